@@ -1,0 +1,191 @@
+#include "platform/foundation/Dispatch.h"
+
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace foundation {
+namespace {
+
+// The shared worker pool behind dispatch::global. Higher priorities are taken first.
+class ThreadPool {
+public:
+    ThreadPool() {
+        unsigned n = std::max(8u, std::thread::hardware_concurrency() * 2);
+        for (unsigned i = 0; i < n; ++i) std::thread([this] { work(); }).detach();
+    }
+
+    void submit(dispatch::Priority priority, std::function<void()> task) {
+        {
+            std::lock_guard lock(mutex_);
+            queues_[static_cast<int>(priority)].push_back(std::move(task));
+            ++outstanding_;
+        }
+        ready_.notify_one();
+    }
+
+    void waitIdle() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return outstanding_ == 0; });
+    }
+
+private:
+    void work() {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [this] {
+                    return std::any_of(queues_.begin(), queues_.end(),
+                                       [](const auto& q) { return !q.empty(); });
+                });
+                for (int p = static_cast<int>(queues_.size()) - 1; p >= 0; --p) {
+                    if (!queues_[p].empty()) {
+                        task = std::move(queues_[p].front());
+                        queues_[p].pop_front();
+                        break;
+                    }
+                }
+            }
+            task();
+            task = nullptr;
+            {
+                std::lock_guard lock(mutex_);
+                if (--outstanding_ == 0) idle_.notify_all();
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::condition_variable idle_;
+    std::array<std::deque<std::function<void()>>, 4> queues_;
+    std::size_t outstanding_ = 0;
+};
+
+ThreadPool& pool() {
+    // Never destroyed: its threads outlive static destruction.
+    static ThreadPool* p = new ThreadPool();
+    return *p;
+}
+
+}  // namespace
+
+namespace dispatch {
+
+void main(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
+
+void after(double seconds, std::function<void()> task) {
+    RunLoop::main().schedule(Clock::current().now() + std::max(0.0, seconds), std::move(task));
+}
+
+void global(Priority priority, std::function<void()> task) {
+    pool().submit(priority, std::move(task));
+}
+
+void sync_main(const std::function<void()>& task) {
+    if (isMainThread()) {
+        task();
+        return;
+    }
+    std::promise<void> done;
+    RunLoop::main().post([&] {
+        task();
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+bool isMainThread() { return RunLoop::main().isCurrent(); }
+
+void waitForGlobalIdle() { pool().waitIdle(); }
+
+}  // namespace dispatch
+
+struct SerialQueue::State {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::condition_variable empty;
+    std::deque<std::function<void()>> tasks;
+    bool running = false;  // a task is executing
+    bool stopping = false;
+    std::thread::id worker;
+};
+
+SerialQueue::SerialQueue(std::string label)
+    : label_(std::move(label)), state_(std::make_shared<State>()) {
+    std::thread([state = state_] {
+        {
+            std::lock_guard lock(state->mutex);
+            state->worker = std::this_thread::get_id();
+        }
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(state->mutex);
+                state->ready.wait(lock, [&] { return state->stopping || !state->tasks.empty(); });
+                if (state->tasks.empty()) return;  // stopping and drained
+                task = std::move(state->tasks.front());
+                state->tasks.pop_front();
+                state->running = true;
+            }
+            task();
+            task = nullptr;
+            {
+                std::lock_guard lock(state->mutex);
+                state->running = false;
+                if (state->tasks.empty()) state->empty.notify_all();
+            }
+        }
+    }).detach();
+}
+
+SerialQueue::~SerialQueue() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+    }
+    state_->ready.notify_all();
+}
+
+void SerialQueue::async(std::function<void()> task) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->tasks.push_back(std::move(task));
+    }
+    state_->ready.notify_one();
+}
+
+void SerialQueue::sync(const std::function<void()>& task) {
+    if (isCurrent()) {
+        task();
+        return;
+    }
+    std::promise<void> done;
+    async([&] {
+        task();
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+bool SerialQueue::isCurrent() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->worker == std::this_thread::get_id();
+}
+
+void SerialQueue::drain() {
+    if (isCurrent()) return;
+    std::unique_lock lock(state_->mutex);
+    state_->empty.wait(lock, [&] { return state_->tasks.empty() && !state_->running; });
+}
+
+}  // namespace foundation

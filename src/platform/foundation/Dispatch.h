@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace foundation::dispatch {
+
+enum class Priority { Background, Low, Default, High };
+
+// Runs `task` later on the main run loop.
+void main(std::function<void()> task);
+// Runs `task` on the main run loop once `seconds` have passed on the clock.
+void after(double seconds, std::function<void()> task);
+// Runs `task` on a worker thread of the shared pool.
+void global(Priority priority, std::function<void()> task);
+inline void global(std::function<void()> task) { global(Priority::Default, std::move(task)); }
+// Runs `task` on the main thread and waits for it; inline when already there.
+void sync_main(const std::function<void()>& task);
+
+bool isMainThread();
+// Waits until the shared pool has no queued or running work (between tests).
+void waitForGlobalIdle();
+
+}  // namespace foundation::dispatch
+
+namespace foundation {
+
+// A private serial queue: tasks run one after another, in order, on a thread of its own.
+class SerialQueue {
+public:
+    explicit SerialQueue(std::string label);
+    ~SerialQueue();
+    SerialQueue(const SerialQueue&) = delete;
+    SerialQueue& operator=(const SerialQueue&) = delete;
+
+    void async(std::function<void()> task);
+    // Runs `task` on the queue and waits for it; inline when called from the queue itself.
+    void sync(const std::function<void()>& task);
+    bool isCurrent() const;
+    const std::string& label() const { return label_; }
+    // Waits until every task queued so far has run.
+    void drain();
+
+private:
+    struct State;
+    std::string label_;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace foundation

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+// JSON and property-list values. Data from outside is read only through the checked
+// helpers below: never at() or operator[] on a value that came from a file or a server.
+using Json = nlohmann::json;
+
+namespace foundation::json {
+
+// Parses text; scalars at the top level are allowed. nullopt when it does not parse.
+std::optional<Json> parse(std::string_view text);
+// Compact and pretty (two-space indented, one member per line) writers.
+std::string compact(const Json& value);
+std::string pretty(const Json& value);
+
+// The member `key` of an object, with null read as absent. nullptr for a non-object.
+const Json* get(const Json& object, std::string_view key);
+// A nested read through several keys; nullptr as soon as one step is missing.
+const Json* get(const Json& object, std::initializer_list<std::string_view> path);
+// The element at `index` of an array; nullptr when out of range or not an array.
+const Json* at(const Json& array, std::size_t index);
+
+// Text from any value: text as is, a number as its decimal text, a boolean as "1"/"0";
+// nullopt otherwise.
+std::optional<std::string> stringFromValue(const Json& value);
+std::optional<std::string> stringFromValue(const Json* value);
+// Number from any value: a number as is, a boolean as 1/0, text as its decimal value or
+// else its leading floating-point value or else 0; nullopt otherwise.
+std::optional<double> numberFromValue(const Json& value);
+std::optional<double> numberFromValue(const Json* value);
+// Integer readings of any value (0 when nothing can be read).
+std::int64_t integerFromValue(const Json* value);
+bool boolFromValue(const Json* value);
+
+// Convenience reads of an object's member with a fallback.
+std::string string(const Json& object, std::string_view key, std::string fallback = {});
+std::optional<std::string> optionalString(const Json& object, std::string_view key);
+double number(const Json& object, std::string_view key, double fallback = 0);
+std::int64_t integer(const Json& object, std::string_view key, std::int64_t fallback = 0);
+bool boolean(const Json& object, std::string_view key, bool fallback = false);
+
+bool isDictionary(const Json* value);
+bool isArray(const Json* value);
+
+// A copy of `object` without null members, recursively (property lists hold no nulls).
+Json removingNulls(const Json& object);
+
+}  // namespace foundation::json

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Json.h"
+
+namespace foundation {
+
+struct Notification {
+    std::string name;
+    const void* object = nullptr;  // the sender, compared by identity only
+    Json userInfo = Json::object();
+};
+
+// Application notification names.
+inline constexpr const char* kApplicationDidBecomeActiveNotification =
+    "UIApplicationDidBecomeActiveNotification";
+inline constexpr const char* kApplicationWillResignActiveNotification =
+    "UIApplicationWillResignActiveNotification";
+inline constexpr const char* kApplicationWillEnterForegroundNotification =
+    "UIApplicationWillEnterForegroundNotification";
+inline constexpr const char* kApplicationDidEnterBackgroundNotification =
+    "UIApplicationDidEnterBackgroundNotification";
+inline constexpr const char* kApplicationWillTerminateNotification =
+    "UIApplicationWillTerminateNotification";
+inline constexpr const char* kApplicationDidChangeStatusBarOrientationNotification =
+    "UIApplicationDidChangeStatusBarOrientationNotification";
+// Keyboard notification names and user-info keys. Frames are {"x","y","width","height"}.
+inline constexpr const char* kKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
+inline constexpr const char* kKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
+inline constexpr const char* kKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
+inline constexpr const char* kKeyboardDidHideNotification = "UIKeyboardDidHideNotification";
+inline constexpr const char* kKeyboardFrameBeginUserInfoKey = "UIKeyboardFrameBeginUserInfoKey";
+inline constexpr const char* kKeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
+inline constexpr const char* kKeyboardAnimationDurationUserInfoKey =
+    "UIKeyboardAnimationDurationUserInfoKey";
+inline constexpr const char* kKeyboardAnimationCurveUserInfoKey =
+    "UIKeyboardAnimationCurveUserInfoKey";
+
+// Delivers notifications synchronously, on the posting thread, to the registrations that
+// match the name (an empty name matches all) and the object (nullptr matches any).
+class NotificationCenter {
+public:
+    using Block = std::function<void(const Notification&)>;
+    using Token = std::uint64_t;
+
+    static NotificationCenter& defaultCenter();
+
+    Token addObserver(const void* observer, std::string name, const void* object, Block block);
+    // Removes every registration of `observer`.
+    void removeObserver(const void* observer);
+    // Removes the registrations of `observer` for `name` (and `object` when given).
+    void removeObserver(const void* observer, const std::string& name,
+                        const void* object = nullptr);
+    void removeToken(Token token);
+
+    void post(const Notification& notification);
+    void post(std::string name, const void* object = nullptr, Json userInfo = Json::object());
+
+    std::size_t registrationCount() const;
+    // Drops every registration (between tests).
+    void reset();
+
+private:
+    struct Registration {
+        Token token;
+        const void* observer;
+        std::string name;
+        const void* object;
+        Block block;
+        bool removed = false;
+    };
+    mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<Registration>> registrations_;
+    Token nextToken_ = 1;
+};
+
+}  // namespace foundation

@@ -1,0 +1,57 @@
+#include "platform/foundation/Sandbox.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+
+namespace foundation {
+namespace {
+std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+}
+std::optional<Sandbox::Path>& chosen() {
+    static std::optional<Sandbox::Path> home;
+    return home;
+}
+void createDirectories(const Sandbox::Path& home) {
+    std::error_code ec;
+    for (const char* sub : {"Library/Caches", "Library/Application Support",
+                            "Library/Preferences", "Documents", "tmp"}) {
+        std::filesystem::create_directories(home / sub, ec);
+    }
+}
+}  // namespace
+
+Sandbox::Path Sandbox::defaultHome() {
+    if (const char* env = std::getenv("LIRVANE_HOME"); env && *env) return env;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        return Path(xdg) / "lirvane";
+    }
+    const char* userHome = std::getenv("HOME");
+    return Path(userHome && *userHome ? userHome : "/tmp") / ".local/share/lirvane";
+}
+
+Sandbox::Path Sandbox::home() {
+    std::lock_guard lock(mutex());
+    if (!chosen()) {
+        chosen() = defaultHome();
+        createDirectories(*chosen());
+    }
+    return *chosen();
+}
+
+void Sandbox::setHome(const Path& home) {
+    std::lock_guard lock(mutex());
+    chosen() = home;
+    createDirectories(home);
+}
+
+Sandbox::Path Sandbox::library() { return home() / "Library"; }
+Sandbox::Path Sandbox::caches() { return home() / "Library/Caches"; }
+Sandbox::Path Sandbox::applicationSupport() { return home() / "Library/Application Support"; }
+Sandbox::Path Sandbox::preferences() { return home() / "Library/Preferences"; }
+Sandbox::Path Sandbox::documents() { return home() / "Documents"; }
+Sandbox::Path Sandbox::tmp() { return home() / "tmp"; }
+
+}  // namespace foundation

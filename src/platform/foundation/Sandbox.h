@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+
+namespace foundation {
+
+// The application's "device": one folder holding the platform's user-domain directories.
+// Its home is, in order: the one set with setHome (the --home option), $LIRVANE_HOME,
+// $XDG_DATA_HOME/lirvane, ~/.local/share/lirvane.
+class Sandbox {
+public:
+    using Path = std::filesystem::path;
+
+    static Path home();
+    // Makes `home` the sandbox and creates its directories.
+    static void setHome(const Path& home);
+    static Path defaultHome();
+
+    static Path library();             // Library
+    static Path caches();              // Library/Caches
+    static Path applicationSupport();  // Library/Application Support
+    static Path preferences();         // Library/Preferences
+    static Path documents();           // Documents
+    static Path tmp();                 // tmp
+};
+
+}  // namespace foundation

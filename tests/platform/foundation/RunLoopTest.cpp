@@ -1,0 +1,132 @@
+#include <atomic>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/DispatchGroup.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+#include "support/TestFixture.h"
+
+using namespace foundation;
+
+class RunLoopTest : public testsupport::Fixture {};
+
+TEST_F(RunLoopTest, PostedTasksRunInOrder) {
+    std::vector<int> order;
+    for (int i = 0; i < 5; ++i) dispatch::main([&, i] { order.push_back(i); });
+    RunLoop::main().runPending();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(RunLoopTest, AfterFiresExactlyWhenTheManualClockPassesIt) {
+    bool fired = false;
+    dispatch::after(3.0, [&] { fired = true; });
+    advance(2.999);
+    EXPECT_FALSE(fired);
+    advance(0.001);
+    EXPECT_TRUE(fired);
+}
+
+TEST_F(RunLoopTest, TimersFireInTimeOrderAtTheirOwnTime) {
+    std::vector<std::pair<int, double>> fired;
+    const double start = clock().now();
+    dispatch::after(0.5, [&] { fired.push_back({2, clock().now() - start}); });
+    dispatch::after(0.2, [&] { fired.push_back({1, clock().now() - start}); });
+    dispatch::after(2.2, [&] { fired.push_back({3, clock().now() - start}); });
+    advance(1.0);
+    ASSERT_EQ(fired.size(), 2u);
+    EXPECT_EQ(fired[0].first, 1);
+    EXPECT_NEAR(fired[0].second, 0.2, 1e-6);
+    EXPECT_NEAR(fired[1].second, 0.5, 1e-6);
+    advance(1.2);
+    ASSERT_EQ(fired.size(), 3u);
+    EXPECT_NEAR(fired[2].second, 2.2, 1e-6);
+}
+
+TEST_F(RunLoopTest, RepeatingTimerKeepsItsCadenceUntilInvalidated) {
+    int count = 0;
+    auto timer = Timer::scheduledTimer(1.0, true, [&](Timer& t) {
+        if (++count == 3) t.invalidate();
+    });
+    advance(10.0);
+    EXPECT_EQ(count, 3);
+    EXPECT_FALSE(timer->isValid());
+    EXPECT_EQ(RunLoop::main().pendingTimerCount(), 0u);
+}
+
+TEST_F(RunLoopTest, InvalidatedTimerNeverFiresAndOneShotTimerFiresOnce) {
+    int a = 0, b = 0;
+    auto cancelled = Timer::scheduledTimer(0.3, false, [&](Timer&) { ++a; });
+    auto once = Timer::scheduledTimer(0.3, false, [&](Timer&) { ++b; });
+    cancelled->invalidate();
+    advance(5);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+    EXPECT_FALSE(once->isValid());
+}
+
+TEST_F(RunLoopTest, ScheduledTimerIsKeptAliveByTheRunLoop) {
+    int count = 0;
+    Timer::scheduledTimer(0.15, false, [&](Timer&) { ++count; });  // handle dropped
+    advance(0.15);
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(RunLoopTest, GlobalWorkHandsResultsBackToMain) {
+    std::atomic<bool> ranOffMain{false};
+    bool onMain = false;
+    dispatch::global([&] {
+        ranOffMain = !dispatch::isMainThread();
+        dispatch::main([&] { onMain = dispatch::isMainThread(); });
+    });
+    EXPECT_TRUE(runUntil([&] { return onMain; }));
+    EXPECT_TRUE(ranOffMain);
+}
+
+TEST_F(RunLoopTest, SyncMainRunsInlineOnMainAndWaitsFromElsewhere) {
+    int inlineValue = 0;
+    dispatch::sync_main([&] { inlineValue = 1; });
+    EXPECT_EQ(inlineValue, 1);
+
+    std::atomic<int> fromWorker{0};
+    std::atomic<bool> workerDone{false};
+    dispatch::global([&] {
+        dispatch::sync_main([&] { fromWorker = dispatch::isMainThread() ? 2 : -1; });
+        workerDone = fromWorker.load() == 2;
+    });
+    EXPECT_TRUE(runUntil([&] { return workerDone.load(); }));
+}
+
+TEST_F(RunLoopTest, GroupNotifiesOnMainWhenEmpty) {
+    DispatchGroup group;
+    std::atomic<int> done{0};
+    for (int i = 0; i < 4; ++i) {
+        group.enter();
+        dispatch::global([&, group]() mutable {
+            ++done;
+            group.leave();
+        });
+    }
+    bool notified = false;
+    group.notify([&] {
+        notified = dispatch::isMainThread();
+        EXPECT_EQ(done.load(), 4);
+    });
+    EXPECT_TRUE(runUntil([&] { return notified; }));
+}
+
+TEST_F(RunLoopTest, SerialQueueRunsInOrderAndSyncIsReentrant) {
+    SerialQueue queue("test.serial");
+    std::vector<int> order;
+    for (int i = 0; i < 50; ++i) queue.async([&, i] { order.push_back(i); });
+    int inner = 0;
+    queue.sync([&] {
+        EXPECT_TRUE(queue.isCurrent());
+        queue.sync([&] { inner = 7; });  // a sync call from the queue itself runs inline
+    });
+    EXPECT_EQ(inner, 7);
+    ASSERT_EQ(order.size(), 50u);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(order[i], i);
+}

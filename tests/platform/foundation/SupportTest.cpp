@@ -1,0 +1,94 @@
+#include <cstdlib>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Shared.h"
+#include "platform/foundation/WeakSet.h"
+#include "support/TestFixture.h"
+
+using namespace foundation;
+
+class SupportTest : public testsupport::Fixture {};
+
+namespace {
+struct Counter {
+    static inline int created = 0;
+    int value = 0;
+    Counter() { ++created; }
+};
+}  // namespace
+
+TEST_F(SupportTest, SharedInstanceIsCreatedOnceAndResettable) {
+    Counter::created = 0;
+    Shared<Counter>::instance().value = 5;
+    EXPECT_EQ(Shared<Counter>::instance().value, 5);
+    EXPECT_EQ(Counter::created, 1);
+    resetSharedInstances();
+    EXPECT_FALSE(Shared<Counter>::exists());
+    EXPECT_EQ(Shared<Counter>::instance().value, 0);
+    EXPECT_EQ(Counter::created, 2);
+}
+
+TEST_F(SupportTest, WeakSetDropsDeadMembersAndSnapshotsInOrder) {
+    WeakSet<int> set;
+    auto a = std::make_shared<int>(1);
+    auto b = std::make_shared<int>(2);
+    set.add(a);
+    set.add(b);
+    set.add(a);
+    EXPECT_EQ(set.count(), 2u);
+    b.reset();
+    auto live = set.snapshot();
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(*live[0], 1);
+    set.remove(a.get());
+    EXPECT_EQ(set.count(), 0u);
+}
+
+TEST_F(SupportTest, SandboxFoldersExistUnderTheHome) {
+    EXPECT_EQ(Sandbox::home(), sandbox());
+    for (const auto& p : {Sandbox::caches(), Sandbox::applicationSupport(),
+                          Sandbox::preferences(), Sandbox::documents(), Sandbox::tmp()}) {
+        EXPECT_TRUE(std::filesystem::is_directory(p)) << p;
+    }
+    EXPECT_EQ(Sandbox::caches(), sandbox() / "Library/Caches");
+}
+
+TEST_F(SupportTest, ConfigReadsFileThenEnvironmentThenOverrides) {
+    {
+        std::ofstream out(sandbox() / "config.json");
+        out << R"({"service.baseURL": "https://file.example", "timeout": 15})";
+    }
+    Config::shared().reload();
+    EXPECT_EQ(Config::shared().string("service.baseURL", "x"), "https://file.example");
+    EXPECT_EQ(Config::shared().number("timeout", 0), 15);
+    EXPECT_EQ(Config::shared().string("absent", "default"), "default");
+    ::setenv("LIRVANE_SERVICE_BASEURL", "http://127.0.0.1:1", 1);
+    EXPECT_EQ(Config::shared().string("service.baseURL", "x"), "http://127.0.0.1:1");
+    Config::shared().set("service.baseURL", "http://override");
+    EXPECT_EQ(Config::shared().string("service.baseURL", "x"), "http://override");
+    ::unsetenv("LIRVANE_SERVICE_BASEURL");
+}
+
+TEST_F(SupportTest, PreferredLanguagesFromSettingOrEnvironment) {
+    Config::shared().set("languages", Json::array({"ja-JP", "en-GB"}));
+    EXPECT_EQ(Locale::preferredLanguages(), (std::vector<std::string>{"ja-JP", "en-GB"}));
+    Config::shared().set("languages", nullptr);
+    EXPECT_EQ(Locale::languageTagFromPosix("ja_JP.UTF-8"), "ja-JP");
+    EXPECT_EQ(Locale::languageTagFromPosix("C"), "");
+}
+
+TEST_F(SupportTest, ErrorDescriptionFallsBackToTheGenericSentence) {
+    Error plain("Lirvane", 400);
+    EXPECT_EQ(plain.localizedDescription(),
+              "The operation couldn\u2019t be completed. (Lirvane error 400.)");
+    Error described("Lirvane", 0, {{kLocalizedDescriptionKey, "Try again."}});
+    EXPECT_EQ(described.localizedDescription(), "Try again.");
+    Error nonObject("X", 1, Json::array());
+    EXPECT_TRUE(nonObject.userInfo.is_object());
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Clock.h"
+
+namespace testsupport {
+
+// Every test that touches shared state derives from this: a fresh sandbox and keychain
+// folder, shared instances and user defaults reset, the main run loop emptied, and the
+// manual clock installed at 2026-01-01 00:00:00 UTC.
+class Fixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the main loop until `done` or `timeoutSeconds` of real time.
+    bool runUntil(const std::function<bool()>& done, double timeoutSeconds = 10.0);
+    // Advances the manual clock, firing timers on the way.
+    void advance(double seconds);
+
+    const std::filesystem::path& sandbox() const { return sandbox_; }
+    const std::filesystem::path& keychainDir() const { return keychain_; }
+    foundation::ManualClock& clock() { return *clock_; }
+
+private:
+    std::filesystem::path root_;
+    std::filesystem::path sandbox_;
+    std::filesystem::path keychain_;
+    foundation::ManualClock* clock_ = nullptr;
+};
+
+// A fresh, empty temporary folder, removed by the caller.
+std::filesystem::path makeTemporaryFolder(const char* prefix);
+
+}  // namespace testsupport
