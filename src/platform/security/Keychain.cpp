@@ -51,6 +51,20 @@ bool isUTF8(ByteView bytes) {
     return true;
 }
 
+bool isUTF8(std::string_view text) { return isUTF8(bytesOf(text)); }
+
+// Attribute values are text; data is the only place for arbitrary bytes.
+bool hasTextAttributes(const KeychainItem& item) {
+    return isUTF8(item.accessGroup) && isUTF8(item.service) && isUTF8(item.account);
+}
+
+bool hasTextAttributes(const KeychainChanges& changes) {
+    for (const auto* value : {&changes.accessGroup, &changes.service, &changes.account}) {
+        if (*value && !isUTF8(**value)) return false;
+    }
+    return true;
+}
+
 KeychainQuery queryFor(std::string_view account, std::string_view service) {
     KeychainQuery query;
     query.itemClass = kSecClassGenericPassword;
@@ -147,6 +161,7 @@ std::optional<std::string> Keychain::stringForAccount(std::string_view account,
 
 bool Keychain::setData(ByteView data, std::string_view account, std::string_view service,
                        foundation::Error* error) {
+    if (!isUTF8(account) || !isUTF8(service)) return fail(error, errSecParam);
     std::lock_guard guard(mutex_);
     auto query = queryFor(account, service);
     return mutate(directory(), error, [&](std::vector<KeychainItem>& items) {
@@ -180,7 +195,9 @@ bool Keychain::deleteItem(std::string_view account, std::string_view service,
 }
 
 bool Keychain::add(const KeychainItem& newItem, foundation::Error* error) {
-    if (newItem.itemClass != kSecClassGenericPassword) return fail(error, errSecParam);
+    if (newItem.itemClass != kSecClassGenericPassword || !hasTextAttributes(newItem)) {
+        return fail(error, errSecParam);
+    }
     if (!newItem.accessible.empty() && !isKnownAccessibility(newItem.accessible)) {
         return fail(error, errSecParam);
     }
@@ -201,7 +218,8 @@ bool Keychain::add(const KeychainItem& newItem, foundation::Error* error) {
 
 bool Keychain::update(const KeychainQuery& query, const KeychainChanges& changes,
                       foundation::Error* error) {
-    if (changes.accessible && !isKnownAccessibility(*changes.accessible)) {
+    if ((changes.accessible && !isKnownAccessibility(*changes.accessible)) ||
+        !hasTextAttributes(changes)) {
         return fail(error, errSecParam);
     }
     std::lock_guard guard(mutex_);

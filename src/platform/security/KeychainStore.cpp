@@ -174,7 +174,7 @@ std::optional<Bytes> seal(const Key& key, ByteView plain) {
     return out;
 }
 
-std::optional<Bytes> open(const Key& key, const Bytes& sealed) {
+std::optional<Bytes> unseal(const Key& key, const Bytes& sealed) {
     const std::size_t overhead = kHeader.size() + kNonceSize + kTagSize;
     if (sealed.size() < overhead) return std::nullopt;
     if (!std::equal(kHeader.begin(), kHeader.end(), sealed.begin())) return std::nullopt;
@@ -285,7 +285,7 @@ KeychainStore::Contents KeychainStore::load() const {
         contents.status = errSecDecode;
         return contents;
     }
-    auto plain = open(key, sealed);
+    auto plain = unseal(key, sealed);
     if (!plain) {
         contents.status = errSecDecode;
         return contents;
@@ -330,10 +330,16 @@ long KeychainStore::save(const std::vector<KeychainItem>& items) const {
             break;
     }
 
-    Json list = Json::array();
-    for (const auto& item : items) list.push_back(itemToJson(item));
-    std::string plain = foundation::json::compact(Json{{"version", 1}, {"items", std::move(list)}});
+    std::string plain;
     Wiped<std::string> wipePlain{plain};
+    try {
+        Json list = Json::array();
+        for (const auto& item : items) list.push_back(itemToJson(item));
+        plain = foundation::json::compact(Json{{"version", 1}, {"items", std::move(list)}});
+    } catch (const Json::exception&) {
+        // Attribute text that is not UTF-8; the keychain checks it before it gets here.
+        return errSecParam;
+    }
     auto sealed = seal(key, bytesOf(plain));
     if (!sealed) return errSecAllocate;
     return writeFileAtomically(storePath(), *sealed) ? errSecSuccess : errSecIO;

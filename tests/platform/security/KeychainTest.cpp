@@ -109,6 +109,13 @@ TEST_F(KeychainTest, BinaryDataAndTextThatIsNotUTF8) {
     foundation::Error error;
     EXPECT_FALSE(keychain().stringForAccount("blob", "svc", &error));
     EXPECT_EQ(error.code, errSecDecode);
+    // Overlong form, surrogate, beyond U+10FFFF, cut sequence.
+    for (const char* bad : {"\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "ab\xe6\x97"}) {
+        ASSERT_TRUE(keychain().setData(toBytes(bad), "bad", "svc"));
+        EXPECT_FALSE(keychain().stringForAccount("bad", "svc")) << bad;
+    }
+    ASSERT_TRUE(keychain().setString("日本語 ✓ \xf0\x9f\x93\xb7", "text", "svc"));
+    EXPECT_EQ(keychain().stringForAccount("text", "svc"), "日本語 ✓ \xf0\x9f\x93\xb7");
     ASSERT_TRUE(keychain().setString("日本語 ✓", "text", "svc"));
     EXPECT_EQ(keychain().stringForAccount("text", "svc"), "日本語 ✓");
     ASSERT_TRUE(keychain().setString("", "empty", "svc"));
@@ -166,8 +173,11 @@ TEST_F(KeychainTest, AddRejectsDuplicatesAndBadAttributes) {
     KeychainItem badAccessibility = item;
     badAccessibility.account = "y";
     badAccessibility.accessible = "Sometimes";
+    KeychainItem binaryAccount = item;
+    binaryAccount.account = "\xff\xfe";
     const Case cases[] = {
         {"duplicate", item, errSecDuplicateItem},
+        {"account not UTF-8", binaryAccount, errSecParam},
         {"other class", otherClass, errSecParam},
         {"unknown accessibility", badAccessibility, errSecParam},
     };
@@ -178,6 +188,9 @@ TEST_F(KeychainTest, AddRejectsDuplicatesAndBadAttributes) {
         EXPECT_EQ(error.code, c.status) << c.name;
     }
     EXPECT_EQ(keychain().search({}).size(), 1u);
+    foundation::Error error;
+    EXPECT_FALSE(keychain().setString("v", "\xc3", "svc", &error));
+    EXPECT_EQ(error.code, errSecParam);
 }
 
 TEST_F(KeychainTest, SearchReturnsTheItemsOfOneServiceWithAttributesAndData) {
