@@ -1,9 +1,9 @@
 #include "platform/security/KeychainStore.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
