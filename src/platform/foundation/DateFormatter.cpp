@@ -1,0 +1,160 @@
+#include "platform/foundation/DateFormatter.h"
+
+#include <cmath>
+
+#include <unicode/datefmt.h>
+#include <unicode/gregocal.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include "platform/foundation/Locale.h"
+
+namespace foundation {
+
+struct DateFormatter::Engine {
+    std::unique_ptr<icu::DateFormat> format;
+};
+
+namespace {
+
+// The neutral locale: fixed English names and ASCII digits whatever the user's settings.
+constexpr const char* kSystemLocale = "en_US_POSIX";
+
+icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
+    switch (style) {
+        case DateFormatter::Style::Short:
+            return icu::DateFormat::kShort;
+        case DateFormatter::Style::Medium:
+            return icu::DateFormat::kMedium;
+        case DateFormatter::Style::Long:
+            return icu::DateFormat::kLong;
+        case DateFormatter::Style::Full:
+            return icu::DateFormat::kFull;
+        case DateFormatter::Style::None:
+            break;
+    }
+    return icu::DateFormat::kNone;
+}
+
+}  // namespace
+
+DateFormatter::DateFormatter()
+    : locale_(Locale::currentLocaleIdentifier()), zone_(TimeZone::current()) {}
+
+DateFormatter DateFormatter::gregorian() {
+    DateFormatter formatter;
+    formatter.locale_.clear();
+    formatter.zone_ = TimeZone::system();
+    return formatter;
+}
+
+DateFormatter::DateFormatter(const DateFormatter& other)
+    : pattern_(other.pattern_),
+      locale_(other.locale_),
+      zone_(other.zone_),
+      dateStyle_(other.dateStyle_),
+      timeStyle_(other.timeStyle_) {}
+
+DateFormatter& DateFormatter::operator=(const DateFormatter& other) {
+    if (this != &other) {
+        std::lock_guard lock(mutex_);
+        pattern_ = other.pattern_;
+        locale_ = other.locale_;
+        zone_ = other.zone_;
+        dateStyle_ = other.dateStyle_;
+        timeStyle_ = other.timeStyle_;
+        engine_.reset();
+    }
+    return *this;
+}
+
+DateFormatter::~DateFormatter() = default;
+
+void DateFormatter::invalidate() {
+    std::lock_guard lock(mutex_);
+    engine_.reset();
+}
+
+void DateFormatter::setDateFormat(std::string pattern) {
+    pattern_ = std::move(pattern);
+    invalidate();
+}
+
+void DateFormatter::setLocaleIdentifier(std::string identifier) {
+    locale_ = std::move(identifier);
+    invalidate();
+}
+
+void DateFormatter::setTimeZone(TimeZone zone) {
+    zone_ = std::move(zone);
+    invalidate();
+}
+
+void DateFormatter::setCalendar(const Calendar& calendar) { setTimeZone(calendar.timeZone()); }
+
+void DateFormatter::setDateStyle(Style style) {
+    dateStyle_ = style;
+    invalidate();
+}
+
+void DateFormatter::setTimeStyle(Style style) {
+    timeStyle_ = style;
+    invalidate();
+}
+
+DateFormatter::Engine& DateFormatter::engine() const {
+    if (engine_) return *engine_;
+    engine_ = std::make_unique<Engine>();
+    // ICU reads "jp_JP" and other odd identifiers as a language it may not know, falling
+    // back to the root data: the Gregorian calendar keeps its fields either way.
+    std::string id = locale_.empty() ? kSystemLocale : locale_;
+    icu::Locale locale = icu::Locale::createCanonical(id.c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    locale.setKeywordValue("calendar", "gregorian", status);
+    status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateFormat> format;
+    if (!pattern_.empty() || (dateStyle_ == Style::None && timeStyle_ == Style::None)) {
+        format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern_),
+                                                         locale, status);
+        if (U_FAILURE(status)) format.reset();
+    } else {
+        format.reset(icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle_),
+                                                             icuStyle(timeStyle_), locale));
+    }
+    if (format) {
+        status = U_ZERO_ERROR;
+        auto calendar = std::make_unique<icu::GregorianCalendar>(
+            icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone_.identifier())),
+            locale, status);
+        if (U_SUCCESS(status)) format->adoptCalendar(calendar.release());
+        format->setLenient(false);
+    }
+    engine_->format = std::move(format);
+    return *engine_;
+}
+
+std::string DateFormatter::stringFromDate(double date) const {
+    std::lock_guard lock(mutex_);
+    Engine& e = engine();
+    if (!e.format) return {};
+    icu::UnicodeString text;
+    e.format->format(std::floor(date * 1000.0 + 0.5), text);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+std::optional<double> DateFormatter::dateFromString(std::string_view text) const {
+    std::lock_guard lock(mutex_);
+    Engine& e = engine();
+    if (!e.format || text.empty()) return std::nullopt;
+    icu::UnicodeString subject =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    icu::ParsePosition position(0);
+    UDate date = e.format->parse(subject, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != subject.length()) return std::nullopt;
+    return date / 1000.0;
+}
+
+}  // namespace foundation
