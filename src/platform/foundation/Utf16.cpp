@@ -1,8 +1,11 @@
 #include "platform/foundation/Utf16.h"
 
 #include <algorithm>
+#include <vector>
 
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
@@ -102,6 +105,50 @@ std::u16string folded(std::u16string units) {
     return units;
 }
 
+// Text prepared for searching: the units searched, and for each the range of the
+// original text it came from, so a match maps back to original positions.
+struct Prepared {
+    std::u16string units;
+    std::vector<Range> origin;
+};
+
+Prepared prepare(const std::u16string& text, Range scope, const SearchOptions& options) {
+    Prepared out;
+    const icu::Normalizer2* nfd = nullptr;
+    if (options.diacriticInsensitive) {
+        UErrorCode status = U_ZERO_ERROR;
+        nfd = icu::Normalizer2::getNFDInstance(status);
+        if (U_FAILURE(status)) nfd = nullptr;
+    }
+    const auto* data = reinterpret_cast<const UChar*>(text.data());
+    const auto end = static_cast<int32_t>(scope.end());
+    for (int32_t i = static_cast<int32_t>(scope.location); i < end;) {
+        int32_t start = i;
+        UChar32 c = 0;
+        U16_NEXT(data, i, end, c);
+        Range from{static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)};
+        icu::UnicodeString pieces(c);
+        if (nfd) {
+            icu::UnicodeString decomposed;
+            if (nfd->getDecomposition(c, decomposed)) pieces = decomposed;
+        }
+        for (int32_t j = 0; j < pieces.length();) {
+            UChar32 p = pieces.char32At(j);
+            j += U16_LENGTH(p);
+            if (nfd && u_charType(p) == U_NON_SPACING_MARK) continue;
+            if (options.caseInsensitive) p = u_foldCase(p, U_FOLD_CASE_DEFAULT);
+            UChar buffer[2];
+            int32_t n = 0;
+            U16_APPEND_UNSAFE(buffer, n, p);
+            for (int32_t k = 0; k < n; ++k) {
+                out.units.push_back(static_cast<char16_t>(buffer[k]));
+                out.origin.push_back(from);
+            }
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 Range rangeOf(std::string_view text, std::string_view needle, SearchOptions options,
@@ -110,6 +157,46 @@ Range rangeOf(std::string_view text, std::string_view needle, SearchOptions opti
     std::u16string hay = fromUtf8(text);
     std::u16string pin = fromUtf8(needle);
     Range scope = clamp(within, hay.size());
+    if (options.diacriticInsensitive) {
+        Prepared area = prepare(hay, scope, options);
+        Prepared key = prepare(pin, {0, pin.size()}, options);
+        if (key.units.empty() || key.units.size() > area.units.size()) return {};
+        std::u16string_view units(area.units);
+        const std::size_t size = key.units.size();
+        // A match must cover whole characters of the original text ("가" is not in "각",
+        // though its decomposition is a prefix of the other's).
+        auto whole = [&](std::size_t at) {
+            return units.compare(at, size, key.units) == 0 &&
+                   (at == 0 || area.origin[at - 1] != area.origin[at]) &&
+                   (at + size == units.size() || area.origin[at + size - 1] != area.origin[at + size]);
+        };
+        std::size_t at = std::u16string_view::npos;
+        if (options.anchored) {
+            std::size_t start = options.backwards ? units.size() - size : 0;
+            if (whole(start)) at = start;
+        } else if (options.backwards) {
+            for (std::size_t from = units.size() - size + 1; from-- > 0;) {
+                if ((from = units.rfind(key.units, from)) == std::u16string_view::npos) break;
+                if (whole(from)) {
+                    at = from;
+                    break;
+                }
+            }
+        } else {
+            for (std::size_t from = 0; (from = units.find(key.units, from)) != std::u16string_view::npos; ++from) {
+                if (whole(from)) {
+                    at = from;
+                    break;
+                }
+            }
+        }
+        if (at == std::u16string_view::npos) return {};
+        std::size_t first = area.origin[at].location;
+        std::size_t last = area.origin[at + key.units.size() - 1].end();
+        // Marks that follow the match belong to its last letter.
+        while (last < scope.end() && u_charType(hay[last]) == U_NON_SPACING_MARK) ++last;
+        return {first, last - first};
+    }
     if (options.caseInsensitive) {
         hay = folded(std::move(hay));
         pin = folded(std::move(pin));

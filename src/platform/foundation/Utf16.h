@@ -47,6 +47,8 @@ struct SearchOptions {
     bool caseInsensitive = false;  // simple Unicode case folding, unit for unit
     bool backwards = false;        // the last occurrence instead of the first
     bool anchored = false;         // only at the start (or the end, backwards)
+    // Letters match whatever non-spacing marks (accents) they carry: "e" finds "é".
+    bool diacriticInsensitive = false;
 };
 
 // The first (or last) occurrence of `needle` in `text` within `within` (the whole text

@@ -112,3 +112,29 @@ TEST(TextTest, SplitPrefixSuffixAscii) {
     EXPECT_TRUE(text::isValidUtf8(kMixed));
     EXPECT_FALSE(text::isValidUtf8("\xC3"));
 }
+
+TEST(Utf16Test, DiacriticInsensitiveSearch) {
+    const utf16::SearchOptions accents{.diacriticInsensitive = true};
+    struct Case {
+        std::string text;
+        std::string needle;
+        Range expected;
+    } cases[] = {
+        {"café", "cafe", {0, 4}},
+        {"cafe\xCC\x81!", "cafe", {0, 5}},       // decomposed accent belongs to the match
+        {"résumé", "resume", {0, 6}},
+        {"resume", "résumé", {0, 6}},
+        {"Café", "cafe", Range{}},                // case still counts
+        {"ｃａｆｅ", "cafe", Range{}},            // width still counts
+        {"が", "か", {0, 1}},                     // dakuten is a non-spacing mark
+        {"각", "가", Range{}},                    // whole characters only
+        {"x😀y", "😀", {1, 2}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(utf16::rangeOf(c.text, c.needle, accents), c.expected) << c.text << " / " << c.needle;
+    }
+    utf16::SearchOptions both{.caseInsensitive = true, .diacriticInsensitive = true};
+    EXPECT_EQ(utf16::rangeOf("CAFÉ café", "cafe", both), (Range{0, 4}));
+    both.backwards = true;
+    EXPECT_EQ(utf16::rangeOf("CAFÉ café", "cafe", both), (Range{5, 4}));
+}
