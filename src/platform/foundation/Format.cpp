@@ -233,6 +233,16 @@ std::string decimalText(double value) {
     return printfText(std::string("%.17g"), value);
 }
 
+std::string groupedDecimal(int64_t value) {
+    std::string digits = std::to_string(value);
+    std::size_t first = (value < 0) ? 1 : 0;
+    for (std::size_t at = digits.size(); at > first + 3;) {
+        at -= 3;
+        digits.insert(at, ",");
+    }
+    return digits;
+}
+
 std::string formatArguments(std::string_view fmt, const std::vector<FormatArg>& args) {
     std::string out;
     out.reserve(fmt.size() + 16 * args.size());

@@ -78,4 +78,7 @@ std::string format(std::string_view fmt, Args&&... args) {
 // same value ("8.1", "1767225600.5", "1e+20"); integral values without a fraction.
 std::string decimalText(double value);
 
+// An integer in decimal style with "," between groups of three digits ("1,234,567").
+std::string groupedDecimal(int64_t value);
+
 }  // namespace foundation

@@ -44,6 +44,12 @@ std::string urlEncoded(std::string_view text) { return encoded(text, kReservedCh
 std::string legalURLEscaped(std::string_view text) { return encoded(text, {}); }
 
 std::optional<std::string> decoded(std::string_view text) {
+    auto out = decodedBytes(text);
+    if (out && !text::isValidUtf8(*out)) return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> decodedBytes(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -58,7 +64,6 @@ std::optional<std::string> decoded(std::string_view text) {
         out.push_back(static_cast<char>(high * 16 + low));
         i += 2;
     }
-    if (!text::isValidUtf8(out)) return std::nullopt;
     return out;
 }
 

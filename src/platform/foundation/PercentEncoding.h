@@ -26,5 +26,7 @@ std::string legalURLEscaped(std::string_view text);
 // Escapes decoded as UTF-8; "+" stays "+". nullopt when an escape is malformed or the
 // decoded bytes are not UTF-8.
 std::optional<std::string> decoded(std::string_view text);
+// The same for binary content: the decoded bytes need not be UTF-8.
+std::optional<std::string> decodedBytes(std::string_view text);
 
 }  // namespace foundation::percentEncoding

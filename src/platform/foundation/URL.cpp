@@ -1,6 +1,7 @@
 #include "platform/foundation/URL.h"
 
 #include <cctype>
+#include <cstdint>
 
 #include "platform/foundation/PercentEncoding.h"
 
@@ -27,6 +28,55 @@ bool validScheme(std::string_view scheme) {
 std::string decodedOrRaw(std::string_view text) {
     auto decoded = percentEncoding::decoded(text);
     return decoded ? *decoded : std::string(text);
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> base64Decoded(std::string_view text) {
+    auto value = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+' || c == '-') return 62;
+        if (c == '/' || c == '_') return 63;
+        return -1;
+    };
+    std::string out;
+    uint32_t bits = 0;
+    int count = 0;
+    std::size_t padding = 0;
+    for (char c : text) {
+        if (c == '=') {
+            ++padding;
+            continue;
+        }
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+        int v = value(c);
+        if (v < 0 || padding > 0) return std::nullopt;
+        bits = (bits << 6) | static_cast<uint32_t>(v);
+        if (++count == 4) {
+            out.push_back(static_cast<char>(bits >> 16));
+            out.push_back(static_cast<char>(bits >> 8));
+            out.push_back(static_cast<char>(bits));
+            bits = 0;
+            count = 0;
+        }
+    }
+    if (count == 1 || padding > 2) return std::nullopt;
+    if (count == 2) out.push_back(static_cast<char>(bits >> 4));
+    if (count == 3) {
+        out.push_back(static_cast<char>(bits >> 10));
+        out.push_back(static_cast<char>(bits >> 2));
+    }
+    return out;
 }
 
 }  // namespace
@@ -205,12 +255,19 @@ std::vector<URL::QueryItem> URL::queryItems() const {
     return items;
 }
 
-bool URL::isFileURL() const {
-    if (scheme_.size() != 4) return false;
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (std::tolower(static_cast<unsigned char>(scheme_[i])) != "file"[i]) return false;
-    }
-    return true;
+bool URL::isFileURL() const { return equalsIgnoringCase(scheme_, "file"); }
+
+std::optional<std::string> URL::dataContent() const {
+    if (!equalsIgnoringCase(scheme_, "data")) return std::nullopt;
+    // Everything after "data:" is the content, a query or fragment sign included.
+    std::string_view body = std::string_view(text_).substr(scheme_.size() + 1);
+    std::size_t comma = body.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    std::string_view header = body.substr(0, comma);
+    auto payload = percentEncoding::decodedBytes(body.substr(comma + 1));
+    if (!payload) return std::nullopt;
+    bool base64 = header.size() >= 7 && equalsIgnoringCase(header.substr(header.size() - 7), ";base64");
+    return base64 ? base64Decoded(*payload) : payload;
 }
 
 URL URL::withRawPath(std::string rawPath) const {

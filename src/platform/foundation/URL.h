@@ -50,6 +50,9 @@ public:
     std::vector<QueryItem> queryItems() const;
 
     bool isFileURL() const;
+    // The bytes a "data:" URL carries (Base64 or percent-encoded); nullopt for another
+    // scheme or content that does not decode.
+    std::optional<std::string> dataContent() const;
 
     // The same URL with another path (as written) or query; the other parts unchanged.
     URL withRawPath(std::string rawPath) const;

@@ -1,4 +1,6 @@
+#include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -92,4 +94,12 @@ TEST(FormatTest, DecimalTextIsShortestRoundTrip) {
     EXPECT_EQ(decimalText(1.0 / 3.0), "0.3333333333333333");
     EXPECT_EQ(decimalText(-0.0), "0");
     EXPECT_EQ(decimalText(1767225600.123456), "1767225600.123456");
+}
+
+TEST(FormatTest, GroupedDecimal) {
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {-1234, "-1,234"},
+        {-123, "-123"}, {INT64_MIN, "-9,223,372,036,854,775,808"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(groupedDecimal(value), text) << value;
 }

@@ -96,6 +96,13 @@ TEST(URLTest, FileAndDataURLs) {
     ASSERT_TRUE(data);
     EXPECT_EQ(data->scheme(), "data");
     EXPECT_FALSE(data->isFileURL());
+    EXPECT_EQ(data->dataContent(), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(URL::parse("data:,a%20b")->dataContent(), "a b");
+    EXPECT_EQ(URL::parse("data:text/plain;base64,aGk")->dataContent(), "hi");
+    EXPECT_EQ(URL::parse("data:text/plain;base64,a")->dataContent(), std::nullopt);
+    EXPECT_EQ(URL::parse("data:text/plain;base64,a$b=")->dataContent(), std::nullopt);
+    EXPECT_EQ(URL::parse("data:no-comma")->dataContent(), std::nullopt);
+    EXPECT_EQ(file.dataContent(), std::nullopt);
     auto assets = URL::parse("assets-library://asset/asset.JPG?id=1&ext=JPG");
     ASSERT_TRUE(assets);
     EXPECT_EQ(assets->scheme(), "assets-library");
