@@ -1,6 +1,7 @@
 #include "platform/foundation/DateFormatter.h"
 
 #include <cmath>
+#include <map>
 
 #include <unicode/datefmt.h>
 #include <unicode/gregocal.h>
@@ -103,34 +104,55 @@ void DateFormatter::setTimeStyle(Style style) {
     invalidate();
 }
 
+namespace {
+
+// Building an ICU formatter loads the locale's data, which costs far more than copying
+// a built one: models make a formatter per timestamp, so built ones are kept by
+// pattern, locale and styles, and each formatter works on its own copy.
+std::unique_ptr<icu::DateFormat> prototypeCopy(const std::string& pattern, const std::string& localeId,
+                                               DateFormatter::Style dateStyle,
+                                               DateFormatter::Style timeStyle) {
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<icu::DateFormat>> prototypes;
+    std::string key = pattern + '\x1f' + localeId + '\x1f' + std::to_string(static_cast<int>(dateStyle)) +
+                      std::to_string(static_cast<int>(timeStyle));
+    std::lock_guard lock(mutex);
+    auto found = prototypes.find(key);
+    if (found == prototypes.end()) {
+        // ICU reads "jp_JP" and other odd identifiers as a language it may not know,
+        // falling back to the root data: the Gregorian fields are the same either way.
+        std::string id = localeId.empty() ? kSystemLocale : localeId;
+        icu::Locale locale = icu::Locale::createCanonical(id.c_str());
+        UErrorCode status = U_ZERO_ERROR;
+        locale.setKeywordValue("calendar", "gregorian", status);
+        status = U_ZERO_ERROR;
+        std::unique_ptr<icu::DateFormat> format;
+        if (!pattern.empty() || (dateStyle == DateFormatter::Style::None && timeStyle == DateFormatter::Style::None)) {
+            format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern), locale, status);
+            if (U_FAILURE(status)) format.reset();
+        } else {
+            format.reset(icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale));
+        }
+        if (format) format->setLenient(false);
+        if (prototypes.size() > 64) prototypes.clear();  // patterns are few; never grow unbounded
+        found = prototypes.emplace(std::move(key), std::move(format)).first;
+    }
+    if (!found->second) return nullptr;
+    return std::unique_ptr<icu::DateFormat>(found->second->clone());
+}
+
+}  // namespace
+
 DateFormatter::Engine& DateFormatter::engine() const {
     if (engine_) return *engine_;
     engine_ = std::make_unique<Engine>();
-    // ICU reads "jp_JP" and other odd identifiers as a language it may not know, falling
-    // back to the root data: the Gregorian calendar keeps its fields either way.
-    std::string id = locale_.empty() ? kSystemLocale : locale_;
-    icu::Locale locale = icu::Locale::createCanonical(id.c_str());
-    UErrorCode status = U_ZERO_ERROR;
-    locale.setKeywordValue("calendar", "gregorian", status);
-    status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateFormat> format;
-    if (!pattern_.empty() || (dateStyle_ == Style::None && timeStyle_ == Style::None)) {
-        format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern_),
-                                                         locale, status);
-        if (U_FAILURE(status)) format.reset();
-    } else {
-        format.reset(icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle_),
-                                                             icuStyle(timeStyle_), locale));
+    engine_->format = prototypeCopy(pattern_, locale_, dateStyle_, timeStyle_);
+    if (engine_->format) {
+        // The calendar of the copy is the prototype's: only its zone differs per formatter.
+        engine_->format->adoptTimeZone(
+            icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone_.identifier())));
+        engine_->format->setLenient(false);
     }
-    if (format) {
-        status = U_ZERO_ERROR;
-        auto calendar = std::make_unique<icu::GregorianCalendar>(
-            icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone_.identifier())),
-            locale, status);
-        if (U_SUCCESS(status)) format->adoptCalendar(calendar.release());
-        format->setLenient(false);
-    }
-    engine_->format = std::move(format);
     return *engine_;
 }
 
