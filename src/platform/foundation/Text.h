@@ -41,6 +41,9 @@ std::string uppercased(std::string_view text);
 std::vector<std::string> split(std::string_view text, std::string_view separator);
 std::string join(const std::vector<std::string>& pieces, std::string_view separator);
 
+// Only the decimal digits of the text (any script's, such as full-width ones), in order.
+std::string decimalDigits(std::string_view text);
+
 // True when every character is ASCII (the text converts to ASCII without loss).
 bool isLosslessAscii(std::string_view text);
 // True when `text` is valid UTF-8.

@@ -109,6 +109,8 @@ TEST(TextTest, SplitPrefixSuffixAscii) {
     EXPECT_FALSE(text::hasSuffix("jpg", "photo.jpg"));
     EXPECT_TRUE(text::isLosslessAscii("user.name+tag@example.com"));
     EXPECT_FALSE(text::isLosslessAscii("usér@example.com"));
+    EXPECT_EQ(text::decimalDigits("+81 (090) 1234-５６７８"), "810901234５６７８");
+    EXPECT_EQ(text::decimalDigits("none"), "");
     EXPECT_TRUE(text::isValidUtf8(kMixed));
     EXPECT_FALSE(text::isValidUtf8("\xC3"));
 }
