@@ -4,7 +4,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <map>
+
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
 
 namespace foundation {
@@ -31,6 +34,15 @@ bool isSafeName(const std::string& name) {
 
 }  // namespace
 
+struct Localization::Tables {
+    std::map<std::pair<std::string, std::string>, std::optional<Json>> loaded;
+    const Json* table(const std::string& name, const std::string& language);
+};
+
+Localization::Localization() : tables_(std::make_unique<Tables>()) {}
+
+Localization::~Localization() = default;
+
 Localization& Localization::shared() { return Shared<Localization>::instance(); }
 
 std::vector<std::string> Localization::languageChain() const {
@@ -54,11 +66,11 @@ std::vector<std::string> Localization::languageChain() const {
     return chain;
 }
 
-const Json* Localization::table(const std::string& name, const std::string& language) {
+const Json* Localization::Tables::table(const std::string& name, const std::string& language) {
     auto key = std::make_pair(name, language);
-    auto found = tables_.find(key);
-    if (found == tables_.end()) {
-        std::optional<Json> loaded;
+    auto found = loaded.find(key);
+    if (found == loaded.end()) {
+        std::optional<Json> content;
         if (isSafeName(language) && (name.empty() || isSafeName(name))) {
             auto path = Bundle::main().pathForResource(language, "json",
                                                        name.empty() ? "strings" : "strings/" + name);
@@ -66,10 +78,10 @@ const Json* Localization::table(const std::string& name, const std::string& lang
                 std::ifstream in(*path);
                 std::stringstream text;
                 text << in.rdbuf();
-                if (auto parsed = json::parse(text.str()); parsed && parsed->is_object()) loaded = std::move(*parsed);
+                if (auto parsed = json::parse(text.str()); parsed && parsed->is_object()) content = std::move(*parsed);
             }
         }
-        found = tables_.emplace(key, std::move(loaded)).first;
+        found = loaded.emplace(key, std::move(content)).first;
     }
     return found->second ? &*found->second : nullptr;
 }
@@ -79,9 +91,9 @@ std::optional<std::string> Localization::lookUp(const std::string& key, const st
     // The first language that has a table decides; the development language fills gaps.
     const Json* chosen = nullptr;
     for (const auto& language : languages) {
-        if ((chosen = table(name, language))) break;
+        if ((chosen = tables_->table(name, language))) break;
     }
-    const Json* fallback = table(name, developmentLanguage());
+    const Json* fallback = tables_->table(name, developmentLanguage());
     for (const Json* t : {chosen, fallback}) {
         if (!t) continue;
         if (const Json* value = json::get(*t, key); value && value->is_string()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/foundation/Format.h"
-#include "platform/foundation/Json.h"
 #include "platform/foundation/Shared.h"
 
 namespace foundation {
@@ -29,15 +28,17 @@ public:
     // The languages whose tables are searched, in order ("ja-JP", "ja", "en").
     std::vector<std::string> languageChain() const;
 
+    ~Localization();
+
 private:
     friend class Shared<Localization>;
-    Localization() = default;
-    const Json* table(const std::string& name, const std::string& language);
+    Localization();
+    struct Tables;
     std::optional<std::string> lookUp(const std::string& key, const std::string& table,
                                       const std::vector<std::string>& languages);
 
     std::mutex mutex_;
-    std::map<std::pair<std::string, std::string>, std::optional<Json>> tables_;
+    std::unique_ptr<Tables> tables_;  // loaded on first use, by (table, language)
 };
 
 // The localised text of `key` in the main table; `comment` is for translators only.
