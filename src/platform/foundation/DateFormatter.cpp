@@ -13,8 +13,34 @@
 
 namespace foundation {
 
-struct DateFormatter::Engine {
+namespace {
+
+// A built ICU format, shared by every formatter with the same pattern, locale and
+// styles. Its calendar carries the zone of the last formatter that used it.
+struct Prototype {
+    std::mutex mutex;
     std::unique_ptr<icu::DateFormat> format;
+    std::string zone;
+};
+
+}  // namespace
+
+struct DateFormatter::Engine {
+    std::shared_ptr<Prototype> prototype;
+    std::unique_ptr<icu::TimeZone> zone;
+    std::string zoneId;
+
+    // Runs `work` on the shared format set to this formatter's zone.
+    template <class Work>
+    void use(Work&& work) {
+        if (!prototype || !prototype->format) return;
+        std::lock_guard lock(prototype->mutex);
+        if (prototype->zone != zoneId) {
+            prototype->format->setTimeZone(*zone);
+            prototype->zone = zoneId;
+        }
+        work(*prototype->format);
+    }
 };
 
 namespace {
@@ -106,39 +132,43 @@ void DateFormatter::setTimeStyle(Style style) {
 
 namespace {
 
-// Building an ICU formatter loads the locale's data, which costs far more than copying
-// a built one: models make a formatter per timestamp, so built ones are kept by
-// pattern, locale and styles, and each formatter works on its own copy.
-std::unique_ptr<icu::DateFormat> prototypeCopy(const std::string& pattern, const std::string& localeId,
-                                               DateFormatter::Style dateStyle,
-                                               DateFormatter::Style timeStyle) {
+// Building an ICU format loads the locale's data, which costs far more than a parse:
+// models make a formatter per timestamp, so built formats are kept by pattern, locale
+// and styles and shared.
+std::shared_ptr<Prototype> prototypeFor(const std::string& pattern, const std::string& localeId,
+                                        DateFormatter::Style dateStyle, DateFormatter::Style timeStyle) {
     static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<icu::DateFormat>> prototypes;
+    static std::map<std::string, std::shared_ptr<Prototype>> prototypes;
     std::string key = pattern + '\x1f' + localeId + '\x1f' + std::to_string(static_cast<int>(dateStyle)) +
                       std::to_string(static_cast<int>(timeStyle));
     std::lock_guard lock(mutex);
     auto found = prototypes.find(key);
-    if (found == prototypes.end()) {
-        // ICU reads "jp_JP" and other odd identifiers as a language it may not know,
-        // falling back to the root data: the Gregorian fields are the same either way.
-        std::string id = localeId.empty() ? kSystemLocale : localeId;
-        icu::Locale locale = icu::Locale::createCanonical(id.c_str());
-        UErrorCode status = U_ZERO_ERROR;
-        locale.setKeywordValue("calendar", "gregorian", status);
-        status = U_ZERO_ERROR;
-        std::unique_ptr<icu::DateFormat> format;
-        if (!pattern.empty() || (dateStyle == DateFormatter::Style::None && timeStyle == DateFormatter::Style::None)) {
-            format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern), locale, status);
-            if (U_FAILURE(status)) format.reset();
-        } else {
-            format.reset(icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale));
-        }
-        if (format) format->setLenient(false);
-        if (prototypes.size() > 64) prototypes.clear();  // patterns are few; never grow unbounded
-        found = prototypes.emplace(std::move(key), std::move(format)).first;
+    if (found != prototypes.end()) return found->second;
+    // ICU reads "jp_JP" and other odd identifiers as a language it may not know,
+    // falling back to the root data: the Gregorian fields are the same either way.
+    std::string id = localeId.empty() ? kSystemLocale : localeId;
+    icu::Locale locale = icu::Locale::createCanonical(id.c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    locale.setKeywordValue("calendar", "gregorian", status);
+    status = U_ZERO_ERROR;
+    auto prototype = std::make_shared<Prototype>();
+    if (!pattern.empty() || (dateStyle == DateFormatter::Style::None && timeStyle == DateFormatter::Style::None)) {
+        prototype->format =
+            std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern), locale, status);
+        if (U_FAILURE(status)) prototype->format.reset();
+    } else {
+        prototype->format.reset(
+            icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale));
     }
-    if (!found->second) return nullptr;
-    return std::unique_ptr<icu::DateFormat>(found->second->clone());
+    if (prototype->format) {
+        status = U_ZERO_ERROR;
+        auto calendar = std::make_unique<icu::GregorianCalendar>(locale, status);
+        if (U_SUCCESS(status)) prototype->format->adoptCalendar(calendar.release());
+        prototype->format->setLenient(false);
+    }
+    if (prototypes.size() > 64) prototypes.clear();  // patterns are few; never grow unbounded
+    prototypes.emplace(std::move(key), prototype);
+    return prototype;
 }
 
 }  // namespace
@@ -146,22 +176,16 @@ std::unique_ptr<icu::DateFormat> prototypeCopy(const std::string& pattern, const
 DateFormatter::Engine& DateFormatter::engine() const {
     if (engine_) return *engine_;
     engine_ = std::make_unique<Engine>();
-    engine_->format = prototypeCopy(pattern_, locale_, dateStyle_, timeStyle_);
-    if (engine_->format) {
-        // The calendar of the copy is the prototype's: only its zone differs per formatter.
-        engine_->format->adoptTimeZone(
-            icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone_.identifier())));
-        engine_->format->setLenient(false);
-    }
+    engine_->prototype = prototypeFor(pattern_, locale_, dateStyle_, timeStyle_);
+    engine_->zone.reset(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone_.identifier())));
+    engine_->zoneId = zone_.identifier();
     return *engine_;
 }
 
 std::string DateFormatter::stringFromDate(double date) const {
     std::lock_guard lock(mutex_);
-    Engine& e = engine();
-    if (!e.format) return {};
     icu::UnicodeString text;
-    e.format->format(std::floor(date * 1000.0 + 0.5), text);
+    engine().use([&](icu::DateFormat& format) { format.format(std::floor(date * 1000.0 + 0.5), text); });
     std::string out;
     text.toUTF8String(out);
     return out;
@@ -169,14 +193,16 @@ std::string DateFormatter::stringFromDate(double date) const {
 
 std::optional<double> DateFormatter::dateFromString(std::string_view text) const {
     std::lock_guard lock(mutex_);
-    Engine& e = engine();
-    if (!e.format || text.empty()) return std::nullopt;
+    if (text.empty()) return std::nullopt;
     icu::UnicodeString subject =
         icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    icu::ParsePosition position(0);
-    UDate date = e.format->parse(subject, position);
-    if (position.getErrorIndex() >= 0 || position.getIndex() != subject.length()) return std::nullopt;
-    return date / 1000.0;
+    std::optional<double> result;
+    engine().use([&](icu::DateFormat& format) {
+        icu::ParsePosition position(0);
+        UDate date = format.parse(subject, position);
+        if (position.getErrorIndex() < 0 && position.getIndex() == subject.length()) result = date / 1000.0;
+    });
+    return result;
 }
 
 }  // namespace foundation

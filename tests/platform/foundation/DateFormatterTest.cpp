@@ -1,5 +1,8 @@
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +127,29 @@ TEST_F(DateFormatterTest, CopiesAreIndependent) {
     b.setDateFormat("yyyy");
     EXPECT_EQ(a.stringFromDate(k2014_05_06_070809), "07:08");
     EXPECT_EQ(b.stringFromDate(k2014_05_06_070809), "2014");
+}
+
+TEST_F(DateFormatterTest, SamePatternInOtherZonesFromManyThreads) {
+    DateFormatter gmt = gmtFormatter("yyyy-MM-dd HH:mm:ss");
+    DateFormatter tokyo = gmtFormatter("yyyy-MM-dd HH:mm:ss");
+    tokyo.setTimeZone(*TimeZone::named("Asia/Tokyo"));
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                // A fresh formatter shares its built format with the two above.
+                DateFormatter fresh = gmtFormatter("yyyy-MM-dd HH:mm:ss");
+                if (t % 2) fresh.setTimeZone(*TimeZone::named("Asia/Tokyo"));
+                const DateFormatter& fixed = (t % 2) ? tokyo : gmt;
+                std::string expected = (t % 2) ? "2014-05-06 16:08:09" : "2014-05-06 07:08:09";
+                if (fixed.stringFromDate(k2014_05_06_070809) != expected) ++wrong;
+                if (fresh.dateFromString(expected) != k2014_05_06_070809) ++wrong;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 class CalendarTest : public DateFormatterTest {};
