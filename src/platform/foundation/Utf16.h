@@ -31,7 +31,8 @@ std::string toUtf8(std::u16string_view units);
 
 // Number of UTF-16 code units of `text`.
 std::size_t length(std::string_view text);
-// The unit at `index`; 0 when out of range.
+// The unit at `index`; 0 when out of range. Converts the whole text: a walk over the
+// units converts once with fromUtf8 instead.
 char16_t characterAt(std::string_view text, std::size_t index);
 
 // The text covered by `range`, clamped to the text. A range that cuts a surrogate pair
