@@ -42,7 +42,8 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-bool writeAtomically(std::span<const std::uint8_t> data, const fs::path& path, Error* error) {
+bool writeAtomically(std::span<const std::uint8_t> data, const fs::path& path, bool sync,
+                     Error* error) {
     fs::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
     std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
@@ -51,7 +52,7 @@ bool writeAtomically(std::span<const std::uint8_t> data, const fs::path& path, E
     // Keep the mode of the file being replaced; a new file gets the usual 0644.
     struct stat old {};
     ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    bool ok = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, data.data(), data.size()) && (!sync || ::fsync(fd) == 0);
     int cause = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -193,13 +194,18 @@ bool FileManager::copyItemAtPath(const Path& path, const Path& toPath, Error* er
 
 bool FileManager::writeToFile(std::span<const std::uint8_t> data, const Path& path,
                               bool atomically, Error* error) {
-    return atomically ? writeAtomically(data, path, error) : writeInPlace(data, path, error);
+    return atomically ? writeAtomically(data, path, true, error) : writeInPlace(data, path, error);
 }
 
 bool FileManager::writeToFile(std::string_view data, const Path& path, bool atomically,
                               Error* error) {
     return writeToFile(std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()),
                        path, atomically, error);
+}
+
+bool FileManager::writeAtomicallyWithoutSync(std::span<const std::uint8_t> data,
+                                             const Path& path, Error* error) {
+    return writeAtomically(data, path, false, error);
 }
 
 std::optional<std::vector<std::uint8_t>> FileManager::contentsAtPath(const Path& path,

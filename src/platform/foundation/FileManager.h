@@ -62,6 +62,11 @@ public:
                             bool atomically, Error* error = nullptr);
     static bool writeToFile(std::string_view data, const Path& path, bool atomically,
                             Error* error = nullptr);
+    // An atomic write that does not wait for the device: for a small document rewritten
+    // after every change, where a crash of the process must leave the old or the new
+    // version but a power cut may lose the latest one.
+    static bool writeAtomicallyWithoutSync(std::span<const std::uint8_t> data, const Path& path,
+                                           Error* error = nullptr);
     // The whole contents of a regular file.
     static std::optional<std::vector<std::uint8_t>> contentsAtPath(const Path& path,
                                                                    Error* error = nullptr);
