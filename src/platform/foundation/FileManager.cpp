@@ -46,7 +46,9 @@ bool writeAtomically(std::span<const std::uint8_t> data, const fs::path& path, b
                      Error* error) {
     fs::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
-    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name.append(path.filename().native()).append(".XXXXXX");
+    std::string temp = (folder / name).native();
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return fail(error, errno, path, true);
     // Keep the mode of the file being replaced; a new file gets the usual 0644.
