@@ -1,5 +1,8 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
 
 #include "platform/foundation/Bundle.h"
@@ -178,6 +181,12 @@ void UserDefaults::removeObjectForKey(const std::string& key) { setObject(std::n
 bool UserDefaults::writeLocked(bool durable) {
     if (!FileManager::fileExistsAtPath(path_.parent_path())) {
         FileManager::createDirectoryAtPath(path_.parent_path(), true);
+    }
+    // Preferences are the user's own: the document is made readable by nobody else before
+    // anything is in it, and the atomic rewrites keep its mode.
+    if (!FileManager::fileExistsAtPath(path_)) {
+        int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
     }
     const std::string text = json::pretty(values_);
     if (durable) return FileManager::writeToFile(text, path_, true);

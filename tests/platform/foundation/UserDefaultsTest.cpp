@@ -156,6 +156,8 @@ TEST_F(UserDefaultsTest, KindsSurviveARestartAndStayApartOnDisk) {
 TEST_F(UserDefaultsTest, DocumentIsReplacedWholeAndDamageIsSurvived) {
     defaults().setObject(Json("one"), "a");
     EXPECT_EQ(document(), (Json{{"a", "one"}}));
+    EXPECT_EQ(std::filesystem::status(defaults().path()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     // The atomic rewrite leaves no temporary file next to the document.
     auto entries = FileManager::contentsOfDirectoryAtPath(Sandbox::preferences());
     ASSERT_TRUE(entries);
