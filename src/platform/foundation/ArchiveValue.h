@@ -45,6 +45,10 @@ public:
     ArchiveValue(std::shared_ptr<T> object)
         : ArchiveValue(std::static_pointer_cast<Coding>(std::move(object))) {}
 
+    // An array of model objects.
+    template <class T, class = std::enable_if_t<std::is_base_of_v<Coding, T>>>
+    ArchiveValue(const std::vector<std::shared_ptr<T>>& list) : ArchiveValue(objects(list)) {}
+
     static ArchiveValue boolean(bool value);
     static ArchiveValue int32(std::int32_t value);
     static ArchiveValue uint32(std::uint32_t value);

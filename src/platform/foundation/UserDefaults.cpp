@@ -149,10 +149,11 @@ void UserDefaults::storeLocked(const std::string& key, Json value) {
     writeLocked(false);
 }
 
-void UserDefaults::setObject(const std::optional<Json>& value, const std::string& forKey) {
+void UserDefaults::setObject(const Json& value, const std::string& forKey) {
     std::lock_guard lock(mutex_);
-    storeLocked(forKey, value ? *value : Json());
+    storeLocked(forKey, value);
 }
+
 
 void UserDefaults::setBool(bool value, const std::string& forKey) { setObject(Json(value), forKey); }
 
@@ -176,7 +177,7 @@ void UserDefaults::setDate(double secondsSince1970, const std::string& forKey) {
     setObject(plist::dateValue(secondsSince1970), forKey);
 }
 
-void UserDefaults::removeObjectForKey(const std::string& key) { setObject(std::nullopt, key); }
+void UserDefaults::removeObjectForKey(const std::string& key) { setObject(Json(), key); }
 
 bool UserDefaults::writeLocked(bool durable) {
     if (!FileManager::fileExistsAtPath(path_.parent_path())) {

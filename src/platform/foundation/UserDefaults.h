@@ -61,8 +61,8 @@ public:
     std::optional<std::vector<std::uint8_t>> dataForKey(const std::string& key) const;
     std::optional<double> dateForKey(const std::string& key) const;
 
-    // Stores `value`; null (or nullopt) removes the key.
-    void setObject(const std::optional<Json>& value, const std::string& forKey);
+    // Stores `value`; null removes the key.
+    void setObject(const Json& value, const std::string& forKey);
     void setBool(bool value, const std::string& forKey);
     void setInteger(std::int64_t value, const std::string& forKey);
     void setFloat(float value, const std::string& forKey);

@@ -58,7 +58,7 @@ struct SamplePost : Coding {
     int classVersionForCoder() const override { return 3; }
     void encodeWithCoder(KeyedArchiver& coder) const override {
         coder.encodeObject(user, "user");
-        coder.encodeObject(ArchiveValue::objects(comments), "comments");
+        coder.encodeObject(comments, "comments");
         coder.encodeBool(liked, "liked");
         coder.encodeObject(ArchiveValue::date(created), "created");
         if (endDateOrNil) coder.encodeObject(ArchiveValue::date(*endDateOrNil), "endDateOrNil");

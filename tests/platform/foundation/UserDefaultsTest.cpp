@@ -104,12 +104,10 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsCountAsPresentButAreNeverWritten) {
 }
 
 TEST_F(UserDefaultsTest, SettingNullRemovesAndNullsInsideAreDropped) {
-    defaults().setObject(Json("x"), "a");
-    defaults().setObject(std::nullopt, "a");
-    EXPECT_FALSE(defaults().objectForKey("a"));
-    defaults().setObject(Json("x"), "a");
+    defaults().setObject("x", "a");
     defaults().setObject(Json(nullptr), "a");
     EXPECT_FALSE(defaults().objectForKey("a"));
+    defaults().setObject(nullptr, "a");  // removing an absent key is harmless
 
     defaults().setObject(Json{{"name", "n"}, {"gone", nullptr}, {"list", {1, nullptr, 2}}}, "d");
     EXPECT_EQ(defaults().dictionaryForKey("d"), (Json{{"name", "n"}, {"list", {1, 2}}}));
@@ -123,7 +121,7 @@ TEST_F(UserDefaultsTest, KindsSurviveARestartAndStayApartOnDisk) {
     defaults().setInteger(-9000000000LL, "int64");
     defaults().setFloat(0.1f, "float");
     defaults().setDouble(1.0 / 3.0, "double");
-    defaults().setObject(Json("text"), "string");
+    defaults().setObject("text", "string");
     defaults().setObject(log, "LIRVANE_USER_LOG");
     defaults().setObject(Json{{"k", "v"}}, "dict");
     defaults().setData(blob, "data");
