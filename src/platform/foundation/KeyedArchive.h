@@ -117,7 +117,9 @@ private:
 
 // Reads one archive. Make it from bytes (nullptr and an error when they are not an
 // archive), then decode values by key; inside initWithCoder the keys are those of the
-// object being read. Absent keys decode as nil / false / 0.
+// object being read. Absent keys decode as nil / false / 0. A value found damaged on the
+// way decodes as nil and sets error(): whoever reads through an instance checks error()
+// after the last decode (the static unarchive functions do so).
 class KeyedUnarchiver {
 public:
     using Path = std::filesystem::path;
