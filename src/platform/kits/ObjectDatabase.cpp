@@ -250,7 +250,10 @@ std::shared_ptr<ObjectDatabase> ObjectDatabase::open(const Path& path, Error* er
         setError(error, makeError(code, path.string() + ": " + text));
         return nullptr;
     }
+    // Each write on the main thread is its own transaction: WAL with normal syncing keeps
+    // them cheap and still durable across a crash of the program.
     database->exec("PRAGMA journal_mode=WAL", nullptr);
+    database->exec("PRAGMA synchronous=NORMAL", nullptr);
     return database;
 }
 

@@ -19,7 +19,9 @@ public:
     // Matches every record.
     Predicate();
 
-    // Text comparisons. The insensitive forms fold case over all of Unicode on both sides.
+    // Text comparisons, character for character ("%", "_" and quotes are ordinary
+    // characters). The insensitive forms fold case over all of Unicode on both sides. An
+    // empty text is a prefix of, and contained in, every text.
     static Predicate beginsWith(std::string field, std::string text, Case c = Case::Sensitive);
     static Predicate contains(std::string field, std::string text, Case c = Case::Sensitive);
     // The field equals one of `values`.
