@@ -1,0 +1,239 @@
+#include "platform/graphics/ImageIO.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <jpeglib.h>
+#include <png.h>
+
+namespace graphics {
+namespace {
+
+// Images beyond this many pixels are refused rather than allocated: a hostile header
+// must not make us reserve gigabytes.
+constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;
+
+struct JpegErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+void jpegErrorExit(j_common_ptr info) {
+    auto* manager = reinterpret_cast<JpegErrorManager*>(info->err);
+    std::longjmp(manager->jump, 1);
+}
+
+void jpegSilence(j_common_ptr, int) {}
+
+std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes) {
+    jpeg_decompress_struct info{};
+    JpegErrorManager error{};
+    info.err = jpeg_std_error(&error.base);
+    error.base.error_exit = jpegErrorExit;
+    error.base.emit_message = jpegSilence;
+    // Everything touched after setjmp lives in the object below, not in locals.
+    struct State {
+        std::vector<std::uint8_t> rgba;
+        std::vector<std::uint8_t> row;
+    } state;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        return std::nullopt;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&info);
+        return std::nullopt;
+    }
+    info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    const std::uint64_t width = info.output_width, height = info.output_height;
+    if (width == 0 || height == 0 || width * height > kMaxPixels) {
+        jpeg_destroy_decompress(&info);
+        return std::nullopt;
+    }
+    state.rgba.resize(width * height * 4);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = state.rgba.data() + std::size_t(info.output_scanline) * width * 4;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return Image(static_cast<int>(width), static_cast<int>(height), std::move(state.rgba));
+}
+
+struct PngReader {
+    std::span<const std::uint8_t> bytes;
+    std::size_t offset = 0;
+};
+
+void pngRead(png_structp png, png_bytep out, png_size_t length) {
+    auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
+    if (reader->bytes.size() - reader->offset < length) png_error(png, "truncated");
+    std::memcpy(out, reader->bytes.data() + reader->offset, length);
+    reader->offset += length;
+}
+
+void pngSilentWarning(png_structp, png_const_charp) {}
+void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError,
+                                             pngSilentWarning);
+    if (!png) return std::nullopt;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return std::nullopt;
+    }
+    PngReader reader{bytes};
+    struct State {
+        std::vector<std::uint8_t> rgba;
+        std::vector<png_bytep> rows;
+    } state;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return std::nullopt;
+    }
+    png_set_read_fn(png, &reader, pngRead);
+    png_read_info(png, info);
+    const std::uint64_t width = png_get_image_width(png, info);
+    const std::uint64_t height = png_get_image_height(png, info);
+    if (width == 0 || height == 0 || width * height > kMaxPixels) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return std::nullopt;
+    }
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    state.rgba.resize(width * height * 4);
+    state.rows.resize(height);
+    for (std::uint64_t y = 0; y < height; ++y) state.rows[y] = state.rgba.data() + y * width * 4;
+    png_read_image(png, state.rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return Image(static_cast<int>(width), static_cast<int>(height), std::move(state.rgba));
+}
+
+void pngWrite(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+void pngFlush(png_structp) {}
+
+}  // namespace
+
+ImageFormat detectFormat(std::span<const std::uint8_t> bytes) {
+    static const std::uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
+        return ImageFormat::JPEG;
+    }
+    if (bytes.size() >= sizeof png && std::equal(png, png + sizeof png, bytes.begin())) {
+        return ImageFormat::PNG;
+    }
+    return ImageFormat::Unknown;
+}
+
+std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes) {
+    switch (detectFormat(bytes)) {
+        case ImageFormat::JPEG:
+            return decodeJPEG(bytes);
+        case ImageFormat::PNG:
+            return decodePNG(bytes);
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<Image> decodeImageFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    return decodeImage(bytes);
+}
+
+std::vector<std::uint8_t> encodeJPEG(const Image& image, double quality) {
+    if (image.empty()) return {};
+    jpeg_compress_struct info{};
+    JpegErrorManager error{};
+    info.err = jpeg_std_error(&error.base);
+    error.base.error_exit = jpegErrorExit;
+    error.base.emit_message = jpegSilence;
+    struct State {
+        unsigned char* buffer = nullptr;
+        unsigned long size = 0;
+        std::vector<std::uint8_t> row;
+    } state;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(state.buffer);
+        return {};
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &state.buffer, &state.size);
+    info.image_width = static_cast<JDIMENSION>(image.width());
+    info.image_height = static_cast<JDIMENSION>(image.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    int q = static_cast<int>(std::clamp(quality, 0.0, 1.0) * 100.0 + 0.5);
+    jpeg_set_quality(&info, std::max(q, 1), TRUE);
+    jpeg_start_compress(&info, TRUE);
+    state.row.resize(std::size_t(image.width()) * 3);
+    while (info.next_scanline < info.image_height) {
+        const std::uint8_t* src = image.pixel(0, static_cast<int>(info.next_scanline));
+        for (int x = 0; x < image.width(); ++x) {
+            // Composite over black: what a bitmap without alpha shows.
+            const unsigned a = src[x * 4 + 3];
+            for (int c = 0; c < 3; ++c) {
+                state.row[x * 3 + c] = static_cast<std::uint8_t>((src[x * 4 + c] * a + 127) / 255);
+            }
+        }
+        JSAMPROW row = state.row.data();
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<std::uint8_t> out(state.buffer, state.buffer + state.size);
+    jpeg_destroy_compress(&info);
+    std::free(state.buffer);
+    return out;
+}
+
+std::vector<std::uint8_t> encodePNG(const Image& image) {
+    if (image.empty()) return {};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError,
+                                              pngSilentWarning);
+    if (!png) return {};
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return {};
+    }
+    std::vector<std::uint8_t> out;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, pngWrite, pngFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()),
+                 static_cast<png_uint_32>(image.height()), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height(); ++y) {
+        png_write_row(png, const_cast<png_bytep>(image.pixel(0, y)));
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+}  // namespace graphics

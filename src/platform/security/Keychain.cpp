@@ -1,0 +1,259 @@
+#include "platform/security/Keychain.h"
+
+#include <cstdlib>
+#include <set>
+#include <utility>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Shared.h"
+#include "platform/security/KeychainStore.h"
+
+namespace security {
+
+namespace {
+
+bool fail(foundation::Error* error, long status) {
+    if (error) *error = Keychain::osStatusError(status);
+    return false;
+}
+
+double now() { return foundation::Clock::current().now(); }
+
+bool isUTF8(ByteView bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::uint8_t lead = bytes[i];
+        std::size_t extra = 0;
+        std::uint32_t codePoint = 0;
+        std::uint32_t minimum = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if ((lead & 0xE0) == 0xC0) {
+            extra = 1, codePoint = lead & 0x1F, minimum = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2, codePoint = lead & 0x0F, minimum = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3, codePoint = lead & 0x07, minimum = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + extra >= bytes.size()) return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            std::uint8_t next = bytes[i + k];
+            if ((next & 0xC0) != 0x80) return false;
+            codePoint = (codePoint << 6) | (next & 0x3F);
+        }
+        if (codePoint < minimum || codePoint > 0x10FFFF) return false;
+        if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+bool isUTF8(std::string_view text) { return isUTF8(bytesOf(text)); }
+
+// Attribute values are text; data is the only place for arbitrary bytes.
+bool hasTextAttributes(const KeychainItem& item) {
+    return isUTF8(item.accessGroup) && isUTF8(item.service) && isUTF8(item.account);
+}
+
+bool hasTextAttributes(const KeychainChanges& changes) {
+    for (const auto* value : {&changes.accessGroup, &changes.service, &changes.account}) {
+        if (*value && !isUTF8(**value)) return false;
+    }
+    return true;
+}
+
+KeychainQuery queryFor(std::string_view account, std::string_view service) {
+    KeychainQuery query;
+    query.itemClass = kSecClassGenericPassword;
+    query.service = std::string(service);
+    query.account = std::string(account);
+    return query;
+}
+
+// Runs `change` on the stored items under the exclusive lock and saves them when it
+// reports success. An unreadable store is set aside first: its items are lost either way,
+// and refusing every write from then on would leave the application unable to sign in.
+template <class Change>
+bool mutate(const std::filesystem::path& directory, foundation::Error* error, Change change) {
+    KeychainStore store(directory);
+    KeychainStore::Lock lock(store, true);
+    auto contents = store.load();
+    if (contents.status == errSecDecode) {
+        store.setAsideDamaged();
+        contents = {};
+    } else if (contents.status != errSecSuccess) {
+        return fail(error, contents.status);
+    }
+    long status = change(contents.items);
+    if (status != errSecSuccess) return fail(error, status);
+    status = store.save(contents.items);
+    if (status != errSecSuccess) return fail(error, status);
+    return true;
+}
+
+}  // namespace
+
+Keychain& Keychain::shared() { return foundation::Shared<Keychain>::instance(); }
+
+Keychain::Keychain(std::filesystem::path directory) : fixedDirectory_(std::move(directory)) {}
+
+std::filesystem::path Keychain::defaultDirectory() {
+    if (const char* dir = std::getenv("LIRVANE_KEYCHAIN_DIR"); dir && *dir) return dir;
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
+        return std::filesystem::path(config) / "lirvane-keychain";
+    }
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : ".") / ".config" / "lirvane-keychain";
+}
+
+std::filesystem::path Keychain::directory() const {
+    return fixedDirectory_.empty() ? defaultDirectory() : fixedDirectory_;
+}
+
+foundation::Error Keychain::osStatusError(long status) {
+    return foundation::Error(foundation::kOSStatusErrorDomain, status);
+}
+
+std::vector<KeychainItem> Keychain::search(const KeychainQuery& query, foundation::Error* error) {
+    std::lock_guard guard(mutex_);
+    KeychainStore store(directory());
+    KeychainStore::Lock lock(store, false);
+    auto contents = store.load();
+    std::vector<KeychainItem> found;
+    for (auto& item : contents.items) {
+        if (query.matches(item)) found.push_back(std::move(item));
+    }
+    if (contents.status != errSecSuccess) {
+        fail(error, contents.status);
+    } else if (found.empty()) {
+        fail(error, errSecItemNotFound);
+    }
+    return found;
+}
+
+std::optional<KeychainItem> Keychain::find(const KeychainQuery& query, foundation::Error* error) {
+    auto found = search(query, error);
+    if (found.empty()) return std::nullopt;
+    return std::move(found.front());
+}
+
+std::optional<Bytes> Keychain::dataForAccount(std::string_view account, std::string_view service,
+                                              foundation::Error* error) {
+    auto item = find(queryFor(account, service), error);
+    if (!item) return std::nullopt;
+    return std::move(item->data);
+}
+
+std::optional<std::string> Keychain::stringForAccount(std::string_view account,
+                                                      std::string_view service,
+                                                      foundation::Error* error) {
+    auto data = dataForAccount(account, service, error);
+    if (!data) return std::nullopt;
+    if (!isUTF8(*data)) {
+        fail(error, errSecDecode);
+        return std::nullopt;
+    }
+    return std::string(textOf(*data));
+}
+
+bool Keychain::setData(ByteView data, std::string_view account, std::string_view service,
+                       foundation::Error* error) {
+    if (!isUTF8(account) || !isUTF8(service)) return fail(error, errSecParam);
+    std::lock_guard guard(mutex_);
+    auto query = queryFor(account, service);
+    return mutate(directory(), error, [&](std::vector<KeychainItem>& items) {
+        double stamp = now();
+        for (auto& item : items) {
+            if (!query.matches(item)) continue;
+            item.data.assign(data.begin(), data.end());
+            item.modificationDate = stamp;
+            item.accessible = kSecAttrAccessibleAfterFirstUnlock;
+            return errSecSuccess;
+        }
+        KeychainItem item;
+        item.service = std::string(service);
+        item.account = std::string(account);
+        item.accessible = kSecAttrAccessibleAfterFirstUnlock;
+        item.creationDate = item.modificationDate = stamp;
+        item.data.assign(data.begin(), data.end());
+        items.push_back(std::move(item));
+        return errSecSuccess;
+    });
+}
+
+bool Keychain::setString(std::string_view text, std::string_view account,
+                         std::string_view service, foundation::Error* error) {
+    return setData(bytesOf(text), account, service, error);
+}
+
+bool Keychain::deleteItem(std::string_view account, std::string_view service,
+                          foundation::Error* error) {
+    return remove(queryFor(account, service), error);
+}
+
+bool Keychain::add(const KeychainItem& newItem, foundation::Error* error) {
+    if (newItem.itemClass != kSecClassGenericPassword || !hasTextAttributes(newItem)) {
+        return fail(error, errSecParam);
+    }
+    if (!newItem.accessible.empty() && !isKnownAccessibility(newItem.accessible)) {
+        return fail(error, errSecParam);
+    }
+    std::lock_guard guard(mutex_);
+    return mutate(directory(), error, [&](std::vector<KeychainItem>& items) {
+        for (const auto& item : items) {
+            if (item.service == newItem.service && item.account == newItem.account) {
+                return errSecDuplicateItem;
+            }
+        }
+        KeychainItem item = newItem;
+        if (item.accessible.empty()) item.accessible = kSecAttrAccessibleWhenUnlocked;
+        item.creationDate = item.modificationDate = now();
+        items.push_back(std::move(item));
+        return errSecSuccess;
+    });
+}
+
+bool Keychain::update(const KeychainQuery& query, const KeychainChanges& changes,
+                      foundation::Error* error) {
+    if ((changes.accessible && !isKnownAccessibility(*changes.accessible)) ||
+        !hasTextAttributes(changes)) {
+        return fail(error, errSecParam);
+    }
+    std::lock_guard guard(mutex_);
+    return mutate(directory(), error, [&](std::vector<KeychainItem>& items) {
+        std::vector<KeychainItem> updated = items;
+        bool any = false;
+        double stamp = now();
+        for (auto& item : updated) {
+            if (!query.matches(item)) continue;
+            any = true;
+            if (changes.accessGroup) item.accessGroup = *changes.accessGroup;
+            if (changes.service) item.service = *changes.service;
+            if (changes.account) item.account = *changes.account;
+            if (changes.accessible) item.accessible = *changes.accessible;
+            if (changes.data) item.data = *changes.data;
+            item.modificationDate = stamp;
+        }
+        if (!any) return errSecItemNotFound;
+        std::set<std::pair<std::string, std::string>> keys;
+        for (const auto& item : updated) {
+            if (!keys.emplace(item.service, item.account).second) return errSecDuplicateItem;
+        }
+        items = std::move(updated);
+        return errSecSuccess;
+    });
+}
+
+bool Keychain::remove(const KeychainQuery& query, foundation::Error* error) {
+    std::lock_guard guard(mutex_);
+    return mutate(directory(), error, [&](std::vector<KeychainItem>& items) {
+        auto before = items.size();
+        std::erase_if(items, [&](const KeychainItem& item) { return query.matches(item); });
+        return items.size() == before ? errSecItemNotFound : errSecSuccess;
+    });
+}
+
+}  // namespace security

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+#include "platform/security/KeychainItem.h"
+
+namespace security {
+
+// The keychain: generic-password items identified by (service, account), kept in an
+// encrypted store outside the sandbox (see KeychainStore). Failures are reported as
+// errors of the OS-status domain whose code is the platform's status (errSec…); nothing
+// about the items, least of all their data, is ever logged. Safe to use from any thread.
+class Keychain {
+public:
+    // The shared keychain follows $LIRVANE_KEYCHAIN_DIR, read again at every operation.
+    static Keychain& shared();
+    Keychain() = default;
+    // A keychain kept in `directory`, whatever the environment says.
+    explicit Keychain(std::filesystem::path directory);
+
+    // $LIRVANE_KEYCHAIN_DIR, else $XDG_CONFIG_HOME/lirvane-keychain, else
+    // ~/.config/lirvane-keychain.
+    static std::filesystem::path defaultDirectory();
+    std::filesystem::path directory() const;
+
+    // The error of a status code (kOSStatusErrorDomain).
+    static foundation::Error osStatusError(long status);
+
+    // --- Generic passwords by (account, service) ---
+
+    // The item's data; nullopt when absent (error errSecItemNotFound) or when the store
+    // cannot be read.
+    std::optional<Bytes> dataForAccount(std::string_view account, std::string_view service,
+                                        foundation::Error* error = nullptr);
+    // The item's data as UTF-8 text; nullopt also when the data is not UTF-8
+    // (error errSecDecode).
+    std::optional<std::string> stringForAccount(std::string_view account,
+                                                std::string_view service,
+                                                foundation::Error* error = nullptr);
+    // Updates the existing item's data, modification date and accessibility, or adds a
+    // new item with creation and modification dates; accessibility "AfterFirstUnlock".
+    bool setData(ByteView data, std::string_view account, std::string_view service,
+                 foundation::Error* error = nullptr);
+    bool setString(std::string_view text, std::string_view account, std::string_view service,
+                   foundation::Error* error = nullptr);
+    // YES only when an item was deleted; a missing one gives errSecItemNotFound.
+    bool deleteItem(std::string_view account, std::string_view service,
+                    foundation::Error* error = nullptr);
+
+    // --- Items by query ---
+
+    // Every matching item in the order they were added; none gives an empty list and
+    // errSecItemNotFound.
+    std::vector<KeychainItem> search(const KeychainQuery& query,
+                                     foundation::Error* error = nullptr);
+    // The first matching item.
+    std::optional<KeychainItem> find(const KeychainQuery& query,
+                                     foundation::Error* error = nullptr);
+    // Adds an item (class, access group, service, account, accessibility, data; the dates
+    // are set here). errSecDuplicateItem when (service, account) is taken, errSecParam for
+    // another class or an unknown accessibility.
+    bool add(const KeychainItem& item, foundation::Error* error = nullptr);
+    // Applies `changes` to every matching item and stamps its modification date.
+    // errSecItemNotFound when nothing matches, errSecDuplicateItem when the new service
+    // and account would collide with another item (then nothing changes).
+    bool update(const KeychainQuery& query, const KeychainChanges& changes,
+                foundation::Error* error = nullptr);
+    // Deletes every matching item; errSecItemNotFound when nothing matched.
+    bool remove(const KeychainQuery& query, foundation::Error* error = nullptr);
+
+private:
+    std::filesystem::path fixedDirectory_;
+    std::mutex mutex_;
+};
+
+}  // namespace security

@@ -1,0 +1,66 @@
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "platform/graphics/ImageIO.h"
+
+using namespace graphics;
+
+namespace {
+Image gradient(int w, int h, bool withAlpha) {
+    Image image(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            auto* p = image.pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 255 / (w - 1));
+            p[1] = static_cast<std::uint8_t>(y * 255 / (h - 1));
+            p[2] = 128;
+            p[3] = withAlpha ? static_cast<std::uint8_t>((x + y) * 255 / (w + h - 2)) : 255;
+        }
+    }
+    return image;
+}
+}  // namespace
+
+TEST(ImageIOTest, PngRoundTripIsExact) {
+    Image source = gradient(17, 9, true);
+    auto bytes = encodePNG(source);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(detectFormat(bytes), ImageFormat::PNG);
+    auto decoded = decodeImage(bytes);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width(), 17);
+    EXPECT_EQ(decoded->height(), 9);
+    EXPECT_EQ(decoded->pixels(), source.pixels());
+}
+
+TEST(ImageIOTest, JpegRoundTripIsClose) {
+    Image source = gradient(64, 64, false);
+    auto bytes = encodeJPEG(source, 0.95);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(detectFormat(bytes), ImageFormat::JPEG);
+    auto decoded = decodeImage(bytes);
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->width(), 64);
+    int worst = 0;
+    for (std::size_t i = 0; i < source.pixels().size(); ++i) {
+        worst = std::max(worst, std::abs(int(source.pixels()[i]) - int(decoded->pixels()[i])));
+    }
+    EXPECT_LE(worst, 12);
+    EXPECT_LT(encodeJPEG(source, 0.1).size(), bytes.size());
+}
+
+TEST(ImageIOTest, DamagedOrForeignBytesGiveNothing) {
+    auto png = encodePNG(gradient(8, 8, true));
+    auto jpeg = encodeJPEG(gradient(8, 8, false), 0.8);
+    std::vector<std::vector<std::uint8_t>> bad = {
+        {},
+        {0xFF, 0xD8, 0xFF},
+        std::vector<std::uint8_t>(png.begin(), png.begin() + png.size() / 2),
+        std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + 20),
+        {'<', 'h', 't', 'm', 'l', '>'},
+    };
+    for (const auto& bytes : bad) EXPECT_FALSE(decodeImage(bytes)) << bytes.size();
+    EXPECT_FALSE(decodeImageFile("/nonexistent/file.png"));
+    EXPECT_TRUE(encodePNG(Image()).empty());
+}

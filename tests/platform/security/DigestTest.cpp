@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "platform/security/Digest.h"
+
+using security::Digest;
+using security::HexCase;
+
+namespace {
+
+struct DigestCase {
+    const char* text;
+    const char* md5;
+    const char* sha256;
+};
+
+// RFC 1321 and FIPS 180-2 examples, plus the kinds of input the application digests
+// (an image URL, the decimal digits of a phone number).
+const DigestCase kCases[] = {
+    {"", "d41d8cd98f00b204e9800998ecf8427e",
+     "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+    {"abc", "900150983cd24fb0d6963f7d28e17f72",
+     "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+    {"The quick brown fox jumps over the lazy dog", "9e107d9d372bb6826bd81d3542a419d6",
+     "d7a8fbb307d7809469ca9abcb0082e4f8d5651e46d3cdb762d02d0bf37c9e592"},
+    {"https://example.com/a.jpg", "7cff6e664a8bf6783610a2814043d343", nullptr},
+    {"0312345678", nullptr, "03f19e1dad737c9a2d228fc5fba499253e79816bf4b66f64e067845bb12efeaf"},
+};
+
+std::string upper(std::string text) {
+    for (auto& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+TEST(DigestTest, KnownAnswersInBothLetterCases) {
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        if (c.md5) {
+            EXPECT_EQ(Digest::md5Hex(c.text), c.md5);
+            EXPECT_EQ(Digest::md5Hex(c.text, HexCase::Upper), upper(c.md5));
+            EXPECT_EQ(Digest::md5(c.text).size(), 16u);
+        }
+        if (c.sha256) {
+            EXPECT_EQ(Digest::sha256Hex(c.text), c.sha256);
+            EXPECT_EQ(Digest::sha256Hex(c.text, HexCase::Upper), upper(c.sha256));
+            EXPECT_EQ(Digest::sha256(c.text).size(), 32u);
+        }
+    }
+}
+
+TEST(DigestTest, BytesAndTextGiveTheSameDigest) {
+    security::Bytes bytes = {'a', 'b', 'c'};
+    EXPECT_EQ(Digest::md5(bytes), Digest::md5("abc"));
+    EXPECT_EQ(Digest::sha256Hex(bytes), Digest::sha256Hex("abc"));
+    EXPECT_EQ(Digest::hex(Digest::md5(bytes)), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+TEST(DigestTest, BinaryDataWithZeroBytes) {
+    security::Bytes bytes = {0x00, 0xff, 0x00};
+    EXPECT_NE(Digest::md5Hex(bytes), Digest::md5Hex(security::Bytes{0x00}));
+    EXPECT_EQ(Digest::md5Hex(bytes).size(), 32u);
+}
+
+TEST(DigestTest, HexWritesTwoDigitsPerByte) {
+    security::Bytes bytes = {0x00, 0xAB, 0x10};
+    EXPECT_EQ(Digest::hex(bytes), "00ab10");
+    EXPECT_EQ(Digest::hex(bytes, HexCase::Upper), "00AB10");
+    EXPECT_EQ(Digest::hex(security::Bytes{}), "");
+}
