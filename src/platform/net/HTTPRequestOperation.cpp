@@ -173,7 +173,11 @@ void HTTPRequestOperation::transferDidFinish(TransferResult result) {
 }
 
 void HTTPRequestOperation::processResponse() {
-    if (error_ || !response_) return;
+    if (error_) return;
+    if (!response_) {
+        error_ = NetworkEngine::makeError(foundation::kURLErrorBadServerResponse, request_.URL());
+        return;
+    }
     if (!hasAcceptableStatusCode()) {
         char text[96];
         std::snprintf(text, sizeof text, "Expected status code in (%ld-%ld), got %ld", firstStatus_,

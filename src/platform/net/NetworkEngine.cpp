@@ -55,6 +55,7 @@ struct NetworkEngine::Active {
     TransferResult result;
     SteadyClock::time_point lastActivity;
     SteadyClock::duration timeout{};
+    curl_off_t uploaded = 0;
     bool tooLarge = false;
     bool writeFailed = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -86,6 +87,16 @@ struct NetworkEngine::Active {
         if (!slot.empty()) slot += ", ";
         slot += value;
         return length;
+    }
+
+    // A long upload is activity too: the time-out counts time without any progress.
+    static int onTransferInfo(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploadedNow) {
+        auto* self = static_cast<Active*>(user);
+        if (uploadedNow != self->uploaded) {
+            self->uploaded = uploadedNow;
+            self->lastActivity = SteadyClock::now();
+        }
+        return 0;
     }
 
     static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* user) {
@@ -261,6 +272,11 @@ void NetworkEngine::begin(std::uint64_t id, std::shared_ptr<TransferTask> task) 
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, active.get());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Active::onWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, active.get());
+    if (!request.HTTPBody().empty()) {
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Active::onTransferInfo);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, active.get());
+    }
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout * 1000));
 
     const std::string& method = request.HTTPMethod();

@@ -1,5 +1,7 @@
 #include "platform/net/WebImageManager.h"
 
+#include <algorithm>
+
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Shared.h"
 #include "platform/net/NetworkEngine.h"
@@ -17,8 +19,8 @@ bool isTransient(const foundation::Error& error) {
 
 void WebImageOperation::cancel() {
     cancelled_ = true;
-    if (download_) download_->cancel();
-    download_ = nullptr;
+    if (auto download = download_.lock()) download->cancel();
+    download_.reset();
 }
 
 WebImageManager& WebImageManager::sharedManager() { return foundation::Shared<WebImageManager>::instance(); }
@@ -43,9 +45,11 @@ std::shared_ptr<WebImageOperation> WebImageManager::downloadImageWithURL(const s
                                                                          Progress progress, Completed completed) {
     auto operation = std::make_shared<WebImageOperation>();
     auto fail = [&](foundation::Error error) {
-        operation->finished_ = true;
+        track(operation);
         foundation::dispatch::main([operation, completed, error, url] {
-            if (!operation->cancelled_ && completed) completed(nullptr, error, WebImageCacheType::None, url);
+            if (operation->cancelled_) return;
+            operation->finished_ = true;
+            if (completed) completed(nullptr, error, WebImageCacheType::None, url);
         });
     };
     if (url.empty()) {
@@ -56,16 +60,14 @@ std::shared_ptr<WebImageOperation> WebImageManager::downloadImageWithURL(const s
         fail(NetworkEngine::makeError(-1100, url));
         return operation;
     }
-    running_.insert(operation);
+    track(operation);
+    // Every handler looks at the cancel flag before anything else: a manager that has gone
+    // away has cancelled its loads first.
     cache_.queryDiskCacheForKey(url, [this, operation, url, options, progress = std::move(progress),
                                       completed = std::move(completed)](ImagePtr image, WebImageCacheType type) {
-        if (operation->cancelled_) {
-            running_.erase(operation);
-            return;
-        }
+        if (operation->cancelled_) return;
         if (image) {
             operation->finished_ = true;
-            running_.erase(operation);
             if (completed) completed(image, std::nullopt, type, url);
             return;
         }
@@ -91,23 +93,17 @@ void WebImageManager::startDownload(const std::shared_ptr<WebImageOperation>& op
         });
     }
     download->setCompletionBlockWithSuccess(
-        [this, weak, url, completed](HTTPRequestOperation& http) {
-            auto op = weak.lock();
-            if (!op || op->cancelled_) return;
+        [this, op = operation, url, completed](HTTPRequestOperation& http) {
+            if (op->cancelled_) return;
             auto& imageOp = static_cast<ImageRequestOperation&>(http);
             op->finished_ = true;
-            op->download_ = nullptr;
-            running_.erase(op);
             failedURLs_.erase(url);
             cache_.storeImage(imageOp.responseImage(), imageOp.responseData(), url, true);
             if (completed) completed(imageOp.responseImage(), std::nullopt, WebImageCacheType::None, url);
         },
-        [this, weak, url, completed](HTTPRequestOperation&, const foundation::Error& error) {
-            auto op = weak.lock();
-            if (!op || op->cancelled_) return;
+        [this, op = operation, url, completed](HTTPRequestOperation&, const foundation::Error& error) {
+            if (op->cancelled_) return;
             op->finished_ = true;
-            op->download_ = nullptr;
-            running_.erase(op);
             // A URL that failed for a lasting reason is not tried again unless asked.
             if (!isTransient(error)) failedURLs_.insert(url);
             if (completed) completed(nullptr, error, WebImageCacheType::None, url);
@@ -142,13 +138,24 @@ void WebImageManager::cancelCurrentImageLoad(WebImageTarget target) {
     auto operation = it->second;
     loads_.erase(it);
     operation->cancel();
-    running_.erase(operation);
+}
+
+void WebImageManager::track(const std::shared_ptr<WebImageOperation>& operation) {
+    running_.erase(std::remove_if(running_.begin(), running_.end(),
+                                  [](const auto& weak) {
+                                      auto op = weak.lock();
+                                      return !op || op->isFinished() || op->isCancelled();
+                                  }),
+                   running_.end());
+    running_.push_back(operation);
 }
 
 void WebImageManager::cancelAll() {
-    auto running = running_;
-    for (const auto& operation : running) operation->cancel();
+    auto running = std::move(running_);
     running_.clear();
+    for (const auto& weak : running) {
+        if (auto operation = weak.lock()) operation->cancel();
+    }
     loads_.clear();
     downloads_.cancelAllOperations();
 }

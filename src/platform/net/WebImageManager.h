@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/OperationQueue.h"
@@ -44,7 +45,7 @@ private:
     friend class WebImageManager;
     bool cancelled_ = false;  // main thread
     bool finished_ = false;   // main thread
-    std::shared_ptr<HTTPRequestOperation> download_;
+    std::weak_ptr<HTTPRequestOperation> download_;
 };
 
 // The web-image loader: answers a URL from the cache (memory, then disk) or downloads it
@@ -78,6 +79,7 @@ public:
     void setDownloadTimeout(double seconds) { timeout_ = seconds; }
 
 private:
+    void track(const std::shared_ptr<WebImageOperation>& operation);
     void startDownload(const std::shared_ptr<WebImageOperation>& operation, const std::string& url,
                        unsigned options, Progress progress, Completed completed);
 
@@ -85,7 +87,8 @@ private:
     foundation::OperationQueue downloads_{"web-image-downloads"};
     std::set<std::string> failedURLs_;
     std::map<WebImageTarget, std::shared_ptr<WebImageOperation>> loads_;
-    std::set<std::shared_ptr<WebImageOperation>> running_;
+    // Loads under way, for cancelAll. Each load is owned by its pending handlers.
+    std::vector<std::weak_ptr<WebImageOperation>> running_;
     double timeout_ = 15.0;
 };
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "NetTestSupport.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Shared.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/net/WebImageCache.h"
 #include "platform/net/WebImageManager.h"
@@ -230,6 +232,26 @@ TEST_F(WebImageTest, PrefetchingFillsTheCache) {
     prefetcher.prefetchURLs({urls[2]}, nullptr, [&](std::size_t f, std::size_t s) { done = {f, s}; });
     ASSERT_TRUE(runUntil([&] { return done.has_value(); }));
     EXPECT_EQ(service.requestCount(), before + 1);
+}
+
+TEST_F(WebImageTest, LoadsInFlightEndSilentlyWhenTheLoaderGoesAway) {
+    CannedResponse slow = png();
+    slow.delaySeconds = 60;
+    service.route("GET", "/slow.png", slow);
+    service.route("GET", "/fast.png", png());
+    auto slowLoad = std::make_shared<Load>();
+    auto fastLoad = std::make_shared<Load>();
+    auto emptyLoad = std::make_shared<Load>();
+    auto& m = net::WebImageManager::sharedManager();
+    m.downloadImageWithURL(service.url("/slow.png"), 0, nullptr, record(slowLoad));
+    m.downloadImageWithURL(service.url("/fast.png"), 0, nullptr, record(fastLoad));
+    ASSERT_TRUE(runUntil([&] { return service.requestCount() == 2; }));
+    m.downloadImageWithURL("", 0, nullptr, record(emptyLoad));  // its answer is still queued
+    foundation::resetSharedInstances();
+    foundation::dispatch::waitForGlobalIdle();
+    foundation::RunLoop::main().runPending();
+    EXPECT_EQ(slowLoad->calls + emptyLoad->calls, 0);
+    EXPECT_LE(fastLoad->calls, 1);
 }
 
 TEST_F(WebImageTest, TheMemoryCacheDropsTheLeastRecentlyUsed) {
