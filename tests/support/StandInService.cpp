@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 
 #include "platform/foundation/Config.h"
 
@@ -66,6 +68,27 @@ std::optional<std::string> find(const std::vector<std::pair<std::string, std::st
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A fresh key and a self-signed certificate for 127.0.0.1, valid for a day.
+std::unique_ptr<httplib::Server> makeTLSServer() {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* certificate = X509_new();
+    if (!key || !certificate) throw std::runtime_error("the stand-in service could not make a key");
+    X509_set_version(certificate, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), 86400);
+    X509_set_pubkey(certificate, key);
+    X509_NAME* name = X509_get_subject_name(certificate);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                               -1, 0);
+    X509_set_issuer_name(certificate, name);
+    X509_sign(certificate, key, EVP_sha256());
+    auto server = std::make_unique<httplib::SSLServer>(certificate, key);
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+    return server;
 }
 
 }  // namespace
@@ -128,7 +151,10 @@ const std::vector<StandInService::EndpointInfo>& StandInService::endpoints() {
 }
 
 struct StandInService::State {
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> owned;
+    httplib::Server& server;
+    explicit State(bool tls)
+        : owned(tls ? makeTLSServer() : std::make_unique<httplib::Server>()), server(*owned) {}
     mutable std::mutex mutex;
     std::condition_variable wake;
     bool stopping = false;
@@ -145,6 +171,7 @@ struct StandInService::State {
     RecordedRequest record(const httplib::Request& req) {
         RecordedRequest r;
         r.method = req.method;
+        r.remotePort = req.remote_port;
         auto question = req.target.find('?');
         r.path = req.path;
         if (question != std::string::npos) {
@@ -245,7 +272,7 @@ struct StandInService::State {
     }
 };
 
-StandInService::StandInService(int port) : state_(std::make_shared<State>()) {
+StandInService::StandInService(int port, bool tls) : state_(std::make_shared<State>(tls)), tls_(tls) {
     // The server lives inside the state and is stopped before the state goes: plain
     // pointers do not keep the state alive from within.
     State* state = state_.get();
@@ -312,7 +339,9 @@ void StandInService::stop() {
     }
 }
 
-std::string StandInService::baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string StandInService::baseURL() const {
+    return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_);
+}
 
 std::string StandInService::baseURL(Endpoint endpoint) const {
     for (const auto& info : endpoints()) {

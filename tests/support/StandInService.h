@@ -32,7 +32,8 @@ struct RecordedPart {
 // One request as the stand-in service received it.
 struct RecordedRequest {
     std::string method;
-    std::string path;   // without the query
+    int remotePort = 0;  // the client's end of the connection
+    std::string path;    // without the query
     std::string query;  // raw, without "?"
     std::vector<std::pair<std::string, std::string>> queryItems;  // unescaped, in order
     std::map<std::string, std::string, HeaderNameLess> headers;
@@ -85,14 +86,15 @@ public:
     };
     static const std::vector<EndpointInfo>& endpoints();
 
-    // Starts listening on 127.0.0.1 (port 0: the kernel chooses).
-    explicit StandInService(int port = 0);
+    // Starts listening on 127.0.0.1 (port 0: the kernel chooses). With `tls`, it speaks
+    // HTTPS with a self-signed certificate made on the spot, which clients must refuse.
+    explicit StandInService(int port = 0, bool tls = false);
     ~StandInService();
     StandInService(const StandInService&) = delete;
     StandInService& operator=(const StandInService&) = delete;
 
     int port() const { return port_; }
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>" ("https://" with TLS)
     std::string baseURL() const;
     std::string baseURL(Endpoint endpoint) const;
     // baseURL() + path
@@ -130,6 +132,7 @@ private:
     struct State;
     std::shared_ptr<State> state_;
     int port_ = 0;
+    bool tls_ = false;
     int silentPort_ = 0;
     int silentSocket_ = -1;
     std::thread thread_;

@@ -294,7 +294,11 @@ void NetworkEngine::begin(std::uint64_t id, std::shared_ptr<TransferTask> task) 
 
     curl_slist* headers = nullptr;
     for (const auto& [name, value] : request.allHTTPHeaderFields()) {
+        // A line break inside a name or value would start a header of the caller's text.
         std::string line = value.empty() ? name + ";" : name + ": " + value;
+        for (char& c : line) {
+            if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+        }
         headers = curl_slist_append(headers, line.c_str());
     }
     headers = curl_slist_append(headers, "Expect:");

@@ -222,6 +222,14 @@ TEST_F(HTTPClientTest, EveryRequestCarriesTheDefaultHeaders) {
     EXPECT_FALSE(service.requests().back().header("API-KEY"));
 }
 
+TEST_F(HTTPClientTest, LineBreaksCannotSmuggleInAHeader) {
+    auto request = get("/a");
+    request.setValue("abc\r\nX-Injected: 1", "UUID");
+    auto r = roundTrip(request);
+    EXPECT_FALSE(r.header("X-Injected"));
+    EXPECT_EQ(r.header("UUID"), "abc  X-Injected: 1");
+}
+
 TEST_F(HTTPClientTest, DefaultHeadersCanBeChangedAndRemoved) {
     net::HTTPClient client("https://api.example.com");
     client.setDefaultHeader("API-KEY", "k");
