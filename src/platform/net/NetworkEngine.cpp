@@ -8,6 +8,8 @@
 
 #include <curl/curl.h>
 
+#include "platform/net/Reachability.h"
+
 namespace net {
 namespace {
 
@@ -385,6 +387,12 @@ void NetworkEngine::finishMessages() {
                     errorCode = active->tooLarge ? -1103 : active->writeFailed ? -3003 : -1;
                     break;
                 default: errorCode = -1; break;
+            }
+            // A host that cannot be found or reached while the machine has no route out:
+            // the platform calls that being offline.
+            if ((code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT) &&
+                !Reachability::reachabilityForInternetConnection()->isReachable()) {
+                errorCode = foundation::kURLErrorNotConnectedToInternet;
             }
             result.error = makeError(errorCode, result.url);
         }

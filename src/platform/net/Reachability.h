@@ -19,7 +19,8 @@ enum ReachabilityFlags : unsigned {
 // tell: reachable when an interface that is up carries a default route (IPv4 or IPv6).
 // Linux knows no connections made on demand, so "connection required" and "transient
 // connection" are never set. The setting "network.reachabilityFlags" (a number) replaces
-// the reading, to try the offline paths of the application.
+// the reading, to try the offline paths of the application. The HTTP client asks it when
+// a host cannot be found or reached: without a route out, that is "not connected" (−1009).
 class Reachability {
 public:
     // Reachability of the zero address: the internet at large.

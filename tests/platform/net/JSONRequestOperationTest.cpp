@@ -7,6 +7,7 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/net/NetworkActivityIndicator.h"
+#include "platform/net/Reachability.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/JSONRequestOperation.h"
 #include "NetTestSupport.h"
@@ -127,6 +128,7 @@ TEST_F(JSONRequestOperationTest, AServerThatSaysNothingIsAnError) {
 }
 
 TEST_F(JSONRequestOperationTest, NoServerAtAllCannotConnect) {
+    foundation::Config::shared().set("network.reachabilityFlags", int(net::kReachabilityFlagsReachable));
     // The stand-in's port, after the stand-in has gone.
     std::string url;
     {
@@ -136,6 +138,19 @@ TEST_F(JSONRequestOperationTest, NoServerAtAllCannotConnect) {
     auto outcome = runJSON(net::URLRequest(url, 5.0));
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->code, foundation::kURLErrorCannotConnectToHost);
+}
+
+TEST_F(JSONRequestOperationTest, AnUnreachableHostWithoutANetworkIsOffline) {
+    std::string url;
+    {
+        testsupport::StandInService gone;
+        url = gone.url("/x");
+    }
+    foundation::Config::shared().set("network.reachabilityFlags", 0);
+    auto outcome = runJSON(net::URLRequest(url, 5.0));
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->domain, kURLErrorDomain);
+    EXPECT_EQ(outcome.error->code, foundation::kURLErrorNotConnectedToInternet);
 }
 
 TEST_F(JSONRequestOperationTest, ASlowServerHitsTheTimeOut) {
