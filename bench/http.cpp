@@ -29,7 +29,8 @@ double processCPUSeconds() {
 testsupport::StandInService& service() {
     static auto* s = [] {
         auto* created = new testsupport::StandInService();
-        created->route("GET", "/small", testsupport::CannedResponse::json({{"status", 1}, {"id", 12345}}));
+        created->route("GET", "/small",
+                       testsupport::CannedResponse::json({{"status", 1}, {"id", 12345}}));
         return created;
     }();
     return *s;
@@ -54,12 +55,14 @@ void BM_SmallJSONGet(benchmark::State& state) {
         auto done = [&, started] {
             --inFlight;
             ++completed;
-            latencies.push_back(std::chrono::duration<double, std::micro>(SteadyClock::now() - started).count());
+            latencies.push_back(
+                std::chrono::duration<double, std::micro>(SteadyClock::now() - started).count());
         };
         auto op = net::JSONRequestOperation::JSONRequestOperationWithRequest(
-            request, [done](const net::URLRequest&, const net::HTTPURLResponse&, const Json&) { done(); },
-            [done, &failed](const net::URLRequest&, const net::HTTPURLResponse*, const foundation::Error&,
-                            const Json&) {
+            request,
+            [done](const net::URLRequest&, const net::HTTPURLResponse&, const Json&) { done(); },
+            [done, &failed](const net::URLRequest&, const net::HTTPURLResponse*,
+                            const foundation::Error&, const Json&) {
                 ++failed;
                 done();
             });
@@ -68,7 +71,8 @@ void BM_SmallJSONGet(benchmark::State& state) {
 
     const double cpuBefore = processCPUSeconds();
     for (auto _ : state) {
-        while (inFlight < inFlightWanted) startOne();
+        while (inFlight < inFlightWanted)
+            startOne();
         std::size_t before = completed;
         loop.runUntil([&] { return completed > before; }, 30.0);
     }
@@ -76,14 +80,17 @@ void BM_SmallJSONGet(benchmark::State& state) {
     // Let the stragglers finish outside the measurement.
     loop.runUntil([&] { return inFlight == 0; }, 30.0);
 
-    state.counters["requests/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                      benchmark::Counter::kIsRate);
+    state.counters["requests/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["failed"] = static_cast<double>(failed);
     // An upper bound of the client's CPU cost: the server's share is included.
-    state.counters["process_cpu_us_per_request"] = cpuUsed * 1e6 / static_cast<double>(state.iterations());
+    state.counters["process_cpu_us_per_request"] =
+        cpuUsed * 1e6 / static_cast<double>(state.iterations());
     if (!latencies.empty()) {
         std::sort(latencies.begin(), latencies.end());
-        auto at = [&](double q) { return latencies[static_cast<std::size_t>(q * (latencies.size() - 1))]; };
+        auto at = [&](double q) {
+            return latencies[static_cast<std::size_t>(q * (latencies.size() - 1))];
+        };
         state.counters["p50_us"] = at(0.5);
         state.counters["p99_us"] = at(0.99);
     }

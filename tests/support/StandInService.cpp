@@ -19,16 +19,20 @@ namespace testsupport {
 namespace {
 
 int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 std::string unescape(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+            hexValue(text[i + 2]) >= 0) {
             out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
             i += 2;
         } else {
@@ -43,14 +47,16 @@ std::vector<std::pair<std::string, std::string>> parsePairs(std::string_view tex
     std::size_t start = 0;
     while (start < text.size()) {
         auto end = text.find('&', start);
-        if (end == std::string_view::npos) end = text.size();
+        if (end == std::string_view::npos)
+            end = text.size();
         auto piece = text.substr(start, end - start);
         if (!piece.empty()) {
             auto equals = piece.find('=');
             if (equals == std::string_view::npos) {
                 pairs.emplace_back(unescape(piece), "");
             } else {
-                pairs.emplace_back(unescape(piece.substr(0, equals)), unescape(piece.substr(equals + 1)));
+                pairs.emplace_back(unescape(piece.substr(0, equals)),
+                                   unescape(piece.substr(equals + 1)));
             }
         }
         start = end + 1;
@@ -61,7 +67,8 @@ std::vector<std::pair<std::string, std::string>> parsePairs(std::string_view tex
 std::optional<std::string> find(const std::vector<std::pair<std::string, std::string>>& pairs,
                                 const std::string& name) {
     for (const auto& [key, value] : pairs) {
-        if (key == name) return value;
+        if (key == name)
+            return value;
     }
     return std::nullopt;
 }
@@ -74,15 +81,16 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 std::unique_ptr<httplib::Server> makeTLSServer() {
     EVP_PKEY* key = EVP_EC_gen("P-256");
     X509* certificate = X509_new();
-    if (!key || !certificate) throw std::runtime_error("the stand-in service could not make a key");
+    if (!key || !certificate)
+        throw std::runtime_error("the stand-in service could not make a key");
     X509_set_version(certificate, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
     X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
     X509_gmtime_adj(X509_getm_notAfter(certificate), 86400);
     X509_set_pubkey(certificate, key);
     X509_NAME* name = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
-                               -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
     X509_set_issuer_name(certificate, name);
     X509_sign(certificate, key, EVP_sha256());
     auto server = std::make_unique<httplib::SSLServer>(certificate, key);
@@ -95,13 +103,15 @@ std::unique_ptr<httplib::Server> makeTLSServer() {
 
 bool HeaderNameLess::operator()(const std::string& a, const std::string& b) const {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+        return std::tolower(static_cast<unsigned char>(x)) <
+               std::tolower(static_cast<unsigned char>(y));
     });
 }
 
 std::optional<std::string> RecordedRequest::header(const std::string& name) const {
     auto it = headers.find(name);
-    if (it == headers.end()) return std::nullopt;
+    if (it == headers.end())
+        return std::nullopt;
     return it->second;
 }
 
@@ -115,7 +125,8 @@ std::optional<std::string> RecordedRequest::formValue(const std::string& name) c
 
 const RecordedPart* RecordedRequest::part(const std::string& name) const {
     for (const auto& p : parts) {
-        if (p.name == name) return &p;
+        if (p.name == name)
+            return &p;
     }
     return nullptr;
 }
@@ -165,7 +176,8 @@ struct StandInService::State {
     // Waits up to `seconds` of real time; false when the service is stopping.
     bool pause(double seconds) {
         std::unique_lock lock(mutex);
-        return !wake.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping; });
+        return !wake.wait_for(lock, std::chrono::duration<double>(seconds),
+                              [this] { return stopping; });
     }
 
     RecordedRequest record(const httplib::Request& req) {
@@ -179,7 +191,8 @@ struct StandInService::State {
             r.queryItems = parsePairs(r.query);
         }
         for (const auto& [name, value] : req.headers) {
-            if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") {
+            if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" ||
+                name == "LOCAL_PORT") {
                 continue;
             }
             r.headers[name] = value;
@@ -204,11 +217,13 @@ struct StandInService::State {
         for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
             bool methodMatches = it->method == "*" || it->method == r.method ||
                                  (it->method == "GET" && r.method == "HEAD");
-            if (!methodMatches) continue;
+            if (!methodMatches)
+                continue;
             bool pathMatches = !it->path.empty() && it->path.back() == '*'
                                    ? startsWith(r.path, it->path.substr(0, it->path.size() - 1))
                                    : it->path == r.path;
-            if (pathMatches) return it->handler;
+            if (pathMatches)
+                return it->handler;
         }
         return fallback;
     }
@@ -220,13 +235,17 @@ struct StandInService::State {
             requests.push_back(r);
         }
         Handler handler = match(r);
-        CannedResponse answer = handler ? handler(r) : CannedResponse::text("no route", "text/plain", 404);
-        if (answer.delaySeconds > 0 && !pause(answer.delaySeconds)) return;
+        CannedResponse answer =
+            handler ? handler(r) : CannedResponse::text("no route", "text/plain", 404);
+        if (answer.delaySeconds > 0 && !pause(answer.delaySeconds))
+            return;
 
         res.status = answer.status;
-        for (const auto& [name, value] : answer.headers) res.set_header(name, value);
+        for (const auto& [name, value] : answer.headers)
+            res.set_header(name, value);
         bool generated = answer.body.empty() && answer.bodySize > 0;
-        bool streamed = generated || answer.unknownLength || answer.truncateAfter || answer.stallAfter;
+        bool streamed =
+            generated || answer.unknownLength || answer.truncateAfter || answer.stallAfter;
         if (!streamed) {
             if (answer.contentType.empty()) {
                 res.body = answer.body;
@@ -235,15 +254,19 @@ struct StandInService::State {
             }
             return;
         }
-        auto body = std::make_shared<std::string>(generated ? std::string(answer.bodySize, 'x') : answer.body);
+        auto body = std::make_shared<std::string>(generated ? std::string(answer.bodySize, 'x')
+                                                            : answer.body);
         std::size_t chunk = std::max<std::size_t>(1, answer.chunkSize);
         auto truncate = answer.truncateAfter;
         auto stall = answer.stallAfter;
         auto self = this;
-        auto provide = [body, chunk, truncate, stall, self](std::size_t offset, httplib::DataSink& sink) {
+        auto provide = [body, chunk, truncate, stall, self](std::size_t offset,
+                                                            httplib::DataSink& sink) {
             std::size_t end = body->size();
-            if (truncate) end = std::min(end, *truncate);
-            if (stall) end = std::min(end, *stall);
+            if (truncate)
+                end = std::min(end, *truncate);
+            if (stall)
+                end = std::min(end, *stall);
             if (offset >= end) {
                 if (stall) {
                     // Hold the connection until the service stops.
@@ -251,7 +274,8 @@ struct StandInService::State {
                     }
                     return false;
                 }
-                if (truncate) return false;
+                if (truncate)
+                    return false;
                 sink.done();
                 return true;
             }
@@ -259,24 +283,28 @@ struct StandInService::State {
             return sink.write(body->data() + offset, n);
         };
         if (answer.unknownLength) {
-            res.set_chunked_content_provider(answer.contentType,
-                                             [provide](std::size_t offset, httplib::DataSink& sink) {
-                                                 return provide(offset, sink);
-                                             });
+            res.set_chunked_content_provider(
+                answer.contentType, [provide](std::size_t offset, httplib::DataSink& sink) {
+                    return provide(offset, sink);
+                });
         } else {
-            res.set_content_provider(body->size(), answer.contentType,
-                                     [provide](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                         return provide(offset, sink);
-                                     });
+            res.set_content_provider(
+                body->size(), answer.contentType,
+                [provide](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    return provide(offset, sink);
+                });
         }
     }
 };
 
-StandInService::StandInService(int port, bool tls) : state_(std::make_shared<State>(tls)), tls_(tls) {
+StandInService::StandInService(int port, bool tls)
+    : state_(std::make_shared<State>(tls)), tls_(tls) {
     // The server lives inside the state and is stopped before the state goes: plain
     // pointers do not keep the state alive from within.
     State* state = state_.get();
-    auto handle = [state](const httplib::Request& req, httplib::Response& res) { state->handle(req, res); };
+    auto handle = [state](const httplib::Request& req, httplib::Response& res) {
+        state->handle(req, res);
+    };
     auto& server = state_->server;
     server.Get(".*", handle);
     server.Post(".*", handle);
@@ -293,7 +321,8 @@ StandInService::StandInService(int port, bool tls) : state_(std::make_shared<Sta
     } else if (server.bind_to_port("127.0.0.1", port)) {
         port_ = port;
     }
-    if (port_ <= 0) throw std::runtime_error("the stand-in service could not listen");
+    if (port_ <= 0)
+        throw std::runtime_error("the stand-in service could not listen");
     thread_ = std::thread([state] { state->server.listen_after_bind(); });
 
     // The silent server: accepts connections and closes them without a word.
@@ -303,7 +332,8 @@ StandInService::StandInService(int port, bool tls) : state_(std::make_shared<Sta
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     socklen_t length = sizeof address;
-    if (silentSocket_ >= 0 && ::bind(silentSocket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+    if (silentSocket_ >= 0 &&
+        ::bind(silentSocket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
         ::listen(silentSocket_, 16) == 0 &&
         ::getsockname(silentSocket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
         silentPort_ = ntohs(address.sin_port);
@@ -311,29 +341,36 @@ StandInService::StandInService(int port, bool tls) : state_(std::make_shared<Sta
         silentThread_ = std::thread([fd] {
             for (;;) {
                 int client = ::accept(fd, nullptr, nullptr);
-                if (client < 0) return;
+                if (client < 0)
+                    return;
                 ::close(client);
             }
         });
     }
 }
 
-StandInService::~StandInService() { stop(); }
+StandInService::~StandInService() {
+    stop();
+}
 
 void StandInService::stop() {
     {
         std::lock_guard lock(state_->mutex);
-        if (state_->stopping) return;
+        if (state_->stopping)
+            return;
         state_->stopping = true;
     }
     state_->wake.notify_all();
     // The server has to be running before it can be told to stop.
-    while (!state_->server.is_running() && thread_.joinable()) std::this_thread::yield();
+    while (!state_->server.is_running() && thread_.joinable())
+        std::this_thread::yield();
     state_->server.stop();
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable())
+        thread_.join();
     if (silentSocket_ >= 0) {
         ::shutdown(silentSocket_, SHUT_RDWR);
-        if (silentThread_.joinable()) silentThread_.join();
+        if (silentThread_.joinable())
+            silentThread_.join();
         ::close(silentSocket_);
         silentSocket_ = -1;
     }
@@ -345,14 +382,19 @@ std::string StandInService::baseURL() const {
 
 std::string StandInService::baseURL(Endpoint endpoint) const {
     for (const auto& info : endpoints()) {
-        if (info.endpoint == endpoint) return baseURL() + info.prefix;
+        if (info.endpoint == endpoint)
+            return baseURL() + info.prefix;
     }
     return baseURL();
 }
 
-std::string StandInService::url(const std::string& path) const { return baseURL() + path; }
+std::string StandInService::url(const std::string& path) const {
+    return baseURL() + path;
+}
 
-std::string StandInService::silentURL() const { return "http://127.0.0.1:" + std::to_string(silentPort_) + "/"; }
+std::string StandInService::silentURL() const {
+    return "http://127.0.0.1:" + std::to_string(silentPort_) + "/";
+}
 
 void StandInService::useForAllEndpoints() const {
     for (const auto& info : endpoints()) {
@@ -360,7 +402,8 @@ void StandInService::useForAllEndpoints() const {
     }
 }
 
-void StandInService::route(const std::string& method, const std::string& path, CannedResponse response) {
+void StandInService::route(const std::string& method, const std::string& path,
+                           CannedResponse response) {
     route(method, path, [response](const RecordedRequest&) { return response; });
 }
 
@@ -373,7 +416,8 @@ void StandInService::route(Endpoint endpoint, const std::string& method, const s
                            CannedResponse response) {
     std::string prefix;
     for (const auto& info : endpoints()) {
-        if (info.endpoint == endpoint) prefix = info.prefix;
+        if (info.endpoint == endpoint)
+            prefix = info.prefix;
     }
     route(method, prefix + path, std::move(response));
 }
@@ -395,7 +439,8 @@ std::size_t StandInService::requestCount() const {
 
 std::optional<RecordedRequest> StandInService::lastRequest() const {
     std::lock_guard lock(state_->mutex);
-    if (state_->requests.empty()) return std::nullopt;
+    if (state_->requests.empty())
+        return std::nullopt;
     return state_->requests.back();
 }
 

@@ -34,12 +34,13 @@ struct RecordedRequest {
     std::string method;
     int remotePort = 0;  // the client's end of the connection
     std::string path;    // without the query
-    std::string query;  // raw, without "?"
+    std::string query;   // raw, without "?"
     std::vector<std::pair<std::string, std::string>> queryItems;  // unescaped, in order
     std::map<std::string, std::string, HeaderNameLess> headers;
     std::string body;
-    std::vector<std::pair<std::string, std::string>> formFields;  // urlencoded body or multipart fields
-    std::vector<RecordedPart> parts;                               // multipart parts with a file name
+    std::vector<std::pair<std::string, std::string>>
+        formFields;                   // urlencoded body or multipart fields
+    std::vector<RecordedPart> parts;  // multipart parts with a file name
 
     std::optional<std::string> header(const std::string& name) const;
     std::optional<std::string> queryValue(const std::string& name) const;
@@ -66,7 +67,8 @@ struct CannedResponse {
     std::optional<std::size_t> stallAfter;
 
     static CannedResponse json(const Json& value, int status = 200);
-    static CannedResponse text(std::string body, std::string contentType = "text/plain", int status = 200);
+    static CannedResponse text(std::string body, std::string contentType = "text/plain",
+                               int status = 200);
 };
 
 // The stand-in for every outside HTTP service the application talks to: a real HTTP
@@ -75,10 +77,19 @@ struct CannedResponse {
 // useForAllEndpoints() points the settings of the application at them, so that the
 // application's code runs unchanged against it.
 class StandInService {
-public:
+  public:
     using Handler = std::function<CannedResponse(const RecordedRequest&)>;
 
-    enum class Endpoint { Service, TokenServer, Stamp, Storage, Facebook, Twitter, Mixi, Verification };
+    enum class Endpoint {
+        Service,
+        TokenServer,
+        Stamp,
+        Storage,
+        Facebook,
+        Twitter,
+        Mixi,
+        Verification
+    };
     struct EndpointInfo {
         Endpoint endpoint;
         const char* settingKey;  // foundation::Config key of its base URL
@@ -107,7 +118,8 @@ public:
     // routes win over earlier ones. Method "*" matches any method.
     void route(const std::string& method, const std::string& path, CannedResponse response);
     void route(const std::string& method, const std::string& path, Handler handler);
-    void route(Endpoint endpoint, const std::string& method, const std::string& path, CannedResponse response);
+    void route(Endpoint endpoint, const std::string& method, const std::string& path,
+               CannedResponse response);
     // The answer for requests that match no route (404 by default).
     void setFallback(Handler handler);
 
@@ -123,7 +135,7 @@ public:
     // Stops the server, waking answers that are waiting. The destructor calls it.
     void stop();
 
-private:
+  private:
     struct Route {
         std::string method;
         std::string path;

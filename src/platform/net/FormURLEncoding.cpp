@@ -8,21 +8,27 @@ namespace net::FormURLEncoding {
 namespace {
 
 bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
 int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 std::string scalarText(const Json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_boolean()) return value.get<bool>() ? "1" : "0";
-    if (value.is_number_integer() || value.is_number_unsigned()) return value.dump();
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_boolean())
+        return value.get<bool>() ? "1" : "0";
+    if (value.is_number_integer() || value.is_number_unsigned())
+        return value.dump();
     if (value.is_number_float()) {
         double d = value.get<double>();
         if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) {
@@ -36,7 +42,8 @@ std::string scalarText(const Json& value) {
         for (int precision = 1; precision <= 17; ++precision) {
             char shorter[32];
             std::snprintf(shorter, sizeof shorter, "%.*g", precision, d);
-            if (std::strtod(shorter, nullptr) == d) return shorter;
+            if (std::strtod(shorter, nullptr) == d)
+                return shorter;
         }
         return buffer;
     }
@@ -50,7 +57,8 @@ void appendPairs(const std::string& key, const Json& value,
             appendPairs(key.empty() ? member : key + "[" + member + "]", inner, out);
         }
     } else if (value.is_array()) {
-        for (const auto& inner : value) appendPairs(key + "[]", inner, out);
+        for (const auto& inner : value)
+            appendPairs(key + "[]", inner, out);
     } else if (!key.empty()) {
         out.emplace_back(key, scalarText(value));
     }
@@ -96,14 +104,16 @@ std::string percentUnescape(std::string_view text, bool plusAsSpace) {
 
 std::vector<std::pair<std::string, std::string>> pairsFromParameters(const Json& parameters) {
     std::vector<std::pair<std::string, std::string>> pairs;
-    if (parameters.is_object()) appendPairs({}, parameters, pairs);
+    if (parameters.is_object())
+        appendPairs({}, parameters, pairs);
     return pairs;
 }
 
 std::string queryStringFromParameters(const Json& parameters) {
     std::string out;
     for (const auto& [key, value] : pairsFromParameters(parameters)) {
-        if (!out.empty()) out += '&';
+        if (!out.empty())
+            out += '&';
         out += percentEscape(key, true);
         out += '=';
         out += percentEscape(value);
@@ -116,7 +126,8 @@ std::vector<std::pair<std::string, std::string>> parseQueryString(std::string_vi
     std::size_t start = 0;
     while (start <= query.size()) {
         auto end = query.find('&', start);
-        if (end == std::string_view::npos) end = query.size();
+        if (end == std::string_view::npos)
+            end = query.size();
         auto piece = query.substr(start, end - start);
         if (!piece.empty()) {
             auto equals = piece.find('=');

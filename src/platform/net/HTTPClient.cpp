@@ -19,11 +19,15 @@ bool carriesParametersInQuery(const std::string& method) {
 // The base URL with a "/" ending its path (unless the path is empty).
 std::string normalisedBase(std::string base) {
     auto schemeEnd = base.find("://");
-    auto pathStart = schemeEnd == std::string::npos ? std::string::npos : base.find('/', schemeEnd + 3);
-    if (pathStart == std::string::npos) return base;
+    auto pathStart =
+        schemeEnd == std::string::npos ? std::string::npos : base.find('/', schemeEnd + 3);
+    if (pathStart == std::string::npos)
+        return base;
     auto pathEnd = base.find_first_of("?#", pathStart);
-    if (pathEnd == std::string::npos) pathEnd = base.size();
-    if (pathEnd > pathStart + 1 && base[pathEnd - 1] != '/') base.insert(pathEnd, "/");
+    if (pathEnd == std::string::npos)
+        pathEnd = base.size();
+    if (pathEnd > pathStart + 1 && base[pathEnd - 1] != '/')
+        base.insert(pathEnd, "/");
     return base;
 }
 
@@ -34,7 +38,8 @@ std::shared_ptr<HTTPClient> HTTPClient::clientWithBaseURL(std::string baseURL) {
 }
 
 HTTPClient::HTTPClient(std::string baseURL) : baseURL_(normalisedBase(std::move(baseURL))) {
-    defaultHeaders_["Accept-Language"] = acceptLanguageHeader(foundation::Locale::preferredLanguages());
+    defaultHeaders_["Accept-Language"] =
+        acceptLanguageHeader(foundation::Locale::preferredLanguages());
     defaultHeaders_["User-Agent"] = userAgentHeader();
 }
 
@@ -43,7 +48,8 @@ HTTPClient::~HTTPClient() = default;
 std::optional<std::string> HTTPClient::defaultValueForHeader(const std::string& header) const {
     std::lock_guard lock(mutex_);
     auto it = defaultHeaders_.find(header);
-    if (it == defaultHeaders_.end()) return std::nullopt;
+    if (it == defaultHeaders_.end())
+        return std::nullopt;
     return it->second;
 }
 
@@ -62,9 +68,11 @@ std::string HTTPClient::acceptLanguageHeader(const std::vector<std::string>& lan
         float q = 1.0f - static_cast<float>(index) * 0.1f;
         char weight[32];
         std::snprintf(weight, sizeof weight, "%0.1g", static_cast<double>(q));
-        if (!header.empty()) header += ", ";
+        if (!header.empty())
+            header += ", ";
         header += languages[index] + ";q=" + weight;
-        if (q <= 0.5f) break;
+        if (q <= 0.5f)
+            break;
     }
     return header;
 }
@@ -72,12 +80,14 @@ std::string HTTPClient::acceptLanguageHeader(const std::vector<std::string>& lan
 std::string HTTPClient::userAgentHeader() {
     auto& bundle = foundation::Bundle::main();
     std::string name = bundle.executableName();
-    if (name.empty()) name = bundle.bundleIdentifier();
+    if (name.empty())
+        name = bundle.bundleIdentifier();
     auto& config = foundation::Config::shared();
     std::string model = config.string("device.model", "iPhone");
     std::string system = config.string("device.systemVersion", "8.1");
     double scale = config.number("device.screenScale", 1.0);
-    if (scale <= 0) scale = 1.0;
+    if (scale <= 0)
+        scale = 1.0;
     char tail[64];
     std::snprintf(tail, sizeof tail, "; Scale/%0.2f)", scale);
     return name + "/" + bundle.bundleVersion() + " (" + model + "; iOS " + system + tail;
@@ -90,7 +100,8 @@ URLRequest HTTPClient::requestWithMethod(const std::string& method, const std::s
     request.setHTTPMethod(method);
     {
         std::lock_guard lock(mutex_);
-        for (const auto& [name, value] : defaultHeaders_) request.setValue(value, name);
+        for (const auto& [name, value] : defaultHeaders_)
+            request.setValue(value, name);
     }
     std::string encoded = FormURLEncoding::queryStringFromParameters(parameters);
     if (carriesParametersInQuery(method)) {
@@ -102,23 +113,26 @@ URLRequest HTTPClient::requestWithMethod(const std::string& method, const std::s
     return request;
 }
 
-URLRequest HTTPClient::multipartFormRequestWithMethod(const std::string& method, const std::string& path,
-                                                      const Json& parameters,
-                                                      const std::function<void(MultipartFormData&)>& block) const {
-    if (method == "GET" || method == "HEAD") return requestWithMethod(method, path, parameters);
+URLRequest HTTPClient::multipartFormRequestWithMethod(
+    const std::string& method, const std::string& path, const Json& parameters,
+    const std::function<void(MultipartFormData&)>& block) const {
+    if (method == "GET" || method == "HEAD")
+        return requestWithMethod(method, path, parameters);
     URLRequest request = requestWithMethod(method, path);
     MultipartFormData form;
     for (const auto& [key, value] : FormURLEncoding::pairsFromParameters(parameters)) {
         form.appendPartWithFormData(value, key);
     }
-    if (block) block(form);
+    if (block)
+        block(form);
     request.setValue(form.contentType(), "Content-Type");
     request.setHTTPBody(form.body());
     return request;
 }
 
 std::shared_ptr<HTTPRequestOperation> HTTPClient::HTTPRequestOperationWithRequest(
-    URLRequest request, HTTPRequestOperation::Success success, HTTPRequestOperation::Failure failure) const {
+    URLRequest request, HTTPRequestOperation::Success success,
+    HTTPRequestOperation::Failure failure) const {
     std::shared_ptr<HTTPRequestOperation> op;
     if (makesJSONOperations_) {
         op = std::make_shared<JSONRequestOperation>(std::move(request));

@@ -20,7 +20,7 @@ namespace net {
 // client's default headers: "Accept-Language" from the user's preferred languages and
 // "User-Agent" naming the program and the device, plus any set with setDefaultHeader.
 class HTTPClient {
-public:
+  public:
     static std::shared_ptr<HTTPClient> clientWithBaseURL(std::string baseURL);
     // A base URL whose path does not end in "/" gets one, so that relative paths resolve
     // below it.
@@ -43,12 +43,13 @@ public:
                                  const Json& parameters = Json()) const;
     // A multipart form request: each parameter becomes a field, then `block` appends its
     // parts. GET and HEAD requests carry no body and get the plain request instead.
-    URLRequest multipartFormRequestWithMethod(const std::string& method, const std::string& path,
-                                              const Json& parameters,
-                                              const std::function<void(MultipartFormData&)>& block) const;
+    URLRequest multipartFormRequestWithMethod(
+        const std::string& method, const std::string& path, const Json& parameters,
+        const std::function<void(MultipartFormData&)>& block) const;
 
     std::shared_ptr<HTTPRequestOperation> HTTPRequestOperationWithRequest(
-        URLRequest request, HTTPRequestOperation::Success success, HTTPRequestOperation::Failure failure) const;
+        URLRequest request, HTTPRequestOperation::Success success,
+        HTTPRequestOperation::Failure failure) const;
     void enqueueHTTPRequestOperation(std::shared_ptr<HTTPRequestOperation> operation);
     foundation::OperationQueue& operationQueue() { return queue_; }
 
@@ -59,7 +60,7 @@ public:
     // "device.screenScale".
     static std::string userAgentHeader();
 
-private:
+  private:
     std::string baseURL_;
     mutable std::mutex mutex_;
     HeaderFields defaultHeaders_;

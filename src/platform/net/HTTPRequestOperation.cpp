@@ -18,7 +18,8 @@ constexpr double kDefaultMaximumResponseBytes = 64.0 * 1024 * 1024;
 std::string joinTypes(const std::set<std::string>& types) {
     std::string text;
     for (const auto& type : types) {
-        if (!text.empty()) text += ", ";
+        if (!text.empty())
+            text += ", ";
         text += type;
     }
     return text;
@@ -41,9 +42,13 @@ void HTTPRequestOperation::setCompletionBlockWithSuccess(Success success, Failur
     failure_ = std::move(failure);
 }
 
-void HTTPRequestOperation::setDownloadProgressBlock(DownloadProgress block) { progress_ = std::move(block); }
+void HTTPRequestOperation::setDownloadProgressBlock(DownloadProgress block) {
+    progress_ = std::move(block);
+}
 
-void HTTPRequestOperation::setOutputFilePath(std::filesystem::path path) { outputFile_ = std::move(path); }
+void HTTPRequestOperation::setOutputFilePath(std::filesystem::path path) {
+    outputFile_ = std::move(path);
+}
 
 void HTTPRequestOperation::setAcceptableStatusCodes(long first, long last) {
     firstStatus_ = first;
@@ -55,14 +60,17 @@ void HTTPRequestOperation::setAcceptableContentTypes(std::set<std::string> types
 }
 
 bool HTTPRequestOperation::hasAcceptableStatusCode() const {
-    if (!response_) return false;
+    if (!response_)
+        return false;
     long status = response_->statusCode();
     return status >= firstStatus_ && status <= lastStatus_;
 }
 
 bool HTTPRequestOperation::hasAcceptableContentType() const {
-    if (!response_) return false;
-    if (contentTypes_.empty()) return true;
+    if (!response_)
+        return false;
+    if (contentTypes_.empty())
+        return true;
     return contentTypes_.count(response_->MIMEType()) > 0;
 }
 
@@ -82,15 +90,19 @@ void HTTPRequestOperation::main() {
     auto task = std::make_shared<TransferTask>();
     task->request = request_;
     task->outputFile = outputFile_;
-    double limit = foundation::Config::shared().number("net.maximumResponseBytes", kDefaultMaximumResponseBytes);
+    double limit = foundation::Config::shared().number("net.maximumResponseBytes",
+                                                       kDefaultMaximumResponseBytes);
     task->maximumBodyBytes = limit > 0 ? static_cast<std::size_t>(limit) : 0;
     if (progress_) {
         std::weak_ptr<HTTPRequestOperation> weak = self;
         task->onProgress = [weak](std::int64_t received, std::int64_t expected) {
-            if (auto op = weak.lock()) op->postProgress(received, expected);
+            if (auto op = weak.lock())
+                op->postProgress(received, expected);
         };
     }
-    task->onComplete = [self](TransferResult result) { self->transferDidFinish(std::move(result)); };
+    task->onComplete = [self](TransferResult result) {
+        self->transferDidFinish(std::move(result));
+    };
 
     auto engine = NetworkEngine::shared();
     std::uint64_t id = engine->start(std::move(task));
@@ -100,7 +112,8 @@ void HTTPRequestOperation::main() {
         transferId_ = id;
     }
     // A cancel that came while the transfer was being handed over.
-    if (isCancelled()) engine->cancel(id);
+    if (isCancelled())
+        engine->cancel(id);
 }
 
 void HTTPRequestOperation::startDataURL() {
@@ -142,11 +155,13 @@ void HTTPRequestOperation::didCancel() {
         engine = engine_.lock();
         id = transferId_;
     }
-    if (engine && id) engine->cancel(id);
+    if (engine && id)
+        engine->cancel(id);
 }
 
 void HTTPRequestOperation::transferDidFinish(TransferResult result) {
-    if (countedActivity_.exchange(false)) NetworkActivityIndicator::shared().decrementActivityCount();
+    if (countedActivity_.exchange(false))
+        NetworkActivityIndicator::shared().decrementActivityCount();
     if (result.abandoned) {
         deliveryPosted_ = true;
         finish();
@@ -173,7 +188,8 @@ void HTTPRequestOperation::transferDidFinish(TransferResult result) {
 }
 
 void HTTPRequestOperation::processResponse() {
-    if (error_) return;
+    if (error_)
+        return;
     if (!response_) {
         error_ = NetworkEngine::makeError(foundation::kURLErrorBadServerResponse, request_.URL());
         return;
@@ -182,36 +198,42 @@ void HTTPRequestOperation::processResponse() {
         char text[96];
         std::snprintf(text, sizeof text, "Expected status code in (%ld-%ld), got %ld", firstStatus_,
                       lastStatus_, response_->statusCode());
-        error_ = foundation::Error(foundation::kURLErrorDomain, foundation::kURLErrorBadServerResponse,
-                                   {{foundation::kLocalizedDescriptionKey, text},
-                                    {"NSErrorFailingURLStringKey", response_->URL()}});
+        error_ =
+            foundation::Error(foundation::kURLErrorDomain, foundation::kURLErrorBadServerResponse,
+                              {{foundation::kLocalizedDescriptionKey, text},
+                               {"NSErrorFailingURLStringKey", response_->URL()}});
     } else if (!hasAcceptableContentType()) {
         std::string text = "Expected content type {(" + joinTypes(contentTypes_) + ")}, got " +
                            response_->MIMEType();
-        error_ = foundation::Error(foundation::kURLErrorDomain, foundation::kURLErrorCannotDecodeContentData,
+        error_ = foundation::Error(foundation::kURLErrorDomain,
+                                   foundation::kURLErrorCannotDecodeContentData,
                                    {{foundation::kLocalizedDescriptionKey, text},
                                     {"NSErrorFailingURLStringKey", response_->URL()}});
     }
 }
 
 void HTTPRequestOperation::postDelivery() {
-    if (deliveryPosted_.exchange(true)) return;
+    if (deliveryPosted_.exchange(true))
+        return;
     auto self = std::static_pointer_cast<HTTPRequestOperation>(shared_from_this());
     foundation::dispatch::main([self] { self->deliver(); });
 }
 
 void HTTPRequestOperation::deliver() {
-    if (delivered_) return;
+    if (delivered_)
+        return;
     delivered_ = true;
     auto success = std::move(success_);
     auto failure = std::move(failure_);
     progress_ = nullptr;
     if (isCancelled()) {
         if (callsFailureOnCancel_ && failure) {
-            failure(*this, NetworkEngine::makeError(foundation::kURLErrorCancelled, request_.URL()));
+            failure(*this,
+                    NetworkEngine::makeError(foundation::kURLErrorCancelled, request_.URL()));
         }
     } else if (error_) {
-        if (failure) failure(*this, *error_);
+        if (failure)
+            failure(*this, *error_);
     } else if (success) {
         success(*this);
     }
@@ -220,7 +242,8 @@ void HTTPRequestOperation::deliver() {
 void HTTPRequestOperation::didFinish() {
     // Finished without a transfer: cancelled before it started.
     if (isCancelled() && !deliveryPosted_.load()) {
-        if (countedActivity_.exchange(false)) NetworkActivityIndicator::shared().decrementActivityCount();
+        if (countedActivity_.exchange(false))
+            NetworkActivityIndicator::shared().decrementActivityCount();
         error_ = NetworkEngine::makeError(foundation::kURLErrorCancelled, request_.URL());
         postDelivery();
     }
@@ -229,17 +252,20 @@ void HTTPRequestOperation::didFinish() {
         std::lock_guard lock(mutex_);
         completion = std::move(userCompletion_);
     }
-    if (completion) completion();
+    if (completion)
+        completion();
 }
 
 void HTTPRequestOperation::postProgress(std::int64_t received, std::int64_t expected) {
     progressReceived_ = received;
     progressExpected_ = expected;
-    if (progressPending_.exchange(true)) return;
+    if (progressPending_.exchange(true))
+        return;
     auto self = std::static_pointer_cast<HTTPRequestOperation>(shared_from_this());
     foundation::dispatch::main([self] {
         self->progressPending_ = false;
-        if (self->delivered_ || self->isCancelled() || !self->progress_) return;
+        if (self->delivered_ || self->isCancelled() || !self->progress_)
+            return;
         std::int64_t total = self->progressReceived_;
         std::int64_t expected = self->progressExpected_;
         auto bytesRead = static_cast<std::size_t>(total - self->progressDelivered_);

@@ -28,9 +28,10 @@ struct TransferResult;
 // A cancelled operation calls no handler, unless setCallsFailureOnCancel(true): then its
 // failure handler receives the URL-loading error −999.
 class HTTPRequestOperation : public foundation::Operation {
-public:
+  public:
     using Success = std::function<void(HTTPRequestOperation& operation)>;
-    using Failure = std::function<void(HTTPRequestOperation& operation, const foundation::Error& error)>;
+    using Failure =
+        std::function<void(HTTPRequestOperation& operation, const foundation::Error& error)>;
     using DownloadProgress = std::function<void(std::size_t bytesRead, std::int64_t totalBytesRead,
                                                 std::int64_t totalBytesExpectedToRead)>;
 
@@ -72,7 +73,7 @@ public:
     // operation's own completion block, which the operation uses internally.)
     void setCompletionBlock(std::function<void()> block);
 
-protected:
+  protected:
     void main() override;
     bool isAsynchronous() const override { return true; }
     void didCancel() override;
@@ -81,7 +82,7 @@ protected:
     virtual void processResponse();
     std::optional<foundation::Error>& mutableError() { return error_; }
 
-private:
+  private:
     void startDataURL();
     void transferDidFinish(TransferResult result);
     void postDelivery();

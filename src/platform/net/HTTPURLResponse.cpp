@@ -9,13 +9,15 @@ namespace {
 
 std::string trim(std::string_view text) {
     auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
+    if (first == std::string_view::npos)
+        return {};
     auto last = text.find_last_not_of(" \t");
     return std::string(text.substr(first, last - first + 1));
 }
 
 std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -24,25 +26,30 @@ std::string lower(std::string text) {
 HTTPURLResponse::HTTPURLResponse(std::string url, long statusCode, HeaderFields headers)
     : url_(std::move(url)), statusCode_(statusCode), headers_(std::move(headers)) {}
 
-std::optional<std::string> HTTPURLResponse::valueForHTTPHeaderField(const std::string& field) const {
+std::optional<std::string> HTTPURLResponse::valueForHTTPHeaderField(
+    const std::string& field) const {
     auto it = headers_.find(field);
-    if (it == headers_.end()) return std::nullopt;
+    if (it == headers_.end())
+        return std::nullopt;
     return it->second;
 }
 
 std::string HTTPURLResponse::MIMEType() const {
     auto type = valueForHTTPHeaderField("Content-Type");
-    if (!type) return {};
+    if (!type)
+        return {};
     return lower(trim(std::string_view(*type).substr(0, type->find(';'))));
 }
 
 std::string HTTPURLResponse::textEncodingName() const {
     auto type = valueForHTTPHeaderField("Content-Type");
-    if (!type) return {};
+    if (!type)
+        return {};
     std::string_view rest(*type);
     while (true) {
         auto semicolon = rest.find(';');
-        if (semicolon == std::string_view::npos) return {};
+        if (semicolon == std::string_view::npos)
+            return {};
         rest = rest.substr(semicolon + 1);
         auto param = trim(rest.substr(0, rest.find(';')));
         auto equals = param.find('=');
@@ -58,7 +65,8 @@ std::string HTTPURLResponse::textEncodingName() const {
 
 std::int64_t HTTPURLResponse::expectedContentLength() const {
     auto length = valueForHTTPHeaderField("Content-Length");
-    if (!length) return kURLResponseUnknownLength;
+    if (!length)
+        return kURLResponseUnknownLength;
     auto text = trim(*length);
     std::int64_t value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

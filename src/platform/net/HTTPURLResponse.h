@@ -13,7 +13,7 @@ inline constexpr std::int64_t kURLResponseUnknownLength = -1;
 
 // The head of an HTTP answer.
 class HTTPURLResponse {
-public:
+  public:
     HTTPURLResponse() = default;
     HTTPURLResponse(std::string url, long statusCode, HeaderFields headers);
 
@@ -29,7 +29,7 @@ public:
     // The announced body length, or kURLResponseUnknownLength.
     std::int64_t expectedContentLength() const;
 
-private:
+  private:
     std::string url_;
     long statusCode_ = 0;
     HeaderFields headers_;

@@ -15,25 +15,27 @@ using ImagePtr = std::shared_ptr<const graphics::Image>;
 // before the handlers run on the main queue. Bytes that are not a picture fail with the
 // URL-loading error "cannot decode content data".
 class ImageRequestOperation : public HTTPRequestOperation {
-public:
-    using ImageSuccess = std::function<void(const URLRequest& request, const HTTPURLResponse& response,
-                                            const ImagePtr& image)>;
-    using ImageFailure = std::function<void(const URLRequest& request, const HTTPURLResponse* response,
-                                            const foundation::Error& error)>;
+  public:
+    using ImageSuccess = std::function<void(
+        const URLRequest& request, const HTTPURLResponse& response, const ImagePtr& image)>;
+    using ImageFailure =
+        std::function<void(const URLRequest& request, const HTTPURLResponse* response,
+                           const foundation::Error& error)>;
     using ImageProcessing = std::function<graphics::Image(const graphics::Image& image)>;
 
     static std::shared_ptr<ImageRequestOperation> imageRequestOperationWithRequest(
-        URLRequest request, ImageProcessing imageProcessingBlock, ImageSuccess success, ImageFailure failure);
+        URLRequest request, ImageProcessing imageProcessingBlock, ImageSuccess success,
+        ImageFailure failure);
     explicit ImageRequestOperation(URLRequest request);
 
     void setImageProcessingBlock(ImageProcessing block) { processing_ = std::move(block); }
     // The decoded (and processed) picture; null until then or when decoding failed.
     const ImagePtr& responseImage() const { return image_; }
 
-protected:
+  protected:
     void processResponse() override;
 
-private:
+  private:
     ImageProcessing processing_;
     ImagePtr image_;
 };

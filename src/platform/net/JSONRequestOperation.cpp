@@ -9,7 +9,8 @@ const std::set<std::string>& JSONRequestOperation::defaultAcceptableContentTypes
     return types;
 }
 
-JSONRequestOperation::JSONRequestOperation(URLRequest request) : HTTPRequestOperation(std::move(request)) {
+JSONRequestOperation::JSONRequestOperation(URLRequest request)
+    : HTTPRequestOperation(std::move(request)) {
     setAcceptableContentTypes(defaultAcceptableContentTypes());
 }
 
@@ -19,11 +20,14 @@ std::shared_ptr<JSONRequestOperation> JSONRequestOperation::JSONRequestOperation
     op->setCompletionBlockWithSuccess(
         [success = std::move(success)](HTTPRequestOperation& operation) {
             auto& self = static_cast<JSONRequestOperation&>(operation);
-            if (success) success(self.request(), *self.response(), self.responseJSON());
+            if (success)
+                success(self.request(), *self.response(), self.responseJSON());
         },
-        [failure = std::move(failure)](HTTPRequestOperation& operation, const foundation::Error& error) {
+        [failure = std::move(failure)](HTTPRequestOperation& operation,
+                                       const foundation::Error& error) {
             auto& self = static_cast<JSONRequestOperation&>(operation);
-            if (failure) failure(self.request(), self.response(), error, self.responseJSON());
+            if (failure)
+                failure(self.request(), self.response(), error, self.responseJSON());
         });
     return op;
 }
@@ -38,7 +42,8 @@ void JSONRequestOperation::processResponse() {
             break;
         }
     }
-    if (blank) return;
+    if (blank)
+        return;
     if (auto parsed = foundation::json::parse(body)) {
         json_ = std::move(*parsed);
     } else if (!error()) {

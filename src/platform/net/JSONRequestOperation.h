@@ -13,11 +13,12 @@ namespace net {
 // reads as null); everything else is a failure that carries the client's error, the
 // answer (when one came) and the body parsed as JSON when it parses (null otherwise).
 class JSONRequestOperation : public HTTPRequestOperation {
-public:
-    using JSONSuccess = std::function<void(const URLRequest& request, const HTTPURLResponse& response,
-                                           const Json& JSON)>;
-    using JSONFailure = std::function<void(const URLRequest& request, const HTTPURLResponse* response,
-                                           const foundation::Error& error, const Json& JSON)>;
+  public:
+    using JSONSuccess = std::function<void(const URLRequest& request,
+                                           const HTTPURLResponse& response, const Json& JSON)>;
+    using JSONFailure =
+        std::function<void(const URLRequest& request, const HTTPURLResponse* response,
+                           const foundation::Error& error, const Json& JSON)>;
 
     static std::shared_ptr<JSONRequestOperation> JSONRequestOperationWithRequest(
         URLRequest request, JSONSuccess success, JSONFailure failure);
@@ -28,10 +29,10 @@ public:
     // The parsed body (null when there was none or it did not parse).
     const Json& responseJSON() const { return json_; }
 
-protected:
+  protected:
     void processResponse() override;
 
-private:
+  private:
     Json json_;
 };
 

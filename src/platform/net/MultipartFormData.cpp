@@ -26,7 +26,8 @@ std::string quotedParameter(const std::string& text) {
 
 std::string headerValue(const std::string& text) {
     std::string out;
-    for (char c : text) out += (c == '\r' || c == '\n') ? ' ' : c;
+    for (char c : text)
+        out += (c == '\r' || c == '\n') ? ' ' : c;
     return out;
 }
 
@@ -35,7 +36,8 @@ std::string randomBoundary() {
     std::random_device device;
     std::mt19937_64 random(device());
     std::string boundary = "Boundary+";
-    for (int i = 0; i < 16; ++i) boundary += digits[random() % 16];
+    for (int i = 0; i < 16; ++i)
+        boundary += digits[random() % 16];
     return boundary;
 }
 
@@ -44,16 +46,19 @@ std::string randomBoundary() {
 MultipartFormData::MultipartFormData(std::string boundary)
     : boundary_(boundary.empty() ? randomBoundary() : std::move(boundary)) {}
 
-void MultipartFormData::appendPartWithHeaders(const HeaderFields& headers, const std::string& body) {
+void MultipartFormData::appendPartWithHeaders(const HeaderFields& headers,
+                                              const std::string& body) {
     parts_ += "--" + boundary_ + "\r\n";
-    for (const auto& [name, value] : headers) parts_ += headerValue(name) + ": " + headerValue(value) + "\r\n";
+    for (const auto& [name, value] : headers)
+        parts_ += headerValue(name) + ": " + headerValue(value) + "\r\n";
     parts_ += "\r\n";
     parts_ += body;
     parts_ += "\r\n";
 }
 
 void MultipartFormData::appendPartWithFileData(const std::string& data, const std::string& name,
-                                               const std::string& fileName, const std::string& mimeType) {
+                                               const std::string& fileName,
+                                               const std::string& mimeType) {
     HeaderFields headers;
     headers["Content-Disposition"] =
         "form-data; name=" + quotedParameter(name) + "; filename=" + quotedParameter(fileName);
@@ -67,8 +72,12 @@ void MultipartFormData::appendPartWithFormData(const std::string& data, const st
     appendPartWithHeaders(headers, data);
 }
 
-std::string MultipartFormData::contentType() const { return "multipart/form-data; boundary=" + boundary_; }
+std::string MultipartFormData::contentType() const {
+    return "multipart/form-data; boundary=" + boundary_;
+}
 
-std::string MultipartFormData::body() const { return parts_ + "--" + boundary_ + "--\r\n"; }
+std::string MultipartFormData::body() const {
+    return parts_ + "--" + boundary_ + "--\r\n";
+}
 
 }  // namespace net

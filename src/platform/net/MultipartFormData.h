@@ -9,7 +9,7 @@ namespace net {
 // The body of a "multipart/form-data" request under construction: fields and file parts,
 // in the order they are appended.
 class MultipartFormData {
-public:
+  public:
     // A random boundary unless one is given.
     explicit MultipartFormData(std::string boundary = {});
 
@@ -25,7 +25,7 @@ public:
     std::string body() const;
     bool empty() const { return parts_.empty(); }
 
-private:
+  private:
     std::string boundary_;
     std::string parts_;
 };

@@ -21,7 +21,8 @@ bool NetworkActivityIndicator::isNetworkActivityIndicatorVisible() const {
 void NetworkActivityIndicator::setEnabled(bool enabled) {
     std::lock_guard lock(mutex_);
     enabled_ = enabled;
-    if (enabled_) visible_ = count_ > 0;
+    if (enabled_)
+        visible_ = count_ > 0;
 }
 
 bool NetworkActivityIndicator::isEnabled() const {
@@ -32,13 +33,16 @@ bool NetworkActivityIndicator::isEnabled() const {
 void NetworkActivityIndicator::incrementActivityCount() {
     std::lock_guard lock(mutex_);
     ++count_;
-    if (enabled_) visible_ = true;
+    if (enabled_)
+        visible_ = true;
 }
 
 void NetworkActivityIndicator::decrementActivityCount() {
     std::lock_guard lock(mutex_);
-    if (count_ > 0) --count_;
-    if (enabled_) visible_ = count_ > 0;
+    if (count_ > 0)
+        --count_;
+    if (enabled_)
+        visible_ = count_ > 0;
 }
 
 int NetworkActivityIndicator::activityCount() const {

@@ -8,7 +8,7 @@ namespace net {
 // the counting mode (setEnabled) every HTTP request counts while it runs and the
 // indicator shows exactly while the count is above zero. Any thread.
 class NetworkActivityIndicator {
-public:
+  public:
     static NetworkActivityIndicator& shared();
 
     void setNetworkActivityIndicatorVisible(bool visible);
@@ -20,7 +20,7 @@ public:
     void decrementActivityCount();
     int activityCount() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     bool visible_ = false;
     bool enabled_ = false;

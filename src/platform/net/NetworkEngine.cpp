@@ -24,25 +24,43 @@ void initialiseCurl() {
 
 const char* descriptionForCode(long code) {
     switch (code) {
-        case foundation::kURLErrorCancelled: return "cancelled";
-        case foundation::kURLErrorBadURL: return "unsupported URL";
-        case -1002: return "unsupported URL";
-        case foundation::kURLErrorTimedOut: return "The request timed out.";
-        case -1003: return "A server with the specified hostname could not be found.";
-        case foundation::kURLErrorCannotConnectToHost: return "Could not connect to the server.";
-        case -1005: return "The network connection was lost.";
-        case -1007: return "too many HTTP redirects";
+        case foundation::kURLErrorCancelled:
+            return "cancelled";
+        case foundation::kURLErrorBadURL:
+            return "unsupported URL";
+        case -1002:
+            return "unsupported URL";
+        case foundation::kURLErrorTimedOut:
+            return "The request timed out.";
+        case -1003:
+            return "A server with the specified hostname could not be found.";
+        case foundation::kURLErrorCannotConnectToHost:
+            return "Could not connect to the server.";
+        case -1005:
+            return "The network connection was lost.";
+        case -1007:
+            return "too many HTTP redirects";
         case foundation::kURLErrorNotConnectedToInternet:
             return "The Internet connection appears to be offline.";
-        case foundation::kURLErrorBadServerResponse: return "bad server response";
-        case -1015: return "cannot decode raw data";
-        case foundation::kURLErrorCannotDecodeContentData: return "cannot decode content data";
-        case -1103: return "resource exceeds maximum size";
-        case -1200: return "An SSL error has occurred and a secure connection to the server cannot be made.";
-        case -1202: return "The certificate for this server is invalid.";
-        case -3000: return "cannot create file";
-        case -3003: return "cannot write to file";
-        default: return "unknown error";
+        case foundation::kURLErrorBadServerResponse:
+            return "bad server response";
+        case -1015:
+            return "cannot decode raw data";
+        case foundation::kURLErrorCannotDecodeContentData:
+            return "cannot decode content data";
+        case -1103:
+            return "resource exceeds maximum size";
+        case -1200:
+            return "An SSL error has occurred and a secure connection to the server cannot be "
+                   "made.";
+        case -1202:
+            return "The certificate for this server is invalid.";
+        case -3000:
+            return "cannot create file";
+        case -3003:
+            return "cannot write to file";
+        default:
+            return "unknown error";
     }
 }
 
@@ -67,32 +85,38 @@ struct NetworkEngine::Active {
         std::size_t length = size * count;
         self->lastActivity = SteadyClock::now();
         std::string_view line(data, length);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.remove_suffix(1);
         if (line.substr(0, 5) == "HTTP/") {
             // A new head (after a redirect or an interim answer) replaces the previous one.
             self->result.headers.clear();
             self->result.receivedResponse = true;
             auto space = line.find(' ');
             if (space != std::string_view::npos) {
-                self->result.statusCode = std::strtol(std::string(line.substr(space + 1, 3)).c_str(), nullptr, 10);
+                self->result.statusCode =
+                    std::strtol(std::string(line.substr(space + 1, 3)).c_str(), nullptr, 10);
             }
             return length;
         }
         auto colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0) return length;
+        if (colon == std::string_view::npos || colon == 0)
+            return length;
         std::string name(line.substr(0, colon));
         auto value = line.substr(colon + 1);
         auto first = value.find_first_not_of(" \t");
         value = first == std::string_view::npos ? std::string_view() : value.substr(first);
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+            value.remove_suffix(1);
         auto& slot = self->result.headers[name];
-        if (!slot.empty()) slot += ", ";
+        if (!slot.empty())
+            slot += ", ";
         slot += value;
         return length;
     }
 
     // A long upload is activity too: the time-out counts time without any progress.
-    static int onTransferInfo(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploadedNow) {
+    static int onTransferInfo(void* user, curl_off_t, curl_off_t, curl_off_t,
+                              curl_off_t uploadedNow) {
         auto* self = static_cast<Active*>(user);
         if (uploadedNow != self->uploaded) {
             self->uploaded = uploadedNow;
@@ -147,7 +171,8 @@ NetworkEngine::~NetworkEngine() {
         stopping_ = true;
     }
     curl_multi_wakeup(multi_);
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable())
+        thread_.join();
     // Transfers still running belong to a world that is going away: nobody is told.
     auto remaining = std::move(active_);
     for (auto& [id, active] : remaining) {
@@ -164,7 +189,8 @@ NetworkEngine::~NetworkEngine() {
             command.task->onComplete(std::move(result));
         }
     }
-    for (void* easy : idleHandles_) curl_easy_cleanup(static_cast<CURL*>(easy));
+    for (void* easy : idleHandles_)
+        curl_easy_cleanup(static_cast<CURL*>(easy));
     curl_multi_cleanup(multi_);
 }
 
@@ -199,7 +225,8 @@ void NetworkEngine::run() {
         std::deque<Command> commands;
         {
             std::lock_guard lock(mutex_);
-            if (stopping_) return;
+            if (stopping_)
+                return;
             commands.swap(commands_);
         }
         for (auto& command : commands) {
@@ -226,7 +253,9 @@ long NetworkEngine::pollTimeoutMs() const {
     auto wait = std::chrono::milliseconds(1000);
     for (const auto& [id, active] : active_) {
         auto left = active->lastActivity + active->timeout - now;
-        if (left < wait) wait = std::chrono::duration_cast<std::chrono::milliseconds>(left) + std::chrono::milliseconds(1);
+        if (left < wait)
+            wait = std::chrono::duration_cast<std::chrono::milliseconds>(left) +
+                   std::chrono::milliseconds(1);
     }
     return std::max<long>(0, static_cast<long>(wait.count()));
 }
@@ -237,8 +266,10 @@ void NetworkEngine::begin(std::uint64_t id, std::shared_ptr<TransferTask> task) 
     active->task = std::move(task);
     const URLRequest& request = active->task->request;
     active->result.url = request.URL();
-    double timeout = request.timeoutInterval() > 0 ? request.timeoutInterval() : kDefaultTimeoutInterval;
-    active->timeout = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(timeout));
+    double timeout =
+        request.timeoutInterval() > 0 ? request.timeoutInterval() : kDefaultTimeoutInterval;
+    active->timeout =
+        std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(timeout));
     active->lastActivity = SteadyClock::now();
 
     if (!active->task->outputFile.empty()) {
@@ -246,7 +277,8 @@ void NetworkEngine::begin(std::uint64_t id, std::shared_ptr<TransferTask> task) 
         if (!active->file) {
             TransferResult result;
             result.error = makeError(-3000, request.URL());
-            if (active->task->onComplete) active->task->onComplete(std::move(result));
+            if (active->task->onComplete)
+                active->task->onComplete(std::move(result));
             return;
         }
     }
@@ -288,10 +320,12 @@ void NetworkEngine::begin(std::uint64_t id, std::shared_ptr<TransferTask> task) 
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else {
         if (!request.HTTPBody().empty() || method == "POST" || method == "PUT") {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.HTTPBody().size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request.HTTPBody().size()));
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.HTTPBody().data());
         }
-        if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        if (method != "POST")
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
 
     curl_slist* headers = nullptr;
@@ -299,12 +333,14 @@ void NetworkEngine::begin(std::uint64_t id, std::shared_ptr<TransferTask> task) 
         // A line break inside a name or value would start a header of the caller's text.
         std::string line = value.empty() ? name + ";" : name + ": " + value;
         for (char& c : line) {
-            if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+            if (c == '\r' || c == '\n' || c == '\0')
+                c = ' ';
         }
         headers = curl_slist_append(headers, line.c_str());
     }
     headers = curl_slist_append(headers, "Expect:");
-    if (!request.valueForHTTPHeaderField("Accept")) headers = curl_slist_append(headers, "Accept: */*");
+    if (!request.valueForHTTPHeaderField("Accept"))
+        headers = curl_slist_append(headers, "Accept: */*");
     active->headerList = headers;
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
 
@@ -322,7 +358,8 @@ void NetworkEngine::end(Active& active, TransferResult result) {
         }
         active.easy = nullptr;
     }
-    if (active.headerList) curl_slist_free_all(active.headerList);
+    if (active.headerList)
+        curl_slist_free_all(active.headerList);
     active.headerList = nullptr;
     if (active.file) {
         std::fclose(active.file);
@@ -333,25 +370,30 @@ void NetworkEngine::end(Active& active, TransferResult result) {
             std::filesystem::remove(active.task->outputFile, ec);
         }
     }
-    if (active.task->onComplete) active.task->onComplete(std::move(result));
+    if (active.task->onComplete)
+        active.task->onComplete(std::move(result));
 }
 
 void NetworkEngine::finishMessages() {
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
-        if (message->msg != CURLMSG_DONE) continue;
+        if (message->msg != CURLMSG_DONE)
+            continue;
         Active* raw = nullptr;
         curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&raw));
-        if (!raw) continue;
+        if (!raw)
+            continue;
         auto it = active_.find(raw->id);
-        if (it == active_.end()) continue;
+        if (it == active_.end())
+            continue;
         auto active = std::move(it->second);
         active_.erase(it);
 
         TransferResult result = std::move(active->result);
         CURLcode code = message->data.result;
         char* effective = nullptr;
-        if (curl_easy_getinfo(active->easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) {
+        if (curl_easy_getinfo(active->easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+            effective) {
             result.url = effective;
         }
         if (code != CURLE_OK) {
@@ -359,9 +401,13 @@ void NetworkEngine::finishMessages() {
             curl_easy_getinfo(active->easy, CURLINFO_OS_ERRNO, &osErrno);
             long errorCode;
             switch (code) {
-                case CURLE_OPERATION_TIMEDOUT: errorCode = foundation::kURLErrorTimedOut; break;
+                case CURLE_OPERATION_TIMEDOUT:
+                    errorCode = foundation::kURLErrorTimedOut;
+                    break;
                 case CURLE_COULDNT_RESOLVE_HOST:
-                case CURLE_COULDNT_RESOLVE_PROXY: errorCode = -1003; break;
+                case CURLE_COULDNT_RESOLVE_PROXY:
+                    errorCode = -1003;
+                    break;
                 case CURLE_COULDNT_CONNECT:
                     errorCode = (osErrno == ENETUNREACH || osErrno == ENETDOWN)
                                     ? foundation::kURLErrorNotConnectedToInternet
@@ -370,23 +416,41 @@ void NetworkEngine::finishMessages() {
                 case CURLE_GOT_NOTHING:
                 case CURLE_RECV_ERROR:
                 case CURLE_SEND_ERROR:
-                case CURLE_PARTIAL_FILE: errorCode = -1005; break;
+                case CURLE_PARTIAL_FILE:
+                    errorCode = -1005;
+                    break;
                 case CURLE_WEIRD_SERVER_REPLY:
                 case CURLE_HTTP2:
-                case CURLE_HTTP2_STREAM: errorCode = foundation::kURLErrorBadServerResponse; break;
-                case CURLE_URL_MALFORMAT: errorCode = foundation::kURLErrorBadURL; break;
-                case CURLE_UNSUPPORTED_PROTOCOL: errorCode = -1002; break;
-                case CURLE_TOO_MANY_REDIRECTS: errorCode = -1007; break;
-                case CURLE_PEER_FAILED_VERIFICATION: errorCode = -1202; break;
+                case CURLE_HTTP2_STREAM:
+                    errorCode = foundation::kURLErrorBadServerResponse;
+                    break;
+                case CURLE_URL_MALFORMAT:
+                    errorCode = foundation::kURLErrorBadURL;
+                    break;
+                case CURLE_UNSUPPORTED_PROTOCOL:
+                    errorCode = -1002;
+                    break;
+                case CURLE_TOO_MANY_REDIRECTS:
+                    errorCode = -1007;
+                    break;
+                case CURLE_PEER_FAILED_VERIFICATION:
+                    errorCode = -1202;
+                    break;
                 case CURLE_SSL_CONNECT_ERROR:
                 case CURLE_SSL_CERTPROBLEM:
                 case CURLE_SSL_CIPHER:
-                case CURLE_SSL_CACERT_BADFILE: errorCode = -1200; break;
-                case CURLE_BAD_CONTENT_ENCODING: errorCode = -1015; break;
+                case CURLE_SSL_CACERT_BADFILE:
+                    errorCode = -1200;
+                    break;
+                case CURLE_BAD_CONTENT_ENCODING:
+                    errorCode = -1015;
+                    break;
                 case CURLE_WRITE_ERROR:
                     errorCode = active->tooLarge ? -1103 : active->writeFailed ? -3003 : -1;
                     break;
-                default: errorCode = -1; break;
+                default:
+                    errorCode = -1;
+                    break;
             }
             // A host that cannot be found or reached while the machine has no route out:
             // the platform calls that being offline.
@@ -404,7 +468,8 @@ void NetworkEngine::expireIdle() {
     auto now = SteadyClock::now();
     std::vector<std::uint64_t> expired;
     for (const auto& [id, active] : active_) {
-        if (now - active->lastActivity >= active->timeout) expired.push_back(id);
+        if (now - active->lastActivity >= active->timeout)
+            expired.push_back(id);
     }
     for (auto id : expired) {
         auto it = active_.find(id);

@@ -46,7 +46,7 @@ struct TransferTask {
 // The process's one network thread: drives libcurl's multi interface, so that
 // connections are reused across requests and many transfers share one thread.
 class NetworkEngine {
-public:
+  public:
     static std::shared_ptr<NetworkEngine> shared();
     ~NetworkEngine();
 
@@ -58,7 +58,7 @@ public:
     // A URL-loading error with the platform's description for `code`.
     static foundation::Error makeError(long code, const std::string& url);
 
-private:
+  private:
     friend class foundation::Shared<NetworkEngine>;
     NetworkEngine();
     struct Active;

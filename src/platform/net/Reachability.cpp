@@ -17,7 +17,8 @@ constexpr unsigned long kRouteReject = 0x0200;
 
 std::optional<std::string> readText(const char* path) {
     std::ifstream in(path);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -27,14 +28,16 @@ std::vector<std::string> fields(const std::string& line) {
     std::vector<std::string> out;
     std::istringstream in(line);
     std::string field;
-    while (in >> field) out.push_back(field);
+    while (in >> field)
+        out.push_back(field);
     return out;
 }
 
 std::set<std::string> interfacesUp() {
     std::set<std::string> names;
     ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return names;
+    if (getifaddrs(&list) != 0)
+        return names;
     for (ifaddrs* entry = list; entry; entry = entry->ifa_next) {
         if (entry->ifa_name && (entry->ifa_flags & IFF_UP) && (entry->ifa_flags & IFF_RUNNING) &&
             !(entry->ifa_flags & IFF_LOOPBACK)) {
@@ -51,10 +54,11 @@ std::shared_ptr<Reachability> Reachability::reachabilityForInternetConnection() 
     return std::make_shared<Reachability>();
 }
 
-std::optional<unsigned> Reachability::flagsFromRouteTables(std::optional<std::string_view> ipv4Routes,
-                                                           std::optional<std::string_view> ipv6Routes,
-                                                           const std::set<std::string>& up) {
-    if (!ipv4Routes && !ipv6Routes) return std::nullopt;
+std::optional<unsigned> Reachability::flagsFromRouteTables(
+    std::optional<std::string_view> ipv4Routes, std::optional<std::string_view> ipv6Routes,
+    const std::set<std::string>& up) {
+    if (!ipv4Routes && !ipv6Routes)
+        return std::nullopt;
     bool defaultRoute = false;
     if (ipv4Routes) {
         std::istringstream in{std::string(*ipv4Routes)};
@@ -63,9 +67,11 @@ std::optional<unsigned> Reachability::flagsFromRouteTables(std::optional<std::st
         while (std::getline(in, line)) {
             auto f = fields(line);
             // Iface Destination Gateway Flags RefCnt Use Metric Mask …
-            if (f.size() < 8 || !up.count(f[0])) continue;
+            if (f.size() < 8 || !up.count(f[0]))
+                continue;
             unsigned long flags = std::strtoul(f[3].c_str(), nullptr, 16);
-            if (f[1] == "00000000" && f[7] == "00000000" && (flags & kRouteUp) && !(flags & kRouteReject)) {
+            if (f[1] == "00000000" && f[7] == "00000000" && (flags & kRouteUp) &&
+                !(flags & kRouteReject)) {
                 defaultRoute = true;
             }
         }
@@ -77,9 +83,11 @@ std::optional<unsigned> Reachability::flagsFromRouteTables(std::optional<std::st
             auto f = fields(line);
             // destination, prefix length, source, source prefix, next hop, metric, refs,
             // use, flags, interface
-            if (f.size() < 10 || !up.count(f[9])) continue;
+            if (f.size() < 10 || !up.count(f[9]))
+                continue;
             unsigned long flags = std::strtoul(f[8].c_str(), nullptr, 16);
-            if (f[0] == std::string(32, '0') && f[1] == "00" && (flags & kRouteUp) && !(flags & kRouteReject)) {
+            if (f[0] == std::string(32, '0') && f[1] == "00" && (flags & kRouteUp) &&
+                !(flags & kRouteReject)) {
                 defaultRoute = true;
             }
         }
@@ -90,7 +98,8 @@ std::optional<unsigned> Reachability::flagsFromRouteTables(std::optional<std::st
 bool Reachability::getFlags(unsigned* flags) const {
     auto setting = foundation::Config::shared().value("network.reachabilityFlags");
     if (setting.is_number()) {
-        if (flags) *flags = setting.get<unsigned>();
+        if (flags)
+            *flags = setting.get<unsigned>();
         return true;
     }
     auto ipv4 = readText("/proc/net/route");
@@ -98,8 +107,10 @@ bool Reachability::getFlags(unsigned* flags) const {
     auto result = flagsFromRouteTables(ipv4 ? std::optional<std::string_view>(*ipv4) : std::nullopt,
                                        ipv6 ? std::optional<std::string_view>(*ipv6) : std::nullopt,
                                        interfacesUp());
-    if (!result) return false;
-    if (flags) *flags = *result;
+    if (!result)
+        return false;
+    if (flags)
+        *flags = *result;
     return true;
 }
 

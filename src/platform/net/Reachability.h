@@ -22,7 +22,7 @@ enum ReachabilityFlags : unsigned {
 // the reading, to try the offline paths of the application. The HTTP client asks it when
 // a host cannot be found or reached: without a route out, that is "not connected" (−1009).
 class Reachability {
-public:
+  public:
     // Reachability of the zero address: the internet at large.
     static std::shared_ptr<Reachability> reachabilityForInternetConnection();
 

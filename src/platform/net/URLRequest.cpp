@@ -7,7 +7,8 @@ URLRequest::URLRequest(std::string url, double timeoutInterval, URLRequestCacheP
 
 std::optional<std::string> URLRequest::valueForHTTPHeaderField(const std::string& field) const {
     auto it = headers_.find(field);
-    if (it == headers_.end()) return std::nullopt;
+    if (it == headers_.end())
+        return std::nullopt;
     return it->second;
 }
 

@@ -22,10 +22,11 @@ inline constexpr double kDefaultTimeoutInterval = 60.0;
 // so every cache policy loads from the network; the policy is kept for callers that
 // read it back.
 class URLRequest {
-public:
+  public:
     URLRequest() = default;
-    explicit URLRequest(std::string url, double timeoutInterval = kDefaultTimeoutInterval,
-                        URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::UseProtocolCachePolicy);
+    explicit URLRequest(
+        std::string url, double timeoutInterval = kDefaultTimeoutInterval,
+        URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::UseProtocolCachePolicy);
 
     const std::string& URL() const { return url_; }
     void setURL(std::string url) { url_ = std::move(url); }
@@ -43,7 +44,7 @@ public:
     // Replaces the field; an absent value removes it.
     void setValue(std::optional<std::string> value, const std::string& field);
 
-private:
+  private:
     std::string url_;
     std::string method_ = "GET";
     std::string body_;

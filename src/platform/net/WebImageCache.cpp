@@ -42,7 +42,9 @@ WebImageCache::WebImageCache(std::filesystem::path folder) : folder_(std::move(f
     std::filesystem::create_directories(folder_, ec);
 }
 
-WebImageCache::~WebImageCache() { io_.drain(); }
+WebImageCache::~WebImageCache() {
+    io_.drain();
+}
 
 std::filesystem::path WebImageCache::cachePathForKey(const std::string& key) const {
     return folder_ / md5Hex(key);
@@ -62,10 +64,13 @@ void WebImageCache::insertInMemory(const std::string& key, ImagePtr image) {
     }
 }
 
-void WebImageCache::storeImage(ImagePtr image, std::string data, const std::string& key, bool toDisk) {
-    if (!image || key.empty()) return;
+void WebImageCache::storeImage(ImagePtr image, std::string data, const std::string& key,
+                               bool toDisk) {
+    if (!image || key.empty())
+        return;
     insertInMemory(key, std::move(image));
-    if (!toDisk || data.empty()) return;
+    if (!toDisk || data.empty())
+        return;
     auto path = cachePathForKey(key);
     auto folder = folder_;
     io_.async([path, folder, data = std::move(data)] {
@@ -89,16 +94,20 @@ void WebImageCache::storeImage(ImagePtr image, std::string data, const std::stri
 ImagePtr WebImageCache::imageFromMemoryCacheForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
     auto it = memory_.find(key);
-    if (it == memory_.end()) return nullptr;
+    if (it == memory_.end())
+        return nullptr;
     recency_.splice(recency_.begin(), recency_, it->second.position);
     return it->second.image;
 }
 
 ImagePtr WebImageCache::imageFromDiskCacheForKey(const std::string& key) {
-    if (key.empty()) return nullptr;
-    if (auto image = imageFromMemoryCacheForKey(key)) return image;
+    if (key.empty())
+        return nullptr;
+    if (auto image = imageFromMemoryCacheForKey(key))
+        return image;
     auto decoded = graphics::decodeImageFile(cachePathForKey(key));
-    if (!decoded) return nullptr;
+    if (!decoded)
+        return nullptr;
     auto image = std::make_shared<const graphics::Image>(std::move(*decoded));
     insertInMemory(key, image);
     return image;
@@ -107,17 +116,20 @@ ImagePtr WebImageCache::imageFromDiskCacheForKey(const std::string& key) {
 void WebImageCache::queryDiskCacheForKey(const std::string& key,
                                          std::function<void(ImagePtr, WebImageCacheType)> done) {
     if (key.empty()) {
-        if (done) done(nullptr, WebImageCacheType::None);
+        if (done)
+            done(nullptr, WebImageCacheType::None);
         return;
     }
     if (auto image = imageFromMemoryCacheForKey(key)) {
-        if (done) done(image, WebImageCacheType::Memory);
+        if (done)
+            done(image, WebImageCacheType::Memory);
         return;
     }
     io_.async([this, key, done = std::move(done)] {
         auto image = imageFromDiskCacheForKey(key);
         foundation::dispatch::main([image, done] {
-            if (done) done(image, image ? WebImageCacheType::Disk : WebImageCacheType::None);
+            if (done)
+                done(image, image ? WebImageCacheType::Disk : WebImageCacheType::None);
         });
     });
 }

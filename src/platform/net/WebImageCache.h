@@ -23,7 +23,7 @@ enum class WebImageCacheType {
 // go first beyond the limit) in front of the downloaded bytes on disk, in the sandbox's
 // caches folder, keyed by URL text. Lookups try memory, then disk. Any thread.
 class WebImageCache {
-public:
+  public:
     static WebImageCache& sharedImageCache();
     // A cache in `folder` (created when missing).
     explicit WebImageCache(std::filesystem::path folder);
@@ -51,7 +51,7 @@ public:
     void setMaxMemoryCountLimit(std::size_t count);
     std::size_t memoryCount() const;
 
-private:
+  private:
     void insertInMemory(const std::string& key, ImagePtr image);
 
     std::filesystem::path folder_;

@@ -36,12 +36,12 @@ struct WebImageTarget {
 
 // One load: cancel it and no handler of it runs any more.
 class WebImageOperation {
-public:
+  public:
     void cancel();
     bool isCancelled() const { return cancelled_; }
     bool isFinished() const { return finished_; }
 
-private:
+  private:
     friend class WebImageManager;
     bool cancelled_ = false;  // main thread
     bool finished_ = false;   // main thread
@@ -53,21 +53,24 @@ private:
 // in the cache. Progress and completion run on the main thread; a memory hit completes
 // at once, before the call returns. Main thread.
 class WebImageManager {
-public:
+  public:
     using Progress = std::function<void(std::int64_t receivedSize, std::int64_t expectedSize)>;
-    using Completed = std::function<void(const ImagePtr& image, const std::optional<foundation::Error>& error,
-                                         WebImageCacheType cacheType, const std::string& url)>;
+    using Completed =
+        std::function<void(const ImagePtr& image, const std::optional<foundation::Error>& error,
+                           WebImageCacheType cacheType, const std::string& url)>;
 
     static WebImageManager& sharedManager();
     WebImageManager();
     explicit WebImageManager(WebImageCache& cache);
     ~WebImageManager();
 
-    std::shared_ptr<WebImageOperation> downloadImageWithURL(const std::string& url, unsigned options,
-                                                            Progress progress, Completed completed);
+    std::shared_ptr<WebImageOperation> downloadImageWithURL(const std::string& url,
+                                                            unsigned options, Progress progress,
+                                                            Completed completed);
     // Loads `url` for `target`, cancelling the target's earlier load first.
-    std::shared_ptr<WebImageOperation> loadImage(WebImageTarget target, const std::string& url, unsigned options,
-                                                 Progress progress, Completed completed);
+    std::shared_ptr<WebImageOperation> loadImage(WebImageTarget target, const std::string& url,
+                                                 unsigned options, Progress progress,
+                                                 Completed completed);
     void cancelCurrentImageLoad(WebImageTarget target);
     void cancelAll();
 
@@ -78,7 +81,7 @@ public:
     // Seconds without data before a download gives up.
     void setDownloadTimeout(double seconds) { timeout_ = seconds; }
 
-private:
+  private:
     void track(const std::shared_ptr<WebImageOperation>& operation);
     void startDownload(const std::shared_ptr<WebImageOperation>& operation, const std::string& url,
                        unsigned options, Progress progress, Completed completed);

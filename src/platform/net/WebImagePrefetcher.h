@@ -12,7 +12,7 @@ namespace net {
 // Fetches a list of pictures into the web-image cache ahead of need, a few at a time, at
 // low priority. Main thread.
 class WebImagePrefetcher {
-public:
+  public:
     using Progress = std::function<void(std::size_t finishedCount, std::size_t totalCount)>;
     using Completed = std::function<void(std::size_t finishedCount, std::size_t skippedCount)>;
 
@@ -23,7 +23,8 @@ public:
 
     // Replaces any prefetching under way. `completed` runs once every URL has been
     // fetched or has failed (skipped).
-    void prefetchURLs(std::vector<std::string> urls, Progress progress = nullptr, Completed completed = nullptr);
+    void prefetchURLs(std::vector<std::string> urls, Progress progress = nullptr,
+                      Completed completed = nullptr);
     void cancelPrefetching();
 
     void setMaxConcurrentDownloads(std::size_t count) { maxConcurrent_ = count > 0 ? count : 1; }
@@ -31,7 +32,7 @@ public:
     void setOptions(unsigned options) { options_ = options; }
     unsigned options() const { return options_; }
 
-private:
+  private:
     void startNext();
 
     WebImageManager& manager_;

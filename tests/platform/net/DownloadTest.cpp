@@ -28,8 +28,10 @@ struct Progress {
 };
 
 class DownloadTest : public NetFixture {
-protected:
-    std::filesystem::path destination() const { return foundation::Sandbox::tmp() / "download.bin"; }
+  protected:
+    std::filesystem::path destination() const {
+        return foundation::Sandbox::tmp() / "download.bin";
+    }
 
     struct Result {
         bool finished = false;
@@ -37,7 +39,8 @@ protected:
         std::optional<foundation::Error> error;
     };
 
-    std::shared_ptr<net::HTTPRequestOperation> download(const std::string& url, std::shared_ptr<Result> result,
+    std::shared_ptr<net::HTTPRequestOperation> download(const std::string& url,
+                                                        std::shared_ptr<Result> result,
                                                         std::shared_ptr<Progress> progress) {
         auto op = net::HTTPRequestOperation::make(net::URLRequest(url, 5.0));
         op->setOutputFilePath(destination());
@@ -50,12 +53,13 @@ protected:
                 result->finished = true;
                 result->error = error;
             });
-        op->setDownloadProgressBlock([progress](std::size_t bytesRead, std::int64_t total, std::int64_t expected) {
-            ++progress->calls;
-            progress->bytesReadSum += static_cast<std::int64_t>(bytesRead);
-            progress->lastTotal = total;
-            progress->lastExpected = expected;
-        });
+        op->setDownloadProgressBlock(
+            [progress](std::size_t bytesRead, std::int64_t total, std::int64_t expected) {
+                ++progress->calls;
+                progress->bytesReadSum += static_cast<std::int64_t>(bytesRead);
+                progress->lastTotal = total;
+                progress->lastExpected = expected;
+            });
         op->start();
         return op;
     }
@@ -141,7 +145,8 @@ TEST_F(DownloadTest, AnUnwritableDestinationIsAnError) {
     auto op = net::HTTPRequestOperation::make(net::URLRequest(service.url("/file"), 5.0));
     op->setOutputFilePath(foundation::Sandbox::tmp() / "no" / "such" / "folder" / "file");
     std::optional<foundation::Error> error;
-    op->setCompletionBlockWithSuccess(nullptr, [&](net::HTTPRequestOperation&, const foundation::Error& e) { error = e; });
+    op->setCompletionBlockWithSuccess(
+        nullptr, [&](net::HTTPRequestOperation&, const foundation::Error& e) { error = e; });
     op->start();
     ASSERT_TRUE(runUntil([&] { return error.has_value(); }));
     EXPECT_EQ(error->domain, foundation::kURLErrorDomain);

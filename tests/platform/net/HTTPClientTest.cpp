@@ -34,7 +34,7 @@ TEST(FormURLEncodingTest, EscapesEverythingButUnreservedCharacters) {
 }
 
 TEST(FormURLEncodingTest, ParametersBecomeSortedPairs) {
-    Json parameters = {{"uuid", "A-1"}, {"count", 3}, {"flag", true}, {"ratio", 1.5},
+    Json parameters = {{"uuid", "A-1"},   {"count", 3},      {"flag", true},        {"ratio", 1.5},
                        {"text", "x y&z"}, {"none", nullptr}, {"big", 12345678901.0}};
     EXPECT_EQ(net::FormURLEncoding::queryStringFromParameters(parameters),
               "big=12345678901&count=3&flag=1&none=&ratio=1.5&text=x%20y%26z&uuid=A-1");
@@ -65,14 +65,15 @@ TEST(DataURLTest, DecodesBase64AndPercentEncodedContent) {
         SCOPED_TRACE(c.url);
         auto decoded = net::DataURL::decode(c.url);
         ASSERT_EQ(decoded.has_value(), c.valid);
-        if (!decoded) continue;
+        if (!decoded)
+            continue;
         EXPECT_EQ(decoded->data, c.data);
         EXPECT_EQ(decoded->mimeType, c.mimeType);
     }
 }
 
 class HTTPClientTest : public NetFixture {
-protected:
+  protected:
     // Sends `request` and waits for the stand-in to have answered it.
     testsupport::RecordedRequest roundTrip(const net::URLRequest& request) {
         service.route("*", "/*", CannedResponse::json({{"status", 1}}));
@@ -95,12 +96,14 @@ TEST_F(HTTPClientTest, PathsResolveAgainstTheBaseURL) {
         {"https://api.example.com/v1", "users", "https://api.example.com/v1/users"},
         {"https://api.example.com/v1/", "users", "https://api.example.com/v1/users"},
         {"https://api.example.com/v1", "/users", "https://api.example.com/users"},
-        {"https://api.example.com", "https://stamp.example.org/stamps/v1", "https://stamp.example.org/stamps/v1"},
+        {"https://api.example.com", "https://stamp.example.org/stamps/v1",
+         "https://stamp.example.org/stamps/v1"},
         {"http://127.0.0.1:8080/service", "a/b?x=1", "http://127.0.0.1:8080/service/a/b?x=1"},
     };
     for (const auto& c : cases) {
         net::HTTPClient client(c.base);
-        EXPECT_EQ(client.requestWithMethod("GET", c.path).URL(), c.url) << c.base << " + " << c.path;
+        EXPECT_EQ(client.requestWithMethod("GET", c.path).URL(), c.url)
+            << c.base << " + " << c.path;
     }
 }
 
@@ -111,8 +114,8 @@ TEST_F(HTTPClientTest, ParametersGoIntoTheQueryOrTheFormBody) {
         std::string method;
         bool inQuery;
     };
-    for (const auto& c : {Case{"GET", true}, Case{"HEAD", true}, Case{"DELETE", true}, Case{"POST", false},
-                          Case{"PUT", false}}) {
+    for (const auto& c : {Case{"GET", true}, Case{"HEAD", true}, Case{"DELETE", true},
+                          Case{"POST", false}, Case{"PUT", false}}) {
         SCOPED_TRACE(c.method);
         auto request = client.requestWithMethod(c.method, "/p?z=0", parameters);
         EXPECT_EQ(request.HTTPMethod(), c.method);
@@ -130,7 +133,8 @@ TEST_F(HTTPClientTest, ParametersGoIntoTheQueryOrTheFormBody) {
 }
 
 TEST_F(HTTPClientTest, QueryParametersRoundTrip) {
-    auto client = net::HTTPClient::clientWithBaseURL(service.baseURL(testsupport::StandInService::Endpoint::Service));
+    auto client = net::HTTPClient::clientWithBaseURL(
+        service.baseURL(testsupport::StandInService::Endpoint::Service));
     Json parameters = {{"uuid", "0F3A-77"}, {"lastId", 120}, {"q", "#\xe7\x8c\xab & dogs"}};
     for (const char* method : {"GET", "DELETE", "HEAD"}) {
         SCOPED_TRACE(method);
@@ -194,10 +198,12 @@ TEST_F(HTTPClientTest, AcceptLanguageWeighsTheFirstSixLanguages) {
     const Case cases[] = {
         {{"ja"}, "ja;q=1"},
         {{"ja", "en-GB", "fr"}, "ja;q=1, en-GB;q=0.9, fr;q=0.8"},
-        {{"a", "b", "c", "d", "e", "f", "g", "h"}, "a;q=1, b;q=0.9, c;q=0.8, d;q=0.7, e;q=0.6, f;q=0.5"},
+        {{"a", "b", "c", "d", "e", "f", "g", "h"},
+         "a;q=1, b;q=0.9, c;q=0.8, d;q=0.7, e;q=0.6, f;q=0.5"},
         {{}, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(net::HTTPClient::acceptLanguageHeader(c.languages), c.header);
+    for (const auto& c : cases)
+        EXPECT_EQ(net::HTTPClient::acceptLanguageHeader(c.languages), c.header);
 }
 
 TEST_F(HTTPClientTest, EveryRequestCarriesTheDefaultHeaders) {
@@ -206,7 +212,8 @@ TEST_F(HTTPClientTest, EveryRequestCarriesTheDefaultHeaders) {
     foundation::Config::shared().set("device.systemVersion", "8.1");
     foundation::Config::shared().set("device.screenScale", 2);
     auto& bundle = foundation::Bundle::main();
-    std::string agent = bundle.executableName() + "/" + bundle.bundleVersion() + " (iPhone; iOS 8.1; Scale/2.00)";
+    std::string agent =
+        bundle.executableName() + "/" + bundle.bundleVersion() + " (iPhone; iOS 8.1; Scale/2.00)";
     EXPECT_EQ(net::HTTPClient::userAgentHeader(), agent);
 
     auto client = net::HTTPClient::clientWithBaseURL(service.baseURL());
@@ -249,7 +256,8 @@ TEST_F(HTTPClientTest, ARegisteredJSONClientMakesJSONOperations) {
     std::optional<foundation::Error> error;
     bool done = false;
     auto op = client->HTTPRequestOperationWithRequest(
-        client->requestWithMethod("GET", "/settings.json"), [&](net::HTTPRequestOperation&) { done = true; },
+        client->requestWithMethod("GET", "/settings.json"),
+        [&](net::HTTPRequestOperation&) { done = true; },
         [&](net::HTTPRequestOperation&, const foundation::Error& e) {
             error = e;
             done = true;
@@ -286,7 +294,8 @@ TEST_F(HTTPClientTest, ResponsesExposeTheirHead) {
     service.route("GET", "/head", response);
     std::optional<net::HTTPURLResponse> head;
     auto op = net::JSONRequestOperation::JSONRequestOperationWithRequest(
-        get("/head"), [&](const net::URLRequest&, const net::HTTPURLResponse& r, const Json&) { head = r; },
+        get("/head"),
+        [&](const net::URLRequest&, const net::HTTPURLResponse& r, const Json&) { head = r; },
         nullptr);
     op->start();
     ASSERT_TRUE(runUntil([&] { return head.has_value(); }));

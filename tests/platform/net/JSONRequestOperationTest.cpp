@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "NetTestSupport.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/net/NetworkActivityIndicator.h"
-#include "platform/net/Reachability.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/JSONRequestOperation.h"
-#include "NetTestSupport.h"
+#include "platform/net/NetworkActivityIndicator.h"
+#include "platform/net/Reachability.h"
 
 using foundation::kURLErrorDomain;
 using testsupport::CannedResponse;
@@ -77,7 +77,8 @@ TEST_F(JSONRequestOperationTest, AFailureStatusKeepsTheJSONBody) {
     auto outcome = runJSON(get("/missing"));
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_EQ(outcome.status, 404);
-    EXPECT_EQ(foundation::json::string(*foundation::json::get(outcome.json, "error"), "code"), "err.002");
+    EXPECT_EQ(foundation::json::string(*foundation::json::get(outcome.json, "error"), "code"),
+              "err.002");
 }
 
 TEST_F(JSONRequestOperationTest, BadInputEndsInAClearError) {
@@ -88,19 +89,21 @@ TEST_F(JSONRequestOperationTest, BadInputEndsInAClearError) {
         long code;
         long status;
     };
-    CannedResponse truncatedTransfer = CannedResponse::text(std::string(4000, ' ') + "{}", "application/json");
+    CannedResponse truncatedTransfer =
+        CannedResponse::text(std::string(4000, ' ') + "{}", "application/json");
     truncatedTransfer.truncateAfter = 1000;
     CannedResponse huge;
     huge.bodySize = 3 * 1024 * 1024;
     const Case cases[] = {
-        {"HTML", CannedResponse::text("<html><body>Oops</body></html>", "text/html", 200), kURLErrorDomain,
-         foundation::kURLErrorCannotDecodeContentData, 200},
+        {"HTML", CannedResponse::text("<html><body>Oops</body></html>", "text/html", 200),
+         kURLErrorDomain, foundation::kURLErrorCannotDecodeContentData, 200},
         {"HTML error page", CannedResponse::text("<html>Server error</html>", "text/html", 500),
          kURLErrorDomain, foundation::kURLErrorBadServerResponse, 500},
-        {"truncated JSON", CannedResponse::text(R"({"status":"1","posts":[{"id":1},)", "application/json"),
+        {"truncated JSON",
+         CannedResponse::text(R"({"status":"1","posts":[{"id":1},)", "application/json"),
          foundation::kCocoaErrorDomain, 3840, 200},
-        {"wrong content type", CannedResponse::text(R"({"status":"1"})", "image/png"), kURLErrorDomain,
-         foundation::kURLErrorCannotDecodeContentData, 200},
+        {"wrong content type", CannedResponse::text(R"({"status":"1"})", "image/png"),
+         kURLErrorDomain, foundation::kURLErrorCannotDecodeContentData, 200},
         {"truncated transfer", truncatedTransfer, kURLErrorDomain, -1005, 200},
         {"huge body", huge, kURLErrorDomain, -1103, 200},
     };
@@ -128,7 +131,8 @@ TEST_F(JSONRequestOperationTest, AServerThatSaysNothingIsAnError) {
 }
 
 TEST_F(JSONRequestOperationTest, NoServerAtAllCannotConnect) {
-    foundation::Config::shared().set("network.reachabilityFlags", int(net::kReachabilityFlagsReachable));
+    foundation::Config::shared().set("network.reachabilityFlags",
+                                     int(net::kReachabilityFlagsReachable));
     // The stand-in's port, after the stand-in has gone.
     std::string url;
     {
@@ -186,7 +190,8 @@ TEST_F(JSONRequestOperationTest, HandlersRunOnTheMainThread) {
                 ++calls;
                 onMain += foundation::dispatch::isMainThread();
             },
-            [&](const net::URLRequest&, const net::HTTPURLResponse*, const foundation::Error&, const Json&) {
+            [&](const net::URLRequest&, const net::HTTPURLResponse*, const foundation::Error&,
+                const Json&) {
                 ++calls;
                 onMain += foundation::dispatch::isMainThread();
             });
@@ -236,11 +241,12 @@ TEST_F(JSONRequestOperationTest, CancelCanReportTheCancelledError) {
         int calls = 0;
         auto op = net::HTTPRequestOperation::make(get("/slow"));
         op->setCallsFailureOnCancel(true);
-        op->setCompletionBlockWithSuccess([&](net::HTTPRequestOperation&) { ++calls; },
-                                          [&](net::HTTPRequestOperation&, const foundation::Error& e) {
-                                              ++calls;
-                                              error = e;
-                                          });
+        op->setCompletionBlockWithSuccess(
+            [&](net::HTTPRequestOperation&) { ++calls; },
+            [&](net::HTTPRequestOperation&, const foundation::Error& e) {
+                ++calls;
+                error = e;
+            });
         foundation::OperationQueue queue;
         if (c.startFirst) {
             op->start();
@@ -266,7 +272,8 @@ TEST_F(JSONRequestOperationTest, WaitingForAnOperationOnTheMainThreadDoesNotBloc
     service.route("GET", "/probe", CannedResponse::text("ok", "text/plain"));
     bool answered = false;
     auto op = net::HTTPRequestOperation::make(get("/probe", 3.0));
-    op->setCompletionBlockWithSuccess([&](net::HTTPRequestOperation&) { answered = true; }, nullptr);
+    op->setCompletionBlockWithSuccess([&](net::HTTPRequestOperation&) { answered = true; },
+                                      nullptr);
     op->start();
     op->waitUntilFinished();
     EXPECT_FALSE(answered);
@@ -289,13 +296,13 @@ TEST_F(JSONRequestOperationTest, ManyRequestsInFlightAllAnswer) {
                 answers[i] = foundation::json::string(json, "n");
                 ++done;
             },
-            [&](const net::URLRequest&, const net::HTTPURLResponse*, const foundation::Error&, const Json&) {
-                ++done;
-            });
+            [&](const net::URLRequest&, const net::HTTPURLResponse*, const foundation::Error&,
+                const Json&) { ++done; });
         client->enqueueHTTPRequestOperation(op);
     }
     ASSERT_TRUE(runUntil([&] { return done == 40; }));
-    for (int i = 0; i < 40; ++i) EXPECT_EQ(answers[i], std::to_string(i));
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(answers[i], std::to_string(i));
 }
 
 TEST_F(JSONRequestOperationTest, TheCountingIndicatorShowsWhileRequestsRun) {

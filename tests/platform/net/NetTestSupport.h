@@ -24,7 +24,7 @@ struct Outcome {
 
 // Tests of the network layer: a fresh stand-in service per test.
 class NetFixture : public testsupport::Fixture {
-protected:
+  protected:
     testsupport::StandInService service;
 
     net::URLRequest get(const std::string& path, double timeout = 5.0) {
@@ -37,7 +37,8 @@ protected:
                                                          std::shared_ptr<Outcome> outcome) {
         auto op = net::JSONRequestOperation::JSONRequestOperationWithRequest(
             std::move(request),
-            [outcome](const net::URLRequest&, const net::HTTPURLResponse& response, const Json& json) {
+            [outcome](const net::URLRequest&, const net::HTTPURLResponse& response,
+                      const Json& json) {
                 outcome->finished = true;
                 outcome->succeeded = true;
                 outcome->status = response.statusCode();

@@ -7,15 +7,16 @@
 namespace nettest {
 namespace {
 
-const char* kIPv4Title = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+const char* kIPv4Title =
+    "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
 
 TEST(ReachabilityTables, ADefaultRouteOnAnInterfaceThatIsUpIsReachable) {
     using net::Reachability;
     const std::string ipv4Default = std::string(kIPv4Title) +
                                     "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
                                     "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
-    const std::string ipv4Local = std::string(kIPv4Title) +
-                                  "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
+    const std::string ipv4Local =
+        std::string(kIPv4Title) + "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
     const std::string ipv6Default =
         "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
         "fd000000000000000000000000000001 00000400 00000002 00000000 00000003     wlan0\n";
@@ -56,8 +57,9 @@ TEST_F(ReachabilityTest, TheSettingReplacesTheMachinesAnswer) {
     EXPECT_TRUE(reachability->getFlags(&flags));
     EXPECT_EQ(flags, 0u);
     EXPECT_FALSE(reachability->isReachable());
-    foundation::Config::shared().set("network.reachabilityFlags",
-                                     net::kReachabilityFlagsReachable | net::kReachabilityFlagsConnectionRequired);
+    foundation::Config::shared().set(
+        "network.reachabilityFlags",
+        net::kReachabilityFlagsReachable | net::kReachabilityFlagsConnectionRequired);
     EXPECT_TRUE(reachability->isReachable());
     EXPECT_TRUE(reachability->connectionRequired());
 }

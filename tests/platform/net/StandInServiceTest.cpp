@@ -14,17 +14,22 @@ class StandInServiceTest : public NetFixture {};
 TEST_F(StandInServiceTest, EachEndpointIsServedAtItsConfiguredBaseURL) {
     service.useForAllEndpoints();
     for (const auto& info : testsupport::StandInService::endpoints()) {
-        EXPECT_EQ(foundation::Config::shared().string(info.settingKey, ""), service.baseURL(info.endpoint));
+        EXPECT_EQ(foundation::Config::shared().string(info.settingKey, ""),
+                  service.baseURL(info.endpoint));
     }
-    service.route(Endpoint::Service, "GET", "/accounts/get/v3/T/7", CannedResponse::json({{"status", 1}}));
+    service.route(Endpoint::Service, "GET", "/accounts/get/v3/T/7",
+                  CannedResponse::json({{"status", 1}}));
     service.route(Endpoint::Storage, "GET", "/lirvane-settings/JSON/ios/application_v2.json",
                   CannedResponse::json({{"shop", Json::object()}}));
 
-    auto serviceClient = net::HTTPClient::clientWithBaseURL(foundation::Config::shared().string("service.baseURL", ""));
+    auto serviceClient = net::HTTPClient::clientWithBaseURL(
+        foundation::Config::shared().string("service.baseURL", ""));
     auto answer = runJSON(serviceClient->requestWithMethod("GET", "accounts/get/v3/T/7"));
     EXPECT_TRUE(answer.succeeded);
-    auto storage = net::HTTPClient::clientWithBaseURL(foundation::Config::shared().string("storage.baseURL", ""));
-    answer = runJSON(storage->requestWithMethod("GET", "lirvane-settings/JSON/ios/application_v2.json"));
+    auto storage = net::HTTPClient::clientWithBaseURL(
+        foundation::Config::shared().string("storage.baseURL", ""));
+    answer =
+        runJSON(storage->requestWithMethod("GET", "lirvane-settings/JSON/ios/application_v2.json"));
     EXPECT_TRUE(answer.succeeded);
     EXPECT_TRUE(answer.json.contains("shop"));
     auto unknown = runJSON(serviceClient->requestWithMethod("GET", "nothing/here"));
@@ -33,7 +38,8 @@ TEST_F(StandInServiceTest, EachEndpointIsServedAtItsConfiguredBaseURL) {
 
 TEST_F(StandInServiceTest, ConnectionsAreReused) {
     service.route("GET", "/a", CannedResponse::json({{"status", 1}}));
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(runJSON(get("/a")).succeeded);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(runJSON(get("/a")).succeeded);
     auto requests = service.requests();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_NE(requests[0].remotePort, 0);

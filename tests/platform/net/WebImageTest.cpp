@@ -37,7 +37,7 @@ struct Load {
 };
 
 class WebImageTest : public NetFixture {
-protected:
+  protected:
     net::WebImageManager::Completed record(std::shared_ptr<Load> load) {
         return [load](const net::ImagePtr& image, const std::optional<foundation::Error>& error,
                       net::WebImageCacheType type, const std::string&) {
@@ -192,7 +192,8 @@ TEST_F(WebImageTest, DownloadsAreLimitedInNumber) {
     m.setMaxConcurrentDownloads(2);
     std::vector<std::shared_ptr<net::WebImageOperation>> ops;
     for (int i = 0; i < 5; ++i) {
-        ops.push_back(m.downloadImageWithURL(service.url("/slow/" + std::to_string(i)), 0, nullptr, nullptr));
+        ops.push_back(
+            m.downloadImageWithURL(service.url("/slow/" + std::to_string(i)), 0, nullptr, nullptr));
     }
     ASSERT_TRUE(runUntil([&] { return service.requestCount() == 2; }));
     ops[0]->cancel();
@@ -204,15 +205,18 @@ TEST_F(WebImageTest, DownloadsAreLimitedInNumber) {
 TEST_F(WebImageTest, PrefetchingFillsTheCache) {
     service.route("GET", "/p/*", png());
     service.route("GET", "/p/bad", CannedResponse::text("no", "text/plain", 500));
-    std::vector<std::string> urls = {service.url("/p/1"), service.url("/p/2"), service.url("/p/bad"),
-                                     service.url("/p/3")};
+    std::vector<std::string> urls = {service.url("/p/1"), service.url("/p/2"),
+                                     service.url("/p/bad"), service.url("/p/3")};
     auto& prefetcher = net::WebImagePrefetcher::sharedImagePrefetcher();
     prefetcher.setMaxConcurrentDownloads(2);
     std::vector<std::size_t> progress;
     std::optional<std::pair<std::size_t, std::size_t>> done;
     prefetcher.prefetchURLs(
-        urls, [&](std::size_t finished, std::size_t total) { progress.push_back(finished * 10 + total); },
-        [&](std::size_t finished, std::size_t skipped) { done = {finished, skipped}; });
+        urls,
+        [&](std::size_t finished, std::size_t total) { progress.push_back(finished * 10 + total); },
+        [&](std::size_t finished, std::size_t skipped) {
+            done = {finished, skipped};
+        });
     ASSERT_TRUE(runUntil([&] { return done.has_value(); }));
     EXPECT_EQ(*done, (std::pair<std::size_t, std::size_t>{4, 1}));
     EXPECT_EQ(progress, (std::vector<std::size_t>{14, 24, 34, 44}));
@@ -224,12 +228,16 @@ TEST_F(WebImageTest, PrefetchingFillsTheCache) {
     // The failed one is skipped without a request, unless retrying is asked for.
     std::size_t before = service.requestCount();
     done.reset();
-    prefetcher.prefetchURLs({urls[2]}, nullptr, [&](std::size_t f, std::size_t s) { done = {f, s}; });
+    prefetcher.prefetchURLs({urls[2]}, nullptr, [&](std::size_t f, std::size_t s) {
+        done = {f, s};
+    });
     ASSERT_TRUE(runUntil([&] { return done.has_value(); }));
     EXPECT_EQ(service.requestCount(), before);
     done.reset();
     prefetcher.setOptions(net::WebImageLowPriority | net::WebImageRetryFailed);
-    prefetcher.prefetchURLs({urls[2]}, nullptr, [&](std::size_t f, std::size_t s) { done = {f, s}; });
+    prefetcher.prefetchURLs({urls[2]}, nullptr, [&](std::size_t f, std::size_t s) {
+        done = {f, s};
+    });
     ASSERT_TRUE(runUntil([&] { return done.has_value(); }));
     EXPECT_EQ(service.requestCount(), before + 1);
 }

@@ -26,7 +26,9 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-void onSignal(int) { stopRequested = 1; }
+void onSignal(int) {
+    stopRequested = 1;
+}
 
 int usage() {
     std::cerr << "usage: lirvane-standin [--port N] [--routes FILE]\n";
@@ -71,7 +73,8 @@ int main(int argc, char** argv) {
         for (const auto& route : *routes) {
             testsupport::CannedResponse response;
             response.status = static_cast<int>(foundation::json::integer(route, "status", 200));
-            response.contentType = foundation::json::string(route, "contentType", "application/json");
+            response.contentType =
+                foundation::json::string(route, "contentType", "application/json");
             if (const Json* body = foundation::json::get(route, "json")) {
                 response.body = body->dump();
             } else {
@@ -94,7 +97,8 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    while (!stopRequested) ::pause();
+    while (!stopRequested)
+        ::pause();
     service.stop();
     return 0;
 }
