@@ -26,9 +26,12 @@ std::string normalisedBase(std::string base) {
     auto pathEnd = base.find_first_of("?#", pathStart);
     if (pathEnd == std::string::npos)
         pathEnd = base.size();
-    if (pathEnd > pathStart + 1 && base[pathEnd - 1] != '/')
-        base.insert(pathEnd, "/");
-    return base;
+    if (pathEnd <= pathStart + 1 || base[pathEnd - 1] == '/')
+        return base;
+    std::string result(base, 0, pathEnd);
+    result += '/';
+    result.append(base, pathEnd, std::string::npos);
+    return result;
 }
 
 }  // namespace
@@ -90,7 +93,15 @@ std::string HTTPClient::userAgentHeader() {
         scale = 1.0;
     char tail[64];
     std::snprintf(tail, sizeof tail, "; Scale/%0.2f)", scale);
-    return name + "/" + bundle.bundleVersion() + " (" + model + "; iOS " + system + tail;
+    std::string agent = name;
+    agent += '/';
+    agent += bundle.bundleVersion();
+    agent += " (";
+    agent += model;
+    agent += "; iOS ";
+    agent += system;
+    agent += tail;
+    return agent;
 }
 
 URLRequest HTTPClient::requestWithMethod(const std::string& method, const std::string& path,
