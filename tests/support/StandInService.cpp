@@ -49,14 +49,14 @@ std::vector<std::pair<std::string, std::string>> parsePairs(std::string_view tex
         auto end = text.find('&', start);
         if (end == std::string_view::npos)
             end = text.size();
-        auto piece = text.substr(start, end - start);
-        if (!piece.empty()) {
-            auto equals = piece.find('=');
+        auto item = text.substr(start, end - start);
+        if (!item.empty()) {
+            auto equals = item.find('=');
             if (equals == std::string_view::npos) {
-                pairs.emplace_back(unescape(piece), "");
+                pairs.emplace_back(unescape(item), "");
             } else {
-                pairs.emplace_back(unescape(piece.substr(0, equals)),
-                                   unescape(piece.substr(equals + 1)));
+                pairs.emplace_back(unescape(item.substr(0, equals)),
+                                   unescape(item.substr(equals + 1)));
             }
         }
         start = end + 1;

@@ -128,14 +128,14 @@ std::vector<std::pair<std::string, std::string>> parseQueryString(std::string_vi
         auto end = query.find('&', start);
         if (end == std::string_view::npos)
             end = query.size();
-        auto piece = query.substr(start, end - start);
-        if (!piece.empty()) {
-            auto equals = piece.find('=');
+        auto item = query.substr(start, end - start);
+        if (!item.empty()) {
+            auto equals = item.find('=');
             if (equals == std::string_view::npos) {
-                pairs.emplace_back(percentUnescape(piece, true), std::string());
+                pairs.emplace_back(percentUnescape(item, true), std::string());
             } else {
-                pairs.emplace_back(percentUnescape(piece.substr(0, equals), true),
-                                   percentUnescape(piece.substr(equals + 1), true));
+                pairs.emplace_back(percentUnescape(item.substr(0, equals), true),
+                                   percentUnescape(item.substr(equals + 1), true));
             }
         }
         start = end + 1;
