@@ -50,6 +50,8 @@ class HTTPClient {
     std::shared_ptr<HTTPRequestOperation> HTTPRequestOperationWithRequest(
         URLRequest request, HTTPRequestOperation::Success success,
         HTTPRequestOperation::Failure failure) const;
+    // Runs the operation on the client's queue (no limit on concurrent operations unless
+    // set). Operations the queue holds back until a slot frees need the client alive.
     void enqueueHTTPRequestOperation(std::shared_ptr<HTTPRequestOperation> operation);
     foundation::OperationQueue& operationQueue() { return queue_; }
 
