@@ -14,6 +14,8 @@ namespace {
 // In-memory bodies larger than this fail with "resource exceeds maximum size"; bodies
 // streamed into a file have no limit.
 constexpr double kDefaultMaximumResponseBytes = 64.0 * 1024 * 1024;
+// Answers up to this size are checked and parsed on the network thread itself.
+constexpr std::size_t kQuickResponseBytes = 16 * 1024;
 
 std::string joinTypes(const std::set<std::string>& types) {
     std::string text;
@@ -179,12 +181,22 @@ void HTTPRequestOperation::transferDidFinish(TransferResult result) {
     }
     error_ = std::move(result.error);
     auto self = std::static_pointer_cast<HTTPRequestOperation>(shared_from_this());
-    // Checking and parsing the answer can take a while: not on the network thread.
-    foundation::dispatch::global([self] {
+    auto conclude = [self] {
         self->processResponse();
         self->postDelivery();
         self->finish();
-    });
+    };
+    // A small answer is judged at once; a larger one could hold up the other transfers of
+    // the network thread, so it is checked and parsed on a worker.
+    if (processesResponseQuickly()) {
+        conclude();
+    } else {
+        foundation::dispatch::global(std::move(conclude));
+    }
+}
+
+bool HTTPRequestOperation::processesResponseQuickly() const {
+    return data_.size() <= kQuickResponseBytes;
 }
 
 void HTTPRequestOperation::processResponse() {

@@ -80,6 +80,8 @@ class HTTPRequestOperation : public foundation::Operation {
     // Judges the answer, off the main thread: sets the error of an unacceptable answer.
     // Subclasses parse the body here.
     virtual void processResponse();
+    // Whether processResponse is cheap enough to run on the network thread.
+    virtual bool processesResponseQuickly() const;
     std::optional<foundation::Error>& mutableError() { return error_; }
 
   private:

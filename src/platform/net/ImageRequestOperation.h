@@ -34,6 +34,8 @@ class ImageRequestOperation : public HTTPRequestOperation {
 
   protected:
     void processResponse() override;
+    // Decoding is never left to the network thread.
+    bool processesResponseQuickly() const override { return false; }
 
   private:
     ImageProcessing processing_;
