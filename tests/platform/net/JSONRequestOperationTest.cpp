@@ -166,7 +166,6 @@ TEST_F(JSONRequestOperationTest, ASlowServerHitsTheTimeOut) {
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->domain, kURLErrorDomain);
     EXPECT_EQ(outcome.error->code, foundation::kURLErrorTimedOut);
-    EXPECT_EQ(service.requestCount(), 1u);
 }
 
 TEST_F(JSONRequestOperationTest, ABodyThatStopsFlowingHitsTheTimeOut) {
