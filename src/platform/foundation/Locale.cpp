@@ -1,7 +1,11 @@
 #include "platform/foundation/Locale.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 #include "platform/foundation/Config.h"
 
@@ -60,6 +64,29 @@ std::string Locale::currentLocaleIdentifier() {
         }
     }
     return "en_US";
+}
+
+std::vector<std::string> Locale::isoCountryCodes() {
+    std::vector<std::string> codes;
+    for (const char* const* code = icu::Locale::getISOCountries(); code && *code; ++code) codes.emplace_back(*code);
+    return codes;
+}
+
+std::string Locale::countryCode(const std::string& localeIdentifier) {
+    return icu::Locale::createCanonical(localeIdentifier.c_str()).getCountry();
+}
+
+std::string Locale::displayNameForCountry(const std::string& code, const std::string& localeIdentifier) {
+    if (code.size() != 2) return {};
+    std::string upper = code;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    icu::Locale region("", upper.c_str());
+    icu::UnicodeString name;
+    region.getDisplayCountry(icu::Locale::createCanonical(localeIdentifier.c_str()), name);
+    std::string out;
+    name.toUTF8String(out);
+    // ICU echoes a code it cannot name.
+    return out == upper ? std::string() : out;
 }
 
 }  // namespace foundation

@@ -17,6 +17,14 @@ public:
     static std::string currentLocaleIdentifier();
     // "ja_JP.UTF-8" → "ja-JP"; "C" and "POSIX" give "".
     static std::string languageTagFromPosix(const std::string& posix);
+
+    // The ISO 3166-1 two-letter country codes, upper case, in the platform's order.
+    static std::vector<std::string> isoCountryCodes();
+    // The region of a locale identifier ("ja_JP" → "JP"); "" when it names none.
+    static std::string countryCode(const std::string& localeIdentifier);
+    // The name of a country code in the language of a locale ("JP" in "ja_JP" → "日本");
+    // "" for a code that names no country.
+    static std::string displayNameForCountry(const std::string& code, const std::string& localeIdentifier);
 };
 
 }  // namespace foundation

@@ -1,0 +1,293 @@
+#include "platform/foundation/FileManager.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+namespace foundation {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool fail(Error* error, int posixCode, const fs::path& path, bool writing) {
+    if (error) *error = FileManager::errorForPosix(posixCode, path, writing);
+    return false;
+}
+
+bool fail(Error* error, const std::error_code& ec, const fs::path& path, bool writing) {
+    return fail(error, ec.value() ? ec.value() : EIO, path, writing);
+}
+
+// An lstat that says only whether something is there.
+bool somethingAt(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool writeAtomically(std::span<const std::uint8_t> data, const fs::path& path, bool sync,
+                     Error* error) {
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string name = ".";
+    name.append(path.filename().native()).append(".XXXXXX");
+    std::string temp = (folder / name).native();
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return fail(error, errno, path, true);
+    // Keep the mode of the file being replaced; a new file gets the usual 0644.
+    struct stat old {};
+    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    bool ok = writeAll(fd, data.data(), data.size()) && (!sync || ::fsync(fd) == 0);
+    int cause = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        cause = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        cause = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return fail(error, cause, path, true);
+    }
+    return true;
+}
+
+bool writeInPlace(std::span<const std::uint8_t> data, const fs::path& path, Error* error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail(error, errno, path, true);
+    bool ok = writeAll(fd, data.data(), data.size());
+    int cause = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        cause = errno;
+    }
+    return ok || fail(error, cause, path, true);
+}
+
+// Seconds since 1970 of a stat time.
+double secondsOf(const struct timespec& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
+template <class Visit>
+void forEachRegularFile(const fs::path& root, Visit visit) {
+    std::error_code ec;
+    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+    if (ec) return;
+    for (fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) break;
+        struct stat info {};
+        if (::lstat(it->path().c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            visit(it->path(), info);
+        }
+    }
+}
+
+}  // namespace
+
+Error FileManager::errorForPosix(int posixCode, const Path& path, bool writing) {
+    long code = writing ? kFileWriteUnknownError : kFileReadUnknownError;
+    switch (posixCode) {
+        case ENOENT:
+        case ENOTDIR:
+            code = writing ? kFileNoSuchFileError : kFileReadNoSuchFileError;
+            break;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            code = writing ? kFileWriteNoPermissionError : kFileReadNoPermissionError;
+            break;
+        case EEXIST:
+            code = kFileWriteFileExistsError;
+            break;
+        case ENOSPC:
+        case EDQUOT:
+            code = kFileWriteOutOfSpaceError;
+            break;
+        default:
+            break;
+    }
+    return Error(kCocoaErrorDomain, code,
+                 Json{{kFilePathErrorKey, path.string()},
+                      {kUnderlyingErrorKey, {{"domain", kPOSIXErrorDomain}, {"code", posixCode}}}});
+}
+
+bool FileManager::fileExistsAtPath(const Path& path) { return fileExistsAtPath(path, nullptr); }
+
+bool FileManager::fileExistsAtPath(const Path& path, bool* isDirectory) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (isDirectory) *isDirectory = false;
+        return false;
+    }
+    if (isDirectory) *isDirectory = S_ISDIR(info.st_mode);
+    return true;
+}
+
+bool FileManager::createDirectoryAtPath(const Path& path, bool withIntermediateDirectories,
+                                        Error* error) {
+    if (!withIntermediateDirectories) {
+        if (::mkdir(path.c_str(), 0755) != 0) return fail(error, errno, path, true);
+        return true;
+    }
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    bool isDirectory = false;
+    bool exists = fileExistsAtPath(path, &isDirectory);
+    if (exists && !isDirectory) return fail(error, EEXIST, path, true);
+    if (ec || !exists) return fail(error, ec, path, true);
+    return true;
+}
+
+bool FileManager::removeItemAtPath(const Path& path, Error* error) {
+    if (!somethingAt(path)) return fail(error, ENOENT, path, true);
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    if (ec) return fail(error, ec, path, true);
+    return true;
+}
+
+bool FileManager::moveItemAtPath(const Path& path, const Path& toPath, Error* error) {
+    if (!somethingAt(path)) return fail(error, ENOENT, path, true);
+    // RENAME_NOREPLACE makes "destination exists" exact even against a racing writer.
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, toPath.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    int cause = errno;
+    if (cause == EINVAL || cause == ENOSYS) {
+        // A file system without no-replace renames.
+        if (somethingAt(toPath)) return fail(error, EEXIST, toPath, true);
+        if (::rename(path.c_str(), toPath.c_str()) == 0) return true;
+        cause = errno;
+    }
+    if (cause == EXDEV) {
+        return copyItemAtPath(path, toPath, error) && removeItemAtPath(path, error);
+    }
+    return fail(error, cause, cause == EEXIST ? toPath : path, true);
+}
+
+bool FileManager::copyItemAtPath(const Path& path, const Path& toPath, Error* error) {
+    if (!somethingAt(path)) return fail(error, ENOENT, path, true);
+    if (somethingAt(toPath)) return fail(error, EEXIST, toPath, true);
+    std::error_code ec;
+    fs::copy(path, toPath, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    if (ec) return fail(error, ec, toPath, true);
+    return true;
+}
+
+bool FileManager::writeToFile(std::span<const std::uint8_t> data, const Path& path,
+                              bool atomically, Error* error) {
+    return atomically ? writeAtomically(data, path, true, error) : writeInPlace(data, path, error);
+}
+
+bool FileManager::writeToFile(std::string_view data, const Path& path, bool atomically,
+                              Error* error) {
+    return writeToFile(std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()),
+                       path, atomically, error);
+}
+
+bool FileManager::writeAtomicallyWithoutSync(std::span<const std::uint8_t> data,
+                                             const Path& path, Error* error) {
+    return writeAtomically(data, path, false, error);
+}
+
+std::optional<std::vector<std::uint8_t>> FileManager::contentsAtPath(const Path& path,
+                                                                     Error* error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        fail(error, errno, path, false);
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        int cause = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        fail(error, cause, path, false);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    std::uint8_t buffer[65536];
+    for (;;) {
+        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            int cause = errno;
+            ::close(fd);
+            fail(error, cause, path, false);
+            return std::nullopt;
+        }
+        if (count == 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::optional<std::vector<FileManager::DirectoryEntry>> FileManager::contentsOfDirectoryAtPath(
+    const Path& path, Error* error) {
+    std::error_code ec;
+    fs::directory_iterator it(path, ec);
+    if (ec) {
+        fail(error, ec, path, false);
+        return std::nullopt;
+    }
+    std::vector<DirectoryEntry> entries;
+    for (fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) {
+            fail(error, ec, path, false);
+            return std::nullopt;
+        }
+        std::error_code kindError;
+        entries.push_back({it->path().filename().string(), it->is_directory(kindError)});
+    }
+    return entries;
+}
+
+std::uint64_t FileManager::folderSize(const Path& path) {
+    std::uint64_t total = 0;
+    forEachRegularFile(path, [&](const Path&, const struct stat& info) {
+        total += static_cast<std::uint64_t>(info.st_size);
+    });
+    return total;
+}
+
+std::vector<FileManager::FileAttributes> FileManager::filesWithAttributesAtPath(const Path& path) {
+    std::vector<FileAttributes> files;
+    forEachRegularFile(path, [&](const Path& file, const struct stat& info) {
+        files.push_back({file, static_cast<std::uint64_t>(info.st_size), secondsOf(info.st_mtim)});
+    });
+    return files;
+}
+
+std::optional<std::uint64_t> FileManager::systemFreeSize(const Path& path) {
+    struct statvfs info {};
+    if (::statvfs(path.c_str(), &info) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(info.f_bavail) * static_cast<std::uint64_t>(info.f_frsize);
+}
+
+bool FileManager::setExcludedFromBackup(const Path& path, Error* error) {
+    if (!somethingAt(path)) return fail(error, ENOENT, path, true);
+    return true;
+}
+
+}  // namespace foundation

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+
+namespace foundation {
+
+// File codes beyond the common ones of Error.h.
+inline constexpr long kFileReadNoPermissionError = 257;
+inline constexpr long kFileReadNoSuchFileError = 260;
+inline constexpr long kFileWriteNoPermissionError = 513;
+inline constexpr long kFileWriteOutOfSpaceError = 640;
+inline constexpr const char* kPOSIXErrorDomain = "NSPOSIXErrorDomain";
+// The user-info key naming the path an error is about.
+inline constexpr const char* kFilePathErrorKey = "NSFilePath";
+
+// Files and folders of the sandbox. Every operation is a static function, safe from any
+// thread; failures come back as false / nullopt with a foundation::Error in the
+// kCocoaErrorDomain (the POSIX cause under kUnderlyingErrorKey) when `error` is given.
+class FileManager {
+public:
+    using Path = std::filesystem::path;
+
+    struct DirectoryEntry {
+        std::string name;
+        bool isDirectory = false;
+    };
+    struct FileAttributes {
+        Path path;
+        std::uint64_t size = 0;
+        double modificationDate = 0;  // seconds since 1970
+    };
+
+    // Anything at `path` (a dangling link counts as nothing).
+    static bool fileExistsAtPath(const Path& path);
+    // As above, and whether it is a folder (links followed).
+    static bool fileExistsAtPath(const Path& path, bool* isDirectory);
+
+    // With intermediates, an existing folder is success; without, the parent must exist
+    // and an existing item is kFileWriteFileExistsError.
+    static bool createDirectoryAtPath(const Path& path, bool withIntermediateDirectories,
+                                      Error* error = nullptr);
+    // Removes a file or a whole folder (links are removed, not followed).
+    static bool removeItemAtPath(const Path& path, Error* error = nullptr);
+    // Fails with kFileWriteFileExistsError when `toPath` exists, kFileNoSuchFileError when
+    // `path` does not; works across file systems.
+    static bool moveItemAtPath(const Path& path, const Path& toPath, Error* error = nullptr);
+    // Copies a file or a folder recursively; same errors as moveItemAtPath.
+    static bool copyItemAtPath(const Path& path, const Path& toPath, Error* error = nullptr);
+
+    // Writes the whole of `data`. Atomically: into a temporary file of the same folder,
+    // flushed to the device, then renamed over `path`, so a reader sees the old or the new
+    // contents, never a part. The folder must exist.
+    static bool writeToFile(std::span<const std::uint8_t> data, const Path& path,
+                            bool atomically, Error* error = nullptr);
+    static bool writeToFile(std::string_view data, const Path& path, bool atomically,
+                            Error* error = nullptr);
+    // An atomic write that does not wait for the device: for a small document rewritten
+    // after every change, where a crash of the process must leave the old or the new
+    // version but a power cut may lose the latest one.
+    static bool writeAtomicallyWithoutSync(std::span<const std::uint8_t> data, const Path& path,
+                                           Error* error = nullptr);
+    // The whole contents of a regular file.
+    static std::optional<std::vector<std::uint8_t>> contentsAtPath(const Path& path,
+                                                                   Error* error = nullptr);
+
+    // The entries of one folder in file-system order, hidden ones included, "." and ".."
+    // left out; links are reported as what they point to.
+    static std::optional<std::vector<DirectoryEntry>> contentsOfDirectoryAtPath(
+        const Path& path, Error* error = nullptr);
+    // The sum of the sizes of every regular file below `path` (links not followed);
+    // 0 for nothing there.
+    static std::uint64_t folderSize(const Path& path);
+    // Every regular file below `path` (recursive, links not followed) with its size and
+    // modification date, in no particular order.
+    static std::vector<FileAttributes> filesWithAttributesAtPath(const Path& path);
+
+    // Bytes available to the application on the file system holding `path`.
+    static std::optional<std::uint64_t> systemFreeSize(const Path& path);
+
+    // Marks an item as not to be backed up. Nothing backs the sandbox up on this system,
+    // so this only answers whether there is an item to mark.
+    static bool setExcludedFromBackup(const Path& path, Error* error = nullptr);
+
+    // The error for a failed file operation with POSIX error number `posixCode`.
+    static Error errorForPosix(int posixCode, const Path& path, bool writing);
+};
+
+}  // namespace foundation

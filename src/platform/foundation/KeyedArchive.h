@@ -1,0 +1,190 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/foundation/ArchiveValue.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+
+// Keyed archives: object graphs (ArchiveValue) written to bytes and read back.
+//
+// The format is this program's own: a CBOR document
+//   {"$archiver": "lirvane.keyed-archive", "$version": 1,
+//    "$top": {key: value, ...},
+//    "$objects": [{"$class": name, "$classVersion": n, "$fields": {key: value}}, ...]}
+// where text, truth values, 64-bit integers, doubles, bytes and nil are CBOR's own and
+// every other kind is a CBOR array led by a kind number ([1, n] int32, [2, n] uint32,
+// [3, seconds] date, [4, ...] array, [5, {...}] dictionary, [6, ...] set,
+// [7, ...] ordered set, [8, index] model object). Each model object is written once and
+// referred to by its index, so shared objects stay shared and cycles end.
+//
+// Reading never trusts the bytes: damaged, truncated, empty or foreign input, an unknown
+// class or a bad reference makes the whole read fail with kCoderReadCorruptError.
+namespace foundation {
+
+inline constexpr long kCoderReadCorruptError = 4864;
+
+class KeyedArchiver;
+class KeyedUnarchiver;
+
+// A model object that can be archived. A class is registered under a name once, before
+// archives holding it are read (registerClass<T>("Post")); decoding makes an instance with
+// the registered factory and then calls initWithCoder on it.
+class Coding {
+public:
+    virtual ~Coding() = default;
+
+    virtual void encodeWithCoder(KeyedArchiver& coder) const = 0;
+    virtual void initWithCoder(KeyedUnarchiver& coder) = 0;
+
+    // The name the archive records; by default the name this class was registered under.
+    virtual std::string classNameForCoder() const;
+    // The version recorded next to the name (see KeyedUnarchiver::versionForClassName).
+    virtual int classVersionForCoder() const { return 0; }
+    // Every archivable class of this system takes part in secure coding; decoding checks
+    // only that the class is registered.
+    virtual bool supportsSecureCoding() const { return true; }
+
+    using Factory = std::function<std::shared_ptr<Coding>()>;
+    // Registers `name`; `type` links the class back to its name for encoding. A second
+    // registration of a name replaces the first.
+    static void registerClass(const std::string& name, Factory factory,
+                              const std::type_info* type = nullptr);
+    template <class T>
+    static bool registerClass(const std::string& name) {
+        registerClass(name, [] { return std::static_pointer_cast<Coding>(std::make_shared<T>()); },
+                      &typeid(T));
+        return true;
+    }
+    static bool isClassRegistered(const std::string& name);
+    // A new instance of a registered class; nullptr for an unknown name.
+    static std::shared_ptr<Coding> instantiate(const std::string& name);
+};
+
+// Writes one archive. Encode values under keys (at the top level, or inside
+// encodeWithCoder for the object being written), then take encodedData().
+class KeyedArchiver {
+public:
+    using Path = std::filesystem::path;
+    using Bytes = std::vector<std::uint8_t>;
+
+    KeyedArchiver();
+    ~KeyedArchiver();
+    KeyedArchiver(const KeyedArchiver&) = delete;
+    KeyedArchiver& operator=(const KeyedArchiver&) = delete;
+
+    bool requiresSecureCoding() const { return requiresSecureCoding_; }
+    void setRequiresSecureCoding(bool flag) { requiresSecureCoding_ = flag; }
+
+    // A nil value writes nothing, so an optional field is present only when set.
+    void encodeObject(const ArchiveValue& value, const std::string& forKey);
+    void encodeBool(bool value, const std::string& forKey);
+    void encodeInt32(std::int32_t value, const std::string& forKey);
+    void encodeInt64(std::int64_t value, const std::string& forKey);
+    void encodeInteger(std::int64_t value, const std::string& forKey);
+    void encodeFloat(float value, const std::string& forKey);
+    void encodeDouble(double value, const std::string& forKey);
+
+    // The archive of everything encoded so far.
+    Bytes encodedData() const;
+
+    // The archive of `root` under the root key.
+    static Bytes archivedDataWithRootObject(const ArchiveValue& root);
+    // Writes that archive atomically; false (and `error`) when writing failed.
+    static bool archiveRootObject(const ArchiveValue& root, const Path& toFile,
+                                  Error* error = nullptr);
+
+private:
+    Json encodeValue(const ArchiveValue& value);
+
+    bool requiresSecureCoding_ = true;
+    Json top_ = Json::object();
+    Json objects_ = Json::array();
+    Json* fields_ = &top_;
+    std::unordered_map<const Coding*, std::size_t> indexes_;
+    // Holds every encoded object so that no address is reused while encoding.
+    std::vector<std::shared_ptr<const Coding>> encoded_;
+};
+
+// Reads one archive. Make it from bytes (nullptr and an error when they are not an
+// archive), then decode values by key; inside initWithCoder the keys are those of the
+// object being read. Absent keys decode as nil / false / 0. A value found damaged on the
+// way decodes as nil and sets error(): whoever reads through an instance checks error()
+// after the last decode (the static unarchive functions do so).
+class KeyedUnarchiver {
+public:
+    using Path = std::filesystem::path;
+    using Bytes = std::vector<std::uint8_t>;
+
+    static std::unique_ptr<KeyedUnarchiver> forReadingFromData(std::span<const std::uint8_t> data,
+                                                               Error* error = nullptr);
+    ~KeyedUnarchiver();
+    KeyedUnarchiver(const KeyedUnarchiver&) = delete;
+    KeyedUnarchiver& operator=(const KeyedUnarchiver&) = delete;
+
+    // The root object of an archive made by archivedDataWithRootObject; nullopt and an
+    // error when the bytes (or anything in them) cannot be read. A missing file gives
+    // the file error (kFileReadNoSuchFileError).
+    static std::optional<ArchiveValue> unarchiveObjectWithData(std::span<const std::uint8_t> data,
+                                                               Error* error = nullptr);
+    static std::optional<ArchiveValue> unarchiveObjectWithFile(const Path& path,
+                                                               Error* error = nullptr);
+
+    bool requiresSecureCoding() const { return requiresSecureCoding_; }
+    void setRequiresSecureCoding(bool flag) { requiresSecureCoding_ = flag; }
+
+    bool containsValueForKey(const std::string& key) const;
+    ArchiveValue decodeObject(const std::string& key);
+    template <class T>
+    std::shared_ptr<T> decodeObjectOfClass(const std::string& key) {
+        return decodeObject(key).objectAs<T>();
+    }
+    template <class T>
+    std::vector<std::shared_ptr<T>> decodeArrayOfObjectsOfClass(const std::string& key) {
+        return decodeObject(key).objectsAs<T>();
+    }
+    bool decodeBool(const std::string& key);
+    std::int32_t decodeInt32(const std::string& key);
+    std::int64_t decodeInt64(const std::string& key);
+    std::int64_t decodeInteger(const std::string& key);
+    float decodeFloat(const std::string& key);
+    double decodeDouble(const std::string& key);
+    // Conveniences: the value when it is of that kind, else nullopt.
+    std::optional<std::string> decodeString(const std::string& key);
+    std::optional<double> decodeDate(const std::string& key);
+    std::optional<Bytes> decodeData(const std::string& key);
+
+    // The version the archive records for a class; nullopt when it holds none.
+    std::optional<int> versionForClassName(const std::string& name) const;
+
+    // Marks the archive as unreadable (for initWithCoder to call on values it rejects);
+    // the first error wins and makes the read as a whole fail.
+    void failWithError(const Error& error);
+    const std::optional<Error>& error() const { return error_; }
+
+private:
+    KeyedUnarchiver() = default;
+    ArchiveValue decodeValue(const Json& value);
+    ArchiveValue decodeReference(const Json& index);
+    void fail(const std::string& reason);
+
+    bool requiresSecureCoding_ = true;
+    Json document_;
+    const Json* top_ = nullptr;
+    const Json* objects_ = nullptr;
+    const Json* fields_ = nullptr;
+    int depth_ = 0;
+    std::vector<std::shared_ptr<Coding>> decoded_;
+    std::optional<Error> error_;
+};
+
+}  // namespace foundation

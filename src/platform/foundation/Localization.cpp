@@ -1,0 +1,126 @@
+#include "platform/foundation/Localization.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <map>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Locale.h"
+
+namespace foundation {
+
+namespace {
+
+constexpr const char* kDevelopmentLanguage = "en";
+
+std::string developmentLanguage() {
+    std::string region = Bundle::main().infoString("CFBundleDevelopmentRegion");
+    return region.empty() ? kDevelopmentLanguage : region;
+}
+
+// Names go into file paths: only tag-like and table-like names are used.
+bool isSafeName(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '-' || c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct Localization::Tables {
+    std::map<std::pair<std::string, std::string>, std::optional<Json>> loaded;
+    const Json* table(const std::string& name, const std::string& language);
+};
+
+Localization::Localization() : tables_(std::make_unique<Tables>()) {}
+
+Localization::~Localization() = default;
+
+Localization& Localization::shared() { return Shared<Localization>::instance(); }
+
+std::vector<std::string> Localization::languageChain() const {
+    std::vector<std::string> chain;
+    auto add = [&](const std::string& language) {
+        if (!language.empty() && std::find(chain.begin(), chain.end(), language) == chain.end()) {
+            chain.push_back(language);
+        }
+    };
+    auto preferred = Locale::preferredLanguages();
+    if (!preferred.empty()) {
+        const std::string& first = preferred.front();
+        add(first);
+        // "zh-Hant-TW" → "zh-Hant" → "zh"
+        for (std::size_t cut = first.rfind('-'); cut != std::string::npos && cut > 0;
+             cut = first.rfind('-', cut - 1)) {
+            add(first.substr(0, cut));
+        }
+    }
+    add(developmentLanguage());
+    return chain;
+}
+
+const Json* Localization::Tables::table(const std::string& name, const std::string& language) {
+    auto key = std::make_pair(name, language);
+    auto found = loaded.find(key);
+    if (found == loaded.end()) {
+        std::optional<Json> content;
+        if (isSafeName(language) && (name.empty() || isSafeName(name))) {
+            auto path = Bundle::main().pathForResource(language, "json",
+                                                       name.empty() ? "strings" : "strings/" + name);
+            if (path) {
+                std::ifstream in(*path);
+                std::stringstream text;
+                text << in.rdbuf();
+                if (auto parsed = json::parse(text.str()); parsed && parsed->is_object()) content = std::move(*parsed);
+            }
+        }
+        found = loaded.emplace(key, std::move(content)).first;
+    }
+    return found->second ? &*found->second : nullptr;
+}
+
+std::optional<std::string> Localization::lookUp(const std::string& key, const std::string& name,
+                                                const std::vector<std::string>& languages) {
+    // The first language that has a table decides; the development language fills gaps.
+    const Json* chosen = nullptr;
+    for (const auto& language : languages) {
+        if ((chosen = tables_->table(name, language))) break;
+    }
+    const Json* fallback = tables_->table(name, developmentLanguage());
+    for (const Json* t : {chosen, fallback}) {
+        if (!t) continue;
+        if (const Json* value = json::get(*t, key); value && value->is_string()) {
+            return value->get<std::string>();
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Localization::localizedString(const std::string& key, const std::string& value,
+                                          const std::string& name) {
+    auto languages = languageChain();
+    std::lock_guard lock(mutex_);
+    if (auto text = lookUp(key, name, languages)) return *text;
+    if (!name.empty()) {
+        if (auto text = lookUp(key, {}, languages)) return *text;
+    }
+    return value.empty() ? key : value;
+}
+
+std::string localizedString(const std::string& key, const std::string&) {
+    return Localization::shared().localizedString(key);
+}
+
+std::string localizedStringFromTable(const std::string& key, const std::string& table,
+                                     const std::string&) {
+    return Localization::shared().localizedString(key, {}, table);
+}
+
+}  // namespace foundation

@@ -1,0 +1,55 @@
+#include "platform/kits/ABTesting.h"
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Shared.h"
+#include "platform/kits/KitRecorder.h"
+
+namespace kits {
+
+namespace {
+constexpr const char* kKit = "abTesting";
+}
+
+ABTesting& ABTesting::shared() { return foundation::Shared<ABTesting>::instance(); }
+
+void ABTesting::configure(const std::string& applicationId, const std::string& productionKey) {
+    applicationId_ = applicationId;
+    productionKey_ = productionKey;
+    KitRecorder::shared().record(kKit, "configure",
+                                 {{"applicationId", applicationId}, {"hasProductionKey", !productionKey.empty()}});
+}
+
+void ABTesting::setUpdateCheckEnabled(bool enabled) {
+    updateCheck_ = enabled;
+    KitRecorder::shared().record(kKit, "setUpdateCheckEnabled", {{"enabled", enabled}});
+}
+
+void ABTesting::setStartResponseHandler(StartHandler handler) { startHandler_ = std::move(handler); }
+
+void ABTesting::start(const std::optional<std::string>& userId) {
+    if (userId) {
+        userId_ = userId;
+    }
+    started_ = true;
+    KitRecorder::shared().record(kKit, "start", {{"userId", userId ? Json(*userId) : Json(nullptr)}});
+    if (startHandler_) {
+        std::optional<foundation::Error> error;
+        if (!isConfigured()) {
+            error = foundation::Error("LRVABTestingErrorDomain", 1,
+                                      {{foundation::kLocalizedDescriptionKey, "not configured"}});
+        }
+        auto handler = startHandler_;
+        foundation::dispatch::main([handler, error] { handler(!error, error); });
+    }
+}
+
+void ABTesting::setUserId(const std::string& userId) {
+    userId_ = userId;
+    KitRecorder::shared().record(kKit, "setUserId", {{"userId", userId}});
+}
+
+void ABTesting::sendEvent(const std::string& name, const Json& parameters) {
+    KitRecorder::shared().record(kKit, "sendEvent", {{"name", name}, {"parameters", parameters}});
+}
+
+}  // namespace kits

@@ -1,0 +1,55 @@
+#include "platform/kits/CrashReporter.h"
+
+#include <fstream>
+
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Shared.h"
+#include "platform/kits/AdKit.h"
+#include "platform/kits/KitRecorder.h"
+
+namespace kits {
+
+namespace {
+constexpr const char* kKit = "crashReporter";
+}
+
+CrashReporter& CrashReporter::shared() { return foundation::Shared<CrashReporter>::instance(); }
+
+std::filesystem::path CrashReporter::logPath() {
+    return foundation::Sandbox::caches() / "CrashReporter" / "log.txt";
+}
+
+void CrashReporter::start() {
+    started_ = true;
+    KitRecorder::shared().record(kKit, "start");
+}
+
+void CrashReporter::startWithAdKit() {
+    start();
+    AdKit::shared().start();
+}
+
+void CrashReporter::setBoolValue(bool value, const std::string& key) {
+    KitRecorder::shared().record(kKit, "setBoolValue", {{"key", key}, {"value", value}});
+}
+
+void CrashReporter::setUserIdentifier(const std::string& identifier) {
+    KitRecorder::shared().record(kKit, "setUserIdentifier", {{"identifier", identifier}});
+}
+
+void CrashReporter::setUserName(const std::string& name) {
+    KitRecorder::shared().record(kKit, "setUserName", {{"name", name}});
+}
+
+void CrashReporter::log(const std::string& line) {
+    KitRecorder::shared().record(kKit, "log", {{"line", line}});
+    const auto path = logPath();
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::app);
+    if (out) {
+        out << line << '\n';
+    }
+}
+
+}  // namespace kits

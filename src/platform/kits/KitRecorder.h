@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Json.h"
+
+namespace kits {
+
+// One call made on an outside kit.
+struct KitEvent {
+    std::string kit;   // "analytics", "webAnalytics", "abTesting", "crashReporter", "ads"
+    std::string call;  // the operation, e.g. "tagEvent"
+    Json arguments = Json::object();
+    double time = 0;   // the clock's time of the call
+};
+
+// Where the outside kits put what they are told: nothing leaves the machine. Each call is
+// kept in memory (tests read it) and appended as one JSON line to
+// Library/Application Support/Kits/<kit>.jsonl in the sandbox.
+class KitRecorder {
+public:
+    static KitRecorder& shared();
+
+    void record(const std::string& kit, const std::string& call, Json arguments = Json::object());
+    // The calls made so far, oldest first; all kits when `kit` is empty.
+    std::vector<KitEvent> events(const std::string& kit = {}) const;
+    void clear();
+    static std::filesystem::path logFile(const std::string& kit);
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<KitEvent> events_;
+};
+
+}  // namespace kits

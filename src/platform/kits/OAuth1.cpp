@@ -1,0 +1,202 @@
+#include "platform/kits/OAuth1.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace kits {
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Percent-decoding; a "%" not followed by two hex digits stays as it is.
+std::string decode(std::string_view text, bool plusIsSpace) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+' && plusIsSpace) {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+}  // namespace
+
+std::string OAuth1::percentEncode(std::string_view text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+OAuth1::Parameters OAuth1::parseFormEncoded(std::string_view text) {
+    Parameters out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('&', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const auto pair = text.substr(start, end - start);
+        if (!pair.empty()) {
+            const auto eq = pair.find('=');
+            if (eq == std::string_view::npos) {
+                out.emplace_back(decode(pair, true), "");
+            } else {
+                out.emplace_back(decode(pair.substr(0, eq), true), decode(pair.substr(eq + 1), true));
+            }
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string OAuth1::baseStringURI(std::string_view url) {
+    auto cut = url.find_first_of("?#");
+    std::string_view rest = url.substr(0, cut);
+    const auto schemeEnd = rest.find("://");
+    if (schemeEnd == std::string_view::npos) {
+        return std::string(rest);
+    }
+    const std::string scheme = lower(rest.substr(0, schemeEnd));
+    rest.remove_prefix(schemeEnd + 3);
+    const auto pathStart = rest.find('/');
+    std::string authority = lower(rest.substr(0, pathStart));
+    const std::string path = pathStart == std::string_view::npos ? "/" : std::string(rest.substr(pathStart));
+    // Drop user info, then a default port.
+    if (const auto at = authority.rfind('@'); at != std::string::npos) {
+        authority.erase(0, at + 1);
+    }
+    const auto colon = authority.rfind(':');
+    if (colon != std::string::npos && authority.find(']', colon) == std::string::npos) {
+        const std::string port = authority.substr(colon + 1);
+        if ((scheme == "http" && port == "80") || (scheme == "https" && port == "443")) {
+            authority.erase(colon);
+        }
+    }
+    return scheme + "://" + authority + path;
+}
+
+std::string OAuth1::normalizedParameters(Parameters parameters) {
+    std::vector<std::pair<std::string, std::string>> encoded;
+    encoded.reserve(parameters.size());
+    for (const auto& [name, value] : parameters) {
+        encoded.emplace_back(percentEncode(name), percentEncode(value));
+    }
+    std::sort(encoded.begin(), encoded.end());
+    std::string out;
+    for (const auto& [name, value] : encoded) {
+        if (!out.empty()) {
+            out += '&';
+        }
+        out += name + "=" + value;
+    }
+    return out;
+}
+
+std::string OAuth1::signatureBaseString(std::string_view method, std::string_view url,
+                                        const Parameters& bodyParameters,
+                                        const Parameters& oauthParameters) {
+    Parameters all;
+    const auto query = url.find('?');
+    if (query != std::string_view::npos) {
+        auto queryText = url.substr(query + 1);
+        queryText = queryText.substr(0, queryText.find('#'));
+        // In a query "+" is a space as well (the form encoding browsers and clients use).
+        all = parseFormEncoded(queryText);
+    }
+    all.insert(all.end(), bodyParameters.begin(), bodyParameters.end());
+    for (const auto& p : oauthParameters) {
+        if (p.first != "oauth_signature" && p.first != "realm") {
+            all.push_back(p);
+        }
+    }
+    std::string upper(method);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return upper + "&" + percentEncode(baseStringURI(url)) + "&" +
+           percentEncode(normalizedParameters(std::move(all)));
+}
+
+std::string OAuth1::hmacSha1Signature(std::string_view baseString, std::string_view consumerSecret,
+                                      std::string_view tokenSecret) {
+    const std::string key = percentEncode(consumerSecret) + "&" + percentEncode(tokenSecret);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()),
+         reinterpret_cast<const unsigned char*>(baseString.data()), baseString.size(), digest, &length);
+    std::string out(4 * ((length + 2) / 3) + 1, '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), digest,
+                                        static_cast<int>(length));
+    out.resize(static_cast<std::size_t>(written));
+    return out;
+}
+
+std::string OAuth1::authorizationHeader(const Parameters& oauthParameters, std::string_view realm) {
+    std::string out = "OAuth ";
+    bool first = true;
+    if (!realm.empty()) {
+        out += "realm=\"" + percentEncode(realm) + "\"";
+        first = false;
+    }
+    for (const auto& [name, value] : oauthParameters) {
+        if (!first) {
+            out += ", ";
+        }
+        first = false;
+        out += percentEncode(name) + "=\"" + percentEncode(value) + "\"";
+    }
+    return out;
+}
+
+std::string OAuth1::authorize(std::string_view method, std::string_view url,
+                              const Parameters& bodyParameters, const Credentials& credentials,
+                              std::string_view nonce, std::string_view timestamp,
+                              const Parameters& extraOAuthParameters) {
+    Parameters oauth = {{"oauth_consumer_key", credentials.consumerKey},
+                        {"oauth_nonce", std::string(nonce)},
+                        {"oauth_signature_method", "HMAC-SHA1"},
+                        {"oauth_timestamp", std::string(timestamp)}};
+    if (!credentials.token.empty()) {
+        oauth.emplace_back("oauth_token", credentials.token);
+    }
+    oauth.emplace_back("oauth_version", "1.0");
+    oauth.insert(oauth.end(), extraOAuthParameters.begin(), extraOAuthParameters.end());
+    const std::string base = signatureBaseString(method, url, bodyParameters, oauth);
+    oauth.emplace_back("oauth_signature",
+                       hmacSha1Signature(base, credentials.consumerSecret, credentials.tokenSecret));
+    std::sort(oauth.begin(), oauth.end());
+    return authorizationHeader(oauth);
+}
+
+}  // namespace kits

@@ -1,0 +1,40 @@
+#include "platform/kits/WebAnalyticsTracker.h"
+
+#include "platform/foundation/Shared.h"
+#include "platform/kits/KitRecorder.h"
+
+namespace kits {
+
+namespace {
+constexpr const char* kKit = "webAnalytics";
+}
+
+WebAnalyticsTracker& WebAnalyticsTracker::shared() {
+    return foundation::Shared<WebAnalyticsTracker>::instance();
+}
+
+void WebAnalyticsTracker::setDispatchInterval(double seconds) {
+    dispatchInterval_ = seconds;
+    KitRecorder::shared().record(kKit, "setDispatchInterval", {{"seconds", seconds}});
+}
+
+void WebAnalyticsTracker::setTrackUncaughtExceptions(bool on) {
+    trackUncaughtExceptions_ = on;
+    KitRecorder::shared().record(kKit, "setTrackUncaughtExceptions", {{"on", on}});
+}
+
+void WebAnalyticsTracker::startTracker(const std::string& trackingId) {
+    trackingId_ = trackingId;
+    KitRecorder::shared().record(kKit, "startTracker", {{"trackingId", trackingId}});
+}
+
+void WebAnalyticsTracker::setScreenName(const std::string& name) {
+    screenName_ = name;
+    KitRecorder::shared().record(kKit, "setScreenName", {{"name", name}});
+}
+
+void WebAnalyticsTracker::sendScreenView() {
+    KitRecorder::shared().record(kKit, "sendScreenView", {{"screenName", screenName_}});
+}
+
+}  // namespace kits

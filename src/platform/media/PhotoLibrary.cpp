@@ -1,0 +1,374 @@
+#include "platform/media/PhotoLibrary.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Shared.h"
+#include "platform/graphics/ImageIO.h"
+
+namespace media {
+namespace {
+
+namespace fs = std::filesystem;
+using foundation::Error;
+
+Error makeError(long code, const std::string& message) {
+    return Error(kPhotoLibraryErrorDomain, code, {{foundation::kLocalizedDescriptionKey, message}});
+}
+
+void setError(Error* out, const Error& error) {
+    if (out) {
+        *out = error;
+    }
+}
+
+std::string newIdentifier() {
+    static std::mutex m;
+    static std::mt19937_64 random{std::random_device{}()};
+    std::lock_guard lock(m);
+    const auto a = random(), b = random();
+    char text[40];
+    std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(a >> 32),
+                  static_cast<unsigned>((a >> 16) & 0xFFFF), static_cast<unsigned>(a & 0xFFFF),
+                  static_cast<unsigned>(b >> 48), static_cast<unsigned long long>(b & 0xFFFFFFFFFFFFull));
+    return text;
+}
+
+std::string urlFor(const std::string& identifier) {
+    return "assets-library://asset/asset.JPG?id=" + identifier + "&ext=JPG";
+}
+
+bool isPhotoFile(const fs::path& path) {
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
+}
+
+double fileTime(const fs::path& path) {
+    std::error_code ec;
+    const auto t = fs::last_write_time(path, ec);
+    if (ec) {
+        return foundation::Clock::current().now();
+    }
+    // libstdc++ 12 has no clock_cast; file_clock::to_sys does the same.
+    const auto system = fs::file_time_type::clock::to_sys(t);
+    return std::chrono::duration<double>(system.time_since_epoch()).count();
+}
+
+unsigned typeOf(const std::string& group) {
+    if (group == PhotoLibrary::kSavedPhotosName) return kPhotoGroupSavedPhotos;
+    if (group == "Photo Stream") return kPhotoGroupPhotoStream;
+    return kPhotoGroupAlbum;
+}
+
+PhotoAsset assetFrom(const Json& entry, const fs::path& root) {
+    PhotoAsset asset;
+    asset.identifier = foundation::json::string(entry, "id");
+    asset.url = urlFor(asset.identifier);
+    asset.group = foundation::json::string(entry, "group");
+    asset.creationDate = foundation::json::number(entry, "created");
+    asset.file = root / asset.group / foundation::json::string(entry, "file");
+    return asset;
+}
+
+// Area-averaging reduction of a square crop; enlarging repeats pixels.
+graphics::Image squareThumbnail(const graphics::Image& source, int side) {
+    const int crop = std::min(source.width(), source.height());
+    const int x0 = (source.width() - crop) / 2;
+    const int y0 = (source.height() - crop) / 2;
+    graphics::Image out(side, side);
+    for (int y = 0; y < side; ++y) {
+        const int sy0 = y0 + y * crop / side;
+        const int sy1 = std::max(sy0 + 1, y0 + (y + 1) * crop / side);
+        for (int x = 0; x < side; ++x) {
+            const int sx0 = x0 + x * crop / side;
+            const int sx1 = std::max(sx0 + 1, x0 + (x + 1) * crop / side);
+            unsigned sum[4] = {0, 0, 0, 0};
+            for (int sy = sy0; sy < sy1; ++sy) {
+                for (int sx = sx0; sx < sx1; ++sx) {
+                    const auto* p = source.pixel(sx, sy);
+                    for (int c = 0; c < 4; ++c) sum[c] += p[c];
+                }
+            }
+            const unsigned n = static_cast<unsigned>((sy1 - sy0) * (sx1 - sx0));
+            auto* q = out.pixel(x, y);
+            for (int c = 0; c < 4; ++c) q[c] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+PhotoLibrary& PhotoLibrary::shared() { return foundation::Shared<PhotoLibrary>::instance(); }
+
+PhotoAuthorizationStatus PhotoLibrary::authorizationStatus() {
+    const std::string value = foundation::Config::shared().string("photos.authorization", "authorized");
+    if (value == "denied") return PhotoAuthorizationStatus::Denied;
+    if (value == "restricted") return PhotoAuthorizationStatus::Restricted;
+    if (value == "notDetermined") return PhotoAuthorizationStatus::NotDetermined;
+    return PhotoAuthorizationStatus::Authorized;
+}
+
+fs::path PhotoLibrary::folder() const {
+    if (auto configured = foundation::Config::shared().optionalString("photos.folder")) {
+        return *configured;
+    }
+    return foundation::Sandbox::home() / "Media" / "Photos";
+}
+
+bool PhotoLibrary::authorised(Error* error) const {
+    if (authorizationStatus() == PhotoAuthorizationStatus::Authorized) {
+        return true;
+    }
+    setError(error, makeError(kPhotoLibraryAccessDenied, "access to the photo library is not allowed"));
+    return false;
+}
+
+Json PhotoLibrary::loadIndex() {
+    const fs::path root = folder();
+    std::error_code ec;
+    fs::create_directories(root / kSavedPhotosName, ec);
+
+    Json index = Json::object();
+    {
+        std::ifstream in(root / "index.json", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (auto parsed = foundation::json::parse(text.str()); parsed && parsed->is_object()) {
+            index = *parsed;
+        }
+    }
+    // Keep the entries whose files exist; add the files nothing lists yet.
+    Json entries = Json::array();
+    std::set<std::pair<std::string, std::string>> known;
+    bool changed = false;
+    if (const Json* listed = foundation::json::get(index, "assets"); foundation::json::isArray(listed)) {
+        for (const auto& entry : *listed) {
+            if (!entry.is_object()) {
+                changed = true;
+                continue;
+            }
+            const std::string group = foundation::json::string(entry, "group");
+            const std::string file = foundation::json::string(entry, "file");
+            const bool safe = !group.empty() && !file.empty() && fs::path(group).filename() == group &&
+                              fs::path(file).filename() == file && group != ".." && file != "..";
+            if (safe && fs::is_regular_file(root / group / file, ec) && !known.count({group, file})) {
+                known.insert({group, file});
+                entries.push_back(entry);
+            } else {
+                changed = true;
+            }
+        }
+    } else {
+        changed = true;
+    }
+    std::vector<std::pair<double, Json>> found;
+    for (const auto& dir : fs::directory_iterator(root, ec)) {
+        if (!dir.is_directory(ec) || dir.is_symlink(ec)) {
+            continue;
+        }
+        const std::string group = dir.path().filename().string();
+        for (const auto& item : fs::directory_iterator(dir.path(), ec)) {
+            const std::string file = item.path().filename().string();
+            if (!item.is_regular_file(ec) || !isPhotoFile(item.path()) || known.count({group, file})) {
+                continue;
+            }
+            const double created = fileTime(item.path());
+            found.push_back({created, {{"id", newIdentifier()}, {"group", group}, {"file", file}, {"created", created}}});
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first < b.first || (a.first == b.first && a.second["file"] < b.second["file"]);
+    });
+    for (auto& [created, entry] : found) {
+        entries.push_back(std::move(entry));
+        changed = true;
+    }
+    index = {{"assets", entries}};
+    if (changed) {
+        saveIndex(index);
+    }
+    return index;
+}
+
+bool PhotoLibrary::saveIndex(const Json& index) {
+    const fs::path root = folder();
+    const fs::path temp = root / "index.json.tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << foundation::json::pretty(index);
+        if (!out) {
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, root / "index.json", ec);
+    return !ec;
+}
+
+std::vector<PhotoGroup> PhotoLibrary::groups(unsigned types, Error* error) {
+    if (!authorised(error)) {
+        return {};
+    }
+    std::lock_guard lock(mutex_);
+    const Json index = loadIndex();
+    std::map<std::string, std::size_t> counts;
+    std::error_code ec;
+    for (const auto& dir : fs::directory_iterator(folder(), ec)) {
+        if (dir.is_directory(ec) && !dir.is_symlink(ec)) {
+            counts[dir.path().filename().string()];
+        }
+    }
+    for (const auto& entry : index["assets"]) {
+        ++counts[foundation::json::string(entry, "group")];
+    }
+    std::vector<PhotoGroup> out;
+    for (const auto& [name, count] : counts) {
+        const unsigned type = typeOf(name);
+        if (types & type) {
+            out.push_back({name, type, count});
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const PhotoGroup& a, const PhotoGroup& b) {
+        return a.type == kPhotoGroupSavedPhotos && b.type != kPhotoGroupSavedPhotos;
+    });
+    return out;
+}
+
+std::vector<PhotoAsset> PhotoLibrary::assets(const std::string& group, Error* error) {
+    if (!authorised(error)) {
+        return {};
+    }
+    std::lock_guard lock(mutex_);
+    const Json index = loadIndex();
+    std::vector<PhotoAsset> out;
+    for (const auto& entry : index["assets"]) {
+        if (foundation::json::string(entry, "group") == group) {
+            out.push_back(assetFrom(entry, folder()));
+        }
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const PhotoAsset& a, const PhotoAsset& b) { return a.creationDate < b.creationDate; });
+    return out;
+}
+
+std::optional<PhotoAsset> PhotoLibrary::assetForURL(const std::string& url, Error* error) {
+    if (!authorised(error)) {
+        return std::nullopt;
+    }
+    std::lock_guard lock(mutex_);
+    const Json index = loadIndex();
+    for (const auto& entry : index["assets"]) {
+        if (urlFor(foundation::json::string(entry, "id")) == url) {
+            return assetFrom(entry, folder());
+        }
+    }
+    setError(error, makeError(kPhotoLibraryNotFound, "no photo at " + url));
+    return std::nullopt;
+}
+
+std::optional<PhotoAsset> PhotoLibrary::newestPhoto(Error* error) {
+    auto all = assets(kSavedPhotosName, error);
+    if (all.empty()) {
+        return std::nullopt;
+    }
+    return all.back();
+}
+
+std::optional<graphics::Image> PhotoLibrary::fullImage(const PhotoAsset& asset, Error* error) {
+    if (!authorised(error)) {
+        return std::nullopt;
+    }
+    auto image = graphics::decodeImageFile(asset.file);
+    if (!image) {
+        setError(error, makeError(kPhotoLibraryUnreadable, "the photo " + asset.file.filename().string() +
+                                                               " cannot be read"));
+    }
+    return image;
+}
+
+std::optional<graphics::Image> PhotoLibrary::thumbnail(const PhotoAsset& asset, int side, Error* error) {
+    if (side <= 0) {
+        setError(error, makeError(kPhotoLibraryUnreadable, "a thumbnail needs a positive size"));
+        return std::nullopt;
+    }
+    auto image = fullImage(asset, error);
+    if (!image) {
+        return std::nullopt;
+    }
+    return squareThumbnail(*image, side);
+}
+
+void PhotoLibrary::writeImage(const graphics::Image& image, WriteCompletion completion) {
+    if (image.empty()) {
+        auto error = makeError(kPhotoLibraryWriteFailed, "an empty image cannot be saved");
+        foundation::dispatch::main([completion = std::move(completion), error] {
+            if (completion) completion(std::nullopt, error);
+        });
+        return;
+    }
+    auto self = foundation::Shared<PhotoLibrary>::pointer();
+    foundation::dispatch::global([self, image, completion = std::move(completion)]() mutable {
+        self->finishWrite(graphics::encodeJPEG(image, 0.9), std::move(completion));
+    });
+}
+
+void PhotoLibrary::writeImageData(std::vector<std::uint8_t> jpeg, WriteCompletion completion) {
+    auto self = foundation::Shared<PhotoLibrary>::pointer();
+    foundation::dispatch::global([self, jpeg = std::move(jpeg), completion = std::move(completion)]() mutable {
+        self->finishWrite(std::move(jpeg), std::move(completion));
+    });
+}
+
+void PhotoLibrary::finishWrite(std::vector<std::uint8_t> jpeg, WriteCompletion completion) {
+    std::optional<std::string> url;
+    std::optional<Error> failure;
+    Error error;
+    if (!authorised(&error)) {
+        failure = error;
+    } else if (graphics::detectFormat(jpeg) != graphics::ImageFormat::JPEG || !graphics::decodeImage(jpeg)) {
+        failure = makeError(kPhotoLibraryWriteFailed, "the data is not a JPEG image");
+    } else {
+        std::lock_guard lock(mutex_);
+        Json index = loadIndex();
+        const std::string id = newIdentifier();
+        const std::string file = id + ".JPG";
+        const fs::path path = folder() / kSavedPhotosName / file;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+        out.close();
+        if (!out) {
+            failure = makeError(kPhotoLibraryWriteFailed, "the photo could not be written");
+        } else {
+            index["assets"].push_back(
+                {{"id", id}, {"group", kSavedPhotosName}, {"file", file}, {"created", foundation::Clock::current().now()}});
+            if (saveIndex(index)) {
+                url = urlFor(id);
+            } else {
+                failure = makeError(kPhotoLibraryWriteFailed, "the library index could not be written");
+            }
+        }
+    }
+    foundation::dispatch::main([completion = std::move(completion), url, failure] {
+        if (completion) {
+            completion(url, failure);
+        }
+        if (url) {
+            foundation::NotificationCenter::defaultCenter().post(kPhotoLibraryChangedNotification, nullptr,
+                                                                 {{"url", *url}});
+        }
+    });
+}
+
+}  // namespace media

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Shared.h"
+#include "platform/graphics/Image.h"
+
+namespace media {
+
+inline constexpr const char* kPhotoLibraryErrorDomain = "LRVPhotoLibraryErrorDomain";
+enum PhotoLibraryErrorCode : long {
+    kPhotoLibraryAccessDenied = 1,
+    kPhotoLibraryNotFound = 2,
+    kPhotoLibraryUnreadable = 3,
+    kPhotoLibraryWriteFailed = 4,
+};
+
+// Posted on the main thread after the library changed; user info "url" names the new asset.
+inline constexpr const char* kPhotoLibraryChangedNotification = "LRVPhotoLibraryChangedNotification";
+
+enum class PhotoAuthorizationStatus { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3 };
+
+// Kinds of group, combinable as a mask.
+enum PhotoGroupType : unsigned {
+    kPhotoGroupLibrary = 1,
+    kPhotoGroupAlbum = 2,
+    kPhotoGroupEvent = 4,
+    kPhotoGroupFaces = 8,
+    kPhotoGroupSavedPhotos = 16,
+    kPhotoGroupPhotoStream = 32,
+    kPhotoGroupAll = 0xFFFFFFFFu,
+};
+
+struct PhotoAsset {
+    std::string identifier;
+    std::string url;            // "assets-library://asset/asset.JPG?id=<identifier>&ext=JPG"
+    std::string group;          // the group's name
+    double creationDate = 0;    // seconds since 1970
+    std::filesystem::path file;
+};
+
+struct PhotoGroup {
+    std::string name;
+    unsigned type = kPhotoGroupAlbum;
+    std::size_t assetCount = 0;
+};
+
+// The device's photo library: folders of JPEG files, one per group, below the library
+// folder (setting "photos.folder", else Media/Photos in the sandbox), with an index of
+// identifiers and creation dates. The saved-photos group is "Camera Roll". A JPEG copied
+// into a group folder by hand joins the index (dated by its file time); an indexed file that
+// is gone leaves it. Access follows the setting "photos.authorization" ("authorized" by
+// default; "denied", "restricted", "notDetermined").
+class PhotoLibrary {
+public:
+    using WriteCompletion =
+        std::function<void(const std::optional<std::string>& assetURL, const std::optional<foundation::Error>&)>;
+
+    static PhotoLibrary& shared();
+    static PhotoAuthorizationStatus authorizationStatus();
+    static constexpr const char* kSavedPhotosName = "Camera Roll";
+
+    std::filesystem::path folder() const;
+
+    // Groups of the kinds in `types`, saved photos first then by name. Empty and `error`
+    // when access is not authorised.
+    std::vector<PhotoGroup> groups(unsigned types, foundation::Error* error = nullptr);
+    // The group's photos, oldest first.
+    std::vector<PhotoAsset> assets(const std::string& group, foundation::Error* error = nullptr);
+    std::optional<PhotoAsset> assetForURL(const std::string& url, foundation::Error* error = nullptr);
+    // The newest photo of the saved-photos group.
+    std::optional<PhotoAsset> newestPhoto(foundation::Error* error = nullptr);
+
+    std::optional<graphics::Image> fullImage(const PhotoAsset& asset, foundation::Error* error = nullptr);
+    // A square centre crop scaled to `side` pixels.
+    std::optional<graphics::Image> thumbnail(const PhotoAsset& asset, int side = 150,
+                                             foundation::Error* error = nullptr);
+
+    // Saves the image as a JPEG (quality 0.9) into saved photos. The completion runs on
+    // the main queue with the asset URL or an error; the change notification follows.
+    void writeImage(const graphics::Image& image, WriteCompletion completion);
+    void writeImageData(std::vector<std::uint8_t> jpeg, WriteCompletion completion);
+
+private:
+    friend class foundation::Shared<PhotoLibrary>;
+    PhotoLibrary() = default;
+    bool authorised(foundation::Error* error) const;
+    Json loadIndex();  // lock held; brought in line with the folders
+    bool saveIndex(const Json& index);
+    void finishWrite(std::vector<std::uint8_t> jpeg, WriteCompletion completion);
+
+    std::mutex mutex_;
+};
+
+}  // namespace media

@@ -1,0 +1,183 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Sandbox.h"
+#include "support/TestFixture.h"
+
+using namespace foundation;
+using Path = FileManager::Path;
+
+namespace {
+
+class FileManagerTest : public testsupport::Fixture {
+protected:
+    Path root() const { return Sandbox::tmp(); }
+    void write(const Path& path, const std::string& text) {
+        ASSERT_TRUE(FileManager::writeToFile(text, path, false)) << path;
+    }
+    std::string read(const Path& path) {
+        auto bytes = FileManager::contentsAtPath(path);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : "<none>";
+    }
+};
+
+TEST_F(FileManagerTest, CreateDirectoryWithAndWithoutIntermediates) {
+    const Path deep = root() / "a/b/c";
+    Error error;
+    EXPECT_FALSE(FileManager::createDirectoryAtPath(deep, false, &error));
+    EXPECT_EQ(error.code, kFileNoSuchFileError);
+    EXPECT_EQ(error.domain, kCocoaErrorDomain);
+
+    EXPECT_TRUE(FileManager::createDirectoryAtPath(deep, true));
+    EXPECT_TRUE(FileManager::createDirectoryAtPath(deep, true)) << "existing folder is fine";
+    bool isDirectory = false;
+    EXPECT_TRUE(FileManager::fileExistsAtPath(deep, &isDirectory));
+    EXPECT_TRUE(isDirectory);
+
+    EXPECT_FALSE(FileManager::createDirectoryAtPath(deep, false, &error));
+    EXPECT_EQ(error.code, kFileWriteFileExistsError);
+
+    write(root() / "file", "x");
+    EXPECT_FALSE(FileManager::createDirectoryAtPath(root() / "file", true, &error));
+    EXPECT_EQ(error.code, kFileWriteFileExistsError);
+    EXPECT_TRUE(FileManager::fileExistsAtPath(root() / "file", &isDirectory));
+    EXPECT_FALSE(isDirectory);
+}
+
+TEST_F(FileManagerTest, MoveReportsExistingDestinationAsItsOwnError) {
+    write(root() / "from", "new");
+    write(root() / "to", "old");
+    Error error;
+    EXPECT_FALSE(FileManager::moveItemAtPath(root() / "from", root() / "to", &error));
+    EXPECT_EQ(error.domain, kCocoaErrorDomain);
+    EXPECT_EQ(error.code, kFileWriteFileExistsError);
+    EXPECT_EQ(read(root() / "to"), "old");
+    EXPECT_EQ(read(root() / "from"), "new");
+
+    EXPECT_FALSE(FileManager::moveItemAtPath(root() / "missing", root() / "elsewhere", &error));
+    EXPECT_EQ(error.code, kFileNoSuchFileError);
+
+    ASSERT_TRUE(FileManager::removeItemAtPath(root() / "to"));
+    EXPECT_TRUE(FileManager::moveItemAtPath(root() / "from", root() / "to", &error));
+    EXPECT_EQ(read(root() / "to"), "new");
+    EXPECT_FALSE(FileManager::fileExistsAtPath(root() / "from"));
+}
+
+TEST_F(FileManagerTest, RemoveAndCopyWholeFolders) {
+    ASSERT_TRUE(FileManager::createDirectoryAtPath(root() / "tree/sub", true));
+    write(root() / "tree/sub/leaf", "leaf");
+    write(root() / "tree/top", "top");
+
+    Error error;
+    EXPECT_TRUE(FileManager::copyItemAtPath(root() / "tree", root() / "copy", &error));
+    EXPECT_EQ(read(root() / "copy/sub/leaf"), "leaf");
+    EXPECT_FALSE(FileManager::copyItemAtPath(root() / "tree", root() / "copy", &error));
+    EXPECT_EQ(error.code, kFileWriteFileExistsError);
+
+    EXPECT_TRUE(FileManager::removeItemAtPath(root() / "tree", &error));
+    EXPECT_FALSE(FileManager::fileExistsAtPath(root() / "tree"));
+    EXPECT_FALSE(FileManager::removeItemAtPath(root() / "tree", &error));
+    EXPECT_EQ(error.code, kFileNoSuchFileError);
+}
+
+TEST_F(FileManagerTest, WritesAtomicallyAndInPlace) {
+    for (bool atomically : {true, false}) {
+        SCOPED_TRACE(atomically);
+        const Path path = root() / "data.bin";
+        std::vector<std::uint8_t> bytes = {0, 1, 2, 255, 0};
+        Error error;
+        ASSERT_TRUE(FileManager::writeToFile(bytes, path, atomically, &error));
+        EXPECT_EQ(FileManager::contentsAtPath(path), bytes);
+        ASSERT_TRUE(FileManager::writeToFile(std::string_view("shorter"), path, atomically));
+        EXPECT_EQ(read(path), "shorter");
+
+        EXPECT_FALSE(FileManager::writeToFile(bytes, root() / "no/such/folder", atomically, &error));
+        EXPECT_EQ(error.code, kFileNoSuchFileError);
+    }
+    // Nothing but the file itself is left behind by the atomic writes.
+    auto entries = FileManager::contentsOfDirectoryAtPath(root());
+    ASSERT_TRUE(entries);
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ(entries->front().name, "data.bin");
+}
+
+TEST_F(FileManagerTest, AtomicWriteKeepsTheModeOfTheReplacedFile) {
+    const Path path = root() / "mode";
+    write(path, "a");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(FileManager::writeToFile(std::string_view("b"), path, true));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(FileManagerTest, ReadingMissingOrFolderIsAnError) {
+    Error error;
+    EXPECT_FALSE(FileManager::contentsAtPath(root() / "missing", &error));
+    EXPECT_EQ(error.code, kFileReadNoSuchFileError);
+    EXPECT_EQ(json::string(error.userInfo, kFilePathErrorKey), (root() / "missing").string());
+    EXPECT_FALSE(FileManager::contentsAtPath(root(), &error));
+    EXPECT_EQ(error.code, kFileReadUnknownError);
+    write(root() / "empty", "");
+    EXPECT_EQ(FileManager::contentsAtPath(root() / "empty"), std::vector<std::uint8_t>{});
+}
+
+TEST_F(FileManagerTest, ShallowListingIncludesHiddenEntriesWithTheirKind) {
+    ASSERT_TRUE(FileManager::createDirectoryAtPath(root() / ".hidden/inner", true));
+    ASSERT_TRUE(FileManager::createDirectoryAtPath(root() / "folder", true));
+    write(root() / ".dotfile", "");
+    write(root() / "plain", "");
+    auto entries = FileManager::contentsOfDirectoryAtPath(root());
+    ASSERT_TRUE(entries);
+    std::vector<std::pair<std::string, bool>> seen;
+    for (const auto& entry : *entries) seen.emplace_back(entry.name, entry.isDirectory);
+    std::sort(seen.begin(), seen.end());
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {".dotfile", false}, {".hidden", true}, {"folder", true}, {"plain", false}};
+    EXPECT_EQ(seen, expected);
+
+    Error error;
+    EXPECT_FALSE(FileManager::contentsOfDirectoryAtPath(root() / "missing", &error));
+    EXPECT_EQ(error.code, kFileReadNoSuchFileError);
+}
+
+TEST_F(FileManagerTest, FolderSizeAndFileListingAreRecursive) {
+    ASSERT_TRUE(FileManager::createDirectoryAtPath(root() / "cache/00/ff", true));
+    write(root() / "cache/a", std::string(100, 'a'));
+    write(root() / "cache/00/b", std::string(20, 'b'));
+    write(root() / "cache/00/ff/.c", std::string(3, 'c'));
+    ASSERT_EQ(::symlink("/usr", (root() / "cache/link").c_str()), 0);
+    EXPECT_EQ(FileManager::folderSize(root() / "cache"), 123u);
+    EXPECT_EQ(FileManager::folderSize(root() / "missing"), 0u);
+
+    auto files = FileManager::filesWithAttributesAtPath(root() / "cache");
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a.size < b.size; });
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0].path, root() / "cache/00/ff/.c");
+    EXPECT_EQ(files[1].path, root() / "cache/00/b");
+    EXPECT_EQ(files[2].size, 100u);
+    for (const auto& file : files) EXPECT_GT(file.modificationDate, 1.6e9);
+}
+
+TEST_F(FileManagerTest, FreeSpaceAndBackupExclusion) {
+    auto free = FileManager::systemFreeSize(sandbox());
+    ASSERT_TRUE(free);
+    EXPECT_GT(*free, 0u);
+    EXPECT_FALSE(FileManager::systemFreeSize(root() / "missing"));
+
+    write(root() / "item", "x");
+    EXPECT_TRUE(FileManager::setExcludedFromBackup(root() / "item"));
+    EXPECT_TRUE(FileManager::setExcludedFromBackup(root()));
+    Error error;
+    EXPECT_FALSE(FileManager::setExcludedFromBackup(root() / "missing", &error));
+    EXPECT_EQ(error.code, kFileNoSuchFileError);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/kits/ABTesting.h"
+#include "platform/kits/AdKit.h"
+#include "platform/kits/CrashReporter.h"
+#include "platform/kits/KitRecorder.h"
+#include "platform/kits/UsageAnalytics.h"
+#include "platform/kits/WebAnalyticsTracker.h"
+#include "support/TestFixture.h"
+
+using kits::KitRecorder;
+
+namespace {
+
+std::vector<std::string> calls(const std::string& kit) {
+    std::vector<std::string> out;
+    for (const auto& e : KitRecorder::shared().events(kit)) {
+        out.push_back(e.call);
+    }
+    return out;
+}
+
+std::vector<std::string> lines(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) {
+        out.push_back(line);
+    }
+    return out;
+}
+
+class OutsideKitsTest : public testsupport::Fixture {};
+
+TEST_F(OutsideKitsTest, AnalyticsSessionEventsAndScreens) {
+    auto& analytics = kits::UsageAnalytics::shared();
+    analytics.startSession("secret-app-key");
+    analytics.tagScreen("home");
+    analytics.tagEvent("home", {{"os", "i"}, {"action_type", "home"}});
+    analytics.tagEvent(std::nullopt);
+    analytics.closeSession();
+    analytics.upload();
+    analytics.resumeSession();
+    EXPECT_TRUE(analytics.isSessionActive());
+
+    EXPECT_EQ(calls("analytics"), (std::vector<std::string>{"startSession", "tagScreen", "tagEvent",
+                                                            "tagEvent", "closeSession", "upload",
+                                                            "resumeSession"}));
+    const auto events = KitRecorder::shared().events("analytics");
+    EXPECT_EQ(events[2].arguments["attributes"]["os"], "i");
+    EXPECT_TRUE(events[3].arguments["name"].is_null());
+    EXPECT_TRUE(events[3].arguments["attributes"].is_null());
+    EXPECT_DOUBLE_EQ(events[0].time, clock().now());
+
+    const auto file = lines(KitRecorder::logFile("analytics"));
+    ASSERT_EQ(file.size(), 7u);
+    for (const auto& line : file) {
+        EXPECT_EQ(line.find("secret-app-key"), std::string::npos);
+    }
+}
+
+TEST_F(OutsideKitsTest, WebAnalyticsScreenViewsCarryTheScreenName) {
+    auto& tracker = kits::WebAnalyticsTracker::shared();
+    tracker.setDispatchInterval(60);
+    tracker.setTrackUncaughtExceptions(true);
+    tracker.startTracker("XX-61045928-43");
+    tracker.setScreenName("camera");
+    tracker.sendScreenView();
+    const auto events = KitRecorder::shared().events("webAnalytics");
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[4].arguments["screenName"], "camera");
+    EXPECT_EQ(tracker.dispatchInterval(), 60);
+}
+
+TEST_F(OutsideKitsTest, ABTestingStartAnswersOnTheMainQueue) {
+    auto& ab = kits::ABTesting::shared();
+    std::vector<bool> answers;
+    ab.setStartResponseHandler([&](bool ok, const std::optional<foundation::Error>&) { answers.push_back(ok); });
+    ab.start();  // not configured yet
+    ab.configure("app-id", "production-key");
+    ab.setUpdateCheckEnabled(false);
+    ab.start(std::string("12345"));
+    EXPECT_TRUE(answers.empty());
+    ASSERT_TRUE(runUntil([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    EXPECT_EQ(ab.userId(), "12345");
+    ab.sendEvent("home", {{"os", "i"}});
+    const auto events = KitRecorder::shared().events("abTesting");
+    EXPECT_EQ(events.back().arguments["parameters"]["os"], "i");
+    for (const auto& line : lines(KitRecorder::logFile("abTesting"))) {
+        EXPECT_EQ(line.find("production-key"), std::string::npos);
+    }
+}
+
+TEST_F(OutsideKitsTest, CrashReporterStartsAdKitAndKeepsLogLines) {
+    auto& crash = kits::CrashReporter::shared();
+    crash.startWithAdKit();
+    EXPECT_TRUE(crash.isStarted());
+    EXPECT_TRUE(kits::AdKit::shared().isStarted());
+    crash.setBoolValue(false, "isMigrated");
+    crash.setUserIdentifier("(null)");
+    crash.log("-[MainAppDelegate application:didFinishLaunchingWithOptions:] line 42 $ MainAppDelegate: start");
+    crash.log("second line");
+    EXPECT_EQ(lines(kits::CrashReporter::logPath()),
+              (std::vector<std::string>{
+                  "-[MainAppDelegate application:didFinishLaunchingWithOptions:] line 42 $ MainAppDelegate: start",
+                  "second line"}));
+    const auto all = KitRecorder::shared().events();
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all[0].kit, "crashReporter");
+    EXPECT_EQ(all[1].kit, "ads");
+}
+
+TEST_F(OutsideKitsTest, BannerLoadsOnlyOnceTheKitIsStarted) {
+    std::vector<std::optional<foundation::Error>> results;
+    auto record = [&](const std::optional<foundation::Error>& e) { results.push_back(e); };
+    kits::AdKit::shared().loadBanner("f0e1d2c3b4a59687f0e1d2c3b4a59687", 320, 50, record);
+    kits::AdKit::shared().start();
+    kits::AdKit::shared().loadBanner("f0e1d2c3b4a59687f0e1d2c3b4a59687", 320, 50, record);
+    kits::AdKit::shared().loadBanner("", 320, 50, record);
+    ASSERT_TRUE(runUntil([&] { return results.size() == 3; }));
+    EXPECT_TRUE(results[0].has_value());
+    EXPECT_FALSE(results[1].has_value());
+    EXPECT_TRUE(results[2].has_value());
+    EXPECT_EQ(KitRecorder::shared().events("ads")[0].arguments["width"], 320.0);
+}
+
+TEST_F(OutsideKitsTest, SharedStateIsFreshInEachTest) {
+    EXPECT_TRUE(KitRecorder::shared().events().empty());
+    EXPECT_FALSE(kits::CrashReporter::shared().isStarted());
+}
+
+}  // namespace

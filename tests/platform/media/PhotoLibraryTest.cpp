@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/foundation/Config.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/ImageIO.h"
+#include "platform/media/PhotoLibrary.h"
+#include "support/TestFixture.h"
+
+using media::PhotoLibrary;
+
+namespace {
+
+graphics::Image solid(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    graphics::Image image(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            auto* p = image.pixel(x, y);
+            p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+        }
+    }
+    return image;
+}
+
+void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+class PhotoLibraryTest : public testsupport::Fixture {
+protected:
+    struct Written {
+        std::optional<std::string> url;
+        std::optional<foundation::Error> error;
+    };
+
+    std::optional<Written> save(const graphics::Image& image) {
+        std::optional<Written> result;
+        PhotoLibrary::shared().writeImage(image, [&](const auto& url, const auto& error) {
+            result = Written{url, error};
+        });
+        runUntil([&] { return result.has_value(); });
+        return result;
+    }
+};
+
+TEST_F(PhotoLibraryTest, EmptyLibraryHasSavedPhotosGroup) {
+    foundation::Error error;
+    const auto groups = PhotoLibrary::shared().groups(media::kPhotoGroupAll, &error);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].name, "Camera Roll");
+    EXPECT_EQ(groups[0].type, media::kPhotoGroupSavedPhotos);
+    EXPECT_EQ(groups[0].assetCount, 0u);
+    EXPECT_FALSE(PhotoLibrary::shared().newestPhoto());
+    EXPECT_EQ(PhotoLibrary::authorizationStatus(), media::PhotoAuthorizationStatus::Authorized);
+}
+
+TEST_F(PhotoLibraryTest, WrittenImageBecomesTheNewestPhoto) {
+    std::vector<std::string> changed;
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        this, media::kPhotoLibraryChangedNotification, nullptr,
+        [&](const foundation::Notification& n) { changed.push_back(n.userInfo["url"].get<std::string>()); });
+
+    const auto first = save(solid(64, 48, 200, 10, 10));
+    ASSERT_TRUE(first && first->url) << (first && first->error ? first->error->description() : "");
+    advance(5);
+    const auto second = save(solid(40, 80, 10, 200, 10));
+    ASSERT_TRUE(second && second->url);
+    EXPECT_EQ(first->url->rfind("assets-library://asset/asset.JPG?id=", 0), 0u);
+    EXPECT_NE(*first->url, *second->url);
+    EXPECT_EQ(changed, (std::vector<std::string>{*first->url, *second->url}));
+
+    const auto newest = PhotoLibrary::shared().newestPhoto();
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(newest->url, *second->url);
+    EXPECT_DOUBLE_EQ(newest->creationDate, clock().now());
+    const auto full = PhotoLibrary::shared().fullImage(*newest);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->width(), 40);
+    EXPECT_EQ(full->height(), 80);
+    const auto thumb = PhotoLibrary::shared().thumbnail(*newest, 20);
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(thumb->width(), 20);
+    EXPECT_NEAR(thumb->pixel(10, 10)[1], 200, 6);
+
+    const auto byURL = PhotoLibrary::shared().assetForURL(*first->url);
+    ASSERT_TRUE(byURL);
+    EXPECT_EQ(byURL->group, "Camera Roll");
+    EXPECT_EQ(PhotoLibrary::shared().assets("Camera Roll").size(), 2u);
+}
+
+TEST_F(PhotoLibraryTest, FilesCopiedInJoinAndDamagedOnesFailCleanly) {
+    const auto root = PhotoLibrary::shared().folder();
+    writeFile(root / "Holiday" / "a.jpg", graphics::encodeJPEG(solid(8, 8, 1, 2, 3), 0.9));
+    writeFile(root / "Holiday" / "broken.JPG", {0xFF, 0xD8, 0xFF, 0xE0, 0, 1, 2, 3});
+    writeFile(root / "Holiday" / "notes.txt", {'h', 'i'});
+    writeFile(root / "Photo Stream" / "s.png", graphics::encodePNG(solid(4, 4, 9, 9, 9)));
+
+    const auto all = PhotoLibrary::shared().groups(media::kPhotoGroupAll);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].name, "Camera Roll");
+    const auto streams = PhotoLibrary::shared().groups(media::kPhotoGroupPhotoStream);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0].assetCount, 1u);
+
+    const auto holiday = PhotoLibrary::shared().assets("Holiday");
+    ASSERT_EQ(holiday.size(), 2u);
+    for (const auto& asset : holiday) {
+        foundation::Error error;
+        const auto image = PhotoLibrary::shared().thumbnail(asset, 10, &error);
+        if (asset.file.filename() == "broken.JPG") {
+            EXPECT_FALSE(image);
+            EXPECT_EQ(error.code, media::kPhotoLibraryUnreadable);
+        } else {
+            EXPECT_TRUE(image);
+        }
+    }
+    // Identifiers stay the same from one reading to the next.
+    EXPECT_EQ(PhotoLibrary::shared().assets("Holiday")[0].url, holiday[0].url);
+
+    std::filesystem::remove(root / "Holiday" / "a.jpg");
+    EXPECT_EQ(PhotoLibrary::shared().assets("Holiday").size(), 1u);
+    EXPECT_FALSE(PhotoLibrary::shared().assetForURL("assets-library://asset/asset.JPG?id=nope&ext=JPG"));
+}
+
+TEST_F(PhotoLibraryTest, DamagedIndexIsRebuilt) {
+    ASSERT_TRUE(save(solid(8, 8, 5, 5, 5))->url);
+    std::ofstream(PhotoLibrary::shared().folder() / "index.json") << "{ not json";
+    EXPECT_EQ(PhotoLibrary::shared().assets("Camera Roll").size(), 1u);
+    std::ofstream(PhotoLibrary::shared().folder() / "index.json")
+        << R"({"assets":[{"group":"..","file":"etc"},{"group":"Camera Roll","file":"../../x"},5]})";
+    EXPECT_EQ(PhotoLibrary::shared().assets("Camera Roll").size(), 1u);
+}
+
+TEST_F(PhotoLibraryTest, DeniedAccessIsAnError) {
+    foundation::Config::shared().set("photos.authorization", "denied");
+    EXPECT_EQ(PhotoLibrary::authorizationStatus(), media::PhotoAuthorizationStatus::Denied);
+    foundation::Error error;
+    EXPECT_TRUE(PhotoLibrary::shared().groups(media::kPhotoGroupAll, &error).empty());
+    EXPECT_EQ(error.code, media::kPhotoLibraryAccessDenied);
+    const auto written = save(solid(4, 4, 1, 1, 1));
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(written->url);
+    EXPECT_EQ(written->error->code, media::kPhotoLibraryAccessDenied);
+}
+
+TEST_F(PhotoLibraryTest, WritingSomethingThatIsNotAnImageFails) {
+    std::optional<Written> result;
+    PhotoLibrary::shared().writeImageData({1, 2, 3}, [&](const auto& url, const auto& error) {
+        result = Written{url, error};
+    });
+    ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(result->url);
+    EXPECT_EQ(result->error->code, media::kPhotoLibraryWriteFailed);
+    EXPECT_FALSE(save(graphics::Image())->url);
+}
+
+}  // namespace
