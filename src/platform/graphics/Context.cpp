@@ -499,6 +499,7 @@ void Context::paintNineSlice(const Image& image, const Rect& rect, double alpha)
     double dstX[4] = {rect.x(), rect.x() + in.left * fx, rect.maxX() - in.right * fx, rect.maxX()};
     double dstY[4] = {rect.y(), rect.y() + in.top * fy, rect.maxY() - in.bottom * fy, rect.maxY()};
     auto surface = toSurface(image);
+    bool tile = image.resizingMode() == ResizingMode::Tile;
     drawWith([&](cairo_t* cr) {
         for (int row = 0; row < 3; ++row) {
             for (int col = 0; col < 3; ++col) {
@@ -511,9 +512,13 @@ void Context::paintNineSlice(const Image& image, const Rect& rect, double alpha)
                 cairo_rectangle(cr, dstX[col], dstY[row], dw, dh);
                 cairo_clip(cr);
                 cairo_translate(cr, dstX[col], dstY[row]);
-                cairo_scale(cr, dw / sw, dh / sh);
+                // Tiling repeats the middle parts at the image's own scale; stretching
+                // (and every cap) scales the part to its place.
+                bool tileX = tile && col == 1, tileY = tile && row == 1;
+                cairo_scale(cr, tileX ? 1.0 / s : dw / sw, tileY ? 1.0 / s : dh / sh);
                 cairo_set_source_surface(cr, part, 0, 0);
-                cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+                cairo_pattern_set_extend(cairo_get_source(cr),
+                                         tileX || tileY ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
                 cairo_pattern_set_filter(cairo_get_source(cr), toFilter(state_.quality));
                 cairo_paint_with_alpha(cr, alpha);
                 cairo_restore(cr);

@@ -297,9 +297,15 @@ Size TextLayout::draw(Context& context, const AttributedString& text, const Rect
         // Clipping mode and wrapped text cut at the last whole line and at the sides.
         cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), m.size.height);
         cairo_clip(cr);
+        bool faded = context.alpha() < 1.0;
+        if (faded) cairo_push_group(cr);
         cairo_set_source_rgba(cr, base.redComponent(), base.greenComponent(), base.blueComponent(), base.alpha());
         cairo_move_to(cr, rect.x(), rect.y());
         pango_cairo_show_layout(cr, layout);
+        if (faded) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, context.alpha());
+        }
     });
     pango_attr_list_unref(attrs);
     g_object_unref(layout);

@@ -270,6 +270,15 @@ TEST(ContextTest, ResizableImagesKeepTheirCaps) {
     EXPECT_EQ(at(out, 5, 3), at(source, 1, 1));
     EXPECT_EQ(at(out, 5, 0), at(source, 1, 0));
     EXPECT_EQ(at(out, 0, 3), at(source, 0, 1));
+    // Tiling repeats the middle instead of stretching it.
+    Image striped = numbered(4, 1).resizableImage({0, 1, 0, 1}, ResizingMode::Tile);
+    Context tiled(Size{8, 1}, false, 1);
+    tiled.setInterpolationQuality(InterpolationQuality::None);
+    tiled.drawImageInRect(striped, Rect(0, 0, 8, 1));
+    Image t = tiled.makeImage();
+    Image stripes = numbered(4, 1);
+    int expectedColumn[8] = {0, 1, 2, 1, 2, 1, 2, 3};
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(at(t, x, 0), at(stripes, expectedColumn[x], 0)) << x;
     // The older stretchable form: one stretching column right of the left cap.
     Image stretchable = numbered(5, 1).stretchableImage(2, 0);
     EXPECT_EQ(stretchable.capInsets(), (EdgeInsets{0, 2, 0, 2}));
