@@ -1,7 +1,11 @@
 #include "platform/graphics/TextEngine.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+
+#include <unistd.h>
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -60,6 +64,66 @@ constexpr const char* kConfigXML = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
+std::string xmlEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// Where fontconfig may keep its scan of our fonts: scanning the CJK collections takes a
+// good part of a second, reading the cache about a millisecond, and every test process
+// and every start of the program would pay the scan.
+std::filesystem::path cacheRoot() {
+    if (const char* dir = std::getenv("LIRVANE_FONT_CACHE"); dir && *dir) return dir;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "lirvane";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".cache" / "lirvane";
+    return std::filesystem::temp_directory_path() / "lirvane-cache";
+}
+
+// A folder of links to exactly our font files, named after their paths, sizes and
+// times, so that a changed font gets a new folder (and a fresh scan). Empty on failure.
+std::filesystem::path linkFolder(const std::filesystem::path& root, const std::vector<std::filesystem::path>& files) {
+    std::error_code ec;
+    std::uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](const std::string& text) {
+        for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+        hash = (hash ^ 0xff) * 1099511628211ull;
+    };
+    for (const auto& f : files) {
+        mix(f.string());
+        mix(std::to_string(std::filesystem::file_size(f, ec)));
+        mix(std::to_string(std::filesystem::last_write_time(f, ec).time_since_epoch().count()));
+    }
+    char name[40];
+    std::snprintf(name, sizeof name, "fonts-%016llx", static_cast<unsigned long long>(hash));
+    std::filesystem::path folder = root / name;
+    if (std::filesystem::is_directory(folder, ec)) return folder;
+    // Built aside and renamed into place, so that parallel processes never see half a
+    // folder; the loser of a race drops its copy.
+    std::filesystem::create_directories(root, ec);
+    std::filesystem::path staging = root / (std::string(name) + ".tmp" + std::to_string(::getpid()));
+    std::filesystem::remove_all(staging, ec);
+    if (!std::filesystem::create_directories(staging, ec)) return {};
+    for (const auto& f : files) {
+        std::filesystem::create_symlink(std::filesystem::absolute(f, ec), staging / f.filename(), ec);
+        if (ec) {
+            std::filesystem::remove_all(staging, ec);
+            return {};
+        }
+    }
+    std::filesystem::rename(staging, folder, ec);
+    if (ec) std::filesystem::remove_all(staging, ec);
+    return std::filesystem::is_directory(folder, ec) ? folder : std::filesystem::path();
+}
+
 std::filesystem::path locate(const FontFile& f) {
     std::error_code ec;
     if (const char* dir = std::getenv("LIRVANE_FONT_DIR")) {
@@ -85,18 +149,31 @@ TextEngine& TextEngine::shared() {
 
 TextEngine::TextEngine() {
     FcInit();
+    for (const auto& f : kFontFiles) {
+        auto path = locate(f);
+        if (path.empty())
+            missing_.push_back(f.name);
+        else
+            files_.push_back(path);
+    }
+
+    std::filesystem::path root = cacheRoot();
+    std::filesystem::path folder = files_.empty() ? std::filesystem::path() : linkFolder(root, files_);
+    std::string xml = kConfigXML;
+    if (!folder.empty()) {
+        std::string cachedir = "  <cachedir>" + xmlEscaped((root / "fontconfig").string()) + "</cachedir>\n";
+        xml.insert(xml.find("<fontconfig>") + std::strlen("<fontconfig>\n"), cachedir);
+    }
     FcConfig* config = FcConfigCreate();
-    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kConfigXML), FcTrue)) {
+    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue)) {
         FcConfigDestroy(config);
         throw std::runtime_error("text engine: font configuration rejected");
     }
-    for (const auto& f : kFontFiles) {
-        auto path = locate(f);
-        if (path.empty() || !FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()))) {
-            missing_.push_back(f.name);
-            continue;
-        }
-        files_.push_back(path);
+    bool added = !folder.empty() && FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder.c_str()));
+    if (!added) {
+        // No usable cache folder: scan the files themselves.
+        for (const auto& path : files_)
+            FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()));
     }
 
     fontMap_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
