@@ -551,6 +551,15 @@ Image Context::makeImage() {
     return fromSurface(target, scale_);
 }
 
+std::shared_ptr<cairo_surface_t> Context::surfaceFromImage(const Image& image) { return toSurface(image); }
+
+Image Context::imageFromSurface(cairo_surface_t* surface, double scale) {
+    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return Image();
+    cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return Image();
+    return fromSurface(surface, scale);
+}
+
 // ---- current context ----------------------------------------------------------------
 
 Context* Context::current() { return tStack.empty() ? nullptr : tStack.back().context; }

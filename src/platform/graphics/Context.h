@@ -160,6 +160,11 @@ public:
     // over a foreign cairo target that is not an image.
     Image makeImage();
 
+    // Conversions between straight-alpha RGBA images and cairo's premultiplied,
+    // native-endian ARGB32 surfaces (for renderers that keep surfaces of their own).
+    static std::shared_ptr<cairo_surface_t> surfaceFromImage(const Image& image);
+    static Image imageFromSurface(cairo_surface_t* surface, double scale = 1.0);
+
     // The current context of this thread (the platform's current graphics context): a
     // stack, so drawing code can nest image contexts.
     static Context* current();

@@ -351,3 +351,33 @@ TEST(ContextTest, SaveAndRestoreKeepStateAndAlphaApplies) {
     EXPECT_EQ(at(out, 0, 0).a, 0);
     expectNear(at(out, 1, 0), {0, 255, 0, 128}, 1, "half green");
 }
+
+TEST(ContextTest, SurfaceConversionRoundTripsEveryAlpha) {
+    // Every alpha with colours at the extremes and in between: premultiplying and back
+    // loses only what 8 bits cannot hold at low alpha.
+    Image source(256, 3);
+    for (int a = 0; a < 256; ++a) {
+        std::uint8_t rows[3][3] = {{255, 0, 128}, {17, 240, 99}, {1, 2, 254}};
+        for (int y = 0; y < 3; ++y) {
+            auto* p = source.pixel(a, y);
+            p[0] = rows[y][0], p[1] = rows[y][1], p[2] = rows[y][2], p[3] = std::uint8_t(a);
+        }
+    }
+    auto surface = Context::surfaceFromImage(source);
+    Image back = Context::imageFromSurface(surface.get(), 1.0);
+    ASSERT_EQ(back.width(), 256);
+    for (int a = 0; a < 256; ++a) {
+        for (int y = 0; y < 3; ++y) {
+            const auto* s = source.pixel(a, y);
+            const auto* b = back.pixel(a, y);
+            EXPECT_EQ(b[3], s[3]);
+            if (a == 0) {
+                EXPECT_EQ(b[0] + b[1] + b[2], 0);
+                continue;
+            }
+            int tolerance = 255 / a + 1;  // one premultiplied step, scaled back up
+            for (int c = 0; c < 3; ++c) ASSERT_NEAR(b[c], s[c], tolerance) << "alpha " << a << " channel " << c;
+            if (a == 255) EXPECT_EQ(b[0], s[0]);
+        }
+    }
+}

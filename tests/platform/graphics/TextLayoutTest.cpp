@@ -1,4 +1,7 @@
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -217,4 +220,27 @@ TEST(TextLayoutTest, TruncatedTailStaysInsideAndCentredTextIsCentred) {
     auto [tf, tl] = inkColumns(truncated.makeImage());
     EXPECT_LT(tl, 100);
     EXPECT_GT(tl, 60);  // filled up to the ellipsis, not cut at a word
+}
+
+TEST(TextLayoutTest, MeasuringFromSeveralThreadsAgrees) {
+    TextLayout::clearCache();
+    const std::string texts[] = {kLatin, kJapanese, kMixed, kEmoji};
+    std::vector<double> expected;
+    for (const auto& t : texts) expected.push_back(TextLayout::measure(t, Font::systemFont(13), {200, 1e9}).size.height);
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches{0};
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 20; ++round) {
+                if (round % 5 == 0 && i == 0) TextLayout::clearCache();
+                for (std::size_t k = 0; k < 4; ++k) {
+                    double h = TextLayout::measure(texts[k], Font::systemFont(13), {200, 1e9}).size.height;
+                    if (h != expected[k]) ++mismatches;
+                }
+                Font::boldSystemFont(10 + round).lineHeight();
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
