@@ -43,8 +43,9 @@ Image Image::resizableImage(const EdgeInsets& capInsets, ResizingMode mode) cons
 
 Image Image::stretchableImage(double leftCapWidth, double topCapHeight) const {
     double left = std::max(0.0, leftCapWidth), top = std::max(0.0, topCapHeight);
-    double right = left > 0 ? std::max(0.0, pointWidth() - left - 1.0 / scale_) : 0;
-    double bottom = top > 0 ? std::max(0.0, pointHeight() - top - 1.0 / scale_) : 0;
+    // The one-point column right of the left cap (row below the top cap) stretches.
+    double right = left > 0 ? std::max(0.0, pointWidth() - left - 1.0) : 0;
+    double bottom = top > 0 ? std::max(0.0, pointHeight() - top - 1.0) : 0;
     return resizableImage({top, left, bottom, right}, ResizingMode::Stretch);
 }
 

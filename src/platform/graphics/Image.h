@@ -42,7 +42,7 @@ public:
     // Resizable images: the image plus cap insets (points) that stay unscaled when it is
     // drawn larger; the middle stretches. Only drawing looks at them.
     Image resizableImage(const EdgeInsets& capInsets, ResizingMode mode = ResizingMode::Tile) const;
-    // The older form: the column right of `leftCapWidth` and the row below
+    // The older form: the one-point column right of `leftCapWidth` and row below
     // `topCapHeight` stretch (0 stretches the whole axis).
     Image stretchableImage(double leftCapWidth, double topCapHeight) const;
     const EdgeInsets& capInsets() const { return capInsets_; }

@@ -75,9 +75,12 @@ std::optional<std::pair<std::filesystem::path, double>> ImageLibrary::pathForNam
 }
 
 Image ImageLibrary::imageNamed(const std::string& name) {
+    // Keyed by folder and screen scale too: tests point the bundle elsewhere and change
+    // the scale.
+    std::string key = root().string() + '\n' + std::to_string(Context::screenScale()) + '\n' + name;
     {
         std::lock_guard lock(mutex_);
-        auto it = cache_.find(name);
+        auto it = cache_.find(key);
         if (it != cache_.end()) return it->second;
     }
     Image image;
@@ -89,7 +92,7 @@ Image ImageLibrary::imageNamed(const std::string& name) {
     }
     std::lock_guard lock(mutex_);
     // Missing names are remembered too: buttons ask for the same absent image often.
-    cache_.emplace(name, image);
+    cache_.emplace(std::move(key), image);
     return image;
 }
 

@@ -21,6 +21,7 @@ class Context;
 // wrapped within the width (word wrapping breaks a word longer than the width at
 // characters; character wrapping breaks anywhere), and only whole lines count: those
 // within `numberOfLines` (0: no limit) and within the height limit (at least one line).
+// A width or height of 0 or less (or `unlimited`) sets no limit.
 // Truncating and clipping modes wrap like word wrapping; they only change what is drawn
 // on the last line. An empty text measures 0 × 0. Results are cached by text, attributes,
 // width and limits, so measuring the same text again costs a lookup; the cache is safe to

@@ -282,6 +282,9 @@ TEST(ContextTest, ResizableImagesKeepTheirCaps) {
     // The older stretchable form: one stretching column right of the left cap.
     Image stretchable = numbered(5, 1).stretchableImage(2, 0);
     EXPECT_EQ(stretchable.capInsets(), (EdgeInsets{0, 2, 0, 2}));
+    Image retina = Image(10, 6, 2.0).stretchableImage(2, 1);  // 5 × 3 points
+    EXPECT_EQ(retina.capInsets(), (EdgeInsets{1, 2, 1, 2}));
+    EXPECT_EQ(retina.resizingMode(), ResizingMode::Stretch);
 }
 
 TEST(ContextTest, CropAndResize) {

@@ -61,8 +61,8 @@ TEST_F(ImageLibraryTest, PrefersTheDoubleResolutionFileOnAScale2Screen) {
         EXPECT_EQ(image.pointWidth(), c.pointWidth) << c.name;
     }
     Context::setScreenScale(1);
-    ImageLibrary::shared().clearCache();
     EXPECT_EQ(Image::named("icon").width(), 2);
+    EXPECT_EQ(Image::named("icon").scale(), 1);
 }
 
 TEST_F(ImageLibraryTest, FindsJpegsAndSubfolders) {
