@@ -244,3 +244,43 @@ TEST(TextLayoutTest, MeasuringFromSeveralThreadsAgrees) {
     for (auto& t : threads) t.join();
     EXPECT_EQ(mismatches.load(), 0);
 }
+
+TEST(TextLayoutTest, TruncationKeepsTheLinesThatFitTheRect) {
+    Font font = Font::systemFont(14);
+    double line = font.lineHeight();
+    // Room for two and a half lines: two are drawn, the second ending in an ellipsis.
+    Context context(Size{120, 80}, false, 1);
+    Size drawn = TextLayout::draw(context, kLatin, Rect(0, 0, 120, line * 2.5), font, Color::black(),
+                                  LineBreakMode::TruncateTail);
+    EXPECT_NEAR(drawn.height, 2 * line, 1e-3);
+    Image image = context.makeImage();
+    int lastInkRow = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y)[3] > 0) lastInkRow = y;
+    EXPECT_GT(lastInkRow, int(line));
+    EXPECT_LT(lastInkRow, int(std::ceil(2 * line)));
+    // Two lines by count give the same picture.
+    Context counted(Size{120, 80}, false, 1);
+    TextLayout::draw(counted, kLatin, Rect(0, 0, 120, 80), font, Color::black(), LineBreakMode::TruncateTail,
+                     TextAlignment::Left, 2);
+    EXPECT_EQ(counted.makeImage().pixels(), image.pixels());
+}
+
+TEST(TextLayoutTest, TextHonoursAnImageMaskClip) {
+    Image maskSource(2, 1);
+    for (int x = 0; x < 2; ++x) maskSource.pixel(x, 0)[3] = 255;  // black left …
+    std::fill_n(maskSource.pixel(1, 0), 3, 255);                   // … white right
+    Context context(Size{100, 20}, false, 1);
+    context.setInterpolationQuality(InterpolationQuality::None);
+    context.clipToMask(Rect(0, 0, 100, 20), Image::imageMask(maskSource));
+    TextLayout::draw(context, "WWWWWWWWWWWWWWWWWWWW", Rect(0, 0, 100, 20), Font::boldSystemFont(14), Color::black(),
+                     LineBreakMode::Clip);
+    Image image = context.makeImage();
+    int left = 0, right = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (image.pixel(x, y)[3] > 0) ++(x < 50 ? left : right);
+    EXPECT_GT(left, 100);
+    EXPECT_EQ(right, 0);
+}
