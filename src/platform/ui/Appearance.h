@@ -45,6 +45,16 @@ public:
         return *this;
     }
 
+    // Records a setter that takes more than the value (e.g. one per bar metrics).
+    AppearanceProxy& set(const std::string& property, std::function<void(V&)> applier) {
+        Appearance::add([](const Object& o) { return dynamic_cast<const V*>(&o) != nullptr; }, container_, property,
+                        [applier = std::move(applier)](View& view) {
+                            if (auto* v = dynamic_cast<V*>(&view)) applier(*v);
+                        },
+                        key(), containerKey_);
+        return *this;
+    }
+
 private:
     static const void* key() {
         static const char tag = 0;
