@@ -116,6 +116,13 @@ const Transition* Layer::transitionForKey(const std::string& key) const {
     return nullptr;
 }
 
+bool Layer::blocksInteraction() const {
+    for (const auto& [k, e] : entries_) {
+        if (auto* a = std::get_if<BasicAnimation>(&e); a && !a->allowsUserInteraction) return true;
+    }
+    return false;
+}
+
 std::vector<std::string> Layer::animationKeys() const {
     std::vector<std::string> keys;
     for (const auto& [k, e] : entries_) {

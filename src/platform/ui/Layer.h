@@ -38,6 +38,9 @@ struct BasicAnimation {
     MediaTimingFunction timingFunction = MediaTimingFunction::Default;
     FillMode fillMode = FillMode::Removed;
     bool removedOnCompletion = true;
+    // A view animation made without the allow-user-interaction option keeps touches
+    // away from the view while it runs.
+    bool allowsUserInteraction = true;
     // Told once when the animation stops: finished = false when it was removed early.
     std::function<void(bool finished)> didStop;
 
@@ -104,6 +107,8 @@ public:
     const BasicAnimation* animationForKey(const std::string& key) const;
     const Transition* transitionForKey(const std::string& key) const;
     std::vector<std::string> animationKeys() const;
+    // Whether an animation that keeps touches away runs now.
+    bool blocksInteraction() const;
     // Every running entry, in the order added.
     const std::vector<std::pair<std::string, Entry>>& animations() const { return entries_; }
 

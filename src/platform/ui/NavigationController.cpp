@@ -25,6 +25,7 @@ NavigationController::NavigationController(const std::shared_ptr<ViewController>
 
 NavigationController::~NavigationController() {
     if (pendingTimer_) foundation::RunLoop::main().cancel(pendingTimer_);
+    if (bar_) bar_->setOnBack(nullptr);
 }
 
 void NavigationController::adopt(const std::shared_ptr<ViewController>& child) {
@@ -49,9 +50,12 @@ std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
         double top = Application::sharedApplication().isStatusBarHidden() ? 0 : Application::kStatusBarHeight;
         bar_ = std::make_shared<NavigationBar>(
             Rect(0, top, Screen::mainScreen().bounds().size.width, NavigationBar::kHeight));
-        std::weak_ptr<Object> weak = weak_from_this();
-        bar_->setOnBack([weak] {
-            if (auto me = std::dynamic_pointer_cast<NavigationController>(weak.lock())) me->popViewControllerAnimated(true);
+        // The bar may be asked for inside a subclass's constructor; the destructor
+        // clears this callback.
+        NavigationController* me = this;
+        bar_->setOnBack([me] {
+            auto keep = me->self<NavigationController>();
+            me->popViewControllerAnimated(true);
         });
         bar_->setHidden(navigationBarHidden_);
         updateBar();

@@ -12,6 +12,10 @@ namespace ui {
 
 TabBarController::TabBarController() = default;
 
+TabBarController::~TabBarController() {
+    if (tabBar_) tabBar_->setOnSelect(nullptr);
+}
+
 std::shared_ptr<TabBar> TabBarController::tabBar() {
     if (!tabBar_) {
         Rect b = Screen::mainScreen().bounds();

@@ -26,6 +26,7 @@ public:
 class TabBarController : public ViewController {
 public:
     TabBarController();
+    ~TabBarController() override;
 
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return tabs_; }
     void setViewControllers(const std::vector<std::shared_ptr<ViewController>>& viewControllers,

@@ -324,6 +324,7 @@ bool View::pointInside(Point point, const Event*) { return RectContainsPoint(bou
 
 std::shared_ptr<View> View::hitTest(Point point, const Event* withEvent) {
     if (hidden_ || !userInteractionEnabled_ || alpha_ < 0.01) return nullptr;
+    if (layer_.blocksInteraction()) return nullptr;
     if (!pointInside(point, withEvent)) return nullptr;
     auto children = subviews_;
     for (auto it = children.rbegin(); it != children.rend(); ++it) {

@@ -187,6 +187,7 @@ void ViewAnimation::record(View& view, const char* keyPath, AnimationValue from,
     animation.fillMode = FillMode::Both;
     if (frame.options & ViewAnimationOptionRepeat) animation.repeatCount = kRepeatForever;
     animation.autoreverses = (frame.options & ViewAnimationOptionAutoreverse) != 0;
+    animation.allowsUserInteraction = (frame.options & ViewAnimationOptionAllowUserInteraction) != 0;
     auto group = frame.group;
     ++group->running;
     animation.didStop = [group](bool finished) { group->partStopped(finished); };

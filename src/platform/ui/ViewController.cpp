@@ -52,6 +52,7 @@ void ViewController::loadView() {
 void ViewController::setTitle(const std::optional<std::string>& title) {
     title_ = title;
     navigationItem()->setTitle(title);
+    if (tabBarItem_) tabBarItem_->setTitle(title);
 }
 
 std::shared_ptr<NavigationItem> ViewController::navigationItem() {

@@ -33,6 +33,18 @@ TEST_F(AnimationTest, ValuesChangeAtOnceAndTheCompletionRunsAfterTheDuration) {
     EXPECT_TRUE(v->layer().animations().empty());
 }
 
+TEST_F(AnimationTest, AnimatingViewsRefuseTouchesUnlessAllowed) {
+    auto root = std::make_shared<View>(Rect(0, 0, 100, 100));
+    auto v = std::make_shared<View>(Rect(0, 0, 100, 100));
+    root->addSubview(v);
+    View::animateWithDuration(0.3, [&] { v->setAlpha(0.5); });
+    EXPECT_EQ(root->hitTest({50, 50}), root);
+    advance(0.3);
+    EXPECT_EQ(root->hitTest({50, 50}), v);
+    View::animateWithDuration(0.3, 0, ViewAnimationOptionAllowUserInteraction, [&] { v->setAlpha(1); });
+    EXPECT_EQ(root->hitTest({50, 50}), v);
+}
+
 TEST_F(AnimationTest, DelayAndCurveAreRecorded) {
     auto v = std::make_shared<View>();
     bool done = false;
