@@ -146,6 +146,9 @@ public:
     bool isDescendantOfView(const View* view) const;
     bool isDescendantOfView(const std::shared_ptr<View>& view) const { return isDescendantOfView(view.get()); }
 
+    // Called on each object a nib or storyboard makes, once all are made.
+    virtual void awakeFromNib() {}
+
     // Hooks of the tree.
     virtual void willMoveToSuperview(View* newSuperview) {}
     virtual void didMoveToSuperview() {}

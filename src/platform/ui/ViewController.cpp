@@ -241,6 +241,7 @@ void ViewController::beginAppearanceTransition(bool isAppearing, bool animated) 
         appearanceState_ = AppearanceState::Disappearing;
         viewWillDisappear(animated);
     }
+    if (!shouldAutomaticallyForwardAppearanceMethods()) return;
     for (auto& child : childViewControllersForAppearance()) child->beginAppearanceTransition(isAppearing, animated);
 }
 
@@ -255,6 +256,7 @@ void ViewController::endAppearanceTransition() {
     } else {
         return;
     }
+    if (!shouldAutomaticallyForwardAppearanceMethods()) return;
     for (auto& child : childViewControllersForAppearance()) child->endAppearanceTransition();
 }
 
@@ -270,6 +272,7 @@ std::vector<std::shared_ptr<ViewController>> ViewController::childViewController
 void ViewController::viewDidMoveToWindow() {
     auto* parent = parent_;
     if (!parent || parent->managesChildAppearance() || !view_) return;
+    if (!parent->shouldAutomaticallyForwardAppearanceMethods()) return;
     bool inWindow = view_->windowPointer() != nullptr;
     if (inWindow && parent->isVisibleOrAppearing() && !isVisibleOrAppearing()) {
         beginAppearanceTransition(true, false);

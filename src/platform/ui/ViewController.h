@@ -139,6 +139,8 @@ public:
     }
     // The children that follow this controller's appearance.
     virtual std::vector<std::shared_ptr<ViewController>> childViewControllersForAppearance() const;
+    // When false, a container calls its children's appearance transitions itself.
+    virtual bool shouldAutomaticallyForwardAppearanceMethods() const { return true; }
     // Whether this container drives its children's appearance itself.
     virtual bool managesChildAppearance() const { return false; }
     // Told when the root view enters or leaves a window.

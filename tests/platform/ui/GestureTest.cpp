@@ -53,6 +53,30 @@ TEST_F(GestureTest, TapSendsItsActionWithTheLocation) {
     EXPECT_EQ(screen->states.size(), 1u);
 }
 
+TEST_F(GestureTest, ATapOnAHiddenOrNonInteractiveViewGoesToTheOneBeneath) {
+    auto beneath = std::make_shared<View>(Rect(0, 0, 100, 100));
+    auto top = std::make_shared<View>(Rect(0, 0, 100, 100));
+    view->addSubview(beneath);
+    view->addSubview(top);
+    int beneathTaps = 0, topTaps = 0;
+    auto t1 = std::make_shared<TapGestureRecognizer>();
+    t1->addHandler([&](GestureRecognizer&) { ++beneathTaps; });
+    beneath->addGestureRecognizer(t1);
+    auto t2 = std::make_shared<TapGestureRecognizer>();
+    t2->addHandler([&](GestureRecognizer&) { ++topTaps; });
+    top->addGestureRecognizer(t2);
+    window->tap({50, 50});
+    EXPECT_EQ(topTaps, 1);
+    EXPECT_EQ(beneathTaps, 0);
+    top->setHidden(true);
+    window->tap({50, 50});
+    top->setHidden(false);
+    top->setUserInteractionEnabled(false);
+    window->tap({50, 50});
+    EXPECT_EQ(topTaps, 1);
+    EXPECT_EQ(beneathTaps, 2);
+}
+
 TEST_F(GestureTest, SingleTapWaitsForTheDoubleTapToFail) {
     auto single = std::make_shared<TapGestureRecognizer>();
     auto twice = std::make_shared<TapGestureRecognizer>();

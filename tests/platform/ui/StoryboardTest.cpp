@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Nib.h"
 #include "platform/ui/Storyboard.h"
 
 using namespace ui;
@@ -111,6 +113,46 @@ TEST_F(StoryboardTest, ControlWiredSeguesAskShouldPerformFirst) {
     a->allow = true;
     EXPECT_TRUE(a->triggerSegue("toB", std::any(1L)));
     EXPECT_NE(a->presentedViewController(), nullptr);
+}
+
+TEST_F(StoryboardTest, NibsMakeTheirObjectsAndWakeThem) {
+    struct Cell : View {
+        std::shared_ptr<Label> titleLabel;
+        bool awoke = false;
+        void awakeFromNib() override {
+            awoke = titleLabel != nullptr;  // outlets are connected by then
+        }
+    };
+    Nib::registerNib("LRVSampleCell", [] {
+        auto cell = std::make_shared<Cell>();
+        cell->titleLabel = std::make_shared<Label>();
+        cell->addSubview(cell->titleLabel);
+        return std::vector<std::shared_ptr<Object>>{cell};
+    });
+    auto nib = Nib::nibWithName("LRVSampleCell");
+    ASSERT_NE(nib, nullptr);
+    auto cell = nib->instantiateFirst<Cell>();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->awoke);
+    EXPECT_NE(nib->instantiateFirst<Cell>(), cell);
+    EXPECT_EQ(Nib::nibWithName("Missing"), nullptr);
+}
+
+TEST_F(StoryboardTest, AContainerCanForwardAppearanceItself) {
+    struct Host : LoggingController {
+        using LoggingController::LoggingController;
+        bool shouldAutomaticallyForwardAppearanceMethods() const override { return false; }
+    };
+    auto host = std::make_shared<Host>("host", log);
+    auto child = std::make_shared<LoggingController>("child", log);
+    host->addChildViewController(child);
+    host->view()->addSubview(child->view());
+    log->clear();
+    auto window = showInWindow(host);
+    EXPECT_EQ(*log, (Log{"host.viewWillAppear", "host.viewDidAppear"}));
+    child->beginAppearanceTransition(true, false);
+    child->endAppearanceTransition();
+    EXPECT_EQ(log->back(), "child.viewDidAppear");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Nib.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -19,6 +20,7 @@ protected:
     void SetUp() override {
         Fixture::SetUp();
         ui::Storyboard::resetRegistry();
+        ui::Nib::resetRegistry();
         ui::View::setAnimationsEnabled(true);
     }
     void TearDown() override {
