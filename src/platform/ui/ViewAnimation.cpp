@@ -162,13 +162,16 @@ bool ViewAnimation::enabled() { return globallyEnabled(); }
 
 void ViewAnimation::withoutAnimation(const View::Animations& actions) {
     bool before = globallyEnabled();
+    std::vector<bool> states;
+    for (auto& f : frames()) {
+        states.push_back(f.disabled);
+        f.disabled = true;
+    }
+    auto depth = frames().size();
     globallyEnabled() = false;
-    for (auto& f : frames()) f.disabled = true;
     if (actions) actions();
     globallyEnabled() = before;
-    if (before) {
-        for (auto& f : frames()) f.disabled = false;
-    }
+    for (std::size_t i = 0; i < depth && i < frames().size(); ++i) frames()[i].disabled = states[i];
 }
 
 bool ViewAnimation::inAnimationBlock() { return !frames().empty() && !frames().back().disabled; }
