@@ -16,20 +16,25 @@ namespace ui {
 // pairs are the same when target and member function are.
 class TargetAction {
 public:
-    template <class T>
-    static TargetAction make(T* target, void (T::*action)()) {
+    // The action may be a member of a base class of the target's class.
+    template <class T, class C>
+        requires std::is_base_of_v<C, T>
+    static TargetAction make(T* target, void (C::*action)()) {
         TargetAction ta(target, action);
-        ta.call_ = [target, action](const std::shared_ptr<Object>&, const void*) { (target->*action)(); };
+        C* receiver = target;
+        ta.call_ = [receiver, action](const std::shared_ptr<Object>&, const void*) { (receiver->*action)(); };
         return ta;
     }
 
-    template <class T, class Arg>
-    static TargetAction make(T* target, void (T::*action)(Arg)) {
+    template <class T, class C, class Arg>
+        requires std::is_base_of_v<C, T>
+    static TargetAction make(T* target, void (C::*action)(Arg)) {
         using Pointer = std::remove_cvref_t<Arg>;
         using Sender = typename Pointer::element_type;
         TargetAction ta(target, action);
-        ta.call_ = [target, action](const std::shared_ptr<Object>& sender, const void*) {
-            (target->*action)(std::dynamic_pointer_cast<Sender>(sender));
+        C* receiver = target;
+        ta.call_ = [receiver, action](const std::shared_ptr<Object>& sender, const void*) {
+            (receiver->*action)(std::dynamic_pointer_cast<Sender>(sender));
         };
         return ta;
     }

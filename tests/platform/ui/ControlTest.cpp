@@ -63,6 +63,18 @@ TEST_F(ControlTest, TargetsAreWeakAndSendersArrive) {
     EXPECT_EQ(button->numberOfActionsForControlEvents(ControlEventTouchUpInside), 0u);
 }
 
+class DerivedTarget : public Target {};
+
+TEST_F(ControlTest, ActionsOfABaseClassWork) {
+    auto target = std::make_shared<DerivedTarget>();
+    auto button = std::make_shared<Button>();
+    button->addTarget(target.get(), &Target::tapped, ControlEventTouchUpInside);
+    button->addTarget(target, &Target::tappedWithSender, ControlEventTouchUpInside);
+    button->sendActionsForControlEvents(ControlEventTouchUpInside);
+    EXPECT_EQ(target->taps, 2);
+    EXPECT_EQ(target->lastSender, button);
+}
+
 TEST_F(ControlTest, HandlersCanBeReplaced) {
     auto button = std::make_shared<Button>();
     int first = 0, second = 0;
