@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/ui/Touch.h"
+#include "platform/ui/Event.h"
 
 namespace ui {
 

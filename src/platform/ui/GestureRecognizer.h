@@ -8,7 +8,7 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Object.h"
 #include "platform/ui/TargetAction.h"
-#include "platform/ui/Touch.h"
+#include "platform/ui/Event.h"
 
 namespace ui {
 

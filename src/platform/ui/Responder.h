@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Object.h"
-#include "platform/ui/Touch.h"
+#include "platform/ui/Event.h"
 
 namespace ui {
 

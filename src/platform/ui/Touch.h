@@ -53,12 +53,4 @@ private:
 
 using TouchSet = std::vector<std::shared_ptr<Touch>>;
 
-// The touches of one input event: those that changed, and every finger down.
-class Event {
-public:
-    TouchSet allTouches;
-    double timestamp = 0;
-    TouchSet touchesForView(const View* view) const;
-};
-
 }  // namespace ui
