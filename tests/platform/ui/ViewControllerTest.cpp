@@ -47,6 +47,46 @@ TEST_F(ViewControllerTest, LayoutCallsSurroundTheRootViewsLayout) {
     EXPECT_EQ(*log, (Log{"a.viewWillLayoutSubviews", "a.viewDidLayoutSubviews"}));
 }
 
+TEST_F(ViewControllerTest, UnhandledTouchesReachTheScreenThroughTheResponderChain) {
+    struct Base : ViewController {
+        int downs = 0;
+        void touchesBegan(const TouchSet&, const Event*) override { ++downs; }
+    };
+    auto screen = std::make_shared<Base>();
+    auto window = showInWindow(screen);
+    auto inner = std::make_shared<View>(Rect(0, 100, 100, 100));
+    screen->view()->addSubview(inner);
+    window->tap({10, 110});
+    window->tap({200, 300});
+    EXPECT_EQ(screen->downs, 2);
+    EXPECT_EQ(inner->nextResponder(), screen->view().get());
+    EXPECT_EQ(screen->view()->nextResponder(), screen.get());
+    EXPECT_EQ(screen->nextResponder(), window.get());
+}
+
+TEST_F(ViewControllerTest, ContainersLayOutTheirBarsAndContent) {
+    auto top = std::make_shared<ViewController>();
+    auto nav = std::make_shared<NavigationController>(top);
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({nav});
+    auto window = showInWindow(tabs);
+    window->layoutIfNeeded();
+    EXPECT_EQ(tabs->tabBar()->frame(), Rect(0, 519, 320, 49));
+    EXPECT_EQ(nav->view()->frame(), Rect(0, 0, 320, 519));
+    EXPECT_EQ(nav->navigationBar()->frame(), Rect(0, 20, 320, 44));
+    EXPECT_EQ(top->view()->frame(), Rect(0, 0, 320, 519));
+    EXPECT_EQ(nav->visibleViewController(), top);
+    auto modal = std::make_shared<ViewController>();
+    nav->presentViewController(modal, false);
+    EXPECT_EQ(tabs->presentedViewController(), modal);
+    EXPECT_EQ(modal->view()->frame(), Rect(0, 0, 320, 568));
+    EXPECT_EQ(modal->tabBarController(), tabs);
+    Application::sharedApplication().setStatusBarHidden(true);
+    nav->view()->setNeedsLayout();
+    window->layoutIfNeeded();
+    EXPECT_EQ(nav->navigationBar()->frame(), Rect(0, 0, 320, 44));
+}
+
 TEST_F(ViewControllerTest, RootAppearsWhenTheWindowShowsAndSwapsWithATransition) {
     auto a = make("a");
     auto window = std::make_shared<Window>();
