@@ -138,7 +138,9 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     if (!viewControllerToPresent) return;
     auto presenter = outermost();
     // Presenting from a controller that already presents goes on top of what it shows.
-    while (presenter->presented_) presenter = presenter->presented_->outermost();
+    while (presenter->presented_ && !presenter->presented_->beingDismissed_) {
+        presenter = presenter->presented_->outermost();
+    }
     if (presenter == viewControllerToPresent) return;
     auto vc = viewControllerToPresent;
     presenter->presented_ = vc;
@@ -205,11 +207,26 @@ void ViewController::dismissViewControllerAnimated(bool flag, Completion complet
             p->presented_.reset();
             p->beingDismissed_ = false;
         }
-        target->presented_.reset();
+        // A controller presented while this one was leaving stays presented.
+        if (target->presented_ == chain.front()) target->presented_.reset();
         if (inWindow) target->endAppearanceTransition();
         Application::sharedApplication().updateStatusBarFromController(*target);
         if (completion) completion();
     });
+}
+
+void ViewController::tearDownPresentations() {
+    std::vector<std::shared_ptr<ViewController>> chain;
+    for (auto p = presented_; p; p = p->presented_) chain.push_back(p);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        auto& p = *it;
+        p->beginAppearanceTransition(false, false);
+        if (p->isViewLoaded()) p->view_->removeFromSuperview();
+        p->endAppearanceTransition();
+        p->presenting_.reset();
+        p->presented_.reset();
+    }
+    presented_.reset();
 }
 
 void ViewController::setStoryboard(const std::shared_ptr<Storyboard>& storyboard, const std::string& identifier) {

@@ -152,6 +152,8 @@ protected:
     void setParent(ViewController* parent) { parent_ = parent; }
     void setMovingToParent(bool on) { movingToParent_ = on; }
     void setMovingFromParent(bool on) { movingFromParent_ = on; }
+    // Takes down everything this controller presents at once, without animation.
+    void tearDownPresentations();
     // The outermost controller of this one (itself when it has no parent).
     std::shared_ptr<ViewController> outermost();
     friend class NavigationController;

@@ -56,6 +56,8 @@ void Window::setRootViewController(const std::shared_ptr<ViewController>& contro
     auto old = root_;
     bool visible = !isHidden();
     if (old) {
+        // What the old root presents goes with it, or it would stay over the new one.
+        old->tearDownPresentations();
         if (visible) old->beginAppearanceTransition(false, false);
         if (old->isViewLoaded()) old->viewIfLoaded()->removeFromSuperview();
         if (visible) old->endAppearanceTransition();

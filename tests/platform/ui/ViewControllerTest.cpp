@@ -246,6 +246,34 @@ TEST_F(ViewControllerTest, DismissingAPresentedNavigationFromItsRootAndStackedPr
     root->dismissViewControllerAnimated(false, [&] { FAIL(); });
 }
 
+TEST_F(ViewControllerTest, PresentingWhileADismissalRunsKeepsTheNewOne) {
+    auto root = make("root");
+    auto window = showInWindow(root);
+    auto first = make("first");
+    root->presentViewController(first, false);
+    root->dismissViewControllerAnimated(true);
+    auto second = make("second");
+    root->presentViewController(second, false);
+    advance(1);
+    EXPECT_EQ(root->presentedViewController(), second);
+    EXPECT_EQ(second->presentingViewController(), root);
+    EXPECT_EQ(first->view()->superview(), nullptr);
+    EXPECT_EQ(window->subviews().back(), second->view());
+}
+
+TEST_F(ViewControllerTest, SwappingTheRootTakesDownWhatItPresents) {
+    auto root = make("root");
+    auto window = showInWindow(root);
+    auto modal = make("modal");
+    root->presentViewController(modal, false);
+    log->clear();
+    window->setRootViewController(make("next"));
+    EXPECT_EQ(*log, (Log{"modal.viewWillDisappear", "modal.viewDidDisappear", "next.viewDidLoad",
+                         "next.viewWillAppear", "next.viewDidAppear"}));
+    EXPECT_EQ(window->subviews().size(), 1u);
+    EXPECT_EQ(modal->presentingViewController(), nullptr);
+}
+
 TEST_F(ViewControllerTest, TabSwitchesTellBothControllers) {
     auto tabs = std::make_shared<TabBarController>();
     auto first = make("first");
