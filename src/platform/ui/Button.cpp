@@ -10,7 +10,7 @@ namespace ui {
 
 namespace {
 
-void makeParts(Button& button, std::shared_ptr<Label>& label, std::shared_ptr<ImageView>& image) {
+void makeSubviews(Button& button, std::shared_ptr<Label>& label, std::shared_ptr<ImageView>& image) {
     label = std::make_shared<Label>();
     label->setFont(graphics::Font::systemFont(graphics::Font::buttonFontSize()));
     label->setTextColor(graphics::Color::white());
@@ -25,9 +25,9 @@ void makeParts(Button& button, std::shared_ptr<Label>& label, std::shared_ptr<Im
 
 }  // namespace
 
-Button::Button() { makeParts(*this, titleLabel_, imageView_); }
+Button::Button() { makeSubviews(*this, titleLabel_, imageView_); }
 
-Button::Button(const Rect& frame) : Control(frame) { makeParts(*this, titleLabel_, imageView_); }
+Button::Button(const Rect& frame) : Control(frame) { makeSubviews(*this, titleLabel_, imageView_); }
 
 std::shared_ptr<Button> Button::buttonWithType(ButtonType type) {
     auto button = std::make_shared<Button>();

@@ -16,6 +16,7 @@ void TabBar::touchesEnded(const TouchSet& touches, const Event* event) {
     Point p = touches.front()->locationInView(this);
     if (!pointInside(p, event)) return;
     double width = bounds().size.width / items_.size();
+    if (width <= 0) return;
     selectItemAtIndex(static_cast<long>(p.x / width));
 }
 
