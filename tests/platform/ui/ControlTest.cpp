@@ -6,6 +6,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/Window.h"
@@ -233,6 +235,32 @@ TEST_F(ControlTest, SwitchSliderAndPageControlFollowTouches) {
     window->tap({10, 210});
     window->tap({10, 210});
     EXPECT_EQ(pages->currentPage(), 0);
+}
+
+TEST_F(ControlTest, SegmentedControlInAToolbar) {
+    auto window = std::make_shared<Window>();
+    auto segments = std::make_shared<SegmentedControl>(std::vector<std::string>{"Day", "Week", "Month"});
+    segments->setSelectedSegmentIndex(0);
+    std::vector<long> changes;
+    segments->addEventHandler([&](Control& c) { changes.push_back(static_cast<SegmentedControl&>(c).selectedSegmentIndex()); },
+                              ControlEventValueChanged);
+    auto toolbar = std::make_shared<Toolbar>(Rect(0, 524, 320, 44));
+    auto flexible = std::make_shared<BarButtonItem>(BarButtonSystemItem::FlexibleSpace);
+    auto flexible2 = std::make_shared<BarButtonItem>(BarButtonSystemItem::FlexibleSpace);
+    toolbar->setItems({flexible, std::make_shared<BarButtonItem>(segments), flexible2});
+    window->addSubview(toolbar);
+    window->layoutIfNeeded();
+    EXPECT_NEAR(segments->frame().origin.x, (320 - 180) / 2.0, 1e-9);  // centred by the spaces
+    Point third = segments->convertPointToView(Point{150, 10}, static_cast<const View*>(nullptr));
+    window->tap(third);
+    EXPECT_EQ(changes, std::vector<long>{2});
+    window->tap(third);  // already selected
+    EXPECT_EQ(changes.size(), 1u);
+    segments->setSelectedSegmentIndex(1);
+    EXPECT_EQ(changes.size(), 1u);
+    EXPECT_EQ(segments->titleForSegmentAtIndex(1), "Week");
+    segments->removeSegmentAtIndex(0);
+    EXPECT_EQ(segments->selectedSegmentIndex(), 0);
 }
 
 TEST_F(ControlTest, ActivityIndicatorShowsOnlyWhileAnimating) {
