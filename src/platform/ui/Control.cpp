@@ -157,7 +157,7 @@ void Control::touchesCancelled(const TouchSet& touches, const Event* event) {
 
 bool Control::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
     auto* tap = dynamic_cast<TapGestureRecognizer*>(&recognizer);
-    if (tap && recognizer.viewPointer() != this && tap->numberOfTapsRequired() == 1 &&
+    if (tap && enabled_ && recognizer.viewPointer() != this && tap->numberOfTapsRequired() == 1 &&
         tap->numberOfTouchesRequired() == 1 && (allControlEvents() & ControlEventTouchUpInside)) {
         return false;
     }

@@ -295,6 +295,11 @@ TEST_F(GestureTest, AButtonKeepsItsTapFromATapRecognizerAround) {
     EXPECT_EQ(backgroundTaps, 0);
     window->tap({200, 200});
     EXPECT_EQ(backgroundTaps, 1);
+    // A disabled button lets the tap through.
+    button->setEnabled(false);
+    window->tap({20, 20});
+    EXPECT_EQ(buttonTaps, 1);
+    EXPECT_EQ(backgroundTaps, 2);
 }
 
 }  // namespace
