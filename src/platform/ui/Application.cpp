@@ -57,8 +57,20 @@ void Application::terminate() {
     post(UIApplicationWillTerminateNotification);
 }
 
+namespace {
+
+void warn(const std::shared_ptr<ViewController>& vc) {
+    if (!vc) return;
+    vc->didReceiveMemoryWarning();
+    for (auto& child : std::vector<std::shared_ptr<ViewController>>(vc->childViewControllers())) warn(child);
+    warn(vc->presentedViewController());
+}
+
+}  // namespace
+
 void Application::receiveMemoryWarning() {
     if (auto d = delegate_) d->applicationDidReceiveMemoryWarning(*this);
+    for (auto& w : Window::allWindows()) warn(w->rootViewController());
     post(UIApplicationDidReceiveMemoryWarningNotification);
 }
 

@@ -59,7 +59,9 @@ public:
     virtual void viewDidDisappear(bool animated) {}
     virtual void viewWillLayoutSubviews() {}
     virtual void viewDidLayoutSubviews() {}
+    // Told to every controller in the windows when memory runs low.
     virtual void didReceiveMemoryWarning() {}
+    virtual void viewDidUnload() {}
     virtual void awakeFromNib() {}
 
     const std::optional<std::string>& title() const { return title_; }

@@ -108,6 +108,23 @@ TEST_F(ApplicationTest, DeviceValuesAndStatusBar) {
     EXPECT_FALSE(app.isStatusBarHidden());
 }
 
+TEST_F(ApplicationTest, MemoryWarningsReachEveryController) {
+    struct Counting : ViewController {
+        int warnings = 0;
+        void didReceiveMemoryWarning() override { ++warnings; }
+    };
+    auto root = std::make_shared<Counting>();
+    auto child = std::make_shared<Counting>();
+    auto modal = std::make_shared<Counting>();
+    root->addChildViewController(child);
+    auto window = showInWindow(root);
+    root->presentViewController(modal, false);
+    Application::sharedApplication().receiveMemoryWarning();
+    EXPECT_EQ(root->warnings, 1);
+    EXPECT_EQ(child->warnings, 1);
+    EXPECT_EQ(modal->warnings, 1);
+}
+
 TEST_F(ApplicationTest, TouchesAreDroppedWhileIgnoringInteraction) {
     auto window = std::make_shared<Window>();
     auto button = std::make_shared<Button>(Rect(0, 0, 50, 50));
