@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,7 +87,11 @@ public:
     // Where the gesture is: the centroid of its touches.
     virtual Point locationInView(const View* view) const;
     Point locationInView(const std::shared_ptr<View>& view) const { return locationInView(view.get()); }
+    Point locationInView(std::nullptr_t) const { return locationInView(static_cast<const View*>(nullptr)); }
     Point locationOfTouch(long touchIndex, const View* view) const;
+    Point locationOfTouch(long touchIndex, std::nullptr_t) const {
+        return locationOfTouch(touchIndex, static_cast<const View*>(nullptr));
+    }
     Point locationOfTouch(long touchIndex, const std::shared_ptr<View>& view) const {
         return locationOfTouch(touchIndex, view.get());
     }

@@ -18,13 +18,16 @@ public:
     // In the coordinates of `view` (window when null).
     Point translationInView(const View* view) const;
     Point translationInView(const std::shared_ptr<View>& view) const { return translationInView(view.get()); }
+    Point translationInView(std::nullptr_t) const { return translationInView(static_cast<const View*>(nullptr)); }
     void setTranslation(Point translation, const View* inView);
+    void setTranslation(Point translation, std::nullptr_t) { setTranslation(translation, static_cast<const View*>(nullptr)); }
     void setTranslation(Point translation, const std::shared_ptr<View>& inView) {
         setTranslation(translation, inView.get());
     }
     // Points per second.
     Point velocityInView(const View* view) const;
     Point velocityInView(const std::shared_ptr<View>& view) const { return velocityInView(view.get()); }
+    Point velocityInView(std::nullptr_t) const { return velocityInView(static_cast<const View*>(nullptr)); }
 
     void touchesBegan(const TouchSet& touches, const Event* event) override;
     void touchesMoved(const TouchSet& touches, const Event* event) override;

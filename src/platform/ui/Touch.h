@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     Point previousLocationInView(const std::shared_ptr<View>& view) const {
         return previousLocationInView(view.get());
     }
+    Point locationInView(std::nullptr_t) const { return location_; }
+    Point previousLocationInView(std::nullptr_t) const { return previous_; }
     Point windowLocation() const { return location_; }
 
     // Moved by the window as input arrives.

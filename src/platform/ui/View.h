@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -174,6 +175,11 @@ public:
     Rect convertRectFromView(const Rect& rect, const std::shared_ptr<View>& view) const {
         return convertRectFromView(rect, view.get());
     }
+    // Null means the window's coordinates.
+    Point convertPointToView(Point point, std::nullptr_t) const { return convertPointToView(point, static_cast<const View*>(nullptr)); }
+    Point convertPointFromView(Point point, std::nullptr_t) const { return convertPointFromView(point, static_cast<const View*>(nullptr)); }
+    Rect convertRectToView(const Rect& rect, std::nullptr_t) const { return convertRectToView(rect, static_cast<const View*>(nullptr)); }
+    Rect convertRectFromView(const Rect& rect, std::nullptr_t) const { return convertRectFromView(rect, static_cast<const View*>(nullptr)); }
     // One step up and down the tree.
     Point convertPointToSuperview(Point point) const;
     Point convertPointFromSuperview(Point point) const;

@@ -177,7 +177,7 @@ TEST_F(ApplicationTest, ActionSheetAnswersByButtonIndex) {
     // A real tap on the second other button.
     window->layoutIfNeeded();
     auto facebook = sheet->buttons()[2];
-    window->tap(facebook->convertPointToView(Point{5, 5}, static_cast<const View*>(nullptr)));
+    window->tap(facebook->convertPointToView(Point{5, 5}, nullptr));
     EXPECT_EQ(screen->clicked, std::vector<long>{302});
     EXPECT_EQ(screen->dismissed, std::vector<long>{2});
     EXPECT_FALSE(sheet->isVisible());

@@ -251,7 +251,7 @@ TEST_F(ControlTest, SegmentedControlInAToolbar) {
     window->addSubview(toolbar);
     window->layoutIfNeeded();
     EXPECT_NEAR(segments->frame().origin.x, (320 - 180) / 2.0, 1e-9);  // centred by the spaces
-    Point third = segments->convertPointToView(Point{150, 10}, static_cast<const View*>(nullptr));
+    Point third = segments->convertPointToView(Point{150, 10}, nullptr);
     window->tap(third);
     EXPECT_EQ(changes, std::vector<long>{2});
     window->tap(third);  // already selected

@@ -370,7 +370,7 @@ TEST_F(ViewControllerTest, NavigationBarShowsTheTopItemAndABackButton) {
     ASSERT_EQ(bar->rightViews().size(), 1u);
     window->layoutIfNeeded();
     auto closeView = bar->rightViews().front();
-    Point p = closeView->convertPointToView(Point{2, 2}, static_cast<const View*>(nullptr));
+    Point p = closeView->convertPointToView(Point{2, 2}, nullptr);
     window->tap(p);
     EXPECT_EQ(root->closes, 1);
 

@@ -95,8 +95,8 @@ TEST_F(ViewTest, ConversionFollowsBoundsOriginAndTransforms) {
     auto inner = std::make_shared<View>(Rect(50, 50, 100, 100));
     window->addSubview(outer);
     outer->addSubview(inner);
-    expectNear(inner->convertPointToView(Point{0, 0}, static_cast<const View*>(nullptr)), {60, 70});
-    expectNear(inner->convertPointFromView(Point{60, 70}, static_cast<const View*>(nullptr)), {0, 0});
+    expectNear(inner->convertPointToView(Point{0, 0}, nullptr), {60, 70});
+    expectNear(inner->convertPointFromView(Point{60, 70}, nullptr), {0, 0});
     // The bounds origin shifts the content (as a scroll offset does).
     outer->setBounds(Rect(0, 30, 200, 200));
     expectNear(inner->convertPointToView(Point{0, 0}, window), {60, 40});
