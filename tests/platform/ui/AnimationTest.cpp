@@ -177,6 +177,36 @@ TEST_F(AnimationTest, TransitionsAreRecordedAndTransactionCompletionWaitsForThem
     EXPECT_EQ(v->layer().transitionForKey("transition"), nullptr);
 }
 
+TEST_F(AnimationTest, TransitionWithViewSwapsContentAtOnceUnderACrossFade) {
+    auto container = std::make_shared<View>();
+    auto before = std::make_shared<View>(), after = std::make_shared<View>();
+    container->addSubview(before);
+    bool done = false;
+    View::transitionWithView(container, 0.2, ViewAnimationOptionTransitionCrossDissolve, [&] {
+        before->removeFromSuperview();
+        container->addSubview(after);
+        after->setAlpha(0.5);  // not animated itself: the whole content fades
+    }, [&](bool f) { done = f; });
+    EXPECT_EQ(container->subviews().front(), after);
+    EXPECT_NE(container->layer().transitionForKey("transition"), nullptr);
+    EXPECT_EQ(after->layer().animationForKey("opacity"), nullptr);
+    advance(0.2);
+    EXPECT_TRUE(done);
+}
+
+TEST_F(AnimationTest, NestedBlocksKeepTheirOwnDurations) {
+    auto a = std::make_shared<View>(), b = std::make_shared<View>();
+    std::vector<std::string> order;
+    View::animateWithDuration(0.5, [&] {
+        a->setAlpha(0);
+        View::animateWithDuration(0.1, [&] { b->setAlpha(0); }, [&](bool) { order.push_back("inner"); });
+    }, [&](bool) { order.push_back("outer"); });
+    EXPECT_DOUBLE_EQ(a->layer().animationForKey("opacity")->duration, 0.5);
+    EXPECT_DOUBLE_EQ(b->layer().animationForKey("opacity")->duration, 0.1);
+    advance(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"inner", "outer"}));
+}
+
 TEST_F(AnimationTest, ADeadViewCancelsItsAnimationsCleanly) {
     bool done = false, finished = true;
     {
