@@ -23,3 +23,98 @@ Image::Image(int widthPixels, int heightPixels, std::vector<std::uint8_t> rgba, 
 }
 
 }  // namespace graphics
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphics/Context.h"
+#include "platform/graphics/ImageLibrary.h"
+
+namespace graphics {
+
+Image Image::resizableImage(const EdgeInsets& capInsets, ResizingMode mode) const {
+    Image copy = *this;
+    copy.capInsets_ = {std::max(0.0, capInsets.top), std::max(0.0, capInsets.left),
+                       std::max(0.0, capInsets.bottom), std::max(0.0, capInsets.right)};
+    copy.resizingMode_ = mode;
+    copy.resizable_ = true;
+    return copy;
+}
+
+Image Image::stretchableImage(double leftCapWidth, double topCapHeight) const {
+    double left = std::max(0.0, leftCapWidth), top = std::max(0.0, topCapHeight);
+    // The one-point column right of the left cap (row below the top cap) stretches.
+    double right = left > 0 ? std::max(0.0, pointWidth() - left - 1.0) : 0;
+    double bottom = top > 0 ? std::max(0.0, pointHeight() - top - 1.0) : 0;
+    return resizableImage({top, left, bottom, right}, ResizingMode::Stretch);
+}
+
+Image Image::cropped(int x, int y, int width, int height) const {
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int x1 = std::min<long long>(static_cast<long long>(x) + width, width_);
+    int y1 = std::min<long long>(static_cast<long long>(y) + height, height_);
+    if (width <= 0 || height <= 0 || x1 <= x0 || y1 <= y0) return Image();
+    Image out(x1 - x0, y1 - y0);
+    for (int row = y0; row < y1; ++row)
+        std::copy_n(pixel(x0, row), std::size_t(x1 - x0) * 4, out.pixel(0, row - y0));
+    return out;
+}
+
+Image Image::resized(int width, int height) const { return resized(width, height, InterpolationQuality::Default); }
+
+Image Image::resized(int width, int height, InterpolationQuality quality) const {
+    if (width <= 0 || height <= 0) return Image();
+    Context context(Size{double(width), double(height)}, false, 1.0);
+    context.setInterpolationQuality(quality);
+    Image plain = *this;
+    plain.resizable_ = false;
+    plain.setScale(1.0);
+    context.drawImageInRect(plain, Rect(0, 0, width, height), BlendMode::Copy);
+    return context.makeImage();
+}
+
+Image Image::masked(const Image& mask) const {
+    if (empty() || mask.empty()) return *this;
+    Image out = *this;
+    out.resizable_ = false;
+    out.capInsets_ = {};
+    for (int y = 0; y < height_; ++y) {
+        int my = std::min(mask.height() - 1, int(std::floor((y + 0.5) * mask.height() / height_)));
+        for (int x = 0; x < width_; ++x) {
+            int mx = std::min(mask.width() - 1, int(std::floor((x + 0.5) * mask.width() / width_)));
+            std::uint8_t* p = out.pixel(x, y);
+            p[3] = static_cast<std::uint8_t>((p[3] * mask.pixel(mx, my)[3] + 127) / 255);
+        }
+    }
+    return out;
+}
+
+Image Image::imageMask(const Image& source) {
+    if (source.empty()) return Image();
+    Image out(source.width(), source.height(), source.scale());
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            const std::uint8_t* s = source.pixel(x, y);
+            // Grey level over white (so transparency hides), then black = coverage.
+            double a = s[3] / 255.0;
+            double grey = (0.299 * s[0] + 0.587 * s[1] + 0.114 * s[2]) / 255.0;
+            double level = grey * a + (1.0 - a);
+            std::uint8_t* p = out.pixel(x, y);
+            p[0] = p[1] = p[2] = 0;
+            p[3] = static_cast<std::uint8_t>(std::lround((1.0 - level) * 255.0));
+        }
+    }
+    return out;
+}
+
+Image Image::named(const std::string& name) { return ImageLibrary::shared().imageNamed(name); }
+
+Image Image::localizedNamed(const std::string& name) { return ImageLibrary::shared().localizedImageNamed(name); }
+
+bool Image::operator==(const Image& other) const {
+    return width_ == other.width_ && height_ == other.height_ && scale_ == other.scale_ &&
+           pixels_ == other.pixels_ && capInsets_ == other.capInsets_ && resizingMode_ == other.resizingMode_ &&
+           resizable_ == other.resizable_;
+}
+
+}  // namespace graphics

@@ -1,9 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "platform/graphics/Geometry.h"
+
 namespace graphics {
+
+enum class ResizingMode { Tile = 0, Stretch = 1 };
+enum class InterpolationQuality;
 
 // A bitmap: RGBA8 pixels, straight (not premultiplied) alpha, rows top to bottom with no
 // padding, and a scale factor (pixels per point). An image of no pixels is "empty".
@@ -21,6 +27,7 @@ public:
     // Size in points.
     double pointWidth() const { return width_ / scale_; }
     double pointHeight() const { return height_ / scale_; }
+    Size size() const { return {pointWidth(), pointHeight()}; }
 
     std::size_t stride() const { return static_cast<std::size_t>(width_) * 4; }
     std::uint8_t* data() { return pixels_.data(); }
@@ -32,11 +39,44 @@ public:
         return pixels_.data() + (std::size_t(y) * width_ + x) * 4;
     }
 
+    // Resizable images: the image plus cap insets (points) that stay unscaled when it is
+    // drawn larger; the middle stretches. Only drawing looks at them.
+    Image resizableImage(const EdgeInsets& capInsets, ResizingMode mode = ResizingMode::Tile) const;
+    // The older form: the one-point column right of `leftCapWidth` and row below
+    // `topCapHeight` stretch (0 stretches the whole axis).
+    Image stretchableImage(double leftCapWidth, double topCapHeight) const;
+    const EdgeInsets& capInsets() const { return capInsets_; }
+    ResizingMode resizingMode() const { return resizingMode_; }
+    bool isResizable() const { return resizable_; }
+
+    // The pixels inside a pixel rectangle (clipped to the image; empty when apart), at
+    // scale 1.
+    Image cropped(int x, int y, int width, int height) const;
+    // Redrawn stretched to a pixel size, at scale 1.
+    Image resized(int width, int height, InterpolationQuality quality) const;
+    Image resized(int width, int height) const;
+    // Every pixel's alpha multiplied by the alpha of `mask` sampled at the same place
+    // (nearest pixel, the mask stretched over the image).
+    Image masked(const Image& mask) const;
+    // An image mask from an image's pixels: black shows, white hides, grey between; the
+    // result is black with that coverage as its alpha (transparent source pixels hide).
+    static Image imageMask(const Image& source);
+
+    // Application images by resource name (see ImageLibrary): empty when there is none.
+    static Image named(const std::string& name);
+    // The variant "<name>_<first preferred language>" when there is one, else `name`.
+    static Image localizedNamed(const std::string& name);
+
+    bool operator==(const Image& other) const;
+
 private:
     int width_ = 0;
     int height_ = 0;
     double scale_ = 1.0;
     std::vector<std::uint8_t> pixels_;
+    EdgeInsets capInsets_;
+    ResizingMode resizingMode_ = ResizingMode::Tile;
+    bool resizable_ = false;
 };
 
 }  // namespace graphics

@@ -1,0 +1,114 @@
+#include "platform/graphics/ImageLibrary.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Locale.h"
+#include "platform/graphics/Context.h"
+#include "platform/graphics/ImageIO.h"
+
+namespace graphics {
+namespace {
+
+bool safeName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) return false;
+    std::filesystem::path p(name);
+    for (const auto& part : p)
+        if (part == "..") return false;
+    return true;
+}
+
+}  // namespace
+
+ImageLibrary& ImageLibrary::shared() {
+    static ImageLibrary library;
+    return library;
+}
+
+std::filesystem::path ImageLibrary::root() const {
+    std::lock_guard lock(mutex_);
+    return root_ ? *root_ : foundation::Bundle::main().resourcePath() / "images";
+}
+
+void ImageLibrary::setRoot(const std::filesystem::path& root) {
+    std::lock_guard lock(mutex_);
+    root_ = root;
+    cache_.clear();
+}
+
+void ImageLibrary::clearCache() {
+    std::lock_guard lock(mutex_);
+    cache_.clear();
+}
+
+std::optional<std::pair<std::filesystem::path, double>> ImageLibrary::pathForName(const std::string& name) const {
+    if (!safeName(name)) return std::nullopt;
+    std::filesystem::path base = root();
+    std::string stem = name, ext;
+    auto dot = name.find_last_of('.');
+    auto slash = name.find_last_of('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        std::string e = name.substr(dot);
+        if (e == ".png" || e == ".jpg" || e == ".jpeg" || e == ".PNG" || e == ".JPG") {
+            stem = name.substr(0, dot);
+            ext = e;
+        }
+    }
+    // "name@2x" given outright keeps its scale.
+    double given = 1.0;
+    if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@2x") == 0) given = 2.0;
+    std::vector<std::string> exts = ext.empty() ? std::vector<std::string>{".png", ".jpg"} : std::vector{ext};
+    std::vector<std::pair<std::string, double>> variants;
+    if (given == 2.0) {
+        variants = {{stem, 2.0}};
+    } else if (Context::screenScale() >= 2.0) {
+        variants = {{stem + "@2x", 2.0}, {stem, 1.0}};
+    } else {
+        variants = {{stem, 1.0}, {stem + "@2x", 2.0}};
+    }
+    std::error_code ec;
+    for (const auto& [file, scale] : variants) {
+        for (const auto& e : exts) {
+            auto path = base / (file + e);
+            if (std::filesystem::is_regular_file(path, ec)) return std::make_pair(path, scale);
+        }
+    }
+    return std::nullopt;
+}
+
+Image ImageLibrary::imageNamed(const std::string& name) {
+    // Keyed by folder and screen scale too: tests point the bundle elsewhere and change
+    // the scale.
+    std::string key = root().string() + '\n' + std::to_string(Context::screenScale()) + '\n' + name;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = cache_.find(key);
+        if (it != cache_.end()) return it->second;
+    }
+    Image image;
+    if (auto found = pathForName(name)) {
+        if (auto decoded = decodeImageFile(found->first)) {
+            image = std::move(*decoded);
+            image.setScale(found->second);
+        }
+    }
+    std::lock_guard lock(mutex_);
+    // Missing names are remembered too: buttons ask for the same absent image often.
+    cache_.emplace(std::move(key), image);
+    return image;
+}
+
+Image ImageLibrary::localizedImageNamed(const std::string& name) {
+    auto languages = foundation::Locale::preferredLanguages();
+    if (!languages.empty() && !languages.front().empty()) {
+        std::string stem = name, ext;
+        auto dot = name.find_last_of('.');
+        if (dot != std::string::npos && name.find('/', dot) == std::string::npos) {
+            stem = name.substr(0, dot);
+            ext = name.substr(dot);
+        }
+        Image localized = imageNamed(stem + "_" + languages.front() + ext);
+        if (!localized.empty()) return localized;
+    }
+    return imageNamed(name);
+}
+
+}  // namespace graphics

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/graphics/Image.h"
+
+namespace graphics {
+
+// The application's images by resource name, the platform's named-image cache.
+//
+// Layout: <resourcePath>/images/<name>[@2x].<png|jpg>, names may contain subfolders
+// ("tabbar/home"). A name with an extension is looked up as given; a bare name tries
+// ".png", then ".jpg". On a screen of scale 2 the "@2x" file wins and gives an image of
+// scale 2; the plain file is the fallback (scale 1), and the other way round at scale 1.
+// Language variants are separate names: "<name>_<language>" (the language tag as the
+// preferred-language list gives it, e.g. "button_ja", "button_zh-Hans").
+//
+// A name that finds nothing, or that would leave the images folder ("..", absolute),
+// gives an empty image. Decoded images are kept until clearCache().
+class ImageLibrary {
+public:
+    static ImageLibrary& shared();
+
+    Image imageNamed(const std::string& name);
+    Image localizedImageNamed(const std::string& name);
+    // The file a name resolves to, and the scale it gives.
+    std::optional<std::pair<std::filesystem::path, double>> pathForName(const std::string& name) const;
+
+    // The folder searched; default: the main bundle's resources + "/images".
+    std::filesystem::path root() const;
+    void setRoot(const std::filesystem::path& root);
+    void clearCache();
+
+private:
+    ImageLibrary() = default;
+
+    mutable std::mutex mutex_;
+    std::optional<std::filesystem::path> root_;
+    std::map<std::string, Image> cache_;
+};
+
+}  // namespace graphics

@@ -1,0 +1,246 @@
+#include "platform/graphics/TextEngine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include <unistd.h>
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include "platform/foundation/Bundle.h"
+
+// fontconfig links its patterns, value lists and character sets by self-relative
+// offsets, not pointers, so LeakSanitizer sees them as unreachable while the
+// configuration still owns them. Those reports are false; everything else is checked.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
+namespace graphics {
+namespace {
+
+// The project's font set. Bundled copies in resources/fonts win over the system's
+// Debian packages (fonts-dejavu-core, fonts-noto-cjk), which are the usual source.
+struct FontFile {
+    const char* name;
+    const char* systemDir;
+};
+constexpr FontFile kFontFiles[] = {
+    {"DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu"},
+    {"DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu"},
+    {"DejaVuSans-Oblique.ttf", "/usr/share/fonts/truetype/dejavu"},
+    {"DejaVuSans-BoldOblique.ttf", "/usr/share/fonts/truetype/dejavu"},
+    {"NotoSansCJK-Regular.ttc", "/usr/share/fonts/opentype/noto"},
+    {"NotoSansCJK-Bold.ttc", "/usr/share/fonts/opentype/noto"},
+};
+
+// Every generic or unknown family resolves to the same pair, Latin first.
+constexpr const char* kConfigXML = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <alias binding="strong"><family>sans-serif</family>
+    <prefer><family>DejaVu Sans</family><family>Noto Sans CJK JP</family></prefer></alias>
+  <alias binding="strong"><family>serif</family>
+    <prefer><family>DejaVu Sans</family><family>Noto Sans CJK JP</family></prefer></alias>
+  <alias binding="strong"><family>monospace</family>
+    <prefer><family>DejaVu Sans</family><family>Noto Sans CJK JP</family></prefer></alias>
+  <match target="pattern">
+    <edit name="family" mode="append_last"><string>DejaVu Sans</string></edit>
+    <edit name="family" mode="append_last"><string>Noto Sans CJK JP</string></edit>
+  </match>
+  <match target="font">
+    <edit name="hinting" mode="assign"><bool>false</bool></edit>
+    <edit name="autohint" mode="assign"><bool>false</bool></edit>
+    <edit name="antialias" mode="assign"><bool>true</bool></edit>
+    <edit name="embeddedbitmap" mode="assign"><bool>false</bool></edit>
+  </match>
+</fontconfig>
+)";
+
+std::string xmlEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// Where fontconfig may keep its scan of our fonts: scanning the CJK collections takes a
+// good part of a second, reading the cache about a millisecond, and every test process
+// and every start of the program would pay the scan.
+std::filesystem::path cacheRoot() {
+    if (const char* dir = std::getenv("LIRVANE_FONT_CACHE"); dir && *dir) return dir;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "lirvane";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".cache" / "lirvane";
+    return std::filesystem::temp_directory_path() / "lirvane-cache";
+}
+
+// A folder of links to exactly our font files, named after their paths, sizes and
+// times, so that a changed font gets a new folder (and a fresh scan). Empty on failure.
+std::filesystem::path linkFolder(const std::filesystem::path& root, const std::vector<std::filesystem::path>& files) {
+    std::error_code ec;
+    std::uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](const std::string& text) {
+        for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+        hash = (hash ^ 0xff) * 1099511628211ull;
+    };
+    for (const auto& f : files) {
+        mix(f.string());
+        mix(std::to_string(std::filesystem::file_size(f, ec)));
+        mix(std::to_string(std::filesystem::last_write_time(f, ec).time_since_epoch().count()));
+    }
+    char name[40];
+    std::snprintf(name, sizeof name, "fonts-%016llx", static_cast<unsigned long long>(hash));
+    std::filesystem::path folder = root / name;
+    if (std::filesystem::is_directory(folder, ec)) return folder;
+    // Built aside and renamed into place, so that parallel processes never see half a
+    // folder; the loser of a race drops its copy.
+    std::filesystem::create_directories(root, ec);
+    std::filesystem::path staging = root / (std::string(name) + ".tmp" + std::to_string(::getpid()));
+    std::filesystem::remove_all(staging, ec);
+    if (!std::filesystem::create_directories(staging, ec)) return {};
+    for (const auto& f : files) {
+        std::filesystem::create_symlink(std::filesystem::absolute(f, ec), staging / f.filename(), ec);
+        if (ec) {
+            std::filesystem::remove_all(staging, ec);
+            return {};
+        }
+    }
+    std::filesystem::rename(staging, folder, ec);
+    if (ec) std::filesystem::remove_all(staging, ec);
+    return std::filesystem::is_directory(folder, ec) ? folder : std::filesystem::path();
+}
+
+std::filesystem::path locate(const FontFile& f) {
+    std::error_code ec;
+    if (const char* dir = std::getenv("LIRVANE_FONT_DIR")) {
+        auto p = std::filesystem::path(dir) / f.name;
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+    auto bundled = foundation::Bundle::main().resourcePath() / "fonts" / f.name;
+    if (std::filesystem::is_regular_file(bundled, ec)) return bundled;
+    auto system = std::filesystem::path(f.systemDir) / f.name;
+    if (std::filesystem::is_regular_file(system, ec)) return system;
+    return {};
+}
+
+}  // namespace
+
+const char* TextEngine::systemFamilies() { return "DejaVu Sans,Noto Sans CJK JP"; }
+
+TextEngine& TextEngine::shared() {
+    // Never destroyed: text may be measured from other threads up to exit.
+    static TextEngine* engine = new TextEngine();
+    return *engine;
+}
+
+TextEngine::TextEngine() {
+    FcInit();
+    for (const auto& f : kFontFiles) {
+        auto path = locate(f);
+        if (path.empty())
+            missing_.push_back(f.name);
+        else
+            files_.push_back(path);
+    }
+
+    std::filesystem::path root = cacheRoot();
+    std::filesystem::path folder = files_.empty() ? std::filesystem::path() : linkFolder(root, files_);
+    std::string xml = kConfigXML;
+    if (!folder.empty()) {
+        std::string cachedir = "  <cachedir>" + xmlEscaped((root / "fontconfig").string()) + "</cachedir>\n";
+        xml.insert(xml.find("<fontconfig>") + std::strlen("<fontconfig>\n"), cachedir);
+    }
+    FcConfig* config = FcConfigCreate();
+    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue)) {
+        FcConfigDestroy(config);
+        throw std::runtime_error("text engine: font configuration rejected");
+    }
+    bool added = !folder.empty() && FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder.c_str()));
+    if (!added) {
+        // No usable cache folder: scan the files themselves.
+        for (const auto& path : files_)
+            FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()));
+    }
+
+    fontMap_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_), config);
+    FcConfigDestroy(config);  // the font map holds its own reference
+
+    context_ = pango_font_map_create_context(fontMap_);
+    pango_cairo_context_set_resolution(context_, 72.0);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context_, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context_, FALSE);
+    pango_context_set_language(context_, pango_language_from_string("ja"));
+    pango_context_set_base_dir(context_, PANGO_DIRECTION_LTR);
+}
+
+TextEngine::~TextEngine() {
+    for (auto& [key, desc] : descriptions_) pango_font_description_free(desc);
+    if (context_) g_object_unref(context_);
+    if (fontMap_) g_object_unref(fontMap_);
+}
+
+PangoFontDescription* TextEngine::description(const Font& font) {
+    Key key{font.familyName(), font.pointSize(), font.bold(), font.italic()};
+    auto it = descriptions_.find(key);
+    if (it != descriptions_.end()) return it->second;
+    PangoFontDescription* desc = pango_font_description_new();
+    pango_font_description_set_family(desc, font.familyName().c_str());
+    pango_font_description_set_weight(desc, font.bold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(desc, font.italic() ? PANGO_STYLE_OBLIQUE : PANGO_STYLE_NORMAL);
+    double size = font.pointSize() > 0 ? font.pointSize() : Font::labelFontSize();
+    pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
+    descriptions_.emplace(key, desc);
+    return desc;
+}
+
+FontMetrics TextEngine::metrics(const Font& font) {
+    Key key{font.familyName(), font.pointSize(), font.bold(), font.italic()};
+    auto it = metrics_.find(key);
+    if (it != metrics_.end()) return it->second;
+
+    FontMetrics m;
+    PangoFontDescription* desc = description(font);
+    if (PangoFont* pf = pango_context_load_font(context_, desc)) {
+        PangoFontMetrics* pm = pango_font_get_metrics(pf, pango_context_get_language(context_));
+        m.ascender = double(pango_font_metrics_get_ascent(pm)) / PANGO_SCALE;
+        m.descender = -double(pango_font_metrics_get_descent(pm)) / PANGO_SCALE;
+        m.lineHeight = m.ascender - m.descender;
+        pango_font_metrics_unref(pm);
+        g_object_unref(pf);
+    }
+    PangoLayout* layout = pango_layout_new(context_);
+    pango_layout_set_font_description(layout, desc);
+    auto inkTop = [&](const char* text) {
+        pango_layout_set_text(layout, text, -1);
+        PangoRectangle ink;
+        pango_layout_get_extents(layout, &ink, nullptr);
+        return double(pango_layout_get_baseline(layout) - ink.y) / PANGO_SCALE;
+    };
+    m.capHeight = inkTop("H");
+    m.xHeight = inkTop("x");
+    g_object_unref(layout);
+    metrics_.emplace(key, m);
+    return m;
+}
+
+}  // namespace graphics

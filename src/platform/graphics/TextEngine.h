@@ -1,0 +1,69 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/graphics/Font.h"
+
+using PangoContext = struct _PangoContext;
+using PangoFontMap = struct _PangoFontMap;
+using PangoFontDescription = struct _PangoFontDescription;
+
+namespace graphics {
+
+struct FontMetrics {
+    double ascender = 0;
+    double descender = 0;  // negative
+    double lineHeight = 0;
+    double capHeight = 0;
+    double xHeight = 0;
+};
+
+// The one text engine of the process: a private fontconfig configuration that knows only
+// the project's font files (DejaVu Sans and Noto Sans CJK), a pango font map over it and
+// a layout context at 72 dpi (one point is one unit) with hinting off, so that text
+// measures the same on every machine whatever fonts it has installed. The font files
+// and the scan cache are described in resources/fonts/README.md.
+//
+// Pango objects are not thread-safe: every use of context() happens with lock() held.
+class TextEngine {
+public:
+    static TextEngine& shared();
+
+    std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock(mutex_); }
+    PangoContext* context() { return context_; }
+    PangoFontMap* fontMap() { return fontMap_; }
+
+    // Caller holds the lock. Owned by the engine, valid for its lifetime.
+    PangoFontDescription* description(const Font& font);
+    FontMetrics metrics(const Font& font);
+
+    // The font files in use, and those that were looked for but not found.
+    const std::vector<std::filesystem::path>& fontFiles() const { return files_; }
+    const std::vector<std::string>& missingFontFiles() const { return missing_; }
+
+    // The family list the system font resolves to.
+    static const char* systemFamilies();
+
+    TextEngine(const TextEngine&) = delete;
+    TextEngine& operator=(const TextEngine&) = delete;
+
+private:
+    TextEngine();
+    ~TextEngine();
+
+    using Key = std::tuple<std::string, double, bool, bool>;
+    std::recursive_mutex mutex_;
+    PangoFontMap* fontMap_ = nullptr;
+    PangoContext* context_ = nullptr;
+    std::map<Key, PangoFontDescription*> descriptions_;
+    std::map<Key, FontMetrics> metrics_;
+    std::vector<std::filesystem::path> files_;
+    std::vector<std::string> missing_;
+};
+
+}  // namespace graphics

@@ -1,0 +1,338 @@
+#include "platform/graphics/TextLayout.h"
+
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <unordered_map>
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include "platform/graphics/Context.h"
+#include "platform/graphics/TextEngine.h"
+
+namespace graphics {
+namespace {
+
+constexpr std::size_t kMaxCacheEntries = 50000;
+
+std::mutex gCacheMutex;
+std::unordered_map<std::string, TextLayout::Metrics> gCache;
+
+bool cached(const std::string& key, TextLayout::Metrics* out) {
+    std::lock_guard lock(gCacheMutex);
+    auto it = gCache.find(key);
+    if (it == gCache.end()) return false;
+    *out = it->second;
+    return true;
+}
+
+void store(std::string key, const TextLayout::Metrics& m) {
+    std::lock_guard lock(gCacheMutex);
+    if (gCache.size() >= kMaxCacheEntries) gCache.clear();  // a crude bound; texts repeat in bursts
+    gCache.emplace(std::move(key), m);
+}
+
+void appendNumber(std::string& key, double v) {
+    char buffer[32];
+    int n = std::snprintf(buffer, sizeof buffer, "%.17g|", v);
+    key.append(buffer, n);
+}
+
+double limitOf(double v) { return v > 0 && v < TextLayout::unlimited ? v : TextLayout::unlimited; }
+
+// Valid UTF-8 for pango, which rejects anything else.
+std::string validText(const std::string& text) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
+    gchar* fixed = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    std::string out(fixed);
+    g_free(fixed);
+    return out;
+}
+
+PangoWrapMode wrapFor(LineBreakMode mode) {
+    return mode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR;
+}
+
+PangoAlignment alignFor(TextAlignment a) {
+    switch (a) {
+        case TextAlignment::Center: return PANGO_ALIGN_CENTER;
+        case TextAlignment::Right: return PANGO_ALIGN_RIGHT;
+        default: return PANGO_ALIGN_LEFT;
+    }
+}
+
+PangoEllipsizeMode ellipsizeFor(LineBreakMode mode) {
+    switch (mode) {
+        case LineBreakMode::TruncateHead: return PANGO_ELLIPSIZE_START;
+        case LineBreakMode::TruncateMiddle: return PANGO_ELLIPSIZE_MIDDLE;
+        case LineBreakMode::TruncateTail: return PANGO_ELLIPSIZE_END;
+        default: return PANGO_ELLIPSIZE_NONE;
+    }
+}
+
+guint16 channel(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535.0)); }
+
+void insert(PangoAttrList* list, PangoAttribute* attr, std::size_t start, std::size_t end) {
+    attr->start_index = static_cast<guint>(start);
+    attr->end_index = static_cast<guint>(end);
+    pango_attr_list_insert(list, attr);
+}
+
+// Pango attributes for an attributed text; colours only when drawing.
+PangoAttrList* attributesFor(TextEngine& engine, const AttributedString& text, bool withColours) {
+    PangoAttrList* list = pango_attr_list_new();
+    const std::string& s = text.string();
+    for (const auto& span : text.spans()) {
+        std::size_t b0 = AttributedString::byteOffset(s, span.range.location);
+        std::size_t b1 = AttributedString::byteOffset(s, span.range.end());
+        if (b1 <= b0) continue;
+        switch (span.kind) {
+            case AttributedString::Span::Kind::Font:
+                insert(list, pango_attr_font_desc_new(engine.description(span.font)), b0, b1);
+                break;
+            case AttributedString::Span::Kind::Underline:
+                insert(list,
+                       pango_attr_underline_new(span.underline == UnderlineStyle::None     ? PANGO_UNDERLINE_NONE
+                                                : span.underline == UnderlineStyle::Double ? PANGO_UNDERLINE_DOUBLE
+                                                                                           : PANGO_UNDERLINE_SINGLE),
+                       b0, b1);
+                break;
+            case AttributedString::Span::Kind::Color:
+                if (withColours) {
+                    const Color& c = span.color;
+                    insert(list,
+                           pango_attr_foreground_new(channel(c.redComponent()), channel(c.greenComponent()),
+                                                     channel(c.blueComponent())),
+                           b0, b1);
+                    insert(list, pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(c.alpha()))), b0, b1);
+                }
+                break;
+            case AttributedString::Span::Kind::Background:
+                if (withColours) {
+                    const Color& c = span.color;
+                    insert(list,
+                           pango_attr_background_new(channel(c.redComponent()), channel(c.greenComponent()),
+                                                     channel(c.blueComponent())),
+                           b0, b1);
+                    insert(list, pango_attr_background_alpha_new(std::max<guint16>(1, channel(c.alpha()))), b0, b1);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return list;
+}
+
+struct LayoutSpec {
+    double width = TextLayout::unlimited;
+    LineBreakMode mode = LineBreakMode::WordWrap;
+    TextAlignment alignment = TextAlignment::Left;
+    double spacing = 0;
+};
+
+void configure(PangoLayout* layout, PangoFontDescription* font, PangoAttrList* attrs, const LayoutSpec& spec) {
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_attributes(layout, attrs);
+    pango_layout_set_width(layout, spec.width < TextLayout::unlimited ? int(std::lround(spec.width * PANGO_SCALE)) : -1);
+    pango_layout_set_wrap(layout, wrapFor(spec.mode));
+    pango_layout_set_alignment(layout, alignFor(spec.alignment));
+    pango_layout_set_justify(layout, spec.alignment == TextAlignment::Justified);
+    pango_layout_set_spacing(layout, int(std::lround(spec.spacing * PANGO_SCALE)));
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+    pango_layout_set_height(layout, -1);
+}
+
+// Whole lines within the limits (at least one), their widest logical width and the
+// bottom of the last one.
+TextLayout::Metrics collect(PangoLayout* layout, double heightLimit, int numberOfLines) {
+    TextLayout::Metrics m;
+    m.totalLines = pango_layout_get_line_count(layout);
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    double width = 0, bottom = 0;
+    int counted = 0;
+    do {
+        if (numberOfLines > 0 && counted >= numberOfLines) break;
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(it, nullptr, &logical);
+        double lineBottom = double(logical.y + logical.height) / PANGO_SCALE;
+        if (counted > 0 && lineBottom > heightLimit + 1e-6) break;
+        ++counted;
+        bottom = lineBottom;
+        width = std::max(width, double(logical.width) / PANGO_SCALE);
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    m.size = {width, bottom};
+    m.lineCount = counted;
+    return m;
+}
+
+PangoLayout* sharedLayout(TextEngine& engine) {
+    // One layout reused for every measurement (under the engine lock): creating one per
+    // call costs more than measuring a short text.
+    static PangoLayout* layout = pango_layout_new(engine.context());
+    return layout;
+}
+
+Size ceilSize(Size s) { return {std::ceil(s.width - 1e-9), std::ceil(s.height - 1e-9)}; }
+
+}  // namespace
+
+TextLayout::Metrics TextLayout::measure(const std::string& text, const Font& font, Size constraint,
+                                        LineBreakMode mode, int numberOfLines, double lineSpacing) {
+    if (text.empty()) return {};
+    double width = limitOf(constraint.width), height = limitOf(constraint.height);
+    std::string key;
+    key.reserve(text.size() + 96);
+    key += 'P';
+    key += font.description();
+    key += '|';
+    appendNumber(key, width);
+    appendNumber(key, height);
+    appendNumber(key, lineSpacing);
+    key += char('0' + int(mode));
+    key += std::to_string(numberOfLines);
+    key += '|';
+    key += text;
+    Metrics m;
+    if (cached(key, &m)) return m;
+
+    auto& engine = TextEngine::shared();
+    {
+        auto lock = engine.lock();
+        PangoLayout* layout = sharedLayout(engine);
+        configure(layout, engine.description(font), nullptr, {width, mode, TextAlignment::Left, lineSpacing});
+        std::string valid = validText(text);
+        pango_layout_set_text(layout, valid.data(), int(valid.size()));
+        m = collect(layout, height, numberOfLines);
+    }
+    store(std::move(key), m);
+    return m;
+}
+
+TextLayout::Metrics TextLayout::measure(const AttributedString& text, Size constraint, int numberOfLines) {
+    if (text.empty()) return {};
+    double width = limitOf(constraint.width), height = limitOf(constraint.height);
+    std::string key = "A";
+    appendNumber(key, width);
+    appendNumber(key, height);
+    key += std::to_string(numberOfLines);
+    key += '|';
+    key += text.cacheKey();
+    Metrics m;
+    if (cached(key, &m)) return m;
+
+    auto& engine = TextEngine::shared();
+    {
+        auto lock = engine.lock();
+        PangoLayout* layout = sharedLayout(engine);
+        PangoAttrList* attrs = attributesFor(engine, text, false);
+        const auto& p = text.paragraphStyle();
+        configure(layout, engine.description(AttributedString::defaultFont()), attrs,
+                  {width, p.lineBreakMode, TextAlignment::Left, p.lineSpacing});
+        std::string valid = validText(text.string());
+        pango_layout_set_text(layout, valid.data(), int(valid.size()));
+        m = collect(layout, height, numberOfLines);
+        pango_layout_set_attributes(layout, nullptr);
+        pango_attr_list_unref(attrs);
+    }
+    store(std::move(key), m);
+    return m;
+}
+
+Size TextLayout::sizeOfLine(const std::string& text, const Font& font) {
+    return ceilSize(measure(text, font, {unlimited, unlimited}, LineBreakMode::Clip, 1).size);
+}
+
+Size TextLayout::sizeOfText(const std::string& text, const Font& font, Size constraint, LineBreakMode mode) {
+    return ceilSize(measure(text, font, constraint, mode).size);
+}
+
+std::optional<std::size_t> TextLayout::indexAtPoint(const AttributedString& text, double width, Point point,
+                                                    int numberOfLines) {
+    if (text.empty()) return std::nullopt;
+    auto& engine = TextEngine::shared();
+    auto lock = engine.lock();
+    PangoLayout* layout = sharedLayout(engine);
+    PangoAttrList* attrs = attributesFor(engine, text, false);
+    const auto& p = text.paragraphStyle();
+    configure(layout, engine.description(AttributedString::defaultFont()), attrs,
+              {limitOf(width), p.lineBreakMode, p.alignment, p.lineSpacing});
+    std::string valid = validText(text.string());
+    pango_layout_set_text(layout, valid.data(), int(valid.size()));
+    Metrics m = collect(layout, unlimited, numberOfLines);
+    std::optional<std::size_t> result;
+    int index = 0, trailing = 0;
+    if (point.y >= 0 && point.y < m.size.height &&
+        pango_layout_xy_to_index(layout, int(point.x * PANGO_SCALE), int(point.y * PANGO_SCALE), &index, &trailing))
+        result = AttributedString::utf16Offset(valid, std::size_t(index));
+    pango_layout_set_attributes(layout, nullptr);
+    pango_attr_list_unref(attrs);
+    return result;
+}
+
+Size TextLayout::draw(Context& context, const AttributedString& text, const Rect& rect, int numberOfLines) {
+    if (text.empty() || rect.width() <= 0) return {};
+    auto& engine = TextEngine::shared();
+    auto lock = engine.lock();
+    PangoLayout* layout = pango_layout_new(engine.context());
+    PangoAttrList* attrs = attributesFor(engine, text, true);
+    const auto& p = text.paragraphStyle();
+    configure(layout, engine.description(AttributedString::defaultFont()), attrs,
+              {rect.width(), p.lineBreakMode, p.alignment, p.lineSpacing});
+    std::string valid = validText(text.string());
+    pango_layout_set_text(layout, valid.data(), int(valid.size()));
+    double heightLimit = rect.height() > 0 ? rect.height() : unlimited;
+    Metrics m = collect(layout, heightLimit, numberOfLines);
+    PangoEllipsizeMode ellipsize = ellipsizeFor(p.lineBreakMode);
+    if (m.lineCount < m.totalLines && ellipsize != PANGO_ELLIPSIZE_NONE) {
+        // Truncate: pango keeps the lines that fit the height and ellipsizes the last.
+        pango_layout_set_ellipsize(layout, ellipsize);
+        pango_layout_set_height(layout, int(std::ceil(m.size.height * PANGO_SCALE)));
+    }
+    Color base = AttributedString::defaultColor();
+    context.drawWith([&](cairo_t* cr) {
+        cairo_new_path(cr);
+        // Clipping mode and wrapped text cut at the last whole line and at the sides.
+        cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), m.size.height);
+        cairo_clip(cr);
+        bool faded = context.alpha() < 1.0;
+        if (faded) cairo_push_group(cr);
+        cairo_set_source_rgba(cr, base.redComponent(), base.greenComponent(), base.blueComponent(), base.alpha());
+        cairo_move_to(cr, rect.x(), rect.y());
+        pango_cairo_show_layout(cr, layout);
+        if (faded) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, context.alpha());
+        }
+    });
+    pango_attr_list_unref(attrs);
+    g_object_unref(layout);
+    return m.size;
+}
+
+Size TextLayout::draw(Context& context, const std::string& text, const Rect& rect, const Font& font,
+                      const Color& color, LineBreakMode mode, TextAlignment alignment, int numberOfLines) {
+    AttributedString attributed(text, font, color);
+    attributed.setParagraphStyle({alignment, mode, 0});
+    return draw(context, attributed, rect, numberOfLines);
+}
+
+Size TextLayout::draw(Context& context, const std::string& text, Point point, const Font& font, const Color& color) {
+    Size line = measure(text, font, {unlimited, unlimited}, LineBreakMode::Clip, 1).size;
+    return draw(context, text, Rect(point, {line.width + 1, line.height}), font, color, LineBreakMode::Clip,
+                TextAlignment::Left, 1);
+}
+
+void TextLayout::clearCache() {
+    std::lock_guard lock(gCacheMutex);
+    gCache.clear();
+}
+
+std::size_t TextLayout::cacheSize() {
+    std::lock_guard lock(gCacheMutex);
+    return gCache.size();
+}
+
+}  // namespace graphics

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Json.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/ViewController.h"
+
+namespace ui {
+
+class Window;
+
+enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
+
+inline constexpr const char* UIApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
+inline constexpr const char* UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+inline constexpr const char* UIApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+inline constexpr const char* UIApplicationWillEnterForegroundNotification =
+    "UIApplicationWillEnterForegroundNotification";
+inline constexpr const char* UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+inline constexpr const char* UIApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+inline constexpr const char* UIApplicationDidReceiveMemoryWarningNotification =
+    "UIApplicationDidReceiveMemoryWarningNotification";
+inline constexpr const char* UIApplicationDidChangeStatusBarOrientationNotification =
+    "UIApplicationDidChangeStatusBarOrientationNotification";
+inline constexpr const char* UIApplicationLaunchOptionsRemoteNotificationKey =
+    "UIApplicationLaunchOptionsRemoteNotificationKey";
+
+// The application object: its state, its delegate, its windows, the status bar and the
+// outside world (opening URLs through a replaceable hook).
+class Application {
+public:
+    static constexpr double kStatusBarHeight = 20.0;
+
+    static Application& sharedApplication();
+
+    std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
+    void setDelegate(const std::shared_ptr<ApplicationDelegate>& delegate) { delegate_ = delegate; }
+
+    // The life of the process, driven by the program and by tests.
+    bool launch(const Json& launchOptions = Json::object());
+    void resignActive();
+    void enterBackground();
+    void enterForeground();
+    void becomeActive();
+    void terminate();
+    void receiveMemoryWarning();
+    // A URL handed to the application from outside.
+    bool openURLFromOutside(const std::string& url, const std::optional<std::string>& sourceApplication,
+                            const Json& annotation = Json());
+
+    ApplicationState applicationState() const { return state_; }
+
+    long applicationIconBadgeNumber() const { return badge_; }
+    void setApplicationIconBadgeNumber(long number) { badge_ = number < 0 ? 0 : number; }
+
+    // Opening URLs outside the application. Without a hook only web and mail addresses
+    // can be opened; each one opened is kept in openedURLs().
+    bool openURL(const std::string& url);
+    bool canOpenURL(const std::string& url) const;
+    void setOpenURLHandler(std::function<bool(const std::string&)> handler) { openHandler_ = std::move(handler); }
+    void setCanOpenURLHandler(std::function<bool(const std::string&)> handler) {
+        canOpenHandler_ = std::move(handler);
+    }
+    const std::vector<std::string>& openedURLs() const { return opened_; }
+
+    // Status bar.
+    bool isStatusBarHidden() const { return statusBarHidden_; }
+    void setStatusBarHidden(bool hidden);
+    void setStatusBarHidden(bool hidden, StatusBarAnimation withAnimation);
+    StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+    void setStatusBarStyle(StatusBarStyle style);
+    void setStatusBarStyle(StatusBarStyle style, bool animated);
+    Rect statusBarFrame() const;
+    long statusBarOrientation() const { return 1; }
+    bool isNetworkActivityIndicatorVisible() const { return networkActivityIndicatorVisible_; }
+    void setNetworkActivityIndicatorVisible(bool visible) { networkActivityIndicatorVisible_ = visible; }
+    // When on, the status bar follows the top controller's preferences.
+    bool viewControllerBasedStatusBarAppearance() const { return controllerBasedStatusBar_; }
+    void setViewControllerBasedStatusBarAppearance(bool on) { controllerBasedStatusBar_ = on; }
+    void updateStatusBarFromController(const ViewController& controller);
+
+    // Windows.
+    std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }
+    void setKeyWindow(const std::shared_ptr<Window>& window) { keyWindow_ = window; }
+    std::vector<std::shared_ptr<Window>> windows() const;
+
+    // Touches are dropped while ignoring (counted, as the platform counts them).
+    void beginIgnoringInteractionEvents() { ++ignoring_; }
+    void endIgnoringInteractionEvents() { if (ignoring_ > 0) --ignoring_; }
+    bool isIgnoringInteractionEvents() const { return ignoring_ > 0; }
+
+    // Remote notifications: what was asked for.
+    void registerUserNotificationSettings(const UserNotificationSettings& settings);
+    void registerForRemoteNotifications() { registeredForRemote_ = true; }
+    void registerForRemoteNotificationTypes(unsigned types);
+    bool isRegisteredForRemoteNotifications() const { return registeredForRemote_; }
+    const std::optional<UserNotificationSettings>& currentUserNotificationSettings() const {
+        return notificationSettings_;
+    }
+
+private:
+    void post(const char* name);
+
+    std::shared_ptr<ApplicationDelegate> delegate_;
+    ApplicationState state_ = ApplicationState::Inactive;
+    long badge_ = 0;
+    std::function<bool(const std::string&)> openHandler_;
+    std::function<bool(const std::string&)> canOpenHandler_;
+    std::vector<std::string> opened_;
+    bool statusBarHidden_ = false;
+    StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
+    bool networkActivityIndicatorVisible_ = false;
+    bool controllerBasedStatusBar_ = false;
+    std::weak_ptr<Window> keyWindow_;
+    int ignoring_ = 0;
+    bool registeredForRemote_ = false;
+    std::optional<UserNotificationSettings> notificationSettings_;
+};
+
+}  // namespace ui

@@ -1,0 +1,213 @@
+#include "platform/ui/Button.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+namespace ui {
+
+namespace {
+
+void makeSubviews(Button& button, std::shared_ptr<Label>& label, std::shared_ptr<ImageView>& image) {
+    label = std::make_shared<Label>();
+    label->setFont(graphics::Font::systemFont(graphics::Font::buttonFontSize()));
+    label->setTextColor(graphics::Color::white());
+    label->setLineBreakMode(LineBreakMode::TruncateMiddle);
+    label->setHidden(true);
+    image = std::make_shared<ImageView>();
+    image->setContentMode(ContentMode::Center);
+    image->setHidden(true);
+    button.addSubview(image);
+    button.addSubview(label);
+}
+
+}  // namespace
+
+Button::Button() { makeSubviews(*this, titleLabel_, imageView_); }
+
+Button::Button(const Rect& frame) : Control(frame) { makeSubviews(*this, titleLabel_, imageView_); }
+
+std::shared_ptr<Button> Button::buttonWithType(ButtonType type) {
+    auto button = std::make_shared<Button>();
+    button->type_ = type;
+    if (type != ButtonType::Custom) {
+        auto blue = graphics::Color(0, 122 / 255.0, 1);
+        button->titleColors_[ControlStateNormal] = blue;
+        button->titleColors_[ControlStateHighlighted] = blue.withAlpha(0.2);
+        button->titleColors_[ControlStateDisabled] = graphics::Color::white(0.5, 0.5);
+        button->titleLabel_->setFont(graphics::Font::systemFont(15));
+    }
+    button->updateContent();
+    return button;
+}
+
+template <class V>
+std::optional<V> Button::lookup(const std::map<unsigned, V>& values, unsigned state) {
+    auto it = values.find(state);
+    if (it != values.end()) return it->second;
+    if (state & ControlStateSelected) {
+        it = values.find(ControlStateSelected);
+        if (it != values.end()) return it->second;
+    }
+    it = values.find(ControlStateNormal);
+    if (it != values.end()) return it->second;
+    return std::nullopt;
+}
+
+void Button::setTitle(const std::optional<std::string>& title, unsigned forState) {
+    titles_[forState] = title;
+    updateContent();
+}
+
+std::optional<std::string> Button::titleForState(unsigned state) const {
+    auto v = lookup(titles_, state);
+    return v ? *v : std::nullopt;
+}
+
+void Button::setAttributedTitle(const std::optional<graphics::AttributedString>& title, unsigned forState) {
+    attributedTitles_[forState] = title;
+    updateContent();
+}
+
+std::optional<graphics::AttributedString> Button::attributedTitleForState(unsigned state) const {
+    auto v = lookup(attributedTitles_, state);
+    return v ? *v : std::nullopt;
+}
+
+void Button::setTitleColor(const std::optional<graphics::Color>& color, unsigned forState) {
+    if (color) titleColors_[forState] = *color;
+    else titleColors_.erase(forState);
+    updateContent();
+}
+
+std::optional<graphics::Color> Button::titleColorForState(unsigned state) const { return lookup(titleColors_, state); }
+
+void Button::setTitleShadowColor(const std::optional<graphics::Color>& color, unsigned forState) {
+    if (color) titleShadowColors_[forState] = *color;
+    else titleShadowColors_.erase(forState);
+    updateContent();
+}
+
+std::optional<graphics::Color> Button::titleShadowColorForState(unsigned state) const {
+    return lookup(titleShadowColors_, state);
+}
+
+void Button::setImage(const graphics::Image& image, unsigned forState) {
+    if (image.empty()) images_.erase(forState);
+    else images_[forState] = image;
+    updateContent();
+}
+
+graphics::Image Button::imageForState(unsigned state) const {
+    return lookup(images_, state).value_or(graphics::Image());
+}
+
+void Button::setBackgroundImage(const graphics::Image& image, unsigned forState) {
+    if (image.empty()) backgroundImages_.erase(forState);
+    else backgroundImages_[forState] = image;
+    setNeedsDisplay();
+}
+
+graphics::Image Button::backgroundImageForState(unsigned state) const {
+    return lookup(backgroundImages_, state).value_or(graphics::Image());
+}
+
+void Button::stateDidChange() {
+    updateContent();
+    Control::stateDidChange();
+}
+
+void Button::updateContent() {
+    unsigned s = state();
+    auto attributed = attributedTitleForState(s);
+    if (attributed) {
+        titleLabel_->setAttributedText(attributed);
+    } else {
+        titleLabel_->setText(titleForState(s));
+    }
+    if (auto color = titleColorForState(s)) titleLabel_->setTextColor(*color);
+    titleLabel_->setShadowColor(titleShadowColorForState(s));
+    titleLabel_->setHidden(!titleLabel_->text() || titleLabel_->text()->empty());
+    auto image = imageForState(s);
+    imageView_->setImage(image);
+    imageView_->setHidden(image.empty());
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+Size Button::titleSize() const {
+    if (titleLabel_->isHidden()) return {0, 0};
+    return titleLabel_->sizeThatFits(Size{0, 0});
+}
+
+Rect Button::contentRectForBounds(const Rect& bounds) const { return EdgeInsetsInsetRect(bounds, contentEdgeInsets_); }
+
+namespace {
+
+double alignedX(ContentHorizontalAlignment a, const Rect& content, double width) {
+    switch (a) {
+        case ContentHorizontalAlignment::Left:
+        case ContentHorizontalAlignment::Fill: return content.origin.x;
+        case ContentHorizontalAlignment::Right: return content.origin.x + content.size.width - width;
+        case ContentHorizontalAlignment::Center: break;
+    }
+    return content.origin.x + (content.size.width - width) / 2;
+}
+
+double alignedY(ContentVerticalAlignment a, const Rect& content, double height) {
+    switch (a) {
+        case ContentVerticalAlignment::Top:
+        case ContentVerticalAlignment::Fill: return content.origin.y;
+        case ContentVerticalAlignment::Bottom: return content.origin.y + content.size.height - height;
+        case ContentVerticalAlignment::Center: break;
+    }
+    return content.origin.y + (content.size.height - height) / 2;
+}
+
+}  // namespace
+
+Rect Button::imageRectForContentRect(const Rect& content) const {
+    auto img = currentImage();
+    Size is{img.pointWidth(), img.pointHeight()};
+    Size ts = titleSize();
+    double total = is.width + ts.width;
+    double x = alignedX(contentHorizontalAlignment(), content, std::min(total, content.size.width));
+    Rect r(x, alignedY(contentVerticalAlignment(), content, is.height), is.width, is.height);
+    return EdgeInsetsInsetRect(r, imageEdgeInsets_);
+}
+
+Rect Button::titleRectForContentRect(const Rect& content) const {
+    auto img = currentImage();
+    double iw = img.pointWidth();
+    Size ts = titleSize();
+    double available = std::max(0.0, content.size.width - iw - titleEdgeInsets_.left - titleEdgeInsets_.right);
+    double tw = std::min(ts.width, available);
+    if (titleLabel_->adjustsFontSizeToFitWidth()) tw = available > 0 ? std::min(ts.width, available) : ts.width;
+    double total = iw + tw;
+    double x = alignedX(contentHorizontalAlignment(), content, std::min(total, content.size.width)) + iw;
+    double th = std::min(ts.height, content.size.height);
+    Rect r(x, alignedY(contentVerticalAlignment(), content, th), tw, th);
+    return EdgeInsetsInsetRect(r, titleEdgeInsets_);
+}
+
+void Button::layoutSubviews() {
+    Control::layoutSubviews();
+    Rect content = contentRectForBounds(bounds());
+    imageView_->setFrame(imageRectForContentRect(content));
+    titleLabel_->setFrame(titleRectForContentRect(content));
+}
+
+Size Button::sizeThatFits(Size) {
+    auto img = currentImage();
+    auto bg = currentBackgroundImage();
+    Size ts = titleSize();
+    double w = img.pointWidth() + ts.width + contentEdgeInsets_.left + contentEdgeInsets_.right;
+    double h = std::max(img.pointHeight(), ts.height) + contentEdgeInsets_.top + contentEdgeInsets_.bottom;
+    w = std::max(w, bg.pointWidth());
+    h = std::max(h, bg.pointHeight());
+    return {w, h};
+}
+
+}  // namespace ui

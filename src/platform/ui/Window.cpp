@@ -1,0 +1,186 @@
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/ViewController.h"
+
+namespace ui {
+
+namespace {
+
+std::vector<Window*>& registry() {
+    static std::vector<Window*> windows;
+    return windows;
+}
+
+}  // namespace
+
+Window::Window() : View(Screen::mainScreen().bounds()) {
+    registry().push_back(this);
+    setHidden(true);
+}
+
+Window::Window(const Rect& frame) : View(frame) {
+    registry().push_back(this);
+    setHidden(true);
+}
+
+Window::~Window() {
+    auto& list = registry();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+std::vector<std::shared_ptr<Window>> Window::allWindows() {
+    std::vector<std::shared_ptr<Window>> list;
+    for (auto* w : registry()) {
+        if (auto s = w->self<Window>()) list.push_back(std::move(s));
+    }
+    return list;
+}
+
+void Window::install(const std::shared_ptr<ViewController>& controller) {
+    auto view = controller->view();
+    view->setFrame(bounds());
+    insertSubview(view, 0);
+}
+
+void Window::setRootViewController(const std::shared_ptr<ViewController>& controller) {
+    if (controller == root_) return;
+    auto keep = self<Window>();
+    auto old = root_;
+    bool visible = !isHidden();
+    if (old) {
+        // What the old root presents goes with it, or it would stay over the new one.
+        old->tearDownPresentations();
+        if (visible) old->beginAppearanceTransition(false, false);
+        if (old->isViewLoaded()) old->viewIfLoaded()->removeFromSuperview();
+        if (visible) old->endAppearanceTransition();
+    }
+    root_ = controller;
+    if (controller) {
+        install(controller);
+        if (visible) {
+            controller->beginAppearanceTransition(true, false);
+            controller->endAppearanceTransition();
+        }
+        if (isKeyWindow()) Application::sharedApplication().updateStatusBarFromController(*controller);
+    }
+}
+
+void Window::makeKeyAndVisible() {
+    makeKeyWindow();
+    if (!isHidden()) return;
+    setHidden(false);
+    if (root_) {
+        if (!root_->isViewLoaded() || root_->viewIfLoaded()->superviewPointer() != this) install(root_);
+        root_->beginAppearanceTransition(true, false);
+        root_->endAppearanceTransition();
+        Application::sharedApplication().updateStatusBarFromController(*root_);
+    }
+    layoutIfNeeded();
+}
+
+void Window::makeKeyWindow() { Application::sharedApplication().setKeyWindow(self<Window>()); }
+
+bool Window::isKeyWindow() const { return Application::sharedApplication().keyWindow().get() == this; }
+
+std::shared_ptr<View> Window::hitTest(Point point, const Event* withEvent) {
+    // Touches handed to a window reach it even before it is made visible (tests drive
+    // windows they never show).
+    if (!isHidden()) return View::hitTest(point, withEvent);
+    setHidden(false);
+    auto hit = View::hitTest(point, withEvent);
+    setHidden(true);
+    return hit;
+}
+
+void Window::touch(TouchPhase phase, Point location, int finger) {
+    auto keep = self<Window>();
+    double now = foundation::Clock::current().now();
+    // Pending layout first, so that touches meet the frames the screen shows.
+    View::layoutPendingViews();
+    if (phase == TouchPhase::Began) {
+        if (Application::sharedApplication().isIgnoringInteractionEvents()) return;
+        if (touches_.count(finger)) return;
+        auto hit = hitTest(location, nullptr);
+        if (!hit) return;
+        for (auto& [f, t] : touches_) {
+            auto v = t->view();
+            if (v && v != hit && (v->isExclusiveTouch() || hit->isExclusiveTouch())) return;
+        }
+        auto t = std::make_shared<Touch>(finger, keep, location, now);
+        t->setView(hit);
+        bool repeat = lastTapTime_ >= 0 && now - lastTapTime_ <= TapGestureRecognizer::kMultiTapInterval &&
+                      std::hypot(location.x - lastTapLocation_.x, location.y - lastTapLocation_.y) <=
+                          TapGestureRecognizer::kAllowableMovement;
+        t->setTapCount(repeat ? lastTapCount_ + 1 : 1);
+        touches_[finger] = t;
+        deliver(phase, t);
+        return;
+    }
+    auto it = touches_.find(finger);
+    if (it == touches_.end()) return;
+    auto t = it->second;
+    if (phase == TouchPhase::Stationary) return;
+    t->update(phase, location, now);
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+        touches_.erase(finger);
+        if (phase == TouchPhase::Ended) {
+            lastTapLocation_ = location;
+            lastTapTime_ = now;
+            lastTapCount_ = t->tapCount();
+        }
+    }
+    deliver(phase, t);
+}
+
+void Window::deliver(TouchPhase phase, const std::shared_ptr<Touch>& touch) {
+    Event event;
+    event.timestamp = touch->timestamp();
+    for (auto& [f, t] : touches_) event.allTouches.push_back(t);
+    if (std::find(event.allTouches.begin(), event.allTouches.end(), touch) == event.allTouches.end())
+        event.allTouches.push_back(touch);
+    switch (phase) {
+        case TouchPhase::Began: arena_.began(touch, event); break;
+        case TouchPhase::Moved: arena_.moved(touch, event); break;
+        case TouchPhase::Ended: arena_.ended(touch, event); break;
+        case TouchPhase::Cancelled: arena_.cancelled(touch, event); break;
+        case TouchPhase::Stationary: break;
+    }
+    auto view = touch->view();
+    if (view && !arena_.isCancelledForViews(touch.get())) {
+        TouchSet set{touch};
+        switch (phase) {
+            case TouchPhase::Began: view->touchesBegan(set, &event); break;
+            case TouchPhase::Moved: view->touchesMoved(set, &event); break;
+            case TouchPhase::Ended: view->touchesEnded(set, &event); break;
+            case TouchPhase::Cancelled: view->touchesCancelled(set, &event); break;
+            case TouchPhase::Stationary: break;
+        }
+    }
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) arena_.finished(touch.get());
+}
+
+void Window::tap(Point location) {
+    touch(TouchPhase::Began, location);
+    touch(TouchPhase::Ended, location);
+}
+
+void Window::drag(Point from, Point to, int steps, double secondsPerStep) {
+    steps = std::max(1, steps);
+    touch(TouchPhase::Began, from);
+    for (int i = 1; i <= steps; ++i) {
+        if (secondsPerStep > 0) foundation::RunLoop::main().advance(secondsPerStep);
+        double f = double(i) / steps;
+        touch(TouchPhase::Moved, {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+    }
+    touch(TouchPhase::Ended, to);
+}
+
+}  // namespace ui

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/GestureArena.h"
+#include "platform/ui/View.h"
+
+namespace ui {
+
+class ViewController;
+
+// The root of a view tree on the screen. It holds the root view controller's view at
+// the back, overlays added on top, and turns touches (in window coordinates) into
+// hit-testing, gesture recognition and responder calls.
+class Window : public View {
+public:
+    Window();
+    explicit Window(const Rect& frame);
+    ~Window() override;
+
+    std::shared_ptr<ViewController> rootViewController() const { return root_; }
+    // Swaps the root: the old root's view leaves (it disappears), the new one's view
+    // fills the window behind every overlay (it appears, when the window is visible).
+    void setRootViewController(const std::shared_ptr<ViewController>& controller);
+
+    void makeKeyAndVisible();
+    void makeKeyWindow();
+    bool isKeyWindow() const;
+    double windowLevel() const { return windowLevel_; }
+    void setWindowLevel(double level) { windowLevel_ = level; }
+
+    // Input, from tests and the display. `finger` tells touches of several fingers apart.
+    void touch(TouchPhase phase, Point location, int finger = 0);
+    // A finger down and up at one place.
+    void tap(Point location);
+    // A finger down at `from`, moved in `steps` to `to`, and up; `seconds` apart on the
+    // manual clock when given.
+    void drag(Point from, Point to, int steps = 5, double secondsPerStep = 0);
+    bool hasActiveTouches() const { return !touches_.empty(); }
+    GestureArena& gestureArena() { return arena_; }
+
+    std::shared_ptr<View> hitTest(Point point, const Event* withEvent = nullptr) override;
+
+    // Every live window, in the order made.
+    static std::vector<std::shared_ptr<Window>> allWindows();
+
+private:
+    void deliver(TouchPhase phase, const std::shared_ptr<Touch>& touch);
+    void install(const std::shared_ptr<ViewController>& controller);
+
+    std::shared_ptr<ViewController> root_;
+    double windowLevel_ = 0;
+    GestureArena arena_;
+    std::map<int, std::shared_ptr<Touch>> touches_;
+    Point lastTapLocation_;
+    double lastTapTime_ = -1;
+    int lastTapCount_ = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,106 @@
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Config.h"
+#include "platform/graphics/Context.h"
+#include "platform/graphics/ImageIO.h"
+#include "platform/graphics/ImageLibrary.h"
+#include "support/TestFixture.h"
+
+using namespace graphics;
+
+namespace {
+
+class ImageLibraryTest : public testsupport::Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        root_ = sandbox() / "images";
+        std::filesystem::create_directories(root_ / "tabbar");
+        ImageLibrary::shared().setRoot(root_);
+        savedScale_ = Context::screenScale();
+        Context::setScreenScale(2);
+    }
+    void TearDown() override {
+        Context::setScreenScale(savedScale_);
+        ImageLibrary::shared().setRoot(foundation::Bundle::main().resourcePath() / "images");
+        Fixture::TearDown();
+    }
+    // A PNG of `width` × 1 whose first pixel's red channel tells the files apart.
+    void write(const std::string& file, int width, std::uint8_t tag, bool jpeg = false) {
+        Image image(width, 1);
+        for (int x = 0; x < width; ++x) image.pixel(x, 0)[3] = 255;
+        image.pixel(0, 0)[0] = tag;
+        auto bytes = jpeg ? encodeJPEG(image, 1.0) : encodePNG(image);
+        std::ofstream(root_ / file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    std::filesystem::path root_;
+    double savedScale_ = 2;
+};
+
+}  // namespace
+
+TEST_F(ImageLibraryTest, PrefersTheDoubleResolutionFileOnAScale2Screen) {
+    write("icon.png", 2, 10);
+    write("icon@2x.png", 4, 20);
+    write("plain.png", 3, 30);
+    struct Case {
+        const char* name;
+        int width;
+        double scale;
+        double pointWidth;
+    } cases[] = {
+        {"icon", 4, 2, 2}, {"icon.png", 4, 2, 2}, {"icon@2x.png", 4, 2, 2}, {"plain", 3, 1, 3}, {"plain.png", 3, 1, 3},
+    };
+    for (const auto& c : cases) {
+        Image image = Image::named(c.name);
+        EXPECT_EQ(image.width(), c.width) << c.name;
+        EXPECT_EQ(image.scale(), c.scale) << c.name;
+        EXPECT_EQ(image.pointWidth(), c.pointWidth) << c.name;
+    }
+    Context::setScreenScale(1);
+    EXPECT_EQ(Image::named("icon").width(), 2);
+    EXPECT_EQ(Image::named("icon").scale(), 1);
+}
+
+TEST_F(ImageLibraryTest, FindsJpegsAndSubfolders) {
+    write("photo.jpg", 8, 0, true);
+    write("tabbar/home.png", 5, 0);
+    EXPECT_EQ(Image::named("photo").width(), 8);
+    EXPECT_EQ(Image::named("photo.jpg").width(), 8);
+    EXPECT_EQ(Image::named("tabbar/home").width(), 5);
+}
+
+TEST_F(ImageLibraryTest, MissingOrEscapingNamesGiveAnEmptyImage) {
+    write("icon.png", 2, 10);
+    std::ofstream(root_ / "broken.png") << "not a png";
+    for (const char* name : {"nothing", "nothing.png", "", "../images/icon", "/etc/passwd", "broken", "icon.gif"}) {
+        Image image = Image::named(name);
+        EXPECT_TRUE(image.empty()) << name;
+        EXPECT_EQ(image.size(), (Size{0, 0})) << name;
+    }
+}
+
+TEST_F(ImageLibraryTest, LanguageVariantWithFallback) {
+    write("btn_post.png", 2, 1);
+    write("btn_post_ja.png", 2, 2);
+    write("btn_post_zh-Hans@2x.png", 2, 3);
+    struct Case {
+        const char* languages;
+        const char* name;
+        std::uint8_t tag;
+    } cases[] = {
+        {"ja,en", "btn_post", 2}, {"ja", "btn_post.png", 2}, {"en,ja", "btn_post", 1},
+        {"zh-Hans", "btn_post", 3}, {"fr", "btn_post", 1},
+    };
+    for (const auto& c : cases) {
+        foundation::Config::shared().set("languages", c.languages);
+        Image image = Image::localizedNamed(c.name);
+        ASSERT_FALSE(image.empty()) << c.languages;
+        EXPECT_EQ(image.pixel(0, 0)[0], c.tag) << c.languages << " " << c.name;
+    }
+    foundation::Config::shared().set("languages", "ja");
+    EXPECT_TRUE(Image::localizedNamed("missing").empty());
+}

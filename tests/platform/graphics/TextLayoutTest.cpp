@@ -1,0 +1,286 @@
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/graphics/Context.h"
+#include "platform/graphics/TextLayout.h"
+
+using namespace graphics;
+
+namespace {
+
+constexpr const char* kLatin =
+    "The light this morning was perfect, so I went down to the river with the old film camera and shot a whole roll.";
+constexpr const char* kJapanese =
+    "今日は朝から晴れていたので、川沿いを散歩しながら写真をたくさん撮りました。夕方の光がとてもきれいでした。";
+constexpr const char* kMixed = "New filter テスト中！ #lirvane #写真 @tomo_k thanks for the tips";
+constexpr const char* kEmoji = "Sunset 🌅🔥 again 😍";
+constexpr const char* kLongWord = "https://example.com/a/very/long/path/without/any/spaces/at/all/to/break/it/anywhere";
+
+struct MeasureCase {
+    const char* name;
+    const char* text;
+    Font font;
+    double width;
+    LineBreakMode mode;
+    double expectedWidth;
+    double expectedHeight;
+    int expectedLines;
+};
+
+// The fonts are the project's own, so these numbers hold on every machine.
+const MeasureCase kCases[] = {
+    {"one word", "Lirvane", Font::systemFont(14), 300, LineBreakMode::WordWrap, 51.7959, 16.2969, 1},
+    {"latin", kLatin, Font::systemFont(14), 300, LineBreakMode::WordWrap, 277.4980, 48.8906, 3},
+    {"japanese", kJapanese, Font::systemFont(14), 300, LineBreakMode::WordWrap, 294.0000, 60.8174, 3},
+    {"mixed", kMixed, Font::systemFont(14), 300, LineBreakMode::WordWrap, 250.2500, 36.5693, 2},
+    {"emoji", kEmoji, Font::systemFont(14), 300, LineBreakMode::WordWrap, 146.3486, 16.2969, 1},
+    {"empty", "", Font::systemFont(14), 300, LineBreakMode::WordWrap, 0, 0, 0},
+    {"long word", kLongWord, Font::systemFont(14), 120, LineBreakMode::CharWrap, 119.6289, 97.7812, 6},
+    {"bold latin", kLatin, Font::boldSystemFont(15), 300, LineBreakMode::WordWrap, 298.2354, 69.8438, 4},
+    {"bold japanese", kJapanese, Font::boldSystemFont(15), 300, LineBreakMode::WordWrap, 300.0000, 65.1621, 3},
+    {"bold long word", kLongWord, Font::boldSystemFont(15), 120, LineBreakMode::CharWrap, 113.8350, 122.2266, 7},
+};
+
+}  // namespace
+
+TEST(TextLayoutTest, MeasuresTheSameOnEveryRun) {
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        for (int run = 0; run < 2; ++run) {
+            TextLayout::clearCache();
+            auto m = TextLayout::measure(c.text, c.font, {c.width, TextLayout::unlimited}, c.mode);
+            EXPECT_NEAR(m.size.width, c.expectedWidth, 1e-3);
+            EXPECT_NEAR(m.size.height, c.expectedHeight, 1e-3);
+            EXPECT_EQ(m.lineCount, c.expectedLines);
+            EXPECT_LE(m.size.width, c.width + 1e-9);
+        }
+        // A cached answer is the same answer.
+        auto again = TextLayout::measure(c.text, c.font, {c.width, TextLayout::unlimited}, c.mode);
+        EXPECT_NEAR(again.size.height, c.expectedHeight, 1e-3);
+    }
+}
+
+TEST(TextLayoutTest, LatinLinesAreOneLineHeightEach) {
+    Font font = Font::systemFont(14);
+    auto m = TextLayout::measure(kLatin, font, {300, TextLayout::unlimited});
+    EXPECT_NEAR(m.size.height, m.lineCount * font.lineHeight(), 1e-3);
+    EXPECT_NEAR(TextLayout::measure("x", font, {300, 1000}).size.height, font.lineHeight(), 1e-3);
+}
+
+TEST(TextLayoutTest, SingleLineSizeIsRoundedUpAndDoesNotWrap) {
+    Font font = Font::systemFont(14);
+    Size line = TextLayout::sizeOfLine(kLatin, font);
+    EXPECT_EQ(line.height, std::ceil(font.lineHeight()));
+    EXPECT_GT(line.width, 600);
+    EXPECT_EQ(line.width, std::ceil(line.width));
+    EXPECT_EQ(TextLayout::sizeOfLine("", font), (Size{0, 0}));
+}
+
+TEST(TextLayoutTest, HeightLimitKeepsOnlyWholeLines) {
+    Font font = Font::systemFont(14);  // lines of 16.2969
+    struct Case {
+        double heightLimit;
+        int lines;
+    } cases[] = {{35, 2}, {32.6, 2}, {32.5, 1}, {16.3, 1}, {5, 1}, {1000, 3}};
+    for (const auto& c : cases) {
+        auto m = TextLayout::measure(kLatin, font, {300, c.heightLimit});
+        EXPECT_EQ(m.lineCount, c.lines) << c.heightLimit;
+        EXPECT_EQ(m.totalLines, 3);
+        EXPECT_NEAR(m.size.height, c.lines * font.lineHeight(), 1e-3);
+    }
+    // The platform's box size of 200 × 35 with clipping: two whole lines, rounded up.
+    Size box = TextLayout::sizeOfText(kLatin, font, {200, 35}, LineBreakMode::Clip);
+    EXPECT_EQ(box.height, 33);
+    EXPECT_LE(box.width, 200);
+}
+
+TEST(TextLayoutTest, NumberOfLinesLimitsTheHeight) {
+    Font font = Font::systemFont(14);
+    auto two = TextLayout::measure(kLatin, font, {300, TextLayout::unlimited}, LineBreakMode::TruncateTail, 2);
+    EXPECT_EQ(two.lineCount, 2);
+    EXPECT_NEAR(two.size.height, 2 * font.lineHeight(), 1e-3);
+}
+
+TEST(TextLayoutTest, WordWrapKeepsWordsAndBreaksOnlyWordsTooLong) {
+    Font font = Font::systemFont(14);
+    // "cdefghij" fits a line alone but not after "ab ": word wrapping moves it whole,
+    // character wrapping fills the first line.
+    double wordWidth = TextLayout::measure("cdefghij", font, {1000, 100}).size.width;
+    Size box{wordWidth + 2, TextLayout::unlimited};
+    auto word = TextLayout::measure("ab cdefghij", font, box, LineBreakMode::WordWrap);
+    auto chars = TextLayout::measure("ab cdefghij", font, box, LineBreakMode::CharWrap);
+    EXPECT_EQ(word.lineCount, 2);
+    EXPECT_NEAR(word.size.width, wordWidth, 1e-3);
+    EXPECT_EQ(chars.lineCount, 2);
+    EXPECT_GT(chars.size.width, TextLayout::measure("ab cde", font, {1000, 100}).size.width - 1e-3);
+    EXPECT_GT(std::abs(chars.size.width - wordWidth), 0.5);
+    // A word longer than the width is broken at characters in both modes.
+    auto longWord = TextLayout::measure(kLongWord, font, {120, TextLayout::unlimited}, LineBreakMode::WordWrap);
+    EXPECT_LE(longWord.size.width, 120);
+    EXPECT_GT(longWord.lineCount, 1);
+}
+
+TEST(TextLayoutTest, LineBreaksInTheTextStartNewLines) {
+    Font font = Font::systemFont(12);
+    EXPECT_EQ(TextLayout::measure("a\nb", font, {300, TextLayout::unlimited}).lineCount, 2);
+    EXPECT_EQ(TextLayout::measure("a\nb\n", font, {300, TextLayout::unlimited}).lineCount, 3);
+}
+
+TEST(TextLayoutTest, InvalidUtf8IsMeasuredNotRejected) {
+    auto m = TextLayout::measure(std::string("ab\xff\xfe" "cd"), Font::systemFont(12), {300, TextLayout::unlimited});
+    EXPECT_EQ(m.lineCount, 1);
+    EXPECT_GT(m.size.width, 0);
+}
+
+TEST(TextLayoutTest, AttributedFontsApplyOverUtf16Ranges) {
+    // "😍" is two UTF-16 units: the bold range 3..8 covers "bold " exactly.
+    AttributedString text("😍 bold rest", Font::systemFont(14));
+    auto plain = TextLayout::measure(text, {1000, TextLayout::unlimited});
+    text.setFont(Font::boldSystemFont(30), {3, 4});
+    auto big = TextLayout::measure(text, {1000, TextLayout::unlimited});
+    EXPECT_NEAR(big.size.height, Font::boldSystemFont(30).lineHeight(), 1e-3);
+    EXPECT_GT(big.size.width, plain.size.width);
+    // Colours and links do not change the layout.
+    AttributedString coloured("😍 bold rest", Font::systemFont(14));
+    coloured.setColor(Color::red(), {0, 4});
+    coloured.setLink("id123", {3, 4});
+    EXPECT_EQ(TextLayout::measure(coloured, {1000, TextLayout::unlimited}).size, plain.size);
+}
+
+TEST(TextLayoutTest, AttributedTextWrapsAsItsParagraphStyleSays) {
+    AttributedString text(kLongWord, Font::systemFont(14));
+    text.setParagraphStyle({TextAlignment::Left, LineBreakMode::CharWrap, 0});
+    auto m = TextLayout::measure(text, {120, TextLayout::unlimited});
+    EXPECT_NEAR(m.size.height, 97.7812, 1e-3);
+    text.setParagraphStyle({TextAlignment::Left, LineBreakMode::CharWrap, 4});
+    EXPECT_NEAR(TextLayout::measure(text, {120, TextLayout::unlimited}).size.height, 97.7812 + 5 * 4, 1e-3);
+}
+
+TEST(TextLayoutTest, IndexAtPointFindsTheLinkUnderATap) {
+    AttributedString text("see #photo now", Font::systemFont(14));
+    text.setLink("lirvane://hashtag/photo", {4, 6});
+    Font font = Font::systemFont(14);
+    double before = TextLayout::measure("see ", font, {1000, 100}).size.width;
+    double through = TextLayout::measure("see #pho", font, {1000, 100}).size.width;
+    auto index = TextLayout::indexAtPoint(text, 300, {(before + through) / 2, 8});
+    ASSERT_TRUE(index);
+    EXPECT_EQ(text.linkAt(*index), "lirvane://hashtag/photo");
+    auto onSee = TextLayout::indexAtPoint(text, 300, {2, 8});
+    ASSERT_TRUE(onSee);
+    EXPECT_EQ(*onSee, 0u);
+    EXPECT_FALSE(TextLayout::indexAtPoint(text, 300, {2, 40}));
+}
+
+TEST(TextLayoutTest, DrawsTextInItsColourWithinTheRect) {
+    Context context(Size{120, 40}, false, 1);
+    context.setFillColor(Color::white());
+    context.fillRect(Rect(0, 0, 120, 40));
+    Size drawn = TextLayout::draw(context, "Lirvane lirvane lirvane", Rect(10, 5, 100, 20), Font::boldSystemFont(14),
+                                  Color::red(), LineBreakMode::TruncateTail);
+    EXPECT_NEAR(drawn.height, Font::boldSystemFont(14).lineHeight(), 1e-3);
+    Image image = context.makeImage();
+    int redPixels = 0, outside = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            const auto* p = image.pixel(x, y);
+            bool inked = p[1] < 250;
+            if (!inked) continue;
+            if (x < 10 || x >= 110 || y < 5 || y >= 25) ++outside;
+            if (p[0] > 200 && p[1] < 60 && p[2] < 60) ++redPixels;
+        }
+    }
+    EXPECT_GT(redPixels, 20);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST(TextLayoutTest, TruncatedTailStaysInsideAndCentredTextIsCentred) {
+    auto inkColumns = [](const Image& image) {
+        int first = image.width(), last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y)[3] > 0) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return std::pair(first, last);
+    };
+    Context centred(Size{200, 20}, false, 1);
+    TextLayout::draw(centred, "ab", Rect(0, 0, 200, 20), Font::systemFont(14), Color::black(),
+                     LineBreakMode::WordWrap, TextAlignment::Center);
+    auto [first, last] = inkColumns(centred.makeImage());
+    EXPECT_NEAR((first + last) / 2.0, 100, 2);
+
+    Context truncated(Size{200, 20}, false, 1);
+    TextLayout::draw(truncated, kLatin, Rect(0, 0, 100, 20), Font::systemFont(14), Color::black(),
+                     LineBreakMode::TruncateTail, TextAlignment::Left, 1);
+    auto [tf, tl] = inkColumns(truncated.makeImage());
+    EXPECT_LT(tl, 100);
+    EXPECT_GT(tl, 60);  // filled up to the ellipsis, not cut at a word
+}
+
+TEST(TextLayoutTest, MeasuringFromSeveralThreadsAgrees) {
+    TextLayout::clearCache();
+    const std::string texts[] = {kLatin, kJapanese, kMixed, kEmoji};
+    std::vector<double> expected;
+    for (const auto& t : texts) expected.push_back(TextLayout::measure(t, Font::systemFont(13), {200, 1e9}).size.height);
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches{0};
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 20; ++round) {
+                if (round % 5 == 0 && i == 0) TextLayout::clearCache();
+                for (std::size_t k = 0; k < 4; ++k) {
+                    double h = TextLayout::measure(texts[k], Font::systemFont(13), {200, 1e9}).size.height;
+                    if (h != expected[k]) ++mismatches;
+                }
+                Font::boldSystemFont(10 + round).lineHeight();
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST(TextLayoutTest, TruncationKeepsTheLinesThatFitTheRect) {
+    Font font = Font::systemFont(14);
+    double line = font.lineHeight();
+    // Room for two and a half lines: two are drawn, the second ending in an ellipsis.
+    Context context(Size{120, 80}, false, 1);
+    Size drawn = TextLayout::draw(context, kLatin, Rect(0, 0, 120, line * 2.5), font, Color::black(),
+                                  LineBreakMode::TruncateTail);
+    EXPECT_NEAR(drawn.height, 2 * line, 1e-3);
+    Image image = context.makeImage();
+    int lastInkRow = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y)[3] > 0) lastInkRow = y;
+    EXPECT_GT(lastInkRow, int(line));
+    EXPECT_LT(lastInkRow, int(std::ceil(2 * line)));
+    // Two lines by count give the same picture.
+    Context counted(Size{120, 80}, false, 1);
+    TextLayout::draw(counted, kLatin, Rect(0, 0, 120, 80), font, Color::black(), LineBreakMode::TruncateTail,
+                     TextAlignment::Left, 2);
+    EXPECT_EQ(counted.makeImage().pixels(), image.pixels());
+}
+
+TEST(TextLayoutTest, TextHonoursAnImageMaskClip) {
+    Image maskSource(2, 1);
+    for (int x = 0; x < 2; ++x) maskSource.pixel(x, 0)[3] = 255;  // black left …
+    std::fill_n(maskSource.pixel(1, 0), 3, 255);                   // … white right
+    Context context(Size{100, 20}, false, 1);
+    context.setInterpolationQuality(InterpolationQuality::None);
+    context.clipToMask(Rect(0, 0, 100, 20), Image::imageMask(maskSource));
+    TextLayout::draw(context, "WWWWWWWWWWWWWWWWWWWW", Rect(0, 0, 100, 20), Font::boldSystemFont(14), Color::black(),
+                     LineBreakMode::Clip);
+    Image image = context.makeImage();
+    int left = 0, right = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (image.pixel(x, y)[3] > 0) ++(x < 50 ? left : right);
+    EXPECT_GT(left, 100);
+    EXPECT_EQ(right, 0);
+}

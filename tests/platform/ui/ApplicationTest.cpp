@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+
+using namespace ui;
+
+namespace {
+
+class ApplicationTest : public uitest::UiFixture {};
+
+class Delegate : public ApplicationDelegate {
+public:
+    std::vector<std::string> calls;
+    Json options;
+    bool applicationDidFinishLaunchingWithOptions(Application&, const Json& launchOptions) override {
+        calls.push_back("launch");
+        options = launchOptions;
+        return true;
+    }
+    void applicationWillResignActive(Application&) override { calls.push_back("resign"); }
+    void applicationDidEnterBackground(Application&) override { calls.push_back("background"); }
+    void applicationWillEnterForeground(Application&) override { calls.push_back("foreground"); }
+    void applicationDidBecomeActive(Application&) override { calls.push_back("active"); }
+    void applicationWillTerminate(Application&) override { calls.push_back("terminate"); }
+    bool applicationOpenURL(Application&, const std::string& url, const std::optional<std::string>& source,
+                            const Json&) override {
+        calls.push_back("open " + url + " from " + source.value_or("?"));
+        return url.rfind("lirvane:", 0) == 0;
+    }
+};
+
+TEST_F(ApplicationTest, StatesAndDelegateCallbacksInOrder) {
+    auto& app = Application::sharedApplication();
+    auto delegate = std::make_shared<Delegate>();
+    app.setDelegate(delegate);
+    int resignNotes = 0;
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        this, UIApplicationWillResignActiveNotification, nullptr,
+        [&](const foundation::Notification&) { ++resignNotes; });
+    Json options = {{UIApplicationLaunchOptionsRemoteNotificationKey, {{"aps", {{"badge", 1}}}}}};
+    EXPECT_TRUE(app.launch(options));
+    EXPECT_EQ(app.applicationState(), ApplicationState::Active);
+    EXPECT_EQ(delegate->options, options);
+    app.enterBackground();
+    EXPECT_EQ(app.applicationState(), ApplicationState::Background);
+    app.becomeActive();
+    app.terminate();
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"launch", "active", "resign", "background", "foreground",
+                                                          "active", "terminate"}));
+    EXPECT_EQ(resignNotes, 1);
+    foundation::NotificationCenter::defaultCenter().removeObserver(this);
+    EXPECT_TRUE(app.openURLFromOutside("lirvane://post/1", std::string("com.example")));
+    EXPECT_FALSE(app.openURLFromOutside("other://x", std::nullopt));
+    EXPECT_EQ(delegate->calls.back(), "open other://x from ?");
+}
+
+TEST_F(ApplicationTest, OpeningURLsGoesThroughTheHook) {
+    auto& app = Application::sharedApplication();
+    EXPECT_TRUE(app.canOpenURL("https://example.com"));
+    EXPECT_FALSE(app.canOpenURL("itms-apps://itunes.example/app"));
+    EXPECT_TRUE(app.openURL("mailto:a@example.com"));
+    EXPECT_FALSE(app.openURL("otherapp://x"));
+    EXPECT_EQ(app.openedURLs(), std::vector<std::string>{"mailto:a@example.com"});
+    std::vector<std::string> handed;
+    app.setCanOpenURLHandler([](const std::string& url) { return url.rfind("otherapp:", 0) == 0; });
+    app.setOpenURLHandler([&](const std::string& url) {
+        handed.push_back(url);
+        return true;
+    });
+    EXPECT_TRUE(app.canOpenURL("otherapp://x"));
+    EXPECT_TRUE(app.openURL("itms-apps://itunes.example/app"));
+    EXPECT_EQ(handed, std::vector<std::string>{"itms-apps://itunes.example/app"});
+}
+
+TEST_F(ApplicationTest, DeviceValuesAndStatusBar) {
+    auto& app = Application::sharedApplication();
+    EXPECT_EQ(Screen::mainScreen().bounds(), Rect(0, 0, 320, 568));
+    EXPECT_EQ(Screen::mainScreen().scale(), 2.0);
+    EXPECT_EQ(app.statusBarFrame(), Rect(0, 0, 320, 20));
+    app.setStatusBarHidden(true, StatusBarAnimation::Fade);
+    EXPECT_TRUE(app.isStatusBarHidden());
+    EXPECT_EQ(app.statusBarFrame(), Rect());
+    app.setApplicationIconBadgeNumber(3);
+    EXPECT_EQ(app.applicationIconBadgeNumber(), 3);
+    app.setNetworkActivityIndicatorVisible(true);
+    EXPECT_TRUE(app.isNetworkActivityIndicatorVisible());
+    // Controller-based status bar: the top controller decides.
+    struct Hidden : ViewController {
+        bool prefersStatusBarHidden() const override { return true; }
+        StatusBarStyle preferredStatusBarStyle() const override { return StatusBarStyle::LightContent; }
+    };
+    app.setStatusBarHidden(false);
+    app.setViewControllerBasedStatusBarAppearance(true);
+    auto root = std::make_shared<ViewController>();
+    auto window = showInWindow(root);
+    EXPECT_FALSE(app.isStatusBarHidden());
+    root->presentViewController(std::make_shared<Hidden>(), false);
+    EXPECT_TRUE(app.isStatusBarHidden());
+    EXPECT_EQ(app.statusBarStyle(), StatusBarStyle::LightContent);
+    root->dismissViewControllerAnimated(false);
+    EXPECT_FALSE(app.isStatusBarHidden());
+}
+
+TEST_F(ApplicationTest, MemoryWarningsReachEveryController) {
+    struct Counting : ViewController {
+        int warnings = 0;
+        void didReceiveMemoryWarning() override { ++warnings; }
+    };
+    auto root = std::make_shared<Counting>();
+    auto child = std::make_shared<Counting>();
+    auto modal = std::make_shared<Counting>();
+    root->addChildViewController(child);
+    auto window = showInWindow(root);
+    root->presentViewController(modal, false);
+    Application::sharedApplication().receiveMemoryWarning();
+    EXPECT_EQ(root->warnings, 1);
+    EXPECT_EQ(child->warnings, 1);
+    EXPECT_EQ(modal->warnings, 1);
+}
+
+TEST_F(ApplicationTest, TouchesAreDroppedWhileIgnoringInteraction) {
+    auto window = std::make_shared<Window>();
+    auto button = std::make_shared<Button>(Rect(0, 0, 50, 50));
+    window->addSubview(button);
+    int taps = 0;
+    button->addEventHandler([&](Control&) { ++taps; }, ControlEventTouchUpInside);
+    auto& app = Application::sharedApplication();
+    app.beginIgnoringInteractionEvents();
+    window->tap({10, 10});
+    app.endIgnoringInteractionEvents();
+    window->tap({10, 10});
+    EXPECT_EQ(taps, 1);
+}
+
+class SheetScreen : public ViewController, public ActionSheetDelegate {
+public:
+    std::vector<long> clicked;
+    std::vector<long> dismissed;
+    void actionSheet(ActionSheet& sheet, long clickedButtonAtIndex) override {
+        clicked.push_back(sheet.tag() * 100 + clickedButtonAtIndex);
+    }
+    void actionSheetDidDismissWithButtonIndex(ActionSheet&, long buttonIndex) override {
+        dismissed.push_back(buttonIndex);
+    }
+};
+
+TEST_F(ApplicationTest, ActionSheetAnswersByButtonIndex) {
+    auto screen = std::make_shared<SheetScreen>();
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({screen});
+    auto window = showInWindow(tabs);
+    std::weak_ptr<ActionSheet> weakSheet;
+    {
+        auto sheet = std::make_shared<ActionSheet>(std::nullopt, screen->self<ActionSheetDelegate>(),
+                                                   std::string("Cancel"), std::string("Delete"),
+                                                   std::vector<std::string>{"Twitter", "Facebook"});
+        sheet->setTag(3);
+        EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
+        EXPECT_EQ(sheet->firstOtherButtonIndex(), 1);
+        EXPECT_EQ(sheet->cancelButtonIndex(), 3);
+        EXPECT_EQ(sheet->buttonTitleAtIndex(2), "Facebook");
+        sheet->showFromTabBar(tabs->tabBar());
+        weakSheet = sheet;
+    }
+    // The window keeps the sheet while it shows.
+    auto sheet = weakSheet.lock();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->window(), window);
+    // A real tap on the second other button.
+    window->layoutIfNeeded();
+    auto facebook = sheet->buttons()[2];
+    window->tap(facebook->convertPointToView(Point{5, 5}, nullptr));
+    EXPECT_EQ(screen->clicked, std::vector<long>{302});
+    EXPECT_EQ(screen->dismissed, std::vector<long>{2});
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(sheet->superview(), nullptr);
+
+    // A sheet with a handler per button.
+    auto withHandlers = std::make_shared<ActionSheet>();
+    int shared = 0;
+    withHandlers->addButtonWithTitle("Share", [&] { ++shared; });
+    withHandlers->setCancelButtonIndex(withHandlers->addButtonWithTitle("Cancel"));
+    withHandlers->showInView(screen->view());
+    withHandlers->pressButtonAtIndex(0);
+    EXPECT_EQ(shared, 1);
+    EXPECT_FALSE(withHandlers->isVisible());
+}
+
+}  // namespace

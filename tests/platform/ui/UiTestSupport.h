@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Nib.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "support/TestFixture.h"
+
+namespace uitest {
+
+// A fresh sandbox and manual clock, plus the UI's own shared state reset.
+class UiFixture : public testsupport::Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        ui::Storyboard::resetRegistry();
+        ui::Nib::resetRegistry();
+        ui::View::setAnimationsEnabled(true);
+    }
+    void TearDown() override {
+        ui::Storyboard::resetRegistry();
+        Fixture::TearDown();
+    }
+
+    // A key, visible window showing `root`.
+    std::shared_ptr<ui::Window> showInWindow(const std::shared_ptr<ui::ViewController>& root) {
+        auto window = std::make_shared<ui::Window>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        return window;
+    }
+};
+
+// A controller that writes each lifecycle call into a shared log as "<name>.<call>".
+class LoggingController : public ui::ViewController {
+public:
+    LoggingController(std::string name, std::shared_ptr<std::vector<std::string>> log)
+        : name_(std::move(name)), log_(std::move(log)) {}
+
+    void viewDidLoad() override { add("viewDidLoad"); }
+    void viewWillAppear(bool animated) override { add("viewWillAppear"); }
+    void viewDidAppear(bool animated) override { add("viewDidAppear"); }
+    void viewWillDisappear(bool animated) override { add("viewWillDisappear"); }
+    void viewDidDisappear(bool animated) override { add("viewDidDisappear"); }
+
+    const std::string& name() const { return name_; }
+
+protected:
+    void add(const std::string& call) { log_->push_back(name_ + "." + call); }
+
+private:
+    std::string name_;
+    std::shared_ptr<std::vector<std::string>> log_;
+};
+
+using Log = std::vector<std::string>;
+
+inline std::shared_ptr<Log> makeLog() { return std::make_shared<Log>(); }
+
+}  // namespace uitest
