@@ -1,0 +1,182 @@
+#include "platform/gpu/Kernel.h"
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace gpu::kernel {
+
+void applyTables(const Texture& in, Texture& out, const ChannelTables& tables) {
+    const int w = out.width();
+    KernelPool::shared().parallelRows(out.height(), w / 4, [&](int y0, int y1) {
+        const auto& tr = tables[0];
+        const auto& tg = tables[1];
+        const auto& tb = tables[2];
+        const auto& ta = tables[3];
+        for (int y = y0; y < y1; ++y) {
+            const std::uint8_t* s = in.row(y);
+            std::uint8_t* d = out.row(y);
+            for (int x = 0; x < w; ++x) {
+                d[4 * x] = tr[s[4 * x]];
+                d[4 * x + 1] = tg[s[4 * x + 1]];
+                d[4 * x + 2] = tb[s[4 * x + 2]];
+                d[4 * x + 3] = ta[s[4 * x + 3]];
+            }
+        }
+    });
+}
+
+namespace {
+
+// Folds fractional taps into weights on whole texel offsets: a tap at offset o covers
+// floor(o) with weight (1 - f) and floor(o) + 1 with weight f, f = o - floor(o), which is
+// exactly a bilinear read at that offset.
+std::vector<std::pair<int, float>> foldTaps(const Tap* taps, int count) {
+    std::map<int, float> weights;
+    for (int i = 0; i < count; ++i) {
+        double o = taps[i].offset;
+        double fl = std::floor(o);
+        float f = static_cast<float>(o - fl);
+        int i0 = static_cast<int>(fl);
+        weights[i0] += taps[i].weight * (1.0f - f);
+        if (f != 0.0f) weights[i0 + 1] += taps[i].weight * f;
+    }
+    return {weights.begin(), weights.end()};
+}
+
+}  // namespace
+
+void convolve(const Texture& in, Texture& out, const Tap* taps, int tapCount, bool vertical) {
+    const auto folded = foldTaps(taps, tapCount);
+    const int w = in.width();
+    const int h = in.height();
+    const int n = static_cast<int>(folded.size());
+    std::vector<int> offsets(n);
+    std::vector<float> weights(n);
+    int reach = 0;
+    for (int i = 0; i < n; ++i) {
+        offsets[i] = folded[i].first;
+        weights[i] = folded[i].second * kInv255;
+        reach = std::max(reach, std::abs(offsets[i]));
+    }
+    const int rowFloats = w * 4;
+    if (vertical) {
+        KernelPool::shared().parallelRows(h, w * n / 2, [&](int y0, int y1) {
+            std::vector<float> acc(rowFloats);
+            for (int y = y0; y < y1; ++y) {
+                std::fill(acc.begin(), acc.end(), 0.0f);
+                for (int t = 0; t < n; ++t) {
+                    const int sy = std::clamp(y + offsets[t], 0, h - 1);
+                    const std::uint8_t* s = in.row(sy);
+                    const float wt = weights[t];
+                    float* a = acc.data();
+                    for (int k = 0; k < rowFloats; ++k) a[k] += wt * static_cast<float>(s[k]);
+                }
+                std::uint8_t* d = out.row(y);
+                for (int k = 0; k < rowFloats; ++k) d[k] = pack(acc[k]);
+            }
+        });
+    } else {
+        KernelPool::shared().parallelRows(h, w * n / 2, [&](int y0, int y1) {
+            // The row with `reach` texels of edge repeated on each side (clamp to edge).
+            std::vector<std::uint8_t> padded(static_cast<std::size_t>(w + 2 * reach) * 4);
+            std::vector<float> acc(rowFloats);
+            for (int y = y0; y < y1; ++y) {
+                const std::uint8_t* s = in.row(y);
+                for (int x = 0; x < reach; ++x) {
+                    std::memcpy(&padded[4 * x], s, 4);
+                    std::memcpy(&padded[4 * (reach + w + x)], s + 4 * (w - 1), 4);
+                }
+                std::memcpy(&padded[4 * reach], s, 4 * static_cast<std::size_t>(w));
+                std::fill(acc.begin(), acc.end(), 0.0f);
+                for (int t = 0; t < n; ++t) {
+                    const std::uint8_t* p = padded.data() + 4 * (reach + offsets[t]);
+                    const float wt = weights[t];
+                    float* a = acc.data();
+                    for (int k = 0; k < rowFloats; ++k) a[k] += wt * static_cast<float>(p[k]);
+                }
+                std::uint8_t* d = out.row(y);
+                for (int k = 0; k < rowFloats; ++k) d[k] = pack(acc[k]);
+            }
+        });
+    }
+}
+
+Pixel sampleBilinear(const Texture& t, float u, float v) {
+    float x = u * static_cast<float>(t.width()) - 0.5f;
+    float y = v * static_cast<float>(t.height()) - 0.5f;
+    // Far outside (or NaN) reads the edge, and keeps the conversions below defined.
+    if (!(x >= -1.0f)) x = -1.0f;
+    if (!(y >= -1.0f)) y = -1.0f;
+    x = std::min(x, static_cast<float>(t.width()));
+    y = std::min(y, static_cast<float>(t.height()));
+    const float fx0 = std::floor(x);
+    const float fy0 = std::floor(y);
+    const float fx = x - fx0;
+    const float fy = y - fy0;
+    const int x0 = std::clamp(static_cast<int>(fx0), 0, t.width() - 1);
+    const int x1 = std::clamp(static_cast<int>(fx0) + 1, 0, t.width() - 1);
+    const int y0 = std::clamp(static_cast<int>(fy0), 0, t.height() - 1);
+    const int y1 = std::clamp(static_cast<int>(fy0) + 1, 0, t.height() - 1);
+    const std::uint8_t* p00 = t.pixel(x0, y0);
+    const std::uint8_t* p10 = t.pixel(x1, y0);
+    const std::uint8_t* p01 = t.pixel(x0, y1);
+    const std::uint8_t* p11 = t.pixel(x1, y1);
+    float c[4];
+    for (int k = 0; k < 4; ++k) {
+        float top = p00[k] + (p10[k] - p00[k]) * fx;
+        float bottom = p01[k] + (p11[k] - p01[k]) * fx;
+        c[k] = (top + (bottom - top) * fy) * kInv255;
+    }
+    return {c[0], c[1], c[2], c[3]};
+}
+
+}  // namespace gpu::kernel
+
+namespace gpu::kernel {
+
+void convolve2D(const Texture& in, Texture& out, const Tap2* taps, int tapCount) {
+    struct Offset {
+        int dx, dy;
+        float weight;
+    };
+    std::map<std::pair<int, int>, float> folded;
+    for (int i = 0; i < tapCount; ++i) {
+        const double fx0 = std::floor(double(taps[i].dx));
+        const double fy0 = std::floor(double(taps[i].dy));
+        const float fx = static_cast<float>(taps[i].dx - fx0);
+        const float fy = static_cast<float>(taps[i].dy - fy0);
+        const int ix = static_cast<int>(fx0);
+        const int iy = static_cast<int>(fy0);
+        const float w = taps[i].weight;
+        folded[{ix, iy}] += w * (1 - fx) * (1 - fy);
+        if (fx != 0) folded[{ix + 1, iy}] += w * fx * (1 - fy);
+        if (fy != 0) folded[{ix, iy + 1}] += w * (1 - fx) * fy;
+        if (fx != 0 && fy != 0) folded[{ix + 1, iy + 1}] += w * fx * fy;
+    }
+    std::vector<Offset> offsets;
+    for (const auto& [k, w] : folded) offsets.push_back({k.first, k.second, w * kInv255});
+    const int w = in.width();
+    const int h = in.height();
+    KernelPool::shared().parallelRows(h, w * long(offsets.size()), [&](int y0, int y1) {
+        std::vector<float> acc(static_cast<std::size_t>(w) * 4);
+        for (int y = y0; y < y1; ++y) {
+            std::fill(acc.begin(), acc.end(), 0.0f);
+            for (const auto& o : offsets) {
+                const std::uint8_t* s = in.row(std::clamp(y + o.dy, 0, h - 1));
+                for (int x = 0; x < w; ++x) {
+                    const std::uint8_t* p = s + 4 * std::clamp(x + o.dx, 0, w - 1);
+                    float* a = &acc[std::size_t(4 * x)];
+                    a[0] += o.weight * p[0];
+                    a[1] += o.weight * p[1];
+                    a[2] += o.weight * p[2];
+                    a[3] += o.weight * p[3];
+                }
+            }
+            std::uint8_t* d = out.row(y);
+            for (int k = 0; k < 4 * w; ++k) d[k] = pack(acc[std::size_t(k)]);
+        }
+    });
+}
+
+}  // namespace gpu::kernel
