@@ -17,13 +17,10 @@ void GPUImageFaceFilter::renderToTexture(const std::vector<const gpu::Texture*>&
         const float s = hsv.s / 255.0f;
         const float v = hsv.v;
         const float dv = (v - va) / (0.5f * va);
-        auto bell = [dv](float dh) { return std::exp(-0.5f * (dh * dh + dv * dv)); };
-        float alpha;
-        if (h < 180.0f) {
-            alpha = bell((h - 30.0f) / 30.0f) * (1.0f - bell(h / 10.0f));
-        } else {
-            alpha = bell((h - 390.0f) / 30.0f) * (1.0f - bell((h - 360.0f) / 10.0f));
-        }
+        auto bell = [dv](float dh) { return gpu::kernel::expFast(-0.5f * (dh * dh + dv * dv)); };
+        // Near 0° and near 360° the same bells, one turn apart.
+        const float hh = h < 180.0f ? h : h - 360.0f;
+        const float alpha = bell((hh - 30.0f) / 30.0f) * (1.0f - bell(hh / 10.0f));
         // s is handed over as if on the 0-255 scale.
         HSVConversion::toRGB(h, s, v, p);
         p.a = alpha;

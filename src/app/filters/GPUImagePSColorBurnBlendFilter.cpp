@@ -7,7 +7,8 @@ void GPUImagePSColorBurnBlendFilter::renderToTexture(const std::vector<const gpu
                 [](const gpu::kernel::Pixel& B, const gpu::kernel::Pixel& O, float ap,
                    gpu::kernel::Pixel& R) {
             auto burn = [](float b, float o) {
-                return 1.0f - (o > 0.0f ? (1.0f - b) / o : (b >= 1.0f ? 0.0f : 1.0f));
+                const float quotient = (1.0f - b) / o;
+                return 1.0f - (o > 0.0f ? quotient : (b >= 1.0f ? 0.0f : 1.0f));
             };
             R.r = burn(B.r, O.r);
             R.g = burn(B.g, O.g);

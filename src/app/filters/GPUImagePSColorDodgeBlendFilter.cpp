@@ -12,7 +12,8 @@ void GPUImagePSColorDodgeBlendFilter::renderToTexture(const std::vector<const gp
             auto ch = [&](float b, float o) {
                 const float h = o * (1.0f - B.a) + b * (1.0f - O.a);
                 const float od = std::clamp(o * inv * s, 0.0f, 0.99f);
-                return P >= o * B.a + b * O.a ? b * O.a / (1.0f - od) + h : P + h;
+                const float dodged = b * O.a / (1.0f - od) + h;
+                return P >= o * B.a + b * O.a ? dodged : P + h;
             };
             R.r = ch(B.r, O.r);
             R.g = ch(B.g, O.g);

@@ -8,8 +8,9 @@ void GPUImagePSOverlayBlendFilter::renderToTexture(const std::vector<const gpu::
                    gpu::kernel::Pixel& R) {
             auto ch = [&](float b, float o) {
                 const float rest = o * (1.0f - B.a) + b * (1.0f - O.a);
-                return 2.0f * b < B.a ? 2.0f * o * b + rest
-                                      : O.a * B.a - 2.0f * (B.a - b) * (O.a - o) + rest;
+                const float low = 2.0f * o * b + rest;
+                const float high = O.a * B.a - 2.0f * (B.a - b) * (O.a - o) + rest;
+                return 2.0f * b < B.a ? low : high;
             };
             R.r = ch(B.r, O.r);
             R.g = ch(B.g, O.g);

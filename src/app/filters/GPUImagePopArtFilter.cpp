@@ -9,23 +9,24 @@ void GPUImagePopArtFilter::renderToTexture(const std::vector<const gpu::Texture*
                                            gpu::Texture& output) {
     gpu::kernel::map1(*inputs[0], output, [](gpu::kernel::Pixel& p) {
         auto hsv = HSVConversion::toHSV(p.r, p.g, p.b);
-        float s = hsv.s;
-        if (s > 0.85f * 255.0f) {
-            s *= 1.2f;
-        } else if (s > 0.7f * 255.0f) {
-            s *= 0.55f;
-        } else if (s > 0.6f * 255.0f) {
-            s *= 0.45f;
-        } else if (s > 0.5f * 255.0f) {
-            s *= 0.35f;
-        } else if (s > 0.4f * 255.0f) {
-            s *= 0.25f;
-        } else {
-            s *= 0.2f;
-        }
+        const float s0 = hsv.s;
+        // The first band the saturation lies above sets its factor.
+        float factor = 0.2f;
+        factor = s0 > 0.4f * 255.0f ? 0.25f : factor;
+        factor = s0 > 0.5f * 255.0f ? 0.35f : factor;
+        factor = s0 > 0.6f * 255.0f ? 0.45f : factor;
+        factor = s0 > 0.7f * 255.0f ? 0.55f : factor;
+        factor = s0 > 0.85f * 255.0f ? 1.2f : factor;
+        const float s = s0 * factor;
         // 0.85 × 225, not × 255: the threshold the look was tuned with.
-        const bool warm = (hsv.h > 0.0f && hsv.h <= 60.0f) || (hsv.h >= 300.0f && hsv.h <= 360.0f);
-        if (warm && s > 0.85f * 225.0f) s *= 4.0f;
-        HSVConversion::toRGB(hsv.h, s, hsv.v * 1.3f, p);
+        // Hues in (0, 60] or [300, 360] are warm.
+        float warm = hsv.h <= 60.0f ? 1.0f : 0.0f;
+        warm = hsv.h > 0.0f ? warm : 0.0f;
+        float highWarm = hsv.h >= 300.0f ? 1.0f : 0.0f;
+        highWarm = hsv.h <= 360.0f ? highWarm : 0.0f;
+        warm = highWarm > 0.0f ? 1.0f : warm;
+        const float strong = s > 0.85f * 225.0f ? warm : 0.0f;
+        const float boosted = s * 4.0f;
+        HSVConversion::toRGB(hsv.h, strong > 0.0f ? boosted : s, hsv.v * 1.3f, p);
     });
 }

@@ -2,7 +2,8 @@
 
 // The HSV conversions shared by the Zedevaz, PopArt and Face kinds, with the forms those
 // kinds rely on: S on a 0-255 scale, V on the scale of the channels, an H of 360 or more
-// turned into floor(H / 360) and the fraction mirrored in the third sixth.
+// turned into floor(H / 360) and the fraction mirrored in the third sixth. Written with
+// selects instead of branches so that the per-pixel loops vectorise.
 
 #include <algorithm>
 #include <cmath>
@@ -15,46 +16,49 @@ struct HSV {
     float h, s, v;
 };
 
-inline HSV toHSV(float r, float g, float b) {
+[[gnu::always_inline]] inline HSV toHSV(float r, float g, float b) {
     const float mx = std::max(std::max(r, g), b);
     const float mn = std::min(std::min(r, g), b);
     const float d = mx - mn;
-    float h = 0.0f;
-    if (d > 0.0f) {
-        if (mx == r) {
-            h = 60.0f * (g - b) / d;
-        } else if (mx == g) {
-            h = 60.0f * (b - r) / d + 120.0f;
-        } else {
-            h = 60.0f * (r - g) / d + 240.0f;
-        }
-    }
-    if (h < 0.0f) h += 360.0f;
-    const float s = mx > 0.0f ? 255.0f * d / mx : 0.0f;
-    return {h, s, mx};
+    const float inv = 60.0f / std::max(d, 1e-30f);
+    const float hr = (g - b) * inv;
+    const float hg = (b - r) * inv + 120.0f;
+    const float hb = (r - g) * inv + 240.0f;
+    float h = mx == r ? hr : (mx == g ? hg : hb);
+    h = d > 0.0f ? h : 0.0f;
+    const float wrapped = h + 360.0f;
+    h = h < 0.0f ? wrapped : h;
+    const float s = 255.0f * d / std::max(mx, 1e-30f);
+    return {h, mx > 0.0f ? s : 0.0f, mx};
 }
 
 // Writes r, g, b of p (alpha untouched).
-inline void toRGB(float h, float s, float v, gpu::kernel::Pixel& p) {
-    if (h >= 360.0f) h = std::floor(h / 360.0f);
-    if (h < 0.0f) h += 360.0f;
-    s = std::clamp(s, 0.0f, 255.0f);
-    v = std::clamp(v, 0.0f, 255.0f);
-    const int i = std::abs(static_cast<int>(std::floor(h / 60.0f)));
-    float f = h / 60.0f - static_cast<float>(i);
-    if (i == 2) f = 1.0f - f;
+[[gnu::always_inline]] inline void toRGB(float h, float s, float v, gpu::kernel::Pixel& p) {
+    const float turns = gpu::kernel::floorFast(h / 360.0f);
+    h = h >= 360.0f ? turns : h;
+    const float wrapped = h + 360.0f;
+    h = h < 0.0f ? wrapped : h;
+    s = std::min(std::max(s, 0.0f), 255.0f);
+    v = std::min(std::max(v, 0.0f), 255.0f);
+    // The sixth of the circle, kept as a float so that the selects below stay in one type.
+    const float i = std::fabs(gpu::kernel::floorFast(h / 60.0f));
+    const float f0 = h / 60.0f - i;
+    const float f = i == 2.0f ? 1.0f - f0 : f0;
     const float sn = s / 255.0f;
     const float pp = v * (1.0f - sn);
     const float q = v * (1.0f - sn * f);
     const float t = v * (1.0f - (1.0f - f) * sn);
-    switch (i) {
-        case 1: p.r = q; p.g = v; p.b = pp; break;
-        case 2: p.r = pp; p.g = v; p.b = q; break;
-        case 3: p.r = pp; p.g = q; p.b = v; break;
-        case 4: p.r = t; p.g = pp; p.b = v; break;
-        case 5: p.r = v; p.g = pp; p.b = q; break;
-        default: p.r = v; p.g = t; p.b = pp; break;
-    }
+    // Sixths 0..5: (v,t,p) (q,v,p) (p,v,q) (p,q,v) (t,p,v) (v,p,q).
+    const bool i0 = i == 0.0f, i1 = i == 1.0f, i2 = i == 2.0f;
+    const bool i3 = i == 3.0f, i4 = i == 4.0f, i5 = i == 5.0f;
+    const float r1 = i4 ? t : pp;
+    const float r2 = i1 ? q : r1;
+    p.r = (i0 | i5) ? v : r2;
+    const float g1 = i3 ? q : pp;
+    const float g2 = i0 ? t : g1;
+    p.g = (i1 | i2) ? v : g2;
+    const float b1 = (i2 | i5) ? q : pp;
+    p.b = (i3 | i4) ? v : b1;
 }
 
 }  // namespace HSVConversion

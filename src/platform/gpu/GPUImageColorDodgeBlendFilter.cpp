@@ -13,7 +13,8 @@ void GPUImageColorDodgeBlendFilter::renderToTexture(const std::vector<const gpu:
         auto ch = [&](float b, float o) {
             const float e = o * (1.0f - ba) + b * (1.0f - oa);
             const float q = std::clamp(o * inv, 0.0f, 0.99f);
-            return o * ba + b * oa <= k ? b * oa / (1.0f - q) + e : k + e;
+            const float dodged = b * oa / (1.0f - q) + e;
+            return o * ba + b * oa <= k ? dodged : k + e;
         };
         B.r = ch(B.r, O.r);
         B.g = ch(B.g, O.g);

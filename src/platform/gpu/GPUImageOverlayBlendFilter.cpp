@@ -10,7 +10,9 @@ void GPUImageOverlayBlendFilter::renderToTexture(const std::vector<const gpu::Te
         const float ba = B.a, oa = O.a;
         auto ch = [&](float b, float o) {
             const float rest = o * (1.0f - ba) + b * (1.0f - oa);
-            return 2.0f * b < ba ? 2.0f * o * b + rest : oa * ba - 2.0f * (ba - b) * (oa - o) + rest;
+            const float low = 2.0f * o * b + rest;
+            const float high = oa * ba - 2.0f * (ba - b) * (oa - o) + rest;
+            return 2.0f * b < ba ? low : high;
         };
         B.r = ch(B.r, O.r);
         B.g = ch(B.g, O.g);

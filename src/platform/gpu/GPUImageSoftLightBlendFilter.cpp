@@ -8,7 +8,8 @@ void GPUImageSoftLightBlendFilter::renderToTexture(const std::vector<const gpu::
     gpu::kernel::map2(*inputs[0], *inputs[1], output,
                       [](gpu::kernel::Pixel& B, const gpu::kernel::Pixel& O) {
         const float ba = B.a, oa = O.a;
-        const float inv = ba > 0.0f ? 1.0f / ba : 0.0f;
+        const float reciprocal = 1.0f / ba;
+        const float inv = ba > 0.0f ? reciprocal : 0.0f;
         auto ch = [&](float b, float o) {
             const float q = b * inv;
             return b * (oa * q + 2.0f * o * (1.0f - q)) + o * (1.0f - ba) + b * (1.0f - oa);

@@ -46,60 +46,127 @@ std::vector<std::pair<int, float>> foldTaps(const Tap* taps, int count) {
 
 }  // namespace
 
-void convolve(const Texture& in, Texture& out, const Tap* taps, int tapCount, bool vertical) {
-    const auto folded = foldTaps(taps, tapCount);
+namespace {
+
+[[gnu::always_inline]] inline void toFloats(const std::uint8_t* s, float* d, int n) {
+    for (int k = 0; k < n; ++k) d[k] = static_cast<float>(s[k]);
+}
+
+[[gnu::always_inline]] inline void accumulate(float* acc, const float* src, float weight, int n) {
+    for (int k = 0; k < n; ++k) acc[k] += weight * src[k];
+}
+
+[[gnu::always_inline]] inline void packRow(const float* acc, std::uint8_t* d, int n) {
+    for (int k = 0; k < n; ++k) d[k] = pack(acc[k]);
+}
+
+struct ConvolveJob {
+    const Texture* in;
+    Texture* out;
+    const int* offsets;
+    const float* weights;  // already divided by 255
+    int count;
+    int reach;
+};
+
+// Horizontal: each row is turned into floats once, with `reach` texels of edge repeated on
+// each side (clamp to edge), then every tap is a shifted multiply-add over the row.
+[[gnu::always_inline]] inline void horizontalRows(const ConvolveJob& job, int y0, int y1) {
+    const Texture& in = *job.in;
+    const int w = in.width();
+    const int n = 4 * w;
+    std::vector<float> padded(static_cast<std::size_t>(w + 2 * job.reach) * 4);
+    std::vector<float> acc(static_cast<std::size_t>(n));
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* s = in.row(y);
+        float* p = padded.data();
+        for (int x = 0; x < job.reach; ++x) {
+            toFloats(s, p + 4 * x, 4);
+            toFloats(s + 4 * (w - 1), p + 4 * (job.reach + w + x), 4);
+        }
+        toFloats(s, p + 4 * job.reach, n);
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (int t = 0; t < job.count; ++t) {
+            accumulate(acc.data(), p + 4 * (job.reach + job.offsets[t]), job.weights[t], n);
+        }
+        packRow(acc.data(), job.out->row(y), n);
+    }
+}
+
+// Vertical: input rows are turned into floats once each, into a ring holding the rows the
+// taps of the current output row reach.
+[[gnu::always_inline]] inline void verticalRows(const ConvolveJob& job, int y0, int y1) {
+    const Texture& in = *job.in;
     const int w = in.width();
     const int h = in.height();
-    const int n = static_cast<int>(folded.size());
-    std::vector<int> offsets(n);
-    std::vector<float> weights(n);
+    const int n = 4 * w;
+    const int lo = job.offsets[0];
+    const int hi = job.offsets[job.count - 1];
+    const int span = hi - lo + 1;
+    std::vector<float> ring(static_cast<std::size_t>(span) * n);
+    std::vector<float> acc(static_cast<std::size_t>(n));
+    auto slot = [&](int virtualRow) {
+        int m = (virtualRow - lo) % span;
+        if (m < 0) m += span;
+        return ring.data() + static_cast<std::size_t>(m) * n;
+    };
+    auto load = [&](int virtualRow) {
+        toFloats(in.row(std::clamp(virtualRow, 0, h - 1)), slot(virtualRow), n);
+    };
+    for (int v = y0 + lo; v < y0 + hi; ++v) load(v);
+    for (int y = y0; y < y1; ++y) {
+        load(y + hi);
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (int t = 0; t < job.count; ++t) {
+            accumulate(acc.data(), slot(y + job.offsets[t]), job.weights[t], n);
+        }
+        packRow(acc.data(), job.out->row(y), n);
+    }
+}
+
+[[gnu::target("avx2")]] void horizontalAvx2(const ConvolveJob& job, int y0, int y1) {
+    horizontalRows(job, y0, y1);
+}
+void horizontalBase(const ConvolveJob& job, int y0, int y1) { horizontalRows(job, y0, y1); }
+[[gnu::target("avx2")]] void verticalAvx2(const ConvolveJob& job, int y0, int y1) {
+    verticalRows(job, y0, y1);
+}
+void verticalBase(const ConvolveJob& job, int y0, int y1) { verticalRows(job, y0, y1); }
+
+}  // namespace
+
+bool hasAvx2() {
+    static const bool supported = [] {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+#else
+        return false;
+#endif
+    }();
+    return supported;
+}
+
+void convolve(const Texture& in, Texture& out, const Tap* taps, int tapCount, bool vertical) {
+    const auto folded = foldTaps(taps, tapCount);
+    const int count = static_cast<int>(folded.size());
+    std::vector<int> offsets(static_cast<std::size_t>(count));
+    std::vector<float> weights(static_cast<std::size_t>(count));
     int reach = 0;
-    for (int i = 0; i < n; ++i) {
-        offsets[i] = folded[i].first;
-        weights[i] = folded[i].second * kInv255;
-        reach = std::max(reach, std::abs(offsets[i]));
+    for (int i = 0; i < count; ++i) {
+        offsets[std::size_t(i)] = folded[std::size_t(i)].first;
+        weights[std::size_t(i)] = folded[std::size_t(i)].second * kInv255;
+        reach = std::max(reach, std::abs(offsets[std::size_t(i)]));
     }
-    const int rowFloats = w * 4;
-    if (vertical) {
-        KernelPool::shared().parallelRows(h, w * n / 2, [&](int y0, int y1) {
-            std::vector<float> acc(rowFloats);
-            for (int y = y0; y < y1; ++y) {
-                std::fill(acc.begin(), acc.end(), 0.0f);
-                for (int t = 0; t < n; ++t) {
-                    const int sy = std::clamp(y + offsets[t], 0, h - 1);
-                    const std::uint8_t* s = in.row(sy);
-                    const float wt = weights[t];
-                    float* a = acc.data();
-                    for (int k = 0; k < rowFloats; ++k) a[k] += wt * static_cast<float>(s[k]);
-                }
-                std::uint8_t* d = out.row(y);
-                for (int k = 0; k < rowFloats; ++k) d[k] = pack(acc[k]);
-            }
-        });
-    } else {
-        KernelPool::shared().parallelRows(h, w * n / 2, [&](int y0, int y1) {
-            // The row with `reach` texels of edge repeated on each side (clamp to edge).
-            std::vector<std::uint8_t> padded(static_cast<std::size_t>(w + 2 * reach) * 4);
-            std::vector<float> acc(rowFloats);
-            for (int y = y0; y < y1; ++y) {
-                const std::uint8_t* s = in.row(y);
-                for (int x = 0; x < reach; ++x) {
-                    std::memcpy(&padded[4 * x], s, 4);
-                    std::memcpy(&padded[4 * (reach + w + x)], s + 4 * (w - 1), 4);
-                }
-                std::memcpy(&padded[4 * reach], s, 4 * static_cast<std::size_t>(w));
-                std::fill(acc.begin(), acc.end(), 0.0f);
-                for (int t = 0; t < n; ++t) {
-                    const std::uint8_t* p = padded.data() + 4 * (reach + offsets[t]);
-                    const float wt = weights[t];
-                    float* a = acc.data();
-                    for (int k = 0; k < rowFloats; ++k) a[k] += wt * static_cast<float>(p[k]);
-                }
-                std::uint8_t* d = out.row(y);
-                for (int k = 0; k < rowFloats; ++k) d[k] = pack(acc[k]);
-            }
-        });
-    }
+    const ConvolveJob job{&in, &out, offsets.data(), weights.data(), count, reach};
+    const bool wide = hasAvx2();
+    KernelPool::shared().parallelRows(in.height(), long(in.width()) * count / 2, [&](int y0, int y1) {
+        if (vertical) {
+            wide ? verticalAvx2(job, y0, y1) : verticalBase(job, y0, y1);
+        } else {
+            wide ? horizontalAvx2(job, y0, y1) : horizontalBase(job, y0, y1);
+        }
+    });
 }
 
 Pixel sampleBilinear(const Texture& t, float u, float v) {
