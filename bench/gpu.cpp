@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -61,6 +62,20 @@ public:
     }
 };
 
+// CPU seconds of the whole process (the processing queue and the kernel threads included):
+// on a busy machine this still tells the work a render takes, where wall time does not.
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void reportCpu(benchmark::State& state, double cpuSeconds, double pixelsPerIteration) {
+    if (cpuSeconds <= 0) return;
+    state.counters["cpu_Mpx_per_s"] = pixelsPerIteration * double(state.iterations()) / cpuSeconds / 1e6;
+    state.counters["cpu_ms"] = cpuSeconds * 1e3 / double(state.iterations());
+}
+
 using Factory = std::function<std::shared_ptr<GPUImageFilter>()>;
 
 void runKind(benchmark::State& state, const Factory& make, bool twoInputs) {
@@ -74,7 +89,9 @@ void runKind(benchmark::State& state, const Factory& make, bool twoInputs) {
         overlay->addTarget(filter, 1);
         overlay->push();
     }
+    const double start = processSeconds();
     for (auto _ : state) base->push();
+    reportCpu(state, processSeconds() - start, double(kSide) * kSide);
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 
@@ -135,11 +152,13 @@ void BM_ChainOf10ColourStagesAndBlur(benchmark::State& state) {
     auto blur = std::make_shared<GPUImageGaussianBlurFilter>();
     blur->setBlurSize(2.0f);
     link(blur);
+    const double start = processSeconds();
     for (auto _ : state) {
         picture->processImage();
         auto image = last->imageFromCurrentFramebuffer();
         benchmark::DoNotOptimize(image.data());
     }
+    reportCpu(state, processSeconds() - start, double(kSide) * kSide);
 }
 BENCHMARK(BM_ChainOf10ColourStagesAndBlur)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -56,6 +56,27 @@ namespace {
     for (int k = 0; k < n; ++k) acc[k] += weight * src[k];
 }
 
+[[gnu::always_inline]] inline void accumulate4(float* acc, const float* const* src, const float* w,
+                                               int n) {
+    const float* s0 = src[0];
+    const float* s1 = src[1];
+    const float* s2 = src[2];
+    const float* s3 = src[3];
+    const float w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
+    for (int k = 0; k < n; ++k) {
+        acc[k] += w0 * s0[k] + w1 * s1[k] + w2 * s2[k] + w3 * s3[k];
+    }
+}
+
+// acc = Σ weight[t] × source[t], four taps per sweep over the row.
+[[gnu::always_inline]] inline void sumTaps(float* acc, const float* const* src, const float* w,
+                                           int count, int n) {
+    for (int k = 0; k < n; ++k) acc[k] = 0.0f;
+    int t = 0;
+    for (; t + 4 <= count; t += 4) accumulate4(acc, src + t, w + t, n);
+    for (; t < count; ++t) accumulate(acc, src[t], w[t], n);
+}
+
 [[gnu::always_inline]] inline void packRow(const float* acc, std::uint8_t* d, int n) {
     for (int k = 0; k < n; ++k) d[k] = pack(acc[k]);
 }
@@ -77,6 +98,7 @@ struct ConvolveJob {
     const int n = 4 * w;
     std::vector<float> padded(static_cast<std::size_t>(w + 2 * job.reach) * 4);
     std::vector<float> acc(static_cast<std::size_t>(n));
+    std::vector<const float*> sources(static_cast<std::size_t>(job.count));
     for (int y = y0; y < y1; ++y) {
         const std::uint8_t* s = in.row(y);
         float* p = padded.data();
@@ -85,10 +107,8 @@ struct ConvolveJob {
             toFloats(s + 4 * (w - 1), p + 4 * (job.reach + w + x), 4);
         }
         toFloats(s, p + 4 * job.reach, n);
-        std::fill(acc.begin(), acc.end(), 0.0f);
-        for (int t = 0; t < job.count; ++t) {
-            accumulate(acc.data(), p + 4 * (job.reach + job.offsets[t]), job.weights[t], n);
-        }
+        for (int t = 0; t < job.count; ++t) sources[std::size_t(t)] = p + 4 * (job.reach + job.offsets[t]);
+        sumTaps(acc.data(), sources.data(), job.weights, job.count, n);
         packRow(acc.data(), job.out->row(y), n);
     }
 }
@@ -105,6 +125,7 @@ struct ConvolveJob {
     const int span = hi - lo + 1;
     std::vector<float> ring(static_cast<std::size_t>(span) * n);
     std::vector<float> acc(static_cast<std::size_t>(n));
+    std::vector<const float*> sources(static_cast<std::size_t>(job.count));
     auto slot = [&](int virtualRow) {
         int m = (virtualRow - lo) % span;
         if (m < 0) m += span;
@@ -116,10 +137,8 @@ struct ConvolveJob {
     for (int v = y0 + lo; v < y0 + hi; ++v) load(v);
     for (int y = y0; y < y1; ++y) {
         load(y + hi);
-        std::fill(acc.begin(), acc.end(), 0.0f);
-        for (int t = 0; t < job.count; ++t) {
-            accumulate(acc.data(), slot(y + job.offsets[t]), job.weights[t], n);
-        }
+        for (int t = 0; t < job.count; ++t) sources[std::size_t(t)] = slot(y + job.offsets[t]);
+        sumTaps(acc.data(), sources.data(), job.weights, job.count, n);
         packRow(acc.data(), job.out->row(y), n);
     }
 }
