@@ -1,5 +1,6 @@
 #include "platform/gpu/Kernel.h"
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -166,6 +167,13 @@ bool hasAvx2() {
     return supported;
 }
 
+namespace {
+std::atomic<bool> wideAllowed{true};
+}  // namespace
+
+bool wideKernels() { return hasAvx2() && wideAllowed.load(std::memory_order_relaxed); }
+void setWideKernelsAllowed(bool allowed) { wideAllowed = allowed; }
+
 void convolve(const Texture& in, Texture& out, const Tap* taps, int tapCount, bool vertical) {
     const auto folded = foldTaps(taps, tapCount);
     const int count = static_cast<int>(folded.size());
@@ -178,7 +186,7 @@ void convolve(const Texture& in, Texture& out, const Tap* taps, int tapCount, bo
         reach = std::max(reach, std::abs(offsets[std::size_t(i)]));
     }
     const ConvolveJob job{&in, &out, offsets.data(), weights.data(), count, reach};
-    const bool wide = hasAvx2();
+    const bool wide = wideKernels();
     KernelPool::shared().parallelRows(in.height(), long(in.width()) * count / 2, [&](int y0, int y1) {
         if (vertical) {
             wide ? verticalAvx2(job, y0, y1) : verticalBase(job, y0, y1);

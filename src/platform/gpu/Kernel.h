@@ -92,6 +92,9 @@ struct Block {
 // the processor has it. Both do the same float operations per pixel (no fused multiply-add),
 // so their results are identical.
 bool hasAvx2();
+// Whether kernels may take the AVX2 path (on by default; tests compare both paths).
+bool wideKernels();
+void setWideKernelsAllowed(bool allowed);
 
 #define LIRVANE_KERNEL_INLINE [[gnu::always_inline]] inline
 
@@ -131,7 +134,7 @@ template <class F>
 // out = f(in) per pixel; f(Pixel&) changes the pixel in place.
 template <class F>
 void map1(const Texture& in, Texture& out, F f) {
-    const bool wide = hasAvx2();
+    const bool wide = wideKernels();
     KernelPool::shared().parallelRows(out.height(), out.width(), [&](int y0, int y1) {
         if (wide) {
             map1RowsAvx2(in, out, y0, y1, f);
@@ -183,7 +186,7 @@ template <class F>
 // Both inputs have the output's size.
 template <class F>
 void map2(const Texture& in0, const Texture& in1, Texture& out, F f) {
-    const bool wide = hasAvx2();
+    const bool wide = wideKernels();
     KernelPool::shared().parallelRows(out.height(), out.width(), [&](int y0, int y1) {
         if (wide) {
             map2RowsAvx2(in0, in1, out, y0, y1, f);

@@ -12,6 +12,7 @@
 #include "platform/gpu/GPUImageScreenBlendFilter.h"
 #include "platform/gpu/GPUImageTiltShiftFilter.h"
 #include "platform/gpu/GPUImageToneCurveFilter.h"
+#include "platform/gpu/Kernel.h"
 #include "platform/gpu/KernelPool.h"
 #include "platform/gpu/GpuTestSupport.h"
 
@@ -169,7 +170,12 @@ TEST(Determinism, LongChainAt640IsTheSameAcrossRunsAndThreadCounts) {
     pool.setThreadCount(4);
     const auto four = render();
     const auto again = render();
+    // The baseline kernels give the same bytes as the AVX2 ones.
+    gpu::kernel::setWideKernelsAllowed(false);
+    const auto narrow = render();
+    gpu::kernel::setWideKernelsAllowed(true);
     pool.setThreadCount(saved);
+    EXPECT_TRUE(one.pixels() == narrow.pixels());
     ASSERT_EQ(one.width(), 640);
     EXPECT_TRUE(one.pixels() == two.pixels());
     EXPECT_TRUE(one.pixels() == four.pixels());

@@ -36,9 +36,12 @@ public:
         outputFramebuffer_ = t;
     }
     static std::shared_ptr<RawSource> solid(int width, int height, RGBA c) {
-        std::vector<std::uint8_t> bytes;
-        for (int i = 0; i < width * height; ++i) {
-            bytes.insert(bytes.end(), {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)});
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height * 4);
+        for (std::size_t i = 0; i < bytes.size(); i += 4) {
+            bytes[i] = toByte(c.r);
+            bytes[i + 1] = toByte(c.g);
+            bytes[i + 2] = toByte(c.b);
+            bytes[i + 3] = toByte(c.a);
         }
         return std::make_shared<RawSource>(width, height, bytes);
     }
