@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 namespace foundation {
 class SerialQueue;
@@ -17,3 +18,11 @@ public:
     // Waits until everything queued so far has run (tests, shutdown).
     static void waitForProcessingQueue();
 };
+
+// The free-function forms the filter kinds use.
+inline void runSynchronouslyOnVideoProcessingQueue(const std::function<void()>& block) {
+    GPUImageContext::runSynchronouslyOnVideoProcessingQueue(block);
+}
+inline void runAsynchronouslyOnVideoProcessingQueue(std::function<void()> block) {
+    GPUImageContext::runAsynchronouslyOnVideoProcessingQueue(std::move(block));
+}
