@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
+#include "app/filters/GPUImageBilateral2Filter.h"
 #include "app/filters/GPUImageFaceFilter.h"
+#include "app/filters/GPUImageMaskedToneCurveFilter.h"
 #include "app/filters/GPUImageLevelFilter.h"
 #include "app/filters/GPUImagePSOverlayBlendFilter.h"
 #include "app/filters/GPUImagePopArtFilter.h"
@@ -17,6 +19,7 @@
 #include "platform/gpu/GPUImageBrightnessFilter.h"
 #include "platform/gpu/GPUImageContext.h"
 #include "platform/gpu/GPUImageContrastFilter.h"
+#include "platform/gpu/GPUImageFastBlurFilter.h"
 #include "platform/gpu/GPUImageGammaFilter.h"
 #include "platform/gpu/GPUImageGaussianBlurFilter.h"
 #include "platform/gpu/GPUImageLevelsFilter.h"
@@ -119,6 +122,9 @@ KIND(Zedevaz, plain<GPUImageZedevazFilter>(), false);
 KIND(PopArt, plain<GPUImagePopArtFilter>(), false);
 KIND(Face, plain<GPUImageFaceFilter>(), false);
 KIND(GaussianBlur9Tap, plain<GPUImageGaussianBlurFilter>(), false);
+KIND(FastBlur6Passes, ([] { auto f = std::make_shared<GPUImageFastBlurFilter>(); f->setBlurSize(2.0f); f->setBlurPasses(6); return f; }), false);
+KIND(Bilateral, ([] { auto f = std::make_shared<GPUImageBilateral2Filter>(); f->setBlurSize(2.0f); f->setDistanceNormalizationFactor(8.0f); return f; }), false);
+KIND(MaskedToneCurve, ([] { auto f = std::make_shared<GPUImageMaskedToneCurveFilter>(); f->setRGBControlPoints({{0, 0.1}, {1, 0.9}}); return f; }), true);
 
 // Ten colour stages and a blur, from the picture to the read-back, as a render does it.
 void BM_ChainOf10ColourStagesAndBlur(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include "app/filters/GPUImageMaskedToneCurveFilter.h"
 #include "app/filters/GPUImageTiltShiftRotationFilter.h"
 #include "platform/gpu/GPUImageGaussianBlurFilter.h"
+#include "platform/gpu/Kernel.h"
 #include "platform/gpu/GpuTestSupport.h"
 
 using namespace gputest;
@@ -247,4 +248,22 @@ TEST(Bilateral2, LargeFactorKeepsEdges) {
     s2->push();
     auto blurred = soft->imageFromCurrentFramebuffer();
     EXPECT_GT(blurred.pixel(3, 4)[0], 0);
+}
+
+TEST(Bilateral2, BaselineAndWideKernelsAgreeByteForByte) {
+    const auto image = pattern(40, 24);
+    auto render = [&] {
+        auto source = std::make_shared<RawSource>(40, 24, image.pixels());
+        auto b = std::make_shared<GPUImageBilateral2Filter>();
+        b->setBlurSize(1.3f);
+        b->setDistanceNormalizationFactor(4.0f);
+        source->addTarget(b);
+        source->push();
+        return b->imageFromCurrentFramebuffer();
+    };
+    const auto wide = render();
+    gpu::kernel::setWideKernelsAllowed(false);
+    const auto narrow = render();
+    gpu::kernel::setWideKernelsAllowed(true);
+    EXPECT_TRUE(wide.pixels() == narrow.pixels());
 }
