@@ -313,3 +313,29 @@ TEST(TexturePoolTest, ReusesTexturesOfTheSameSize) {
     EXPECT_EQ(again.get(), first);
     EXPECT_EQ(pool.cachedCount(), 0u);
 }
+
+TEST(TexturePoolTest, ASteadyRenderReusesItsTextures) {
+    auto& pool = gpu::TexturePool::shared();
+    const auto image = pattern(32, 32);
+    auto renderOnce = [&] {
+        auto picture = std::make_shared<GPUImagePicture>(image);
+        std::shared_ptr<GPUImageOutput> last = picture;
+        for (int i = 0; i < 4; ++i) {
+            auto f = std::make_shared<GPUImageBrightnessFilter>();
+            last->addTarget(f);
+            last = f;
+        }
+        auto blend = std::make_shared<GPUImageScreenBlendFilter>();
+        auto overlay = std::make_shared<GPUImagePicture>(pattern(16, 16), true);
+        overlay->processImage();
+        overlay->addTarget(blend, 1);
+        last->addTarget(blend);
+        picture->processImage();
+        return blend->imageFromCurrentFramebuffer();
+    };
+    renderOnce();
+    const auto cached = pool.cachedCount();
+    EXPECT_GT(cached, 0u);
+    for (int i = 0; i < 3; ++i) renderOnce();
+    EXPECT_EQ(pool.cachedCount(), cached);
+}
