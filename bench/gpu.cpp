@@ -1,0 +1,171 @@
+// Throughput of the pipeline's kernels at 640×640, on one and on two threads, and the time of
+// a full chain render. Items are pixels: items_per_second is pixels per second.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <memory>
+
+#include "app/filters/GPUImageBilateral2Filter.h"
+#include "app/filters/GPUImageFaceFilter.h"
+#include "app/filters/GPUImageMaskedToneCurveFilter.h"
+#include "app/filters/GPUImageLevelFilter.h"
+#include "app/filters/GPUImagePSOverlayBlendFilter.h"
+#include "app/filters/GPUImagePopArtFilter.h"
+#include "app/filters/GPUImageZedevazFilter.h"
+#include "platform/graphics/Image.h"
+#include "platform/gpu/GPUImageBrightnessFilter.h"
+#include "platform/gpu/GPUImageContext.h"
+#include "platform/gpu/GPUImageContrastFilter.h"
+#include "platform/gpu/GPUImageFastBlurFilter.h"
+#include "platform/gpu/GPUImageGammaFilter.h"
+#include "platform/gpu/GPUImageGaussianBlurFilter.h"
+#include "platform/gpu/GPUImageLevelsFilter.h"
+#include "platform/gpu/GPUImageMultiplyBlendFilter.h"
+#include "platform/gpu/GPUImagePicture.h"
+#include "platform/gpu/GPUImageRGBFilter.h"
+#include "platform/gpu/GPUImageSaturationFilter.h"
+#include "platform/gpu/GPUImageScreenBlendFilter.h"
+#include "platform/gpu/GPUImageSoftLightBlendFilter.h"
+#include "platform/gpu/GPUImageToneCurveFilter.h"
+#include "platform/gpu/KernelPool.h"
+#include "platform/gpu/Texture.h"
+
+namespace {
+
+constexpr int kSide = 640;
+
+graphics::Image photo() {
+    graphics::Image image(kSide, kSide);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            std::uint8_t* p = image.pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 7 + y * 3);
+            p[1] = static_cast<std::uint8_t>(x * x + y * 11);
+            p[2] = static_cast<std::uint8_t>(255 - x * 5 + y * y);
+            p[3] = 255;
+        }
+    }
+    return image;
+}
+
+// A still source whose frame can be pushed again and again.
+class Source : public GPUImageOutput {
+public:
+    explicit Source(const graphics::Image& image) {
+        auto t = std::make_shared<gpu::Texture>(image.width(), image.height());
+        std::memcpy(t->data(), image.data(), t->byteCount());
+        outputFramebuffer_ = t;
+    }
+    void push() {
+        GPUImageContext::runSynchronouslyOnVideoProcessingQueue(
+            [&] { notifyTargets(outputFramebuffer_, kGPUImageIndefiniteTime); });
+    }
+};
+
+// CPU seconds of the whole process (the processing queue and the kernel threads included):
+// on a busy machine this still tells the work a render takes, where wall time does not.
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void reportCpu(benchmark::State& state, double cpuSeconds, double pixelsPerIteration) {
+    if (cpuSeconds <= 0) return;
+    state.counters["cpu_Mpx_per_s"] = pixelsPerIteration * double(state.iterations()) / cpuSeconds / 1e6;
+    state.counters["cpu_ms"] = cpuSeconds * 1e3 / double(state.iterations());
+}
+
+using Factory = std::function<std::shared_ptr<GPUImageFilter>()>;
+
+void runKind(benchmark::State& state, const Factory& make, bool twoInputs) {
+    gpu::KernelPool::shared().setThreadCount(static_cast<int>(state.range(0)));
+    const auto image = photo();
+    auto base = std::make_shared<Source>(image);
+    auto overlay = std::make_shared<Source>(image);
+    auto filter = make();
+    base->addTarget(filter);
+    if (twoInputs) {
+        overlay->addTarget(filter, 1);
+        overlay->push();
+    }
+    const double start = processSeconds();
+    for (auto _ : state) base->push();
+    reportCpu(state, processSeconds() - start, double(kSide) * kSide);
+    state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+template <class T>
+Factory plain() {
+    return [] { return std::make_shared<T>(); };
+}
+
+#define KIND(name, factory, two)                                                            \
+    void BM_##name(benchmark::State& state) { runKind(state, factory, two); }               \
+    BENCHMARK(BM_##name)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()
+
+KIND(Brightness, ([] { auto f = std::make_shared<GPUImageBrightnessFilter>(); f->setBrightness(0.1f); return f; }), false);
+KIND(Contrast, ([] { auto f = std::make_shared<GPUImageContrastFilter>(); f->setContrast(1.3f); return f; }), false);
+KIND(Saturation, ([] { auto f = std::make_shared<GPUImageSaturationFilter>(); f->setSaturation(1.3f); return f; }), false);
+KIND(RGB, ([] { auto f = std::make_shared<GPUImageRGBFilter>(); f->setRed(1.1f); return f; }), false);
+KIND(Levels, ([] { auto f = std::make_shared<GPUImageLevelsFilter>(); f->setMin(0.1f, 1.2f, 0.9f); return f; }), false);
+KIND(ToneCurve, ([] { auto f = std::make_shared<GPUImageToneCurveFilter>(); f->setRgbCompositeControlPoints({{0, 0}, {0.3, 0.4}, {1, 1}}); return f; }), false);
+KIND(Level, ([] { auto f = std::make_shared<GPUImageLevelFilter>(); f->setMax(240); f->setMid(1.313f); f->setMin(17); return f; }), false);
+KIND(ScreenBlend, plain<GPUImageScreenBlendFilter>(), true);
+KIND(MultiplyBlend, plain<GPUImageMultiplyBlendFilter>(), true);
+KIND(SoftLightBlend, plain<GPUImageSoftLightBlendFilter>(), true);
+KIND(PSOverlayBlend, ([] { return std::make_shared<GPUImagePSOverlayBlendFilter>(0.7f); }), true);
+KIND(Zedevaz, plain<GPUImageZedevazFilter>(), false);
+KIND(PopArt, plain<GPUImagePopArtFilter>(), false);
+KIND(Face, plain<GPUImageFaceFilter>(), false);
+KIND(GaussianBlur9Tap, plain<GPUImageGaussianBlurFilter>(), false);
+KIND(FastBlur6Passes, ([] { auto f = std::make_shared<GPUImageFastBlurFilter>(); f->setBlurSize(2.0f); f->setBlurPasses(6); return f; }), false);
+KIND(Bilateral, ([] { auto f = std::make_shared<GPUImageBilateral2Filter>(); f->setBlurSize(2.0f); f->setDistanceNormalizationFactor(8.0f); return f; }), false);
+KIND(MaskedToneCurve, ([] { auto f = std::make_shared<GPUImageMaskedToneCurveFilter>(); f->setRGBControlPoints({{0, 0.1}, {1, 0.9}}); return f; }), true);
+
+// Ten colour stages and a blur, from the picture to the read-back, as a render does it.
+void BM_ChainOf10ColourStagesAndBlur(benchmark::State& state) {
+    gpu::KernelPool::shared().setThreadCount(static_cast<int>(state.range(0)));
+    auto picture = std::make_shared<GPUImagePicture>(photo());
+    std::shared_ptr<GPUImageOutput> last = picture;
+    auto link = [&](std::shared_ptr<GPUImageFilter> f) {
+        last->addTarget(f);
+        last = f;
+    };
+    for (int i = 0; i < 2; ++i) {
+        auto b = std::make_shared<GPUImageBrightnessFilter>();
+        b->setBrightness(0.02f);
+        link(b);
+        auto c = std::make_shared<GPUImageContrastFilter>();
+        c->setContrast(1.1f);
+        link(c);
+        auto s = std::make_shared<GPUImageSaturationFilter>();
+        s->setSaturation(1.2f);
+        link(s);
+        auto rgb = std::make_shared<GPUImageRGBFilter>();
+        rgb->setBlue(0.95f);
+        link(rgb);
+    }
+    auto levels = std::make_shared<GPUImageLevelsFilter>();
+    levels->setMin(22 / 255.f, 2.37f, 209 / 255.f);
+    link(levels);
+    auto curve = std::make_shared<GPUImageToneCurveFilter>();
+    curve->setRgbCompositeControlPoints({{0, 0}, {0.3, 0.4}, {1, 1}});
+    link(curve);
+    auto blur = std::make_shared<GPUImageGaussianBlurFilter>();
+    blur->setBlurSize(2.0f);
+    link(blur);
+    const double start = processSeconds();
+    for (auto _ : state) {
+        picture->processImage();
+        auto image = last->imageFromCurrentFramebuffer();
+        benchmark::DoNotOptimize(image.data());
+    }
+    reportCpu(state, processSeconds() - start, double(kSide) * kSide);
+}
+BENCHMARK(BM_ChainOf10ColourStagesAndBlur)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

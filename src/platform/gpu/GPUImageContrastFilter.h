@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/gpu/GPUImageFilter.h"
+
+// (colour - 0.5) × `contrast` + 0.5; alpha is kept.
+class GPUImageContrastFilter : public GPUImageFilter {
+public:
+    GPUImageContrastFilter();
+
+    float contrast() const { return contrast_; }
+    void setContrast(float newContrast);
+
+protected:
+    void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
+                         gpu::Texture& output) override;
+
+private:
+    float contrast_ = 1.0f;
+    int contrastUniform_;
+};

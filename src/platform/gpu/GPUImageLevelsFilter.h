@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/gpu/GPUImageFilter.h"
+
+// Input and output levels, one set for all colour channels:
+// mix(outMin, outMax, clamp((colour - min) / (max - min), 0, 1) ^ (1 / gamma)); alpha kept.
+class GPUImageLevelsFilter : public GPUImageFilter {
+public:
+    GPUImageLevelsFilter();
+
+    void setMin(float min, float gamma, float max, float minOut, float maxOut);
+    void setMin(float min, float gamma, float max);
+
+protected:
+    void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
+                         gpu::Texture& output) override;
+
+private:
+    int minUniform_;
+    int gammaUniform_;
+    int maxUniform_;
+    int minOutUniform_;
+    int maxOutUniform_;
+};

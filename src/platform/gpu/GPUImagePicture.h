@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/gpu/GPUImageOutput.h"
+
+namespace graphics {
+class Image;
+}
+
+// A still image as a pipeline source. processImage renders it once (on the processing queue)
+// and hands it to the targets; a target attached after that gets the frame at once, so the
+// order of processing and attaching does not matter. With smooth scaling the texture carries
+// mipmaps, so that a target drawing it smaller averages instead of skipping texels.
+//
+// The texture holds premultiplied colour, as a picture drawn through a bitmap context does;
+// blends that take an overlay "as premultiplied" rely on it.
+class GPUImagePicture : public GPUImageOutput {
+public:
+    explicit GPUImagePicture(const graphics::Image& newImageSource, bool smoothlyScaleOutput = false);
+    ~GPUImagePicture() override;
+
+    void processImage();
+    gpu::Size outputImageSize() const { return pixelSize_; }
+
+    using GPUImageOutput::addTarget;
+    void addTarget(const std::shared_ptr<GPUImageInput>& newTarget, int atTextureLocation) override;
+
+private:
+    gpu::Size pixelSize_;
+    bool hasProcessedImage_ = false;
+};

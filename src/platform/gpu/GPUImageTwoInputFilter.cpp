@@ -1,0 +1,3 @@
+#include "platform/gpu/GPUImageTwoInputFilter.h"
+
+GPUImageTwoInputFilter::GPUImageTwoInputFilter() : GPUImageFilter(2) {}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <limits>
+
+namespace gpu {
+
+// A point or a size in texture or pixel units.
+struct Point {
+    double x = 0;
+    double y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+struct Size {
+    double width = 0;
+    double height = 0;
+    bool operator==(const Size&) const = default;
+};
+
+}  // namespace gpu
+
+// How an input texture is turned before a filter samples it. The numbering is the one the
+// application stores (mode 4 mirrors left to right).
+enum GPUImageRotationMode {
+    kGPUImageNoRotation = 0,
+    kGPUImageRotateLeft = 1,
+    kGPUImageRotateRight = 2,
+    kGPUImageFlipVertical = 3,
+    kGPUImageFlipHorizonal = 4,
+    kGPUImageRotateRightFlipVertical = 5,
+    kGPUImageRotateRightFlipHorizontal = 6,
+    kGPUImageRotate180 = 7,
+};
+
+inline bool GPUImageRotationSwapsWidthAndHeight(GPUImageRotationMode mode) {
+    return mode == kGPUImageRotateLeft || mode == kGPUImageRotateRight ||
+           mode == kGPUImageRotateRightFlipVertical || mode == kGPUImageRotateRightFlipHorizontal;
+}
+
+// The time stamp of a frame that comes from a still image: such a frame stays valid on the
+// input it was delivered to, so a two-input filter can pair it with every later frame.
+inline constexpr double kGPUImageIndefiniteTime = std::numeric_limits<double>::infinity();

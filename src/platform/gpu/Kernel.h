@@ -1,0 +1,276 @@
+#pragma once
+
+// Building blocks of the per-pixel kernels: 8-bit texels become floats in 0..1, a kernel
+// works on blocks of pixels laid out channel by channel (which the compiler vectorises), and
+// results are rounded back to 8 bits. Rows are split across the kernel pool.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/gpu/KernelPool.h"
+#include "platform/gpu/Texture.h"
+
+namespace gpu::kernel {
+
+struct Pixel {
+    float r, g, b, a;
+};
+
+inline constexpr int kBlock = 64;
+inline constexpr float kInv255 = 1.0f / 255.0f;
+
+// Rounds to the nearest level like a GPU writing an 8-bit target; NaN becomes 0.
+[[gnu::always_inline]] inline std::uint8_t pack(float x) {
+    float v = x * 255.0f + 0.5f;
+    v = std::max(0.0f, v);
+    v = std::min(v, 255.0f);
+    return static_cast<std::uint8_t>(static_cast<int>(v));
+}
+
+[[gnu::always_inline]] inline float clamp01(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
+[[gnu::always_inline]] inline float mix(float x, float y, float t) { return x + (y - x) * t; }
+[[gnu::always_inline]] inline float smoothstep(float e0, float e1, float x) {
+    float t = clamp01((x - e0) / (e1 - e0));
+    return t * t * (3.0f - 2.0f * t);
+}
+// e^x to about one part in 10^7, written so that it vectorises (no library call): 2^n by
+// the exponent bits, e^r on the remainder by a polynomial. Arguments are clamped to
+// [−87, 88], where the result is a normal float.
+// floor that vectorises without SSE4.1 (|x| below 2^31).
+[[gnu::always_inline]] inline float floorFast(float x) {
+    const float t = static_cast<float>(static_cast<int>(x));
+    const float below = t - 1.0f;
+    return t > x ? below : t;
+}
+
+[[gnu::always_inline]] inline float expFast(float x) {
+    x = std::min(std::max(x, -87.0f), 88.0f);
+    // Rounded to the nearest whole number by adding and removing 1.5 × 2^23.
+    const float n = (x * 1.44269504088896341f + 12582912.0f) - 12582912.0f;
+    const float r = x - n * 0.693359375f + n * 2.12194440e-4f;
+    float p = 1.9875691500e-4f;
+    p = p * r + 1.3981999507e-3f;
+    p = p * r + 8.3334519073e-3f;
+    p = p * r + 4.1665795894e-2f;
+    p = p * r + 1.6666665459e-1f;
+    p = p * r + 5.0000001201e-1f;
+    p = p * r * r + r + 1.0f;
+    const std::int32_t bits = (static_cast<std::int32_t>(n) + 127) << 23;
+    return p * __builtin_bit_cast(float, bits);
+}
+
+#define LIRVANE_KERNEL_INLINE_MEMBER [[gnu::always_inline]]
+
+struct Block {
+    alignas(64) float r[kBlock];
+    alignas(64) float g[kBlock];
+    alignas(64) float b[kBlock];
+    alignas(64) float a[kBlock];
+
+    LIRVANE_KERNEL_INLINE_MEMBER void load(const std::uint8_t* s, int n) {
+        for (int i = 0; i < n; ++i) {
+            r[i] = static_cast<float>(s[4 * i]) * kInv255;
+            g[i] = static_cast<float>(s[4 * i + 1]) * kInv255;
+            b[i] = static_cast<float>(s[4 * i + 2]) * kInv255;
+            a[i] = static_cast<float>(s[4 * i + 3]) * kInv255;
+        }
+    }
+    LIRVANE_KERNEL_INLINE_MEMBER void store(std::uint8_t* d, int n) const {
+        for (int i = 0; i < n; ++i) {
+            d[4 * i] = pack(r[i]);
+            d[4 * i + 1] = pack(g[i]);
+            d[4 * i + 2] = pack(b[i]);
+            d[4 * i + 3] = pack(a[i]);
+        }
+    }
+};
+
+// Kernels are compiled twice, for the baseline and for AVX2, and the wider one is taken when
+// the processor has it. Both do the same float operations per pixel (no fused multiply-add),
+// so their results are identical.
+bool hasAvx2();
+// Whether kernels may take the AVX2 path (on by default; tests compare both paths).
+bool wideKernels();
+void setWideKernelsAllowed(bool allowed);
+
+#define LIRVANE_KERNEL_INLINE [[gnu::always_inline]] inline
+
+template <class F>
+LIRVANE_KERNEL_INLINE void map1Rows(const Texture& in, Texture& out, int y0, int y1, F& f) {
+    const int w = out.width();
+    Block p;
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* s = in.row(y);
+        std::uint8_t* d = out.row(y);
+        for (int x0 = 0; x0 < w; x0 += kBlock) {
+            const int n = std::min(kBlock, w - x0);
+            p.load(s + 4 * x0, n);
+            for (int i = 0; i < n; ++i) {
+                Pixel q{p.r[i], p.g[i], p.b[i], p.a[i]};
+                f(q);
+                p.r[i] = q.r;
+                p.g[i] = q.g;
+                p.b[i] = q.b;
+                p.a[i] = q.a;
+            }
+            p.store(d + 4 * x0, n);
+        }
+    }
+}
+
+template <class F>
+[[gnu::target("avx2"), gnu::flatten]] void map1RowsAvx2(const Texture& in, Texture& out, int y0, int y1, F& f) {
+    map1Rows(in, out, y0, y1, f);
+}
+
+template <class F>
+[[gnu::flatten]] void map1RowsBase(const Texture& in, Texture& out, int y0, int y1, F& f) {
+    map1Rows(in, out, y0, y1, f);
+}
+
+// out = f(in) per pixel; f(Pixel&) changes the pixel in place.
+template <class F>
+void map1(const Texture& in, Texture& out, F f) {
+    const bool wide = wideKernels();
+    KernelPool::shared().parallelRows(out.height(), out.width(), [&](int y0, int y1) {
+        if (wide) {
+            map1RowsAvx2(in, out, y0, y1, f);
+        } else {
+            map1RowsBase(in, out, y0, y1, f);
+        }
+    });
+}
+
+template <class F>
+LIRVANE_KERNEL_INLINE void map2Rows(const Texture& in0, const Texture& in1, Texture& out, int y0,
+                                    int y1, F& f) {
+    const int w = out.width();
+    Block p, o;
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* s0 = in0.row(y);
+        const std::uint8_t* s1 = in1.row(y);
+        std::uint8_t* d = out.row(y);
+        for (int x0 = 0; x0 < w; x0 += kBlock) {
+            const int n = std::min(kBlock, w - x0);
+            p.load(s0 + 4 * x0, n);
+            o.load(s1 + 4 * x0, n);
+            for (int i = 0; i < n; ++i) {
+                Pixel q{p.r[i], p.g[i], p.b[i], p.a[i]};
+                const Pixel v{o.r[i], o.g[i], o.b[i], o.a[i]};
+                f(q, v);
+                p.r[i] = q.r;
+                p.g[i] = q.g;
+                p.b[i] = q.b;
+                p.a[i] = q.a;
+            }
+            p.store(d + 4 * x0, n);
+        }
+    }
+}
+
+template <class F>
+[[gnu::target("avx2"), gnu::flatten]] void map2RowsAvx2(const Texture& in0, const Texture& in1, Texture& out,
+                                          int y0, int y1, F& f) {
+    map2Rows(in0, in1, out, y0, y1, f);
+}
+
+template <class F>
+[[gnu::flatten]] void map2RowsBase(const Texture& in0, const Texture& in1, Texture& out, int y0, int y1, F& f) {
+    map2Rows(in0, in1, out, y0, y1, f);
+}
+
+// out = f(base, overlay) per pixel; f(Pixel& base, const Pixel& overlay) writes into base.
+// Both inputs have the output's size.
+template <class F>
+void map2(const Texture& in0, const Texture& in1, Texture& out, F f) {
+    const bool wide = wideKernels();
+    KernelPool::shared().parallelRows(out.height(), out.width(), [&](int y0, int y1) {
+        if (wide) {
+            map2RowsAvx2(in0, in1, out, y0, y1, f);
+        } else {
+            map2RowsBase(in0, in1, out, y0, y1, f);
+        }
+    });
+}
+
+// Per-channel tables: a kernel whose colour channels each depend only on themselves is
+// evaluated once per input level; table[3] is alpha.
+using ChannelTables = std::array<std::array<std::uint8_t, 256>, 4>;
+
+// Fills table c from f(level in 0..1) for c in r, g, b; alpha passes through.
+template <class F>
+ChannelTables makeTables(F f) {
+    ChannelTables t{};
+    for (int c = 0; c < 3; ++c) {
+        for (int i = 0; i < 256; ++i) t[c][i] = pack(f(c, static_cast<float>(i) * kInv255));
+    }
+    for (int i = 0; i < 256; ++i) t[3][i] = static_cast<std::uint8_t>(i);
+    return t;
+}
+
+void applyTables(const Texture& in, Texture& out, const ChannelTables& tables);
+
+// One separable pass: out(x) = sum of weight * in(x + offset) along one axis, each offset in
+// texels sampled bilinearly with clamp to edge (the taps of a GPU blur shader).
+struct Tap {
+    float offset;
+    float weight;
+};
+void convolve(const Texture& in, Texture& out, const Tap* taps, int tapCount, bool vertical);
+
+// Bilinear sample at texture coordinates (u, v) in 0..1, clamp to edge, texel centres at
+// (i + 0.5) / size. Result in 0..1.
+Pixel sampleBilinear(const Texture& t, float u, float v);
+
+}  // namespace gpu::kernel
+
+namespace gpu::kernel {
+
+// The luminosity helpers of the colour blend: lum weights 0.3, 0.59, 0.11.
+[[gnu::always_inline]] inline float lum(const Pixel& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+[[gnu::always_inline]] inline void clipColor(Pixel& c) {
+    const float l = lum(c);
+    const float n = std::min(std::min(c.r, c.g), c.b);
+    const float x = std::max(std::max(c.r, c.g), c.b);
+    // A grey colour (l equal to n or x) needs no correction and would divide by zero.
+    // Both corrections are computed and selected, so that the loop stays branch-free.
+    const float dn = l - n;
+    const float q1 = l / std::max(dn, 1e-30f);
+    const float k1 = ((n < 0.0f) & (dn > 0.0f)) ? q1 : 1.0f;
+    c.r = l + (c.r - l) * k1;
+    c.g = l + (c.g - l) * k1;
+    c.b = l + (c.b - l) * k1;
+    const float dx = x - l;
+    const float q2 = (1.0f - l) / std::max(dx, 1e-30f);
+    const float k2 = ((x > 1.0f) & (dx > 0.0f)) ? q2 : 1.0f;
+    c.r = l + (c.r - l) * k2;
+    c.g = l + (c.g - l) * k2;
+    c.b = l + (c.b - l) * k2;
+}
+
+[[gnu::always_inline]] inline void setLum(Pixel& c, float l) {
+    const float d = l - lum(c);
+    c.r += d;
+    c.g += d;
+    c.b += d;
+    clipColor(c);
+}
+
+}  // namespace gpu::kernel
+
+namespace gpu::kernel {
+
+// out(x, y) = sum of weight * in at (x + dx, y + dy) texels, each sampled bilinearly with
+// clamp to edge.
+struct Tap2 {
+    float dx;
+    float dy;
+    float weight;
+};
+void convolve2D(const Texture& in, Texture& out, const Tap2* taps, int tapCount);
+
+}  // namespace gpu::kernel

@@ -1,0 +1,121 @@
+#include "platform/gpu/TextureOps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/gpu/Kernel.h"
+#include "platform/gpu/KernelPool.h"
+#include "platform/gpu/Texture.h"
+#include "platform/gpu/TexturePool.h"
+
+namespace gpu::TextureOps {
+
+std::shared_ptr<Texture> rotated(const std::shared_ptr<Texture>& source, GPUImageRotationMode mode) {
+    if (!source || mode == kGPUImageNoRotation) return source;
+    const int w = source->width();
+    const int h = source->height();
+    const bool swap = GPUImageRotationSwapsWidthAndHeight(mode);
+    const int ow = swap ? h : w;
+    const int oh = swap ? w : h;
+    auto out = TexturePool::shared().acquire(ow, oh);
+    const Texture& in = *source;
+    Texture& dst = *out;
+    KernelPool::shared().parallelRows(oh, ow, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            for (int x = 0; x < ow; ++x) {
+                int sx = x;
+                int sy = y;
+                switch (mode) {
+                    case kGPUImageRotateLeft: sx = w - 1 - y; sy = x; break;
+                    case kGPUImageRotateRight: sx = y; sy = h - 1 - x; break;
+                    case kGPUImageFlipVertical: sy = h - 1 - y; break;
+                    case kGPUImageFlipHorizonal: sx = w - 1 - x; break;
+                    case kGPUImageRotateRightFlipVertical: sx = w - 1 - y; sy = h - 1 - x; break;
+                    case kGPUImageRotateRightFlipHorizontal: sx = y; sy = x; break;
+                    case kGPUImageRotate180: sx = w - 1 - x; sy = h - 1 - y; break;
+                    default: break;
+                }
+                std::memcpy(dst.pixel(x, y), in.pixel(sx, sy), 4);
+            }
+        }
+    });
+    return out;
+}
+
+void generateMipmaps(Texture& texture) {
+    std::vector<std::shared_ptr<Texture>> levels;
+    const Texture* above = &texture;
+    while (above->width() > 1 || above->height() > 1) {
+        const int w = std::max(1, above->width() / 2);
+        const int h = std::max(1, above->height() / 2);
+        auto level = std::make_shared<Texture>(w, h);
+        const Texture& a = *above;
+        for (int y = 0; y < h; ++y) {
+            const int y0 = std::min(2 * y, a.height() - 1);
+            const int y1 = std::min(2 * y + 1, a.height() - 1);
+            for (int x = 0; x < w; ++x) {
+                const int x0 = std::min(2 * x, a.width() - 1);
+                const int x1 = std::min(2 * x + 1, a.width() - 1);
+                for (int k = 0; k < 4; ++k) {
+                    int sum = a.pixel(x0, y0)[k] + a.pixel(x1, y0)[k] + a.pixel(x0, y1)[k] +
+                              a.pixel(x1, y1)[k];
+                    level->pixel(x, y)[k] = static_cast<std::uint8_t>((sum + 2) / 4);
+                }
+            }
+        }
+        levels.push_back(level);
+        above = levels.back().get();
+    }
+    texture.setMipmaps(std::move(levels));
+}
+
+namespace {
+
+void drawBilinear(const Texture& in, Texture& out, float weight, bool accumulate,
+                  std::vector<float>& acc) {
+    const int w = out.width();
+    const int h = out.height();
+    for (int y = 0; y < h; ++y) {
+        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
+        for (int x = 0; x < w; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
+            kernel::Pixel p = kernel::sampleBilinear(in, u, v);
+            float* a = &acc[(static_cast<std::size_t>(y) * w + x) * 4];
+            if (!accumulate) {
+                a[0] = a[1] = a[2] = a[3] = 0.0f;
+            }
+            a[0] += p.r * weight;
+            a[1] += p.g * weight;
+            a[2] += p.b * weight;
+            a[3] += p.a * weight;
+        }
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> resampled(const std::shared_ptr<Texture>& source, int width, int height) {
+    if (!source) return source;
+    if (source->width() == width && source->height() == height) return source;
+    auto out = TexturePool::shared().acquire(width, height);
+    std::vector<float> acc(static_cast<std::size_t>(width) * height * 4);
+    const auto& mips = source->mipmaps();
+    const double scale = std::max(double(source->width()) / width, double(source->height()) / height);
+    if (mips.empty() || scale <= 1.0) {
+        drawBilinear(*source, *out, 1.0f, false, acc);
+    } else {
+        // Trilinear: the level of detail is log2 of the minification.
+        const double lod = std::min(std::log2(scale), double(mips.size()));
+        const int l0 = static_cast<int>(std::floor(lod));
+        const float f = static_cast<float>(lod - l0);
+        const Texture& t0 = l0 == 0 ? *source : *mips[l0 - 1];
+        drawBilinear(t0, *out, 1.0f - f, false, acc);
+        if (f > 0.0f && l0 < static_cast<int>(mips.size())) drawBilinear(*mips[l0], *out, f, true, acc);
+    }
+    std::uint8_t* d = out->data();
+    for (std::size_t i = 0; i < acc.size(); ++i) d[i] = kernel::pack(acc[i]);
+    return out;
+}
+
+}  // namespace gpu::TextureOps
