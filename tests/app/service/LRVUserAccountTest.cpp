@@ -4,7 +4,11 @@
 
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/ImageIO.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/TestFixture.h"
 
@@ -315,6 +319,53 @@ TEST_F(LRVUserAccountTest, IconLoadingWithoutMemberGivesNothing) {
     });
     EXPECT_FALSE(called);  // always on the main queue, later
     EXPECT_TRUE(runUntil([&] { return called; }));
+}
+
+}  // namespace
+
+namespace {
+
+class LRVUserAccountImageTest : public testsupport::Fixture {};
+
+TEST_F(LRVUserAccountImageTest, IconFromItsFileIsDecodedAndCached) {
+    storeMember(123);
+    auto account = LRVUserAccount::initWithSavedAttributes();
+    auto file = LRVUserAccount::imageFileURLForSNSDisplayIconWithSNSIdentifier(123);
+    std::filesystem::create_directories(file.parent_path());
+    graphics::Image source(8, 6);
+    auto jpeg = graphics::encodeJPEG(source, 1.0);
+    ASSERT_TRUE(foundation::FileManager::writeToFile(jpeg, file, true));
+
+    LRVUserAccount::ImagePtr received;
+    bool called = false;
+    account->loadSNSDisplayIconWithCompletion([&](LRVUserAccount::ImagePtr image) {
+        received = image;
+        called = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return called; }));
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->width(), 8);
+    EXPECT_EQ(received->height(), 6);
+    EXPECT_EQ(account->cachedSNSDisplayIcon(), received);
+    EXPECT_FALSE(account->cachedSNSDisplayPhoto());
+}
+
+TEST_F(LRVUserAccountImageTest, UnreadableFileWithoutURLGivesNothing) {
+    storeMember(123);
+    auto account = LRVUserAccount::initWithSavedAttributes();
+    auto file = LRVUserAccount::imageFileURLForSNSDisplayPhotoWithSNSIdentifier(123);
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(foundation::FileManager::writeToFile(std::string_view("not an image"), file, true));
+    bool called = false;
+    account->loadSNSDisplayPhotoWithCompletion([&](LRVUserAccount::ImagePtr image) {
+        EXPECT_FALSE(image);
+        called = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return called; }));
+    EXPECT_FALSE(account->cachedSNSDisplayPhoto());
+    // A nil completion is allowed.
+    account->loadSNSDisplayPhotoWithCompletion(nullptr);
+    foundation::dispatch::waitForGlobalIdle();
 }
 
 }  // namespace
