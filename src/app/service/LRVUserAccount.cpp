@@ -298,7 +298,8 @@ void LRVUserAccount::loadKeychainAttributes() {
 
 bool LRVUserAccount::saveUserDefaultValue(const Json& value, const std::string& key) {
     if (!userDefaultsKeyForKey(key)) return false;
-    Json normalised = validatedValue(value, key);
+    // Kept in the key's own type, so that the account holds what a restart would load.
+    Json normalised = convertForKey(validatedValue(value, key), key);
     if (normalised == valueForKey(key)) return false;
     userDefaults_->setValue(normalised, key);
     setValue(normalised, key);
@@ -315,17 +316,10 @@ LRVUserAccount::SaveResult LRVUserAccount::storeKeychainValue(const Json& value,
                                                               foundation::Error* error) {
     auto metadata = keychainMetadataForKey(key);
     if (!metadata) return SaveResult::Unchanged;
-    Json normalised = validatedValue(value, key);
-    // Only text and numbers can be kept in an item; anything else counts as no value.
-    std::optional<std::string> text;
-    if (!normalised.is_null()) {
-        if (dataTypeForKey(key) == DataType::Number) {
-            text = textFromValue(numberFromValue(normalised));
-        } else {
-            text = textFromValue(normalised);
-        }
-        if (!text) normalised = nullptr;
-    }
+    // Kept in the key's own type, so that the account holds what a restart would load;
+    // a value that is neither text nor a number counts as no value.
+    Json normalised = convertForKey(validatedValue(value, key), key);
+    std::optional<std::string> text = textFromValue(normalised);
     if (normalised == valueForKey(key)) return SaveResult::Unchanged;
 
     auto& keychain = security::Keychain::shared();

@@ -176,6 +176,15 @@ TEST_F(LRVUserAccountTransactionsTest, SaveOperationsReportChanges) {
     EXPECT_FALSE(storedItem("snsIsEmailAddressVerified"));
     EXPECT_TRUE(account->saveUserDefaultValue(1, "SNSPushNotificationFromLikes"));
     EXPECT_FALSE(account->saveUserDefaultValue(1, "SNSPushNotificationFromLikes"));
+    EXPECT_FALSE(account->saveUserDefaultValue("1", "SNSPushNotificationFromLikes"));
+    // Values arrive as the service sent them; the account keeps them in the key's type.
+    EXPECT_TRUE(account->saveKeychainValue(7, "SNSDisplayName"));
+    EXPECT_EQ(account->valueForKey("SNSDisplayName"), "7");
+    EXPECT_EQ(storedItem("displayName"), std::optional<std::string>("7"));
+    EXPECT_TRUE(account->saveUserDefaultValue("2", "SNSPushNotificationFromComments"));
+    EXPECT_EQ(account->valueForKey("SNSPushNotificationFromComments"), 2);
+    EXPECT_TRUE(account->saveKeychainValue(Json::array({1}), "twitterName") == false);
+    EXPECT_FALSE(account->twitterName());
 
     breakKeychain();
     foundation::Error error;
