@@ -109,6 +109,19 @@ bool LRVUserAccount::updateAccountWithTransaction(const Transaction& transaction
     if (imagesChanged || changedKeys.count("SNSIdentifier")) imageCache_.clear();
 
     auto identifier = SNSIdentifier();
+    // A file fetched for an earlier URL would be shown for ever: the loaders use a file
+    // whenever it exists and the downloader keeps an existing one. Dropping it makes the
+    // next load fetch the image the new URL names.
+    if (identifier) {
+        if (changedKeys.count("SNSDisplayPhotoURLString")) {
+            foundation::FileManager::removeItemAtPath(
+                imageFileURLForSNSDisplayPhotoWithSNSIdentifier(*identifier));
+        }
+        if (changedKeys.count("SNSDisplayIconURLString") && !copy.cachedSNSDisplayIcon()) {
+            foundation::FileManager::removeItemAtPath(
+                imageFileURLForSNSDisplayIconWithSNSIdentifier(*identifier));
+        }
+    }
     if (auto icon = copy.cachedSNSDisplayIcon(); icon && identifier) {
         Path file = imageFileURLForSNSDisplayIconWithSNSIdentifier(*identifier);
         if (foundation::FileManager::createDirectoryAtPath(file.parent_path(), true)) {

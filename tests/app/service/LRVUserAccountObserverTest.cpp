@@ -154,7 +154,20 @@ TEST_F(LRVUserAccountObserverTest, IconWrittenForMemberOnly) {
         LRVUserAccount::imageFileURLForSNSDisplayIconWithSNSIdentifier(123)));
     EXPECT_EQ(account->cachedSNSDisplayIcon(), icon);
 
-    // A new icon URL empties the cache and leaves the file alone.
+    // A new icon URL together with a new icon keeps the file just written.
+    ASSERT_TRUE(account->updateAccountWithTransaction(
+        [&](LRVMutableUserAccount& copy) {
+            copy.setSNSDisplayIconURLString("https://example.invalid/first");
+            copy.setCachedSNSDisplayIcon(icon);
+        },
+        nullptr));
+    EXPECT_TRUE(foundation::FileManager::fileExistsAtPath(
+        LRVUserAccount::imageFileURLForSNSDisplayIconWithSNSIdentifier(123)));
+
+    // A new icon URL alone empties the cache and drops the file of the old image, so
+    // that the next load fetches the new one; so does a new photo URL.
+    auto photo = LRVUserAccount::imageFileURLForSNSDisplayPhotoWithSNSIdentifier(123);
+    ASSERT_TRUE(foundation::FileManager::writeToFile(std::string_view("old"), photo, true));
     recorder->calls.clear();
     ASSERT_TRUE(account->updateAccountWithTransaction(
         [](LRVMutableUserAccount& copy) {
@@ -163,8 +176,15 @@ TEST_F(LRVUserAccountObserverTest, IconWrittenForMemberOnly) {
         nullptr));
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"images", "update"}));
     EXPECT_FALSE(account->cachedSNSDisplayIcon());
-    EXPECT_TRUE(foundation::FileManager::fileExistsAtPath(
+    EXPECT_FALSE(foundation::FileManager::fileExistsAtPath(
         LRVUserAccount::imageFileURLForSNSDisplayIconWithSNSIdentifier(123)));
+    EXPECT_TRUE(foundation::FileManager::fileExistsAtPath(photo));
+    ASSERT_TRUE(account->updateAccountWithTransaction(
+        [](LRVMutableUserAccount& copy) {
+            copy.setSNSDisplayPhotoURLString("https://example.invalid/photo");
+        },
+        nullptr));
+    EXPECT_FALSE(foundation::FileManager::fileExistsAtPath(photo));
 }
 
 TEST_F(LRVUserAccountObserverTest, ObserverMayRunANestedTransaction) {
