@@ -12,6 +12,7 @@
 #include "app/uikit/NSData+LRVUtilities.h"
 #include "app/uikit/NSString+LRVUtilities.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/kits/CrashReporter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
@@ -252,6 +253,36 @@ TEST_F(LRVAccountManagerTest, DeviceTokenHookStoresTheToken) {
     EXPECT_EQ(account.devicePushNotificationsEnabled(), std::optional<bool>(true));
     EXPECT_TRUE(account.pushNotificationsEnabled());
     EXPECT_EQ(storedItem("deviceToken"), std::optional<std::string>("00ab10"));
+}
+
+}  // namespace
+
+namespace {
+
+class LRVAccountManagerLogTest : public testsupport::Fixture {};
+
+TEST_F(LRVAccountManagerLogTest, CrashLogHasTheLoadingStepsAndNoSecrets) {
+    storeMember(123);
+    storeItem("twitterId", "tw");
+    storeItem("twitterToken", "tw-token-value");
+    storeItem("twitterTokenSecret", "tw-secret-value");
+    auto& account = LRVAccountManager::currentAccount();
+    std::filesystem::remove_all(keychainDir());
+    std::ofstream(keychainDir()) << "not a folder";
+    EXPECT_FALSE(account.updateAccountWithTransaction(
+        [](LRVMutableUserAccount& copy) { copy.setLevelToROMDeleteIDSInfo(true); }, nullptr));
+
+    std::ifstream in(kits::CrashReporter::logPath());
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("$ LRVUserAccount: initWithSavedAttributes: loadKeychainAttributes: start"),
+              std::string::npos);
+    EXPECT_NE(log.find("$ LRVUserAccount: initWithSavedAttributes: loadKeychainAttributes: done"),
+              std::string::npos);
+    EXPECT_NE(log.find("keychain write failed"), std::string::npos);
+    for (const char* secret : {"service-token", "ids-token", kEmergencyToken, "ids-user",
+                               "tw-token-value", "tw-secret-value", kDeviceUUID}) {
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    }
 }
 
 }  // namespace
