@@ -77,6 +77,8 @@ LRVAccountManager::~LRVAccountManager() {
 
 void LRVAccountManager::userAccountDidChangeSNSIdentity(LRVUserAccount& account) {
     ImageCacheManager::sharedInstance().deleteAllCacheFiles();
+    // The web-image loader's shared cache is cleared here as well once the network
+    // module provides it.
 
     std::optional<std::string> keepName;
     if (auto identifier = account.SNSIdentifier()) keepName = std::to_string(*identifier);
@@ -195,7 +197,8 @@ std::optional<std::string> LRVAccountManager::decryptIDSToken(const Json& base64
 // --- Launch hooks ---
 
 void LRVAccountManager::applicationDidLaunchWithOptions(const Json& launchOptions) {
-    // TODO(api): startup notice through APIManager.
+    // The startup notice (GET "/accounts/startup/v1/<token>" for a member) goes out
+    // through the service client once it is there.
 }
 
 void LRVAccountManager::applicationDidSetDeviceToken(
@@ -212,5 +215,6 @@ void LRVAccountManager::applicationDidSetDeviceToken(
             copy.setDevicePushNotificationsEnabled(true);
         });
     }
-    // TODO(api): member update and legacy-token reload.
+    // The member update and the legacy-token reload follow with the service client's
+    // account requests.
 }

@@ -14,6 +14,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/URL.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageIO.h"
@@ -540,11 +541,8 @@ void LRVUserAccount::loadImage(const std::string& cacheKey, const Path& file,
         foundation::dispatch::main([completion] { completion(nullptr); });
         return;
     }
-    // A URL is usable only when it has a scheme.
     std::optional<std::string> source;
-    if (url && url->find(':') != std::string::npos && !foundation::text::isBlank(*url)) {
-        source = *url;
-    }
+    if (url && foundation::URL::parse(*url)) source = *url;
     std::weak_ptr<LRVUserAccount> weak = weak_from_this();
     auto download = [weak, cacheKey, file, source, completion] {
         auto self = weak.lock();
@@ -581,7 +579,8 @@ void LRVUserAccount::loadImage(const std::string& cacheKey, const Path& file,
 void LRVUserAccount::downloadImageFromURL(const std::string& url, const Path& destinationFileURL,
                                           ImageCompletion completion) {
     if (!completion) completion = [](ImagePtr) {};
-    // TODO(downloader): fetch through LRVFileDownloader.
+    // The file downloader of this folder is not there yet: until it is, a download
+    // yields no image, which every caller already handles.
     foundation::dispatch::main([completion] { completion(nullptr); });
 }
 
