@@ -87,7 +87,7 @@ TEST_F(LocalizationTest, LocalizedFormats) {
 
 TEST(LocalizationResourcesTest, ShippedTablesAreObjectsOfText) {
     for (const char* language : {"en", "ja"}) {
-        auto path = std::filesystem::path(LIRVANE_RESOURCE_DIR) / "strings" / (std::string(language) + ".json");
+        auto path = foundation::Bundle::main().resourcePath() / "strings" / (std::string(language) + ".json");
         std::ifstream in(path);
         ASSERT_TRUE(in) << path;
         Json table = Json::parse(in, nullptr, false);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/Fixtures.h"
+
 #include <fstream>
 
 #include "platform/foundation/Config.h"
@@ -15,7 +17,7 @@ class AddressBookTest : public testsupport::Fixture {
 protected:
     void useFixtures() {
         foundation::Config::shared().set("contacts.folder",
-                                         (std::filesystem::path(LIRVANE_FIXTURE_DIR) / "vcards").string());
+                                         testsupport::fixturePath("vcards").string());
     }
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/Fixtures.h"
+
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/ImageIO.h"
@@ -23,7 +25,7 @@ struct Recorder : CameraQRReaderDelegate {
 class CameraQRReaderTest : public testsupport::Fixture {
 protected:
     graphics::Image code() {
-        return *graphics::decodeImageFile(std::filesystem::path(LIRVANE_FIXTURE_DIR) / "qr" / "hello.png");
+        return *graphics::decodeImageFile(testsupport::fixturePath("qr/hello.png"));
     }
 };
 

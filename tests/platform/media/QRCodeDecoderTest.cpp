@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/Fixtures.h"
+
 #include "platform/graphics/ImageIO.h"
 #include "platform/media/QRCodeDecoder.h"
 
@@ -8,7 +10,7 @@ using media::QRCodeDecoder;
 namespace {
 
 graphics::Image reference() {
-    auto image = graphics::decodeImageFile(std::filesystem::path(LIRVANE_FIXTURE_DIR) / "qr" / "hello.png");
+    auto image = graphics::decodeImageFile(testsupport::fixturePath("qr/hello.png"));
     EXPECT_TRUE(image);
     return image ? *image : graphics::Image();
 }

@@ -1,0 +1,484 @@
+#include "platform/net/NetworkEngine.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include <curl/curl.h>
+
+#include "platform/net/Reachability.h"
+
+namespace net {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+std::atomic<std::uint64_t> nextTransferId{1};
+
+void initialiseCurl() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+const char* descriptionForCode(long code) {
+    switch (code) {
+        case foundation::kURLErrorCancelled:
+            return "cancelled";
+        case foundation::kURLErrorBadURL:
+            return "unsupported URL";
+        case -1002:
+            return "unsupported URL";
+        case foundation::kURLErrorTimedOut:
+            return "The request timed out.";
+        case -1003:
+            return "A server with the specified hostname could not be found.";
+        case foundation::kURLErrorCannotConnectToHost:
+            return "Could not connect to the server.";
+        case -1005:
+            return "The network connection was lost.";
+        case -1007:
+            return "too many HTTP redirects";
+        case foundation::kURLErrorNotConnectedToInternet:
+            return "The Internet connection appears to be offline.";
+        case foundation::kURLErrorBadServerResponse:
+            return "bad server response";
+        case -1015:
+            return "cannot decode raw data";
+        case foundation::kURLErrorCannotDecodeContentData:
+            return "cannot decode content data";
+        case -1103:
+            return "resource exceeds maximum size";
+        case -1200:
+            return "An SSL error has occurred and a secure connection to the server cannot be "
+                   "made.";
+        case -1202:
+            return "The certificate for this server is invalid.";
+        case -3000:
+            return "cannot create file";
+        case -3003:
+            return "cannot write to file";
+        default:
+            return "unknown error";
+    }
+}
+
+}  // namespace
+
+struct NetworkEngine::Active {
+    std::uint64_t id = 0;
+    std::shared_ptr<TransferTask> task;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    std::FILE* file = nullptr;
+    TransferResult result;
+    SteadyClock::time_point lastActivity;
+    SteadyClock::duration timeout{};
+    curl_off_t uploaded = 0;
+    bool tooLarge = false;
+    bool writeFailed = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+        auto* self = static_cast<Active*>(user);
+        std::size_t length = size * count;
+        self->lastActivity = SteadyClock::now();
+        std::string_view line(data, length);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.remove_suffix(1);
+        if (line.substr(0, 5) == "HTTP/") {
+            // A new head (after a redirect or an interim answer) replaces the previous one.
+            self->result.headers.clear();
+            self->result.receivedResponse = true;
+            auto space = line.find(' ');
+            if (space != std::string_view::npos) {
+                self->result.statusCode =
+                    std::strtol(std::string(line.substr(space + 1, 3)).c_str(), nullptr, 10);
+            }
+            return length;
+        }
+        auto colon = line.find(':');
+        if (colon == std::string_view::npos || colon == 0)
+            return length;
+        std::string name(line.substr(0, colon));
+        auto value = line.substr(colon + 1);
+        auto first = value.find_first_not_of(" \t");
+        value = first == std::string_view::npos ? std::string_view() : value.substr(first);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+            value.remove_suffix(1);
+        auto& slot = self->result.headers[name];
+        if (!slot.empty())
+            slot += ", ";
+        slot += value;
+        return length;
+    }
+
+    // A long upload is activity too: the time-out counts time without any progress.
+    static int onTransferInfo(void* user, curl_off_t, curl_off_t, curl_off_t,
+                              curl_off_t uploadedNow) {
+        auto* self = static_cast<Active*>(user);
+        if (uploadedNow != self->uploaded) {
+            self->uploaded = uploadedNow;
+            self->lastActivity = SteadyClock::now();
+        }
+        return 0;
+    }
+
+    static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* user) {
+        auto* self = static_cast<Active*>(user);
+        std::size_t length = size * count;
+        self->lastActivity = SteadyClock::now();
+        if (self->file) {
+            if (std::fwrite(data, 1, length, self->file) != length) {
+                self->writeFailed = true;
+                return 0;
+            }
+        } else {
+            std::size_t limit = self->task->maximumBodyBytes;
+            if (limit > 0 && self->result.body.size() + length > limit) {
+                self->tooLarge = true;
+                return 0;
+            }
+            self->result.body.append(data, length);
+        }
+        self->result.bytesReceived += static_cast<std::int64_t>(length);
+        if (self->task->onProgress) {
+            curl_off_t expected = -1;
+            curl_easy_getinfo(self->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+            self->task->onProgress(self->result.bytesReceived, expected < 0 ? -1 : expected);
+        }
+        return length;
+    }
+};
+
+std::shared_ptr<NetworkEngine> NetworkEngine::shared() {
+    return foundation::Shared<NetworkEngine>::pointer();
+}
+
+NetworkEngine::NetworkEngine() {
+    initialiseCurl();
+    multi_ = curl_multi_init();
+    curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, 64L);
+    // As the phone platform does: a few connections per host, further requests wait.
+    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+    thread_ = std::thread([this] { run(); });
+}
+
+NetworkEngine::~NetworkEngine() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    curl_multi_wakeup(multi_);
+    if (thread_.joinable())
+        thread_.join();
+    // Transfers still running belong to a world that is going away: nobody is told.
+    auto remaining = std::move(active_);
+    for (auto& [id, active] : remaining) {
+        TransferResult result;
+        result.cancelled = true;
+        result.abandoned = true;
+        end(*active, std::move(result));
+    }
+    for (auto& command : commands_) {
+        if (command.task && command.task->onComplete) {
+            TransferResult result;
+            result.cancelled = true;
+            result.abandoned = true;
+            command.task->onComplete(std::move(result));
+        }
+    }
+    for (void* easy : idleHandles_)
+        curl_easy_cleanup(static_cast<CURL*>(easy));
+    curl_multi_cleanup(multi_);
+}
+
+std::uint64_t NetworkEngine::start(std::shared_ptr<TransferTask> task) {
+    std::uint64_t id = nextTransferId.fetch_add(1);
+    {
+        std::lock_guard lock(mutex_);
+        commands_.push_back({id, std::move(task)});
+    }
+    curl_multi_wakeup(multi_);
+    return id;
+}
+
+void NetworkEngine::cancel(std::uint64_t id) {
+    {
+        std::lock_guard lock(mutex_);
+        commands_.push_back({id, nullptr});
+    }
+    curl_multi_wakeup(multi_);
+}
+
+foundation::Error NetworkEngine::makeError(long code, const std::string& url) {
+    Json info = {{foundation::kLocalizedDescriptionKey, descriptionForCode(code)}};
+    if (!url.empty()) {
+        info["NSErrorFailingURLStringKey"] = url;
+    }
+    return foundation::Error(foundation::kURLErrorDomain, code, std::move(info));
+}
+
+void NetworkEngine::run() {
+    for (;;) {
+        std::deque<Command> commands;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_)
+                return;
+            commands.swap(commands_);
+        }
+        for (auto& command : commands) {
+            if (command.task) {
+                begin(command.id, std::move(command.task));
+            } else if (auto it = active_.find(command.id); it != active_.end()) {
+                TransferResult result;
+                result.cancelled = true;
+                auto active = std::move(it->second);
+                active_.erase(it);
+                end(*active, std::move(result));
+            }
+        }
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        finishMessages();
+        expireIdle();
+        curl_multi_poll(multi_, nullptr, 0, static_cast<int>(pollTimeoutMs()), nullptr);
+    }
+}
+
+long NetworkEngine::pollTimeoutMs() const {
+    auto now = SteadyClock::now();
+    auto wait = std::chrono::milliseconds(1000);
+    for (const auto& [id, active] : active_) {
+        auto left = active->lastActivity + active->timeout - now;
+        if (left < wait)
+            wait = std::chrono::duration_cast<std::chrono::milliseconds>(left) +
+                   std::chrono::milliseconds(1);
+    }
+    return std::max<long>(0, static_cast<long>(wait.count()));
+}
+
+void NetworkEngine::begin(std::uint64_t id, std::shared_ptr<TransferTask> task) {
+    auto active = std::make_unique<Active>();
+    active->id = id;
+    active->task = std::move(task);
+    const URLRequest& request = active->task->request;
+    active->result.url = request.URL();
+    double timeout =
+        request.timeoutInterval() > 0 ? request.timeoutInterval() : kDefaultTimeoutInterval;
+    active->timeout =
+        std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(timeout));
+    active->lastActivity = SteadyClock::now();
+
+    if (!active->task->outputFile.empty()) {
+        active->file = std::fopen(active->task->outputFile.c_str(), "wb");
+        if (!active->file) {
+            TransferResult result;
+            result.error = makeError(-3000, request.URL());
+            if (active->task->onComplete)
+                active->task->onComplete(std::move(result));
+            return;
+        }
+    }
+
+    CURL* easy;
+    if (!idleHandles_.empty()) {
+        easy = static_cast<CURL*>(idleHandles_.front());
+        idleHandles_.pop_front();
+        curl_easy_reset(easy);
+    } else {
+        easy = curl_easy_init();
+    }
+    active->easy = easy;
+    curl_easy_setopt(easy, CURLOPT_URL, request.URL().c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, active.get());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Active::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, active.get());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Active::onWrite);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, active.get());
+    if (!request.HTTPBody().empty()) {
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Active::onTransferInfo);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, active.get());
+    }
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout * 1000));
+
+    const std::string& method = request.HTTPMethod();
+    if (method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (method == "GET" && request.HTTPBody().empty()) {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else {
+        if (!request.HTTPBody().empty() || method == "POST" || method == "PUT") {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request.HTTPBody().size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.HTTPBody().data());
+        }
+        if (method != "POST")
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+
+    curl_slist* headers = nullptr;
+    for (const auto& [name, value] : request.allHTTPHeaderFields()) {
+        // A line break inside a name or value would start a header of the caller's text.
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        for (char& c : line) {
+            if (c == '\r' || c == '\n' || c == '\0')
+                c = ' ';
+        }
+        headers = curl_slist_append(headers, line.c_str());
+    }
+    headers = curl_slist_append(headers, "Expect:");
+    if (!request.valueForHTTPHeaderField("Accept"))
+        headers = curl_slist_append(headers, "Accept: */*");
+    active->headerList = headers;
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+
+    curl_multi_add_handle(multi_, easy);
+    active_.emplace(id, std::move(active));
+}
+
+void NetworkEngine::end(Active& active, TransferResult result) {
+    if (active.easy) {
+        curl_multi_remove_handle(multi_, active.easy);
+        if (idleHandles_.size() < 32) {
+            idleHandles_.push_back(active.easy);
+        } else {
+            curl_easy_cleanup(active.easy);
+        }
+        active.easy = nullptr;
+    }
+    if (active.headerList)
+        curl_slist_free_all(active.headerList);
+    active.headerList = nullptr;
+    if (active.file) {
+        std::fclose(active.file);
+        active.file = nullptr;
+        if (result.cancelled || result.error) {
+            // A half-received body is never left behind under the file's name.
+            std::error_code ec;
+            std::filesystem::remove(active.task->outputFile, ec);
+        }
+    }
+    if (active.task->onComplete)
+        active.task->onComplete(std::move(result));
+}
+
+void NetworkEngine::finishMessages() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        Active* raw = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&raw));
+        if (!raw)
+            continue;
+        auto it = active_.find(raw->id);
+        if (it == active_.end())
+            continue;
+        auto active = std::move(it->second);
+        active_.erase(it);
+
+        TransferResult result = std::move(active->result);
+        CURLcode code = message->data.result;
+        char* effective = nullptr;
+        if (curl_easy_getinfo(active->easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+            effective) {
+            result.url = effective;
+        }
+        if (code != CURLE_OK) {
+            long osErrno = 0;
+            curl_easy_getinfo(active->easy, CURLINFO_OS_ERRNO, &osErrno);
+            long errorCode;
+            switch (code) {
+                case CURLE_OPERATION_TIMEDOUT:
+                    errorCode = foundation::kURLErrorTimedOut;
+                    break;
+                case CURLE_COULDNT_RESOLVE_HOST:
+                case CURLE_COULDNT_RESOLVE_PROXY:
+                    errorCode = -1003;
+                    break;
+                case CURLE_COULDNT_CONNECT:
+                    errorCode = (osErrno == ENETUNREACH || osErrno == ENETDOWN)
+                                    ? foundation::kURLErrorNotConnectedToInternet
+                                    : foundation::kURLErrorCannotConnectToHost;
+                    break;
+                case CURLE_GOT_NOTHING:
+                case CURLE_RECV_ERROR:
+                case CURLE_SEND_ERROR:
+                case CURLE_PARTIAL_FILE:
+                    errorCode = -1005;
+                    break;
+                case CURLE_WEIRD_SERVER_REPLY:
+                case CURLE_HTTP2:
+                case CURLE_HTTP2_STREAM:
+                    errorCode = foundation::kURLErrorBadServerResponse;
+                    break;
+                case CURLE_URL_MALFORMAT:
+                    errorCode = foundation::kURLErrorBadURL;
+                    break;
+                case CURLE_UNSUPPORTED_PROTOCOL:
+                    errorCode = -1002;
+                    break;
+                case CURLE_TOO_MANY_REDIRECTS:
+                    errorCode = -1007;
+                    break;
+                case CURLE_PEER_FAILED_VERIFICATION:
+                    errorCode = -1202;
+                    break;
+                case CURLE_SSL_CONNECT_ERROR:
+                case CURLE_SSL_CERTPROBLEM:
+                case CURLE_SSL_CIPHER:
+                case CURLE_SSL_CACERT_BADFILE:
+                    errorCode = -1200;
+                    break;
+                case CURLE_BAD_CONTENT_ENCODING:
+                    errorCode = -1015;
+                    break;
+                case CURLE_WRITE_ERROR:
+                    errorCode = active->tooLarge ? -1103 : active->writeFailed ? -3003 : -1;
+                    break;
+                default:
+                    errorCode = -1;
+                    break;
+            }
+            // A host that cannot be found or reached while the machine has no route out:
+            // the platform calls that being offline.
+            if ((code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT) &&
+                !Reachability::reachabilityForInternetConnection()->isReachable()) {
+                errorCode = foundation::kURLErrorNotConnectedToInternet;
+            }
+            result.error = makeError(errorCode, result.url);
+        }
+        end(*active, std::move(result));
+    }
+}
+
+void NetworkEngine::expireIdle() {
+    auto now = SteadyClock::now();
+    std::vector<std::uint64_t> expired;
+    for (const auto& [id, active] : active_) {
+        if (now - active->lastActivity >= active->timeout)
+            expired.push_back(id);
+    }
+    for (auto id : expired) {
+        auto it = active_.find(id);
+        auto active = std::move(it->second);
+        active_.erase(it);
+        TransferResult result = std::move(active->result);
+        result.error = makeError(foundation::kURLErrorTimedOut, result.url);
+        end(*active, std::move(result));
+    }
+}
+
+}  // namespace net

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Shared.h"
+#include "platform/net/HeaderFields.h"
+#include "platform/net/URLRequest.h"
+
+namespace net {
+
+// What a finished transfer hands back, on the network thread.
+struct TransferResult {
+    bool cancelled = false;
+    // The engine went away with the transfer in flight (between tests): nobody is told.
+    bool abandoned = false;
+    std::optional<foundation::Error> error;  // transport failure, in URL-loading codes
+    bool receivedResponse = false;
+    long statusCode = 0;
+    HeaderFields headers;
+    std::string url;   // the last URL after redirects
+    std::string body;  // empty when the body went into a file
+    std::int64_t bytesReceived = 0;
+};
+
+// One transfer to run. The callbacks run on the network thread and must be quick.
+struct TransferTask {
+    URLRequest request;
+    std::filesystem::path outputFile;  // empty: keep the body in memory
+    std::size_t maximumBodyBytes = 0;  // in-memory bodies only; 0 = no limit
+    std::function<void(std::int64_t received, std::int64_t expected)> onProgress;
+    std::function<void(TransferResult)> onComplete;
+};
+
+// The process's one network thread: drives libcurl's multi interface, so that
+// connections are reused across requests and many transfers share one thread.
+class NetworkEngine {
+  public:
+    static std::shared_ptr<NetworkEngine> shared();
+    ~NetworkEngine();
+
+    // Queues `task` and returns its identity for cancel().
+    std::uint64_t start(std::shared_ptr<TransferTask> task);
+    // Stops the transfer; its completion reports `cancelled`. Unknown ids are ignored.
+    void cancel(std::uint64_t id);
+
+    // A URL-loading error with the platform's description for `code`.
+    static foundation::Error makeError(long code, const std::string& url);
+
+  private:
+    friend class foundation::Shared<NetworkEngine>;
+    NetworkEngine();
+    struct Active;
+    struct Command {
+        std::uint64_t id;
+        std::shared_ptr<TransferTask> task;  // null: cancel
+    };
+    void run();
+    void begin(std::uint64_t id, std::shared_ptr<TransferTask> task);
+    void end(Active& active, TransferResult result);
+    void finishMessages();
+    void expireIdle();
+    long pollTimeoutMs() const;
+
+    void* multi_ = nullptr;  // CURLM*
+    std::thread thread_;
+    std::mutex mutex_;
+    std::deque<Command> commands_;
+    bool stopping_ = false;
+    std::unordered_map<std::uint64_t, std::unique_ptr<Active>> active_;
+    std::deque<void*> idleHandles_;  // CURL* kept for reuse
+};
+
+}  // namespace net

@@ -1,0 +1,57 @@
+#include "platform/net/URLString.h"
+
+#include <cctype>
+
+#include <curl/curl.h>
+
+namespace net::URLString {
+
+std::string scheme(std::string_view url) {
+    auto colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return {};
+    std::string result;
+    for (std::size_t i = 0; i < colon; ++i) {
+        auto c = static_cast<unsigned char>(url[i]);
+        bool ok =
+            std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.'));
+        if (!ok)
+            return {};
+        result += static_cast<char>(std::tolower(c));
+    }
+    return result;
+}
+
+std::optional<std::string> resolve(const std::string& base, const std::string& reference) {
+    CURLU* handle = curl_url();
+    if (!handle)
+        return std::nullopt;
+    std::optional<std::string> result;
+    const unsigned flags = CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS;
+    if (curl_url_set(handle, CURLUPART_URL, base.c_str(), flags) == CURLUE_OK &&
+        curl_url_set(handle, CURLUPART_URL, reference.c_str(), flags) == CURLUE_OK) {
+        char* text = nullptr;
+        if (curl_url_get(handle, CURLUPART_URL, &text, 0) == CURLUE_OK && text) {
+            result = text;
+            curl_free(text);
+        }
+    }
+    curl_url_cleanup(handle);
+    return result;
+}
+
+std::string appendingQuery(const std::string& url, const std::string& query) {
+    if (query.empty())
+        return url;
+    auto hash = url.find('#');
+    std::string head = url.substr(0, hash);
+    std::string tail = hash == std::string::npos ? std::string() : url.substr(hash);
+    char joiner = head.find('?') == std::string::npos
+                      ? '?'
+                      : (head.back() == '?' || head.back() == '&' ? '\0' : '&');
+    if (joiner)
+        head += joiner;
+    return head + query + tail;
+}
+
+}  // namespace net::URLString

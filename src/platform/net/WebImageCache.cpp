@@ -1,0 +1,187 @@
+#include "platform/net/WebImageCache.h"
+
+#include <fstream>
+#include <span>
+#include <sstream>
+
+#include <openssl/evp.h>
+
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Shared.h"
+#include "platform/graphics/ImageIO.h"
+
+namespace net {
+namespace {
+
+std::string md5Hex(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
+    static const char* digits = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += digits[digest[i] >> 4];
+        hex += digits[digest[i] & 15];
+    }
+    return hex;
+}
+
+// The shared cache lives in the sandbox of the moment; tests get a fresh one.
+struct SharedWebImageCache {
+    WebImageCache cache{foundation::Sandbox::caches() / "WebImageCache"};
+};
+
+}  // namespace
+
+WebImageCache& WebImageCache::sharedImageCache() {
+    return foundation::Shared<SharedWebImageCache>::instance().cache;
+}
+
+WebImageCache::WebImageCache(std::filesystem::path folder) : folder_(std::move(folder)) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+}
+
+WebImageCache::~WebImageCache() {
+    io_.drain();
+}
+
+std::filesystem::path WebImageCache::cachePathForKey(const std::string& key) const {
+    return folder_ / md5Hex(key);
+}
+
+void WebImageCache::insertInMemory(const std::string& key, ImagePtr image) {
+    std::lock_guard lock(mutex_);
+    if (auto it = memory_.find(key); it != memory_.end()) {
+        recency_.erase(it->second.position);
+        memory_.erase(it);
+    }
+    recency_.push_front(key);
+    memory_[key] = Entry{std::move(image), recency_.begin()};
+    while (memoryLimit_ > 0 && memory_.size() > memoryLimit_) {
+        memory_.erase(recency_.back());
+        recency_.pop_back();
+    }
+}
+
+void WebImageCache::storeImage(ImagePtr image, std::string data, const std::string& key,
+                               bool toDisk) {
+    if (!image || key.empty())
+        return;
+    insertInMemory(key, std::move(image));
+    if (!toDisk || data.empty())
+        return;
+    auto path = cachePathForKey(key);
+    auto folder = folder_;
+    io_.async([path, folder, data = std::move(data)] {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        // Written aside and renamed, so that a reader never sees half a file.
+        auto temporary = path;
+        temporary += ".part";
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out.write(data.data(), static_cast<std::streamsize>(data.size()));
+            if (!out) {
+                std::filesystem::remove(temporary, ec);
+                return;
+            }
+        }
+        std::filesystem::rename(temporary, path, ec);
+    });
+}
+
+ImagePtr WebImageCache::imageFromMemoryCacheForKey(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    auto it = memory_.find(key);
+    if (it == memory_.end())
+        return nullptr;
+    recency_.splice(recency_.begin(), recency_, it->second.position);
+    return it->second.image;
+}
+
+ImagePtr WebImageCache::imageFromDiskCacheForKey(const std::string& key) {
+    if (key.empty())
+        return nullptr;
+    if (auto image = imageFromMemoryCacheForKey(key))
+        return image;
+    auto decoded = graphics::decodeImageFile(cachePathForKey(key));
+    if (!decoded)
+        return nullptr;
+    auto image = std::make_shared<const graphics::Image>(std::move(*decoded));
+    insertInMemory(key, image);
+    return image;
+}
+
+void WebImageCache::queryDiskCacheForKey(const std::string& key,
+                                         std::function<void(ImagePtr, WebImageCacheType)> done) {
+    if (key.empty()) {
+        if (done)
+            done(nullptr, WebImageCacheType::None);
+        return;
+    }
+    if (auto image = imageFromMemoryCacheForKey(key)) {
+        if (done)
+            done(image, WebImageCacheType::Memory);
+        return;
+    }
+    io_.async([this, key, done = std::move(done)] {
+        auto image = imageFromDiskCacheForKey(key);
+        foundation::dispatch::main([image, done] {
+            if (done)
+                done(image, image ? WebImageCacheType::Disk : WebImageCacheType::None);
+        });
+    });
+}
+
+bool WebImageCache::diskImageExistsWithKey(const std::string& key) const {
+    std::error_code ec;
+    return std::filesystem::exists(cachePathForKey(key), ec);
+}
+
+void WebImageCache::removeImageForKey(const std::string& key, bool fromDisk) {
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = memory_.find(key); it != memory_.end()) {
+            recency_.erase(it->second.position);
+            memory_.erase(it);
+        }
+    }
+    if (fromDisk) {
+        auto path = cachePathForKey(key);
+        io_.sync([path] {
+            std::error_code ec;
+            std::filesystem::remove(path, ec);
+        });
+    }
+}
+
+void WebImageCache::clearMemory() {
+    std::lock_guard lock(mutex_);
+    memory_.clear();
+    recency_.clear();
+}
+
+void WebImageCache::clearDisk() {
+    io_.sync([this] {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+        std::filesystem::create_directories(folder_, ec);
+    });
+}
+
+void WebImageCache::setMaxMemoryCountLimit(std::size_t count) {
+    std::lock_guard lock(mutex_);
+    memoryLimit_ = count;
+    while (memoryLimit_ > 0 && memory_.size() > memoryLimit_) {
+        memory_.erase(recency_.back());
+        recency_.pop_back();
+    }
+}
+
+std::size_t WebImageCache::memoryCount() const {
+    std::lock_guard lock(mutex_);
+    return memory_.size();
+}
+
+}  // namespace net

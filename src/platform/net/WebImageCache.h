@@ -1,0 +1,69 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/net/ImageRequestOperation.h"
+
+namespace net {
+
+enum class WebImageCacheType {
+    None,    // downloaded
+    Disk,    // read from the disk cache
+    Memory,  // found in memory
+};
+
+// The cache of the web-image loader: decoded pictures in memory (least recently used
+// go first beyond the limit) in front of the downloaded bytes on disk, in the sandbox's
+// caches folder, keyed by URL text. Lookups try memory, then disk. Any thread.
+class WebImageCache {
+  public:
+    static WebImageCache& sharedImageCache();
+    // A cache in `folder` (created when missing).
+    explicit WebImageCache(std::filesystem::path folder);
+    ~WebImageCache();
+
+    // Puts the picture into memory at once and, with `toDisk`, its bytes into the file
+    // of the key (in the background).
+    void storeImage(ImagePtr image, std::string data, const std::string& key, bool toDisk = true);
+    ImagePtr imageFromMemoryCacheForKey(const std::string& key) const;
+    // Memory, then disk (read and decoded on the calling thread); a picture read from disk
+    // goes into memory.
+    ImagePtr imageFromDiskCacheForKey(const std::string& key);
+    // The same lookup, with the disk read off the calling thread; `done` runs on the main
+    // queue (at once, on the calling thread, for a memory hit).
+    void queryDiskCacheForKey(const std::string& key,
+                              std::function<void(ImagePtr image, WebImageCacheType type)> done);
+    bool diskImageExistsWithKey(const std::string& key) const;
+    void removeImageForKey(const std::string& key, bool fromDisk = true);
+    void clearMemory();
+    // Removes every file; waits for writes under way.
+    void clearDisk();
+
+    std::filesystem::path cachePathForKey(const std::string& key) const;
+    const std::filesystem::path& diskCachePath() const { return folder_; }
+    void setMaxMemoryCountLimit(std::size_t count);
+    std::size_t memoryCount() const;
+
+  private:
+    void insertInMemory(const std::string& key, ImagePtr image);
+
+    std::filesystem::path folder_;
+    std::size_t memoryLimit_ = 100;
+    mutable std::mutex mutex_;
+    mutable std::list<std::string> recency_;  // most recent first
+    struct Entry {
+        ImagePtr image;
+        std::list<std::string>::iterator position;
+    };
+    mutable std::unordered_map<std::string, Entry> memory_;
+    foundation::SerialQueue io_{"web-image-cache-io"};
+};
+
+}  // namespace net
