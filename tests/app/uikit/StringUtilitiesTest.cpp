@@ -167,3 +167,17 @@ TEST(ModelObjectForKeyTest, NullToNil) {
 }
 
 }  // namespace
+
+#include "app/uikit/HTTPClient+LRVUtilities.h"
+#include "platform/net/HTTPClient.h"
+
+namespace {
+
+TEST(HTTPClientUtilitiesTest, OneClientPerBaseURLText) {
+    auto a = LRVUtilities::clientForBaseURLString("https://a.example/api");
+    EXPECT_EQ(a, LRVUtilities::clientForBaseURLString("https://a.example/api"));
+    EXPECT_NE(a, LRVUtilities::clientForBaseURLString("https://b.example/api"));
+    EXPECT_EQ(a->baseURL(), "https://a.example/api/");
+}
+
+}  // namespace
