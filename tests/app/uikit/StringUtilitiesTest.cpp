@@ -181,3 +181,16 @@ TEST(HTTPClientUtilitiesTest, OneClientPerBaseURLText) {
 }
 
 }  // namespace
+
+namespace {
+
+class FullNameTest : public testsupport::Fixture {};
+
+TEST_F(FullNameTest, OrderFollowsTheAddressBook) {
+    foundation::Config::shared().set("contacts.sortOrdering", "lastName");
+    EXPECT_EQ(LRVUtilities::fullNameWithLastName(std::string("Yamada"), std::string("Taro")), "Yamada Taro");
+    foundation::Config::shared().set("contacts.sortOrdering", "firstName");
+    EXPECT_EQ(LRVUtilities::fullNameWithLastName(std::string("Yamada"), std::string("Taro")), "Taro Yamada");
+}
+
+}  // namespace
