@@ -1,0 +1,124 @@
+#include "app/service/IDServerManager.h"
+
+#include <atomic>
+
+#include "app/service/APIManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVMutableUserAccount.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/service/NSError+LRVUtilities.h"
+#include "app/uikit/NSString+AES.h"
+
+namespace {
+
+// Main thread only, like every step of the recovery.
+int gRenewalCount = 0;
+
+Json memberParameters(LRVUserAccount& account) {
+    Json params = Json::object();
+    auto identifier = account.SNSIdentifier();
+    params["userIdentifier"] = identifier ? Json(*identifier) : Json(0);
+    return params;
+}
+
+Json tokenRequestParameters(LRVUserAccount& account) {
+    Json params = memberParameters(account);
+    auto encrypted = AES::getEncryptTokenWithToken(account.IDSToken(), account.IDSEmergencyToken());
+    params["idsToken"] = encrypted ? Json(*encrypted) : Json();
+    return params;
+}
+
+Json capturedIdentifier(LRVUserAccount& account) {
+    auto identifier = account.SNSIdentifier();
+    return identifier ? Json(*identifier) : Json();
+}
+
+// Stores a token that differs from the account's; false when the account could not save.
+bool storeToken(const std::string& token) {
+    auto& account = LRVAccountManager::currentAccount();
+    if (account.SNSToken() == token) return true;
+    foundation::Error error;
+    return account.updateAccountWithTransaction(
+        [&token](LRVMutableUserAccount& mutableAccount) { mutableAccount.setRenewedSNSToken(token); },
+        &error);
+}
+
+}  // namespace
+
+int IDServerManager::renewalCount() { return gRenewalCount; }
+void IDServerManager::resetRenewalCount() { gRenewalCount = 0; }
+
+void IDServerManager::getReDistributionTokenWithCompleteHandler(CompleteHandler handler) {
+    auto& account = LRVAccountManager::currentAccount();
+    Json captured = capturedIdentifier(account);
+    APIManager::apiRequest(
+        kAPIMethodPOST, kAPIRequestTypePlain, "/apptoken/redistribution/v1",
+        tokenRequestParameters(account), nullptr,
+        [handler, captured](const Json& JSON) {
+            auto& current = LRVAccountManager::currentAccount();
+            if (!current.hasSNSIdentifier(captured)) {
+                if (handler) handler(LRVUtilities::tryAgainError());
+                return;
+            }
+            auto token = foundation::json::optionalString(JSON, "token");
+            if (!token) {
+                if (handler) handler(foundation::Error(kLirvaneErrorDomain, 400, JSON));
+                return;
+            }
+            if (!storeToken(*token)) {
+                if (handler) handler(LRVUtilities::accountSaveError());
+                return;
+            }
+            if (handler) handler(std::nullopt);
+        },
+        [handler](const foundation::Error& error) {
+            if (handler) handler(error);
+        });
+}
+
+void IDServerManager::getNewAppTokenWithCompleteHandler(CompleteHandler handler) {
+    ++gRenewalCount;
+    auto& account = LRVAccountManager::currentAccount();
+    Json captured = capturedIdentifier(account);
+    APIManager::apiRequest(
+        kAPIMethodPOST, kAPIRequestTypePlain, "/apptoken/renew/v1/", tokenRequestParameters(account),
+        nullptr,
+        [handler, captured](const Json& JSON) {
+            auto& current = LRVAccountManager::currentAccount();
+            if (!current.hasSNSIdentifier(captured)) {
+                if (handler) handler(LRVUtilities::tryAgainError());
+                return;
+            }
+            auto token = foundation::json::optionalString(JSON, "newAppToken");
+            if (!token) {
+                if (handler) handler(foundation::Error(kLirvaneErrorDomain, 400, JSON));
+                return;
+            }
+            if (!storeToken(*token)) {
+                if (handler) handler(LRVUtilities::accountSaveError());
+                return;
+            }
+            Json params = memberParameters(current);
+            auto appToken = current.SNSToken();
+            params["appToken"] = appToken ? Json(*appToken) : Json();
+            APIManager::apiRequest(
+                kAPIMethodPOST, kAPIRequestTypePlain, "/apptoken/complete/v1/", params, nullptr,
+                [handler](const Json&) {
+                    gRenewalCount = 0;
+                    if (handler) handler(std::nullopt);
+                },
+                [handler](const foundation::Error& error) {
+                    // An unconfirmed token is still used, until too many renewals in a
+                    // row went unconfirmed.
+                    if (gRenewalCount > 4) {
+                        gRenewalCount = 0;
+                        if (handler) handler(error);
+                        return;
+                    }
+                    if (handler) handler(std::nullopt);
+                });
+        },
+        [handler](const foundation::Error& error) {
+            if (handler) handler(error);
+        });
+}

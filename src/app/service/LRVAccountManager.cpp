@@ -1,0 +1,220 @@
+#include "app/service/LRVAccountManager.h"
+
+#include <stdexcept>
+
+#include "app/service/ImageCacheManager.h"
+#include "app/service/LRVMutableUserAccount.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/shell/LRVRootScenesManager.h"
+#include "app/uikit/NSData+LRVUtilities.h"
+#include "app/uikit/NSString+AES.h"
+#include "app/uikit/NSString+LRVUtilities.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Shared.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/kits/CrashReporter.h"
+#include "platform/security/Base64.h"
+
+namespace {
+
+void crashLog(const std::string& line) { kits::CrashReporter::shared().log(line); }
+
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// Base64 of the text enciphered with the service's token cipher (CBC, zero IV).
+std::string encipher(const std::string& plain, const std::string& key) {
+    auto cipher = LRVUtilities::AES128EncryptWithKey(bytesOf(plain), key, std::nullopt, false);
+    if (!cipher) return "";
+    return security::Base64::encode(security::ByteView(cipher->data(), cipher->size()));
+}
+
+}  // namespace
+
+LRVAccountManager& LRVAccountManager::sharedInstance() {
+    return foundation::Shared<LRVAccountManager>::instance();
+}
+
+LRVUserAccount& LRVAccountManager::currentAccount() { return *sharedInstance().currentAccount_; }
+
+LRVAccountManager::LRVAccountManager() : observerAnchor_(std::make_shared<int>(0)) {
+    auto account = LRVUserAccount::initWithSavedAttributes();
+    foundation::Error error;
+    bool repaired = account->updateAccountWithTransaction(
+        [](LRVMutableUserAccount& copy) { copy.setDeviceRequiredAttributesIfNeeded(); }, &error,
+        true);
+    if (!repaired) {
+        if (LRVUserAccount::isLRVUserAccountError(error) &&
+            error.code == LRVUserAccount::RepairFailed) {
+            // After the caller of the first currentAccount() has its account.
+            foundation::dispatch::main(
+                [] { LRVRootScenesManager::switchLRVRootSceneTypeAccountRecoveryScene(); });
+        } else {
+            std::string description = error.localizedDescription();
+            crashLog(foundation::format(
+                "%s line %d $ UserAccountInitializationFailedException: The User Account "
+                "contains invalid values. : %@",
+                __func__, __LINE__, description));
+            throw std::runtime_error(
+                "UserAccountInitializationFailedException: The User Account contains invalid "
+                "values. : " +
+                description);
+        }
+    }
+    account->addObserver(std::shared_ptr<LRVUserAccountObserver>(observerAnchor_, this));
+    currentAccount_ = std::move(account);
+}
+
+LRVAccountManager::~LRVAccountManager() {
+    if (currentAccount_) currentAccount_->removeObserver(this);
+}
+
+// --- Member identity change ---
+
+void LRVAccountManager::userAccountDidChangeSNSIdentity(LRVUserAccount& account) {
+    ImageCacheManager::sharedInstance().deleteAllCacheFiles();
+    // The web-image loader's shared cache is cleared here as well once the network
+    // module provides it.
+
+    std::optional<std::string> keepName;
+    if (auto identifier = account.SNSIdentifier()) keepName = std::to_string(*identifier);
+
+    // Both roots are cleaned even when the first is missing: the application-support
+    // root exists only once an icon was written, while the previous member's archives
+    // sit under the caches root.
+    removeUserDirectories(LRVUserAccount::directoryURLForAllUsersFiles(), keepName);
+    removeUserDirectories(LRVUserAccount::directoryURLForAllUsersCaches(), keepName);
+}
+
+bool LRVAccountManager::removeUserDirectories(const std::filesystem::path& root,
+                                              const std::optional<std::string>& keepName) {
+    foundation::Error error;
+    auto entries = foundation::FileManager::contentsOfDirectoryAtPath(root, &error);
+    if (!entries) {
+        crashLog(foundation::format("%s line %d $ LRVAccountManager: cannot list %@ (%@ %ld)",
+                                    __func__, __LINE__, root.filename().string(), error.domain,
+                                    error.code));
+        return false;
+    }
+    for (const auto& entry : *entries) {
+        if (!entry.isDirectory || (keepName && entry.name == *keepName)) continue;
+        foundation::Error removeError;
+        if (!foundation::FileManager::removeItemAtPath(root / entry.name, &removeError)) {
+            crashLog(foundation::format(
+                "%s line %d $ LRVAccountManager: cannot remove %@ (%@ %ld)", __func__, __LINE__,
+                entry.name, removeError.domain, removeError.code));
+        }
+    }
+    return true;
+}
+
+// --- Parameter sets ---
+
+Json LRVAccountManager::createROMRequestParameters() const {
+    const auto& account = *currentAccount_;
+    Json parameters = Json::object();
+    parameters["uuid"] = account.deviceUUID();
+    parameters["locale"] = account.deviceLanguageCode();
+    parameters["os"] = LRVUtilities::applicationOSVersionString();
+    if (auto token = account.deviceToken()) parameters["deviceToken"] = *token;
+    return parameters;
+}
+
+Json LRVAccountManager::createSNSRequestParameters() const {
+    Json parameters = createROMRequestParameters();
+    if (auto token = currentAccount_->SNSToken()) parameters["token"] = *token;
+    parameters["idsToken"] = encryptIDSToken();
+    return parameters;
+}
+
+std::string LRVAccountManager::timestampString() const { return AES::getTimeStamp(); }
+
+// --- Cipher framing ---
+
+std::string LRVAccountManager::encryptCredentialsWithUserName(const std::string& userName,
+                                                              const std::string& password) const {
+    Json credentials = {
+        {"timestamp", timestampString()},
+        {"username", userName},
+        {"password", password},
+        {"type", "request"},
+    };
+    return encipher(foundation::json::pretty(credentials),
+                    currentAccount_->IDSEmergencyToken().value_or(""));
+}
+
+std::string LRVAccountManager::encryptIDSToken() const {
+    // A member always holds both values; without them the cipher runs on an empty token
+    // with an all-zero key, which the service rejects.
+    return encryptIDSPayload(currentAccount_->IDSToken().value_or(""),
+                             currentAccount_->IDSEmergencyToken().value_or(""));
+}
+
+std::string LRVAccountManager::encryptIDSPayload(const std::string& payload,
+                                                 const std::string& key) const {
+    return encipher(payload + "," + timestampString(), key);
+}
+
+std::optional<std::string> LRVAccountManager::decryptIDSPayload(const Json& base64,
+                                                                const Json& key) const {
+    if (LRVUserAccount::isBlankValue(base64) || LRVUserAccount::isBlankValue(key)) {
+        return std::nullopt;
+    }
+    auto cipher = security::Base64::decode(base64.get<std::string>());
+    if (!cipher) return std::nullopt;
+    auto plain = LRVUtilities::AES128DecryptWithKey(*cipher, key.get<std::string>(),
+                                                    std::nullopt, false);
+    if (!plain) return std::nullopt;
+    std::string text(plain->begin(), plain->end());
+    if (!foundation::text::isValidUtf8(text)) return std::nullopt;
+    auto fields = foundation::text::split(text, ",");
+    if (fields.size() < 2) return std::nullopt;
+    return fields[1];
+}
+
+std::optional<std::string> LRVAccountManager::decryptIDSEmergencyToken(const Json& base64) {
+    auto& manager = sharedInstance();
+    std::string deviceKey = foundation::utf16::substringTo(manager.currentAccount_->deviceUUID(), 16);
+    auto token = manager.decryptIDSPayload(base64, deviceKey);
+    if (!token || foundation::utf16::length(*token) != 16) return std::nullopt;
+    return token;
+}
+
+std::optional<std::string> LRVAccountManager::decryptIDSToken(const Json& base64,
+                                                              const Json& emergencyToken) {
+    if (LRVUserAccount::isBlankValue(base64) || LRVUserAccount::isBlankValue(emergencyToken)) {
+        return std::nullopt;
+    }
+    auto token = sharedInstance().decryptIDSPayload(base64, emergencyToken);
+    if (!token || LRVUserAccount::isBlankValue(*token)) return std::nullopt;
+    return token;
+}
+
+// --- Launch hooks ---
+
+void LRVAccountManager::applicationDidLaunchWithOptions(const Json& launchOptions) {
+    // The startup notice (GET "/accounts/startup/v1/<token>" for a member) goes out
+    // through the service client once it is there.
+}
+
+void LRVAccountManager::applicationDidSetDeviceToken(
+    const std::optional<std::vector<std::uint8_t>>& deviceToken) {
+    std::optional<std::string> text;
+    if (deviceToken) {
+        std::string hex = foundation::text::trimmed(LRVUtilities::hexadecimalString(*deviceToken));
+        if (!hex.empty()) text = hex;
+    }
+    auto& account = currentAccount();
+    if (text) {
+        account.updateAccountWithTransactionIgnoreErrors([&](LRVMutableUserAccount& copy) {
+            copy.setDeviceToken(*text);
+            copy.setDevicePushNotificationsEnabled(true);
+        });
+    }
+    // The member update and the legacy-token reload follow with the service client's
+    // account requests.
+}

@@ -1,0 +1,308 @@
+#include "app/service/LRVMutableUserAccount.h"
+
+#include <initializer_list>
+
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/uikit/NSString+LRVUtilities.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Locale.h"
+#include "platform/graphics/Image.h"
+
+namespace {
+
+const std::initializer_list<const char*> kMemberFields = {
+    "SNSIdentifier",
+    "SNSToken",
+    "SNSDisplayName",
+    "SNSDisplayDescription",
+    "SNSDisplayIconURLString",
+    "SNSDisplayPhotoURLString",
+    "SNSPhoneNumberHash",
+    "SNSUserName",
+    "SNSUserNameVisibility",
+    "SNSPushNotificationFromLikes",
+    "SNSPushNotificationFromComments",
+    "SNSPushNotificationFromFollows",
+    "SNSIsEmailAddressVerified",
+    "SNSIsGRIDSurveyCompleted",
+};
+const std::initializer_list<const char*> kTokenServerFields = {"IDSEmergencyToken", "IDSToken",
+                                                               "IDSUserID"};
+const std::initializer_list<const char*> kFacebookFields = {"facebookID", "facebookToken",
+                                                            "facebookName"};
+const std::initializer_list<const char*> kTwitterFields = {
+    "twitterID", "twitterToken", "twitterTokenSecret", "twitterName", "twitterScreenName"};
+
+bool isBlank(const Json& value) { return LRVUserAccount::isBlankValue(value); }
+
+// A member of a dictionary, null when absent.
+Json member(const Json& dictionary, const char* key) {
+    auto it = dictionary.find(key);
+    return it == dictionary.end() ? Json(nullptr) : *it;
+}
+
+bool has(const Json& dictionary, const char* key) { return dictionary.contains(key); }
+
+// Token and name arguments of the link operations: converted to text, null when that
+// gives nothing.
+Json textOrNull(const Json& value) {
+    auto text = LRVUserAccount::textFromValue(value);
+    return text ? Json(*text) : Json(nullptr);
+}
+
+// The integer value of a level, nullopt for none.
+std::optional<std::int64_t> levelValue(const Json& level) {
+    Json number = LRVUserAccount::numberFromValue(level);
+    if (number.is_null()) return std::nullopt;
+    return LRVUserAccount::int64FromValue(number);
+}
+
+}  // namespace
+
+LRVMutableUserAccount::LRVMutableUserAccount(const LRVUserAccount& account) {
+    for (const auto& key : LRVUserAccount::keysForUserDefaults()) {
+        setValue(account.valueForKey(key), key);
+    }
+    for (const auto& key : LRVUserAccount::keysForKeychain()) {
+        setValue(account.valueForKey(key), key);
+    }
+}
+
+Json LRVMutableUserAccount::valueForKey(const std::string& key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? Json(nullptr) : it->second;
+}
+
+void LRVMutableUserAccount::setValue(const Json& value, const std::string& key) {
+    if (LRVUserAccount::dataTypeForKey(key) == LRVUserAccount::DataType::None) return;
+    if (value.is_null()) {
+        values_.erase(key);
+    } else {
+        values_[key] = value;
+    }
+}
+
+std::string LRVMutableUserAccount::loggingDescription() const {
+    std::string text = "{\n";
+    auto line = [&](const std::string& key) {
+        // Whether a value is held, never the value: most of them are credentials.
+        text += foundation::format("    %@ = %@;\n", key,
+                                   valueForKey(key).is_null() ? "nil" : "<set>");
+    };
+    for (const auto& key : LRVUserAccount::keysForKeychain()) line(key);
+    for (const auto& key : LRVUserAccount::keysForUserDefaults()) line(key);
+    text += foundation::format("    cachedSNSDisplayIcon = %@;\n",
+                               cachedSNSDisplayIcon_ ? "<image>" : "nil");
+    text += "}";
+    return text;
+}
+
+bool LRVMutableUserAccount::hasPositiveIdentifier() const {
+    Json number = LRVUserAccount::numberFromValue(SNSIdentifier());
+    return !number.is_null() && LRVUserAccount::int64FromValue(number) > 0;
+}
+
+bool LRVMutableUserAccount::tokenServerFieldsBlank() const {
+    for (const char* key : kTokenServerFields) {
+        if (!isBlank(valueForKey(key))) return false;
+    }
+    return true;
+}
+
+bool LRVMutableUserAccount::tokenServerFieldsComplete() const {
+    for (const char* key : kTokenServerFields) {
+        if (isBlank(valueForKey(key))) return false;
+    }
+    return true;
+}
+
+bool LRVMutableUserAccount::repairLevelIfNeeded() {
+    auto current = levelValue(level());
+    if (current == 0) {
+        if (tokenServerFieldsBlank() && !hasPositiveIdentifier()) {
+            setSNSToken(nullptr);
+        } else {
+            setLevel(1);
+        }
+        return true;
+    }
+    if (current == 1) {
+        if (tokenServerFieldsBlank() && !hasPositiveIdentifier()) {
+            setLevel(0);
+            return true;
+        }
+        if (tokenServerFieldsComplete()) {
+            if (!hasPositiveIdentifier()) return false;
+            if (isBlank(SNSToken())) setSNSToken("a");
+            return true;
+        }
+        return false;
+    }
+    setLevel(1);
+    return true;
+}
+
+bool LRVMutableUserAccount::setDeviceRequiredAttributesIfNeeded() {
+    auto languages = foundation::Locale::preferredLanguages();
+    setDeviceLanguageCode(languages.empty() ? Json(nullptr) : Json(languages.front()));
+
+    if (level().is_null()) {
+        if (hasPositiveIdentifier()) {
+            setLevel(1);
+        } else if (tokenServerFieldsBlank()) {
+            setLevel(0);
+        } else {
+            setLevel(1);
+        }
+        if (levelValue(level()) == 1) {
+            if (isBlank(facebookID()) || isBlank(facebookToken())) setFacebookAttributesInvalid();
+            if (isBlank(twitterID()) || isBlank(twitterToken()) || isBlank(twitterTokenSecret())) {
+                setTwitterAttributesInvalid();
+            }
+        } else {
+            setLevelToROMDeleteIDSInfo(true);
+        }
+    }
+    if (auto current = levelValue(level()); current && *current > 1) setLevel(1);
+
+    if (isBlank(deviceUUID())) {
+        setDeviceUUID(LRVUtilities::randomUUIDString());
+        return true;
+    }
+    return false;
+}
+
+void LRVMutableUserAccount::setLevelToROMDeleteIDSInfo(bool deleteIDSInfo) {
+    setLevel(0);
+    for (const char* key : kMemberFields) setValue(nullptr, key);
+    if (deleteIDSInfo) {
+        for (const char* key : kTokenServerFields) setValue(nullptr, key);
+    }
+    setFacebookAttributesInvalid();
+    setTwitterAttributesInvalid();
+}
+
+void LRVMutableUserAccount::setFacebookAttributesInvalid() {
+    for (const char* key : kFacebookFields) setValue(nullptr, key);
+}
+
+void LRVMutableUserAccount::setTwitterAttributesInvalid() {
+    for (const char* key : kTwitterFields) setValue(nullptr, key);
+}
+
+void LRVMutableUserAccount::setLevelToSNSWithSNSIdentifier(const Json& identifier,
+                                                           const Json& token,
+                                                           const Json& displayName,
+                                                           const Json& encryptedIDSToken,
+                                                           const Json& encryptedIDSEmergencyToken,
+                                                           const Json& userID) {
+    if (SNSIdentifier().is_null() || SNSIdentifier() != identifier) {
+        // Nothing of the previous member may stay with the new one.
+        setLevelToROMDeleteIDSInfo(false);
+    }
+    setLevel(1);
+    setSNSIdentifier(identifier);
+    setSNSToken(token);
+    setSNSDisplayName(displayName);
+
+    auto emergencyToken = LRVAccountManager::decryptIDSEmergencyToken(encryptedIDSEmergencyToken);
+    setIDSEmergencyToken(emergencyToken ? Json(*emergencyToken) : Json(nullptr));
+    auto plainToken = LRVAccountManager::decryptIDSToken(
+        encryptedIDSToken, IDSEmergencyToken());
+    setIDSToken(plainToken ? Json(*plainToken) : Json(nullptr));
+    setIDSUserID(userID);
+}
+
+void LRVMutableUserAccount::setFacebookAttributesWithFacebookID(const Json& identifier,
+                                                                const Json& token,
+                                                                const Json& name) {
+    auto current = LRVUserAccount::textFromValue(facebookID());
+    auto given = LRVUserAccount::textFromValue(identifier);
+    if (!current || !given || *current != *given) setFacebookAttributesInvalid();
+    setFacebookID(identifier);
+    if (Json text = textOrNull(token); !text.is_null()) setFacebookToken(text);
+    if (Json text = textOrNull(name); !text.is_null()) setFacebookName(text);
+}
+
+void LRVMutableUserAccount::setTwitterAttributesWithTwitterID(const Json& identifier,
+                                                              const Json& token,
+                                                              const Json& tokenSecret,
+                                                              const Json& name,
+                                                              const Json& screenName) {
+    auto current = LRVUserAccount::textFromValue(twitterID());
+    auto given = LRVUserAccount::textFromValue(identifier);
+    if (!current || !given || *current != *given) setTwitterAttributesInvalid();
+    setTwitterID(identifier);
+    if (Json text = textOrNull(token); !text.is_null()) setTwitterToken(text);
+    if (Json text = textOrNull(tokenSecret); !text.is_null()) setTwitterTokenSecret(text);
+    if (Json text = textOrNull(name); !text.is_null()) setTwitterName(text);
+    if (Json text = textOrNull(screenName); !text.is_null()) setTwitterScreenName(text);
+}
+
+void LRVMutableUserAccount::setRenewedSNSToken(const Json& token) {
+    if (!isBlank(token)) setSNSToken(token);
+}
+
+void LRVMutableUserAccount::applyFacebookValues(const Json& values) {
+    if (!has(values, "facebookId")) return;
+    Json identifier = member(values, "facebookId");
+    if (isBlank(identifier)) {
+        setFacebookAttributesInvalid();
+    } else {
+        setFacebookAttributesWithFacebookID(identifier, member(values, "facebookToken"),
+                                            member(values, "facebookName"));
+    }
+}
+
+void LRVMutableUserAccount::applyTwitterValues(const Json& values) {
+    if (!has(values, "twitterId")) return;
+    Json identifier = member(values, "twitterId");
+    if (isBlank(identifier)) {
+        setTwitterAttributesInvalid();
+    } else {
+        setTwitterAttributesWithTwitterID(identifier, member(values, "twitterToken"),
+                                          member(values, "twitterTokenSecret"),
+                                          member(values, "twitterName"),
+                                          member(values, "twitterScreenName"));
+    }
+}
+
+void LRVMutableUserAccount::setSNSAttributesFromRequestParameters(const Json& parameters) {
+    if (!parameters.is_object()) return;
+    static const std::pair<const char*, const char*> kTable[] = {
+        {"displayName", "SNSDisplayName"},
+        {"description", "SNSDisplayDescription"},
+        {"phoneNumber", "SNSPhoneNumberHash"},
+        {"lirvaneId", "SNSUserName"},
+    };
+    for (const auto& [name, key] : kTable) {
+        if (has(parameters, name)) setValue(member(parameters, name), key);
+    }
+    applyFacebookValues(parameters);
+    applyTwitterValues(parameters);
+}
+
+void LRVMutableUserAccount::setSNSAttributesFromResponseJSON(const Json& json) {
+    if (!json.is_object()) return;
+    static const std::pair<const char*, const char*> kKeptWhenAbsent[] = {
+        {"displayName", "SNSDisplayName"},
+        {"description", "SNSDisplayDescription"},
+        {"iconFile", "SNSDisplayIconURLString"},
+        {"iconFileFullsize", "SNSDisplayPhotoURLString"},
+        {"phoneNumber", "SNSPhoneNumberHash"},
+        {"lirvaneId", "SNSUserName"},
+    };
+    static const std::pair<const char*, const char*> kAlwaysStored[] = {
+        {"openLirvaneIdType", "SNSUserNameVisibility"},
+        {"pushLikeType", "SNSPushNotificationFromLikes"},
+        {"pushCommentType", "SNSPushNotificationFromComments"},
+        {"pushFollowType", "SNSPushNotificationFromFollows"},
+    };
+    for (const auto& [name, key] : kKeptWhenAbsent) {
+        if (has(json, name)) setValue(member(json, name), key);
+    }
+    for (const auto& [name, key] : kAlwaysStored) setValue(member(json, name), key);
+    applyFacebookValues(json);
+    applyTwitterValues(json);
+}

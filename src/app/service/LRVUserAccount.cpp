@@ -1,0 +1,680 @@
+#include "app/service/LRVUserAccount.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "app/service/LRVMutableUserAccount.h"
+#include "app/service/LRVUserAccountDefaults.h"
+#include "app/service/LRVUserAccountObserver.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/URL.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/ImageIO.h"
+#include "platform/kits/CrashReporter.h"
+#include "platform/security/Base64.h"
+#include "platform/security/Keychain.h"
+
+namespace {
+
+constexpr const char* kService = "Lirvane";
+constexpr const char* kIDSService = "LirvaneIDS";
+constexpr const char* kCachedIconKey = "cachedSNSDisplayIcon";
+constexpr const char* kCachedPhotoKey = "cachedSNSDisplayPhoto";
+
+struct KeychainKey {
+    const char* key;
+    const char* account;
+    const char* service;
+};
+
+constexpr KeychainKey kKeychainTable[] = {
+    {"level", "level", kService},
+    {"deviceUUID", "uuid", kService},
+    {"deviceToken", "deviceToken", kService},
+    {"deviceLanguageCode", "locale", kService},
+    {"deviceLegacyToken", "token", kService},
+    {"SNSIdentifier", "identifier", kService},
+    {"SNSToken", "snsToken", kService},
+    {"SNSDisplayName", "displayName", kService},
+    {"SNSDisplayDescription", "description", kService},
+    {"SNSDisplayIconURLString", "snsDisplayIconURLString", kService},
+    {"SNSDisplayPhotoURLString", "snsDisplayPhotoURLString", kService},
+    {"SNSPhoneNumberHash", "phoneNumber", kService},
+    {"SNSUserName", "lirvaneId", kService},
+    {"SNSIsEmailAddressVerified", "snsIsEmailAddressVerified", kService},
+    {"SNSIsGRIDSurveyCompleted", "snsIsGRIDSurveyCompleted", kService},
+    {"IDSToken", "idsToken", kIDSService},
+    {"IDSEmergencyToken", "emergencyToken", kIDSService},
+    {"IDSUserID", "idsUserId", kIDSService},
+    {"facebookID", "facebookId", kService},
+    {"facebookToken", "facebookToken", kService},
+    {"facebookName", "facebookName", kService},
+    {"twitterID", "twitterId", kService},
+    {"twitterToken", "twitterToken", kService},
+    {"twitterTokenSecret", "twitterTokenSecret", kService},
+    {"twitterName", "twitterName", kService},
+    {"twitterScreenName", "twitterScreenName", kService},
+};
+
+// The number-typed properties; every other stored property is text.
+const std::set<std::string>& numberKeys() {
+    static const std::set<std::string> keys = {
+        "level",
+        "devicePushNotificationsEnabled",
+        "SNSIdentifier",
+        "SNSUserNameVisibility",
+        "SNSPushNotificationFromLikes",
+        "SNSPushNotificationFromComments",
+        "SNSPushNotificationFromFollows",
+        "SNSIsEmailAddressVerified",
+        "SNSIsGRIDSurveyCompleted",
+    };
+    return keys;
+}
+
+bool isKnownKey(const std::string& key) {
+    return LRVUserAccount::dataTypeForKey(key) != LRVUserAccount::DataType::None;
+}
+
+// Text parsed as a whole as a 64-bit integer or a decimal number.
+std::optional<Json> parseDecimal(const std::string& text) {
+    std::int64_t integer = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), integer);
+    if (ec == std::errc() && end == text.data() + text.size()) return Json(integer);
+    if (text.empty()) return std::nullopt;
+    char* stop = nullptr;
+    double value = std::strtod(text.c_str(), &stop);
+    if (stop && *stop == '\0' && std::isfinite(value)) return Json(value);
+    return std::nullopt;
+}
+
+// The text of data kept in the user defaults ({"$data": base64}), when it is UTF-8.
+std::optional<std::string> textOfTaggedData(const Json& value) {
+    if (!value.is_object()) return std::nullopt;
+    auto it = value.find("$data");
+    if (it == value.end() || !it->is_string()) return std::nullopt;
+    auto bytes = security::Base64::decode(it->get<std::string>());
+    if (!bytes) return std::nullopt;
+    std::string text(bytes->begin(), bytes->end());
+    if (!foundation::text::isValidUtf8(text)) return std::nullopt;
+    return text;
+}
+
+// The value converted to the type of the key (text or number), as loading does.
+Json convertForKey(const Json& value, const std::string& key) {
+    switch (LRVUserAccount::dataTypeForKey(key)) {
+        case LRVUserAccount::DataType::String: {
+            if (auto text = LRVUserAccount::textFromValue(value)) return *text;
+            if (auto text = textOfTaggedData(value)) return *text;
+            return nullptr;
+        }
+        case LRVUserAccount::DataType::Number:
+            return LRVUserAccount::numberFromValue(value);
+        case LRVUserAccount::DataType::None:
+            break;
+    }
+    return nullptr;
+}
+
+void crashLog(const std::string& line) { kits::CrashReporter::shared().log(line); }
+
+}  // namespace
+
+// --- Lenient readings ---
+
+bool LRVUserAccount::isBlankValue(const Json& value) {
+    return !value.is_string() || foundation::text::isBlank(value.get<std::string>());
+}
+
+std::optional<std::string> LRVUserAccount::textFromValue(const Json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number_integer()) {
+        return value.is_number_unsigned() ? std::to_string(value.get<std::uint64_t>())
+                                          : std::to_string(value.get<std::int64_t>());
+    }
+    if (value.is_number_float()) return foundation::decimalText(value.get<double>());
+    if (value.is_boolean()) return std::string(value.get<bool>() ? "1" : "0");
+    return textOfTaggedData(value);
+}
+
+Json LRVUserAccount::numberFromValue(const Json& value) {
+    if (value.is_number()) return value;
+    if (value.is_boolean()) return Json(value.get<bool>() ? 1 : 0);
+    if (value.is_string()) {
+        std::string text = foundation::text::trimmed(value.get<std::string>());
+        if (auto number = parseDecimal(text)) return *number;
+        char* stop = nullptr;
+        double leading = std::strtod(text.c_str(), &stop);
+        if (!std::isfinite(leading)) leading = 0;
+        if (leading == std::trunc(leading) && std::fabs(leading) < 9.0e18) {
+            return Json(static_cast<std::int64_t>(leading));
+        }
+        return Json(leading);
+    }
+    if (value.is_object()) {
+        auto it = value.find("$date");
+        if (it != value.end() && it->is_number()) return *it;
+    }
+    return nullptr;
+}
+
+std::int64_t LRVUserAccount::int64FromValue(const Json& value) {
+    if (value.is_number_unsigned()) {
+        auto number = value.get<std::uint64_t>();
+        return number > std::uint64_t(std::numeric_limits<std::int64_t>::max())
+                   ? std::numeric_limits<std::int64_t>::max()
+                   : std::int64_t(number);
+    }
+    if (value.is_number_integer()) return value.get<std::int64_t>();
+    if (value.is_number_float()) {
+        double number = value.get<double>();
+        if (!std::isfinite(number)) return 0;
+        if (number >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
+        if (number <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
+        return static_cast<std::int64_t>(number);
+    }
+    return 0;
+}
+
+// --- Creation and loading ---
+
+LRVUserAccount::LRVUserAccount() : userDefaults_(std::make_unique<LRVUserAccountDefaults>()) {}
+
+LRVUserAccount::~LRVUserAccount() = default;
+
+std::shared_ptr<LRVUserAccount> LRVUserAccount::initWithSavedAttributes() {
+    auto account = std::make_shared<LRVUserAccount>();
+    account->loadUserDefaultsAttributes();
+    crashLog(foundation::format(
+        "%s line %d $ LRVUserAccount: initWithSavedAttributes: loadKeychainAttributes: start",
+        __func__, __LINE__));
+    account->loadKeychainAttributes();
+    crashLog(foundation::format(
+        "%s line %d $ LRVUserAccount: initWithSavedAttributes: loadKeychainAttributes: done",
+        __func__, __LINE__));
+    return account;
+}
+
+const std::vector<std::string>& LRVUserAccount::keysForKeychain() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> list;
+        for (const auto& entry : kKeychainTable) list.emplace_back(entry.key);
+        return list;
+    }();
+    return keys;
+}
+
+const std::vector<std::string>& LRVUserAccount::keysForUserDefaults() {
+    return LRVUserAccountDefaults::allPropertyKeys();
+}
+
+const std::vector<std::string>& LRVUserAccount::imageInfoKeys() {
+    static const std::vector<std::string> keys = {"SNSDisplayIconURLString",
+                                                  "SNSDisplayPhotoURLString"};
+    return keys;
+}
+
+LRVUserAccount::DataType LRVUserAccount::dataTypeForKey(const std::string& key) {
+    if (numberKeys().count(key)) return DataType::Number;
+    if (keychainMetadataForKey(key) || LRVUserAccountDefaults::hasPropertyKey(key)) {
+        return DataType::String;
+    }
+    return DataType::None;
+}
+
+std::optional<std::string> LRVUserAccount::userDefaultsKeyForKey(const std::string& key) {
+    if (LRVUserAccountDefaults::hasPropertyKey(key)) return key;
+    return std::nullopt;
+}
+
+std::optional<LRVUserAccount::KeychainMetadata> LRVUserAccount::keychainMetadataForKey(
+    const std::string& key) {
+    for (const auto& entry : kKeychainTable) {
+        if (key == entry.key) return KeychainMetadata{entry.account, entry.service};
+    }
+    return std::nullopt;
+}
+
+Json LRVUserAccount::validatedValue(const Json& value, const std::string& key) {
+    if (key == "deviceUUID" || key == "deviceLanguageCode") {
+        return value.is_string() ? value : Json("");
+    }
+    if (key == "deviceToken") return isBlankValue(value) ? Json(nullptr) : value;
+    if (key == "SNSIdentifier") {
+        if (!value.is_number() || int64FromValue(value) <= 0) return nullptr;
+        return value;
+    }
+    return value;
+}
+
+void LRVUserAccount::setValue(const Json& value, const std::string& key) {
+    if (!isKnownKey(key)) return;
+    Json normalised = validatedValue(value, key);
+    if (normalised.is_null()) {
+        values_.erase(key);
+    } else {
+        values_[key] = std::move(normalised);
+    }
+}
+
+Json LRVUserAccount::valueForKey(const std::string& key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? Json(nullptr) : it->second;
+}
+
+Json LRVUserAccount::loadUserDefaultValueForKey(const std::string& key) const {
+    if (!userDefaultsKeyForKey(key)) return nullptr;
+    return convertForKey(userDefaults_->valueForKey(key), key);
+}
+
+Json LRVUserAccount::loadKeychainValueForKey(const std::string& key) const {
+    auto metadata = keychainMetadataForKey(key);
+    if (!metadata) return nullptr;
+    auto text = security::Keychain::shared().stringForAccount(metadata->account, metadata->service);
+    if (!text) return nullptr;
+    return convertForKey(Json(*text), key);
+}
+
+void LRVUserAccount::loadUserDefaultsAttributes() {
+    for (const auto& key : keysForUserDefaults()) {
+        setValue(loadUserDefaultValueForKey(key), key);
+    }
+}
+
+void LRVUserAccount::loadKeychainAttributes() {
+    for (const auto& key : keysForKeychain()) {
+        setValue(loadKeychainValueForKey(key), key);
+    }
+}
+
+// --- Saving one value ---
+
+bool LRVUserAccount::saveUserDefaultValue(const Json& value, const std::string& key) {
+    if (!userDefaultsKeyForKey(key)) return false;
+    // Kept in the key's own type, so that the account holds what a restart would load.
+    Json normalised = convertForKey(validatedValue(value, key), key);
+    if (normalised == valueForKey(key)) return false;
+    userDefaults_->setValue(normalised, key);
+    setValue(normalised, key);
+    return true;
+}
+
+bool LRVUserAccount::saveKeychainValue(const Json& value, const std::string& key,
+                                       foundation::Error* error) {
+    return storeKeychainValue(value, key, error) == SaveResult::Saved;
+}
+
+LRVUserAccount::SaveResult LRVUserAccount::storeKeychainValue(const Json& value,
+                                                              const std::string& key,
+                                                              foundation::Error* error) {
+    auto metadata = keychainMetadataForKey(key);
+    if (!metadata) return SaveResult::Unchanged;
+    // Kept in the key's own type, so that the account holds what a restart would load;
+    // a value that is neither text nor a number counts as no value.
+    Json normalised = convertForKey(validatedValue(value, key), key);
+    std::optional<std::string> text = textFromValue(normalised);
+    if (normalised == valueForKey(key)) return SaveResult::Unchanged;
+
+    auto& keychain = security::Keychain::shared();
+    if (normalised.is_null()) {
+        foundation::Error deleteError;
+        if (!keychain.deleteItem(metadata->account, metadata->service, &deleteError)) {
+            if (error) *error = deleteError;
+            return SaveResult::Failed;
+        }
+    } else if (!keychain.setString(*text, metadata->account, metadata->service, error)) {
+        return SaveResult::Failed;
+    }
+    setValue(normalised, key);
+    return SaveResult::Saved;
+}
+
+// --- Queries ---
+
+bool LRVUserAccount::isROMUser() const { return level().value_or(0) == 0; }
+
+bool LRVUserAccount::isSNSUser() const { return level().value_or(0) > 0; }
+
+bool LRVUserAccount::hasFacebookAccount() const { return !valueForKey("facebookID").is_null(); }
+
+bool LRVUserAccount::hasTwitterAccount() const { return !valueForKey("twitterID").is_null(); }
+
+bool LRVUserAccount::hasVerifiedEmailAddress() const {
+    return SNSIsEmailAddressVerified().value_or(false);
+}
+
+bool LRVUserAccount::pushNotificationsEnabled() const {
+    return deviceToken().has_value() && devicePushNotificationsEnabled().value_or(false);
+}
+
+bool LRVUserAccount::hasSNSIdentifier(const Json& identifier) const {
+    auto current = SNSIdentifier();
+    if (!current || !identifier.is_number()) return false;
+    if (identifier.is_number_float()) return identifier.get<double>() == double(*current);
+    return int64FromValue(identifier) == *current;
+}
+
+bool LRVUserAccount::hasSameIdentityWithSNSIdentifier(const Json& identifier) const {
+    if (isROMUser() && identifier.is_null()) return true;
+    auto current = SNSIdentifier();
+    if (!current) return false;
+    Json number;
+    if (identifier.is_number()) {
+        number = identifier;
+    } else if (identifier.is_string()) {
+        number = numberFromValue(identifier);
+    } else {
+        return false;
+    }
+    if (number.is_number_float()) return number.get<double>() == double(*current);
+    return int64FromValue(number) == *current;
+}
+
+std::string LRVUserAccount::IDSEmergencyTokenDisplayString() const {
+    auto token = IDSEmergencyToken();
+    if (!token || foundation::utf16::length(*token) != 16) return "";
+    using foundation::utf16::substring;
+    return substring(*token, {0, 4}) + "-" + substring(*token, {4, 4}) + "-" +
+           substring(*token, {8, 4}) + "-" + substring(*token, {12, 4});
+}
+
+std::optional<std::string> LRVUserAccount::recoveryMailBodyInfo() const {
+    std::vector<std::string> facts;
+    if (!isBlankValue(valueForKey("IDSEmergencyToken"))) {
+        facts.push_back(IDSEmergencyTokenDisplayString());
+    }
+    if (!isBlankValue(valueForKey("IDSUserID"))) facts.push_back(*IDSUserID());
+    if (!isBlankValue(valueForKey("deviceUUID"))) facts.push_back(deviceUUID());
+    if (auto identifier = SNSIdentifier(); identifier && *identifier > 0) {
+        facts.push_back(std::to_string(*identifier));
+    }
+    if (!isBlankValue(valueForKey("deviceToken"))) facts.push_back(*deviceToken());
+    if (facts.empty()) return std::nullopt;
+    return foundation::text::join(facts, ",");
+}
+
+std::string LRVUserAccount::loggingDescription() const {
+    std::string text = "<LRVUserAccount>\nKeychain entries: {\n";
+    for (const auto& entry : kKeychainTable) {
+        // Which items hold a value, never the value: these are credentials.
+        text += foundation::format("    %@ %@: %@\n", entry.service, entry.account,
+                                   valueForKey(entry.key).is_null() ? "<null>" : "<set>");
+    }
+    text += "}\nNSUserDefault entries: {\n";
+    for (const auto& key : keysForUserDefaults()) {
+        Json value = valueForKey(key);
+        text += foundation::format("    %@: %@\n", LRVUserAccountDefaults::transformKey(key),
+                                   value.is_null() ? std::string("<null>") : value.dump());
+    }
+    text += "}";
+    return text;
+}
+
+// --- Per-user directories ---
+
+LRVUserAccount::Path LRVUserAccount::directoryURLForAllUsersFiles() {
+    return foundation::Sandbox::applicationSupport() / "users";
+}
+
+LRVUserAccount::Path LRVUserAccount::directoryURLForUserFilesWithSNSIdentifier(
+    std::int64_t identifier) {
+    return directoryURLForAllUsersFiles() / std::to_string(identifier);
+}
+
+LRVUserAccount::Path LRVUserAccount::imageFileURLForSNSDisplayIconWithSNSIdentifier(
+    std::int64_t identifier) {
+    return directoryURLForUserFilesWithSNSIdentifier(identifier) / "icon.jpg";
+}
+
+LRVUserAccount::Path LRVUserAccount::imageFileURLForSNSDisplayPhotoWithSNSIdentifier(
+    std::int64_t identifier) {
+    return directoryURLForUserFilesWithSNSIdentifier(identifier) / "photo.jpg";
+}
+
+LRVUserAccount::Path LRVUserAccount::directoryURLForAllUsersCaches() {
+    return foundation::Sandbox::caches() / "users";
+}
+
+LRVUserAccount::Path LRVUserAccount::directoryURLForUserCachesWithSNSIdentifier(
+    std::optional<std::int64_t> identifier) {
+    return directoryURLForAllUsersCaches() / (identifier ? std::to_string(*identifier) : "0");
+}
+
+std::optional<LRVUserAccount::Path> LRVUserAccount::directoryURLForApplicationData() const {
+    auto identifier = SNSIdentifier();
+    if (!identifier) return std::nullopt;
+    return directoryURLForUserFilesWithSNSIdentifier(*identifier);
+}
+
+LRVUserAccount::Path LRVUserAccount::directoryURLForCaches() const {
+    return directoryURLForUserCachesWithSNSIdentifier(SNSIdentifier());
+}
+
+// --- Errors ---
+
+foundation::Error LRVUserAccount::userAccountErrorWithType(unsigned type) {
+    return foundation::Error(kErrorDomain, long(type),
+                             Json{{foundation::kLocalizedDescriptionKey,
+                                   errorDescriptionFromErrorType(type)}});
+}
+
+std::string LRVUserAccount::errorDescriptionFromErrorType(unsigned type) {
+    switch (type) {
+        case DeviceUUIDMissing:
+            return "Validate transaction error: DeviceUUID is null";
+        case DeviceLanguageCodeMissing:
+            return "Validate transaction error: DeviceLanguageCode is null";
+        case LevelIrregular:
+            return "Validate transaction error: AccountLevel is null or irregular";
+        case ROMLevelMismatch:
+            return "Validate transaction error: AccountLevel \"ROM\" is mismatch to SNSToken or "
+                   "SNSIdentifier";
+        case SNSLevelMismatch:
+            return "Validate transaction error: AccountLevel \"SNS\" is mismatch to SNSToken and "
+                   "IDSToken and E-Token and UserID";
+        case SNSFacebookMismatch:
+            return "Validate transaction error: AccountLevel \"SNS\" is mismatch Facebook account";
+        case SNSTwitterMismatch:
+            return "Validate transaction error: AccountLevel \"SNS\" is mismatch Twitter account";
+        case RepairFailed:
+            return "Repair is failed";
+        case ValidationUnknown:
+            return "Validate transaction error: unknown";
+        default:
+            return "Unknown error!!";
+    }
+}
+
+bool LRVUserAccount::isLRVUserAccountError(const foundation::Error& error) {
+    return error.domain == kErrorDomain;
+}
+
+// --- Images ---
+
+LRVUserAccount::ImagePtr LRVUserAccount::cachedSNSDisplayIcon() const {
+    if (!SNSIdentifier()) return nullptr;
+    auto it = imageCache_.find(kCachedIconKey);
+    return it == imageCache_.end() ? nullptr : it->second;
+}
+
+LRVUserAccount::ImagePtr LRVUserAccount::cachedSNSDisplayPhoto() const {
+    if (!SNSIdentifier()) return nullptr;
+    auto it = imageCache_.find(kCachedPhotoKey);
+    return it == imageCache_.end() ? nullptr : it->second;
+}
+
+void LRVUserAccount::loadSNSDisplayIconWithCompletion(ImageCompletion completion) {
+    auto identifier = SNSIdentifier();
+    Path file = identifier ? imageFileURLForSNSDisplayIconWithSNSIdentifier(*identifier) : Path();
+    loadImage(kCachedIconKey, file, SNSDisplayIconURLString(), std::move(completion));
+}
+
+void LRVUserAccount::loadSNSDisplayPhotoWithCompletion(ImageCompletion completion) {
+    auto identifier = SNSIdentifier();
+    Path file = identifier ? imageFileURLForSNSDisplayPhotoWithSNSIdentifier(*identifier) : Path();
+    loadImage(kCachedPhotoKey, file, SNSDisplayPhotoURLString(), std::move(completion));
+}
+
+namespace {
+
+LRVUserAccount::ImagePtr readImageFile(const std::filesystem::path& file) {
+    auto image = graphics::decodeImageFile(file);
+    if (!image || image->empty()) return nullptr;
+    image->setScale(1.0);
+    return std::make_shared<graphics::Image>(std::move(*image));
+}
+
+}  // namespace
+
+void LRVUserAccount::loadImage(const std::string& cacheKey, const Path& file,
+                               const std::optional<std::string>& url, ImageCompletion completion) {
+    if (!completion) completion = [](ImagePtr) {};
+    if (file.empty()) {
+        foundation::dispatch::main([completion] { completion(nullptr); });
+        return;
+    }
+    std::optional<std::string> source;
+    if (url && foundation::URL::parse(*url)) source = *url;
+    std::weak_ptr<LRVUserAccount> weak = weak_from_this();
+    auto download = [weak, cacheKey, file, source, completion] {
+        auto self = weak.lock();
+        if (!self) {
+            completion(nullptr);
+            return;
+        }
+        self->downloadImageFromURL(*source, file, [weak, cacheKey, completion](ImagePtr image) {
+            if (auto self = weak.lock(); self && image) self->imageCache_[cacheKey] = image;
+            completion(image);
+        });
+    };
+    if (foundation::FileManager::fileExistsAtPath(file)) {
+        foundation::dispatch::global([weak, cacheKey, file, source, completion, download] {
+            ImagePtr image = readImageFile(file);
+            foundation::dispatch::main([weak, cacheKey, source, completion, download, image] {
+                if (image) {
+                    if (auto self = weak.lock()) self->imageCache_[cacheKey] = image;
+                    completion(image);
+                } else if (source) {
+                    download();
+                } else {
+                    completion(nullptr);
+                }
+            });
+        });
+    } else if (source) {
+        download();
+    } else {
+        foundation::dispatch::main([completion] { completion(nullptr); });
+    }
+}
+
+void LRVUserAccount::downloadImageFromURL(const std::string& url, const Path& destinationFileURL,
+                                          ImageCompletion completion) {
+    if (!completion) completion = [](ImagePtr) {};
+    // The file downloader of this folder is not there yet: until it is, a download
+    // yields no image, which every caller already handles.
+    foundation::dispatch::main([completion] { completion(nullptr); });
+}
+
+// --- Properties ---
+
+std::optional<std::string> LRVUserAccount::stringValue(const char* key) const {
+    return textFromValue(valueForKey(key));
+}
+
+std::optional<std::int64_t> LRVUserAccount::integerValue(const char* key) const {
+    Json number = numberFromValue(valueForKey(key));
+    if (number.is_null()) return std::nullopt;
+    return int64FromValue(number);
+}
+
+std::optional<bool> LRVUserAccount::boolValue(const char* key) const {
+    Json number = numberFromValue(valueForKey(key));
+    if (number.is_null()) return std::nullopt;
+    if (number.is_number_float()) return number.get<double>() != 0;
+    return int64FromValue(number) != 0;
+}
+
+std::optional<std::int64_t> LRVUserAccount::level() const { return integerValue("level"); }
+std::string LRVUserAccount::deviceUUID() const { return stringValue("deviceUUID").value_or(""); }
+std::optional<std::string> LRVUserAccount::deviceToken() const { return stringValue("deviceToken"); }
+std::string LRVUserAccount::deviceLanguageCode() const {
+    return stringValue("deviceLanguageCode").value_or("");
+}
+std::optional<std::string> LRVUserAccount::deviceLegacyToken() const {
+    return stringValue("deviceLegacyToken");
+}
+std::optional<bool> LRVUserAccount::devicePushNotificationsEnabled() const {
+    return boolValue("devicePushNotificationsEnabled");
+}
+std::optional<std::int64_t> LRVUserAccount::SNSIdentifier() const {
+    auto identifier = integerValue("SNSIdentifier");
+    if (identifier && *identifier <= 0) return std::nullopt;
+    return identifier;
+}
+std::optional<std::string> LRVUserAccount::SNSToken() const { return stringValue("SNSToken"); }
+std::optional<std::string> LRVUserAccount::SNSDisplayName() const {
+    return stringValue("SNSDisplayName");
+}
+std::optional<std::string> LRVUserAccount::SNSDisplayDescription() const {
+    return stringValue("SNSDisplayDescription");
+}
+std::optional<std::string> LRVUserAccount::SNSDisplayIconURLString() const {
+    return stringValue("SNSDisplayIconURLString");
+}
+std::optional<std::string> LRVUserAccount::SNSDisplayPhotoURLString() const {
+    return stringValue("SNSDisplayPhotoURLString");
+}
+std::optional<std::string> LRVUserAccount::SNSPhoneNumberHash() const {
+    return stringValue("SNSPhoneNumberHash");
+}
+std::optional<std::string> LRVUserAccount::SNSUserName() const { return stringValue("SNSUserName"); }
+std::optional<std::int64_t> LRVUserAccount::SNSUserNameVisibility() const {
+    return integerValue("SNSUserNameVisibility");
+}
+std::optional<std::int64_t> LRVUserAccount::SNSPushNotificationFromLikes() const {
+    return integerValue("SNSPushNotificationFromLikes");
+}
+std::optional<std::int64_t> LRVUserAccount::SNSPushNotificationFromComments() const {
+    return integerValue("SNSPushNotificationFromComments");
+}
+std::optional<std::int64_t> LRVUserAccount::SNSPushNotificationFromFollows() const {
+    return integerValue("SNSPushNotificationFromFollows");
+}
+std::optional<bool> LRVUserAccount::SNSIsEmailAddressVerified() const {
+    return boolValue("SNSIsEmailAddressVerified");
+}
+std::optional<bool> LRVUserAccount::SNSIsGRIDSurveyCompleted() const {
+    return boolValue("SNSIsGRIDSurveyCompleted");
+}
+std::optional<std::string> LRVUserAccount::IDSToken() const { return stringValue("IDSToken"); }
+std::optional<std::string> LRVUserAccount::IDSEmergencyToken() const {
+    return stringValue("IDSEmergencyToken");
+}
+std::optional<std::string> LRVUserAccount::IDSUserID() const { return stringValue("IDSUserID"); }
+std::optional<std::string> LRVUserAccount::facebookID() const { return stringValue("facebookID"); }
+std::optional<std::string> LRVUserAccount::facebookToken() const {
+    return stringValue("facebookToken");
+}
+std::optional<std::string> LRVUserAccount::facebookName() const {
+    return stringValue("facebookName");
+}
+std::optional<std::string> LRVUserAccount::twitterID() const { return stringValue("twitterID"); }
+std::optional<std::string> LRVUserAccount::twitterToken() const {
+    return stringValue("twitterToken");
+}
+std::optional<std::string> LRVUserAccount::twitterTokenSecret() const {
+    return stringValue("twitterTokenSecret");
+}
+std::optional<std::string> LRVUserAccount::twitterName() const { return stringValue("twitterName"); }
+std::optional<std::string> LRVUserAccount::twitterScreenName() const {
+    return stringValue("twitterScreenName");
+}

@@ -1,0 +1,7 @@
+#include "app/uikit/NSDateFormatter+GregorianCalendar.h"
+
+namespace GregorianCalendar {
+
+foundation::DateFormatter initWithGregorianCalendar() { return foundation::DateFormatter::gregorian(); }
+
+}  // namespace GregorianCalendar

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+#include "platform/foundation/Json.h"
+
+namespace LRVUtilities {
+
+// "name=value" per entry, both URL-encoded (the value from its text form), joined by "&".
+std::string URLParametersString(const Json& dictionary);
+
+}  // namespace LRVUtilities

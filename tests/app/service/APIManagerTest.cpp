@@ -1,0 +1,435 @@
+#include <gtest/gtest.h>
+
+#include "app/service/APIManager.h"
+#include "app/service/ErrorManager.h"
+#include "app/service/IDServerManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVMutableUserAccount.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/uikit/NSString+AES.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Text.h"
+#include "platform/net/MultipartFormData.h"
+#include "platform/net/NetworkActivityIndicator.h"
+#include "platform/net/URLRequest.h"
+#include "support/StandInService.h"
+#include "support/TestFixture.h"
+
+namespace {
+
+using testsupport::CannedResponse;
+using testsupport::RecordedRequest;
+
+constexpr const char* kEmergencyToken = "0123456789abcdef";
+
+struct Outcome {
+    bool finished = false;
+    int calls = 0;
+    std::optional<Json> json;
+    std::optional<foundation::Error> error;
+};
+
+class APIManagerTest : public testsupport::Fixture {
+protected:
+    testsupport::StandInService service;
+
+    void SetUp() override {
+        testsupport::Fixture::SetUp();
+        foundation::Config::shared().set("languages", Json::array({"ja", "en"}));
+        service.useForAllEndpoints();
+        IDServerManager::resetRenewalCount();
+    }
+
+    LRVUserAccount& account() { return LRVAccountManager::currentAccount(); }
+
+    void becomeMember(std::int64_t identifier, const std::string& token) {
+        foundation::Error error;
+        ASSERT_TRUE(account().updateAccountWithTransaction(
+            [&](LRVMutableUserAccount& m) {
+                m.setLevel(1);
+                m.setSNSIdentifier(identifier);
+                m.setSNSToken(token);
+                m.setIDSToken("ids-token");
+                m.setIDSEmergencyToken(kEmergencyToken);
+                m.setIDSUserID("ids-user");
+            },
+            &error))
+            << error.description();
+    }
+
+    std::pair<APIManager::SuccessHandler, APIManager::FailureHandler> handlers(std::shared_ptr<Outcome> o) {
+        return {[o](const Json& json) {
+                    o->finished = true;
+                    ++o->calls;
+                    o->json = json;
+                },
+                [o](const foundation::Error& error) {
+                    o->finished = true;
+                    ++o->calls;
+                    o->error = error;
+                }};
+    }
+
+    Outcome send(int method, const std::string& path, const Json& params = Json()) {
+        auto o = std::make_shared<Outcome>();
+        auto [s, f] = handlers(o);
+        APIManager::apiRequest(method, path, params, s, f);
+        EXPECT_TRUE(runUntil([&] { return o->finished; }));
+        return *o;
+    }
+
+    std::vector<RecordedRequest> requestsTo(const std::string& path) {
+        std::vector<RecordedRequest> found;
+        for (auto& r : service.requests()) {
+            if (r.path == path) found.push_back(r);
+        }
+        return found;
+    }
+
+    void routeJSON(const std::string& method, const std::string& path, const Json& body, int status = 200) {
+        service.route(method, "/service" + path, CannedResponse::json(body, status));
+    }
+
+    static Json tokenError(const char* code) { return Json{{"status", 0}, {"error", {{"code", code}}}}; }
+};
+
+TEST_F(APIManagerTest, StatusEnvelopeTable) {
+    struct Case {
+        const char* name;
+        Json answer;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"number 1", Json{{"status", 1}}, true},
+        {"text 1", Json{{"status", "1"}}, true},
+        {"true", Json{{"status", true}}, true},
+        {"number 0", Json{{"status", 0}}, false},
+        {"text 0", Json{{"status", "0"}}, false},
+        {"other text", Json{{"status", "ok"}}, false},
+        {"absent", Json{{"value", 1}}, false},
+    };
+    for (const auto& c : cases) {
+        routeJSON("GET", "/envelope", c.answer);
+        Outcome o = send(kAPIMethodGET, "/envelope");
+        EXPECT_EQ(o.calls, 1) << c.name;
+        if (c.succeeds) {
+            ASSERT_TRUE(o.json) << c.name;
+            EXPECT_EQ(*o.json, c.answer) << c.name;
+        } else {
+            ASSERT_TRUE(o.error) << c.name;
+            EXPECT_EQ(o.error->domain, "Lirvane") << c.name;
+            EXPECT_EQ(o.error->code, 400) << c.name;
+            EXPECT_EQ(o.error->userInfo, c.answer) << c.name;
+        }
+    }
+}
+
+TEST_F(APIManagerTest, OtherServiceErrorsReachTheCallerWithTheAnswer) {
+    Json answer = tokenError("err.045");
+    answer["error"]["code"] = "err.012";
+    routeJSON("GET", "/x", answer);
+    Outcome o = send(kAPIMethodGET, "/x");
+    ASSERT_TRUE(o.error);
+    EXPECT_EQ(o.error->code, 400);
+    EXPECT_EQ(o.error->userInfo, answer);
+    EXPECT_EQ(ErrorManager::getErrorCode(*o.error), 12);
+}
+
+TEST_F(APIManagerTest, Http500WithJsonGoesThroughRecoveryAndWithHtmlCarriesTheStatus) {
+    Json answer = tokenError("err.003");
+    routeJSON("GET", "/json500", answer, 500);
+    Outcome json = send(kAPIMethodGET, "/json500");
+    ASSERT_TRUE(json.error);
+    EXPECT_NE(json.error->domain, "Lirvane");
+    EXPECT_FALSE(json.error->userInfo.contains("HTTPStatusCode"));
+
+    service.route("GET", "/service/html500", CannedResponse::text("<html>oops</html>", "text/html", 500));
+    Outcome html = send(kAPIMethodGET, "/html500");
+    ASSERT_TRUE(html.error);
+    EXPECT_EQ(html.error->userInfo.value("HTTPStatusCode", ""), "500");
+
+    service.route("GET", "/service/busy", CannedResponse::text("busy", "text/plain", 503));
+    Outcome busy = send(kAPIMethodGET, "/busy");
+    ASSERT_TRUE(busy.error);
+    EXPECT_EQ(ErrorManager::getErrorCode(*busy.error), 503);
+}
+
+TEST_F(APIManagerTest, NonDictionaryAnswerFailsWithTheStatusCode) {
+    routeJSON("GET", "/list", Json::array({1, 2}));
+    Outcome o = send(kAPIMethodGET, "/list");
+    ASSERT_TRUE(o.error);
+    EXPECT_EQ(o.error->domain, "Lirvane");
+    EXPECT_EQ(o.error->code, 400);
+    EXPECT_EQ(o.error->userInfo.value("HTTPStatusCode", ""), "200");
+}
+
+TEST_F(APIManagerTest, UrlJoiningRule) {
+    std::string base = service.baseURL(testsupport::StandInService::Endpoint::Service);
+    EXPECT_EQ(APIManager::URLForPath("/a/b"), base + "/a/b");
+    EXPECT_EQ(APIManager::URLForPath("a//b///c/"), base + "/a/b/c");
+    EXPECT_EQ(APIManager::URLForPath("/apptoken/renew/v1/"), base + "/apptoken/renew/v1");
+    EXPECT_EQ(APIManager::URLForPath("https://other.example/x/"), "https://other.example/x/");
+    foundation::Config::shared().set("service.baseURL", base + "/");
+    EXPECT_EQ(APIManager::URLForPath("/a"), base + "/a");
+
+    routeJSON("GET", "/joined/path", Json{{"status", 1}});
+    EXPECT_TRUE(send(kAPIMethodGET, "//joined//path/").json);
+    service.route("GET", "/stamp/whole", CannedResponse::json(Json{{"status", 1}}));
+    EXPECT_TRUE(send(kAPIMethodGET, service.url("/stamp/whole")).json);
+}
+
+TEST_F(APIManagerTest, ParameterEncodingsByMethod) {
+    for (const char* method : {"GET", "POST", "PUT", "DELETE"}) routeJSON(method, "/p", Json{{"status", 1}});
+    Json params{{"name", "a b&c"}, {"n", 5}};
+    const std::pair<int, bool> cases[] = {{kAPIMethodGET, true}, {kAPIMethodPOST, false},
+                                          {kAPIMethodPUT, false}, {kAPIMethodDELETE, true}};
+    for (auto [method, inQuery] : cases) {
+        service.clearRequests();
+        ASSERT_TRUE(send(method, "/p", params).json);
+        auto r = service.lastRequest();
+        ASSERT_TRUE(r);
+        if (inQuery) {
+            EXPECT_EQ(r->queryValue("name"), "a b&c") << r->method;
+            EXPECT_EQ(r->queryValue("n"), "5");
+            EXPECT_TRUE(r->body.empty());
+        } else {
+            EXPECT_EQ(r->formValue("name"), "a b&c") << r->method;
+            EXPECT_EQ(r->formValue("n"), "5");
+            EXPECT_TRUE(foundation::text::hasPrefix(r->header("Content-Type").value_or(""),
+                                                    "application/x-www-form-urlencoded"));
+        }
+    }
+    net::URLRequest request = APIManager::getRequest(kAPIRequestTypePlain, kAPIMethodGET, "/p", Json(), nullptr);
+    EXPECT_EQ(request.timeoutInterval(), 15.0);
+    EXPECT_EQ(request.cachePolicy(), net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
+}
+
+TEST_F(APIManagerTest, FixedHeadersAndMultipart) {
+    routeJSON("POST", "/upload", Json{{"status", 1}});
+    auto o = std::make_shared<Outcome>();
+    auto [s, f] = handlers(o);
+    APIManager::apiRequest(
+        kAPIMethodPOST, kAPIRequestTypeMultipart, "/upload", std::string("header-token"), Json{{"caption", "hi"}},
+        [](net::MultipartFormData& form) { form.appendPartWithFileData("JPEGDATA", "photo", "sorvenka.jpg", "image/jpeg"); },
+        s, f);
+    ASSERT_TRUE(runUntil([&] { return o->finished; }));
+    ASSERT_TRUE(o->json);
+    auto r = service.lastRequest();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->header("API-KEY"), "b3f07e9a1c4d82e65a0f3b7c9d1e4a26f8c05b3d7e9a1f42c6b08d3e5a7f1c94");
+    EXPECT_EQ(r->header("UUID"), account().deviceUUID());
+    EXPECT_EQ(r->header("SNS_TOKEN"), "header-token");
+    EXPECT_EQ(r->header("Accept"), "application/json");
+    EXPECT_EQ(r->header("Accept-Language"), "ja;q=1, en;q=0.9");
+    auto agent = r->header("User-Agent").value_or("");
+    EXPECT_NE(agent.find("; iOS "), std::string::npos) << agent;
+    EXPECT_NE(agent.find("Scale/"), std::string::npos) << agent;
+    EXPECT_EQ(r->formValue("caption"), "hi");
+    ASSERT_TRUE(r->part("photo"));
+    EXPECT_EQ(r->part("photo")->fileName, "sorvenka.jpg");
+    EXPECT_EQ(r->part("photo")->content, "JPEGDATA");
+    EXPECT_FALSE(net::NetworkActivityIndicator::shared().isNetworkActivityIndicatorVisible());
+
+    // The key is a setting; a plain request carries no header token.
+    foundation::Config::shared().set("service.apiKey", "another-key");
+    ASSERT_TRUE(send(kAPIMethodPOST, "/upload").json);
+    EXPECT_EQ(service.lastRequest()->header("API-KEY"), "another-key");
+    EXPECT_FALSE(service.lastRequest()->header("SNS_TOKEN"));
+}
+
+TEST_F(APIManagerTest, RenewedTokenIsPutIntoTheGetPathAndTheRequestSentAgain) {
+    becomeMember(42, "old-token");
+    routeJSON("GET", "/feed/old-token/7", tokenError("err.032"));
+    routeJSON("POST", "/apptoken/renew/v1", Json{{"status", 1}, {"newAppToken", "new-token"}});
+    routeJSON("POST", "/apptoken/complete/v1", Json{{"status", 1}});
+    routeJSON("GET", "/feed/new-token/7", Json{{"status", 1}, {"posts", Json::array()}});
+
+    Outcome o = send(kAPIMethodGET, "/feed/old-token/7");
+    ASSERT_TRUE(o.json) << (o.error ? o.error->description() : "");
+    EXPECT_EQ(o.calls, 1);
+    EXPECT_EQ(account().SNSToken(), "new-token");
+    auto renew = requestsTo("/service/apptoken/renew/v1");
+    ASSERT_EQ(renew.size(), 1u);
+    EXPECT_EQ(renew[0].formValue("userIdentifier"), "42");
+    auto ids = renew[0].formValue("idsToken");
+    ASSERT_TRUE(ids);
+    auto plain = AES::AES256DecryptWithKey(*ids, std::string(kEmergencyToken));
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(foundation::text::hasPrefix(*plain, "ids-token,"));
+    auto complete = requestsTo("/service/apptoken/complete/v1");
+    ASSERT_EQ(complete.size(), 1u);
+    EXPECT_EQ(complete[0].formValue("appToken"), "new-token");
+    EXPECT_EQ(requestsTo("/service/feed/new-token/7").size(), 1u);
+    EXPECT_EQ(IDServerManager::renewalCount(), 0);
+}
+
+TEST_F(APIManagerTest, RedistributedTokenReplacesTheTokenParameterOfAPost) {
+    becomeMember(42, "old-token");
+    int calls = 0;
+    service.route("POST", "/service/likes/add", [&calls](const RecordedRequest& r) {
+        ++calls;
+        if (r.formValue("token") == "old-token") return CannedResponse::json(tokenError("err.037"));
+        return CannedResponse::json(Json{{"status", "1"}, {"token-seen", r.formValue("token").value_or("")}});
+    });
+    routeJSON("POST", "/apptoken/redistribution/v1", Json{{"status", 1}, {"token", "new-token"}});
+
+    Outcome o = send(kAPIMethodPOST, "/likes/add", Json{{"token", "old-token"}, {"postId", 9}});
+    ASSERT_TRUE(o.json);
+    EXPECT_EQ((*o.json)["token-seen"], "new-token");
+    auto sent = requestsTo("/service/likes/add");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].formValue("postId"), "9");
+    EXPECT_EQ(requestsTo("/service/apptoken/redistribution/v1").size(), 1u);
+}
+
+TEST_F(APIManagerTest, RecoveryThatKeepsTheTokenEndsInTryAgain) {
+    becomeMember(42, "same-token");
+    routeJSON("GET", "/feed/same-token", tokenError("err.032"));
+    routeJSON("POST", "/apptoken/renew/v1", Json{{"status", 1}, {"newAppToken", "same-token"}});
+    routeJSON("POST", "/apptoken/complete/v1", Json{{"status", 1}});
+    Outcome o = send(kAPIMethodGET, "/feed/same-token");
+    ASSERT_TRUE(o.error);
+    EXPECT_EQ(o.error->domain, "Lirvane");
+    EXPECT_EQ(o.error->code, 0);
+    EXPECT_EQ(o.calls, 1);
+    EXPECT_EQ(requestsTo("/service/feed/same-token").size(), 1u);
+    EXPECT_EQ(requestsTo("/service/apptoken/complete/v1").size(), 1u);
+}
+
+TEST_F(APIManagerTest, MemberChangedWhileTheRequestWasOutEndsInTryAgainWithoutRecovery) {
+    routeJSON("GET", "/feed", tokenError("err.032"));
+    auto o = std::make_shared<Outcome>();
+    auto [s, f] = handlers(o);
+    APIManager::apiRequest(kAPIMethodGET, "/feed", s, f);
+    // The answer is handled on the main queue, after this member has logged in.
+    becomeMember(42, "token");
+    ASSERT_TRUE(runUntil([&] { return o->finished; }));
+    ASSERT_TRUE(o->error);
+    EXPECT_EQ(o->error->code, 0);
+    EXPECT_TRUE(requestsTo("/service/apptoken/renew/v1").empty());
+}
+
+TEST_F(APIManagerTest, ResentPhotoPostCarriesNoHeaderToken) {
+    becomeMember(42, "old-token");
+    service.route("POST", "/service/posts/add", [](const RecordedRequest& r) {
+        if (r.formValue("token") == "old-token") return CannedResponse::json(tokenError("err.032"));
+        return CannedResponse::json(Json{{"status", 1}});
+    });
+    routeJSON("POST", "/apptoken/renew/v1", Json{{"status", 1}, {"newAppToken", "new-token"}});
+    routeJSON("POST", "/apptoken/complete/v1", Json{{"status", 1}});
+    auto o = std::make_shared<Outcome>();
+    auto [s, f] = handlers(o);
+    APIManager::apiRequest(
+        kAPIMethodPOST, kAPIRequestTypeMultipart, "/posts/add", std::string("old-token"), Json{{"token", "old-token"}},
+        [](net::MultipartFormData& form) { form.appendPartWithFileData("JPEG", "photo", "sorvenka.jpg", "image/jpeg"); },
+        s, f);
+    ASSERT_TRUE(runUntil([&] { return o->finished; }));
+    ASSERT_TRUE(o->json);
+    auto sent = requestsTo("/service/posts/add");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].header("SNS_TOKEN"), "old-token");
+    EXPECT_FALSE(sent[1].header("SNS_TOKEN"));
+    EXPECT_EQ(sent[1].formValue("token"), "new-token");
+    ASSERT_TRUE(sent[1].part("photo"));
+}
+
+TEST_F(APIManagerTest, ActivationPostsTheDeviceAndThenAsksToTryAgain) {
+    becomeMember(42, "token");
+    foundation::Config::shared().set("device.systemVersion", "8.1");
+    routeJSON("GET", "/feed", tokenError("err.045"));
+    routeJSON("POST", "/accounts/activate/v1", Json{{"status", 1}});
+    Outcome o = send(kAPIMethodGET, "/feed");
+    ASSERT_TRUE(o.error);
+    EXPECT_EQ(o.error->code, 0);
+    auto activation = requestsTo("/service/accounts/activate/v1");
+    ASSERT_EQ(activation.size(), 1u);
+    EXPECT_EQ(activation[0].formValue("uuid"), account().deviceUUID());
+    EXPECT_EQ(activation[0].formValue("locale"), "ja");
+    EXPECT_EQ(activation[0].formValue("os"), "iOS8.100000");
+    EXPECT_EQ(activation[0].formValue("token"), "token");
+    EXPECT_TRUE(activation[0].formValue("idsToken"));
+    EXPECT_FALSE(activation[0].formValue("deviceToken"));
+}
+
+TEST_F(APIManagerTest, TokenServerFailureReachesTheCaller) {
+    becomeMember(42, "token");
+    routeJSON("GET", "/feed", tokenError("err.037"));
+    routeJSON("POST", "/apptoken/redistribution/v1", Json{{"status", 1}});
+    Outcome o = send(kAPIMethodGET, "/feed");
+    ASSERT_TRUE(o.error);
+    EXPECT_EQ(o.error->code, 400);
+    EXPECT_EQ(o.error->userInfo, (Json{{"status", 1}}));
+}
+
+TEST_F(APIManagerTest, UnconfirmedRenewalsCountUpToFive) {
+    becomeMember(42, "t0");
+    int renewals = 0;
+    service.route("POST", "/service/apptoken/renew/v1", [&renewals](const RecordedRequest&) {
+        ++renewals;
+        return CannedResponse::json(Json{{"status", 1}, {"newAppToken", "t" + std::to_string(renewals)}});
+    });
+    service.route("POST", "/service/apptoken/complete/v1", CannedResponse::text("down", "text/plain", 500));
+    for (int i = 1; i <= 5; ++i) {
+        std::optional<std::optional<foundation::Error>> result;
+        IDServerManager::getNewAppTokenWithCompleteHandler(
+            [&](const std::optional<foundation::Error>& error) { result = error; });
+        ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+        if (i < 5) {
+            EXPECT_FALSE(*result) << i;
+            EXPECT_EQ(IDServerManager::renewalCount(), i);
+        } else {
+            EXPECT_TRUE(*result);
+            EXPECT_EQ(IDServerManager::renewalCount(), 0);
+        }
+    }
+    EXPECT_EQ(account().SNSToken(), "t5");
+}
+
+TEST_F(APIManagerTest, DeviceOnlyTokenRequestSendsZeroAndEndsInTryAgain) {
+    routeJSON("POST", "/apptoken/redistribution/v1", Json{{"status", 1}, {"token", "new-token"}});
+    std::optional<std::optional<foundation::Error>> result;
+    IDServerManager::getReDistributionTokenWithCompleteHandler(
+        [&](const std::optional<foundation::Error>& error) { result = error; });
+    ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(*result);
+    EXPECT_EQ((*result)->code, 0);
+    EXPECT_FALSE(account().SNSToken());
+    auto sent = requestsTo("/service/apptoken/redistribution/v1");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].formValue("userIdentifier"), "0");
+}
+
+TEST_F(APIManagerTest, PathBuilders) {
+    struct Case {
+        std::function<std::string()> build;
+        const char* member;
+        const char* readOnly;
+    };
+    const Json user = 12, last = "99";
+    const Case cases[] = {
+        {[&] { return APIManager::pathForGetProfileWithIdentifier(user); }, "/accounts/get/v3/tok/12", "/accounts/get/v3r/12"},
+        {[&] { return APIManager::pathForGetUsersPostsWithUsersIdentifier(user, last); },
+         "/timelines/getUserFeed/v2/tok/12/99", "/timelines/getUserFeed/v2r/12/99"},
+        {[&] { return APIManager::pathForGetPopularAPIWithLastIdentifier(last); }, "/trends/getPopularPosts/v2/tok/99",
+         "/trends/getPopularPosts/v2r/99"},
+        {[&] { return APIManager::pathForGetNewPostsAPIWithLastIdentifier(last); }, "/trends/getNewPosts/v2/tok/99",
+         "/trends/getNewPosts/v2r/99"},
+        {[&] { return APIManager::pathForGetCelebritiesAPIWithLastIdentifier(last); },
+         "/trends/getOfficialRanking/v2/tok/99", "/trends/getOfficialRanking/v2r/99"},
+        {[&] { return APIManager::pathForGetCommentsAPIWithIdentifier(user, last); }, "/comments/get/v2/tok/12/99",
+         "/comments/get/v2r/12/99"},
+        {[&] { return APIManager::pathForGetFollowUserListAPIWithIdentifier(user, last); },
+         "/follows/getUsers/v1/tok/12/0/99", "/follows/getUsers/v1r/12/0/99"},
+        {[&] { return APIManager::pathForGetFollowerUserListAPIWithIdentifier(user, last); },
+         "/follows/getUsers/v1/tok/12/1/99", "/follows/getUsers/v1r/12/1/99"},
+        {[&] { return APIManager::pathForGetLikedUserListAPIWithPostIdentifier(user, last); }, "/likes/get/v1/tok/12/99",
+         "/likes/get/v1r/12/99"},
+        {[&] { return APIManager::pathForGetLikedCommentsUserListAPIWithCommentIdentifier(user, last); },
+         "/likes/getCommentLikes/v1/tok/12/99", "/likes/getCommentLikes/v1r/12/99"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.build(), c.readOnly);
+    becomeMember(42, "tok");
+    for (const auto& c : cases) EXPECT_EQ(c.build(), c.member);
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+#include "app/service/LRVAccountManager.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "app/service/LRVAccountTestSupport.h"
+#include "app/service/LRVMutableUserAccount.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/shell/LRVRootScenesManager.h"
+#include "app/uikit/NSData+LRVUtilities.h"
+#include "app/uikit/NSString+LRVUtilities.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/kits/CrashReporter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Text.h"
+#include "platform/security/Base64.h"
+#include "support/TestFixture.h"
+
+using namespace accounttest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class LRVAccountManagerTest : public testsupport::Fixture {
+protected:
+    static std::string decipher(const std::string& base64, const std::string& key) {
+        auto cipher = security::Base64::decode(base64);
+        if (!cipher) return "<bad base64>";
+        auto plain = LRVUtilities::AES128DecryptWithKey(*cipher, key, std::nullopt, false);
+        return plain ? std::string(plain->begin(), plain->end()) : "<no plain text>";
+    }
+    static std::string encipher(const std::string& plain, const std::string& key) {
+        auto bytes = LRVUtilities::AES128EncryptWithKey(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(plain.data()),
+                                          plain.size()),
+            key, std::nullopt, false);
+        return security::Base64::encode(security::ByteView(bytes->data(), bytes->size()));
+    }
+    static void makeUserFolders(const std::vector<std::string>& names) {
+        for (const auto& root : {LRVUserAccount::directoryURLForAllUsersFiles(),
+                                 LRVUserAccount::directoryURLForAllUsersCaches()}) {
+            for (const auto& name : names) fs::create_directories(root / name / "inner");
+            std::ofstream(root / "plain-file") << "x";
+        }
+    }
+    static std::set<std::string> entries(const fs::path& root) {
+        std::set<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(root, ec)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+};
+
+TEST_F(LRVAccountManagerTest, FreshInstallationIsRepairedIntoADeviceOnlyUser) {
+    auto& manager = LRVAccountManager::sharedInstance();
+    auto& account = LRVAccountManager::currentAccount();
+    EXPECT_EQ(&account, manager.currentAccountPointer().get());
+    EXPECT_TRUE(account.isROMUser());
+    EXPECT_EQ(account.level(), std::optional<std::int64_t>(0));
+    EXPECT_EQ(account.deviceUUID().size(), 36u);
+    EXPECT_FALSE(account.deviceLanguageCode().empty());
+    EXPECT_EQ(storedItem("uuid"), std::optional<std::string>(account.deviceUUID()));
+    EXPECT_EQ(account.observers().count(), 1u);
+    foundation::RunLoop::main().runPending();
+    EXPECT_EQ(LRVRootScenesManager::sharedManager().switchCount(), 0u);
+}
+
+TEST_F(LRVAccountManagerTest, UnrepairableAccountShowsTheRecoverySceneAfterCreation) {
+    storeDeviceOnly();
+    storeItem("idsToken", "", "LirvaneIDS");  // present though empty: code 103 persists
+    auto& account = LRVAccountManager::currentAccount();
+    EXPECT_EQ(LRVRootScenesManager::sharedManager().switchCount(), 0u);
+    EXPECT_TRUE(runUntil([] { return LRVRootScenesManager::sharedManager().switchCount() == 1; }));
+    EXPECT_EQ(LRVRootScenesManager::sharedManager().currentSceneType(),
+              LRVRootScenesManager::LRVRootSceneTypeAccountRecovery);
+    EXPECT_EQ(&LRVAccountManager::currentAccount(), &account);
+    EXPECT_EQ(account.observers().count(), 1u);
+}
+
+TEST_F(LRVAccountManagerTest, UnsavableAccountRaises) {
+    fs::remove_all(keychainDir());
+    std::ofstream(keychainDir()) << "not a folder";
+    try {
+        LRVAccountManager::sharedInstance();
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& exception) {
+        EXPECT_TRUE(foundation::text::hasPrefix(exception.what(),
+                                                "UserAccountInitializationFailedException"));
+    }
+}
+
+TEST_F(LRVAccountManagerTest, LoginKeepsOnlyTheNewMembersFolders) {
+    storeMember(123);
+    auto& account = LRVAccountManager::currentAccount();
+    makeUserFolders({"0", "123", "456"});
+    auto cached = foundation::Sandbox::caches() / ".contents" / "00" / "cached";
+    std::ofstream(cached) << "x";
+
+    ASSERT_TRUE(account.updateAccountWithTransaction(
+        [](LRVMutableUserAccount& copy) { copy.setSNSIdentifier(456); }, nullptr));
+
+    const std::set<std::string> expected = {"456", "plain-file"};
+    EXPECT_EQ(entries(LRVUserAccount::directoryURLForAllUsersFiles()), expected);
+    EXPECT_EQ(entries(LRVUserAccount::directoryURLForAllUsersCaches()), expected);
+    EXPECT_FALSE(fs::exists(cached));
+    EXPECT_EQ(entries(foundation::Sandbox::caches() / ".contents").size(), 256u);
+}
+
+TEST_F(LRVAccountManagerTest, LogoutRemovesEveryUserFolder) {
+    storeMember(123);
+    auto& account = LRVAccountManager::currentAccount();
+    makeUserFolders({"0", "123"});
+    ASSERT_TRUE(account.updateAccountWithTransaction(
+        [](LRVMutableUserAccount& copy) { copy.setLevelToROMDeleteIDSInfo(true); }, nullptr));
+    EXPECT_TRUE(account.isROMUser());
+    const std::set<std::string> expected = {"plain-file"};
+    EXPECT_EQ(entries(LRVUserAccount::directoryURLForAllUsersFiles()), expected);
+    EXPECT_EQ(entries(LRVUserAccount::directoryURLForAllUsersCaches()), expected);
+}
+
+TEST_F(LRVAccountManagerTest, MissingFilesRootStillCleansTheCachesRoot) {
+    storeMember(123);
+    auto& manager = LRVAccountManager::sharedInstance();
+    auto caches = LRVUserAccount::directoryURLForAllUsersCaches();
+    fs::create_directories(caches / "77");
+    fs::create_directories(caches / "123");
+    fs::remove_all(LRVUserAccount::directoryURLForAllUsersFiles());
+    manager.userAccountDidChangeSNSIdentity(LRVAccountManager::currentAccount());
+    EXPECT_EQ(entries(caches), (std::set<std::string>{"123"}));
+}
+
+TEST_F(LRVAccountManagerTest, DeviceParameterSet) {
+    storeDeviceOnly();
+    auto& manager = LRVAccountManager::sharedInstance();
+    Json parameters = manager.createROMRequestParameters();
+    EXPECT_EQ(parameters, (Json{{"uuid", kDeviceUUID},
+                                {"locale", LRVAccountManager::currentAccount().deviceLanguageCode()},
+                                {"os", LRVUtilities::applicationOSVersionString()}}));
+    EXPECT_TRUE(foundation::text::hasPrefix(parameters["os"].get<std::string>(), "iOS"));
+
+    LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
+        [](LRVMutableUserAccount& copy) { copy.setDeviceToken("00ab10"); });
+    EXPECT_EQ(manager.createROMRequestParameters()["deviceToken"], "00ab10");
+}
+
+TEST_F(LRVAccountManagerTest, MemberParameterSet) {
+    storeMember(123);
+    storeItem("deviceToken", "00ab10");
+    auto& manager = LRVAccountManager::sharedInstance();
+    Json parameters = manager.createSNSRequestParameters();
+    std::set<std::string> keys;
+    for (const auto& [key, value] : parameters.items()) keys.insert(key);
+    EXPECT_EQ(keys, (std::set<std::string>{"uuid", "locale", "os", "deviceToken", "token",
+                                           "idsToken"}));
+    EXPECT_EQ(parameters["token"], "service-token");
+    EXPECT_EQ(decipher(parameters["idsToken"].get<std::string>(), kEmergencyToken),
+              "ids-token," + manager.timestampString());
+    EXPECT_EQ(manager.timestampString(), "1767225600");
+}
+
+TEST_F(LRVAccountManagerTest, PayloadCipherDependsOnTheSecond) {
+    storeMember(123);
+    auto& manager = LRVAccountManager::sharedInstance();
+    std::string first = manager.encryptIDSPayload("payload", kEmergencyToken);
+    EXPECT_EQ(manager.encryptIDSPayload("payload", kEmergencyToken), first);
+    advance(0.4);
+    EXPECT_EQ(manager.encryptIDSPayload("payload", kEmergencyToken), first);
+    advance(0.6);
+    EXPECT_NE(manager.encryptIDSPayload("payload", kEmergencyToken), first);
+    EXPECT_EQ(decipher(first, kEmergencyToken), "payload,1767225600");
+}
+
+TEST_F(LRVAccountManagerTest, CredentialsAreAnEncipheredJSONObject) {
+    storeMember(123);
+    auto& manager = LRVAccountManager::sharedInstance();
+    std::string text = decipher(manager.encryptCredentialsWithUserName("hanako", "pw"),
+                                kEmergencyToken);
+    auto object = foundation::json::parse(text);
+    ASSERT_TRUE(object) << text;
+    EXPECT_EQ(*object, (Json{{"timestamp", "1767225600"},
+                             {"username", "hanako"},
+                             {"password", "pw"},
+                             {"type", "request"}}));
+    EXPECT_NE(text.find('\n'), std::string::npos);
+}
+
+TEST_F(LRVAccountManagerTest, DecipheringTakesTheSecondField) {
+    storeDeviceOnly();
+    auto& manager = LRVAccountManager::sharedInstance();
+    const std::string key = "0123456789abcdef";
+    struct Case {
+        Json text;
+        Json key;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {encipher("a,b,c", key), key, "b"},
+        {encipher("token,123", key), key, "123"},
+        {encipher("nocomma", key), key, std::nullopt},
+        {encipher("a,b", key), "another key here", std::nullopt},
+        {"not base64!", key, std::nullopt},
+        {encipher("a,b", key), "  ", std::nullopt},
+        {nullptr, key, std::nullopt},
+        {42, key, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(manager.decryptIDSPayload(c.text, c.key), c.expected) << c.text.dump();
+    }
+}
+
+TEST_F(LRVAccountManagerTest, EmergencyTokenMustHaveSixteenCharacters) {
+    storeDeviceOnly();
+    const std::string deviceKey = std::string(kDeviceUUID).substr(0, 16);
+    struct Case {
+        std::string token;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJKLMNOP", true},
+        {"ABCDEFGHIJKLMNO", false},
+        {"ABCDEFGHIJKLMNOPQ", false},
+    };
+    for (const auto& c : cases) {
+        auto result = LRVAccountManager::decryptIDSEmergencyToken(
+            encipher("x," + c.token + ",1", deviceKey));
+        EXPECT_EQ(result.has_value(), c.accepted) << c.token;
+        if (c.accepted) EXPECT_EQ(*result, c.token);
+    }
+    EXPECT_FALSE(LRVAccountManager::decryptIDSEmergencyToken(
+        encipher("x,ABCDEFGHIJKLMNOP", "wrong-device-key")));
+    EXPECT_EQ(LRVAccountManager::decryptIDSToken(encipher("x,tok", kEmergencyToken),
+                                                 kEmergencyToken),
+              std::optional<std::string>("tok"));
+    EXPECT_FALSE(LRVAccountManager::decryptIDSToken(encipher("x, ", kEmergencyToken),
+                                                    kEmergencyToken));
+    EXPECT_FALSE(LRVAccountManager::decryptIDSToken(encipher("x,tok", kEmergencyToken), nullptr));
+}
+
+TEST_F(LRVAccountManagerTest, DeviceTokenHookStoresTheToken) {
+    storeDeviceOnly();
+    auto& account = LRVAccountManager::currentAccount();
+    LRVAccountManager::applicationDidSetDeviceToken(std::nullopt);
+    EXPECT_FALSE(account.deviceToken());
+    LRVAccountManager::applicationDidSetDeviceToken(std::vector<std::uint8_t>{});
+    EXPECT_FALSE(account.deviceToken());
+    LRVAccountManager::applicationDidSetDeviceToken(std::vector<std::uint8_t>{0x00, 0xab, 0x10});
+    EXPECT_EQ(account.deviceToken(), std::optional<std::string>("00ab10"));
+    EXPECT_EQ(account.devicePushNotificationsEnabled(), std::optional<bool>(true));
+    EXPECT_TRUE(account.pushNotificationsEnabled());
+    EXPECT_EQ(storedItem("deviceToken"), std::optional<std::string>("00ab10"));
+}
+
+}  // namespace
+
+namespace {
+
+class LRVAccountManagerLogTest : public testsupport::Fixture {};
+
+TEST_F(LRVAccountManagerLogTest, CrashLogHasTheLoadingStepsAndNoSecrets) {
+    storeMember(123);
+    storeItem("twitterId", "tw");
+    storeItem("twitterToken", "tw-token-value");
+    storeItem("twitterTokenSecret", "tw-secret-value");
+    auto& account = LRVAccountManager::currentAccount();
+    std::filesystem::remove_all(keychainDir());
+    std::ofstream(keychainDir()) << "not a folder";
+    EXPECT_FALSE(account.updateAccountWithTransaction(
+        [](LRVMutableUserAccount& copy) { copy.setLevelToROMDeleteIDSInfo(true); }, nullptr));
+
+    std::ifstream in(kits::CrashReporter::logPath());
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("$ LRVUserAccount: initWithSavedAttributes: loadKeychainAttributes: start"),
+              std::string::npos);
+    EXPECT_NE(log.find("$ LRVUserAccount: initWithSavedAttributes: loadKeychainAttributes: done"),
+              std::string::npos);
+    EXPECT_NE(log.find("keychain write failed"), std::string::npos);
+    for (const char* secret : {"service-token", "ids-token", kEmergencyToken, "ids-user",
+                               "tw-token-value", "tw-secret-value", kDeviceUUID}) {
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    }
+}
+
+}  // namespace
