@@ -13,6 +13,7 @@
 #include "app/uikit/NSString+LRVUtilities.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/kits/CrashReporter.h"
+#include "platform/net/WebImageCache.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
@@ -103,6 +104,8 @@ TEST_F(LRVAccountManagerTest, LoginKeepsOnlyTheNewMembersFolders) {
     makeUserFolders({"0", "123", "456"});
     auto cached = foundation::Sandbox::caches() / ".contents" / "00" / "cached";
     std::ofstream(cached) << "x";
+    auto& webImages = net::WebImageCache::sharedImageCache();
+    webImages.storeImage(std::make_shared<graphics::Image>(2, 2), "bytes", "key", false);
 
     ASSERT_TRUE(account.updateAccountWithTransaction(
         [](LRVMutableUserAccount& copy) { copy.setSNSIdentifier(456); }, nullptr));
@@ -111,6 +114,7 @@ TEST_F(LRVAccountManagerTest, LoginKeepsOnlyTheNewMembersFolders) {
     EXPECT_EQ(entries(LRVUserAccount::directoryURLForAllUsersFiles()), expected);
     EXPECT_EQ(entries(LRVUserAccount::directoryURLForAllUsersCaches()), expected);
     EXPECT_FALSE(fs::exists(cached));
+    EXPECT_FALSE(webImages.imageFromMemoryCacheForKey("key"));
     EXPECT_EQ(entries(foundation::Sandbox::caches() / ".contents").size(), 256u);
 }
 
