@@ -2,9 +2,11 @@
 
 #include <stdexcept>
 
+#include "app/service/APIManager.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/NSError+LRVUtilities.h"
 #include "app/shell/LRVRootScenesManager.h"
 #include "app/uikit/NSData+LRVUtilities.h"
 #include "app/uikit/NSString+AES.h"
@@ -16,6 +18,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/kits/CrashReporter.h"
+#include "platform/net/WebImageCache.h"
 #include "platform/security/Base64.h"
 
 namespace {
@@ -77,8 +80,9 @@ LRVAccountManager::~LRVAccountManager() {
 
 void LRVAccountManager::userAccountDidChangeSNSIdentity(LRVUserAccount& account) {
     ImageCacheManager::sharedInstance().deleteAllCacheFiles();
-    // The web-image loader's shared cache is cleared here as well once the network
-    // module provides it.
+    auto& webImages = net::WebImageCache::sharedImageCache();
+    webImages.clearMemory();
+    webImages.clearDisk();
 
     std::optional<std::string> keepName;
     if (auto identifier = account.SNSIdentifier()) keepName = std::to_string(*identifier);
@@ -194,11 +198,86 @@ std::optional<std::string> LRVAccountManager::decryptIDSToken(const Json& base64
     return token;
 }
 
+// --- Account requests used by the launch hooks ---
+
+void LRVAccountManager::requestSNSAccountUpdateWithParameters(const Json& parameters,
+                                                              Completion completion,
+                                                              Failure failure) {
+    if (!completion) completion = [] {};
+    if (!failure) failure = [](const foundation::Error&) {};
+    auto identifier = currentAccount_->SNSIdentifier();
+    Json captured = identifier ? Json(*identifier) : Json(nullptr);
+    APIManager::apiRequest(
+        kAPIMethodPOST, "/accounts/modify/v1", parameters,
+        [captured, parameters, completion, failure](const Json&) {
+            auto& account = currentAccount();
+            // The answer belongs to the member who sent it.
+            if (!account.hasSNSIdentifier(captured)) {
+                completion();
+                return;
+            }
+            foundation::Error error;
+            if (account.updateAccountWithTransaction(
+                    [&](LRVMutableUserAccount& copy) {
+                        copy.setSNSAttributesFromRequestParameters(parameters);
+                    },
+                    &error)) {
+                completion();
+            } else {
+                failure(LRVUtilities::accountSaveError());
+            }
+        },
+        [failure](const foundation::Error& error) {
+            failure(LRVUtilities::formattedErrorWithError(error));
+        });
+}
+
+void LRVAccountManager::reloadDeviceLegacyTokenForAccountWithCompletion(Completion completion,
+                                                                        Failure failure) {
+    if (!failure) failure = [](const foundation::Error&) {};
+    auto& manager = sharedInstance();
+    std::shared_ptr<LRVUserAccount> account = manager.currentAccount_;
+    Json parameters = manager.createROMRequestParameters();
+    std::string path = "/users/signup/v1";
+    if (auto legacyToken = account->deviceLegacyToken()) {
+        parameters["token"] = *legacyToken;
+        path = "/users/login/v1";
+    }
+    APIManager::apiRequest(
+        kAPIMethodPOST, path, parameters,
+        [account, completion, failure](const Json& json) {
+            const Json* value = foundation::json::get(json, "token");
+            auto token = LRVUtilities::nonEmptyStringOrNil(value ? *value : Json(nullptr));
+            if (!token) {
+                failure(LRVUtilities::responseErrorWithJSON(json));
+                return;
+            }
+            foundation::Error error;
+            if (account->updateAccountWithTransaction(
+                    [&](LRVMutableUserAccount& copy) { copy.setDeviceLegacyToken(*token); },
+                    &error)) {
+                if (completion) completion();
+            } else {
+                failure(LRVUtilities::accountSaveError());
+            }
+        },
+        [failure](const foundation::Error& error) {
+            failure(LRVUtilities::formattedErrorWithError(error));
+        });
+}
+
 // --- Launch hooks ---
 
 void LRVAccountManager::applicationDidLaunchWithOptions(const Json& launchOptions) {
-    // The startup notice (GET "/accounts/startup/v1/<token>" for a member) goes out
-    // through the service client once it is there.
+    auto& account = currentAccount();
+    if (account.isROMUser()) return;
+    APIManager::apiRequest(
+        kAPIMethodGET, "/accounts/startup/v1/" + account.SNSToken().value_or(""),
+        [](const Json&) {},
+        [](const foundation::Error& error) {
+            crashLog(foundation::format("%s line %d $ LRVAccountManager: startup notice failed (%@ %ld)",
+                                        __func__, __LINE__, error.domain, error.code));
+        });
 }
 
 void LRVAccountManager::applicationDidSetDeviceToken(
@@ -208,13 +287,26 @@ void LRVAccountManager::applicationDidSetDeviceToken(
         std::string hex = foundation::text::trimmed(LRVUtilities::hexadecimalString(*deviceToken));
         if (!hex.empty()) text = hex;
     }
-    auto& account = currentAccount();
+    auto& manager = sharedInstance();
+    auto& account = *manager.currentAccount_;
     if (text) {
         account.updateAccountWithTransactionIgnoreErrors([&](LRVMutableUserAccount& copy) {
             copy.setDeviceToken(*text);
             copy.setDevicePushNotificationsEnabled(true);
         });
     }
-    // The member update and the legacy-token reload follow with the service client's
-    // account requests.
+    if (account.isSNSUser()) {
+        manager.requestSNSAccountUpdateWithParameters(
+            manager.createSNSRequestParameters(),
+            [] {
+                auto& current = currentAccount();
+                if (!current.devicePushNotificationsEnabled()) {
+                    current.updateAccountWithTransactionIgnoreErrors([](LRVMutableUserAccount& copy) {
+                        copy.setDevicePushNotificationsEnabled(true);
+                    });
+                }
+            },
+            [](const foundation::Error&) {});
+    }
+    reloadDeviceLegacyTokenForAccountWithCompletion(nullptr, nullptr);
 }

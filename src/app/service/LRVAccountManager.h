@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/service/LRVUserAccountObserver.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 
 namespace foundation {
@@ -59,6 +61,18 @@ public:
     // The token-server token handed out under the emergency token.
     static std::optional<std::string> decryptIDSToken(const Json& base64,
                                                       const Json& withIDSEmergencyToken);
+
+    using Completion = std::function<void()>;
+    using Failure = std::function<void(const foundation::Error& error)>;
+
+    // Profile update: POST "/accounts/modify/v1" with `parameters`; the answer applies
+    // the sent profile fields while the same member is signed in.
+    void requestSNSAccountUpdateWithParameters(const Json& parameters, Completion completion,
+                                               Failure failure);
+    // Fetches the device's legacy token (login with the stored one, else sign-up) and
+    // stores it. `completion` only if given; a nil `failure` is replaced.
+    static void reloadDeviceLegacyTokenForAccountWithCompletion(Completion completion,
+                                                                Failure failure);
 
     // Launch hooks.
     static void applicationDidLaunchWithOptions(const Json& launchOptions);

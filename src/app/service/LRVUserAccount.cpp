@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "app/service/LRVFileDownloader.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccountDefaults.h"
 #include "app/service/LRVUserAccountObserver.h"
@@ -579,9 +580,24 @@ void LRVUserAccount::loadImage(const std::string& cacheKey, const Path& file,
 void LRVUserAccount::downloadImageFromURL(const std::string& url, const Path& destinationFileURL,
                                           ImageCompletion completion) {
     if (!completion) completion = [](ImagePtr) {};
-    // The file downloader of this folder is not there yet: until it is, a download
-    // yields no image, which every caller already handles.
-    foundation::dispatch::main([completion] { completion(nullptr); });
+    auto source = foundation::URL::parse(url);
+    if (!source) {
+        foundation::dispatch::main([completion] { completion(nullptr); });
+        return;
+    }
+    auto downloader = LRVFileDownloader::make();
+    downloader->setDownloadURL(*source);
+    downloader->setDestinationFileURL(foundation::URL::fileURL(destinationFileURL.string()));
+    downloader->setHTTPMethod("GET");
+    downloader->setCompletion(
+        [destinationFileURL, completion](const foundation::URL&, const foundation::URL&) {
+            foundation::dispatch::global([destinationFileURL, completion] {
+                ImagePtr image = readImageFile(destinationFileURL);
+                foundation::dispatch::main([completion, image] { completion(image); });
+            });
+        });
+    downloader->setFailure([completion](const foundation::Error&) { completion(nullptr); });
+    downloader->downloadFile();
 }
 
 // --- Properties ---

@@ -13,10 +13,14 @@
 #include "app/uikit/NSString+LRVUtilities.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/kits/CrashReporter.h"
+#include "platform/net/WebImageCache.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
 #include "platform/security/Base64.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/ImageIO.h"
+#include "support/StandInService.h"
 #include "support/TestFixture.h"
 
 using namespace accounttest;
@@ -100,6 +104,8 @@ TEST_F(LRVAccountManagerTest, LoginKeepsOnlyTheNewMembersFolders) {
     makeUserFolders({"0", "123", "456"});
     auto cached = foundation::Sandbox::caches() / ".contents" / "00" / "cached";
     std::ofstream(cached) << "x";
+    auto& webImages = net::WebImageCache::sharedImageCache();
+    webImages.storeImage(std::make_shared<graphics::Image>(2, 2), "bytes", "key", false);
 
     ASSERT_TRUE(account.updateAccountWithTransaction(
         [](LRVMutableUserAccount& copy) { copy.setSNSIdentifier(456); }, nullptr));
@@ -108,6 +114,7 @@ TEST_F(LRVAccountManagerTest, LoginKeepsOnlyTheNewMembersFolders) {
     EXPECT_EQ(entries(LRVUserAccount::directoryURLForAllUsersFiles()), expected);
     EXPECT_EQ(entries(LRVUserAccount::directoryURLForAllUsersCaches()), expected);
     EXPECT_FALSE(fs::exists(cached));
+    EXPECT_FALSE(webImages.imageFromMemoryCacheForKey("key"));
     EXPECT_EQ(entries(foundation::Sandbox::caches() / ".contents").size(), 256u);
 }
 
@@ -241,19 +248,6 @@ TEST_F(LRVAccountManagerTest, EmergencyTokenMustHaveSixteenCharacters) {
     EXPECT_FALSE(LRVAccountManager::decryptIDSToken(encipher("x,tok", kEmergencyToken), nullptr));
 }
 
-TEST_F(LRVAccountManagerTest, DeviceTokenHookStoresTheToken) {
-    storeDeviceOnly();
-    auto& account = LRVAccountManager::currentAccount();
-    LRVAccountManager::applicationDidSetDeviceToken(std::nullopt);
-    EXPECT_FALSE(account.deviceToken());
-    LRVAccountManager::applicationDidSetDeviceToken(std::vector<std::uint8_t>{});
-    EXPECT_FALSE(account.deviceToken());
-    LRVAccountManager::applicationDidSetDeviceToken(std::vector<std::uint8_t>{0x00, 0xab, 0x10});
-    EXPECT_EQ(account.deviceToken(), std::optional<std::string>("00ab10"));
-    EXPECT_EQ(account.devicePushNotificationsEnabled(), std::optional<bool>(true));
-    EXPECT_TRUE(account.pushNotificationsEnabled());
-    EXPECT_EQ(storedItem("deviceToken"), std::optional<std::string>("00ab10"));
-}
 
 }  // namespace
 
@@ -283,6 +277,174 @@ TEST_F(LRVAccountManagerLogTest, CrashLogHasTheLoadingStepsAndNoSecrets) {
                                "tw-token-value", "tw-secret-value", kDeviceUUID}) {
         EXPECT_EQ(log.find(secret), std::string::npos) << secret;
     }
+}
+
+}  // namespace
+
+namespace {
+
+using testsupport::CannedResponse;
+using testsupport::RecordedRequest;
+
+class LRVAccountManagerHookTest : public testsupport::Fixture {
+protected:
+    testsupport::StandInService service;
+
+    void SetUp() override {
+        testsupport::Fixture::SetUp();
+        service.useForAllEndpoints();
+    }
+    void answer(const std::string& method, const std::string& path, const Json& body) {
+        service.route(method, "/service" + path, CannedResponse::json(body));
+    }
+    std::vector<RecordedRequest> requestsTo(const std::string& path) {
+        std::vector<RecordedRequest> found;
+        for (auto& request : service.requests()) {
+            if (request.path == "/service" + path) found.push_back(request);
+        }
+        return found;
+    }
+};
+
+TEST_F(LRVAccountManagerHookTest, DeviceTokenOfADeviceOnlyUser) {
+    storeDeviceOnly();
+    answer("POST", "/users/signup/v1", Json{{"status", 1}, {"token", "legacy-1"}});
+    auto& account = LRVAccountManager::currentAccount();
+    LRVAccountManager::applicationDidSetDeviceToken(std::vector<std::uint8_t>{0x00, 0xab, 0x10});
+    EXPECT_EQ(account.deviceToken(), std::optional<std::string>("00ab10"));
+    EXPECT_EQ(account.devicePushNotificationsEnabled(), std::optional<bool>(true));
+    EXPECT_TRUE(account.pushNotificationsEnabled());
+    EXPECT_EQ(storedItem("deviceToken"), std::optional<std::string>("00ab10"));
+
+    ASSERT_TRUE(runUntil([&] { return account.deviceLegacyToken().has_value(); }));
+    EXPECT_EQ(account.deviceLegacyToken(), std::optional<std::string>("legacy-1"));
+    auto signups = requestsTo("/users/signup/v1");
+    ASSERT_EQ(signups.size(), 1u);
+    EXPECT_EQ(signups[0].formValue("deviceToken"), std::optional<std::string>("00ab10"));
+    EXPECT_EQ(signups[0].formValue("uuid"), std::optional<std::string>(kDeviceUUID));
+    EXPECT_FALSE(signups[0].formValue("token"));
+    EXPECT_TRUE(requestsTo("/accounts/modify/v1").empty());
+}
+
+TEST_F(LRVAccountManagerHookTest, NoDeviceTokenForAMemberStillUpdatesAndReloads) {
+    storeMember(123);
+    storeItem("deviceToken", "00ab10");
+    storeItem("token", "legacy-0");
+    answer("POST", "/accounts/modify/v1", Json{{"status", 1}});
+    answer("POST", "/users/login/v1", Json{{"status", 1}, {"token", "legacy-2"}});
+    auto& account = LRVAccountManager::currentAccount();
+    LRVAccountManager::applicationDidSetDeviceToken(std::nullopt);
+    EXPECT_EQ(account.deviceToken(), std::optional<std::string>("00ab10"));
+
+    ASSERT_TRUE(runUntil([&] {
+        return account.deviceLegacyToken() == std::optional<std::string>("legacy-2") &&
+               account.devicePushNotificationsEnabled().has_value();
+    }));
+    // The member update carried the device token stored earlier, and its completion
+    // switched the absent push setting on.
+    auto updates = requestsTo("/accounts/modify/v1");
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].formValue("deviceToken"), std::optional<std::string>("00ab10"));
+    EXPECT_EQ(updates[0].formValue("token"), std::optional<std::string>("service-token"));
+    EXPECT_TRUE(updates[0].formValue("idsToken"));
+    EXPECT_EQ(account.devicePushNotificationsEnabled(), std::optional<bool>(true));
+    auto logins = requestsTo("/users/login/v1");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].formValue("token"), std::optional<std::string>("legacy-0"));
+}
+
+TEST_F(LRVAccountManagerHookTest, LegacyTokenOfSpacesIsAnAnswerError) {
+    storeDeviceOnly();
+    answer("POST", "/users/signup/v1", Json{{"status", 1}, {"token", "   "}});
+    LRVAccountManager::currentAccount();
+    std::optional<foundation::Error> failure;
+    bool completed = false;
+    LRVAccountManager::reloadDeviceLegacyTokenForAccountWithCompletion(
+        [&] { completed = true; }, [&](const foundation::Error& error) { failure = error; });
+    ASSERT_TRUE(runUntil([&] { return failure.has_value(); }));
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(failure->domain, "Lirvane");
+    EXPECT_EQ(failure->code, 400);
+    EXPECT_FALSE(LRVAccountManager::currentAccount().deviceLegacyToken());
+}
+
+TEST_F(LRVAccountManagerHookTest, ProfileUpdateForAnotherMemberAppliesNothing) {
+    storeMember(123);
+    answer("POST", "/accounts/modify/v1", Json{{"status", 1}});
+    auto& manager = LRVAccountManager::sharedInstance();
+    auto& account = LRVAccountManager::currentAccount();
+    bool completed = false;
+    manager.requestSNSAccountUpdateWithParameters(
+        Json{{"displayName", "Sent"}}, [&] { completed = true; },
+        [](const foundation::Error& error) { ADD_FAILURE() << error.description(); });
+    // The member changes while the request is out.
+    ASSERT_TRUE(account.updateAccountWithTransaction(
+        [](LRVMutableUserAccount& copy) { copy.setSNSIdentifier(124); }, nullptr));
+    ASSERT_TRUE(runUntil([&] { return completed; }));
+    EXPECT_FALSE(account.SNSDisplayName());
+
+    completed = false;
+    manager.requestSNSAccountUpdateWithParameters(
+        Json{{"displayName", "Sent"}}, [&] { completed = true; },
+        [](const foundation::Error& error) { ADD_FAILURE() << error.description(); });
+    ASSERT_TRUE(runUntil([&] { return completed; }));
+    EXPECT_EQ(account.SNSDisplayName(), std::optional<std::string>("Sent"));
+}
+
+TEST_F(LRVAccountManagerHookTest, LaunchNoticeOnlyForMembers) {
+    storeDeviceOnly();
+    LRVAccountManager::applicationDidLaunchWithOptions(nullptr);
+    foundation::RunLoop::main().runPending();
+    EXPECT_EQ(service.requestCount(), 0u);
+
+    ASSERT_TRUE(LRVAccountManager::currentAccount().updateAccountWithTransaction(
+        [](LRVMutableUserAccount& copy) {
+            copy.setLevel(1);
+            copy.setSNSIdentifier(5);
+            copy.setSNSToken("member-token");
+            copy.setIDSToken("ids");
+            copy.setIDSEmergencyToken(kEmergencyToken);
+            copy.setIDSUserID("user");
+        },
+        nullptr));
+    answer("GET", "/accounts/startup/v1/member-token", Json{{"status", 1}});
+    LRVAccountManager::applicationDidLaunchWithOptions(nullptr);
+    ASSERT_TRUE(runUntil([&] { return service.requestCount() == 1; }));
+    EXPECT_EQ(service.lastRequest()->method, "GET");
+    EXPECT_EQ(service.lastRequest()->path, "/service/accounts/startup/v1/member-token");
+}
+
+TEST_F(LRVAccountManagerHookTest, IconIsDownloadedIntoTheMembersFile) {
+    storeMember(123);
+    graphics::Image source(5, 3);
+    auto jpeg = graphics::encodeJPEG(source, 1.0);
+    service.route("GET", "/icon.jpg",
+                  CannedResponse::text(std::string(jpeg.begin(), jpeg.end()), "image/jpeg"));
+    storeItem("snsDisplayIconURLString", service.url("/icon.jpg"));
+    auto account = LRVUserAccount::initWithSavedAttributes();
+    LRVUserAccount::ImagePtr received;
+    bool called = false;
+    account->loadSNSDisplayIconWithCompletion([&](LRVUserAccount::ImagePtr image) {
+        received = image;
+        called = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return called; }));
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->width(), 5);
+    EXPECT_EQ(account->cachedSNSDisplayIcon(), received);
+    EXPECT_TRUE(foundation::FileManager::fileExistsAtPath(
+        LRVUserAccount::imageFileURLForSNSDisplayIconWithSNSIdentifier(123)));
+
+    // A failed download gives nothing.
+    service.route("GET", "/missing.jpg", CannedResponse::text("gone", "text/plain"));
+    called = false;
+    account->downloadImageFromURL(service.url("/missing.jpg"), sandbox() / "x" / "photo.jpg",
+                                  [&](LRVUserAccount::ImagePtr image) {
+                                      received = image;
+                                      called = true;
+                                  });
+    ASSERT_TRUE(runUntil([&] { return called; }));
+    EXPECT_FALSE(received);
 }
 
 }  // namespace
