@@ -11,6 +11,8 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/foundation/Uuid.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/media/AddressBook.h"
 #include "platform/security/Digest.h"
 
@@ -113,6 +115,11 @@ std::string fullNameWithLastName(const std::optional<std::string>& lastName,
         return foundation::format("%@ %@", lastName, firstName);
     }
     return foundation::format("%@ %@", firstName, lastName);
+}
+
+graphics::Size sizeForOneLineTextWithFont(const std::string& text, const graphics::Font& font) {
+    constexpr double unlimited = graphics::TextLayout::unlimited;
+    return graphics::TextLayout::measure(text, font, {unlimited, unlimited}).size;
 }
 
 }  // namespace LRVUtilities

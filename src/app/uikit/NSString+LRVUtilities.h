@@ -5,6 +5,11 @@
 #include <string_view>
 
 #include "platform/foundation/Json.h"
+#include "platform/graphics/Geometry.h"
+
+namespace graphics {
+class Font;
+}
 
 // Text helpers used all over the application.
 namespace LRVUtilities {
@@ -45,6 +50,9 @@ std::optional<std::string> nonEmptyTrimmedStringOrNil(const char* value);
 // "last first" when the address book sorts by last name, else "first last".
 std::string fullNameWithLastName(const std::optional<std::string>& lastName,
                                  const std::optional<std::string>& firstName);
+
+// The size of the text laid out on one line with the font as its only attribute.
+graphics::Size sizeForOneLineTextWithFont(const std::string& text, const graphics::Font& font);
 
 // The system version text (setting "device.systemVersion").
 std::string systemVersionString();

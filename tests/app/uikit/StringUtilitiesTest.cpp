@@ -4,6 +4,7 @@
 #include "app/uikit/NSDictionary+LRVUtilities.h"
 #include "app/uikit/NSDictionary+model.h"
 #include "app/uikit/NSString+LRVUtilities.h"
+#include "platform/graphics/Font.h"
 #include "app/uikit/NSString+validation.h"
 #include "app/uikit/NSURL+LRVUtilities.h"
 #include "platform/foundation/Config.h"
@@ -194,3 +195,15 @@ TEST_F(FullNameTest, OrderFollowsTheAddressBook) {
 }
 
 }  // namespace
+
+TEST(StringUtilitiesTest, OneLineSizeGrowsWithTheTextAndKeepsOneLineHigh) {
+    auto font = graphics::Font::systemFont(14);
+    auto empty = LRVUtilities::sizeForOneLineTextWithFont("", font);
+    auto shortText = LRVUtilities::sizeForOneLineTextWithFont("cat", font);
+    auto longText = LRVUtilities::sizeForOneLineTextWithFont("a cat and a dog and a bird", font);
+    EXPECT_EQ(empty.width, 0);
+    EXPECT_GT(shortText.width, 0);
+    EXPECT_GT(longText.width, shortText.width);
+    EXPECT_DOUBLE_EQ(longText.height, shortText.height);
+    EXPECT_NEAR(shortText.height, font.lineHeight(), 1.0);
+}
