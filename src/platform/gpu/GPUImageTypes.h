@@ -2,20 +2,13 @@
 
 #include <limits>
 
+#include "platform/graphics/Geometry.h"
+
 namespace gpu {
 
-// A point or a size in texture or pixel units.
-struct Point {
-    double x = 0;
-    double y = 0;
-    bool operator==(const Point&) const = default;
-};
-
-struct Size {
-    double width = 0;
-    double height = 0;
-    bool operator==(const Size&) const = default;
-};
+// Points and sizes in texture or pixel units.
+using graphics::Point;
+using graphics::Size;
 
 }  // namespace gpu
 

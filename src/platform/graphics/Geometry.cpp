@@ -1,10 +1,10 @@
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Geometry.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 
-namespace ui {
+namespace graphics {
 
 AffineTransform AffineTransform::makeRotation(double angle) {
     double s = std::sin(angle);
@@ -224,4 +224,4 @@ std::string toString(const Rect& r) {
     return "{" + toString(r.origin) + ", " + toString(r.size) + "}";
 }
 
-}  // namespace ui
+}  // namespace graphics
