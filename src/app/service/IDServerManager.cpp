@@ -43,6 +43,19 @@ bool storeToken(const std::string& token) {
         &error);
 }
 
+// Keeps the token an answer carries under `key`, for the member the request was sent for.
+// nullopt when it was kept; else the error the caller gets.
+std::optional<foundation::Error> storeTokenFromAnswer(const Json& captured, const Json& JSON,
+                                                      const char* key) {
+    if (!LRVAccountManager::currentAccount().hasSNSIdentifier(captured)) {
+        return LRVUtilities::tryAgainError();
+    }
+    auto token = foundation::json::optionalString(JSON, key);
+    if (!token) return foundation::Error(kLirvaneErrorDomain, 400, JSON);
+    if (!storeToken(*token)) return LRVUtilities::accountSaveError();
+    return std::nullopt;
+}
+
 }  // namespace
 
 int IDServerManager::renewalCount() { return gRenewalCount; }
@@ -55,21 +68,8 @@ void IDServerManager::getReDistributionTokenWithCompleteHandler(CompleteHandler 
         kAPIMethodPOST, kAPIRequestTypePlain, "/apptoken/redistribution/v1",
         tokenRequestParameters(account), nullptr,
         [handler, captured](const Json& JSON) {
-            auto& current = LRVAccountManager::currentAccount();
-            if (!current.hasSNSIdentifier(captured)) {
-                if (handler) handler(LRVUtilities::tryAgainError());
-                return;
-            }
-            auto token = foundation::json::optionalString(JSON, "token");
-            if (!token) {
-                if (handler) handler(foundation::Error(kLirvaneErrorDomain, 400, JSON));
-                return;
-            }
-            if (!storeToken(*token)) {
-                if (handler) handler(LRVUtilities::accountSaveError());
-                return;
-            }
-            if (handler) handler(std::nullopt);
+            auto failure = storeTokenFromAnswer(captured, JSON, "token");
+            if (handler) handler(failure);
         },
         [handler](const foundation::Error& error) {
             if (handler) handler(error);
@@ -84,20 +84,11 @@ void IDServerManager::getNewAppTokenWithCompleteHandler(CompleteHandler handler)
         kAPIMethodPOST, kAPIRequestTypePlain, "/apptoken/renew/v1/", tokenRequestParameters(account),
         nullptr,
         [handler, captured](const Json& JSON) {
+            if (auto failure = storeTokenFromAnswer(captured, JSON, "newAppToken")) {
+                if (handler) handler(failure);
+                return;
+            }
             auto& current = LRVAccountManager::currentAccount();
-            if (!current.hasSNSIdentifier(captured)) {
-                if (handler) handler(LRVUtilities::tryAgainError());
-                return;
-            }
-            auto token = foundation::json::optionalString(JSON, "newAppToken");
-            if (!token) {
-                if (handler) handler(foundation::Error(kLirvaneErrorDomain, 400, JSON));
-                return;
-            }
-            if (!storeToken(*token)) {
-                if (handler) handler(LRVUtilities::accountSaveError());
-                return;
-            }
             Json params = memberParameters(current);
             auto appToken = current.SNSToken();
             params["appToken"] = appToken ? Json(*appToken) : Json();
