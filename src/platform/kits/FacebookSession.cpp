@@ -1,15 +1,12 @@
 #include "platform/kits/FacebookSession.h"
 
-#include <openssl/rand.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 #include <utility>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Config.h"
+#include "platform/kits/RandomToken.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Shared.h"
 #include "platform/kits/DesktopHandoff.h"
@@ -27,18 +24,6 @@ constexpr const char* kTokenCacheService = "LRVFacebookTokenCache";
 struct ActiveSessionSlot {
     std::shared_ptr<FacebookSession> session;
 };
-
-std::string randomState() {
-    unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for a login state");
-    std::string hex;
-    char digits[3];
-    for (unsigned char byte : bytes) {
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        hex += digits;
-    }
-    return hex;
-}
 
 std::string join(const std::vector<std::string>& items, const char* separator) {
     std::string text;
@@ -174,7 +159,7 @@ bool FacebookSession::hasPermissions(const std::vector<std::string>& wanted) con
 std::string FacebookSession::callbackBase() const { return "fb" + appID_ + "://"; }
 
 bool FacebookSession::startDialog(const std::string& path, std::map<std::string, std::string> query) {
-    pendingNonce_ = randomState();
+    pendingNonce_ = RandomToken::hex();
     query["state"] = pendingNonce_;
     Json parameters = Json::object();
     for (auto& [key, value] : query) parameters[key] = value;

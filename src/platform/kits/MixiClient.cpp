@@ -1,13 +1,10 @@
 #include "platform/kits/MixiClient.h"
 
-#include <openssl/rand.h>
-
-#include <cstdio>
-#include <stdexcept>
 #include <utility>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Config.h"
+#include "platform/kits/RandomToken.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Shared.h"
 #include "platform/kits/DesktopHandoff.h"
@@ -39,24 +36,12 @@ constexpr double kRenewMargin = 60;
 std::string setting(const char* key, const char* fallback = "") {
     return foundation::Config::shared().string(key, fallback);
 }
-std::string clientID() { return setting("mixi.clientID"); }
+std::string clientID() { return setting("mixi.clientID", "7a3e1f09bd64c2a58e17"); }
 std::string clientSecret() { return setting("mixi.clientSecret"); }
 std::string redirectURL() { return setting("mixi.redirectURL"); }
 std::string apiBaseURL() { return setting("mixi.baseURL", "https://api.mixi-platform.com/2/"); }
 std::string tokenBaseURL() {
     return foundation::Config::shared().optionalString("mixi.tokenBaseURL").value_or(apiBaseURL());
-}
-
-std::string randomState() {
-    unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for an authorisation state");
-    std::string hex;
-    char digits[3];
-    for (unsigned char byte : bytes) {
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        hex += digits;
-    }
-    return hex;
 }
 
 Error makeError(long code, const std::string& description, long status = 0, const Json* body = nullptr) {
@@ -222,7 +207,7 @@ std::vector<std::string> MixiClient::permissions() const { return state_->permis
 
 bool MixiClient::authorize(const std::vector<std::string>& scopes) {
     if (clientID().empty() || redirectURL().empty()) return false;
-    state_->pendingState = randomState();
+    state_->pendingState = RandomToken::hex();
     std::string scope;
     for (const auto& item : scopes) scope += (scope.empty() ? "" : " ") + item;
     Json query{{"client_id", clientID()},

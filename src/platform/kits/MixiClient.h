@@ -23,7 +23,9 @@ inline constexpr long kMixiNotAuthorized = 3;
 inline constexpr long kMixiAuthorizationFailed = 4;
 
 // A thin client of the mixi Graph API (below the setting "mixi.baseURL") for the
-// application whose credentials are the settings "mixi.clientID" and "mixi.clientSecret".
+// application whose credentials are the settings "mixi.clientID" (the application's
+// public identifier by default) and "mixi.clientSecret" (no default: a secret is never
+// built into the program).
 // Authorisation hands the page at "mixi.authorizeURL" to the browser through
 // DesktopHandoff; the browser's return to "mixi.redirectURL" is given to handleOpenURL,
 // and the code is exchanged at "mixi.tokenBaseURL" (which defaults to "mixi.baseURL").

@@ -1,14 +1,11 @@
 #include "platform/kits/TwitterClient.h"
 
-#include <openssl/rand.h>
-
 #include <cmath>
-#include <cstdio>
-#include <stdexcept>
 #include <utility>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Config.h"
+#include "platform/kits/RandomToken.h"
 #include "platform/net/FormURLEncoding.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/HTTPRequestOperation.h"
@@ -28,22 +25,14 @@ namespace {
 using foundation::Error;
 
 std::string baseURL() {
-    return foundation::Config::shared().string("twitter.baseURL", "https://api.twitter.com/");
+    return foundation::Config::shared().string("twitter.baseURL", "https://api.twitter.com/1.1/");
 }
 
-std::string randomNonce() {
-    unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) {
-        // Without randomness a nonce would repeat; refuse to go on rather than sign with one.
-        throw std::runtime_error("no random bytes for an OAuth nonce");
-    }
-    std::string hex;
-    char digits[3];
-    for (unsigned char byte : bytes) {
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        hex += digits;
-    }
-    return hex;
+// The token endpoints sit beside the versioned API, not below it.
+std::string oauthBaseURL() {
+    auto& config = foundation::Config::shared();
+    if (auto url = config.optionalString("twitter.oauthBaseURL")) return *url;
+    return config.optionalString("twitter.baseURL").value_or("https://api.twitter.com/");
 }
 
 std::string timestamp() {
@@ -79,7 +68,7 @@ void send(net::URLRequest request, const OAuth1::Credentials& credentials,
     OAuth1::Parameters bodyParameters;
     if (bodyIsForm) bodyParameters = OAuth1::parseFormEncoded(request.HTTPBody());
     request.setValue(OAuth1::authorize(request.HTTPMethod(), request.URL(), bodyParameters, credentials,
-                                       randomNonce(), timestamp(), extraOAuth),
+                                       RandomToken::hex(), timestamp(), extraOAuth),
                      "Authorization");
     auto operation = net::HTTPRequestOperation::make(std::move(request));
     operation->setAcceptableStatusCodes(100, 599);
@@ -143,8 +132,7 @@ const std::string& TwitterClient::accessTokenSecret() const { return state_->cre
 void TwitterClient::requestToken(bool authenticateInsteadOfAuthorize, bool forceLogin,
                                  const std::optional<std::string>& screenName, const std::string& callbackURL,
                                  std::function<void(const RequestToken&)> success, Failure failure) {
-    const std::string base = baseURL();
-    net::HTTPClient client(base);
+    net::HTTPClient client(oauthBaseURL());
     auto request = client.requestWithMethod("POST", "oauth/request_token", Json::object());
     OAuth1::Credentials credentials = state_->credentials;
     credentials.token.clear();
@@ -173,7 +161,7 @@ void TwitterClient::requestToken(bool authenticateInsteadOfAuthorize, bool force
 
 void TwitterClient::accessTokenWithVerifier(const std::optional<std::string>& verifier,
                                             std::function<void(const AccessToken&)> success, Failure failure) {
-    net::HTTPClient client(baseURL());
+    net::HTTPClient client(oauthBaseURL());
     auto request = client.requestWithMethod("POST", "oauth/access_token", Json::object());
     OAuth1::Credentials credentials = state_->credentials;
     credentials.token = state_->requestToken;

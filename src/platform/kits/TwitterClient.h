@@ -23,7 +23,8 @@ inline constexpr const char* kTwitterHTTPErrorDomain = "LRVTwitterHTTPErrorDomai
 inline constexpr long kTwitterBadAnswer = -1;
 
 // A thin Twitter REST client signing every request with OAuth 1.0a (HMAC-SHA1). The API
-// lives below the setting "twitter.baseURL"; the consumer key and secret come from the
+// lives below the setting "twitter.baseURL", the token endpoints ("oauth/…") below
+// "twitter.oauthBaseURL" (else "twitter.baseURL"); the consumer key and secret come from the
 // settings "twitter.consumerKey" and "twitter.consumerSecret". Copies share one state, so
 // the client that obtained a request token is the one that exchanges it. Handlers run on
 // the main queue; a destroyed client's requests still answer.

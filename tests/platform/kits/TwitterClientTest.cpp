@@ -126,15 +126,17 @@ TEST_F(TwitterClientTest, WebSignInExchangesTheVerifierForTheUsersToken) {
     EXPECT_EQ(valueOf(secondOAuth, "oauth_verifier"), "pin-1234");
 }
 
-TEST_F(TwitterClientTest, AuthenticatePageWithoutHints) {
-    service_.route("POST", "/twitter/oauth/request_token",
+TEST_F(TwitterClientTest, AuthenticatePageWithoutHintsOnASeparateTokenHost) {
+    foundation::Config::shared().set("twitter.oauthBaseURL", service_.url("/auth"));
+    service_.route("POST", "/auth/oauth/request_token",
                    CannedResponse::text("oauth_token=t&oauth_token_secret=s", "text/html"));
     std::optional<TwitterClient::RequestToken> requestToken;
     TwitterClient::appClient().requestToken(true, false, std::nullopt, "https://example.test/twitteroauth",
                                             [&](const TwitterClient::RequestToken& token) { requestToken = token; },
                                             nullptr);
     ASSERT_TRUE(runUntil([&] { return requestToken.has_value(); }));
-    EXPECT_EQ(requestToken->authorizeURL, service_.baseURL() + "/twitter/oauth/authenticate?oauth_token=t");
+    EXPECT_EQ(requestToken->authorizeURL, service_.baseURL() + "/auth/oauth/authenticate?oauth_token=t");
+    EXPECT_TRUE(signatureHolds(*service_.lastRequest(), ""));
 }
 
 TEST_F(TwitterClientTest, VerifyCredentialsAndUserLookupAreSignedWithTheUserToken) {
