@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/kits/RandomToken.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Shared.h"
@@ -180,6 +181,17 @@ bool FacebookSession::open(LoginBehavior behavior, StateHandler handler) {
     behavior_ = behavior;
     state_ = State::CreatedOpening;
     pending_ = Pending::Login;
+    if (behavior == LoginBehavior::UseSystemAccountIfPresent) {
+        std::weak_ptr<FacebookSession> weak = weak_from_this();
+        foundation::dispatch::main([weak] {
+            auto self = weak.lock();
+            if (!self || self->pending_ != Pending::Login) return;
+            self->finishLogin(State::ClosedLoginFailed,
+                              loginError(kFacebookReasonSystemLoginDisallowedWithoutError,
+                                         "No Facebook account is kept on this device."));
+        });
+        return true;
+    }
     std::map<std::string, std::string> query{{"client_id", appID_},
                                              {"redirect_uri", callbackBase() + "authorize/"},
                                              {"response_type", "token,granted_scopes"},

@@ -40,11 +40,13 @@ inline constexpr const char* kFacebookReasonLoginFailed = "LoginFailed";
 // browser comes back through the URL "fb<appID>://authorize/…", which the program gives to
 // handleOpenURL. The token is cached in the keychain, never in a clear file, and a new
 // session starts from that cache. Everything runs on the main thread.
-class FacebookSession {
+class FacebookSession : public std::enable_shared_from_this<FacebookSession> {
 public:
     enum class State { Created, CreatedTokenLoaded, CreatedOpening, Open, OpenTokenExtended, ClosedLoginFailed, Closed };
-    // This system has no device Facebook account, so every behaviour signs in through the
-    // browser; the forced web view differs in how a cancellation is reported.
+    // This system keeps no device Facebook account: UseSystemAccountIfPresent fails at
+    // once (reason kFacebookReasonSystemLoginDisallowedWithoutError), so that the caller
+    // can go on with another behaviour; the others sign in through the browser, the
+    // forced web view differing only in how a cancellation is reported.
     enum class LoginBehavior { WithFallbackToWebView, ForcingWebView, UseSystemAccountIfPresent };
     enum class Audience { None, OnlyMe, Friends, Everyone };
     enum class DialogResult { Completed, NotCompleted };
@@ -72,8 +74,9 @@ public:
     bool hasPermissions(const std::vector<std::string>& wanted) const;
 
     // From CreatedTokenLoaded: open at once, without the browser. From Created: hand the
-    // login dialog to the browser and wait for handleOpenURL. False in any other state
-    // (the handler is not called).
+    // login dialog to the browser and wait for handleOpenURL (a device-account login
+    // fails on the next turn of the main loop). False in any other state (the handler
+    // is not called).
     bool open(LoginBehavior behavior, StateHandler handler);
     void requestNewReadPermissions(const std::vector<std::string>& permissions, PermissionsHandler handler);
     void requestNewPublishPermissions(const std::vector<std::string>& permissions, Audience audience,

@@ -72,7 +72,7 @@ TEST_F(FacebookSessionTest, LoginThroughTheBrowserOpensTheSessionAndCachesTheTok
     EXPECT_EQ(session->state(), State::Created);
     std::vector<State> states;
     std::optional<foundation::Error> lastError;
-    ASSERT_TRUE(session->open(FacebookSession::LoginBehavior::UseSystemAccountIfPresent,
+    ASSERT_TRUE(session->open(FacebookSession::LoginBehavior::WithFallbackToWebView,
                               [&](FacebookSession&, State state, const std::optional<foundation::Error>& error) {
                                   states.push_back(state);
                                   lastError = error;
@@ -170,6 +170,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "fb1234567890://authorize/?error=server_error&error_description=Down&state=",
                    kits::kFacebookReasonLoginFailed}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FacebookSessionTest, DeviceAccountLoginIsDisallowedWithoutAnError) {
+    auto session = FacebookSession::make({"public_profile"});
+    std::optional<foundation::Error> error;
+    session->open(FacebookSession::LoginBehavior::UseSystemAccountIfPresent,
+                  [&](FacebookSession&, State, const std::optional<foundation::Error>& e) { error = e; });
+    EXPECT_EQ(session->state(), State::CreatedOpening);
+    ASSERT_TRUE(runUntil([&] { return error.has_value(); }));
+    EXPECT_EQ(session->state(), State::ClosedLoginFailed);
+    EXPECT_EQ(foundation::json::string(error->userInfo, kits::kFacebookLoginFailedReasonKey),
+              kits::kFacebookReasonSystemLoginDisallowedWithoutError);
+    EXPECT_TRUE(handedURLs_.empty());
+}
 
 TEST_F(FacebookSessionTest, NoBrowserFailsTheLogin) {
     kits::DesktopHandoff::shared().setHook([](const std::string&, bool) { return false; });
