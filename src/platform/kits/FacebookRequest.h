@@ -20,8 +20,9 @@ class FacebookSession;
 // sent as a multipart form. The handler runs once, on the main queue, with the parsed
 // answer or an error of kFacebookErrorDomain (or the transport's own error).
 class FacebookRequest {
-public:
-    using Handler = std::function<void(const Json& result, const std::optional<foundation::Error>& error)>;
+  public:
+    using Handler =
+        std::function<void(const Json& result, const std::optional<foundation::Error>& error)>;
 
     FacebookRequest(std::shared_ptr<FacebookSession> session, std::string graphPath,
                     Json parameters = Json::object(), std::string HTTPMethod = "GET");
@@ -37,7 +38,7 @@ public:
 
     void start(Handler handler) const;
 
-private:
+  private:
     std::shared_ptr<FacebookSession> session_;
     std::string path_;
     Json parameters_;

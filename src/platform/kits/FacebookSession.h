@@ -30,8 +30,10 @@ inline constexpr const char* kFacebookParsedJSONResponseKey = "LRVFacebookParsed
 
 inline constexpr const char* kFacebookReasonUserCancelledLogin = "UserCancelledLogin";
 inline constexpr const char* kFacebookReasonInlineLoginCancelled = "InlineLoginCancelled";
-inline constexpr const char* kFacebookReasonReauthorizeCancelledByUser = "ReauthorizeCancelledByUser";
-inline constexpr const char* kFacebookReasonSystemLoginDisallowedWithoutError = "SystemLoginDisallowedWithoutError";
+inline constexpr const char* kFacebookReasonReauthorizeCancelledByUser =
+    "ReauthorizeCancelledByUser";
+inline constexpr const char* kFacebookReasonSystemLoginDisallowedWithoutError =
+    "SystemLoginDisallowedWithoutError";
 inline constexpr const char* kFacebookReasonLoginFailed = "LoginFailed";
 
 // A Facebook login session of the application whose identifier is the setting
@@ -41,8 +43,16 @@ inline constexpr const char* kFacebookReasonLoginFailed = "LoginFailed";
 // handleOpenURL. The token is cached in the keychain, never in a clear file, and a new
 // session starts from that cache. Everything runs on the main thread.
 class FacebookSession : public std::enable_shared_from_this<FacebookSession> {
-public:
-    enum class State { Created, CreatedTokenLoaded, CreatedOpening, Open, OpenTokenExtended, ClosedLoginFailed, Closed };
+  public:
+    enum class State {
+        Created,
+        CreatedTokenLoaded,
+        CreatedOpening,
+        Open,
+        OpenTokenExtended,
+        ClosedLoginFailed,
+        Closed
+    };
     // This system keeps no device Facebook account: UseSystemAccountIfPresent fails at
     // once (reason kFacebookReasonSystemLoginDisallowedWithoutError), so that the caller
     // can go on with another behaviour; the others sign in through the browser, the
@@ -52,8 +62,10 @@ public:
     enum class DialogResult { Completed, NotCompleted };
 
     // Called when the login ends and again at each later change of state (closing).
-    using StateHandler = std::function<void(FacebookSession&, State, const std::optional<foundation::Error>&)>;
-    using PermissionsHandler = std::function<void(FacebookSession&, const std::optional<foundation::Error>&)>;
+    using StateHandler =
+        std::function<void(FacebookSession&, State, const std::optional<foundation::Error>&)>;
+    using PermissionsHandler =
+        std::function<void(FacebookSession&, const std::optional<foundation::Error>&)>;
     using DialogHandler = std::function<void(DialogResult, const std::string& resultURL,
                                              const std::optional<foundation::Error>&)>;
 
@@ -78,9 +90,10 @@ public:
     // fails on the next turn of the main loop). False in any other state (the handler
     // is not called).
     bool open(LoginBehavior behavior, StateHandler handler);
-    void requestNewReadPermissions(const std::vector<std::string>& permissions, PermissionsHandler handler);
-    void requestNewPublishPermissions(const std::vector<std::string>& permissions, Audience audience,
-                                      PermissionsHandler handler);
+    void requestNewReadPermissions(const std::vector<std::string>& permissions,
+                                   PermissionsHandler handler);
+    void requestNewPublishPermissions(const std::vector<std::string>& permissions,
+                                      Audience audience, PermissionsHandler handler);
     // Ends the session (a pending login ends as cancelled); the cache is kept.
     void close();
     // close() and forget the cached token.
@@ -91,7 +104,8 @@ public:
     // which keeps it in its history, and the browser's own Facebook sign-in serves the
     // dialog.
     void presentRequestsDialog(const std::string& message, const std::string& title,
-                               const std::map<std::string, std::string>& parameters, DialogHandler handler);
+                               const std::map<std::string, std::string>& parameters,
+                               DialogHandler handler);
 
     // The browser's answer to a login, permission request or dialog. True when the URL
     // was this session's to take (scheme "fb<appID>" and the pending request's state).
@@ -102,7 +116,7 @@ public:
 
     ~FacebookSession();
 
-private:
+  private:
     FacebookSession() = default;
     enum class Pending { None, Login, Permissions, Dialog };
 
@@ -110,7 +124,8 @@ private:
     bool startDialog(const std::string& path, std::map<std::string, std::string> query);
     void finishLogin(State state, const std::optional<foundation::Error>& error);
     void finishPermissions(const std::optional<foundation::Error>& error);
-    void finishDialog(DialogResult result, const std::string& url, const std::optional<foundation::Error>& error);
+    void finishDialog(DialogResult result, const std::string& url,
+                      const std::optional<foundation::Error>& error);
     void cancelPending();
     void saveCache() const;
     void setState(State state, const std::optional<foundation::Error>& error);

@@ -32,12 +32,13 @@ inline constexpr long kMixiAuthorizationFailed = 4;
 // The tokens are kept in the keychain only; an expired access token is renewed with the
 // refresh token before a request. Handlers run on the main queue.
 class MixiClient {
-public:
+  public:
     enum class AuthorizerEvent { Success, Cancel, Failure };
     // The end of an authorisation step; `endpoint` names it ("/token").
-    using AuthorizerHandler =
-        std::function<void(AuthorizerEvent, const std::string& endpoint, const std::optional<foundation::Error>&)>;
-    using Handler = std::function<void(const Json& result, const std::optional<foundation::Error>& error)>;
+    using AuthorizerHandler = std::function<void(AuthorizerEvent, const std::string& endpoint,
+                                                 const std::optional<foundation::Error>&)>;
+    using Handler =
+        std::function<void(const Json& result, const std::optional<foundation::Error>& error)>;
 
     static MixiClient& shared();
     MixiClient();
@@ -61,8 +62,8 @@ public:
 
     // Keeps an authorisation obtained elsewhere (an earlier version's stored tokens).
     // `expiryDate` is in seconds since 1970, 0 when unknown.
-    void storeAuthorization(const std::string& accessToken, const std::string& refreshToken, double expiryDate,
-                            const std::vector<std::string>& permissions);
+    void storeAuthorization(const std::string& accessToken, const std::string& refreshToken,
+                            double expiryDate, const std::vector<std::string>& permissions);
 
     // GET `path` (e.g. "/people/@me/@self") with the parameters in the query.
     void get(const std::string& path, const Json& parameters, Handler handler);
@@ -73,7 +74,7 @@ public:
 
     struct State;
 
-private:
+  private:
     std::shared_ptr<State> state_;
 };
 

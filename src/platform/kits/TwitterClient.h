@@ -29,7 +29,7 @@ inline constexpr long kTwitterBadAnswer = -1;
 // the client that obtained a request token is the one that exchanges it. Handlers run on
 // the main queue; a destroyed client's requests still answer.
 class TwitterClient {
-public:
+  public:
     using Failure = std::function<void(const foundation::Error&)>;
 
     struct RequestToken {
@@ -64,10 +64,11 @@ public:
     void accessTokenWithVerifier(const std::optional<std::string>& verifier,
                                  std::function<void(const AccessToken&)> success, Failure failure);
     // GET account/verify_credentials.json: the signed-in user's screen name.
-    void verifyCredentials(std::function<void(const std::string& userName)> success, Failure failure);
+    void verifyCredentials(std::function<void(const std::string& userName)> success,
+                           Failure failure);
     // GET users/show.json for a screen name: the user object.
-    void userInformation(const std::string& screenName, std::function<void(const Json& user)> success,
-                         Failure failure);
+    void userInformation(const std::string& screenName,
+                         std::function<void(const Json& user)> success, Failure failure);
     // POST statuses/update_with_media.json: the status and one JPEG.
     void postStatusWithMedia(const std::string& status, const std::string& jpegData,
                              std::function<void(const Json& tweet)> success, Failure failure);
@@ -77,7 +78,7 @@ public:
 
     struct State;
 
-private:
+  private:
     std::shared_ptr<State> state_;
 };
 

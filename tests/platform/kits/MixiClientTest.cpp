@@ -27,7 +27,7 @@ struct Reported {
 };
 
 class MixiClientTest : public testsupport::Fixture {
-protected:
+  protected:
     void SetUp() override {
         Fixture::SetUp();
         service_.useForAllEndpoints();
@@ -37,7 +37,8 @@ protected:
         config.set("mixi.redirectURL", kRedirect);
         config.set("mixi.authorizeURL", "https://auth.test/connect_authorize");
         kits::DesktopHandoff::shared().setHook([this](const std::string& url, bool open) {
-            if (open) handedURLs_.push_back(url);
+            if (open)
+                handedURLs_.push_back(url);
             return true;
         });
         client_.setAuthorizerHandler([this](Event event, const std::string& endpoint,
@@ -47,10 +48,13 @@ protected:
     }
 
     std::optional<std::string> handed(const std::string& name) const {
-        if (handedURLs_.empty()) return std::nullopt;
+        if (handedURLs_.empty())
+            return std::nullopt;
         const auto& url = handedURLs_.back();
-        for (const auto& [key, value] : net::FormURLEncoding::parseQueryString(url.substr(url.find('?') + 1))) {
-            if (key == name) return value;
+        for (const auto& [key, value] :
+             net::FormURLEncoding::parseQueryString(url.substr(url.find('?') + 1))) {
+            if (key == name)
+                return value;
         }
         return std::nullopt;
     }
@@ -62,7 +66,8 @@ protected:
                                              {"expires_in", 900},
                                              {"scope", "r_profile w_photo"}}));
         ASSERT_TRUE(client_.authorize({"r_profile", "w_photo"}));
-        ASSERT_TRUE(client_.handleOpenURL(std::string(kRedirect) + "?code=code-1&state=" + handed("state").value_or("")));
+        ASSERT_TRUE(client_.handleOpenURL(std::string(kRedirect) +
+                                          "?code=code-1&state=" + handed("state").value_or("")));
         ASSERT_TRUE(runUntil([&] { return !reported_.empty(); }));
     }
 
@@ -100,7 +105,8 @@ TEST_F(MixiClientTest, AuthorisationExchangesTheCodeAndKeepsTheTokens) {
 
 TEST_F(MixiClientTest, ForeignOrForgedReturnsAreNotTaken) {
     ASSERT_TRUE(client_.authorize({"r_profile"}));
-    EXPECT_FALSE(client_.handleOpenURL("https://other.test/redirect?code=x&state=" + handed("state").value_or("")));
+    EXPECT_FALSE(client_.handleOpenURL("https://other.test/redirect?code=x&state=" +
+                                       handed("state").value_or("")));
     EXPECT_FALSE(client_.handleOpenURL(std::string(kRedirect) + "?code=x&state=forged"));
     EXPECT_TRUE(reported_.empty());
     EXPECT_EQ(service_.requestCount(), 0u);
@@ -108,7 +114,8 @@ TEST_F(MixiClientTest, ForeignOrForgedReturnsAreNotTaken) {
 
 TEST_F(MixiClientTest, DeniedAuthorisationIsACancel) {
     ASSERT_TRUE(client_.authorize({"r_profile"}));
-    EXPECT_TRUE(client_.handleOpenURL(std::string(kRedirect) + "?error=access_denied&state=" + handed("state").value_or("")));
+    EXPECT_TRUE(client_.handleOpenURL(
+        std::string(kRedirect) + "?error=access_denied&state=" + handed("state").value_or("")));
     ASSERT_EQ(reported_.size(), 1u);
     EXPECT_EQ(reported_[0].event, Event::Cancel);
     EXPECT_EQ(reported_[0].endpoint, "/token");
@@ -118,7 +125,8 @@ TEST_F(MixiClientTest, DeniedAuthorisationIsACancel) {
 TEST_F(MixiClientTest, RefusedCodeIsAFailure) {
     service_.route("POST", "/mixi/token", CannedResponse::json({{"error", "invalid_grant"}}, 400));
     ASSERT_TRUE(client_.authorize({"r_profile"}));
-    ASSERT_TRUE(client_.handleOpenURL(std::string(kRedirect) + "?code=bad&state=" + handed("state").value_or("")));
+    ASSERT_TRUE(client_.handleOpenURL(std::string(kRedirect) +
+                                      "?code=bad&state=" + handed("state").value_or("")));
     ASSERT_TRUE(runUntil([&] { return !reported_.empty(); }));
     EXPECT_EQ(reported_[0].event, Event::Failure);
     ASSERT_TRUE(reported_[0].error.has_value());
@@ -130,20 +138,24 @@ TEST_F(MixiClientTest, UserInformationAndPhotoPostCarryTheToken) {
     authorizeWithCode();
     service_.route("GET", "/mixi/people/@me/@self",
                    CannedResponse::json({{"entry", {{"id", "m1"}, {"displayName", "Mika"}}}}));
-    service_.route("POST", "/mixi/photo/mediaItems/@me/@self/@default", CannedResponse::json({{"id", "photo-9"}}, 201));
+    service_.route("POST", "/mixi/photo/mediaItems/@me/@self/@default",
+                   CannedResponse::json({{"id", "photo-9"}}, 201));
 
     std::optional<Json> user;
-    client_.get("/people/@me/@self", Json::object(), [&](const Json& result, const std::optional<foundation::Error>& error) {
-        EXPECT_FALSE(error.has_value());
-        user = result;
-    });
+    client_.get("/people/@me/@self", Json::object(),
+                [&](const Json& result, const std::optional<foundation::Error>& error) {
+                    EXPECT_FALSE(error.has_value());
+                    user = result;
+                });
     ASSERT_TRUE(runUntil([&] { return user.has_value(); }));
-    EXPECT_EQ(foundation::json::string(*foundation::json::get(*user, "entry"), "displayName"), "Mika");
+    EXPECT_EQ(foundation::json::string(*foundation::json::get(*user, "entry"), "displayName"),
+              "Mika");
     EXPECT_EQ(service_.lastRequest()->header("Authorization"), "OAuth access-1");
 
     const std::string jpeg("\xFF\xD8\xFF\xE0 image", 10);
     std::optional<Json> posted;
-    client_.postData("/photo/mediaItems/@me/@self/@default", jpeg, "image/jpeg", Json{{"title", "Sunset & sea"}},
+    client_.postData("/photo/mediaItems/@me/@self/@default", jpeg, "image/jpeg",
+                     Json{{"title", "Sunset & sea"}},
                      [&](const Json& result, const std::optional<foundation::Error>& error) {
                          EXPECT_FALSE(error.has_value());
                          posted = result;
@@ -158,15 +170,19 @@ TEST_F(MixiClientTest, UserInformationAndPhotoPostCarryTheToken) {
 }
 
 TEST_F(MixiClientTest, ExpiredTokenIsRenewedBeforeTheRequest) {
-    client_.storeAuthorization("old-access", "refresh-1", clock().now() + 300, {"r_profile", "w_photo"});
+    client_.storeAuthorization("old-access", "refresh-1", clock().now() + 300,
+                               {"r_profile", "w_photo"});
     advance(300);
-    service_.route("POST", "/mixi/token", CannedResponse::json({{"access_token", "new-access"}, {"expires_in", 900}}));
-    service_.route("GET", "/mixi/people/@me/@self", CannedResponse::json({{"entry", Json::object()}}));
+    service_.route("POST", "/mixi/token",
+                   CannedResponse::json({{"access_token", "new-access"}, {"expires_in", 900}}));
+    service_.route("GET", "/mixi/people/@me/@self",
+                   CannedResponse::json({{"entry", Json::object()}}));
     bool done = false;
-    client_.get("/people/@me/@self", Json::object(), [&](const Json&, const std::optional<foundation::Error>& error) {
-        EXPECT_FALSE(error.has_value());
-        done = true;
-    });
+    client_.get("/people/@me/@self", Json::object(),
+                [&](const Json&, const std::optional<foundation::Error>& error) {
+                    EXPECT_FALSE(error.has_value());
+                    done = true;
+                });
     ASSERT_TRUE(runUntil([&] { return done; }));
     const auto requests = service_.requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -180,7 +196,8 @@ TEST_F(MixiClientTest, RefusedRenewalDropsTheAuthorisation) {
     advance(10);
     service_.route("POST", "/mixi/token", CannedResponse::json({{"error", "invalid_grant"}}, 401));
     std::optional<foundation::Error> error;
-    client_.get("/people/@me/@self", Json::object(), [&](const Json&, const std::optional<foundation::Error>& e) { error = e; });
+    client_.get("/people/@me/@self", Json::object(),
+                [&](const Json&, const std::optional<foundation::Error>& e) { error = e; });
     ASSERT_TRUE(runUntil([&] { return error.has_value(); }));
     EXPECT_EQ(error->code, kits::kMixiNotAuthorized);
     EXPECT_FALSE(client_.isAuthorized());
@@ -193,17 +210,19 @@ struct ErrorCase {
     long code;
 };
 
-class MixiClientErrorTest : public MixiClientTest, public ::testing::WithParamInterface<ErrorCase> {};
+class MixiClientErrorTest : public MixiClientTest,
+                            public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(MixiClientErrorTest, FailedAnswersGiveAClearError) {
     client_.storeAuthorization("access-1", "refresh-1", 0, {});
     service_.route("GET", "/mixi/people/@me/@self", GetParam().answer);
     std::optional<foundation::Error> error;
     bool answered = false;
-    client_.get("/people/@me/@self", Json::object(), [&](const Json&, const std::optional<foundation::Error>& e) {
-        error = e;
-        answered = true;
-    });
+    client_.get("/people/@me/@self", Json::object(),
+                [&](const Json&, const std::optional<foundation::Error>& e) {
+                    error = e;
+                    answered = true;
+                });
     ASSERT_TRUE(runUntil([&] { return answered; }));
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->domain, kits::kMixiErrorDomain);
@@ -213,14 +232,19 @@ TEST_P(MixiClientErrorTest, FailedAnswersGiveAClearError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, MixiClientErrorTest,
-    ::testing::Values(ErrorCase{"Unauthorized", CannedResponse::json({{"error", "invalid_token"}}, 401), kits::kMixiHTTPError},
-                      ErrorCase{"ServerPage", CannedResponse::text("<html/>", "text/html", 503), kits::kMixiHTTPError},
-                      ErrorCase{"BadJSON", CannedResponse::text("{\"entry\":", "application/json"), kits::kMixiBadAnswer}),
+    ::testing::Values(ErrorCase{"Unauthorized",
+                                CannedResponse::json({{"error", "invalid_token"}}, 401),
+                                kits::kMixiHTTPError},
+                      ErrorCase{"ServerPage", CannedResponse::text("<html/>", "text/html", 503),
+                                kits::kMixiHTTPError},
+                      ErrorCase{"BadJSON", CannedResponse::text("{\"entry\":", "application/json"),
+                                kits::kMixiBadAnswer}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MixiClientTest, WithoutAuthorisationNothingIsSent) {
     std::optional<foundation::Error> error;
-    client_.get("/people/@me/@self", Json::object(), [&](const Json&, const std::optional<foundation::Error>& e) { error = e; });
+    client_.get("/people/@me/@self", Json::object(),
+                [&](const Json&, const std::optional<foundation::Error>& e) { error = e; });
     ASSERT_TRUE(runUntil([&] { return error.has_value(); }));
     EXPECT_EQ(error->code, kits::kMixiNotAuthorized);
     EXPECT_EQ(service_.requestCount(), 0u);
