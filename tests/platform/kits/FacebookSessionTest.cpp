@@ -1,0 +1,409 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Config.h"
+#include "platform/kits/DesktopHandoff.h"
+#include "platform/kits/FacebookRequest.h"
+#include "platform/kits/FacebookSession.h"
+#include "platform/net/FormURLEncoding.h"
+#include "support/StandInService.h"
+#include "support/TestFixture.h"
+
+using kits::FacebookRequest;
+using kits::FacebookSession;
+using testsupport::CannedResponse;
+using testsupport::StandInService;
+using State = FacebookSession::State;
+
+namespace {
+
+constexpr const char* kToken = "EAAB-user-token-0123456789";
+
+class FacebookSessionTest : public testsupport::Fixture {
+  protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        service_.useForAllEndpoints();
+        foundation::Config::shared().set("facebook.appID", "1234567890");
+        foundation::Config::shared().set("facebook.dialogBaseURL", "https://dialog.test/");
+        kits::DesktopHandoff::shared().setHook([this](const std::string& url, bool open) {
+            if (open)
+                handedURLs_.push_back(url);
+            return true;
+        });
+    }
+
+    // A parameter of the last address handed to the browser.
+    std::optional<std::string> handed(const std::string& name) const {
+        if (handedURLs_.empty())
+            return std::nullopt;
+        const std::string& url = handedURLs_.back();
+        const auto question = url.find('?');
+        if (question == std::string::npos)
+            return std::nullopt;
+        for (const auto& [key, value] :
+             net::FormURLEncoding::parseQueryString(url.substr(question + 1))) {
+            if (key == name)
+                return value;
+        }
+        return std::nullopt;
+    }
+
+    std::string stateParameter() const { return handed("state").value_or("?"); }
+
+    // Logs a new session in through the browser with the given granted permissions.
+    std::shared_ptr<FacebookSession> openSession(
+        const std::string& granted = "public_profile,user_friends,email") {
+        auto session = FacebookSession::make({"public_profile", "user_friends", "email"});
+        session->open(FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
+        EXPECT_TRUE(session->handleOpenURL(
+            "fb1234567890://authorize/#access_token=" + std::string(kToken) +
+            "&expires_in=3600&granted_scopes=" + granted + "&state=" + stateParameter()));
+        EXPECT_TRUE(session->isOpen());
+        FacebookSession::setActiveSession(session);
+        return session;
+    }
+
+    StandInService service_;
+    std::vector<std::string> handedURLs_;
+};
+
+TEST_F(FacebookSessionTest, LoginThroughTheBrowserOpensTheSessionAndCachesTheToken) {
+    auto session = FacebookSession::make({"public_profile", "user_friends", "email"},
+                                         FacebookSession::Audience::Friends);
+    EXPECT_EQ(session->state(), State::Created);
+    std::vector<State> states;
+    std::optional<foundation::Error> lastError;
+    ASSERT_TRUE(session->open(
+        FacebookSession::LoginBehavior::WithFallbackToWebView,
+        [&](FacebookSession&, State state, const std::optional<foundation::Error>& error) {
+            states.push_back(state);
+            lastError = error;
+        }));
+    EXPECT_EQ(session->state(), State::CreatedOpening);
+    ASSERT_EQ(handedURLs_.size(), 1u);
+    EXPECT_EQ(handedURLs_[0].rfind("https://dialog.test/dialog/oauth?", 0), 0u) << handedURLs_[0];
+    EXPECT_EQ(handed("client_id"), "1234567890");
+    EXPECT_EQ(handed("redirect_uri"), "fb1234567890://authorize/");
+    EXPECT_EQ(handed("scope"), "public_profile,user_friends,email");
+    EXPECT_EQ(handed("default_audience"), "friends");
+
+    // Another application's answer and a forged one are not taken.
+    EXPECT_FALSE(
+        session->handleOpenURL("fb999://authorize/#access_token=x&state=" + stateParameter()));
+    EXPECT_FALSE(session->handleOpenURL("fb1234567890://authorize/#access_token=x&state=forged"));
+    EXPECT_EQ(session->state(), State::CreatedOpening);
+
+    ASSERT_TRUE(session->handleOpenURL(
+        "fb1234567890://authorize/#access_token=" + std::string(kToken) +
+        "&expires_in=3600&granted_scopes=public_profile,email&state=" + stateParameter()));
+    EXPECT_EQ(states, std::vector<State>{State::Open});
+    EXPECT_FALSE(lastError.has_value());
+    EXPECT_EQ(session->accessToken(), kToken);
+    EXPECT_DOUBLE_EQ(session->expirationDate(), clock().now() + 3600);
+    EXPECT_TRUE(session->hasPermissions({"public_profile", "email"}));
+    EXPECT_FALSE(session->hasPermissions({"user_friends"}));
+
+    // The next launch finds the token and opens without the browser.
+    auto next = FacebookSession::make({"public_profile"});
+    EXPECT_EQ(next->state(), State::CreatedTokenLoaded);
+    EXPECT_TRUE(next->open(FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr));
+    EXPECT_TRUE(next->isOpen());
+    EXPECT_EQ(next->accessToken(), kToken);
+    EXPECT_TRUE(next->hasPermissions({"public_profile", "email"}));
+    EXPECT_EQ(handedURLs_.size(), 1u);
+
+    // The token is in the keychain's encrypted store only, never in a clear file.
+    for (const auto& root : {sandbox(), keychainDir()}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            if (!entry.is_regular_file())
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string content((std::istreambuf_iterator<char>(in)),
+                                      std::istreambuf_iterator<char>());
+            EXPECT_EQ(content.find(kToken), std::string::npos) << entry.path();
+        }
+    }
+}
+
+TEST_F(FacebookSessionTest, ExpiredCachedTokenIsNotUsed) {
+    openSession();
+    advance(3601);
+    EXPECT_EQ(FacebookSession::make()->state(), State::Created);
+}
+
+struct CancelCase {
+    const char* name;
+    FacebookSession::LoginBehavior behavior;
+    const char* callback;  // empty: the program comes back to the front without an answer
+    const char* reason;
+};
+
+class FacebookLoginCancelTest : public FacebookSessionTest,
+                                public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(FacebookLoginCancelTest, CancelledLoginEndsWithTheReason) {
+    auto session = FacebookSession::make({"public_profile"});
+    std::vector<State> states;
+    std::optional<foundation::Error> error;
+    session->open(GetParam().behavior,
+                  [&](FacebookSession&, State state, const std::optional<foundation::Error>& e) {
+                      states.push_back(state);
+                      error = e;
+                  });
+    if (std::string(GetParam().callback).empty()) {
+        session->handleDidBecomeActive();
+    } else {
+        EXPECT_TRUE(session->handleOpenURL(std::string(GetParam().callback) + stateParameter()));
+    }
+    EXPECT_EQ(states, std::vector<State>{State::ClosedLoginFailed});
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->domain, kits::kFacebookErrorDomain);
+    EXPECT_EQ(error->code, kits::kFacebookLoginFailedOrCancelled);
+    EXPECT_EQ(foundation::json::string(error->userInfo, kits::kFacebookLoginFailedReasonKey),
+              GetParam().reason);
+    EXPECT_TRUE(session->accessToken().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FacebookLoginCancelTest,
+    ::testing::Values(
+        CancelCase{"Browser", FacebookSession::LoginBehavior::WithFallbackToWebView,
+                   "fb1234567890://authorize/?error=access_denied&error_reason=user_denied&state=",
+                   kits::kFacebookReasonUserCancelledLogin},
+        CancelCase{"WebView", FacebookSession::LoginBehavior::ForcingWebView,
+                   "fb1234567890://authorize/?error=access_denied&error_reason=user_denied&state=",
+                   kits::kFacebookReasonInlineLoginCancelled},
+        CancelCase{"CameBackWithoutAnswer", FacebookSession::LoginBehavior::WithFallbackToWebView,
+                   "", kits::kFacebookReasonUserCancelledLogin},
+        CancelCase{"Refused", FacebookSession::LoginBehavior::WithFallbackToWebView,
+                   "fb1234567890://authorize/?error=server_error&error_description=Down&state=",
+                   kits::kFacebookReasonLoginFailed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FacebookSessionTest, DeviceAccountLoginIsDisallowedWithoutAnError) {
+    auto session = FacebookSession::make({"public_profile"});
+    std::optional<foundation::Error> error;
+    session->open(
+        FacebookSession::LoginBehavior::UseSystemAccountIfPresent,
+        [&](FacebookSession&, State, const std::optional<foundation::Error>& e) { error = e; });
+    EXPECT_EQ(session->state(), State::CreatedOpening);
+    ASSERT_TRUE(runUntil([&] { return error.has_value(); }));
+    EXPECT_EQ(session->state(), State::ClosedLoginFailed);
+    EXPECT_EQ(foundation::json::string(error->userInfo, kits::kFacebookLoginFailedReasonKey),
+              kits::kFacebookReasonSystemLoginDisallowedWithoutError);
+    EXPECT_TRUE(handedURLs_.empty());
+}
+
+TEST_F(FacebookSessionTest, NoBrowserFailsTheLogin) {
+    kits::DesktopHandoff::shared().setHook([](const std::string&, bool) { return false; });
+    auto session = FacebookSession::make({"public_profile"});
+    std::optional<foundation::Error> error;
+    session->open(
+        FacebookSession::LoginBehavior::WithFallbackToWebView,
+        [&](FacebookSession&, State, const std::optional<foundation::Error>& e) { error = e; });
+    EXPECT_EQ(session->state(), State::ClosedLoginFailed);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(foundation::json::string(error->userInfo, kits::kFacebookLoginFailedReasonKey),
+              kits::kFacebookReasonLoginFailed);
+}
+
+TEST_F(FacebookSessionTest, CloseAndClearForgetsTheToken) {
+    auto session = FacebookSession::make({"public_profile"});
+    std::vector<State> states;
+    session->open(FacebookSession::LoginBehavior::WithFallbackToWebView,
+                  [&](FacebookSession&, State state, const std::optional<foundation::Error>&) {
+                      states.push_back(state);
+                  });
+    session->handleOpenURL("fb1234567890://authorize/#access_token=t&state=" + stateParameter());
+    session->closeAndClearTokenInformation();
+    EXPECT_EQ(states, (std::vector<State>{State::Open, State::Closed}));
+    EXPECT_FALSE(session->isOpen());
+    EXPECT_TRUE(session->accessToken().empty());
+    EXPECT_EQ(FacebookSession::make()->state(), State::Created);
+    EXPECT_FALSE(session->open(FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr));
+}
+
+TEST_F(FacebookSessionTest, PublishPermissionsAreAskedOnTheOpenSession) {
+    auto session = openSession();
+    std::vector<std::optional<foundation::Error>> answers;
+    session->requestNewPublishPermissions(
+        {"publish_actions"}, FacebookSession::Audience::Friends,
+        [&](FacebookSession&, const std::optional<foundation::Error>& e) { answers.push_back(e); });
+    EXPECT_EQ(handed("auth_type"), "rerequest");
+    EXPECT_EQ(handed("scope"), "publish_actions");
+    EXPECT_EQ(handed("default_audience"), "friends");
+    ASSERT_TRUE(session->handleOpenURL(
+        "fb1234567890://authorize/#access_token=new-token&expires_in=60&state=" +
+        stateParameter()));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers[0].has_value());
+    EXPECT_TRUE(
+        session->hasPermissions({"public_profile", "user_friends", "email", "publish_actions"}));
+    EXPECT_EQ(session->accessToken(), "new-token");
+
+    session->requestNewReadPermissions(
+        {"user_photos"},
+        [&](FacebookSession&, const std::optional<foundation::Error>& e) { answers.push_back(e); });
+    session->handleOpenURL(
+        "fb1234567890://authorize/?error=access_denied&error_reason=user_denied&state=" +
+        stateParameter());
+    ASSERT_EQ(answers.size(), 2u);
+    ASSERT_TRUE(answers[1].has_value());
+    EXPECT_EQ(foundation::json::string(answers[1]->userInfo, kits::kFacebookLoginFailedReasonKey),
+              kits::kFacebookReasonReauthorizeCancelledByUser);
+    EXPECT_TRUE(session->isOpen());
+    EXPECT_FALSE(session->hasPermissions({"user_photos"}));
+}
+
+TEST_F(FacebookSessionTest, RequestDialogInvitesOneFriend) {
+    auto session = openSession();
+    std::vector<FacebookSession::DialogResult> results;
+    auto handler = [&](FacebookSession::DialogResult result, const std::string&,
+                       const std::optional<foundation::Error>& e) {
+        EXPECT_FALSE(e.has_value());
+        results.push_back(result);
+    };
+    session->presentRequestsDialog("Join me", "", {{"to", "555"}, {"access_token", kToken}},
+                                   handler);
+    EXPECT_EQ(handedURLs_.back().rfind("https://dialog.test/dialog/apprequests?", 0), 0u);
+    EXPECT_EQ(handed("to"), "555");
+    EXPECT_EQ(handed("message"), "Join me");
+    EXPECT_EQ(handed("title"), std::nullopt);
+    EXPECT_EQ(handedURLs_.back().find(kToken), std::string::npos);
+    EXPECT_TRUE(session->handleOpenURL(
+        "fb1234567890://dialog/apprequests?request=98765&to%5B0%5D=555&state=" + stateParameter()));
+
+    session->presentRequestsDialog("Join me", "", {{"to", "555"}}, handler);
+    EXPECT_TRUE(session->handleOpenURL("fb1234567890://dialog/apprequests?error_code=4201&state=" +
+                                       stateParameter()));
+    EXPECT_EQ(results, (std::vector{FacebookSession::DialogResult::Completed,
+                                    FacebookSession::DialogResult::NotCompleted}));
+
+    session->close();
+    std::optional<foundation::Error> error;
+    session->presentRequestsDialog("Join me", "", {{"to", "555"}},
+                                   [&](FacebookSession::DialogResult, const std::string&,
+                                       const std::optional<foundation::Error>& e) { error = e; });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, kits::kFacebookSessionNotOpen);
+}
+
+TEST_F(FacebookSessionTest, GraphMeCarriesTheToken) {
+    service_.route("GET", "/facebook/me",
+                   CannedResponse::json({{"id", "10001"}, {"name", "Alice A"}}));
+    openSession();
+    std::optional<Json> result;
+    FacebookRequest::requestForMe().start(
+        [&](const Json& value, const std::optional<foundation::Error>& error) {
+            EXPECT_FALSE(error.has_value());
+            result = value;
+        });
+    ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(foundation::json::string(*result, "id"), "10001");
+    const auto request = service_.lastRequest();
+    EXPECT_EQ(request->header("Authorization"), "OAuth " + std::string(kToken));
+    EXPECT_TRUE(request->query.empty());
+
+    std::optional<Json> friends;
+    service_.route("GET", "/facebook/me/friends", CannedResponse::json({{"data", Json::array()}}));
+    FacebookRequest(FacebookSession::activeSession(), "/me/friends",
+                    Json{{"fields", "id,name"}, {"limit", 100}})
+        .start(
+            [&](const Json& value, const std::optional<foundation::Error>&) { friends = value; });
+    ASSERT_TRUE(runUntil([&] { return friends.has_value(); }));
+    EXPECT_EQ(service_.lastRequest()->queryValue("fields"), "id,name");
+    EXPECT_EQ(service_.lastRequest()->queryValue("limit"), "100");
+    EXPECT_EQ(service_.lastRequest()->query.find(kToken), std::string::npos);
+}
+
+TEST_F(FacebookSessionTest, PhotoUploadIsAMultipartPost) {
+    service_.route("POST", "/facebook/me/photos",
+                   CannedResponse::json({{"id", "photo-1"}, {"post_id", "p"}}));
+    auto session = openSession();
+    const std::string jpeg("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10);
+    for (const bool withMessage : {true, false}) {
+        Json parameters = Json::object();
+        if (withMessage)
+            parameters["message"] = "Sunset";
+        FacebookRequest request(session, "me/photos", parameters, "POST");
+        request.addImage("source", jpeg);
+        bool done = false;
+        request.start([&](const Json& value, const std::optional<foundation::Error>& error) {
+            EXPECT_FALSE(error.has_value());
+            EXPECT_EQ(foundation::json::string(value, "id"), "photo-1");
+            done = true;
+        });
+        ASSERT_TRUE(runUntil([&] { return done; }));
+        const auto recorded = service_.lastRequest();
+        EXPECT_EQ(recorded->method, "POST");
+        EXPECT_EQ(recorded->header("Authorization"), "OAuth " + std::string(kToken));
+        const auto* source = recorded->part("source");
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->content, jpeg);
+        EXPECT_EQ(source->contentType, "image/jpeg");
+        EXPECT_EQ(recorded->formValue("message"),
+                  withMessage ? std::optional<std::string>("Sunset") : std::nullopt);
+    }
+}
+
+struct GraphErrorCase {
+    const char* name;
+    CannedResponse answer;
+    long code;
+    bool carriesJSON;
+};
+
+class FacebookGraphErrorTest : public FacebookSessionTest,
+                               public ::testing::WithParamInterface<GraphErrorCase> {};
+
+TEST_P(FacebookGraphErrorTest, FailedAnswersGiveAClearError) {
+    service_.route("GET", "/facebook/me", GetParam().answer);
+    openSession();
+    std::optional<foundation::Error> error;
+    bool answered = false;
+    FacebookRequest::requestForMe().start(
+        [&](const Json&, const std::optional<foundation::Error>& e) {
+            error = e;
+            answered = true;
+        });
+    ASSERT_TRUE(runUntil([&] { return answered; }));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->domain, kits::kFacebookErrorDomain);
+    EXPECT_EQ(error->code, GetParam().code);
+    EXPECT_EQ(
+        foundation::json::get(error->userInfo, kits::kFacebookParsedJSONResponseKey) != nullptr,
+        GetParam().carriesJSON);
+    EXPECT_FALSE(error->localizedDescription().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, FacebookGraphErrorTest,
+    ::testing::Values(
+        GraphErrorCase{
+            "ExpiredToken",
+            CannedResponse::json(
+                {{"error", {{"message", "Invalid OAuth access token."}, {"code", 190}}}}, 401),
+            kits::kFacebookHTTPError, true},
+        GraphErrorCase{"ServerPage", CannedResponse::text("<html>oops</html>", "text/html", 500),
+                       kits::kFacebookHTTPError, false},
+        GraphErrorCase{"BadJSON", CannedResponse::text("{\"id\":", "application/json"),
+                       kits::kFacebookBadAnswer, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FacebookSessionTest, GraphRequestWithoutAnOpenSessionFails) {
+    std::optional<foundation::Error> error;
+    FacebookRequest::requestForMe().start(
+        [&](const Json&, const std::optional<foundation::Error>& e) { error = e; });
+    ASSERT_TRUE(runUntil([&] { return error.has_value(); }));
+    EXPECT_EQ(error->code, kits::kFacebookSessionNotOpen);
+    EXPECT_EQ(service_.requestCount(), 0u);
+}
+
+}  // namespace
