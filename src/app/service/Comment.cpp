@@ -1,0 +1,41 @@
+#include "app/service/Comment.h"
+
+namespace {
+const bool registered = foundation::Coding::registerClass<Comment>("Comment");
+}
+
+std::shared_ptr<Comment> Comment::initWithDictionary(const Json& dictionary) {
+    return make<Comment>(dictionary);
+}
+
+void Comment::loadDictionary(const Json& d) {
+    identifier_ = numberForKey(d, "identifier");
+    comment_ = stringForKey(d, "comment");
+    mentionUsers_ = arrayForKey(d, "mentionUsers");
+    likeCount_ = numberForKey(d, "likeCount");
+    created_ = dateFromString(stringForKey(d, "created"));
+    if (const Json* user = foundation::json::get(d, "user")) user_ = User::initWithDictionary(*user);
+    liked_ = boolForKey(d, "myLike");
+}
+
+void Comment::encodeWithCoder(foundation::KeyedArchiver& coder) const {
+    ModelObject::encodeWithCoder(coder);
+    encodeNumber(coder, identifier_, "identifier");
+    coder.encodeObject(comment_, "comment");
+    if (mentionUsers_) coder.encodeObject(foundation::ArchiveValue::fromJson(*mentionUsers_), "mentionUsers");
+    encodeNumber(coder, likeCount_, "likeCount");
+    coder.encodeObject(user_, "user");
+    encodeDate(coder, created_, "created");
+    coder.encodeBool(liked_, "liked");
+}
+
+void Comment::initWithCoder(foundation::KeyedUnarchiver& coder) {
+    ModelObject::initWithCoder(coder);
+    identifier_ = decodeNumber(coder, "identifier");
+    comment_ = coder.decodeString("comment");
+    mentionUsers_ = decodeJsonArray(coder, "mentionUsers");
+    likeCount_ = decodeNumber(coder, "likeCount");
+    user_ = coder.decodeObjectOfClass<User>("user");
+    created_ = coder.decodeDate("created");
+    liked_ = coder.decodeBool("liked");
+}

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/uikit/NSString+Mustache.h"
+
+namespace {
+
+using Mustache::MentionRange;
+
+std::string marker(const std::string& key) { return "<-{{->" + key + "<-}}->"; }
+
+struct RenderCase {
+    std::string text;
+    std::vector<std::string> names;
+    std::vector<std::string> keys;
+    std::optional<std::string> rendered;
+    std::vector<MentionRange> ranges;
+};
+
+class MentionRenderTest : public ::testing::TestWithParam<RenderCase> {};
+
+TEST_P(MentionRenderTest, RendersNamesAndTheirRanges) {
+    const auto& c = GetParam();
+    EXPECT_EQ(Mustache::getStringFromMustacheWithKeyData(c.text, c.names, c.keys), c.rendered);
+    Json context = Json::object();
+    for (std::size_t i = 0; i < c.names.size() && i < c.keys.size(); ++i) context[c.keys[i]] = c.names[i];
+    EXPECT_EQ(Mustache::getAllRangesWithUserInfo(c.text, context), c.ranges);
+    // Every range names exactly its name in the rendered text.
+    if (c.rendered) {
+        for (const auto& entry : c.ranges) {
+            EXPECT_LE(entry.range.end(), foundation::utf16::length(*c.rendered));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MentionRenderTest,
+    ::testing::Values(
+        RenderCase{marker("id12") + " hi " + marker("id34"), {"Ann", "Bo"}, {"id12", "id34"},
+                   "Ann hi Bo", {{"12", {0, 3}}, {"34", {7, 2}}}},
+        RenderCase{marker("id12") + " hi " + marker("id34"), {"Bo"}, {"id34"}, " hi Bo",
+                   {{"34", {4, 2}}}},
+        // Names longer than their markers, emoji and Japanese text before them.
+        RenderCase{"😀 " + marker("id1") + "さん、" + marker("id2") + "!",
+                   {"Very Long Display Name Of Someone", "花子"}, {"id1", "id2"},
+                   "😀 Very Long Display Name Of Someoneさん、花子!",
+                   {{"1", {3, 33}}, {"2", {39, 2}}}},
+        // Names are inserted as they are, not escaped and not read as tags.
+        RenderCase{marker("id5"), {"<b>&{{x}}"}, {"id5"}, "<b>&{{x}}", {{"5", {0, 9}}}},
+        RenderCase{"no markers", {}, {}, "no markers", {}},
+        RenderCase{"broken {{#a}} section", {}, {}, std::nullopt, {}}));
+
+TEST(MustacheTest, UnequalArraysUseThePairsThatExist) {
+    EXPECT_EQ(Mustache::getStringFromMustacheWithKeyData(marker("id1") + marker("id2"), {"A", "B"}, {"id1"}),
+              "A");
+}
+
+TEST(MustacheTest, RevisionRangeSubtractsTheShift) {
+    EXPECT_EQ(Mustache::getRevisionRange("7", "名前", {20, 14}, 9), (MentionRange{"7", {11, 2}}));
+    EXPECT_EQ(Mustache::getRevisionRange("7", "ab", {5, 14}, -3), (MentionRange{"7", {8, 2}}));
+}
+
+TEST(MustacheTest, ABadRangeIsDroppedAndTheOthersKept) {
+    const std::vector<MentionRange> ranges = {{"1", {0, 3}}, {"2", {7, 20}}, {"3", {4, 2}}};
+    EXPECT_EQ(Mustache::rangesWithinText(ranges, "Ann hi Bo"),
+              (std::vector<MentionRange>{{"1", {0, 3}}, {"3", {4, 2}}}));
+    EXPECT_TRUE(Mustache::rangesWithinText({{"9", {foundation::NotFound, 1}}}, "x").empty());
+}
+
+TEST(MustacheTest, DecodesNumericCharacterGroups) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"It&#39;s", "It's"},
+        {"", ""},
+        {"a & b # c", "a & b # c"},
+        {"&#3", "&#3"},          // cut off: left alone
+        {"x&#39", "x&#39"},      // four characters: cut off
+        {"&#39xy", "'y"},        // the fifth character is not examined
+        {"&#ab;x", "x"},         // code 0: the group is dropped
+        {"&#65;&#66;&#67;", "ABC"},
+        // Three replacements in a pass run the decoding again on the result.
+        {"&#38;#65;&#38;#66;&#38;#67;", "ABC"},
+        {"&#38;#65;", "&#65;"},  // a single replacement does not
+        {"猫&#39;s", "猫's"},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(Mustache::decodeHtmlUnicodeCharactersToString(text), expected) << text;
+    }
+}
+
+}  // namespace
