@@ -13,6 +13,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WebView.h"
 #include "support/Fixtures.h"
 #include "support/TestFixture.h"
 
@@ -241,6 +242,25 @@ TEST_F(RendererTest, SmallScreenMatchesItsReference) {
     }
     // At most 0.5 % of the pixels may differ visibly.
     EXPECT_LE(off, long(shot.width()) * shot.height() / 200) << "worst difference " << worst;
+}
+
+TEST_F(RendererTest, AWebViewShowsItsPageThroughItsDrawHook) {
+    auto root = box(0, 0, 200, 100, Color::white());
+    auto webView = std::make_shared<ui::WebView>(ui::Rect(0, 0, 200, 100));
+    root->addSubview(webView);
+    display::Renderer renderer;
+    auto darkPixels = [&] {
+        Image shot = renderer.snapshot(*root, 1);
+        long dark = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) dark += at(shot, x, y).r < 100 ? 1 : 0;
+        }
+        return dark;
+    };
+    EXPECT_EQ(darkPixels(), 0);
+    webView->loadHTMLString("<h1>Title</h1><p>Some words</p>", std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
+    EXPECT_GT(darkPixels(), 50);
 }
 
 TEST_F(RendererTest, ScreenshotWriterRefusesEmptyImagesAndUnwritablePaths) {
