@@ -37,7 +37,11 @@ private:
 
 SearchBar::SearchBar() : View(Rect(0, 0, 320, kHeight)) { setUp(); }
 SearchBar::SearchBar(const Rect& frame) : View(frame) { setUp(); }
-SearchBar::~SearchBar() { field_->setDelegate(nullptr); }
+SearchBar::~SearchBar() {
+    // The field may outlive the bar (a screen may hold it).
+    *alive_ = nullptr;
+    field_->setDelegate(nullptr);
+}
 
 void SearchBar::setUp() {
     field_ = std::make_shared<TextField>(Rect(8, 8, bounds().width() - 16, bounds().height() - 16));
@@ -48,9 +52,12 @@ void SearchBar::setUp() {
     field_->setEnablesReturnKeyAutomatically(true);
     fieldDelegate_ = std::make_shared<FieldDelegate>(*this);
     field_->setDelegate(fieldDelegate_);
+    alive_ = std::make_shared<SearchBar*>(this);
     field_->addEventHandler(
-        [this](Control&) {
-            if (auto d = delegate()) d->searchBar(*this, field_->text());
+        [alive = alive_](Control&) {
+            SearchBar* bar = *alive;
+            if (!bar) return;
+            if (auto d = bar->delegate()) d->searchBar(*bar, bar->field_->text());
         },
         ControlEventEditingChanged);
     addSubview(field_);

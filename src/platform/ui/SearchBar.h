@@ -82,6 +82,7 @@ private:
     std::weak_ptr<SearchBarDelegate> delegate_;
     std::shared_ptr<TextField> field_;
     std::shared_ptr<FieldDelegate> fieldDelegate_;
+    std::shared_ptr<SearchBar*> alive_;
     BarStyle barStyle_ = BarStyle::Default;
     bool showsCancelButton_ = false;
 };

@@ -61,3 +61,20 @@ TEST_F(SearchBarTest, CancelButtonOnlyWhileShown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SearchBarTest, FieldOutlivingTheBarStillEdits) {
+    std::shared_ptr<ui::TextField> field;
+    auto delegate = std::make_shared<RecordingSearchDelegate>();
+    {
+        auto bar = std::make_shared<ui::SearchBar>();
+        bar->setDelegate(delegate);
+        field = bar->searchField();
+    }
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(field->insertText("a"));
+    EXPECT_TRUE(delegate->calls.empty());
+}
+
+}  // namespace
