@@ -340,7 +340,7 @@ void TableView::tile() {
     double top = b.y(), bottom = RectGetMaxY(b);
     auto wanted = indexPathsForRowsInRect(b);
     std::set<IndexPath> wantedSet(wanted.begin(), wanted.end());
-    if (placeholder_) wantedSet.erase(*placeholder_);
+    if (placeholder_ && !showsCellAtPlaceholder()) wantedSet.erase(*placeholder_);
 
     for (auto it = visible_.begin(); it != visible_.end();) {
         if (wantedSet.count(it->first)) {
@@ -740,14 +740,22 @@ void TableView::setAllowsLongPressReordering(bool enabled) {
     if (longPress_) longPress_->setEnabled(enabled);
 }
 
+bool TableView::canMoveRowAtIndexPath(const IndexPath& indexPath) {
+    auto source = dataSource();
+    return source && source->tableViewCanMoveRowAtIndexPath(*this, indexPath);
+}
+
+void TableView::commitMove(const IndexPath& fromIndexPath, const IndexPath& toIndexPath) {
+    if (auto source = dataSource()) source->tableViewMoveRowAtIndexPath(*this, fromIndexPath, toIndexPath);
+}
+
 void TableView::handleLongPress() {
     auto keep = self<TableView>();
-    auto source = dataSource();
     Point p = longPress_->locationInView(this);
     switch (longPress_->state()) {
     case S::Began: {
         auto ip = indexPathForRowAtPoint(p);
-        if (!ip || !source || !source->tableViewCanMoveRowAtIndexPath(*this, *ip)) return;
+        if (!ip || !canMoveRowAtIndexPath(*ip)) return;
         auto cell = cellForRowAtIndexPath(*ip);
         if (!cell) return;
         visible_.erase(*ip);
@@ -756,7 +764,6 @@ void TableView::handleLongPress() {
         placeholder_ = ip;
         moveGrabOffset_ = {0, p.y - cell->frame().y()};
         cell->setAlpha(0.8);
-        bringSubviewToFront(cell);
         tile();
         break;
     }
@@ -764,14 +771,14 @@ void TableView::handleLongPress() {
         if (!movingView_ || !placeholder_) return;
         Rect f = movingView_->frame();
         movingView_->setFrame(Rect(f.x(), p.y - moveGrabOffset_.y, f.width(), f.height()));
-        // The row under the finger in the same section becomes the placeholder.
+        // The row under the finger, in the same section, is where the row would go.
         auto& g = sections_[static_cast<std::size_t>(placeholder_->section)];
         double y = std::clamp(p.y, g.rowY.front(), g.rowY.back() - 0.001);
         auto under = indexPathsForRowsInRect(Rect(0, y, 1, 0.001));
-        if (under.empty() || under.front().section != placeholder_->section || under.front() == *placeholder_) return;
-        IndexPath to = under.front();
+        if (under.empty() || under.front().section != placeholder_->section) return;
+        IndexPath to = targetIndexPathForMove(*moveSource_, under.front());
+        if (to == *placeholder_ || !validIndexPath(to) || to.section != placeholder_->section) return;
         IndexPath from = *placeholder_;
-        source->tableViewMoveRowAtIndexPath(*this, from, to);
         placeholder_ = to;
         moveRowAtIndexPath(from, to);
         break;
@@ -781,13 +788,20 @@ void TableView::handleLongPress() {
         if (!movingView_ || !placeholder_) return;
         auto cell = std::static_pointer_cast<TableViewCell>(movingView_);
         IndexPath at = *placeholder_;
+        IndexPath source = *moveSource_;
         movingView_.reset();
         placeholder_.reset();
         moveSource_.reset();
+        if (auto stand = visible_.find(at); stand != visible_.end()) {
+            auto placeholderCell = stand->second;
+            visible_.erase(stand);
+            enqueue(placeholderCell, at, TableViewRowAnimation::None);
+        }
         cell->setAlpha(1);
         cell->setFrame(rectForRowAtIndexPath(at));
         visible_[at] = cell;
         tile();
+        if (at != source) commitMove(source, at);
         break;
     }
     default:

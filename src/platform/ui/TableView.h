@@ -128,7 +128,8 @@ public:
     void deselectRowAtIndexPath(const IndexPath& indexPath, bool animated);
 
     // Rows that may move (the data source says which) are picked up by a long press and
-    // follow the finger; a placeholder keeps their place until they are dropped.
+    // follow the finger; a placeholder keeps their place, the rows between make way, and
+    // the data source hears of the move once, when the row is dropped.
     bool allowsLongPressReordering() const { return reorderingEnabled_; }
     void setAllowsLongPressReordering(bool enabled);
     // The cell being dragged and the empty place it left, while a move is in progress.
@@ -142,6 +143,15 @@ public:
 
 protected:
     void contentOffsetDidChange() override;
+    // Reordering hooks: which rows may be picked up, where a row may go, and the move
+    // once the row is dropped somewhere else (the data source's, by default).
+    virtual bool canMoveRowAtIndexPath(const IndexPath& indexPath);
+    virtual IndexPath targetIndexPathForMove(const IndexPath& fromIndexPath, const IndexPath& proposed) {
+        return proposed;
+    }
+    virtual void commitMove(const IndexPath& fromIndexPath, const IndexPath& toIndexPath);
+    // Whether the placeholder's row asks the data source for a cell (else it stays empty).
+    virtual bool showsCellAtPlaceholder() const { return false; }
 
 private:
     struct SectionGeometry {
