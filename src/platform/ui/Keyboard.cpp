@@ -89,11 +89,12 @@ void Keyboard::show(double height) {
     visible_ = true;
     const unsigned generation = ++generation_;
     post(foundation::kKeyboardWillShowNotification, begin, end);
-    foundation::dispatch::after(kAnimationDuration, [generation, begin, end] {
-        if (!foundation::Shared<Keyboard>::exists()) return;
-        auto& keyboard = Keyboard::shared();
-        if (keyboard.generation_ == generation && keyboard.visible_)
-            keyboard.post(foundation::kKeyboardDidShowNotification, begin, end);
+    // The did-notification follows the animation, unless the keyboard turned meanwhile.
+    std::weak_ptr<Keyboard> weak = foundation::Shared<Keyboard>::pointer();
+    foundation::dispatch::after(kAnimationDuration, [weak, generation, begin, end] {
+        auto keyboard = weak.lock();
+        if (keyboard && keyboard->generation_ == generation && keyboard->visible_)
+            keyboard->post(foundation::kKeyboardDidShowNotification, begin, end);
     });
 }
 
@@ -103,11 +104,12 @@ void Keyboard::hide() {
     visible_ = false;
     const unsigned generation = ++generation_;
     post(foundation::kKeyboardWillHideNotification, begin, end);
-    foundation::dispatch::after(kAnimationDuration, [generation, begin, end] {
-        if (!foundation::Shared<Keyboard>::exists()) return;
-        auto& keyboard = Keyboard::shared();
-        if (keyboard.generation_ == generation && !keyboard.visible_)
-            keyboard.post(foundation::kKeyboardDidHideNotification, begin, end);
+    // The did-notification follows the animation, unless the keyboard turned meanwhile.
+    std::weak_ptr<Keyboard> weak = foundation::Shared<Keyboard>::pointer();
+    foundation::dispatch::after(kAnimationDuration, [weak, generation, begin, end] {
+        auto keyboard = weak.lock();
+        if (keyboard && keyboard->generation_ == generation && !keyboard->visible_)
+            keyboard->post(foundation::kKeyboardDidHideNotification, begin, end);
     });
 }
 
