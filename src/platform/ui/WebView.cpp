@@ -8,6 +8,7 @@
 #include "platform/graphics/Context.h"
 #include "platform/net/HTTPRequestOperation.h"
 #include "platform/net/URLString.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
 
 namespace ui {
@@ -60,9 +61,36 @@ std::string integerText(double value) { return std::to_string(static_cast<long l
 
 }  // namespace
 
-WebView::WebView() { setBackgroundColor(graphics::Color::white()); }
+// The page itself, in the scroll view's content: drawn at the web view's zoom scale.
+class WebView::PageView : public View {
+public:
+    explicit PageView(WebView* owner) : owner_(owner) { setOpaque(false); }
+    void drawRect(const Rect&) override { owner_->drawPage(); }
+    void touchesBegan(const TouchSet& touches, const Event*) override {
+        if (!touches.empty()) owner_->pageTouchBegan(touches.front()->locationInView(this));
+    }
+    void touchesEnded(const TouchSet& touches, const Event*) override {
+        if (!touches.empty()) owner_->pageTouchEnded(touches.front()->locationInView(this));
+    }
 
-WebView::WebView(const Rect& frame) : View(frame) { setBackgroundColor(graphics::Color::white()); }
+private:
+    WebView* owner_;
+};
+
+WebView::WebView() { setUpPage(); }
+
+WebView::WebView(const Rect& frame) : View(frame) { setUpPage(); }
+
+void WebView::setUpPage() {
+    setBackgroundColor(graphics::Color::white());
+    Rect b = bounds();
+    scrollView_ = std::make_shared<ScrollView>(Rect(0, 0, b.width(), b.height()));
+    scrollView_->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
+    scrollView_->setOpaque(false);
+    pageView_ = std::make_shared<PageView>(this);
+    scrollView_->addSubview(pageView_);
+    addSubview(scrollView_);
+}
 
 WebView::~WebView() {
     *alive_ = false;
@@ -259,8 +287,12 @@ void WebView::relayout() {
     double width = bounds().width();
     if (width == laidOutWidth_) return;
     laidOutWidth_ = width;
-    document_.layout(std::max(1.0, width / zoomScale()));
-    setNeedsDisplay();
+    double zoom = zoomScale();
+    document_.layout(std::max(1.0, width / zoom));
+    Size size{width, document_.contentHeight() * zoom};
+    pageView_->setFrame(Rect(0, 0, size.width, size.height));
+    scrollView_->setContentSize(size);
+    pageView_->setNeedsDisplay();
 }
 
 void WebView::layoutSubviews() {
@@ -270,11 +302,11 @@ void WebView::layoutSubviews() {
 
 double WebView::contentHeight() const { return document_.contentHeight() * zoomScale(); }
 
+double WebView::scrollOffset() const { return scrollView_->contentOffset().y; }
+
 void WebView::setScrollOffset(double offset) {
-    double maxOffset = std::max(0.0, contentHeight() - bounds().height());
-    Rect b = bounds();
-    b.origin.y = std::clamp(offset, 0.0, maxOffset);
-    setBounds(b);
+    double maxOffset = std::max(0.0, contentHeight() - scrollView_->bounds().height());
+    scrollView_->setContentOffset(Point{scrollView_->contentOffset().x, std::clamp(offset, 0.0, maxOffset)});
 }
 
 std::string WebView::pageBaseURL() const { return pageURL_.empty() ? request_.URL() : pageURL_; }
@@ -292,8 +324,8 @@ std::optional<Point> WebView::pointOfLink(std::size_t index) const {
     if (!rect) return std::nullopt;
     double zoom = zoomScale();
     Point pagePoint{rect->x() + rect->width() / 2, rect->y() + rect->height() / 2};
-    // In the view's own coordinates: scaled, less the scroll position.
-    return Point{pagePoint.x * zoom - bounds().x(), pagePoint.y * zoom - bounds().y()};
+    // In the web view's coordinates: scaled, less the scroll position.
+    return pageView_->convertPointToView(Point{pagePoint.x * zoom, pagePoint.y * zoom}, static_cast<const View*>(this));
 }
 
 void WebView::tapLink(std::size_t index) {
@@ -304,25 +336,18 @@ void WebView::tapLink(std::size_t index) {
     navigate(request, WebViewNavigationType::LinkClicked, std::nullopt, -1);
 }
 
-void WebView::touchesBegan(const TouchSet& touches, const Event* event) {
-    if (touches.empty()) return;
-    touchStart_ = touches.front()->locationInView(this);
-}
+void WebView::pageTouchBegan(Point location) { touchStart_ = location; }
 
-void WebView::touchesEnded(const TouchSet& touches, const Event* event) {
-    if (touches.empty()) return;
-    Point end = touches.front()->locationInView(this);
+void WebView::pageTouchEnded(Point end) {
     if (std::hypot(end.x - touchStart_.x, end.y - touchStart_.y) > kTapSlop) return;
     double zoom = zoomScale();
-    // Touch locations are in bounds coordinates, which include the scroll position.
     auto link = document_.linkAt(Point{end.x / zoom, end.y / zoom});
     if (link) tapLink(*link);
 }
 
-void WebView::drawRect(const Rect& rect) {
+void WebView::drawPage() {
     graphics::Context* context = graphics::Context::current();
     if (!context) return;
-    relayout();
     context->save();
     double zoom = zoomScale();
     if (zoom != 1.0) context->scaleBy(zoom, zoom);

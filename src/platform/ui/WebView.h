@@ -36,9 +36,14 @@ enum DataDetectorTypes : unsigned {
 // any page. Links with target "_blank" would open a new window, which this view has not:
 // tapping them does nothing (pages rewrite them with a script to open them in place).
 //
+// The page scrolls in scrollView(), whose content draws the page and takes the taps on
+// its links.
+//
 // Scripts are not run; stringByEvaluatingJavaScriptFromString() answers the few
 // expressions the application evaluates (the title, the content height, the target
 // rewrite and the style settings) and "" for anything else, as a failed script does.
+class ScrollView;
+
 class WebView : public View {
 public:
     WebView();
@@ -83,15 +88,19 @@ public:
     // A tap on a link, as a finger would do it (for tests and keyboard access).
     void tapLink(std::size_t index);
     // The vertical scroll position of the page, in view points.
-    double scrollOffset() const { return bounds().y(); }
+    double scrollOffset() const;
     void setScrollOffset(double offset);
+    std::shared_ptr<ScrollView> scrollView() const { return scrollView_; }
 
     void layoutSubviews() override;
-    void drawRect(const Rect& rect) override;
-    void touchesBegan(const TouchSet& touches, const Event* event) override;
-    void touchesEnded(const TouchSet& touches, const Event* event) override;
 
 private:
+    class PageView;
+    friend class PageView;
+    void setUpPage();
+    void drawPage();
+    void pageTouchBegan(Point location);
+    void pageTouchEnded(Point location);
     struct HistoryEntry {
         net::URLRequest request;
         std::optional<std::string> html;
@@ -122,8 +131,9 @@ private:
     double laidOutWidth_ = -1;
     bool touchCalloutDisabled_ = false;
     bool userSelectDisabled_ = false;
+    std::shared_ptr<ScrollView> scrollView_;
+    std::shared_ptr<View> pageView_;
     Point touchStart_;
-    bool touchMoved_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "support/StandInService.h"
@@ -211,6 +212,25 @@ TEST_F(WebViewTest, AnInPageAnchorScrollsWithoutLoading) {
     EXPECT_EQ(delegate->log, (std::vector<std::string>{"should " + service.url("/long#contact") + " link"}));
     EXPECT_GT(webView->scrollOffset(), 500);
     EXPECT_FALSE(webView->isLoading());
+}
+
+TEST_F(WebViewTest, ThePageScrollsInItsScrollViewUnlessScrollingIsOff) {
+    auto window = std::make_shared<ui::Window>(ui::Rect(0, 0, 320, 568));
+    window->setHidden(false);
+    webView->setFrame(ui::Rect(0, 0, 320, 200));
+    window->addSubview(webView);
+    load("/long");
+    ASSERT_TRUE(webView->scrollView());
+    EXPECT_EQ(webView->scrollView()->contentSize().height, webView->contentHeight());
+    window->drag(ui::Point{100, 180}, ui::Point{100, 40}, 6, 0.016);
+    EXPECT_GT(webView->scrollOffset(), 50);
+    advance(5);  // the fling runs out
+
+    webView->setScrollOffset(0);
+    webView->scrollView()->setScrollEnabled(false);
+    window->drag(ui::Point{100, 180}, ui::Point{100, 40}, 6, 0.016);
+    EXPECT_EQ(webView->scrollOffset(), 0);
+    window->removeFromSuperview();
 }
 
 TEST_F(WebViewTest, StoppingOrReplacingALoadFailsItAsCancelled) {
