@@ -4,6 +4,7 @@
 
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/Pasteboard.h"
 
@@ -169,6 +170,23 @@ bool TextInput::endEditing(bool force) {
 void TextInput::willMoveToWindow(Window* newWindow) {
     Control::willMoveToWindow(newWindow);
     if (!newWindow && firstResponder_) endEditing(true);
+}
+
+void TextInput::didMoveToWindow() {
+    Control::didMoveToWindow();
+    if (longPressInstalled_ || !windowPointer()) return;
+    auto me = self<TextInput>();
+    if (!me) return;
+    longPressInstalled_ = true;
+    auto press = std::make_shared<LongPressGestureRecognizer>();
+    std::weak_ptr<TextInput> weak = me;
+    press->addHandler([weak](GestureRecognizer& recognizer) {
+        auto input = weak.lock();
+        if (!input || recognizer.state() != GestureRecognizerState::Began || !input->isEnabled()) return;
+        if (!input->isFirstResponder() && !input->becomeFirstResponder()) return;
+        input->showEditMenu();
+    });
+    addGestureRecognizer(press);
 }
 
 void TextInput::touchesEnded(const TouchSet& touches, const Event* event) {

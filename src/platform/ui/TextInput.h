@@ -136,6 +136,8 @@ public:
     // Ends editing inside this view; `force` resigns without asking the delegate.
     bool endEditing(bool force) override;
     void willMoveToWindow(Window* newWindow) override;
+    // A long press on an input on the screen shows the edit menu.
+    void didMoveToWindow() override;
     void touchesEnded(const TouchSet& touches, const Event* event) override;
 
 protected:
@@ -173,6 +175,7 @@ private:
     std::optional<foundation::Range> marked_;
     bool firstResponder_ = false;
     bool forcing_ = false;
+    bool longPressInstalled_ = false;
 };
 
 }  // namespace ui

@@ -244,6 +244,30 @@ TEST_F(TextFieldTest, FieldWithoutMenuRefusesPaste) {
     EXPECT_FALSE(ui::MenuController::sharedMenuController().isMenuVisible());
 }
 
+TEST_F(TextFieldTest, LongPressShowsTheMenuUnlessTheFieldRefuses) {
+    auto root = std::make_shared<ui::ViewController>();
+    auto window = showInWindow(root);
+    field->setFrame(ui::Rect(10, 100, 200, 30));
+    field->setText("hello");
+    auto noMenu = std::make_shared<NoMenuField>();
+    noMenu->setFrame(ui::Rect(10, 200, 200, 30));
+    noMenu->setText("12345");
+    root->view()->addSubview(field);
+    root->view()->addSubview(noMenu);
+    auto& menu = ui::MenuController::sharedMenuController();
+
+    window->touch(ui::TouchPhase::Began, {20, 210});
+    advance(1);
+    window->touch(ui::TouchPhase::Ended, {20, 210});
+    EXPECT_FALSE(menu.isMenuVisible());
+
+    window->touch(ui::TouchPhase::Began, {20, 110});
+    advance(1);
+    EXPECT_TRUE(menu.isMenuVisible());
+    EXPECT_TRUE(field->isFirstResponder());
+    window->touch(ui::TouchPhase::Ended, {20, 110});
+}
+
 TEST_F(TextFieldTest, SecureEntryDoesNotCopy) {
     field->setSecureTextEntry(true);
     field->setText("secret");
