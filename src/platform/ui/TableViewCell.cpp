@@ -38,7 +38,6 @@ std::shared_ptr<Label> TableViewCell::textLabel() {
 }
 
 std::shared_ptr<Label> TableViewCell::detailTextLabel() {
-    if (style_ == TableViewCellStyle::Default) return nullptr;  // the default style has none
     if (!detailTextLabel_) {
         detailTextLabel_ = std::make_shared<Label>();
         detailTextLabel_->setBackgroundColor(std::nullopt);
@@ -138,6 +137,11 @@ void TableViewCell::layoutSubviews() {
         double h = b.height() / 2;
         if (textLabel_) textLabel_->setFrame(Rect(x, 2, width, h - 2));
         detailTextLabel_->setFrame(Rect(x, h, width, h - 2));
+    } else if (detailTextLabel_ && style_ == TableViewCellStyle::Default) {
+        // The default style shows no detail: its label exists (so that setting it is
+        // harmless) but takes no room.
+        detailTextLabel_->setFrame(Rect());
+        if (textLabel_) textLabel_->setFrame(Rect(x, 0, width, b.height()));
     } else if (detailTextLabel_) {
         if (textLabel_) textLabel_->setFrame(Rect(x, 0, width / 2, b.height()));
         detailTextLabel_->setFrame(Rect(x + width / 2, 0, width / 2, b.height()));

@@ -31,6 +31,7 @@ public:
 
     std::shared_ptr<View> contentView() const { return contentView_; }
     std::shared_ptr<Label> textLabel();
+    // Never null; in the default style it takes no room and is not shown.
     std::shared_ptr<Label> detailTextLabel();
     std::shared_ptr<ImageView> imageView();
 

@@ -301,4 +301,17 @@ TEST_F(TableViewTest, ALongPressMovesARowThroughAPlaceholder) {
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 3})->frame().y(), 3 * 44);
 }
 
+TEST_F(TableViewTest, ReloadingRowsAsksForNewCellsAndSectionChangesRebuild) {
+    build({5});
+    auto before = table->cellForRowAtIndexPath({0, 2});
+    rows->sections[0][2] = "again";
+    table->reloadRowsAtIndexPaths({{0, 2}}, TableViewRowAnimation::Automatic);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 2})->textLabel()->text(), "again");
+    EXPECT_EQ(visibleTexts().size(), 5u);
+    rows->sections.push_back({"1.0"});
+    table->insertSections({1}, TableViewRowAnimation::Fade);
+    EXPECT_EQ(table->numberOfSections(), 2);
+    EXPECT_EQ(visibleTexts().back(), "1.0");
+}
+
 }  // namespace
