@@ -7,7 +7,6 @@
 
 #include "platform/foundation/Config.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/MessageComposeViewController.h"
 #include "platform/ui/TextField.h"
 #include "UiTestSupport.h"
 
@@ -32,15 +31,8 @@ public:
     }
 };
 
-class RecordingMessageDelegate : public ui::MessageComposeViewControllerDelegate {
-public:
-    std::vector<ui::MessageComposeResult> results;
-    void messageComposeViewController(ui::MessageComposeViewController&, ui::MessageComposeResult r) override {
-        results.push_back(r);
-    }
-};
 
-class ComposerTest : public uitest::UiFixture {
+class MailComposeViewControllerTest : public uitest::UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
@@ -51,7 +43,7 @@ protected:
     std::shared_ptr<ui::Window> window;
 };
 
-TEST_F(ComposerTest, SentMailIsWrittenToTheOutbox) {
+TEST_F(MailComposeViewControllerTest, SentMailIsWrittenToTheOutbox) {
     ASSERT_TRUE(ui::MailComposeViewController::canSendMail());
     auto mail = std::make_shared<ui::MailComposeViewController>();
     auto delegate = std::make_shared<RecordingMailDelegate>();
@@ -78,7 +70,7 @@ TEST_F(ComposerTest, SentMailIsWrittenToTheOutbox) {
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
-TEST_F(ComposerTest, EditsInTheSheetAreSent) {
+TEST_F(MailComposeViewControllerTest, EditsInTheSheetAreSent) {
     auto mail = std::make_shared<ui::MailComposeViewController>();
     mail->setToRecipients({"a@example.com"});
     mail->setMessageBody("body", false);
@@ -92,7 +84,7 @@ TEST_F(ComposerTest, EditsInTheSheetAreSent) {
     EXPECT_EQ(message.body, "body");
 }
 
-TEST_F(ComposerTest, MailResultsForCancelSaveAndFailure) {
+TEST_F(MailComposeViewControllerTest, MailResultsForCancelSaveAndFailure) {
     auto mail = std::make_shared<ui::MailComposeViewController>();
     auto delegate = std::make_shared<RecordingMailDelegate>();
     mail->setMailComposeDelegate(delegate);
@@ -108,38 +100,9 @@ TEST_F(ComposerTest, MailResultsForCancelSaveAndFailure) {
     EXPECT_FALSE(mail->sentFile().has_value());
 }
 
-TEST_F(ComposerTest, CanSendFollowsSettings) {
+TEST_F(MailComposeViewControllerTest, CanSendFollowsSettings) {
     foundation::Config::shared().set("mail.canSend", false);
-    foundation::Config::shared().set("messages.canSend", false);
     EXPECT_FALSE(ui::MailComposeViewController::canSendMail());
-    EXPECT_FALSE(ui::MessageComposeViewController::canSendText());
-}
-
-TEST_F(ComposerTest, TextMessageIsWrittenToTheOutbox) {
-    auto sms = std::make_shared<ui::MessageComposeViewController>();
-    auto delegate = std::make_shared<RecordingMessageDelegate>();
-    sms->setMessageComposeDelegate(delegate);
-    sms->setRecipients({"09012345678"});
-    sms->setBody("招待コード 1234");
-    root->presentViewController(sms, false);
-    sms->pressSend();
-    ASSERT_EQ(delegate->results, std::vector<ui::MessageComposeResult>{ui::MessageComposeResult::Sent});
-    ASSERT_TRUE(sms->sentFile().has_value());
-    const Json sent = Json::parse(readFile(*sms->sentFile()));
-    EXPECT_NE(sent.dump().find("09012345678"), std::string::npos);
-    EXPECT_NE(readFile(*sms->sentFile()).find("招待コード 1234"), std::string::npos);
-    sms->pressCancel();
-    EXPECT_EQ(delegate->results.back(), ui::MessageComposeResult::Cancelled);
-}
-
-TEST_F(ComposerTest, TextMessageWithoutRecipientFails) {
-    auto sms = std::make_shared<ui::MessageComposeViewController>();
-    auto delegate = std::make_shared<RecordingMessageDelegate>();
-    sms->setMessageComposeDelegate(delegate);
-    sms->setBody("x");
-    sms->pressSend();
-    EXPECT_EQ(delegate->results, std::vector<ui::MessageComposeResult>{ui::MessageComposeResult::Failed});
-    EXPECT_TRUE(sms->lastError().has_value());
 }
 
 }  // namespace
