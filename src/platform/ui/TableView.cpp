@@ -381,7 +381,13 @@ void TableView::tile() {
     std::map<long, std::shared_ptr<View>> headers, footers;
     for (long s = 0; s < static_cast<long>(sections_.size()); ++s) {
         auto& g = sections_[static_cast<std::size_t>(s)];
-        tileHeaderFooter(s, false, g.headerY, g.headerHeight, top, bottom, headers);
+        double headerY = g.headerY;
+        if (style_ == TableViewStyle::Plain && g.headerHeight > 0) {
+            // Plain headers stay pinned at the top while their section scrolls under them.
+            double pinned = std::min(top + contentInset().top, g.rowY.back() - g.headerHeight);
+            if (pinned > headerY && g.headerY < bottom && g.endY() > top) headerY = pinned;
+        }
+        tileHeaderFooter(s, false, headerY, g.headerHeight, top, bottom, headers);
         tileHeaderFooter(s, true, g.rowY.back(), g.footerHeight, top, bottom, footers);
     }
     for (auto& [s, v] : headers_) {

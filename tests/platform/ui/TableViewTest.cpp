@@ -314,4 +314,17 @@ TEST_F(TableViewTest, ReloadingRowsAsksForNewCellsAndSectionChangesRebuild) {
     EXPECT_EQ(visibleTexts().back(), "1.0");
 }
 
+TEST_F(TableViewTest, PlainHeadersStayPinnedWhileTheirSectionScrolls) {
+    build({20, 20});
+    rows->titles = {std::string("First"), std::string("Second")};
+    table->reloadData();
+    table->setContentOffset({0, 300});
+    EXPECT_EQ(table->headerViewForSection(0)->frame().y(), 300);
+    // Pushed up by the end of its section.
+    double secondHeader = table->rectForHeaderInSection(1).y();
+    table->setContentOffset({0, secondHeader - 10});
+    EXPECT_EQ(table->headerViewForSection(0)->frame().y(), secondHeader - 22);
+    EXPECT_EQ(table->headerViewForSection(1)->frame().y(), secondHeader);
+}
+
 }  // namespace
