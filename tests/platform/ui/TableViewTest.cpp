@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/TableView.h"
@@ -325,6 +326,20 @@ TEST_F(TableViewTest, PlainHeadersStayPinnedWhileTheirSectionScrolls) {
     table->setContentOffset({0, secondHeader - 10});
     EXPECT_EQ(table->headerViewForSection(0)->frame().y(), secondHeader - 22);
     EXPECT_EQ(table->headerViewForSection(1)->frame().y(), secondHeader);
+}
+
+TEST_F(TableViewTest, AButtonInACellTakesItsTapWithoutSelectingTheRow) {
+    build({5});
+    auto cell = table->cellForRowAtIndexPath({0, 1});
+    auto button = std::make_shared<Button>(Rect(250, 5, 60, 34));
+    int presses = 0;
+    button->addEventHandler([&](Control&) { ++presses; }, ControlEventTouchUpInside);
+    cell->contentView()->addSubview(button);
+    window->tap({280, 44 + 20});
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(rows->selected.empty());
+    window->tap({100, 44 + 20});
+    EXPECT_EQ(rows->selected, std::vector<IndexPath>{(IndexPath{0, 1})});
 }
 
 }  // namespace
