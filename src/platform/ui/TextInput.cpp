@@ -81,6 +81,13 @@ void TextInput::setAttributedText(const std::optional<graphics::AttributedString
 
 std::size_t TextInput::length() const { return utf16::length(text_); }
 
+std::string TextInput::displayText() const {
+    if (!secure_) return text_;
+    std::string bullets;
+    for (std::size_t i = 0, n = length(); i < n; ++i) bullets += "\u2022";
+    return bullets;
+}
+
 double TextInput::keyboardHeight() const {
     double height = inputView_ ? inputView_->frame().height() : Keyboard::kHeight;
     if (inputAccessoryView_) height += inputAccessoryView_->frame().height();
@@ -122,9 +129,7 @@ Rect TextInput::caretRectForPosition(TextPosition position) const {
     double x = 0;
     if (secure_) {
         // A secure field shows one bullet per character.
-        std::string bullets;
-        for (std::size_t i = 0; i < position; ++i) bullets += "\u2022";
-        x = graphics::TextLayout::sizeOfLine(bullets, font_).width;
+        x = graphics::TextLayout::sizeOfLine(utf16::substringTo(displayText(), position), font_).width;
     } else {
         x = graphics::TextLayout::sizeOfLine(utf16::substringTo(text_, position), font_).width;
     }

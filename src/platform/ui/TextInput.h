@@ -50,6 +50,8 @@ public:
     std::optional<graphics::AttributedString> attributedText() const;
     virtual void setAttributedText(const std::optional<graphics::AttributedString>& text);
     std::size_t length() const;  // UTF-16 units
+    // What is drawn: the text, or one bullet per character with secure entry.
+    std::string displayText() const;
     bool hasText() const { return !text_.empty(); }
 
     const graphics::Font& font() const { return font_; }

@@ -274,6 +274,8 @@ TEST_F(TextFieldTest, SecureEntryDoesNotCopy) {
     ASSERT_TRUE(field->becomeFirstResponder());
     field->setSelectedRange({0, 6});
     EXPECT_FALSE(field->performEditAction("copy:"));
+    EXPECT_EQ(field->displayText(), "••••••");
+    EXPECT_GT(field->caretRectForPosition(6).x(), field->caretRectForPosition(0).x());
 }
 
 TEST_F(TextFieldTest, TapBeginsEditingThroughTheWindow) {
