@@ -7,11 +7,11 @@
 #include <SDL.h>
 #include <cairo.h>
 
-#include "platform/display/KeyInput.h"
 #include "platform/display/Renderer.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Context.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
@@ -23,14 +23,6 @@ namespace {
 constexpr int kMouseFinger = 0;
 constexpr int kWheelFinger = 7;
 constexpr double kWheelStep = 40.0;  // points per wheel notch
-
-ui::View* findFirstResponder(ui::View& view) {
-    if (view.isFirstResponder()) return &view;
-    for (const auto& sub : view.subviews()) {
-        if (ui::View* found = findFirstResponder(*sub)) return found;
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -124,11 +116,13 @@ void DisplayWindow::handleEvents() {
                 scroll(pointer_, event.wheel.x * kWheelStep, event.wheel.y * kWheelStep);
                 break;
             case SDL_TEXTINPUT:
-                sendText(event.text.text, false);
+                ui::Keyboard::shared().insertText(event.text.text);
                 break;
             case SDL_KEYDOWN:
-                if (event.key.keysym.sym == SDLK_BACKSPACE) sendText("", true);
-                if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) sendText("\n", false);
+                if (event.key.keysym.sym == SDLK_BACKSPACE) ui::Keyboard::shared().deleteBackward();
+                if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) {
+                    ui::Keyboard::shared().pressReturn();
+                }
                 break;
             default:
                 break;
@@ -145,17 +139,6 @@ void DisplayWindow::scroll(ui::Point at, double dx, double dy) {
         window_->touch(ui::TouchPhase::Moved, {at.x + dx * step / 4, at.y + dy * step / 4}, kWheelFinger);
     }
     window_->touch(ui::TouchPhase::Ended, to, kWheelFinger);
-}
-
-void DisplayWindow::sendText(const std::string& text, bool backspace) {
-    ui::View* responder = findFirstResponder(*window_);
-    auto* input = dynamic_cast<KeyInput*>(responder);
-    if (!input) return;
-    if (backspace) {
-        input->deleteBackward();
-    } else {
-        input->insertText(text);
-    }
 }
 
 void DisplayWindow::present() {

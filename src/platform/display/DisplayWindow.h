@@ -24,7 +24,7 @@ class Renderer;
 // pixels at the screen's scale. It polls its events from a repeating timer on the main
 // run loop: the mouse becomes one finger (Window::touch), the wheel a short drag of a
 // second finger on the view under the pointer (which scroll views take as a pan), and
-// typed text goes to the first responder when it takes typing (KeyInput). The tree is
+// the keys type through the software keyboard (ui::Keyboard) into the first responder. The tree is
 // rendered every tick and shown when its pixels changed. Closing the window stops the
 // main run loop.
 class DisplayWindow {
@@ -50,7 +50,6 @@ public:
 private:
     void handleEvents();
     void present();
-    void sendText(const std::string& text, bool backspace);
     void scroll(ui::Point at, double dx, double dy);
 
     std::shared_ptr<ui::Window> window_;

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/display/DisplayWindow.h"
-#include "platform/display/KeyInput.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -16,16 +16,10 @@
 
 namespace {
 
-// Records the touches it receives, and takes typing while it is first responder.
-class TypingView : public ui::View, public display::KeyInput {
+// Records the touches it receives.
+class TypingView : public ui::View {
 public:
     using ui::View::View;
-    bool isFirstResponder() const override { return first; }
-    bool hasText() const override { return !text.empty(); }
-    void insertText(const std::string& t) override { text += t; }
-    void deleteBackward() override {
-        if (!text.empty()) text.pop_back();
-    }
     void touchesBegan(const ui::TouchSet& touches, const ui::Event*) override {
         log.push_back("began " + ui::toString(touches.front()->locationInView(this)));
     }
@@ -34,8 +28,6 @@ public:
         log.push_back("ended " + ui::toString(touches.front()->locationInView(this)));
     }
 
-    bool first = false;
-    std::string text;
     std::vector<std::string> log;
     bool moved = false;
 };
@@ -120,15 +112,17 @@ TEST_F(DisplayWindowTest, TheWheelDragsTheViewUnderThePointer) {
 }
 
 TEST_F(DisplayWindowTest, TypingGoesToTheFirstResponderOnly) {
+    auto field = std::make_shared<ui::TextField>(ui::Rect(20, 200, 200, 30));
+    window->addSubview(field);
     SDL_Event text;
     std::memset(&text, 0, sizeof text);
     text.type = SDL_TEXTINPUT;
     std::strcpy(text.text.text, "hi");
     push(text);
     display->pump();
-    EXPECT_EQ(view->text, "");
+    EXPECT_EQ(field->text(), "");
 
-    view->first = true;
+    ASSERT_TRUE(field->becomeFirstResponder());
     push(text);
     SDL_Event key;
     std::memset(&key, 0, sizeof key);
@@ -136,7 +130,8 @@ TEST_F(DisplayWindowTest, TypingGoesToTheFirstResponderOnly) {
     key.key.keysym.sym = SDLK_BACKSPACE;
     push(key);
     display->pump();
-    EXPECT_EQ(view->text, "h");
+    EXPECT_EQ(field->text(), "h");
+    field->resignFirstResponder();
 }
 
 TEST_F(DisplayWindowTest, ClosingTheDesktopWindowStopsTheMainLoop) {
