@@ -1,0 +1,171 @@
+#include "platform/display/DisplayWindow.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include "platform/display/Renderer.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+#include "platform/graphics/Context.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+namespace display {
+namespace {
+
+constexpr int kMouseFinger = 0;
+constexpr int kWheelFinger = 7;
+constexpr double kWheelStep = 40.0;  // points per wheel notch
+
+}  // namespace
+
+DisplayWindow::DisplayWindow(std::shared_ptr<ui::Window> window, std::string title)
+    : window_(std::move(window)), title_(std::move(title)), renderer_(std::make_unique<Renderer>()) {}
+
+DisplayWindow::~DisplayWindow() { close(); }
+
+bool DisplayWindow::open() {
+    if (isOpen()) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    ui::Rect bounds = ui::Screen::mainScreen().bounds();
+    double scale = ui::Screen::mainScreen().scale();
+    int w = int(std::lround(bounds.width())), h = int(std::lround(bounds.height()));
+    SDL_Window* sdlWindow = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                             SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!sdlWindow) {
+        error_ = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_Renderer* sdlRenderer = SDL_CreateRenderer(sdlWindow, -1, 0);
+    if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdlRenderer) {
+        error_ = SDL_GetError();
+        SDL_DestroyWindow(sdlWindow);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    context_ = std::make_unique<graphics::Context>(graphics::Size{bounds.width(), bounds.height()}, true, scale);
+    SDL_Texture* texture = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             context_->pixelWidth(), context_->pixelHeight());
+    sdlWindow_ = sdlWindow;
+    sdlRenderer_ = sdlRenderer;
+    texture_ = texture;
+    SDL_StartTextInput();
+    timer_ = foundation::Timer::scheduledTimer(1.0 / 60.0, true, [this](foundation::Timer&) { pump(); });
+    return true;
+}
+
+void DisplayWindow::close() {
+    if (timer_) {
+        timer_->invalidate();
+        timer_.reset();
+    }
+    if (!sdlWindow_) return;
+    SDL_StopTextInput();
+    if (texture_) SDL_DestroyTexture(static_cast<SDL_Texture*>(texture_));
+    SDL_DestroyRenderer(static_cast<SDL_Renderer*>(sdlRenderer_));
+    SDL_DestroyWindow(static_cast<SDL_Window*>(sdlWindow_));
+    texture_ = sdlRenderer_ = sdlWindow_ = nullptr;
+    context_.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void DisplayWindow::pump() {
+    if (!isOpen()) return;
+    handleEvents();
+    if (isOpen()) present();
+}
+
+void DisplayWindow::handleEvents() {
+    SDL_Event event;
+    while (isOpen() && SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                close();
+                foundation::RunLoop::main().stop();
+                return;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button != SDL_BUTTON_LEFT) break;
+                mouseDown_ = true;
+                pointer_ = {double(event.button.x), double(event.button.y)};
+                window_->touch(ui::TouchPhase::Began, pointer_, kMouseFinger);
+                break;
+            case SDL_MOUSEMOTION:
+                pointer_ = {double(event.motion.x), double(event.motion.y)};
+                if (mouseDown_) window_->touch(ui::TouchPhase::Moved, pointer_, kMouseFinger);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                mouseDown_ = false;
+                pointer_ = {double(event.button.x), double(event.button.y)};
+                window_->touch(ui::TouchPhase::Ended, pointer_, kMouseFinger);
+                break;
+            case SDL_MOUSEWHEEL:
+                scroll(pointer_, event.wheel.x * kWheelStep, event.wheel.y * kWheelStep);
+                break;
+            case SDL_TEXTINPUT:
+                ui::Keyboard::shared().insertText(event.text.text);
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_BACKSPACE) ui::Keyboard::shared().deleteBackward();
+                if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) {
+                    ui::Keyboard::shared().pressReturn();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void DisplayWindow::scroll(ui::Point at, double dx, double dy) {
+    // A drag with the content: wheel up (positive) pulls the content down.
+    if (mouseDown_ || (dx == 0 && dy == 0)) return;
+    ui::Point to{at.x + dx, at.y + dy};
+    window_->touch(ui::TouchPhase::Began, at, kWheelFinger);
+    for (int step = 1; step <= 4; ++step) {
+        window_->touch(ui::TouchPhase::Moved, {at.x + dx * step / 4, at.y + dy * step / 4}, kWheelFinger);
+    }
+    window_->touch(ui::TouchPhase::Ended, to, kWheelFinger);
+}
+
+void DisplayWindow::present() {
+    ui::View::layoutPendingViews();
+    cairo_t* cr = context_->cairo();
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    renderer_->draw(*context_, *window_);
+
+    cairo_surface_t* surface = cairo_get_target(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    std::size_t bytes = std::size_t(stride) * std::size_t(context_->pixelHeight());
+    if (lastFrame_.size() == bytes && std::memcmp(lastFrame_.data(), data, bytes) == 0) return;
+    lastFrame_.assign(data, data + bytes);
+
+    auto* texture = static_cast<SDL_Texture*>(texture_);
+    auto* renderer = static_cast<SDL_Renderer*>(sdlRenderer_);
+    if (texture) SDL_UpdateTexture(texture, nullptr, data, stride);
+    SDL_RenderClear(renderer);
+    if (texture) SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    ++presented_;
+}
+
+}  // namespace display

@@ -1,0 +1,126 @@
+#include "platform/ui/Keyboard.h"
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextInput.h"
+
+namespace ui {
+
+namespace {
+
+Json frameJson(const Rect& r) {
+    return Json{{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}};
+}
+
+Rect frameFor(double height, bool up) {
+    const Rect screen = Screen::mainScreen().bounds();
+    const double top = up ? screen.height() - height : screen.height();
+    return Rect(0, top, screen.width(), height);
+}
+
+}  // namespace
+
+Keyboard& Keyboard::shared() { return foundation::Shared<Keyboard>::instance(); }
+
+Rect Keyboard::frame() const { return frameFor(height_, visible_); }
+
+std::shared_ptr<TextInput> Keyboard::textInput() const {
+    return std::dynamic_pointer_cast<TextInput>(firstResponder_.lock());
+}
+
+bool Keyboard::insertText(const std::string& text) {
+    auto input = textInput();
+    return input && input->insertText(text);
+}
+
+bool Keyboard::deleteBackward() {
+    auto input = textInput();
+    return input && input->deleteBackward();
+}
+
+bool Keyboard::setMarkedText(const std::string& text, std::size_t selectedLocation, std::size_t selectedLength) {
+    auto input = textInput();
+    return input && input->setMarkedText(text, {selectedLocation, selectedLength});
+}
+
+bool Keyboard::unmarkText() {
+    auto input = textInput();
+    return input && input->unmarkText();
+}
+
+bool Keyboard::pressReturn() {
+    auto input = textInput();
+    return input && input->pressReturn();
+}
+
+bool Keyboard::takeFirstResponder(const std::shared_ptr<Responder>& responder, double height) {
+    auto current = firstResponder_.lock();
+    if (current && current != responder) {
+        switching_ = true;
+        const bool resigned = current->resignFirstResponder();
+        switching_ = false;
+        if (!resigned) return false;
+    }
+    firstResponder_ = responder;
+    if (!visible_) {
+        show(height);
+    } else if (height != height_) {
+        const Rect begin = frame();
+        height_ = height;
+        post(foundation::kKeyboardWillShowNotification, begin, frame());
+        post(foundation::kKeyboardDidShowNotification, begin, frame());
+    }
+    return true;
+}
+
+void Keyboard::releaseFirstResponder(const Responder* responder) {
+    auto current = firstResponder_.lock();
+    if (current.get() != responder && current) return;
+    firstResponder_.reset();
+    if (!switching_ && visible_) hide();
+}
+
+void Keyboard::show(double height) {
+    height_ = height;
+    const Rect begin = frameFor(height_, false);
+    const Rect end = frameFor(height_, true);
+    visible_ = true;
+    const unsigned generation = ++generation_;
+    post(foundation::kKeyboardWillShowNotification, begin, end);
+    // The did-notification follows the animation, unless the keyboard turned meanwhile.
+    std::weak_ptr<Keyboard> weak = foundation::Shared<Keyboard>::pointer();
+    foundation::dispatch::after(kAnimationDuration, [weak, generation, begin, end] {
+        auto keyboard = weak.lock();
+        if (keyboard && keyboard->generation_ == generation && keyboard->visible_)
+            keyboard->post(foundation::kKeyboardDidShowNotification, begin, end);
+    });
+}
+
+void Keyboard::hide() {
+    const Rect begin = frameFor(height_, true);
+    const Rect end = frameFor(height_, false);
+    visible_ = false;
+    const unsigned generation = ++generation_;
+    post(foundation::kKeyboardWillHideNotification, begin, end);
+    // The did-notification follows the animation, unless the keyboard turned meanwhile.
+    std::weak_ptr<Keyboard> weak = foundation::Shared<Keyboard>::pointer();
+    foundation::dispatch::after(kAnimationDuration, [weak, generation, begin, end] {
+        auto keyboard = weak.lock();
+        if (keyboard && keyboard->generation_ == generation && !keyboard->visible_)
+            keyboard->post(foundation::kKeyboardDidHideNotification, begin, end);
+    });
+}
+
+void Keyboard::post(const char* name, const Rect& begin, const Rect& end) {
+    foundation::Notification note;
+    note.name = name;
+    note.userInfo = Json{{foundation::kKeyboardFrameBeginUserInfoKey, frameJson(begin)},
+                         {foundation::kKeyboardFrameEndUserInfoKey, frameJson(end)},
+                         {foundation::kKeyboardAnimationDurationUserInfoKey, kAnimationDuration},
+                         {foundation::kKeyboardAnimationCurveUserInfoKey, kAnimationCurve}};
+    foundation::NotificationCenter::defaultCenter().post(note);
+}
+
+}  // namespace ui

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+#include "platform/kits/Outbox.h"
+#include "platform/ui/SheetViewController.h"
+
+namespace ui {
+
+class MailComposeViewController;
+class TextField;
+class TextView;
+
+// The platform's result codes.
+enum class MailComposeResult { Cancelled = 0, Saved = 1, Sent = 2, Failed = 3 };
+
+class MailComposeViewControllerDelegate {
+public:
+    virtual ~MailComposeViewControllerDelegate() = default;
+    // The sheet stays up: the delegate dismisses it.
+    virtual void mailComposeController(MailComposeViewController& controller, MailComposeResult didFinishWithResult,
+                                       const std::optional<foundation::Error>& error) {}
+};
+
+// The mail sheet. Sending writes the message to the outbox (kits::Outbox) as an RFC 5322
+// file; the recipients, subject and body are what the sheet's fields hold then, so the
+// user's edits count.
+class MailComposeViewController : public SheetViewController {
+public:
+    MailComposeViewController();
+
+    static bool canSendMail();
+
+    std::shared_ptr<MailComposeViewControllerDelegate> mailComposeDelegate() const { return delegate_.lock(); }
+    void setMailComposeDelegate(const std::shared_ptr<MailComposeViewControllerDelegate>& d) { delegate_ = d; }
+
+    void setToRecipients(const std::vector<std::string>& recipients);
+    void setSubject(const std::string& subject);
+    // Only plain text is sent: an HTML body is sent as its text.
+    void setMessageBody(const std::string& body, bool isHTML);
+    void addAttachmentData(const std::vector<std::uint8_t>& data, const std::string& mimeType,
+                           const std::string& fileName);
+
+    // The message as it stands.
+    kits::MailMessage message() const;
+    // The file the last send wrote.
+    const std::optional<std::filesystem::path>& sentFile() const { return sentFile_; }
+
+    // The sheet's buttons (also the tests' way to press them).
+    void pressSend();
+    void pressCancel();
+    void pressSaveDraft();
+
+    void viewDidLoad() override;
+
+protected:
+    void cancelPressed() override { pressCancel(); }
+    void actionPressed() override { pressSend(); }
+
+private:
+    void finish(MailComposeResult result, const std::optional<foundation::Error>& error);
+
+    std::weak_ptr<MailComposeViewControllerDelegate> delegate_;
+    kits::MailMessage message_;
+    std::optional<std::filesystem::path> sentFile_;
+    std::shared_ptr<TextField> toField_;
+    std::shared_ptr<TextField> subjectField_;
+    std::shared_ptr<TextView> bodyView_;
+};
+
+}  // namespace ui

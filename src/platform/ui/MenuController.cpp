@@ -1,0 +1,7 @@
+#include "platform/ui/MenuController.h"
+
+namespace ui {
+
+MenuController& MenuController::sharedMenuController() { return foundation::Shared<MenuController>::instance(); }
+
+}  // namespace ui

@@ -1,0 +1,57 @@
+#include "platform/ui/SheetViewController.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+
+namespace ui {
+
+SheetViewController::SheetViewController(std::string title, std::string cancelTitle,
+                                         std::optional<std::string> actionTitle)
+    : barTitle_(std::move(title)), cancelTitle_(std::move(cancelTitle)), actionTitle_(std::move(actionTitle)) {}
+
+void SheetViewController::loadView() {
+    const Rect screen = Screen::mainScreen().bounds();
+    auto root = std::make_shared<View>(screen);
+    root->setBackgroundColor(graphics::Color::white());
+    root->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
+
+    auto bar = std::make_shared<View>(Rect(0, 0, screen.width(), kBarHeight));
+    bar->setBackgroundColor(graphics::Color::white(0.97));
+    bar->setAutoresizingMask(ViewAutoresizingFlexibleWidth);
+    auto title = std::make_shared<Label>(Rect(80, 0, screen.width() - 160, kBarHeight));
+    title->setText(barTitle_);
+    title->setFont(graphics::Font::boldSystemFont(17));
+    title->setTextAlignment(TextAlignment::Center);
+    bar->addSubview(title);
+
+    // The controller is held weakly by its buttons: the sheet owns them.
+    std::weak_ptr<ViewController> weakSelf = self<ViewController>();
+    cancelButton_ = std::make_shared<Button>(Rect(8, 0, 72, kBarHeight));
+    cancelButton_->setTitle(cancelTitle_, ControlStateNormal);
+    cancelButton_->addEventHandler(
+        [weakSelf](Control&) {
+            if (auto me = std::dynamic_pointer_cast<SheetViewController>(weakSelf.lock())) me->cancelPressed();
+        },
+        ControlEventTouchUpInside);
+    bar->addSubview(cancelButton_);
+    if (actionTitle_) {
+        actionButton_ = std::make_shared<Button>(Rect(screen.width() - 80, 0, 72, kBarHeight));
+        actionButton_->setTitle(*actionTitle_, ControlStateNormal);
+        actionButton_->setAutoresizingMask(ViewAutoresizingFlexibleLeftMargin);
+        actionButton_->addEventHandler(
+            [weakSelf](Control&) {
+                if (auto me = std::dynamic_pointer_cast<SheetViewController>(weakSelf.lock())) me->actionPressed();
+            },
+            ControlEventTouchUpInside);
+        bar->addSubview(actionButton_);
+    }
+    root->addSubview(bar);
+
+    content_ = std::make_shared<View>(Rect(0, kBarHeight, screen.width(), screen.height() - kBarHeight));
+    content_->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
+    root->addSubview(content_);
+    setView(root);
+}
+
+}  // namespace ui

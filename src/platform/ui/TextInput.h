@@ -1,0 +1,183 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Utf16.h"
+#include "platform/graphics/AttributedString.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/TextStyle.h"
+#include "platform/ui/Control.h"
+
+namespace ui {
+
+// The platform's keyboard traits, with its numbering.
+enum class KeyboardType {
+    Default = 0,
+    ASCIICapable = 1,
+    NumbersAndPunctuation = 2,
+    URL = 3,
+    NumberPad = 4,
+    PhonePad = 5,
+    NamePhonePad = 6,
+    EmailAddress = 7,
+    DecimalPad = 8,
+    Twitter = 9,
+    WebSearch = 10,
+};
+enum class KeyboardAppearance { Default = 0, Dark = 1, Light = 2 };
+enum class ReturnKeyType { Default = 0, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall };
+enum class TextAutocorrectionType { Default = 0, No = 1, Yes = 2 };
+enum class TextAutocapitalizationType { None = 0, Words = 1, Sentences = 2, AllCharacters = 3 };
+
+using TextPosition = std::size_t;  // a place in the text, in UTF-16 units
+
+// What text fields and text views share: the text, its traits, the selection and the
+// marked (uncommitted) text in UTF-16 units, first responder and the keyboard, and the
+// typing operations. Typing asks the subclass's delegate exactly as a key press would;
+// setting the text in code asks nobody.
+class TextInput : public Control {
+public:
+    using Control::Control;
+    ~TextInput() override;
+
+    const std::string& text() const { return text_; }
+    virtual void setText(const std::optional<std::string>& text);
+    // The text with attributes; when set, the text becomes its string.
+    std::optional<graphics::AttributedString> attributedText() const;
+    virtual void setAttributedText(const std::optional<graphics::AttributedString>& text);
+    std::size_t length() const;  // UTF-16 units
+    // What is drawn: the text, or one bullet per character with secure entry.
+    std::string displayText() const;
+    bool hasText() const { return !text_.empty(); }
+
+    const graphics::Font& font() const { return font_; }
+    void setFont(const graphics::Font& font) { font_ = font; setNeedsDisplay(); }
+    const graphics::Color& textColor() const { return textColor_; }
+    void setTextColor(const graphics::Color& color) { textColor_ = color; setNeedsDisplay(); }
+    graphics::TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(graphics::TextAlignment alignment) { alignment_ = alignment; setNeedsDisplay(); }
+
+    // Traits.
+    KeyboardType keyboardType() const { return keyboardType_; }
+    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+    KeyboardAppearance keyboardAppearance() const { return keyboardAppearance_; }
+    void setKeyboardAppearance(KeyboardAppearance appearance) { keyboardAppearance_ = appearance; }
+    ReturnKeyType returnKeyType() const { return returnKeyType_; }
+    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+    TextAutocorrectionType autocorrectionType() const { return autocorrection_; }
+    void setAutocorrectionType(TextAutocorrectionType type) { autocorrection_ = type; }
+    TextAutocapitalizationType autocapitalizationType() const { return autocapitalization_; }
+    void setAutocapitalizationType(TextAutocapitalizationType type) { autocapitalization_ = type; }
+    bool isSecureTextEntry() const { return secure_; }
+    bool secureTextEntry() const { return secure_; }
+    void setSecureTextEntry(bool secure) { secure_ = secure; setNeedsDisplay(); }
+    bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
+    void setEnablesReturnKeyAutomatically(bool on) { enablesReturnKeyAutomatically_ = on; }
+    // The return key is off while the text is empty and it enables automatically.
+    bool isReturnKeyEnabled() const { return !enablesReturnKeyAutomatically_ || hasText(); }
+
+    // A view shown instead of the keys (a date picker), and a bar above them.
+    std::shared_ptr<View> inputView() const { return inputView_; }
+    void setInputView(const std::shared_ptr<View>& view) { inputView_ = view; }
+    std::shared_ptr<View> inputAccessoryView() const { return inputAccessoryView_; }
+    void setInputAccessoryView(const std::shared_ptr<View>& view) { inputAccessoryView_ = view; }
+    // The height the keyboard takes for this input.
+    double keyboardHeight() const;
+
+    // Selection and marked text, in UTF-16 units. A selection of length 0 is the caret.
+    foundation::Range selectedRange() const { return selected_; }
+    void setSelectedRange(foundation::Range range);
+    // Absent when no text is marked.
+    std::optional<foundation::Range> markedTextRange() const { return marked_; }
+    // The text of a range (clamped).
+    std::string textInRange(foundation::Range range) const;
+
+    // Positions, the way the caret is saved and restored.
+    TextPosition beginningOfDocument() const { return 0; }
+    TextPosition endOfDocument() const { return length(); }
+    // Absent when the result would leave the text.
+    std::optional<TextPosition> positionFromPosition(TextPosition position, long offset) const;
+    long offsetFromPosition(TextPosition from, TextPosition toPosition) const;
+    foundation::Range textRangeFromPosition(TextPosition from, TextPosition toPosition) const;
+    foundation::Range selectedTextRange() const { return selected_; }
+    void setSelectedTextRange(foundation::Range range) { setSelectedRange(range); }
+
+    // The caret's rectangle at a position, in this view's coordinates: always finite.
+    virtual Rect caretRectForPosition(TextPosition position) const;
+
+    // First responder.
+    bool canBecomeFirstResponder() const override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    bool isFirstResponder() const override { return firstResponder_; }
+    bool isEditing() const { return firstResponder_; }
+
+    // Typing. Each goes through the delegate as the key would; false when vetoed or when
+    // this input is not being edited.
+    bool insertText(const std::string& text);
+    bool deleteBackward();
+    // Replaces the marked text (or the selection) with `text`, kept marked; the selection
+    // moves to `selectedRange` within it. An empty text removes the marked text.
+    bool setMarkedText(const std::string& text, foundation::Range selectedRange);
+    // Commits the marked text.
+    bool unmarkText();
+    virtual bool pressReturn() = 0;
+
+    // The edit menu's actions: "cut:", "copy:", "paste:", "select:", "selectAll:". A
+    // subclass that answers no for all of them never shows the menu.
+    virtual bool canPerformAction(const std::string& action, const Object* withSender) const;
+    // Runs an edit action when canPerformAction allows it (the menu's buttons and tests).
+    bool performEditAction(const std::string& action);
+    // What a long press does: shows the shared edit menu when some action is possible.
+    bool showEditMenu();
+
+    // Ends editing inside this view; `force` resigns without asking the delegate.
+    bool endEditing(bool force) override;
+    void willMoveToWindow(Window* newWindow) override;
+    // A long press on an input on the screen shows the edit menu.
+    void didMoveToWindow() override;
+    void touchesEnded(const TouchSet& touches, const Event* event) override;
+
+protected:
+    // The delegate's answers and the notices to it, per subclass.
+    virtual bool askShouldBeginEditing() { return true; }
+    virtual void notifyDidBeginEditing() {}
+    virtual bool askShouldEndEditing() { return true; }
+    virtual void notifyDidEndEditing() {}
+    virtual bool askShouldChange(foundation::Range range, const std::string& replacement) { return true; }
+    virtual void notifyDidChange() {}
+    virtual void notifyDidChangeSelection() {}
+    // Whether the return key types a line break (text views) or only presses return.
+    virtual bool returnKeyInsertsNewline() const { return true; }
+
+    // Replaces `range` and moves the caret after the replacement, after asking.
+    bool replace(foundation::Range range, const std::string& replacement);
+    void setTextSilently(std::string text);
+
+private:
+    std::string text_;
+    std::optional<graphics::AttributedString> attributed_;
+    graphics::Font font_ = graphics::Font::systemFont(17);
+    graphics::Color textColor_ = graphics::Color::black();
+    graphics::TextAlignment alignment_ = graphics::TextAlignment::Left;
+    KeyboardType keyboardType_ = KeyboardType::Default;
+    KeyboardAppearance keyboardAppearance_ = KeyboardAppearance::Default;
+    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+    TextAutocorrectionType autocorrection_ = TextAutocorrectionType::Default;
+    TextAutocapitalizationType autocapitalization_ = TextAutocapitalizationType::Sentences;
+    bool secure_ = false;
+    bool enablesReturnKeyAutomatically_ = false;
+    std::shared_ptr<View> inputView_;
+    std::shared_ptr<View> inputAccessoryView_;
+    foundation::Range selected_{0, 0};
+    std::optional<foundation::Range> marked_;
+    bool firstResponder_ = false;
+    bool forcing_ = false;
+    bool longPressInstalled_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,419 @@
+#include "platform/ui/WebDocument.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <gumbo.h>
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/TextLayout.h"
+
+namespace ui {
+namespace {
+
+constexpr double kBodyMargin = 8;
+constexpr double kBaseFontSize = 16;
+constexpr double kListIndent = 24;
+
+std::size_t utf16Length(const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) == 0x80) continue;
+        n += c >= 0xF0 ? 2 : 1;
+    }
+    return n;
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f'; }
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+double headingSize(GumboTag tag) {
+    switch (tag) {
+        case GUMBO_TAG_H1: return 32;
+        case GUMBO_TAG_H2: return 24;
+        case GUMBO_TAG_H3: return 18.72;
+        case GUMBO_TAG_H4: return 16;
+        case GUMBO_TAG_H5: return 13.28;
+        case GUMBO_TAG_H6: return 10.72;
+        default: return 0;
+    }
+}
+
+bool isBlock(GumboTag tag) {
+    switch (tag) {
+        case GUMBO_TAG_HTML: case GUMBO_TAG_BODY: case GUMBO_TAG_DIV: case GUMBO_TAG_P:
+        case GUMBO_TAG_H1: case GUMBO_TAG_H2: case GUMBO_TAG_H3: case GUMBO_TAG_H4:
+        case GUMBO_TAG_H5: case GUMBO_TAG_H6: case GUMBO_TAG_UL: case GUMBO_TAG_OL:
+        case GUMBO_TAG_LI: case GUMBO_TAG_DL: case GUMBO_TAG_DT: case GUMBO_TAG_DD:
+        case GUMBO_TAG_BLOCKQUOTE: case GUMBO_TAG_PRE: case GUMBO_TAG_SECTION:
+        case GUMBO_TAG_ARTICLE: case GUMBO_TAG_HEADER: case GUMBO_TAG_FOOTER: case GUMBO_TAG_NAV:
+        case GUMBO_TAG_ASIDE: case GUMBO_TAG_MAIN: case GUMBO_TAG_FIGURE: case GUMBO_TAG_FIGCAPTION:
+        case GUMBO_TAG_TABLE: case GUMBO_TAG_TR: case GUMBO_TAG_FORM: case GUMBO_TAG_HR:
+        case GUMBO_TAG_ADDRESS: case GUMBO_TAG_CENTER: case GUMBO_TAG_TBODY: case GUMBO_TAG_THEAD:
+        case GUMBO_TAG_TFOOT: case GUMBO_TAG_CAPTION:
+            return true;
+        default:
+            return false;
+    }
+}
+
+const char* attribute(const GumboElement& element, const char* name) {
+    const GumboAttribute* a = gumbo_get_attribute(&element.attributes, name);
+    return a ? a->value : nullptr;
+}
+
+}  // namespace
+
+// Walks the parse tree and collects blocks of styled text.
+class WebDocumentBuilder {
+public:
+    explicit WebDocumentBuilder(WebDocument& document) : doc_(document) {}
+
+    void walk(const GumboNode* node) {
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
+            addText(node->v.text.text);
+            return;
+        }
+        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT) return;
+        if (node->type == GUMBO_NODE_DOCUMENT) {
+            walkChildren(&node->v.document.children);
+            return;
+        }
+        const GumboElement& element = node->v.element;
+        GumboTag tag = element.tag;
+        switch (tag) {
+            case GUMBO_TAG_HEAD: headChildren(element); return;
+            case GUMBO_TAG_SCRIPT: case GUMBO_TAG_STYLE: case GUMBO_TAG_NOSCRIPT: case GUMBO_TAG_TEMPLATE:
+            case GUMBO_TAG_TITLE: case GUMBO_TAG_META: case GUMBO_TAG_LINK:
+                if (tag == GUMBO_TAG_TITLE && doc_.title_.empty()) doc_.title_ = collectText(node);
+                if (tag == GUMBO_TAG_META) meta(element);
+                return;
+            case GUMBO_TAG_BR:
+                appendRaw("\n");
+                return;
+            default: break;
+        }
+        if (const char* id = attribute(element, "id")) doc_.anchors_.emplace_back(id, doc_.blocks_.size());
+        if (tag == GUMBO_TAG_A) {
+            if (const char* name = attribute(element, "name")) doc_.anchors_.emplace_back(name, doc_.blocks_.size());
+        }
+
+        Style saved = style_;
+        bool block = isBlock(tag);
+        double margin = 0;
+        if (block) {
+            flush();
+            if (double size = headingSize(tag); size > 0) {
+                style_.size = size;
+                style_.bold = true;
+                margin = std::round(size * 0.67);
+            } else if (tag == GUMBO_TAG_P || tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL || tag == GUMBO_TAG_PRE ||
+                       tag == GUMBO_TAG_BLOCKQUOTE || tag == GUMBO_TAG_DL) {
+                margin = kBaseFontSize;
+            }
+            if (tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL || tag == GUMBO_TAG_BLOCKQUOTE || tag == GUMBO_TAG_DD) {
+                style_.indent += kListIndent;
+            }
+            if (tag == GUMBO_TAG_PRE) style_.pre = true;
+            pendingTop_ = std::max(pendingTop_, margin);
+            if (tag == GUMBO_TAG_LI) {
+                pendingBullet_ = true;
+            }
+        } else if (tag == GUMBO_TAG_B || tag == GUMBO_TAG_STRONG || tag == GUMBO_TAG_TH) {
+            style_.bold = true;
+        } else if (tag == GUMBO_TAG_I || tag == GUMBO_TAG_EM || tag == GUMBO_TAG_CITE) {
+            style_.italic = true;
+        } else if (tag == GUMBO_TAG_SMALL) {
+            style_.size = std::round(style_.size * 0.83);
+        }
+        if (tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH) addText(" ");
+
+        std::optional<std::size_t> link;
+        if (tag == GUMBO_TAG_A && attribute(element, "href")) {
+            WebDocument::Link l;
+            l.href = attribute(element, "href");
+            if (const char* target = attribute(element, "target")) l.target = target;
+            l.block = doc_.blocks_.size();
+            l.range.location = utf16Length(text_);
+            doc_.links_.push_back(l);
+            link = doc_.links_.size() - 1;
+            style_.link = link;
+        }
+        walkChildren(&element.children);
+        if (link) closeLink(*link);
+        if (tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH) addText(" ");
+        style_ = saved;
+        if (block) {
+            flush();
+            pendingTop_ = std::max(pendingTop_, margin);
+        }
+    }
+
+    void finish() {
+        flush();
+        if (!doc_.blocks_.empty()) doc_.blocks_.back().marginBottom = std::max(doc_.blocks_.back().marginBottom, pendingTop_);
+        // Links left without text (images, empty anchors) cannot be tapped or drawn.
+        std::vector<WebDocument::Link> kept;
+        for (auto& l : doc_.links_) {
+            if (l.range.length > 0) kept.push_back(l);
+        }
+        doc_.links_ = std::move(kept);
+    }
+
+private:
+    struct Style {
+        bool bold = false;
+        bool italic = false;
+        double size = kBaseFontSize;
+        double indent = 0;
+        bool pre = false;
+        std::optional<std::size_t> link;
+    };
+    struct Span {
+        graphics::TextRange range;
+        bool bold, italic;
+        double size;
+        std::optional<std::size_t> link;
+    };
+
+    void walkChildren(const GumboVector* children) {
+        for (unsigned i = 0; i < children->length; ++i) walk(static_cast<const GumboNode*>(children->data[i]));
+    }
+
+    void headChildren(const GumboElement& head) {
+        for (unsigned i = 0; i < head.children.length; ++i) {
+            auto* child = static_cast<const GumboNode*>(head.children.data[i]);
+            if (child->type != GUMBO_NODE_ELEMENT) continue;
+            if (child->v.element.tag == GUMBO_TAG_TITLE && doc_.title_.empty()) doc_.title_ = collectText(child);
+            if (child->v.element.tag == GUMBO_TAG_META) meta(child->v.element);
+        }
+    }
+
+    void meta(const GumboElement& element) {
+        const char* name = attribute(element, "name");
+        const char* content = attribute(element, "content");
+        if (name && content && lower(name) == "viewport" && lower(content).find("width=device-width") != std::string::npos) {
+            doc_.deviceWidth_ = true;
+        }
+    }
+
+    static std::string collectText(const GumboNode* node) {
+        std::string out;
+        const GumboVector& children = node->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i) {
+            auto* child = static_cast<const GumboNode*>(children.data[i]);
+            if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE) out += child->v.text.text;
+        }
+        // Collapsed and trimmed, as the page's title reads.
+        std::string collapsed;
+        for (char c : out) {
+            if (isSpace(c)) {
+                if (!collapsed.empty() && collapsed.back() != ' ') collapsed += ' ';
+            } else {
+                collapsed += c;
+            }
+        }
+        while (!collapsed.empty() && collapsed.back() == ' ') collapsed.pop_back();
+        return collapsed;
+    }
+
+    void addText(const std::string& raw) {
+        std::string text;
+        if (style_.pre) {
+            text = raw;
+        } else {
+            for (char c : raw) {
+                if (isSpace(c)) {
+                    bool atStart = text_.empty() && text.empty();
+                    bool afterSpace = !text.empty() ? text.back() == ' ' || text.back() == '\n'
+                                                    : (!text_.empty() && (text_.back() == ' ' || text_.back() == '\n'));
+                    if (!atStart && !afterSpace) text += ' ';
+                } else {
+                    text += c;
+                }
+            }
+        }
+        appendRaw(text);
+    }
+
+    void appendRaw(const std::string& text) {
+        if (text.empty()) return;
+        if (pendingBullet_ && text_.empty()) {
+            pendingBullet_ = false;
+            appendStyled("\u2022 ");
+        }
+        appendStyled(text);
+    }
+
+    void appendStyled(const std::string& text) {
+        std::size_t start = utf16Length(text_);
+        text_ += text;
+        spans_.push_back({{start, utf16Length(text)}, style_.bold, style_.italic, style_.size, style_.link});
+        blockIndent_ = style_.indent;
+    }
+
+    void closeLink(std::size_t index) {
+        auto& l = doc_.links_[index];
+        if (l.block != doc_.blocks_.size()) {
+            l.range.length = 0;  // spans a block break: dropped
+            return;
+        }
+        std::size_t end = utf16Length(text_);
+        l.range.length = end > l.range.location ? end - l.range.location : 0;
+    }
+
+    void flush() {
+        // Trailing spaces are not shown.
+        while (!text_.empty() && text_.back() == ' ' && !style_.pre) text_.pop_back();
+        if (text_.empty() || text_ == "\n") {
+            text_.clear();
+            spans_.clear();
+            return;
+        }
+        graphics::Font base = graphics::Font::systemFont(kBaseFontSize);
+        WebDocument::Block block;
+        block.text = graphics::AttributedString(text_, base, graphics::Color::black());
+        std::size_t total = block.text.length();
+        const graphics::Color linkColor = graphics::Color::rgb255(0, 0, 238);
+        for (const auto& s : spans_) {
+            if (s.range.location >= total) continue;
+            graphics::TextRange r{s.range.location, std::min(s.range.length, total - s.range.location)};
+            if (s.bold || s.italic || s.size != kBaseFontSize) {
+                graphics::Font f = s.bold ? graphics::Font::boldSystemFont(s.size)
+                                          : (s.italic ? graphics::Font::italicSystemFont(s.size)
+                                                      : graphics::Font::systemFont(s.size));
+                block.text.setFont(f, r);
+            }
+            if (s.link) {
+                block.text.setColor(linkColor, r);
+                block.text.setUnderline(graphics::UnderlineStyle::Single, r);
+                block.text.setLink(doc_.links_[*s.link].href, r);
+            }
+        }
+        for (auto& l : doc_.links_) {
+            if (l.block == doc_.blocks_.size() && l.range.location < total && l.range.length > 0) {
+                l.range.length = std::min(l.range.length, total - l.range.location);
+                l.text = textOfRange(text_, l.range);
+            }
+        }
+        block.marginTop = pendingTop_;
+        block.indent = blockIndent_;
+        if (!doc_.blocks_.empty()) doc_.blocks_.back().marginBottom = 0;
+        doc_.blocks_.push_back(std::move(block));
+        pendingTop_ = 0;
+        text_.clear();
+        spans_.clear();
+    }
+
+    static std::string textOfRange(const std::string& text, graphics::TextRange range) {
+        std::string out;
+        std::size_t unit = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            auto c = static_cast<unsigned char>(text[i]);
+            std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            if (unit >= range.location && unit < range.end()) out.append(text, i, len);
+            unit += len == 4 ? 2 : 1;
+            i += len;
+        }
+        return out;
+    }
+
+    WebDocument& doc_;
+    Style style_;
+    std::string text_;
+    std::vector<Span> spans_;
+    double pendingTop_ = 0;
+    double blockIndent_ = 0;
+    bool pendingBullet_ = false;
+};
+
+WebDocument WebDocument::parse(const std::string& html) {
+    WebDocument document;
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
+    WebDocumentBuilder builder(document);
+    builder.walk(output->document);
+    builder.finish();
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    return document;
+}
+
+int WebDocument::removeLinkTargets(const std::string& target) {
+    int removed = 0;
+    for (auto& l : links_) {
+        if (l.target && *l.target == target) {
+            l.target.reset();
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+double WebDocument::layout(double width) {
+    width_ = width;
+    double y = kBodyMargin;
+    double previousBottom = 0;
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+        Block& b = blocks_[i];
+        y += i == 0 ? b.marginTop : std::max(previousBottom, b.marginTop);
+        double w = std::max(1.0, width - 2 * kBodyMargin - b.indent);
+        auto metrics = graphics::TextLayout::measure(b.text, graphics::Size{w, graphics::TextLayout::unlimited});
+        b.frame = Rect(kBodyMargin + b.indent, y, w, std::ceil(metrics.size.height));
+        y += b.frame.height();
+        previousBottom = b.marginBottom;
+    }
+    height_ = std::ceil(y + previousBottom + kBodyMargin);
+    return height_;
+}
+
+std::optional<double> WebDocument::anchorOffset(const std::string& name) const {
+    for (const auto& [anchor, block] : anchors_) {
+        if (anchor != name) continue;
+        if (block < blocks_.size()) return blocks_[block].frame.y();
+        return height_;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> WebDocument::linkAt(Point point) const {
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+        const Rect& f = blocks_[b].frame;
+        if (point.y < f.y() || point.y >= f.y() + f.height() || point.x < f.x() || point.x >= f.x() + f.width()) continue;
+        auto index = graphics::TextLayout::indexAtPoint(blocks_[b].text, f.width(),
+                                                        graphics::Point{point.x - f.x(), point.y - f.y()});
+        if (!index) return std::nullopt;
+        for (std::size_t i = 0; i < links_.size(); ++i) {
+            const Link& l = links_[i];
+            if (l.block == b && *index >= l.range.location && *index < l.range.end()) return i;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<Rect> WebDocument::linkRect(std::size_t index) const {
+    if (index >= links_.size() || links_[index].block >= blocks_.size()) return std::nullopt;
+    const Rect& f = blocks_[links_[index].block].frame;
+    // Searched on a grid: the text layout answers positions, not boxes.
+    for (double y = 2; y < f.height(); y += 4) {
+        for (double x = 1; x < f.width(); x += 3) {
+            Point p{f.x() + x, f.y() + y};
+            if (auto hit = linkAt(p); hit && *hit == index) return Rect(p.x - 1, p.y - 1, 2, 2);
+        }
+    }
+    return std::nullopt;
+}
+
+void WebDocument::draw(graphics::Context& context) const {
+    for (const auto& b : blocks_) {
+        graphics::TextLayout::draw(context, b.text, graphics::Rect(b.frame.x(), b.frame.y(), b.frame.width(), b.frame.height()));
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,276 @@
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "platform/display/Renderer.h"
+#include "platform/display/Screenshot.h"
+#include "platform/graphics/Context.h"
+#include "platform/graphics/ImageIO.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WebView.h"
+#include "support/Fixtures.h"
+#include "support/TestFixture.h"
+
+namespace {
+
+using graphics::Color;
+using graphics::Image;
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+Rgba at(const Image& image, int x, int y) {
+    const std::uint8_t* p = image.pixel(x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+::testing::AssertionResult near(const Rgba& got, const Rgba& want, int tolerance = 3) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance && std::abs(got.a - want.a) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << "," << got.a
+                                         << ") want (" << want.r << "," << want.g << "," << want.b << ","
+                                         << want.a << ")";
+}
+
+std::shared_ptr<ui::View> box(double x, double y, double w, double h, const Color& color) {
+    auto view = std::make_shared<ui::View>(ui::Rect(x, y, w, h));
+    view->setBackgroundColor(color);
+    return view;
+}
+
+// A view class the renderer does not know: it draws itself through the hook.
+class CrossView : public ui::View {
+public:
+    using ui::View::View;
+    void drawRect(const ui::Rect& rect) override {
+        graphics::Context* context = graphics::Context::current();
+        ASSERT_NE(context, nullptr);
+        context->setFillColor(Color::blue());
+        context->fillRect(graphics::Rect(0, 0, rect.width() / 2, rect.height()));
+        ++draws;
+    }
+    int draws = 0;
+};
+
+class RendererTest : public testsupport::Fixture {};
+
+TEST_F(RendererTest, DrawsBackgroundsAtTheScaleOnAWhiteGround) {
+    auto root = box(0, 0, 20, 10, Color::red());
+    root->addSubview(box(10, 0, 10, 10, Color::green()));
+    display::Renderer renderer;
+    Image image = renderer.snapshot(*root, 2);
+    ASSERT_EQ(image.width(), 40);
+    ASSERT_EQ(image.height(), 20);
+    EXPECT_TRUE(near(at(image, 5, 5), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(at(image, 30, 5), {0, 255, 0, 255}));
+
+    auto clear = std::make_shared<ui::View>(ui::Rect(0, 0, 4, 4));
+    EXPECT_TRUE(near(at(renderer.snapshot(*clear, 1), 1, 1), {255, 255, 255, 255}));
+    EXPECT_TRUE(near(at(renderer.snapshot(*clear, 1, false), 1, 1), {0, 0, 0, 0}));
+}
+
+// Each case: a red child at (10,10) 20×20 on a white 40×40 root, changed one way, and the
+// colour expected at one pixel (scale 1).
+struct ChildCase {
+    const char* name;
+    std::function<void(ui::View& root, ui::View& child)> change;
+    int x, y;
+    Rgba expected;
+};
+
+class ChildCases : public RendererTest, public ::testing::WithParamInterface<ChildCase> {};
+
+TEST_P(ChildCases, RendersAsExpected) {
+    auto root = box(0, 0, 40, 40, Color::white());
+    auto child = box(10, 10, 20, 20, Color::red());
+    root->addSubview(child);
+    GetParam().change(*root, *child);
+    display::Renderer renderer;
+    Image image = renderer.snapshot(*root, 1);
+    EXPECT_TRUE(near(at(image, GetParam().x, GetParam().y), GetParam().expected)) << GetParam().name;
+}
+
+const ChildCase kChildCases[] = {
+    {"plain", [](ui::View&, ui::View&) {}, 20, 20, {255, 0, 0, 255}},
+    {"hidden", [](ui::View&, ui::View& c) { c.setHidden(true); }, 20, 20, {255, 255, 255, 255}},
+    {"half alpha", [](ui::View&, ui::View& c) { c.setAlpha(0.5); }, 20, 20, {255, 128, 128, 255}},
+    {"alpha groups the subtree",
+     [](ui::View&, ui::View& c) {
+         c.addSubview(box(0, 0, 20, 20, Color::blue()));
+         c.setAlpha(0.5);
+     },
+     20, 20, {128, 128, 255, 255}},
+    {"translated", [](ui::View&, ui::View& c) { c.setTransform(ui::AffineTransform::makeTranslation(15, 0)); }, 12,
+     20, {255, 255, 255, 255}},
+    {"scaled about the centre", [](ui::View&, ui::View& c) { c.setTransform(ui::AffineTransform::makeScale(1.8, 1.8)); },
+     3, 20, {255, 0, 0, 255}},
+    {"subview outside drawn without clipping",
+     [](ui::View&, ui::View& c) { c.addSubview(box(22, 0, 5, 5, Color::blue())); }, 34, 12, {0, 0, 255, 255}},
+    {"subview outside clipped",
+     [](ui::View&, ui::View& c) {
+         c.addSubview(box(22, 0, 5, 5, Color::blue()));
+         c.setClipsToBounds(true);
+     },
+     34, 12, {255, 255, 255, 255}},
+    {"bounds origin scrolls the content",
+     [](ui::View&, ui::View& c) {
+         c.addSubview(box(0, 10, 20, 10, Color::blue()));
+         c.setBounds(ui::Rect(0, 10, 20, 20));
+     },
+     20, 12, {0, 0, 255, 255}},
+    {"border over the subviews",
+     [](ui::View&, ui::View& c) {
+         c.addSubview(box(0, 0, 20, 20, Color::blue()));
+         c.layer().setBorderWidth(3);
+         c.layer().setBorderColor(Color::green());
+     },
+     11, 20, {0, 255, 0, 255}},
+    {"corner radius leaves the corner", [](ui::View&, ui::View& c) { c.layer().setCornerRadius(8); }, 11, 11,
+     {255, 255, 255, 255}},
+    {"unknown class draws through its hook",
+     [](ui::View&, ui::View& c) { c.addSubview(std::make_shared<CrossView>(ui::Rect(0, 0, 20, 20))); }, 12, 20,
+     {0, 0, 255, 255}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Views, ChildCases, ::testing::ValuesIn(kChildCases),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p) name += std::isalnum(*p) ? *p : '_';
+                             return name;
+                         });
+
+TEST_F(RendererTest, ImagesFollowTheContentModeAndAreCachedWhileShown) {
+    Image image(2, 2);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) {
+            std::uint8_t* p = image.pixel(x, y);
+            p[0] = 0, p[1] = 0, p[2] = 255, p[3] = 255;
+        }
+    }
+    auto root = box(0, 0, 40, 20, Color::white());
+    auto imageView = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 40, 20));
+    imageView->setImage(image);
+    imageView->setContentMode(ui::ContentMode::ScaleAspectFit);
+    root->addSubview(imageView);
+    display::Renderer renderer;
+    Image shot = renderer.snapshot(*root, 1);
+    EXPECT_TRUE(near(at(shot, 20, 10), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(at(shot, 3, 10), {255, 255, 255, 255}));
+    EXPECT_EQ(renderer.cachedSurfaceCount(), 1u);
+    renderer.snapshot(*root, 1);
+    EXPECT_EQ(renderer.cachedSurfaceCount(), 1u);
+    imageView->removeFromSuperview();
+    renderer.snapshot(*root, 1);
+    renderer.snapshot(*root, 1);
+    EXPECT_EQ(renderer.cachedSurfaceCount(), 0u);
+}
+
+TEST_F(RendererTest, LabelTextIsDrawnInItsColourAndCentredVertically) {
+    auto root = box(0, 0, 100, 40, Color::white());
+    auto label = std::make_shared<ui::Label>(ui::Rect(0, 0, 100, 40));
+    label->setText(std::string("MMMM"));
+    label->setTextColor(Color::red());
+    label->setFont(graphics::Font::boldSystemFont(20));
+    root->addSubview(label);
+    display::Renderer renderer;
+    Image shot = renderer.snapshot(*root, 1);
+    int redTop = -1, redBottom = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            Rgba p = at(shot, x, y);
+            if (p.r > 200 && p.g < 60 && p.b < 60) {
+                if (redTop < 0) redTop = y;
+                redBottom = y;
+            }
+        }
+    }
+    ASSERT_GE(redTop, 0) << "no text drawn";
+    EXPECT_GT(redTop, 5);
+    EXPECT_LT(redBottom, 35);
+}
+
+// A small screen: a coloured ground, a label, and a button with a bordered, rounded
+// background. Compared with the reference within a tolerance, so that small changes of
+// anti-aliasing do not fail it. Set LIRVANE_UPDATE_SCREENSHOTS=1 to rewrite the reference.
+TEST_F(RendererTest, SmallScreenMatchesItsReference) {
+    auto root = box(0, 0, 160, 120, Color::rgb255(240, 240, 250));
+    auto label = std::make_shared<ui::Label>(ui::Rect(10, 10, 140, 30));
+    label->setText(std::string("Lirvane"));
+    label->setFont(graphics::Font::boldSystemFont(22));
+    label->setTextAlignment(graphics::TextAlignment::Center);
+    label->setTextColor(Color::rgb255(40, 40, 60));
+    root->addSubview(label);
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    button->setFrame(ui::Rect(30, 60, 100, 40));
+    button->setTitle(std::string("Follow"), 0);
+    button->setTitleColor(Color::white(), 0);
+    button->setBackgroundColor(Color::rgb255(30, 120, 220));
+    button->layer().setCornerRadius(8);
+    button->layer().setBorderWidth(2);
+    button->layer().setBorderColor(Color::rgb255(10, 60, 140));
+    root->addSubview(button);
+
+    Image shot = display::Screenshot::capture(*root, 2);
+    auto reference = testsupport::fixturePath("screenshots/small_screen.png");
+    if (std::getenv("LIRVANE_UPDATE_SCREENSHOTS")) {
+        ASSERT_TRUE(display::Screenshot::writePNG(shot, reference));
+    }
+    auto expected = graphics::decodeImageFile(reference);
+    ASSERT_TRUE(expected) << "missing reference " << reference;
+    ASSERT_EQ(shot.width(), expected->width());
+    ASSERT_EQ(shot.height(), expected->height());
+    long off = 0;
+    long worst = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const std::uint8_t* a = shot.pixel(x, y);
+            const std::uint8_t* b = expected->pixel(x, y);
+            int d = 0;
+            for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(a[c]) - int(b[c])));
+            worst = std::max<long>(worst, d);
+            if (d > 16) ++off;
+        }
+    }
+    // At most 0.5 % of the pixels may differ visibly.
+    EXPECT_LE(off, long(shot.width()) * shot.height() / 200) << "worst difference " << worst;
+}
+
+TEST_F(RendererTest, AWebViewShowsItsPageThroughItsDrawHook) {
+    auto root = box(0, 0, 200, 100, Color::white());
+    auto webView = std::make_shared<ui::WebView>(ui::Rect(0, 0, 200, 100));
+    root->addSubview(webView);
+    display::Renderer renderer;
+    auto darkPixels = [&] {
+        Image shot = renderer.snapshot(*root, 1);
+        long dark = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) dark += at(shot, x, y).r < 100 ? 1 : 0;
+        }
+        return dark;
+    };
+    EXPECT_EQ(darkPixels(), 0);
+    webView->loadHTMLString("<h1>Title</h1><p>Some words</p>", std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
+    EXPECT_GT(darkPixels(), 50);
+}
+
+TEST_F(RendererTest, ScreenshotWriterRefusesEmptyImagesAndUnwritablePaths) {
+    EXPECT_FALSE(display::Screenshot::writePNG(Image(), sandbox() / "empty.png"));
+    EXPECT_FALSE(display::Screenshot::writePNG(Image(2, 2), sandbox() / "missing" / "dir" / "x.png"));
+    ASSERT_TRUE(display::Screenshot::writePNG(Image(2, 2), sandbox() / "ok.png"));
+    auto back = graphics::decodeImageFile(sandbox() / "ok.png");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 2);
+    EXPECT_FALSE(std::filesystem::exists(sandbox() / "ok.png.part"));
+}
+
+}  // namespace

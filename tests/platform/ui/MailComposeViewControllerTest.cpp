@@ -1,0 +1,108 @@
+#include "platform/ui/MailComposeViewController.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Config.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
+#include "UiTestSupport.h"
+
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class RecordingMailDelegate : public ui::MailComposeViewControllerDelegate {
+public:
+    std::vector<ui::MailComposeResult> results;
+    std::optional<foundation::Error> error;
+    void mailComposeController(ui::MailComposeViewController& controller, ui::MailComposeResult result,
+                               const std::optional<foundation::Error>& e) override {
+        results.push_back(result);
+        error = e;
+        controller.dismissViewControllerAnimated(true);
+    }
+};
+
+
+class MailComposeViewControllerTest : public uitest::UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        root = std::make_shared<ui::ViewController>();
+        window = showInWindow(root);
+    }
+    std::shared_ptr<ui::ViewController> root;
+    std::shared_ptr<ui::Window> window;
+};
+
+TEST_F(MailComposeViewControllerTest, SentMailIsWrittenToTheOutbox) {
+    ASSERT_TRUE(ui::MailComposeViewController::canSendMail());
+    auto mail = std::make_shared<ui::MailComposeViewController>();
+    auto delegate = std::make_shared<RecordingMailDelegate>();
+    mail->setMailComposeDelegate(delegate);
+    mail->setToRecipients({"support@example.com"});
+    mail->setSubject("Help");
+    mail->setMessageBody("Line one\nこんにちは", false);
+    mail->addAttachmentData({1, 2, 3}, "text/plain", "log.txt");
+    root->presentViewController(mail, true);
+    advance(1);
+    ASSERT_EQ(root->presentedViewController(), mail);
+
+    // The send button of the sheet's bar.
+    const ui::Rect send = mail->actionButton()->convertRectToView(mail->actionButton()->bounds(), nullptr);
+    window->tap({send.x() + 5, send.y() + 5});
+    ASSERT_EQ(delegate->results, std::vector<ui::MailComposeResult>{ui::MailComposeResult::Sent});
+    ASSERT_TRUE(mail->sentFile().has_value());
+    EXPECT_EQ(mail->sentFile()->extension(), ".eml");
+    const std::string eml = readFile(*mail->sentFile());
+    EXPECT_NE(eml.find("To: support@example.com\r\n"), std::string::npos);
+    EXPECT_NE(eml.find("Subject: Help\r\n"), std::string::npos);
+    EXPECT_NE(eml.find("log.txt"), std::string::npos);
+    advance(1);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST_F(MailComposeViewControllerTest, EditsInTheSheetAreSent) {
+    auto mail = std::make_shared<ui::MailComposeViewController>();
+    mail->setToRecipients({"a@example.com"});
+    mail->setMessageBody("body", false);
+    root->presentViewController(mail, false);
+    auto to = std::dynamic_pointer_cast<ui::TextField>(mail->contentView()->subviews().at(0));
+    ASSERT_TRUE(to);
+    to->setText("a@example.com, b@example.com");
+    const auto message = mail->message();
+    EXPECT_EQ(message.toRecipients, (std::vector<std::string>{"a@example.com", "b@example.com"}));
+    EXPECT_FALSE(message.subject.has_value());
+    EXPECT_EQ(message.body, "body");
+}
+
+TEST_F(MailComposeViewControllerTest, MailResultsForCancelSaveAndFailure) {
+    auto mail = std::make_shared<ui::MailComposeViewController>();
+    auto delegate = std::make_shared<RecordingMailDelegate>();
+    mail->setMailComposeDelegate(delegate);
+    mail->pressCancel();
+    mail->pressSaveDraft();
+    // No recipient: the outbox refuses and the delegate hears of the failure.
+    mail->pressSend();
+    const std::vector<ui::MailComposeResult> expected = {
+        ui::MailComposeResult::Cancelled, ui::MailComposeResult::Saved, ui::MailComposeResult::Failed};
+    EXPECT_EQ(delegate->results, expected);
+    ASSERT_TRUE(delegate->error.has_value());
+    EXPECT_EQ(delegate->error->domain, kits::kOutboxErrorDomain);
+    EXPECT_FALSE(mail->sentFile().has_value());
+}
+
+TEST_F(MailComposeViewControllerTest, CanSendFollowsSettings) {
+    foundation::Config::shared().set("mail.canSend", false);
+    EXPECT_FALSE(ui::MailComposeViewController::canSendMail());
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+#include "platform/ui/TextField.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Utf16.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/MenuController.h"
+#include "platform/ui/Pasteboard.h"
+#include "UiTestSupport.h"
+
+namespace {
+
+using foundation::Range;
+
+// Records the calls and answers as told.
+class RecordingFieldDelegate : public ui::TextFieldDelegate {
+public:
+    std::vector<std::string> calls;
+    bool allowBegin = true;
+    bool allowEnd = true;
+    bool allowReturn = true;
+    std::size_t maxLength = 1000;
+
+    bool textFieldShouldBeginEditing(ui::TextField&) override { calls.push_back("shouldBegin"); return allowBegin; }
+    void textFieldDidBeginEditing(ui::TextField&) override { calls.push_back("didBegin"); }
+    bool textFieldShouldEndEditing(ui::TextField&) override { calls.push_back("shouldEnd"); return allowEnd; }
+    void textFieldDidEndEditing(ui::TextField&) override { calls.push_back("didEnd"); }
+    bool textFieldShouldReturn(ui::TextField&) override { calls.push_back("return"); return allowReturn; }
+    bool textField(ui::TextField& field, Range range, const std::string& replacement) override {
+        calls.push_back("change " + std::to_string(range.location) + "," + std::to_string(range.length) + " '" +
+                        replacement + "'");
+        // The length limit a screen applies: the text as it would become.
+        const std::string next = foundation::utf16::replacing(field.text(), range, replacement);
+        return foundation::utf16::length(next) <= maxLength;
+    }
+};
+
+class TextFieldTest : public uitest::UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        field = std::make_shared<ui::TextField>(ui::Rect(0, 0, 200, 30));
+        delegate = std::make_shared<RecordingFieldDelegate>();
+        field->setDelegate(delegate);
+    }
+    std::shared_ptr<ui::TextField> field;
+    std::shared_ptr<RecordingFieldDelegate> delegate;
+};
+
+TEST_F(TextFieldTest, TypingGoesThroughTheDelegateInUtf16Units) {
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(field->insertText("a"));
+    EXPECT_TRUE(field->insertText("😀"));  // two units
+    EXPECT_TRUE(field->insertText("日"));
+    EXPECT_EQ(field->text(), "a😀日");
+    EXPECT_EQ(field->length(), 4u);
+    EXPECT_EQ(field->selectedRange(), (Range{4, 0}));
+    const std::vector<std::string> expected = {"shouldBegin", "didBegin", "change 0,0 'a'", "change 1,0 '😀'",
+                                               "change 3,0 '日'"};
+    EXPECT_EQ(delegate->calls, expected);
+}
+
+TEST_F(TextFieldTest, DeleteBackwardRemovesWholeCharacters) {
+    struct Case {
+        std::string text;
+        std::string after;
+        Range range;  // what the delegate is asked about
+    };
+    const std::vector<Case> cases = {
+        {"ab", "a", {1, 1}},
+        {"a😀", "a", {1, 2}},
+        {"a👍🏽", "a", {1, 4}},            // emoji with skin tone
+        {"a👨‍👩‍👧", "a", {1, 8}},          // joined family
+        {"e\u0301", "", {0, 2}},          // letter with accent
+        {"日本", "日", {1, 1}},
+    };
+    for (const auto& c : cases) {
+        field->setText(c.text);
+        ASSERT_TRUE(field->becomeFirstResponder());
+        delegate->calls.clear();
+        EXPECT_TRUE(field->deleteBackward()) << c.text;
+        EXPECT_EQ(field->text(), c.after) << c.text;
+        ASSERT_EQ(delegate->calls.size(), 1u);
+        EXPECT_EQ(delegate->calls[0], "change " + std::to_string(c.range.location) + "," +
+                                          std::to_string(c.range.length) + " ''");
+        field->resignFirstResponder();
+    }
+}
+
+TEST_F(TextFieldTest, VetoedChangeLeavesTextAndSelection) {
+    delegate->maxLength = 3;
+    field->setText("ab");
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(field->insertText("c"));
+    EXPECT_FALSE(field->insertText("d"));
+    EXPECT_EQ(field->text(), "abc");
+    EXPECT_EQ(field->selectedRange(), (Range{3, 0}));
+    // Replacing a selection keeps the length.
+    field->setSelectedRange({1, 1});
+    EXPECT_TRUE(field->insertText("X"));
+    EXPECT_EQ(field->text(), "aXc");
+    EXPECT_EQ(field->selectedRange(), (Range{2, 0}));
+}
+
+TEST_F(TextFieldTest, MarkedTextIsReplacedThenCommitted) {
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->insertText("x");
+    // Kana composition: each step replaces the marked text.
+    EXPECT_TRUE(field->setMarkedText("に", {1, 0}));
+    EXPECT_EQ(field->markedTextRange(), (Range{1, 1}));
+    EXPECT_TRUE(field->setMarkedText("にほ", {2, 0}));
+    EXPECT_EQ(field->markedTextRange(), (Range{1, 2}));
+    EXPECT_EQ(field->selectedRange(), (Range{3, 0}));
+    EXPECT_TRUE(field->setMarkedText("日本", {2, 0}));
+    EXPECT_EQ(field->text(), "x日本");
+    EXPECT_TRUE(field->unmarkText());
+    EXPECT_FALSE(field->markedTextRange().has_value());
+    EXPECT_EQ(field->selectedRange(), (Range{3, 0}));
+    // The delegate saw each replacement of the marked range.
+    EXPECT_EQ(delegate->calls.back(), "change 1,2 '日本'");
+    // Text typed over marked text replaces it.
+    field->setMarkedText("😀", {2, 0});
+    EXPECT_EQ(field->markedTextRange(), (Range{3, 2}));
+    field->insertText("!");
+    EXPECT_EQ(field->text(), "x日本!");
+    EXPECT_FALSE(field->markedTextRange().has_value());
+}
+
+TEST_F(TextFieldTest, ReturnAsksTheDelegateAndSendsEndOnExit) {
+    int exits = 0;
+    field->addEventHandler([&](ui::Control&) { ++exits; }, ui::ControlEventEditingDidEndOnExit);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(field->insertText("\n"));  // the return key, not a line break
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(exits, 1);
+    delegate->allowReturn = false;
+    EXPECT_FALSE(field->pressReturn());
+    EXPECT_EQ(exits, 1);
+}
+
+TEST_F(TextFieldTest, ReturnKeyOffWhileEmptyWhenEnabledAutomatically) {
+    field->setEnablesReturnKeyAutomatically(true);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_FALSE(field->pressReturn());
+    field->insertText("a");
+    EXPECT_TRUE(field->pressReturn());
+}
+
+TEST_F(TextFieldTest, SettingTextInCodeAsksNobody) {
+    field->setText("hello");
+    EXPECT_TRUE(delegate->calls.empty());
+    EXPECT_EQ(field->selectedRange(), (Range{5, 0}));
+    // Typing needs first responder.
+    EXPECT_FALSE(field->insertText("x"));
+    EXPECT_EQ(field->text(), "hello");
+}
+
+TEST_F(TextFieldTest, BeginAndEndCanBeRefused) {
+    delegate->allowBegin = false;
+    EXPECT_FALSE(field->becomeFirstResponder());
+    EXPECT_FALSE(field->isFirstResponder());
+    delegate->allowBegin = true;
+    ASSERT_TRUE(field->becomeFirstResponder());
+    delegate->allowEnd = false;
+    EXPECT_FALSE(field->resignFirstResponder());
+    EXPECT_TRUE(field->isFirstResponder());
+    // endEditing with force does not ask.
+    field->endEditing(true);
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(delegate->calls.back(), "didEnd");
+}
+
+TEST_F(TextFieldTest, DisabledFieldDoesNotEdit) {
+    field->setEnabled(false);
+    EXPECT_FALSE(field->becomeFirstResponder());
+}
+
+TEST_F(TextFieldTest, ClearButtonAsksThenEmpties) {
+    field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    field->setText("abc");
+    EXPECT_FALSE(field->isClearButtonShown());
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(field->isClearButtonShown());
+    EXPECT_TRUE(field->pressClearButton());
+    EXPECT_EQ(field->text(), "");
+}
+
+TEST_F(TextFieldTest, LeftViewPadsTheTextAndTheCaret) {
+    auto padding = std::make_shared<ui::View>(ui::Rect(0, 0, 10, 20));
+    field->setLeftView(padding);
+    field->setLeftViewMode(ui::TextFieldViewMode::Always);
+    EXPECT_DOUBLE_EQ(field->textRectForBounds(field->bounds()).x(), 10);
+    field->setText("ab");
+    const ui::Rect start = field->caretRectForPosition(0);
+    const ui::Rect end = field->caretRectForPosition(2);
+    EXPECT_DOUBLE_EQ(start.x(), 10);
+    EXPECT_GT(end.x(), start.x());
+    EXPECT_GT(end.height(), 0);
+}
+
+TEST_F(TextFieldTest, PositionsAndRanges) {
+    field->setText("a😀b");
+    EXPECT_EQ(field->positionFromPosition(field->beginningOfDocument(), 3), std::optional<ui::TextPosition>(3));
+    EXPECT_FALSE(field->positionFromPosition(0, 5).has_value());
+    EXPECT_FALSE(field->positionFromPosition(0, -1).has_value());
+    EXPECT_EQ(field->textRangeFromPosition(3, 1), (Range{1, 2}));
+    EXPECT_EQ(field->offsetFromPosition(0, 4), 4);
+    field->setSelectedTextRange({1, 2});
+    EXPECT_EQ(field->textInRange(field->selectedTextRange()), "😀");
+    // Out-of-range selections are clamped.
+    field->setSelectedRange({10, 3});
+    EXPECT_EQ(field->selectedRange(), (Range{4, 0}));
+}
+
+TEST_F(TextFieldTest, EditMenuCopiesAndPastes) {
+    field->setText("hello world");
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->setSelectedRange({0, 5});
+    EXPECT_TRUE(field->performEditAction("copy:"));
+    EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), std::optional<std::string>("hello"));
+    field->setSelectedRange({11, 0});
+    EXPECT_TRUE(field->performEditAction("paste:"));
+    EXPECT_EQ(field->text(), "hello worldhello");
+    EXPECT_TRUE(field->showEditMenu());
+    EXPECT_TRUE(ui::MenuController::sharedMenuController().isMenuVisible());
+}
+
+// A field that never offers the edit menu, so nothing can be pasted into it.
+class NoMenuField : public ui::TextField {
+public:
+    bool canPerformAction(const std::string&, const ui::Object*) const override {
+        ui::MenuController::sharedMenuController().setMenuVisible(false);
+        return false;
+    }
+};
+
+TEST_F(TextFieldTest, FieldWithoutMenuRefusesPaste) {
+    auto noMenu = std::make_shared<NoMenuField>();
+    ui::Pasteboard::generalPasteboard().setString("123");
+    ASSERT_TRUE(noMenu->becomeFirstResponder());
+    EXPECT_FALSE(noMenu->showEditMenu());
+    EXPECT_FALSE(noMenu->performEditAction("paste:"));
+    EXPECT_EQ(noMenu->text(), "");
+    EXPECT_FALSE(ui::MenuController::sharedMenuController().isMenuVisible());
+}
+
+TEST_F(TextFieldTest, LongPressShowsTheMenuUnlessTheFieldRefuses) {
+    auto root = std::make_shared<ui::ViewController>();
+    auto window = showInWindow(root);
+    field->setFrame(ui::Rect(10, 100, 200, 30));
+    field->setText("hello");
+    auto noMenu = std::make_shared<NoMenuField>();
+    noMenu->setFrame(ui::Rect(10, 200, 200, 30));
+    noMenu->setText("12345");
+    root->view()->addSubview(field);
+    root->view()->addSubview(noMenu);
+    auto& menu = ui::MenuController::sharedMenuController();
+
+    window->touch(ui::TouchPhase::Began, {20, 210});
+    advance(1);
+    window->touch(ui::TouchPhase::Ended, {20, 210});
+    EXPECT_FALSE(menu.isMenuVisible());
+
+    window->touch(ui::TouchPhase::Began, {20, 110});
+    advance(1);
+    EXPECT_TRUE(menu.isMenuVisible());
+    EXPECT_TRUE(field->isFirstResponder());
+    window->touch(ui::TouchPhase::Ended, {20, 110});
+}
+
+TEST_F(TextFieldTest, SecureEntryDoesNotCopy) {
+    field->setSecureTextEntry(true);
+    field->setText("secret");
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->setSelectedRange({0, 6});
+    EXPECT_FALSE(field->performEditAction("copy:"));
+    EXPECT_EQ(field->displayText(), "••••••");
+    EXPECT_GT(field->caretRectForPosition(6).x(), field->caretRectForPosition(0).x());
+}
+
+TEST_F(TextFieldTest, TapBeginsEditingThroughTheWindow) {
+    auto root = std::make_shared<ui::ViewController>();
+    auto window = showInWindow(root);
+    field->setFrame(ui::Rect(10, 100, 200, 30));
+    root->view()->addSubview(field);
+    window->tap({20, 110});
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(ui::Keyboard::shared().firstResponder(), field);
+    // Leaving the window ends editing.
+    field->removeFromSuperview();
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include "platform/ui/TextView.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+
+namespace {
+
+using foundation::Range;
+
+class RecordingViewDelegate : public ui::TextViewDelegate {
+public:
+    std::vector<std::string> calls;
+    bool refuseNewline = false;
+
+    bool textViewShouldBeginEditing(ui::TextView&) override { calls.push_back("shouldBegin"); return true; }
+    void textViewDidBeginEditing(ui::TextView&) override { calls.push_back("didBegin"); }
+    bool textViewShouldEndEditing(ui::TextView&) override { calls.push_back("shouldEnd"); return true; }
+    void textViewDidEndEditing(ui::TextView&) override { calls.push_back("didEnd"); }
+    bool textView(ui::TextView&, Range range, const std::string& text) override {
+        calls.push_back("change " + std::to_string(range.location) + "," + std::to_string(range.length));
+        return !(refuseNewline && text == "\n");
+    }
+    void textViewDidChange(ui::TextView& view) override { calls.push_back("didChange " + view.text()); }
+};
+
+class TextViewTest : public uitest::UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        view = std::make_shared<ui::TextView>(ui::Rect(0, 0, 200, 100));
+        delegate = std::make_shared<RecordingViewDelegate>();
+        view->setDelegate(delegate);
+    }
+    std::shared_ptr<ui::TextView> view;
+    std::shared_ptr<RecordingViewDelegate> delegate;
+};
+
+TEST_F(TextViewTest, EditingCallbacksInOrder) {
+    ASSERT_TRUE(view->becomeFirstResponder());
+    view->insertText("a");
+    view->pressReturn();
+    ASSERT_TRUE(view->resignFirstResponder());
+    const std::vector<std::string> expected = {"shouldBegin", "didBegin",  "change 0,0", "didChange a",
+                                               "change 1,0",  "didChange a\n", "shouldEnd", "didEnd"};
+    EXPECT_EQ(delegate->calls, expected);
+}
+
+TEST_F(TextViewTest, DelegateCanRefuseTheReturnKey) {
+    delegate->refuseNewline = true;
+    ASSERT_TRUE(view->becomeFirstResponder());
+    EXPECT_FALSE(view->pressReturn());
+    EXPECT_EQ(view->text(), "");
+}
+
+TEST_F(TextViewTest, TextSetInCodeWithTheDelegateCutCallsNothing) {
+    view->setDelegate(nullptr);
+    view->setText("abc");
+    view->setDelegate(delegate);
+    EXPECT_TRUE(delegate->calls.empty());
+    EXPECT_EQ(view->selectedRange(), (Range{3, 0}));
+}
+
+TEST_F(TextViewTest, NotEditableCannotBecomeFirstResponder) {
+    view->setEditable(false);
+    EXPECT_FALSE(view->becomeFirstResponder());
+}
+
+TEST_F(TextViewTest, CaretRectIsFiniteAndMovesDownWithLines) {
+    view->setText("first line\nsecond");
+    const ui::Rect start = view->caretRectForPosition(0);
+    const ui::Rect second = view->caretRectForPosition(11);
+    const ui::Rect end = view->caretRectForPosition(view->length());
+    for (const auto& r : {start, second, end}) {
+        EXPECT_TRUE(std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.height()));
+        EXPECT_GT(r.height(), 0);
+    }
+    EXPECT_GT(second.y(), start.y());
+    EXPECT_DOUBLE_EQ(second.x(), start.x());
+    EXPECT_GT(end.x(), second.x());
+    // Past the end is the end.
+    EXPECT_EQ(view->caretRectForPosition(1000), end);
+}
+
+TEST_F(TextViewTest, LongTextWrapsAndScrollsToTheCaret) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "word ";
+    view->setText(text);
+    const ui::Rect end = view->caretRectForPosition(view->length());
+    EXPECT_GT(end.y(), view->caretRectForPosition(0).y() + 30);
+    EXPECT_LE(end.x(), 200);
+    EXPECT_GT(view->contentSize().height, 100);
+    ASSERT_TRUE(view->becomeFirstResponder());
+    view->insertText("x");
+    EXPECT_GT(view->contentOffset().y, 0);
+    // Without scrolling the content stays put.
+    view->setContentOffset({0, 0});
+    view->setScrollEnabled(false);
+    view->insertText("y");
+    EXPECT_DOUBLE_EQ(view->contentOffset().y, 0);
+}
+
+TEST_F(TextViewTest, MarkedJapaneseTextCommits) {
+    ASSERT_TRUE(view->becomeFirstResponder());
+    view->setMarkedText("かん", {2, 0});
+    view->setMarkedText("漢字", {2, 0});
+    EXPECT_EQ(view->markedTextRange(), (Range{0, 2}));
+    view->unmarkText();
+    view->insertText("😀");
+    EXPECT_EQ(view->text(), "漢字😀");
+    EXPECT_EQ(view->selectedRange(), (Range{4, 0}));
+    view->deleteBackward();
+    EXPECT_EQ(view->text(), "漢字");
+}
+
+TEST_F(TextViewTest, SizeThatFitsGrowsWithLines) {
+    view->setText("one");
+    const double one = view->sizeThatFits({200, 0}).height;
+    view->setText("one\ntwo\nthree");
+    EXPECT_GT(view->sizeThatFits({200, 0}).height, one * 2);
+}
+
+}  // namespace
