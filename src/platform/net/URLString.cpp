@@ -23,6 +23,13 @@ std::string scheme(std::string_view url) {
 }
 
 std::optional<std::string> resolve(const std::string& base, const std::string& reference) {
+    // A reference of a fragment alone stays in the base document (RFC 3986 §5.2.2); libcurl
+    // would drop the base's path, so it is resolved here.
+    if (!reference.empty() && reference.front() == '#') {
+        auto document = resolve(base, base.substr(0, base.find('#')));
+        if (!document) return std::nullopt;
+        return document->substr(0, document->find('#')) + reference;
+    }
     CURLU* handle = curl_url();
     if (!handle)
         return std::nullopt;

@@ -49,10 +49,8 @@ std::optional<std::string> fragmentOf(const std::string& url) {
     return url.substr(hash + 1);
 }
 
-// A link's address against the page's. A reference of a fragment alone stays in the page
-// (RFC 3986 §5.2.2 keeps the base's path and query for it).
+// A link's address against the page's.
 std::string resolveLink(const std::string& base, const std::string& href) {
-    if (!href.empty() && href[0] == '#') return withoutFragment(base) + href;
     auto resolved = net::URLString::resolve(base, href);
     return resolved ? *resolved : href;
 }
