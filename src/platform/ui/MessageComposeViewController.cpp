@@ -5,33 +5,6 @@
 
 namespace ui {
 
-namespace {
-
-std::string joinRecipients(const std::vector<std::string>& recipients) {
-    std::string out;
-    for (const auto& r : recipients) out += (out.empty() ? "" : ", ") + r;
-    return out;
-}
-
-std::vector<std::string> splitRecipients(const std::string& text) {
-    std::vector<std::string> out;
-    std::string current;
-    auto flush = [&] {
-        const auto b = current.find_first_not_of(" \t");
-        const auto e = current.find_last_not_of(" \t");
-        if (b != std::string::npos) out.push_back(current.substr(b, e - b + 1));
-        current.clear();
-    };
-    for (char c : text) {
-        if (c == ',' || c == ';') flush();
-        else current += c;
-    }
-    flush();
-    return out;
-}
-
-}  // namespace
-
 MessageComposeViewController::MessageComposeViewController() : SheetViewController("New Message", "Cancel", "Send") {}
 
 bool MessageComposeViewController::canSendText() { return kits::Outbox::canSendText(); }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/ViewController.h"
 
@@ -27,6 +28,9 @@ public:
     void loadView() override;
 
 protected:
+    // Recipients as a field shows them ("a, b") and as typed there (split at "," or ";").
+    static std::string joinRecipients(const std::vector<std::string>& recipients);
+    static std::vector<std::string> splitRecipients(const std::string& text);
     virtual void cancelPressed() = 0;
     virtual void actionPressed() {}
 
