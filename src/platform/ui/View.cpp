@@ -496,4 +496,26 @@ void View::recordChange(const char* keyPath, AnimationValue from, AnimationValue
     ViewAnimation::record(*this, keyPath, std::move(from), std::move(to));
 }
 
+void View::setAssociatedObject(const void* key, std::shared_ptr<void> object) {
+    if (!object) {
+        associations_.erase(key);
+        return;
+    }
+    associations_[key] = Association{std::move(object), {}};
+}
+
+void View::setWeakAssociatedObject(const void* key, const std::shared_ptr<void>& object) {
+    if (!object) {
+        associations_.erase(key);
+        return;
+    }
+    associations_[key] = Association{nullptr, object};
+}
+
+std::shared_ptr<void> View::associatedObject(const void* key) const {
+    auto it = associations_.find(key);
+    if (it == associations_.end()) return nullptr;
+    return it->second.strong ? it->second.strong : it->second.weak.lock();
+}
+
 }  // namespace ui

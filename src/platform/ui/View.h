@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -251,6 +252,14 @@ public:
     // The layout pass of every window runs once per turn of the run loop.
     static void layoutPendingViews();
 
+    // Objects that other code attaches to a view under a key of its own (a table's
+    // data-source cache, an asynchronous load's tag): held strongly, or weakly. Setting
+    // nullptr removes the entry.
+    void setAssociatedObject(const void* key, std::shared_ptr<void> object);
+    void setWeakAssociatedObject(const void* key, const std::shared_ptr<void>& object);
+    // nullptr when nothing is attached, or when a weakly attached object has gone.
+    std::shared_ptr<void> associatedObject(const void* key) const;
+
 private:
     friend class Window;
     void attach(const std::shared_ptr<View>& view, std::size_t index);
@@ -285,6 +294,11 @@ private:
     bool needsDisplay_ = true;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
     std::set<std::string> appearanceSet_;
+    struct Association {
+        std::shared_ptr<void> strong;
+        std::weak_ptr<void> weak;
+    };
+    std::map<const void*, Association> associations_;
 };
 
 }  // namespace ui

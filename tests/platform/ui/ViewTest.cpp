@@ -263,3 +263,22 @@ TEST_F(ViewTest, WindowHooksRunWhenASubtreeEntersAndLeaves) {
 }
 
 }  // namespace
+
+TEST(ViewAssociationTest, StrongAndWeakAttachmentsUnderTheirOwnKeys) {
+    static const char cacheKey = 0;
+    static const char tagKey = 0;
+    auto view = std::make_shared<ui::View>();
+    EXPECT_EQ(view->associatedObject(&cacheKey), nullptr);
+
+    view->setAssociatedObject(&cacheKey, std::make_shared<std::string>("cache"));
+    auto tag = std::make_shared<int>(7);
+    view->setWeakAssociatedObject(&tagKey, tag);
+    ASSERT_NE(view->associatedObject(&cacheKey), nullptr);
+    EXPECT_EQ(*std::static_pointer_cast<std::string>(view->associatedObject(&cacheKey)), "cache");
+    EXPECT_EQ(std::static_pointer_cast<int>(view->associatedObject(&tagKey)), tag);
+
+    tag.reset();  // a weak attachment does not keep its object
+    EXPECT_EQ(view->associatedObject(&tagKey), nullptr);
+    view->setAssociatedObject(&cacheKey, nullptr);
+    EXPECT_EQ(view->associatedObject(&cacheKey), nullptr);
+}
