@@ -1,10 +1,5 @@
 # Helpers shared by the build files of the platform modules, the application and the tests.
 
-# Headers that nearly every file includes, precompiled once per target: parsing the JSON
-# library and GoogleTest in each of hundreds of files would dominate the build.
-set(LIRVANE_PCH_HEADERS <nlohmann/json.hpp> <functional> <map> <memory> <optional> <string>
-    <vector>)
-
 # lirvane_module(NAME [DEPS targets...] [LIBS libraries...])
 # Builds every .cpp below the calling folder into the static library lirvane_NAME and
 # adds it to the `platform` interface library.
@@ -14,7 +9,6 @@ function(lirvane_module name)
   add_library(lirvane_${name} STATIC ${srcs})
   target_include_directories(lirvane_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(lirvane_${name} PUBLIC ${M_DEPS} ${M_LIBS})
-  target_precompile_headers(lirvane_${name} PRIVATE ${LIRVANE_PCH_HEADERS})
   target_link_libraries(platform INTERFACE lirvane_${name})
   set_property(GLOBAL APPEND PROPERTY LIRVANE_MODULES ${name})
 endfunction()
@@ -29,7 +23,6 @@ function(lirvane_test_dir target dir)
   add_executable(${target} ${srcs})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARGN} lirvane_test_support GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> ${LIRVANE_PCH_HEADERS})
   # Parameterised cases are named by their index: printed values can hold addresses.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
