@@ -1,8 +1,6 @@
 #include "platform/net/FormURLEncoding.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include "platform/foundation/Json.h"
 
 namespace net::FormURLEncoding {
 namespace {
@@ -22,34 +20,6 @@ int hexValue(char c) {
     return -1;
 }
 
-std::string scalarText(const Json& value) {
-    if (value.is_string())
-        return value.get<std::string>();
-    if (value.is_boolean())
-        return value.get<bool>() ? "1" : "0";
-    if (value.is_number_integer() || value.is_number_unsigned())
-        return value.dump();
-    if (value.is_number_float()) {
-        double d = value.get<double>();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) {
-            char buffer[32];
-            std::snprintf(buffer, sizeof buffer, "%.0f", d);
-            return buffer;
-        }
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.17g", d);
-        // Prefer the shortest text that reads back as the same number.
-        for (int precision = 1; precision <= 17; ++precision) {
-            char shorter[32];
-            std::snprintf(shorter, sizeof shorter, "%.*g", precision, d);
-            if (std::strtod(shorter, nullptr) == d)
-                return shorter;
-        }
-        return buffer;
-    }
-    return {};
-}
-
 void appendPairs(const std::string& key, const Json& value,
                  std::vector<std::pair<std::string, std::string>>& out) {
     if (value.is_object()) {
@@ -60,7 +30,7 @@ void appendPairs(const std::string& key, const Json& value,
         for (const auto& inner : value)
             appendPairs(key + "[]", inner, out);
     } else if (!key.empty()) {
-        out.emplace_back(key, scalarText(value));
+        out.emplace_back(key, foundation::json::stringFromValue(value).value_or(""));
     }
 }
 
