@@ -318,30 +318,14 @@ void ScrollView::applyZoom(double scale) {
 void ScrollView::setZoomScale(double scale) { setZoomScale(scale, false); }
 
 void ScrollView::setZoomScale(double scale, bool animated) {
-    scale = std::clamp(scale, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_));
     auto d = delegate();
     auto view = d ? d->viewForZoomingInScrollView(*this) : nullptr;
     if (!view) return;
     // Keep the middle of what is shown in the middle.
     Size bs = bounds().size;
-    Point mid{(contentOffset().x + bs.width / 2) / zoomScale_, (contentOffset().y + bs.height / 2) / zoomScale_};
-    auto apply = [this, scale, mid, bs] {
-        applyZoom(scale);
-        setContentOffset(clampedOffset({mid.x * scale - bs.width / 2, mid.y * scale - bs.height / 2}));
-    };
-    if (!animated) {
-        apply();
-        if (auto dd = delegate()) dd->scrollViewDidEndZooming(*this, view.get(), zoomScale_);
-        return;
-    }
-    std::weak_ptr<ScrollView> weak = self<ScrollView>();
-    std::weak_ptr<View> weakView = view;
-    View::animateWithDuration(kScrollAnimationDuration, apply, [weak, weakView](bool) {
-        auto me = weak.lock();
-        if (!me) return;
-        auto v = weakView.lock();
-        if (auto dd = me->delegate()) dd->scrollViewDidEndZooming(*me, v.get(), me->zoomScale_);
-    });
+    zoomAbout(view, scale, {(contentOffset().x + bs.width / 2) / zoomScale_,
+                            (contentOffset().y + bs.height / 2) / zoomScale_},
+              animated);
 }
 
 void ScrollView::zoomToRect(const Rect& rect, bool animated) {
@@ -350,8 +334,12 @@ void ScrollView::zoomToRect(const Rect& rect, bool animated) {
     if (!view || rect.width() <= 0 || rect.height() <= 0) return;
     Size bs = bounds().size;
     double scale = std::min(bs.width / rect.width(), bs.height / rect.height());
+    zoomAbout(view, scale, {RectGetMidX(rect), RectGetMidY(rect)}, animated);
+}
+
+void ScrollView::zoomAbout(const std::shared_ptr<View>& view, double scale, Point mid, bool animated) {
     scale = std::clamp(scale, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_));
-    Point mid{RectGetMidX(rect), RectGetMidY(rect)};
+    Size bs = bounds().size;
     auto apply = [this, scale, mid, bs] {
         applyZoom(scale);
         setContentOffset(clampedOffset({mid.x * scale - bs.width / 2, mid.y * scale - bs.height / 2}));

@@ -147,6 +147,8 @@ private:
     void scheduleStep();
     void cancelTimer();
     void finishMotion();
+    // Zooms to `scale`, keeping `mid` (a point of the zoomed view, unscaled) in the middle.
+    void zoomAbout(const std::shared_ptr<View>& view, double scale, Point mid, bool animated);
     void applyZoom(double scale);
 
     std::weak_ptr<ScrollViewDelegate> delegate_;
