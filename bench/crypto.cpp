@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -51,40 +52,46 @@ void BM_Base64RoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_Base64RoundTrip)->Arg(4096);
 
+// A keychain in a temporary folder holding the 26 items of an account, removed afterwards.
+struct AccountKeychain {
+    std::string folder = (std::filesystem::temp_directory_path() / "lirvane-bench-XXXXXX").string();
+    std::optional<security::Keychain> keychain;
+
+    explicit AccountKeychain(benchmark::State& state) {
+        if (!::mkdtemp(folder.data())) {
+            state.SkipWithError("no temporary folder");
+            return;
+        }
+        keychain.emplace(folder);
+        for (int i = 0; i < 26; ++i) {
+            keychain->setString("value " + std::to_string(i), "key" + std::to_string(i), "Lirvane");
+        }
+    }
+    ~AccountKeychain() {
+        if (keychain) std::filesystem::remove_all(folder);
+    }
+};
+
 // One account save writes its keychain values one by one; each write rewrites the sealed
 // store of all items.
 void BM_KeychainWriteAmongAccountItems(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lirvane-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    security::Keychain keychain(pattern);
-    for (int i = 0; i < 26; ++i) {
-        keychain.setString("value " + std::to_string(i), "key" + std::to_string(i), "Lirvane");
-    }
+    AccountKeychain account(state);
+    if (!account.keychain) return;
+    auto& keychain = *account.keychain;
     int n = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             keychain.setString(std::to_string(n), "key" + std::to_string(n % 26), "Lirvane"));
         ++n;
     }
-    std::filesystem::remove_all(pattern);
 }
 BENCHMARK(BM_KeychainWriteAmongAccountItems)->Unit(benchmark::kMillisecond);
 
 void BM_KeychainRead(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lirvane-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    security::Keychain keychain(pattern);
-    for (int i = 0; i < 26; ++i) {
-        keychain.setString("value " + std::to_string(i), "key" + std::to_string(i), "Lirvane");
-    }
+    AccountKeychain account(state);
+    if (!account.keychain) return;
+    auto& keychain = *account.keychain;
     for (auto _ : state) benchmark::DoNotOptimize(keychain.stringForAccount("key7", "Lirvane"));
-    std::filesystem::remove_all(pattern);
 }
 BENCHMARK(BM_KeychainRead)->Unit(benchmark::kMicrosecond);
 
