@@ -57,8 +57,8 @@ struct BenchPost : Coding {
     }
 };
 
-const bool kRegistered = Coding::registerClass<BenchUser>("BenchUser") &&
-                         Coding::registerClass<BenchPost>("BenchPost");
+const bool kRegistered =
+    Coding::registerClass<BenchUser>("BenchUser") && Coding::registerClass<BenchPost>("BenchPost");
 
 ArchiveValue timeline(int count) {
     std::vector<std::shared_ptr<BenchUser>> users;
@@ -76,7 +76,8 @@ ArchiveValue timeline(int count) {
         post->text = "a #cat and a #dog on a sunny day";
         post->imageUrl = "https://img.example.test/post/" + std::to_string(i) + ".jpg";
         post->user = users[static_cast<std::size_t>(i) % users.size()];
-        for (int k = 0; k < 3; ++k) post->likers.push_back(users[(i + k + 1) % users.size()]);
+        for (int k = 0; k < 3; ++k)
+            post->likers.push_back(users[(i + k + 1) % users.size()]);
         post->likeCount = i * 3;
         post->created = 1767225600.0 + i;
         posts.push_back(post);
@@ -98,7 +99,8 @@ void BM_ArchiveEncode(benchmark::State& state) {
 BENCHMARK(BM_ArchiveEncode)->Arg(20)->Arg(200);
 
 void BM_ArchiveDecode(benchmark::State& state) {
-    const auto bytes = KeyedArchiver::archivedDataWithRootObject(timeline(static_cast<int>(state.range(0))));
+    const auto bytes =
+        KeyedArchiver::archivedDataWithRootObject(timeline(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         auto root = KeyedUnarchiver::unarchiveObjectWithData(bytes);
         benchmark::DoNotOptimize(root);

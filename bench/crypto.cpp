@@ -16,20 +16,23 @@ using security::Bytes;
 
 Bytes sample(std::size_t size) {
     Bytes bytes(size);
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = std::uint8_t(i * 31 + 7);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = std::uint8_t(i * 31 + 7);
     return bytes;
 }
 
 void BM_MD5(benchmark::State& state) {
     auto data = sample(std::size_t(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(security::Digest::md5Hex(data));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(security::Digest::md5Hex(data));
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_MD5)->Arg(64)->Arg(1 << 20);
 
 void BM_SHA256(benchmark::State& state) {
     auto data = sample(std::size_t(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(security::Digest::sha256Hex(data));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(security::Digest::sha256Hex(data));
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SHA256)->Arg(10)->Arg(1 << 20);
@@ -68,7 +71,8 @@ struct AccountKeychain {
         }
     }
     ~AccountKeychain() {
-        if (keychain) std::filesystem::remove_all(folder);
+        if (keychain)
+            std::filesystem::remove_all(folder);
     }
 };
 
@@ -76,7 +80,8 @@ struct AccountKeychain {
 // store of all items.
 void BM_KeychainWriteAmongAccountItems(benchmark::State& state) {
     AccountKeychain account(state);
-    if (!account.keychain) return;
+    if (!account.keychain)
+        return;
     auto& keychain = *account.keychain;
     int n = 0;
     for (auto _ : state) {
@@ -89,9 +94,11 @@ BENCHMARK(BM_KeychainWriteAmongAccountItems)->Unit(benchmark::kMillisecond);
 
 void BM_KeychainRead(benchmark::State& state) {
     AccountKeychain account(state);
-    if (!account.keychain) return;
+    if (!account.keychain)
+        return;
     auto& keychain = *account.keychain;
-    for (auto _ : state) benchmark::DoNotOptimize(keychain.stringForAccount("key7", "Lirvane"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(keychain.stringForAccount("key7", "Lirvane"));
 }
 BENCHMARK(BM_KeychainRead)->Unit(benchmark::kMicrosecond);
 

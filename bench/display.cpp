@@ -34,7 +34,8 @@ graphics::Image picture(int size, int seed) {
     return image;
 }
 
-std::shared_ptr<ui::View> postCell(int index, double y, const graphics::Image& photo, const graphics::Image& icon) {
+std::shared_ptr<ui::View> postCell(int index, double y, const graphics::Image& photo,
+                                   const graphics::Image& icon) {
     auto cell = std::make_shared<ui::View>(ui::Rect(0, y, 320, 94));
     cell->setBackgroundColor(Color::white());
 
@@ -87,13 +88,16 @@ void BM_RenderSixPostCells(benchmark::State& state) {
     auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 568));
     root->setBackgroundColor(Color::white(0.95));
     std::vector<graphics::Image> photos;
-    for (int i = 0; i < 6; ++i) photos.push_back(picture(300, i));
+    for (int i = 0; i < 6; ++i)
+        photos.push_back(picture(300, i));
     graphics::Image icon = picture(24, 9);
     icon.setScale(2);
-    for (int i = 0; i < 6; ++i) root->addSubview(postCell(i, 20 + i * 94, photos[std::size_t(i)], icon));
+    for (int i = 0; i < 6; ++i)
+        root->addSubview(postCell(i, 20 + i * 94, photos[std::size_t(i)], icon));
     ui::View::layoutPendingViews();
     for (const auto& cell : root->subviews()) {
-        for (const auto& sub : cell->subviews()) sub->layoutIfNeeded();
+        for (const auto& sub : cell->subviews())
+            sub->layoutIfNeeded();
     }
 
     display::Renderer renderer;
@@ -104,7 +108,8 @@ void BM_RenderSixPostCells(benchmark::State& state) {
         renderer.draw(context, *root);
         benchmark::DoNotOptimize(context.cairo());
     }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RenderSixPostCells)->Unit(benchmark::kMillisecond);
 

@@ -10,12 +10,11 @@
 
 #include "app/filters/GPUImageBilateral2Filter.h"
 #include "app/filters/GPUImageFaceFilter.h"
-#include "app/filters/GPUImageMaskedToneCurveFilter.h"
 #include "app/filters/GPUImageLevelFilter.h"
+#include "app/filters/GPUImageMaskedToneCurveFilter.h"
 #include "app/filters/GPUImagePSOverlayBlendFilter.h"
 #include "app/filters/GPUImagePopArtFilter.h"
 #include "app/filters/GPUImageZedevazFilter.h"
-#include "platform/graphics/Image.h"
 #include "platform/gpu/GPUImageBrightnessFilter.h"
 #include "platform/gpu/GPUImageContext.h"
 #include "platform/gpu/GPUImageContrastFilter.h"
@@ -32,6 +31,7 @@
 #include "platform/gpu/GPUImageToneCurveFilter.h"
 #include "platform/gpu/KernelPool.h"
 #include "platform/gpu/Texture.h"
+#include "platform/graphics/Image.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ graphics::Image photo() {
 
 // A still source whose frame can be pushed again and again.
 class Source : public GPUImageOutput {
-public:
+  public:
     explicit Source(const graphics::Image& image) {
         auto t = std::make_shared<gpu::Texture>(image.width(), image.height());
         std::memcpy(t->data(), image.data(), t->byteCount());
@@ -74,8 +74,10 @@ double processSeconds() {
 }
 
 void reportCpu(benchmark::State& state, double cpuSeconds, double pixelsPerIteration) {
-    if (cpuSeconds <= 0) return;
-    state.counters["cpu_Mpx_per_s"] = pixelsPerIteration * double(state.iterations()) / cpuSeconds / 1e6;
+    if (cpuSeconds <= 0)
+        return;
+    state.counters["cpu_Mpx_per_s"] =
+        pixelsPerIteration * double(state.iterations()) / cpuSeconds / 1e6;
     state.counters["cpu_ms"] = cpuSeconds * 1e3 / double(state.iterations());
 }
 
@@ -93,7 +95,8 @@ void runKind(benchmark::State& state, const Factory& make, bool twoInputs) {
         overlay->push();
     }
     const double start = processSeconds();
-    for (auto _ : state) base->push();
+    for (auto _ : state)
+        base->push();
     reportCpu(state, processSeconds() - start, double(kSide) * kSide);
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
@@ -103,17 +106,56 @@ Factory plain() {
     return [] { return std::make_shared<T>(); };
 }
 
-#define KIND(name, factory, two)                                                            \
-    void BM_##name(benchmark::State& state) { runKind(state, factory, two); }               \
+#define KIND(name, factory, two)              \
+    void BM_##name(benchmark::State& state) { \
+        runKind(state, factory, two);         \
+    }                                         \
     BENCHMARK(BM_##name)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()
 
-KIND(Brightness, ([] { auto f = std::make_shared<GPUImageBrightnessFilter>(); f->setBrightness(0.1f); return f; }), false);
-KIND(Contrast, ([] { auto f = std::make_shared<GPUImageContrastFilter>(); f->setContrast(1.3f); return f; }), false);
-KIND(Saturation, ([] { auto f = std::make_shared<GPUImageSaturationFilter>(); f->setSaturation(1.3f); return f; }), false);
-KIND(RGB, ([] { auto f = std::make_shared<GPUImageRGBFilter>(); f->setRed(1.1f); return f; }), false);
-KIND(Levels, ([] { auto f = std::make_shared<GPUImageLevelsFilter>(); f->setMin(0.1f, 1.2f, 0.9f); return f; }), false);
-KIND(ToneCurve, ([] { auto f = std::make_shared<GPUImageToneCurveFilter>(); f->setRgbCompositeControlPoints({{0, 0}, {0.3, 0.4}, {1, 1}}); return f; }), false);
-KIND(Level, ([] { auto f = std::make_shared<GPUImageLevelFilter>(); f->setMax(240); f->setMid(1.313f); f->setMin(17); return f; }), false);
+KIND(Brightness, ([] {
+         auto f = std::make_shared<GPUImageBrightnessFilter>();
+         f->setBrightness(0.1f);
+         return f;
+     }),
+     false);
+KIND(Contrast, ([] {
+         auto f = std::make_shared<GPUImageContrastFilter>();
+         f->setContrast(1.3f);
+         return f;
+     }),
+     false);
+KIND(Saturation, ([] {
+         auto f = std::make_shared<GPUImageSaturationFilter>();
+         f->setSaturation(1.3f);
+         return f;
+     }),
+     false);
+KIND(RGB, ([] {
+         auto f = std::make_shared<GPUImageRGBFilter>();
+         f->setRed(1.1f);
+         return f;
+     }),
+     false);
+KIND(Levels, ([] {
+         auto f = std::make_shared<GPUImageLevelsFilter>();
+         f->setMin(0.1f, 1.2f, 0.9f);
+         return f;
+     }),
+     false);
+KIND(ToneCurve, ([] {
+         auto f = std::make_shared<GPUImageToneCurveFilter>();
+         f->setRgbCompositeControlPoints({{0, 0}, {0.3, 0.4}, {1, 1}});
+         return f;
+     }),
+     false);
+KIND(Level, ([] {
+         auto f = std::make_shared<GPUImageLevelFilter>();
+         f->setMax(240);
+         f->setMid(1.313f);
+         f->setMin(17);
+         return f;
+     }),
+     false);
 KIND(ScreenBlend, plain<GPUImageScreenBlendFilter>(), true);
 KIND(MultiplyBlend, plain<GPUImageMultiplyBlendFilter>(), true);
 KIND(SoftLightBlend, plain<GPUImageSoftLightBlendFilter>(), true);
@@ -122,9 +164,26 @@ KIND(Zedevaz, plain<GPUImageZedevazFilter>(), false);
 KIND(PopArt, plain<GPUImagePopArtFilter>(), false);
 KIND(Face, plain<GPUImageFaceFilter>(), false);
 KIND(GaussianBlur9Tap, plain<GPUImageGaussianBlurFilter>(), false);
-KIND(FastBlur6Passes, ([] { auto f = std::make_shared<GPUImageFastBlurFilter>(); f->setBlurSize(2.0f); f->setBlurPasses(6); return f; }), false);
-KIND(Bilateral, ([] { auto f = std::make_shared<GPUImageBilateral2Filter>(); f->setBlurSize(2.0f); f->setDistanceNormalizationFactor(8.0f); return f; }), false);
-KIND(MaskedToneCurve, ([] { auto f = std::make_shared<GPUImageMaskedToneCurveFilter>(); f->setRGBControlPoints({{0, 0.1}, {1, 0.9}}); return f; }), true);
+KIND(FastBlur6Passes, ([] {
+         auto f = std::make_shared<GPUImageFastBlurFilter>();
+         f->setBlurSize(2.0f);
+         f->setBlurPasses(6);
+         return f;
+     }),
+     false);
+KIND(Bilateral, ([] {
+         auto f = std::make_shared<GPUImageBilateral2Filter>();
+         f->setBlurSize(2.0f);
+         f->setDistanceNormalizationFactor(8.0f);
+         return f;
+     }),
+     false);
+KIND(MaskedToneCurve, ([] {
+         auto f = std::make_shared<GPUImageMaskedToneCurveFilter>();
+         f->setRGBControlPoints({{0, 0.1}, {1, 0.9}});
+         return f;
+     }),
+     true);
 
 // Ten colour stages and a blur, from the picture to the read-back, as a render does it.
 void BM_ChainOf10ColourStagesAndBlur(benchmark::State& state) {
@@ -166,6 +225,10 @@ void BM_ChainOf10ColourStagesAndBlur(benchmark::State& state) {
     }
     reportCpu(state, processSeconds() - start, double(kSide) * kSide);
 }
-BENCHMARK(BM_ChainOf10ColourStagesAndBlur)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChainOf10ColourStagesAndBlur)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -49,13 +49,15 @@ void BM_FormatRequestPath(benchmark::State& state) {
 BENCHMARK(BM_FormatRequestPath);
 
 void BM_Utf16Length(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(foundation::utf16::length(kComment));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(foundation::utf16::length(kComment));
     state.SetBytesProcessed(state.iterations() * kComment.size());
 }
 BENCHMARK(BM_Utf16Length);
 
 void BM_HashtagMatches(benchmark::State& state) {
-    auto hashtag = foundation::Regex::make("([#＃][\\p{L}\\p{M}\\p{N}]{1,128})", {.caseInsensitive = true});
+    auto hashtag =
+        foundation::Regex::make("([#＃][\\p{L}\\p{M}\\p{N}]{1,128})", {.caseInsensitive = true});
     for (auto _ : state) {
         auto matches = hashtag->matches(kComment);
         benchmark::DoNotOptimize(matches);
@@ -65,7 +67,8 @@ BENCHMARK(BM_HashtagMatches);
 
 void BM_PercentRoundTrip(benchmark::State& state) {
     for (auto _ : state) {
-        auto decoded = foundation::percentEncoding::decoded(foundation::percentEncoding::urlEncoded(kComment));
+        auto decoded =
+            foundation::percentEncoding::decoded(foundation::percentEncoding::urlEncoded(kComment));
         benchmark::DoNotOptimize(decoded);
     }
 }
@@ -73,7 +76,8 @@ BENCHMARK(BM_PercentRoundTrip);
 
 void BM_ParseURL(benchmark::State& state) {
     for (auto _ : state) {
-        auto url = foundation::URL::parse("lirvane://maillink/abcdef?id=1&targetId=2&productId=3&expire=4");
+        auto url = foundation::URL::parse(
+            "lirvane://maillink/abcdef?id=1&targetId=2&productId=3&expire=4");
         auto items = url->queryItems();
         benchmark::DoNotOptimize(items);
     }

@@ -42,8 +42,10 @@ inline void exerciseMentions(const std::string& mentionText, const Json& mention
     Json context = Json::object();
     if (mentionUsers.is_array()) {
         for (const Json& entry : mentionUsers) {
-            auto name = foundation::json::stringFromValue(foundation::json::get(entry, "displayName"));
-            if (!name || !entry.is_object()) continue;
+            auto name =
+                foundation::json::stringFromValue(foundation::json::get(entry, "displayName"));
+            if (!name || !entry.is_object())
+                continue;
             const std::string key =
                 "id" + std::to_string(LRVSNSUserDictionaryIdentity::identifierOfDictionary(entry));
             names.push_back(*name);
@@ -63,14 +65,17 @@ inline void exerciseMentions(const std::string& mentionText, const Json& mention
 
 template <class Model>
 inline void roundTrip(const std::shared_ptr<Model>& model) {
-    if (!model) return;
+    if (!model)
+        return;
     auto data = foundation::KeyedArchiver::archivedDataWithRootObject(model);
     auto back = foundation::KeyedUnarchiver::unarchiveObjectWithData(data);
-    if (back) (void)back->template objectAs<Model>();
+    if (back)
+        (void)back->template objectAs<Model>();
 }
 
 inline void exerciseUser(const std::shared_ptr<User>& user) {
-    if (!user) return;
+    if (!user)
+        return;
     (void)user->snsUserType();
     (void)user->hasBanner();
     (void)user->hasLirvaneId();
@@ -84,7 +89,8 @@ inline void exerciseValue(const Json& value) {
         exerciseMentions(post->mentionText().value_or(""), post->mentionUsers().value_or(Json()));
         exerciseText(post->text().value_or(""));
         exerciseUser(post->user());
-        for (const auto& user : post->mentionedUsers()) exerciseUser(user);
+        for (const auto& user : post->mentionedUsers())
+            exerciseUser(user);
         roundTrip(post);
     }
     if (auto comment = Comment::initWithDictionary(value)) {
@@ -92,7 +98,8 @@ inline void exerciseValue(const Json& value) {
         roundTrip(comment);
     }
     exerciseUser(User::initWithDictionary(value));
-    if (auto user = User::initWithDictionary(value)) user->setPropertiesFromDictionary(value);
+    if (auto user = User::initWithDictionary(value))
+        user->setPropertiesFromDictionary(value);
     const LRVSNSUserDictionaryIdentity identity(value);
     (void)identity.identifier();
     (void)identity.accountSegmentTypeForUserLog();
@@ -104,7 +111,8 @@ inline int modelsFuzzOneInput(const std::uint8_t* data, std::size_t size) {
         exerciseValue(*value);
         // An answer's list of models.
         if (value->is_array()) {
-            for (const Json& element : *value) exerciseValue(element);
+            for (const Json& element : *value)
+                exerciseValue(element);
         }
     } else {
         exerciseMentions(std::string(text), Json());

@@ -28,7 +28,9 @@ namespace {
 
 volatile std::sig_atomic_t gStopRequested = 0;
 
-void requestStop(int) { gStopRequested = 1; }
+void requestStop(int) {
+    gStopRequested = 1;
+}
 
 void usage() {
     std::puts(
@@ -41,7 +43,7 @@ void usage() {
 
 // The first screen until the application's own shell takes over: the name, centred.
 class StartScreenController : public ui::ViewController {
-public:
+  public:
     void viewDidLoad() override {
         ui::ViewController::viewDidLoad();
         auto root = view();
@@ -50,14 +52,16 @@ public:
         label->setText(std::string("Lirvane"));
         label->setFont(graphics::Font::boldSystemFont(28));
         label->setTextAlignment(graphics::TextAlignment::Center);
-        label->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
+        label->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
+                                   ui::ViewAutoresizingFlexibleHeight);
         root->addSubview(label);
     }
 };
 
 class StartDelegate : public ui::ApplicationDelegate {
-public:
-    bool applicationDidFinishLaunchingWithOptions(ui::Application& application, const Json&) override {
+  public:
+    bool applicationDidFinishLaunchingWithOptions(ui::Application& application,
+                                                  const Json&) override {
         auto window = std::make_shared<ui::Window>(ui::Screen::mainScreen().bounds());
         window->setBackgroundColor(graphics::Color::white());
         window->setRootViewController(std::make_shared<StartScreenController>());
@@ -101,7 +105,8 @@ int run(bool headless, const std::optional<std::string>& screenshot) {
     auto& loop = foundation::RunLoop::main();
     loop.bindToCurrentThread();
     foundation::Config::shared().reload();
-    std::printf("lirvane: sandbox %s%s\n", foundation::Sandbox::home().c_str(), headless ? " (headless)" : "");
+    std::printf("lirvane: sandbox %s%s\n", foundation::Sandbox::home().c_str(),
+                headless ? " (headless)" : "");
     std::fflush(stdout);
 
     auto& application = ui::Application::sharedApplication();
@@ -112,7 +117,8 @@ int run(bool headless, const std::optional<std::string>& screenshot) {
     ui::View::layoutPendingViews();
 
     std::shared_ptr<ui::Window> window = delegate->window();
-    if (!window) window = application.keyWindow();
+    if (!window)
+        window = application.keyWindow();
     if (!window) {
         std::fprintf(stderr, "lirvane: the application made no window\n");
         return 1;
@@ -133,21 +139,24 @@ int run(bool headless, const std::optional<std::string>& screenshot) {
     std::signal(SIGTERM, requestStop);
     // Signals only set a flag; the loop looks at it a few times a second.
     auto watcher = foundation::Timer::scheduledTimer(0.1, true, [&loop](foundation::Timer&) {
-        if (gStopRequested) loop.stop();
+        if (gStopRequested)
+            loop.stop();
     });
 
     std::unique_ptr<display::DisplayWindow> display;
     if (!headless) {
         display = std::make_unique<display::DisplayWindow>(window);
         if (!display->open()) {
-            std::fprintf(stderr, "lirvane: no display (%s); use --headless to run without a window\n",
+            std::fprintf(stderr,
+                         "lirvane: no display (%s); use --headless to run without a window\n",
                          display->lastError().c_str());
             return 1;
         }
     }
     loop.run();
     watcher->invalidate();
-    if (display) display->close();
+    if (display)
+        display->close();
     application.terminate();
     return 0;
 }

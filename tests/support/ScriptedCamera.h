@@ -6,17 +6,17 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <variant>
 #include <optional>
+#include <variant>
 #include <vector>
 
-#include "platform/media/CaptureDevice.h"
 #include "platform/media/CameraSource.h"
+#include "platform/media/CaptureDevice.h"
 
 namespace testsupport {
 
 class ScriptedCamera : public media::CameraSource {
-public:
+  public:
     // Stills are answered in order; an empty queue answers `noStillError`.
     void queueStill(std::vector<std::uint8_t> jpeg) {
         std::lock_guard lock(mutex_);
@@ -57,13 +57,15 @@ public:
         std::lock_guard lock(mutex_);
         ++taken_;
         if (stills_.empty()) {
-            if (error) *error = foundation::Error(media::kCameraErrorDomain, media::kCameraNoImages);
+            if (error)
+                *error = foundation::Error(media::kCameraErrorDomain, media::kCameraNoImages);
             return std::nullopt;
         }
         auto next = std::move(stills_.front());
         stills_.pop_front();
         if (auto* failure = std::get_if<foundation::Error>(&next)) {
-            if (error) *error = *failure;
+            if (error)
+                *error = *failure;
             return std::nullopt;
         }
         return std::get<std::vector<std::uint8_t>>(std::move(next));
@@ -71,7 +73,8 @@ public:
     bool lockForConfiguration(foundation::Error* error) override {
         std::lock_guard lock(mutex_);
         if (lockError_) {
-            if (error) *error = *lockError_;
+            if (error)
+                *error = *lockError_;
             return false;
         }
         return true;
@@ -79,15 +82,15 @@ public:
 
     // Installs a back camera (and a front one when asked) on this source as the system's
     // cameras; answers the back device.
-    static std::pair<std::shared_ptr<media::CaptureDevice>, std::shared_ptr<ScriptedCamera>> install(
-        bool withFront = false) {
+    static std::pair<std::shared_ptr<media::CaptureDevice>, std::shared_ptr<ScriptedCamera>>
+    install(bool withFront = false) {
         auto source = std::make_shared<ScriptedCamera>();
         media::CameraCapabilities c;
         c.hasFlash = true;
         c.hasTorch = true;
         source->setCapabilities(c);
-        auto back = std::make_shared<media::CaptureDevice>("scripted:back", "Back Camera",
-                                                           media::CaptureDevicePosition::Back, source);
+        auto back = std::make_shared<media::CaptureDevice>(
+            "scripted:back", "Back Camera", media::CaptureDevicePosition::Back, source);
         std::vector<std::shared_ptr<media::CaptureDevice>> devices{back};
         if (withFront) {
             devices.push_back(std::make_shared<media::CaptureDevice>(
@@ -97,7 +100,7 @@ public:
         return {back, source};
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::deque<std::variant<std::vector<std::uint8_t>, foundation::Error>> stills_;
     std::optional<graphics::Image> frame_;

@@ -19,7 +19,8 @@ std::filesystem::path makeTemporaryFolder(const char* prefix) {
     for (;;) {
         auto path = base / (std::string(prefix) + "-" + std::to_string(random()));
         std::error_code ec;
-        if (std::filesystem::create_directory(path, ec)) return path;
+        if (std::filesystem::create_directory(path, ec))
+            return path;
     }
 }
 
@@ -53,6 +54,8 @@ bool Fixture::runUntil(const std::function<bool()>& done, double timeoutSeconds)
     return foundation::RunLoop::main().runUntil(done, timeoutSeconds);
 }
 
-void Fixture::advance(double seconds) { foundation::RunLoop::main().advance(seconds); }
+void Fixture::advance(double seconds) {
+    foundation::RunLoop::main().advance(seconds);
+}
 
 }  // namespace testsupport

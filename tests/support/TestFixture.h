@@ -12,7 +12,7 @@ namespace testsupport {
 // folder, shared instances and user defaults reset, the main run loop emptied, and the
 // manual clock installed at 2026-01-01 00:00:00 UTC.
 class Fixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -25,7 +25,7 @@ protected:
     const std::filesystem::path& keychainDir() const { return keychain_; }
     foundation::ManualClock& clock() { return *clock_; }
 
-private:
+  private:
     std::filesystem::path root_;
     std::filesystem::path sandbox_;
     std::filesystem::path keychain_;

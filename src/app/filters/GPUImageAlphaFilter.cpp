@@ -2,7 +2,9 @@
 
 #include "platform/gpu/Kernel.h"
 
-GPUImageAlphaFilter::GPUImageAlphaFilter() : alphaUniform_(uniformIndex("alpha")) { setAlpha(1.0f); }
+GPUImageAlphaFilter::GPUImageAlphaFilter() : alphaUniform_(uniformIndex("alpha")) {
+    setAlpha(1.0f);
+}
 
 void GPUImageAlphaFilter::setAlpha(float newValue) {
     alpha_ = newValue;

@@ -4,17 +4,17 @@
 
 // Replaces the alpha channel by the constant `alpha`; the colour is not premultiplied.
 class GPUImageAlphaFilter : public GPUImageFilter {
-public:
+  public:
     GPUImageAlphaFilter();
 
     float alpha() const { return alpha_; }
     void setAlpha(float newValue);
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 
-private:
+  private:
     float alpha_ = 1.0f;
     int alphaUniform_;
 };

@@ -14,7 +14,8 @@ GPUImageAutoColorBalanceFilter::GPUImageAutoColorBalanceFilter() {
     }
     ratioUniform_ = uniformIndex("ratio");
     for (int c = 0; c < 3; ++c) {
-        for (int t = 0; t < 3; ++t) setFloat(0.0f, uniforms_[c][t]);
+        for (int t = 0; t < 3; ++t)
+            setFloat(0.0f, uniforms_[c][t]);
     }
     setFloat(0.0f, ratioUniform_);
 }
@@ -37,13 +38,16 @@ void GPUImageAutoColorBalanceFilter::setBlueWithDark(float dark, float withMid, 
     setFloat(withBright, uniforms_[2][2]);
 }
 
-void GPUImageAutoColorBalanceFilter::setRatio(float ratio) { setFloat(ratio, ratioUniform_); }
+void GPUImageAutoColorBalanceFilter::setRatio(float ratio) {
+    setFloat(ratio, ratioUniform_);
+}
 
 void GPUImageAutoColorBalanceFilter::renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                                                      gpu::Texture& output) {
     float values[3][3];
     for (int c = 0; c < 3; ++c) {
-        for (int t = 0; t < 3; ++t) values[c][t] = uniformFloat(uniforms_[c][t]);
+        for (int t = 0; t < 3; ++t)
+            values[c][t] = uniformFloat(uniforms_[c][t]);
     }
     const float ratio = uniformFloat(ratioUniform_);
     const float k = ratio == 0.0f ? 0.5f : ratio;

@@ -7,7 +7,7 @@
 // bell at the ends and the Mid value by one at the middle, times the ratio (0 meaning 0.5),
 // over 1.5. The values live only in the uniforms. Alpha is kept.
 class GPUImageAutoColorBalanceFilter : public GPUImageFilter {
-public:
+  public:
     GPUImageAutoColorBalanceFilter();
 
     void setRedWithDark(float dark, float withMid, float withBright);
@@ -15,11 +15,11 @@ public:
     void setBlueWithDark(float dark, float withMid, float withBright);
     void setRatio(float ratio);
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 
-private:
+  private:
     // Dark, Mid, Bri uniforms of red, green and blue.
     int uniforms_[3][3];
     int ratioUniform_;

@@ -7,10 +7,10 @@
 // MAX_SATURATION (80/255) the smoothed pixel (alpha included), in between
 // (mix(S.rgb, T.rgb, T.a × k), S.a) with k rising linearly from 0 to 1.
 class GPUImageBihadaBlendFilter : public GPUImageTwoInputFilter {
-public:
+  public:
     GPUImageBihadaBlendFilter();
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 };

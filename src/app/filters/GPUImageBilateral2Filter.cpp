@@ -70,8 +70,8 @@ struct Side {
             const float v1 = A[t][1][x] + (B[t][1][x] - A[t][1][x]) * f;
             const float v2 = A[t][2][x] + (B[t][2][x] - A[t][2][x]) * f;
             const float v3 = A[t][3][x] + (B[t][3][x] - A[t][3][x]) * f;
-            const float d2 = (v0 - c0) * (v0 - c0) + (v1 - c1) * (v1 - c1) +
-                             (v2 - c2) * (v2 - c2) + (v3 - c3) * (v3 - c3);
+            const float d2 = (v0 - c0) * (v0 - c0) + (v1 - c1) * (v1 - c1) + (v2 - c2) * (v2 - c2) +
+                             (v3 - c3) * (v3 - c3);
             const float dist = std::min(std::sqrt(d2) * factor, 1.0f);
             const float weight = W[t] * (1.0f - dist);
             total += weight;
@@ -88,7 +88,8 @@ struct Side {
     }
 }
 
-[[gnu::always_inline]] inline void packPlanes(const float* const* result, std::uint8_t* out, int w) {
+[[gnu::always_inline]] inline void packPlanes(const float* const* result, std::uint8_t* out,
+                                              int w) {
     const float* const r0 = result[0];
     const float* const r1 = result[1];
     const float* const r2 = result[2];
@@ -103,8 +104,8 @@ struct Side {
 
 [[gnu::target("avx2"), gnu::flatten]] void bilateralRowAvx2(const float* const* centre,
                                                             const Side* sides, float factor,
-                                                            float* const* result,
-                                                            std::uint8_t* out, int w) {
+                                                            float* const* result, std::uint8_t* out,
+                                                            int w) {
     bilateralRow(centre, sides, factor, result, w);
     packPlanes(result, out, w);
 }
@@ -118,14 +119,15 @@ struct Side {
 // Splits `count` RGBA8 texels into four channel arrays of floats in 0..1.
 void toPlanes(const std::uint8_t* s, int count, float* const* planes, int at) {
     for (int i = 0; i < count; ++i) {
-        for (int k = 0; k < 4; ++k) planes[k][at + i] = s[4 * i + k] * gpu::kernel::kInv255;
+        for (int k = 0; k < 4; ++k)
+            planes[k][at + i] = s[4 * i + k] * gpu::kernel::kInv255;
     }
 }
 
 }  // namespace
 
-void GPUImageBilateral2Filter::renderPass(int pass, const gpu::Texture& input,
-                                          gpu::Texture& output, bool vertical) {
+void GPUImageBilateral2Filter::renderPass(int pass, const gpu::Texture& input, gpu::Texture& output,
+                                          bool vertical) {
     const float factor = uniformFloat(pass == 0 ? firstDistanceNormalizationFactorUniform_
                                                 : secondDistanceNormalizationFactorUniform_,
                                       pass == 0 ? filterProgram : secondFilterProgram);
@@ -137,7 +139,8 @@ void GPUImageBilateral2Filter::renderPass(int pass, const gpu::Texture& input,
     int n = 0;
     int lo = 0, hi = 1;
     for (int k = -4; k <= 4; ++k) {
-        if (k == 0) continue;
+        if (k == 0)
+            continue;
         const double o = double(k) * step;
         const double fl = std::floor(o);
         offsets[n] = static_cast<int>(fl);
@@ -153,7 +156,8 @@ void GPUImageBilateral2Filter::renderPass(int pass, const gpu::Texture& input,
     gpu::KernelPool::shared().parallelRows(h, long(w) * 16, [&](int y0, int y1) {
         std::vector<float> resultStorage(static_cast<std::size_t>(w) * 4);
         float* result[4];
-        for (int k = 0; k < 4; ++k) result[k] = resultStorage.data() + static_cast<std::size_t>(k) * w;
+        for (int k = 0; k < 4; ++k)
+            result[k] = resultStorage.data() + static_cast<std::size_t>(k) * w;
         auto row = [&](const float* const* centre, const Side* sides, std::uint8_t* out) {
             wide ? bilateralRowAvx2(centre, sides, factor, result, out, w)
                  : bilateralRowBase(centre, sides, factor, result, out, w);
@@ -165,7 +169,8 @@ void GPUImageBilateral2Filter::renderPass(int pass, const gpu::Texture& input,
             const int padded = w + 2 * reach;
             std::vector<float> storage(static_cast<std::size_t>(padded) * 4);
             float* planes[4];
-            for (int k = 0; k < 4; ++k) planes[k] = storage.data() + static_cast<std::size_t>(k) * padded;
+            for (int k = 0; k < 4; ++k)
+                planes[k] = storage.data() + static_cast<std::size_t>(k) * padded;
             for (int y = y0; y < y1; ++y) {
                 const std::uint8_t* s = input.row(y);
                 for (int x = 0; x < reach; ++x) {
@@ -174,7 +179,8 @@ void GPUImageBilateral2Filter::renderPass(int pass, const gpu::Texture& input,
                 }
                 toPlanes(s, w, planes, reach);
                 const float* centre[4];
-                for (int k = 0; k < 4; ++k) centre[k] = planes[k] + reach;
+                for (int k = 0; k < 4; ++k)
+                    centre[k] = planes[k] + reach;
                 for (int t = 0; t < 8; ++t) {
                     for (int k = 0; k < 4; ++k) {
                         sides[t].a[k] = planes[k] + reach + offsets[t];
@@ -191,15 +197,17 @@ void GPUImageBilateral2Filter::renderPass(int pass, const gpu::Texture& input,
             std::vector<float> storage(static_cast<std::size_t>(span) * w * 4);
             auto plane = [&](int virtualRow, int k) {
                 int m = (virtualRow - lo) % span;
-                if (m < 0) m += span;
+                if (m < 0)
+                    m += span;
                 return storage.data() + (static_cast<std::size_t>(m) * 4 + k) * w;
             };
             auto load = [&](int virtualRow) {
-                float* planes[4] = {plane(virtualRow, 0), plane(virtualRow, 1), plane(virtualRow, 2),
-                                    plane(virtualRow, 3)};
+                float* planes[4] = {plane(virtualRow, 0), plane(virtualRow, 1),
+                                    plane(virtualRow, 2), plane(virtualRow, 3)};
                 toPlanes(input.row(std::clamp(virtualRow, 0, h - 1)), w, planes, 0);
             };
-            for (int v = y0 + lo; v < y0 + hi; ++v) load(v);
+            for (int v = y0 + lo; v < y0 + hi; ++v)
+                load(v);
             for (int y = y0; y < y1; ++y) {
                 load(y + hi);
                 const float* centre[4] = {plane(y, 0), plane(y, 1), plane(y, 2), plane(y, 3)};

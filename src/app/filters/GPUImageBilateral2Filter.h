@@ -6,17 +6,17 @@
 // colour distance (over all four channels) from the centre, scaled by
 // `distanceNormalizationFactor`; vertical then horizontal.
 class GPUImageBilateral2Filter : public GPUImageGaussianBlurFilter {
-public:
+  public:
     GPUImageBilateral2Filter();
 
     float distanceNormalizationFactor() const { return distanceNormalizationFactor_; }
     void setDistanceNormalizationFactor(float newValue);
 
-protected:
+  protected:
     void renderPass(int pass, const gpu::Texture& input, gpu::Texture& output,
                     bool vertical) override;
 
-private:
+  private:
     float distanceNormalizationFactor_ = 1.5f;
     int firstDistanceNormalizationFactorUniform_;
     int secondDistanceNormalizationFactorUniform_;

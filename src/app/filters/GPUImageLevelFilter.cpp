@@ -43,7 +43,8 @@ void GPUImageLevelFilter::renderToTexture(const std::vector<const gpu::Texture*>
     // range takes the formula's limit: 0 at or below the black point, 1 at or above the white.
     const bool noRange = dmax == dmin;
     auto tables = gpu::kernel::makeTables([&](int, float c) {
-        if (noRange) return c;
+        if (noRange)
+            return c;
         if (c < dmid) {
             const float span = dmid - dmin;
             return span != 0.0f ? (std::max(c, dmin) - dmin) / span * 0.5f : 0.0f;

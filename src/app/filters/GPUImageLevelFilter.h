@@ -5,7 +5,7 @@
 // Input levels: a black point `min` and a white point `max` on the 0-255 scale, and a mid
 // point ratio `mid` (1 neutral) that places the level mapped to one half. Alpha is kept.
 class GPUImageLevelFilter : public GPUImageFilter {
-public:
+  public:
     GPUImageLevelFilter();
 
     float max() const { return max_; }
@@ -15,11 +15,11 @@ public:
     void setMid(float newValue);
     void setMin(float newValue);
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 
-private:
+  private:
     float max_ = 0.0f;
     float mid_ = 0.0f;
     float min_ = 0.0f;

@@ -12,7 +12,7 @@
 // out.rgb = curve(B) × M.a + B.rgb × B.a × (1 − M.a), out.a = 1.
 // `alpha` is stored only: it has no effect on the output.
 class GPUImageMaskedToneCurveFilter : public GPUImageTwoInputFilter {
-public:
+  public:
     // All four curves at the identity (0, 0), (0.5, 0.5), (1, 1).
     GPUImageMaskedToneCurveFilter();
     // Stores `alpha` and sets no curves: the lookup stays the identity until all four
@@ -42,11 +42,11 @@ public:
     // The lookup as last uploaded: per level blue, green, red, 255.
     std::array<std::uint8_t, 1024> toneCurveByteArray() const;
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 
-private:
+  private:
     std::vector<gpu::Point> rgbComposite_;
     std::vector<gpu::Point> red_;
     std::vector<gpu::Point> green_;

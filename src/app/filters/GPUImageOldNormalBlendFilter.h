@@ -5,10 +5,10 @@
 // The overlay (input 1, premultiplied) over the base (input 0):
 // out.rgb = O.rgb + B.rgb × B.a × (1 − O.a), out.a = O.a + B.a × (1 − O.a).
 class GPUImageOldNormalBlendFilter : public GPUImageTwoInputFilter {
-public:
+  public:
     GPUImageOldNormalBlendFilter();
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 };

@@ -1,6 +1,7 @@
 #include "app/filters/GPUImagePSBlendFilter.h"
 
-GPUImagePSBlendFilter::GPUImagePSBlendFilter() : alphaPercentUniform_(uniformIndex("alphaPercent")) {}
+GPUImagePSBlendFilter::GPUImagePSBlendFilter()
+    : alphaPercentUniform_(uniformIndex("alphaPercent")) {}
 
 void GPUImagePSBlendFilter::setAlpha(float newAlpha) {
     alpha_ = newAlpha;

@@ -8,11 +8,11 @@
 // base premultiplied by its own alpha and makes the result opaque:
 // out.rgb = R × A + B.rgb × B.a × (1 − A), out.a = 1.
 class GPUImagePSBlendFilter : public GPUImageTwoInputFilter {
-public:
+  public:
     float alpha() const { return alpha_; }
     void setAlpha(float newAlpha);
 
-protected:
+  protected:
     GPUImagePSBlendFilter();
 
     // blend(B, O, alphaPercent, R) writes the blended colour into R.r/g/b and the opacity A
@@ -34,7 +34,7 @@ protected:
                           });
     }
 
-private:
+  private:
     float alpha_ = 0.0f;
     int alphaPercentUniform_;
 };

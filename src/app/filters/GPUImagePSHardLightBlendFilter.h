@@ -2,12 +2,13 @@
 
 #include "app/filters/GPUImagePSBlendFilter.h"
 
-// B is input 0, O input 1 (texture location 1). Hard light: the overlay formulas with the test 2·O < O.a; A = alpha.
+// B is input 0, O input 1 (texture location 1). Hard light: the overlay formulas with the test 2·O
+// < O.a; A = alpha.
 class GPUImagePSHardLightBlendFilter : public GPUImagePSBlendFilter {
-public:
+  public:
     explicit GPUImagePSHardLightBlendFilter(float alpha);
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 };

@@ -2,12 +2,13 @@
 
 #include "app/filters/GPUImagePSBlendFilter.h"
 
-// B is input 0, O input 1 (texture location 1). Lighten: R = max(B, O) per colour channel, alphas take no part; A = alpha.
+// B is input 0, O input 1 (texture location 1). Lighten: R = max(B, O) per colour channel, alphas
+// take no part; A = alpha.
 class GPUImagePSLightenBlendFilter : public GPUImagePSBlendFilter {
-public:
+  public:
     explicit GPUImagePSLightenBlendFilter(float alpha);
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 };

@@ -5,10 +5,10 @@
 // A fixed HSV remap: saturation scaled by bands (only the most saturated gain), hues from
 // magenta through red to yellow pushed to full saturation past a threshold, value × 1.3.
 class GPUImagePopArtFilter : public GPUImageFilter {
-public:
+  public:
     GPUImagePopArtFilter();
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 };

@@ -10,14 +10,14 @@ namespace {
 
 // Input 0 sharp, input 1 blurred.
 class RotatedSelectiveFocusFilter : public GPUImageTwoInputFilter {
-public:
+  public:
     RotatedSelectiveFocusFilter()
         : center_(uniformIndex("excludeCenterPoint")),
           size_(uniformIndex("excludeBlurSize")),
           angle_(uniformIndex("blurAngle")),
           aspect_(uniformIndex("aspectRatio")) {}
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override {
         const gpu::Point c = uniformPoint(center_);
@@ -29,10 +29,14 @@ protected:
         angle += 360.0f;
         angle = angle - 360.0f * std::floor(angle / 360.0f);
         // Keep off the angles where the slope is 0 or infinite.
-        if (angle < 0.1f || angle > 359.9f) angle = 0.1f;
-        if (angle > 89.9f && angle < 90.1f) angle = 89.9f;
-        if (angle > 179.9f && angle < 180.1f) angle = 179.9f;
-        if (angle > 269.9f && angle < 270.1f) angle = 269.9f;
+        if (angle < 0.1f || angle > 359.9f)
+            angle = 0.1f;
+        if (angle > 89.9f && angle < 90.1f)
+            angle = 89.9f;
+        if (angle > 179.9f && angle < 180.1f)
+            angle = 179.9f;
+        if (angle > 269.9f && angle < 270.1f)
+            angle = 269.9f;
         const float m = -std::tan(angle * 3.14159265358979f / 180.0f);
         const float denom = (m * m + 1.0f) / m;
         const gpu::Texture& sharp = *inputs[0];
@@ -52,15 +56,15 @@ protected:
                     const float dist = std::sqrt((px - ex) * (px - ex) + (py - ey) * (py - ey));
                     const float k = dist <= w ? 0.0f : dist <= 2.0f * w ? (dist - w) / w : 1.0f;
                     for (int i = 4 * x; i < 4 * x + 4; ++i) {
-                        d[i] = gpu::kernel::pack(
-                            (float(s[i]) * (1.0f - k) + float(b[i]) * k) * gpu::kernel::kInv255);
+                        d[i] = gpu::kernel::pack((float(s[i]) * (1.0f - k) + float(b[i]) * k) *
+                                                 gpu::kernel::kInv255);
                     }
                 }
             }
         });
     }
 
-private:
+  private:
     int center_, size_, angle_, aspect_;
 };
 
@@ -82,8 +86,12 @@ GPUImageTiltShiftRotationFilter::GPUImageTiltShiftRotationFilter()
 
 GPUImageTiltShiftRotationFilter::~GPUImageTiltShiftRotationFilter() = default;
 
-float GPUImageTiltShiftRotationFilter::blurSize() const { return blurFilter_->blurSize(); }
-void GPUImageTiltShiftRotationFilter::setBlurSize(float newValue) { blurFilter_->setBlurSize(newValue); }
+float GPUImageTiltShiftRotationFilter::blurSize() const {
+    return blurFilter_->blurSize();
+}
+void GPUImageTiltShiftRotationFilter::setBlurSize(float newValue) {
+    blurFilter_->setBlurSize(newValue);
+}
 
 void GPUImageTiltShiftRotationFilter::setExcludeCenterPoint(gpu::Point newValue) {
     excludeCenterPoint_ = newValue;
@@ -110,7 +118,8 @@ void GPUImageTiltShiftRotationFilter::setInputSize(gpu::Size newSize, int atInde
     const gpu::Size old = inputSize_;
     GPUImageFilterGroup::setInputSize(newSize, atIndex);
     inputSize_ = newSize;
-    if (!(newSize == old) && newSize.width > 0 && newSize.height > 0 && !hasOverriddenAspectRatio_) {
+    if (!(newSize == old) && newSize.width > 0 && newSize.height > 0 &&
+        !hasOverriddenAspectRatio_) {
         aspectRatio_ = float(newSize.width / newSize.height);
         selectiveFocusFilter_->setFloat(aspectRatio_, "aspectRatio");
     }

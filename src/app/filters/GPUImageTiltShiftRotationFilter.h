@@ -11,7 +11,7 @@ class GPUImageTwoInputFilter;
 // degrees: sharp within `excludeBlurSize` of the centre line, fully blurred beyond twice
 // that, linear in between. `aspectRatio` follows the input but takes no part.
 class GPUImageTiltShiftRotationFilter : public GPUImageFilterGroup {
-public:
+  public:
     GPUImageTiltShiftRotationFilter();
     ~GPUImageTiltShiftRotationFilter() override;
 
@@ -29,7 +29,7 @@ public:
 
     void setInputSize(gpu::Size newSize, int atIndex) override;
 
-private:
+  private:
     std::shared_ptr<GPUImageGaussianBlurFilter> blurFilter_;
     std::shared_ptr<GPUImageTwoInputFilter> selectiveFocusFilter_;
     bool hasOverriddenAspectRatio_ = false;

@@ -5,17 +5,17 @@
 // A fixed remap of saturation and value in HSV space (value read on a 0-1/255 scale, so it
 // works on the darkest tones only). `alpha` is stored and uploaded but takes no part.
 class GPUImageZedevazFilter : public GPUImageFilter {
-public:
+  public:
     GPUImageZedevazFilter();
 
     float alpha() const { return alpha_; }
     void setAlpha(float newValue);
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 
-private:
+  private:
     float alpha_ = 1.0f;
     int alphaUniform_;
 };

@@ -29,21 +29,29 @@ constexpr double kRequestTimeout = 15.0;
 
 const char* methodText(int method) {
     switch (method) {
-        case kAPIMethodPOST: return "POST";
-        case kAPIMethodPUT: return "PUT";
-        case kAPIMethodDELETE: return "DELETE";
-        default: return "GET";
+        case kAPIMethodPOST:
+            return "POST";
+        case kAPIMethodPUT:
+            return "PUT";
+        case kAPIMethodDELETE:
+            return "DELETE";
+        default:
+            return "GET";
     }
 }
 
 // "%@" of a value: text as is, numbers as decimal text, nothing as "(null)".
 std::string describe(const Json& value) {
-    if (auto text = foundation::json::stringFromValue(value)) return *text;
-    if (value.is_null()) return "(null)";
+    if (auto text = foundation::json::stringFromValue(value))
+        return *text;
+    if (value.is_null())
+        return "(null)";
     return foundation::json::compact(value);
 }
 
-std::string describe(const std::optional<std::string>& value) { return value.value_or("(null)"); }
+std::string describe(const std::optional<std::string>& value) {
+    return value.value_or("(null)");
+}
 
 // What one send remembers until its answer has been handled.
 struct SendContext {
@@ -59,7 +67,8 @@ struct SendContext {
 };
 
 void fail(const SendContext& context, const foundation::Error& error) {
-    if (context.failure) context.failure(error);
+    if (context.failure)
+        context.failure(error);
 }
 
 // Sends the request again with the token the recovery produced, unless it produced none.
@@ -74,7 +83,8 @@ void resend(const std::shared_ptr<SendContext>& context) {
     Json params = context->params;
     const std::string oldToken = context->token.value_or("");
     if (context->method == kAPIMethodGET) {
-        if (!oldToken.empty()) path = foundation::text::replacingAll(path, oldToken, current.value_or(""));
+        if (!oldToken.empty())
+            path = foundation::text::replacingAll(path, oldToken, current.value_or(""));
     } else if (params.is_object() && context->token) {
         for (auto it = params.begin(); it != params.end(); ++it) {
             if (it->is_string() && it->get_ref<const std::string&>() == oldToken) {
@@ -97,10 +107,13 @@ void recover(const std::shared_ptr<SendContext>& context, const Json& answer,
     }
     APIManager::FailureHandler failer = context->failure;
     bool handled = APIManager::isTokenError(answer, failer, error, [context] { resend(context); });
-    if (!handled) fail(*context, error);
+    if (!handled)
+        fail(*context, error);
 }
 
-void hideActivity() { net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(false); }
+void hideActivity() {
+    net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(false);
+}
 
 }  // namespace
 
@@ -113,17 +126,20 @@ std::string APIManager::serviceAPIKey() {
 }
 
 std::string APIManager::URLForPath(const std::string& urlPath) {
-    if (foundation::text::hasPrefix(urlPath, "https://") || foundation::text::hasPrefix(urlPath, "http://")) {
+    if (foundation::text::hasPrefix(urlPath, "https://") ||
+        foundation::text::hasPrefix(urlPath, "http://")) {
         return urlPath;
     }
     std::string joined;
     for (const auto& piece : foundation::text::split(urlPath, "/")) {
-        if (piece.empty()) continue;
+        if (piece.empty())
+            continue;
         joined += "/";
         joined += foundation::percentEncoding::encoded(piece, "?#");
     }
     std::string base = serviceBaseURL();
-    while (!base.empty() && base.back() == '/') base.pop_back();
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
     return base + (joined.empty() ? "/" : joined);
 }
 
@@ -173,11 +189,14 @@ APIManager::Operation APIManager::apiRequest(int method, int requestType,
                                              MultipartBuilder withMultipartFromData,
                                              SuccessHandler suceess, FailureHandler failer) {
     auto& account = LRVAccountManager::currentAccount();
-    net::URLRequest request = getRequest(requestType, method, urlPath, params, withMultipartFromData);
+    net::URLRequest request =
+        getRequest(requestType, method, urlPath, params, withMultipartFromData);
     request.setValue(serviceAPIKey(), "API-KEY");
     std::string uuid = account.deviceUUID();
-    if (!uuid.empty()) request.setValue(uuid, "UUID");
-    if (withHeaderToken) request.setValue(*withHeaderToken, "SNS_TOKEN");
+    if (!uuid.empty())
+        request.setValue(uuid, "UUID");
+    if (withHeaderToken)
+        request.setValue(*withHeaderToken, "SNS_TOKEN");
 
     auto context = std::make_shared<SendContext>();
     context->memberIdentifier = account.SNSIdentifier();
@@ -202,7 +221,8 @@ APIManager::Operation APIManager::apiRequest(int method, int requestType,
             }
             auto status = foundation::json::stringFromValue(foundation::json::get(JSON, "status"));
             if (status == "1") {
-                if (context->success) context->success(JSON);
+                if (context->success)
+                    context->success(JSON);
                 return;
             }
             recover(context, JSON, foundation::Error(kLirvaneErrorDomain, 400, JSON));
@@ -224,9 +244,11 @@ foundation::Error APIManager::statusCode(const Json& JSON, const foundation::Err
                                          const net::HTTPURLResponse* response) {
     Json userInfo = error.userInfo.is_object() ? error.userInfo : Json::object();
     if (JSON.is_object()) {
-        for (auto it = JSON.begin(); it != JSON.end(); ++it) userInfo[it.key()] = *it;
+        for (auto it = JSON.begin(); it != JSON.end(); ++it)
+            userInfo[it.key()] = *it;
     }
-    if (response) userInfo["HTTPStatusCode"] = foundation::format("%ld", response->statusCode());
+    if (response)
+        userInfo["HTTPStatusCode"] = foundation::format("%ld", response->statusCode());
     return foundation::Error(error.domain, error.code, std::move(userInfo));
 }
 
@@ -235,13 +257,16 @@ bool APIManager::isTokenError(const Json& JSON, const FailureHandler& failer,
                               const std::function<void()>& tryAgain) {
     const Json* answerError = foundation::json::get(JSON, "error");
     if (!foundation::json::isDictionary(answerError)) {
-        if (failer) failer(statusCodeError);
+        if (failer)
+            failer(statusCodeError);
         return true;
     }
-    std::string code = foundation::json::stringFromValue(foundation::json::get(*answerError, "code")).value_or("");
+    std::string code =
+        foundation::json::stringFromValue(foundation::json::get(*answerError, "code")).value_or("");
     auto completion = [failer, tryAgain](const std::optional<foundation::Error>& error) {
         if (error) {
-            if (failer) failer(*error);
+            if (failer)
+                failer(*error);
         } else if (tryAgain) {
             tryAgain();
         }
@@ -256,7 +281,8 @@ bool APIManager::isTokenError(const Json& JSON, const FailureHandler& failer,
         params["uuid"] = account.deviceUUID();
         auto languages = foundation::Locale::preferredLanguages();
         params["locale"] = languages.empty() ? std::string() : languages.front();
-        if (auto deviceToken = account.deviceToken()) params["deviceToken"] = *deviceToken;
+        if (auto deviceToken = account.deviceToken())
+            params["deviceToken"] = *deviceToken;
         params["os"] = LRVUtilities::applicationOSVersionString();
         auto idsToken = account.IDSToken();
         auto emergencyToken = account.IDSEmergencyToken();
@@ -270,10 +296,12 @@ bool APIManager::isTokenError(const Json& JSON, const FailureHandler& failer,
         apiRequest(
             kAPIMethodPOST, kAPIRequestTypePlain, "/accounts/activate/v1", params, nullptr,
             [tryAgain](const Json&) {
-                if (tryAgain) tryAgain();
+                if (tryAgain)
+                    tryAgain();
             },
             [failer](const foundation::Error& error) {
-                if (failer) failer(error);
+                if (failer)
+                    failer(error);
             });
         return true;
     }
@@ -286,23 +314,29 @@ bool APIManager::isTokenError(const Json& JSON, const FailureHandler& failer,
 
 namespace {
 
-bool isMember() { return LRVAccountManager::currentAccount().isSNSUser(); }
-std::string token() { return describe(LRVAccountManager::currentAccount().SNSToken()); }
+bool isMember() {
+    return LRVAccountManager::currentAccount().isSNSUser();
+}
+std::string token() {
+    return describe(LRVAccountManager::currentAccount().SNSToken());
+}
 
 std::string listPath(const char* member, const char* readOnly, const Json& a, const Json& b) {
-    if (isMember()) return foundation::format(member, token(), describe(a), describe(b));
+    if (isMember())
+        return foundation::format(member, token(), describe(a), describe(b));
     return foundation::format(readOnly, describe(a), describe(b));
 }
 
 std::string listPath(const char* member, const char* readOnly, const Json& a) {
-    if (isMember()) return foundation::format(member, token(), describe(a));
+    if (isMember())
+        return foundation::format(member, token(), describe(a));
     return foundation::format(readOnly, describe(a));
 }
 
 std::string followPath(int kind, const Json& identifier, const Json& lastIdentifier) {
     if (isMember()) {
-        return foundation::format("/follows/getUsers/v1/%@/%@/%d/%@", token(), describe(identifier), kind,
-                                  describe(lastIdentifier));
+        return foundation::format("/follows/getUsers/v1/%@/%@/%d/%@", token(), describe(identifier),
+                                  kind, describe(lastIdentifier));
     }
     return foundation::format("/follows/getUsers/v1r/%@/%d/%@", describe(identifier), kind,
                               describe(lastIdentifier));
@@ -319,7 +353,8 @@ std::string APIManager::pathForGetUsersPostsWithUsersIdentifier(const Json& user
                     usersIdentifier, lastIdentifier);
 }
 std::string APIManager::pathForGetPopularAPIWithLastIdentifier(const Json& lastIdentifier) {
-    return listPath("/trends/getPopularPosts/v2/%@/%@", "/trends/getPopularPosts/v2r/%@", lastIdentifier);
+    return listPath("/trends/getPopularPosts/v2/%@/%@", "/trends/getPopularPosts/v2r/%@",
+                    lastIdentifier);
 }
 std::string APIManager::pathForGetNewPostsAPIWithLastIdentifier(const Json& lastIdentifier) {
     return listPath("/trends/getNewPosts/v2/%@/%@", "/trends/getNewPosts/v2r/%@", lastIdentifier);
@@ -330,7 +365,8 @@ std::string APIManager::pathForGetCelebritiesAPIWithLastIdentifier(const Json& l
 }
 std::string APIManager::pathForGetCommentsAPIWithIdentifier(const Json& identifier,
                                                             const Json& lastIdentifier) {
-    return listPath("/comments/get/v2/%@/%@/%@", "/comments/get/v2r/%@/%@", identifier, lastIdentifier);
+    return listPath("/comments/get/v2/%@/%@/%@", "/comments/get/v2r/%@/%@", identifier,
+                    lastIdentifier);
 }
 std::string APIManager::pathForGetFollowUserListAPIWithIdentifier(const Json& identifier,
                                                                   const Json& lastIdentifier) {
@@ -342,7 +378,8 @@ std::string APIManager::pathForGetFollowerUserListAPIWithIdentifier(const Json& 
 }
 std::string APIManager::pathForGetLikedUserListAPIWithPostIdentifier(const Json& postIdentifier,
                                                                      const Json& lastIdentifier) {
-    return listPath("/likes/get/v1/%@/%@/%@", "/likes/get/v1r/%@/%@", postIdentifier, lastIdentifier);
+    return listPath("/likes/get/v1/%@/%@/%@", "/likes/get/v1r/%@/%@", postIdentifier,
+                    lastIdentifier);
 }
 std::string APIManager::pathForGetLikedCommentsUserListAPIWithCommentIdentifier(
     const Json& commentIdentifier, const Json& lastIdentifier) {

@@ -33,7 +33,7 @@ inline constexpr int kAPIRequestTypeMultipart = 1;
 // queue. Exactly one of a caller's two handlers runs for each request, once its
 // recovery and re-sends are over.
 class APIManager {
-public:
+  public:
     using SuccessHandler = std::function<void(const Json& JSON)>;
     using FailureHandler = std::function<void(const foundation::Error& error)>;
     using MultipartBuilder = std::function<void(net::MultipartFormData& formData)>;

@@ -14,7 +14,8 @@ void Comment::loadDictionary(const Json& d) {
     mentionUsers_ = arrayForKey(d, "mentionUsers");
     likeCount_ = numberForKey(d, "likeCount");
     created_ = dateFromString(stringForKey(d, "created"));
-    if (const Json* user = foundation::json::get(d, "user")) user_ = User::initWithDictionary(*user);
+    if (const Json* user = foundation::json::get(d, "user"))
+        user_ = User::initWithDictionary(*user);
     liked_ = boolForKey(d, "myLike");
 }
 
@@ -22,7 +23,8 @@ void Comment::encodeWithCoder(foundation::KeyedArchiver& coder) const {
     ModelObject::encodeWithCoder(coder);
     encodeNumber(coder, identifier_, "identifier");
     coder.encodeObject(comment_, "comment");
-    if (mentionUsers_) coder.encodeObject(foundation::ArchiveValue::fromJson(*mentionUsers_), "mentionUsers");
+    if (mentionUsers_)
+        coder.encodeObject(foundation::ArchiveValue::fromJson(*mentionUsers_), "mentionUsers");
     encodeNumber(coder, likeCount_, "likeCount");
     coder.encodeObject(user_, "user");
     encodeDate(coder, created_, "created");

@@ -10,7 +10,7 @@
 
 // A comment on a post.
 class Comment : public ModelObject {
-public:
+  public:
     // nullptr for anything but a dictionary.
     static std::shared_ptr<Comment> initWithDictionary(const Json& dictionary);
 
@@ -33,10 +33,10 @@ public:
     bool liked() const { return liked_; }
     void setLiked(bool v) { liked_ = v; }
 
-protected:
+  protected:
     void loadDictionary(const Json& dictionary) override;
 
-private:
+  private:
     std::optional<std::int64_t> identifier_;
     std::optional<std::string> comment_;
     std::optional<Json> mentionUsers_;

@@ -12,7 +12,9 @@ namespace {
 
 // The integer reading of text the platform uses: leading white space, a sign, then
 // digits; 0 when there are none.
-long leadingInteger(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
+long leadingInteger(const std::string& text) {
+    return std::strtol(text.c_str(), nullptr, 10);
+}
 
 const std::map<long, std::string>& messageKeys() {
     static const std::map<long, std::string> keys{
@@ -71,23 +73,29 @@ long ErrorManager::getErrorCode(const foundation::Error& error) {
     const Json* answerError = foundation::json::get(error.userInfo, "error");
     if (foundation::json::isDictionary(answerError)) {
         std::string code =
-            foundation::json::stringFromValue(foundation::json::get(*answerError, "code")).value_or("");
+            foundation::json::stringFromValue(foundation::json::get(*answerError, "code"))
+                .value_or("");
         long number = leadingInteger(foundation::text::replacingAll(code, "err.", ""));
-        if (number != -1) return number;
+        if (number != -1)
+            return number;
     }
-    auto status = foundation::json::stringFromValue(foundation::json::get(error.userInfo, "HTTPStatusCode"));
-    if (status && leadingInteger(*status) == 503) return 503;
+    auto status =
+        foundation::json::stringFromValue(foundation::json::get(error.userInfo, "HTTPStatusCode"));
+    if (status && leadingInteger(*status) == 503)
+        return 503;
     return error.code;
 }
 
 std::optional<std::string> ErrorManager::messageKeyForCode(long code) {
     const auto& keys = messageKeys();
     auto it = keys.find(code);
-    if (it == keys.end()) return std::nullopt;
+    if (it == keys.end())
+        return std::nullopt;
     return it->second;
 }
 
 std::string ErrorManager::getErrorMessage(long code) {
-    if (auto key = messageKeyForCode(code)) return foundation::localizedString(*key);
+    if (auto key = messageKeyForCode(code))
+        return foundation::localizedString(*key);
     return foundation::format("Server error.（%ld）", code);
 }

@@ -7,7 +7,7 @@
 
 // Turns a failed request into one code and the code into the message the user sees.
 class ErrorManager {
-public:
+  public:
     // The service's "error" → "code" without "err." (unless that reads -1), else 503 when
     // the failure carries "HTTPStatusCode" 503, else the error's own code.
     static long getErrorCode(const foundation::Error& error);

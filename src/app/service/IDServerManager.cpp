@@ -36,10 +36,13 @@ Json capturedIdentifier(LRVUserAccount& account) {
 // Stores a token that differs from the account's; false when the account could not save.
 bool storeToken(const std::string& token) {
     auto& account = LRVAccountManager::currentAccount();
-    if (account.SNSToken() == token) return true;
+    if (account.SNSToken() == token)
+        return true;
     foundation::Error error;
     return account.updateAccountWithTransaction(
-        [&token](LRVMutableUserAccount& mutableAccount) { mutableAccount.setRenewedSNSToken(token); },
+        [&token](LRVMutableUserAccount& mutableAccount) {
+            mutableAccount.setRenewedSNSToken(token);
+        },
         &error);
 }
 
@@ -51,15 +54,21 @@ std::optional<foundation::Error> storeTokenFromAnswer(const Json& captured, cons
         return LRVUtilities::tryAgainError();
     }
     auto token = foundation::json::optionalString(JSON, key);
-    if (!token) return foundation::Error(kLirvaneErrorDomain, 400, JSON);
-    if (!storeToken(*token)) return LRVUtilities::accountSaveError();
+    if (!token)
+        return foundation::Error(kLirvaneErrorDomain, 400, JSON);
+    if (!storeToken(*token))
+        return LRVUtilities::accountSaveError();
     return std::nullopt;
 }
 
 }  // namespace
 
-int IDServerManager::renewalCount() { return gRenewalCount; }
-void IDServerManager::resetRenewalCount() { gRenewalCount = 0; }
+int IDServerManager::renewalCount() {
+    return gRenewalCount;
+}
+void IDServerManager::resetRenewalCount() {
+    gRenewalCount = 0;
+}
 
 void IDServerManager::getReDistributionTokenWithCompleteHandler(CompleteHandler handler) {
     auto& account = LRVAccountManager::currentAccount();
@@ -69,10 +78,12 @@ void IDServerManager::getReDistributionTokenWithCompleteHandler(CompleteHandler 
         tokenRequestParameters(account), nullptr,
         [handler, captured](const Json& JSON) {
             auto failure = storeTokenFromAnswer(captured, JSON, "token");
-            if (handler) handler(failure);
+            if (handler)
+                handler(failure);
         },
         [handler](const foundation::Error& error) {
-            if (handler) handler(error);
+            if (handler)
+                handler(error);
         });
 }
 
@@ -81,11 +92,12 @@ void IDServerManager::getNewAppTokenWithCompleteHandler(CompleteHandler handler)
     auto& account = LRVAccountManager::currentAccount();
     Json captured = capturedIdentifier(account);
     APIManager::apiRequest(
-        kAPIMethodPOST, kAPIRequestTypePlain, "/apptoken/renew/v1/", tokenRequestParameters(account),
-        nullptr,
+        kAPIMethodPOST, kAPIRequestTypePlain, "/apptoken/renew/v1/",
+        tokenRequestParameters(account), nullptr,
         [handler, captured](const Json& JSON) {
             if (auto failure = storeTokenFromAnswer(captured, JSON, "newAppToken")) {
-                if (handler) handler(failure);
+                if (handler)
+                    handler(failure);
                 return;
             }
             auto& current = LRVAccountManager::currentAccount();
@@ -96,20 +108,24 @@ void IDServerManager::getNewAppTokenWithCompleteHandler(CompleteHandler handler)
                 kAPIMethodPOST, kAPIRequestTypePlain, "/apptoken/complete/v1/", params, nullptr,
                 [handler](const Json&) {
                     gRenewalCount = 0;
-                    if (handler) handler(std::nullopt);
+                    if (handler)
+                        handler(std::nullopt);
                 },
                 [handler](const foundation::Error& error) {
                     // An unconfirmed token is still used, until too many renewals in a
                     // row went unconfirmed.
                     if (gRenewalCount > 4) {
                         gRenewalCount = 0;
-                        if (handler) handler(error);
+                        if (handler)
+                            handler(error);
                         return;
                     }
-                    if (handler) handler(std::nullopt);
+                    if (handler)
+                        handler(std::nullopt);
                 });
         },
         [handler](const foundation::Error& error) {
-            if (handler) handler(error);
+            if (handler)
+                handler(error);
         });
 }

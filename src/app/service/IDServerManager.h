@@ -8,7 +8,7 @@
 // Gets the member a new service token from the token endpoints and stores it in the
 // device account, so that a failed request can be sent again with it.
 class IDServerManager {
-public:
+  public:
     // Called once: with no error when the account holds a usable token.
     using CompleteHandler = std::function<void(const std::optional<foundation::Error>& error)>;
 

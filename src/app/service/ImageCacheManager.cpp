@@ -10,7 +10,9 @@ ImageCacheManager& ImageCacheManager::sharedInstance() {
     return foundation::Shared<ImageCacheManager>::instance();
 }
 
-ImageCacheManager::ImageCacheManager() { createDirectories(); }
+ImageCacheManager::ImageCacheManager() {
+    createDirectories();
+}
 
 std::filesystem::path ImageCacheManager::cacheFolder() const {
     return foundation::Sandbox::caches() / ".contents";
@@ -19,19 +21,24 @@ std::filesystem::path ImageCacheManager::cacheFolder() const {
 void ImageCacheManager::createDirectories() {
     using foundation::FileManager;
     auto folder = cacheFolder();
-    if (!FileManager::fileExistsAtPath(folder)) FileManager::createDirectoryAtPath(folder, true);
+    if (!FileManager::fileExistsAtPath(folder))
+        FileManager::createDirectoryAtPath(folder, true);
     for (int i = 0; i < 256; ++i) {
         auto sub = folder / foundation::format("%02X", i);
-        if (!FileManager::fileExistsAtPath(sub)) FileManager::createDirectoryAtPath(sub, true);
+        if (!FileManager::fileExistsAtPath(sub))
+            FileManager::createDirectoryAtPath(sub, true);
     }
 }
 
-void ImageCacheManager::clearMemoryCache() { memoryCache_.clear(); }
+void ImageCacheManager::clearMemoryCache() {
+    memoryCache_.clear();
+}
 
 void ImageCacheManager::deleteAllCacheFiles() {
     using foundation::FileManager;
     clearMemoryCache();
-    if (FileManager::removeItemAtPath(cacheFolder())) createDirectories();
+    if (FileManager::removeItemAtPath(cacheFolder()))
+        createDirectories();
     if (!FileManager::fileExistsAtPath(cacheFolder())) {
         FileManager::createDirectoryAtPath(cacheFolder(), true);
     }

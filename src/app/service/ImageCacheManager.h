@@ -16,7 +16,7 @@ class Image;
 // The shared cache of remote images: decoded images in memory in front of the
 // downloaded bytes on disk, in Caches/.contents with 256 sub-folders "00" to "FF".
 class ImageCacheManager {
-public:
+  public:
     static ImageCacheManager& sharedInstance();
 
     std::filesystem::path cacheFolder() const;
@@ -26,7 +26,7 @@ public:
     // Empties the memory cache and deletes every cached file, leaving the empty folders.
     void deleteAllCacheFiles();
 
-private:
+  private:
     friend class foundation::Shared<ImageCacheManager>;
     ImageCacheManager();
 

@@ -23,7 +23,9 @@
 
 namespace {
 
-void crashLog(const std::string& line) { kits::CrashReporter::shared().log(line); }
+void crashLog(const std::string& line) {
+    kits::CrashReporter::shared().log(line);
+}
 
 std::span<const std::uint8_t> bytesOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -32,7 +34,8 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 // Base64 of the text enciphered with the service's token cipher (CBC, zero IV).
 std::string encipher(const std::string& plain, const std::string& key) {
     auto cipher = LRVUtilities::AES128EncryptWithKey(bytesOf(plain), key, std::nullopt, false);
-    if (!cipher) return "";
+    if (!cipher)
+        return "";
     return security::Base64::encode(security::ByteView(cipher->data(), cipher->size()));
 }
 
@@ -42,7 +45,9 @@ LRVAccountManager& LRVAccountManager::sharedInstance() {
     return foundation::Shared<LRVAccountManager>::instance();
 }
 
-LRVUserAccount& LRVAccountManager::currentAccount() { return *sharedInstance().currentAccount_; }
+LRVUserAccount& LRVAccountManager::currentAccount() {
+    return *sharedInstance().currentAccount_;
+}
 
 LRVAccountManager::LRVAccountManager() : observerAnchor_(std::make_shared<int>(0)) {
     auto account = LRVUserAccount::initWithSavedAttributes();
@@ -73,7 +78,8 @@ LRVAccountManager::LRVAccountManager() : observerAnchor_(std::make_shared<int>(0
 }
 
 LRVAccountManager::~LRVAccountManager() {
-    if (currentAccount_) currentAccount_->removeObserver(this);
+    if (currentAccount_)
+        currentAccount_->removeObserver(this);
 }
 
 // --- Member identity change ---
@@ -85,7 +91,8 @@ void LRVAccountManager::userAccountDidChangeSNSIdentity(LRVUserAccount& account)
     webImages.clearDisk();
 
     std::optional<std::string> keepName;
-    if (auto identifier = account.SNSIdentifier()) keepName = std::to_string(*identifier);
+    if (auto identifier = account.SNSIdentifier())
+        keepName = std::to_string(*identifier);
 
     // Both roots are cleaned even when the first is missing: the application-support
     // root exists only once an icon was written, while the previous member's archives
@@ -105,12 +112,13 @@ bool LRVAccountManager::removeUserDirectories(const std::filesystem::path& root,
         return false;
     }
     for (const auto& entry : *entries) {
-        if (!entry.isDirectory || (keepName && entry.name == *keepName)) continue;
+        if (!entry.isDirectory || (keepName && entry.name == *keepName))
+            continue;
         foundation::Error removeError;
         if (!foundation::FileManager::removeItemAtPath(root / entry.name, &removeError)) {
-            crashLog(foundation::format(
-                "%s line %d $ LRVAccountManager: cannot remove %@ (%@ %ld)", __func__, __LINE__,
-                entry.name, removeError.domain, removeError.code));
+            crashLog(foundation::format("%s line %d $ LRVAccountManager: cannot remove %@ (%@ %ld)",
+                                        __func__, __LINE__, entry.name, removeError.domain,
+                                        removeError.code));
         }
     }
     return true;
@@ -124,18 +132,22 @@ Json LRVAccountManager::createROMRequestParameters() const {
     parameters["uuid"] = account.deviceUUID();
     parameters["locale"] = account.deviceLanguageCode();
     parameters["os"] = LRVUtilities::applicationOSVersionString();
-    if (auto token = account.deviceToken()) parameters["deviceToken"] = *token;
+    if (auto token = account.deviceToken())
+        parameters["deviceToken"] = *token;
     return parameters;
 }
 
 Json LRVAccountManager::createSNSRequestParameters() const {
     Json parameters = createROMRequestParameters();
-    if (auto token = currentAccount_->SNSToken()) parameters["token"] = *token;
+    if (auto token = currentAccount_->SNSToken())
+        parameters["token"] = *token;
     parameters["idsToken"] = encryptIDSToken();
     return parameters;
 }
 
-std::string LRVAccountManager::timestampString() const { return AES::getTimeStamp(); }
+std::string LRVAccountManager::timestampString() const {
+    return AES::getTimeStamp();
+}
 
 // --- Cipher framing ---
 
@@ -169,22 +181,28 @@ std::optional<std::string> LRVAccountManager::decryptIDSPayload(const Json& base
         return std::nullopt;
     }
     auto cipher = security::Base64::decode(base64.get<std::string>());
-    if (!cipher) return std::nullopt;
-    auto plain = LRVUtilities::AES128DecryptWithKey(*cipher, key.get<std::string>(),
-                                                    std::nullopt, false);
-    if (!plain) return std::nullopt;
+    if (!cipher)
+        return std::nullopt;
+    auto plain =
+        LRVUtilities::AES128DecryptWithKey(*cipher, key.get<std::string>(), std::nullopt, false);
+    if (!plain)
+        return std::nullopt;
     std::string text(plain->begin(), plain->end());
-    if (!foundation::text::isValidUtf8(text)) return std::nullopt;
+    if (!foundation::text::isValidUtf8(text))
+        return std::nullopt;
     auto fields = foundation::text::split(text, ",");
-    if (fields.size() < 2) return std::nullopt;
+    if (fields.size() < 2)
+        return std::nullopt;
     return fields[1];
 }
 
 std::optional<std::string> LRVAccountManager::decryptIDSEmergencyToken(const Json& base64) {
     auto& manager = sharedInstance();
-    std::string deviceKey = foundation::utf16::substringTo(manager.currentAccount_->deviceUUID(), 16);
+    std::string deviceKey =
+        foundation::utf16::substringTo(manager.currentAccount_->deviceUUID(), 16);
     auto token = manager.decryptIDSPayload(base64, deviceKey);
-    if (!token || foundation::utf16::length(*token) != 16) return std::nullopt;
+    if (!token || foundation::utf16::length(*token) != 16)
+        return std::nullopt;
     return token;
 }
 
@@ -194,7 +212,8 @@ std::optional<std::string> LRVAccountManager::decryptIDSToken(const Json& base64
         return std::nullopt;
     }
     auto token = sharedInstance().decryptIDSPayload(base64, emergencyToken);
-    if (!token || LRVUserAccount::isBlankValue(*token)) return std::nullopt;
+    if (!token || LRVUserAccount::isBlankValue(*token))
+        return std::nullopt;
     return token;
 }
 
@@ -203,8 +222,10 @@ std::optional<std::string> LRVAccountManager::decryptIDSToken(const Json& base64
 void LRVAccountManager::requestSNSAccountUpdateWithParameters(const Json& parameters,
                                                               Completion completion,
                                                               Failure failure) {
-    if (!completion) completion = [] {};
-    if (!failure) failure = [](const foundation::Error&) {};
+    if (!completion)
+        completion = [] {};
+    if (!failure)
+        failure = [](const foundation::Error&) {};
     auto identifier = currentAccount_->SNSIdentifier();
     Json captured = identifier ? Json(*identifier) : Json(nullptr);
     APIManager::apiRequest(
@@ -234,7 +255,8 @@ void LRVAccountManager::requestSNSAccountUpdateWithParameters(const Json& parame
 
 void LRVAccountManager::reloadDeviceLegacyTokenForAccountWithCompletion(Completion completion,
                                                                         Failure failure) {
-    if (!failure) failure = [](const foundation::Error&) {};
+    if (!failure)
+        failure = [](const foundation::Error&) {};
     auto& manager = sharedInstance();
     std::shared_ptr<LRVUserAccount> account = manager.currentAccount_;
     Json parameters = manager.createROMRequestParameters();
@@ -256,7 +278,8 @@ void LRVAccountManager::reloadDeviceLegacyTokenForAccountWithCompletion(Completi
             if (account->updateAccountWithTransaction(
                     [&](LRVMutableUserAccount& copy) { copy.setDeviceLegacyToken(*token); },
                     &error)) {
-                if (completion) completion();
+                if (completion)
+                    completion();
             } else {
                 failure(LRVUtilities::accountSaveError());
             }
@@ -270,13 +293,15 @@ void LRVAccountManager::reloadDeviceLegacyTokenForAccountWithCompletion(Completi
 
 void LRVAccountManager::applicationDidLaunchWithOptions(const Json& launchOptions) {
     auto& account = currentAccount();
-    if (account.isROMUser()) return;
+    if (account.isROMUser())
+        return;
     APIManager::apiRequest(
         kAPIMethodGET, "/accounts/startup/v1/" + account.SNSToken().value_or(""),
         [](const Json&) {},
         [](const foundation::Error& error) {
-            crashLog(foundation::format("%s line %d $ LRVAccountManager: startup notice failed (%@ %ld)",
-                                        __func__, __LINE__, error.domain, error.code));
+            crashLog(
+                foundation::format("%s line %d $ LRVAccountManager: startup notice failed (%@ %ld)",
+                                   __func__, __LINE__, error.domain, error.code));
         });
 }
 
@@ -285,7 +310,8 @@ void LRVAccountManager::applicationDidSetDeviceToken(
     std::optional<std::string> text;
     if (deviceToken) {
         std::string hex = foundation::text::trimmed(LRVUtilities::hexadecimalString(*deviceToken));
-        if (!hex.empty()) text = hex;
+        if (!hex.empty())
+            text = hex;
     }
     auto& manager = sharedInstance();
     auto& account = *manager.currentAccount_;
@@ -301,9 +327,10 @@ void LRVAccountManager::applicationDidSetDeviceToken(
             [] {
                 auto& current = currentAccount();
                 if (!current.devicePushNotificationsEnabled()) {
-                    current.updateAccountWithTransactionIgnoreErrors([](LRVMutableUserAccount& copy) {
-                        copy.setDevicePushNotificationsEnabled(true);
-                    });
+                    current.updateAccountWithTransactionIgnoreErrors(
+                        [](LRVMutableUserAccount& copy) {
+                            copy.setDevicePushNotificationsEnabled(true);
+                        });
                 }
             },
             [](const foundation::Error&) {});

@@ -24,7 +24,7 @@ class LRVUserAccount;
 // parameter sets every account request starts from, and frames the token-server cipher.
 // Used on the main thread.
 class LRVAccountManager : public LRVUserAccountObserver {
-public:
+  public:
     // Created once, at first use. A stored account that cannot be repaired still gives
     // a manager (the account-recovery scene follows); any other invalid stored account
     // throws std::runtime_error "UserAccountInitializationFailedException: …".
@@ -79,7 +79,7 @@ public:
     static void applicationDidSetDeviceToken(
         const std::optional<std::vector<std::uint8_t>>& deviceToken);
 
-private:
+  private:
     friend class foundation::Shared<LRVAccountManager>;
     LRVAccountManager();
 

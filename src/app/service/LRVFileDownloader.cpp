@@ -26,14 +26,20 @@ std::map<std::string, std::shared_ptr<net::HTTPClient>>& sharedClients() {
 
 }  // namespace
 
-std::shared_ptr<LRVFileDownloader> LRVFileDownloader::make() { return std::make_shared<LRVFileDownloader>(); }
+std::shared_ptr<LRVFileDownloader> LRVFileDownloader::make() {
+    return std::make_shared<LRVFileDownloader>();
+}
 
-LRVFileDownloader::LRVFileDownloader() { net::NetworkActivityIndicator::shared().setEnabled(true); }
+LRVFileDownloader::LRVFileDownloader() {
+    net::NetworkActivityIndicator::shared().setEnabled(true);
+}
 
-std::shared_ptr<net::HTTPClient> LRVFileDownloader::clientForBaseURLString(const std::string& baseURLString) {
+std::shared_ptr<net::HTTPClient> LRVFileDownloader::clientForBaseURLString(
+    const std::string& baseURLString) {
     auto& clients = sharedClients();
     auto it = clients.find(baseURLString);
-    if (it != clients.end()) return it->second;
+    if (it != clients.end())
+        return it->second;
     auto client = net::HTTPClient::clientWithBaseURL(baseURLString);
     clients.emplace(baseURLString, client);
     return client;
@@ -45,35 +51,42 @@ std::string LRVFileDownloader::baseURLStringForURL(const foundation::URL& url) {
     std::string base = url.scheme() + "://";
     const std::string& text = url.absoluteString();
     std::size_t start = text.find("://");
-    if (start == std::string::npos) return base;
+    if (start == std::string::npos)
+        return base;
     start += 3;
     std::size_t end = text.find_first_of("/?#", start);
     return base + text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-std::string LRVFileDownloader::requestURLString(const foundation::URL& url, const Json& parameters) {
+std::string LRVFileDownloader::requestURLString(const foundation::URL& url,
+                                                const Json& parameters) {
     std::vector<std::string> pieces;
     if (url.query() && !url.query()->empty()) {
         for (const auto& piece : foundation::text::split(*url.query(), "&")) {
             std::string name = piece.substr(0, piece.find('='));
             auto decoded = LRVUtilities::URLDecodedString(name);
-            if (parameters.is_object() && decoded && parameters.contains(*decoded)) continue;
+            if (parameters.is_object() && decoded && parameters.contains(*decoded))
+                continue;
             pieces.push_back(piece);
         }
     }
     std::string added = net::FormURLEncoding::queryStringFromParameters(parameters);
-    if (!added.empty()) pieces.push_back(added);
+    if (!added.empty())
+        pieces.push_back(added);
     std::optional<std::string> query;
-    if (!pieces.empty()) query = foundation::text::join(pieces, "&");
+    if (!pieces.empty())
+        query = foundation::text::join(pieces, "&");
     return url.withQuery(query).absoluteString();
 }
 
 void LRVFileDownloader::callFailure(const foundation::Error& error) {
-    if (failure_) failure_(error);
+    if (failure_)
+        failure_(error);
 }
 
 void LRVFileDownloader::cancelDownload() {
-    if (auto op = operation_.lock()) op->cancel();
+    if (auto op = operation_.lock())
+        op->cancel();
 }
 
 void LRVFileDownloader::downloadFileFromDataURL() {
@@ -83,17 +96,22 @@ void LRVFileDownloader::downloadFileFromDataURL() {
     foundation::dispatch::global([self, url, destination] {
         std::optional<std::string> content = url ? url->dataContent() : std::nullopt;
         if (!content) {
-            foundation::Error error(foundation::kCocoaErrorDomain, foundation::kFileReadUnknownError);
+            foundation::Error error(foundation::kCocoaErrorDomain,
+                                    foundation::kFileReadUnknownError);
             foundation::dispatch::main([self, error] { self->callFailure(error); });
             return;
         }
         foundation::Error error;
-        bool written = destination && foundation::FileManager::writeToFile(
-                                          std::string_view(*content), destination->path(), true, &error);
-        if (!destination) error = foundation::Error(foundation::kCocoaErrorDomain, foundation::kFileWriteUnknownError);
+        bool written =
+            destination && foundation::FileManager::writeToFile(std::string_view(*content),
+                                                                destination->path(), true, &error);
+        if (!destination)
+            error = foundation::Error(foundation::kCocoaErrorDomain,
+                                      foundation::kFileWriteUnknownError);
         foundation::dispatch::main([self, written, error, url, destination] {
             if (written) {
-                if (self->completion_) self->completion_(*url, *destination);
+                if (self->completion_)
+                    self->completion_(*url, *destination);
             } else {
                 self->callFailure(error);
             }
@@ -140,7 +158,8 @@ void LRVFileDownloader::downloadFile() {
             }
             foundation::FileManager::removeItemAtPath(temporary);
             if (moved) {
-                if (self->completion_) self->completion_(url, destination);
+                if (self->completion_)
+                    self->completion_(url, destination);
             } else {
                 self->callFailure(moveError);
             }
@@ -152,10 +171,12 @@ void LRVFileDownloader::downloadFile() {
     op->setCallsFailureOnCancel(true);
     op->setOutputFilePath(temporary);
     std::weak_ptr<LRVFileDownloader> weakSelf = self;
-    op->setDownloadProgressBlock([weakSelf](std::size_t, std::int64_t total, std::int64_t expected) {
-        auto strong = weakSelf.lock();
-        if (strong && strong->progress_ && expected > 0) strong->progress_(total, expected);
-    });
+    op->setDownloadProgressBlock(
+        [weakSelf](std::size_t, std::int64_t total, std::int64_t expected) {
+            auto strong = weakSelf.lock();
+            if (strong && strong->progress_ && expected > 0)
+                strong->progress_(total, expected);
+        });
     operation_ = op;
     client->enqueueHTTPRequestOperation(op);
 }

@@ -22,8 +22,9 @@ class HTTPRequestOperation;
 // A "data:" URL is decoded on the device. Used on the main thread; callbacks run there,
 // and keep the downloader alive until they have run.
 class LRVFileDownloader : public std::enable_shared_from_this<LRVFileDownloader> {
-public:
-    using Progress = std::function<void(std::int64_t totalBytesReceived, std::int64_t totalBytesExpected)>;
+  public:
+    using Progress =
+        std::function<void(std::int64_t totalBytesReceived, std::int64_t totalBytesExpected)>;
     using Completion = std::function<void(const foundation::URL& downloadURL,
                                           const foundation::URL& destinationFileURL)>;
     using Failure = std::function<void(const foundation::Error& error)>;
@@ -39,12 +40,15 @@ public:
 
     // The shared HTTP client of one origin ("scheme://user:password@host:port" as the
     // source URL writes it), made on first use and kept for the process.
-    static std::shared_ptr<net::HTTPClient> clientForBaseURLString(const std::string& baseURLString);
+    static std::shared_ptr<net::HTTPClient> clientForBaseURLString(
+        const std::string& baseURLString);
 
     const std::optional<foundation::URL>& downloadURL() const { return downloadURL_; }
     void setDownloadURL(std::optional<foundation::URL> url) { downloadURL_ = std::move(url); }
     const std::optional<foundation::URL>& destinationFileURL() const { return destinationFileURL_; }
-    void setDestinationFileURL(std::optional<foundation::URL> url) { destinationFileURL_ = std::move(url); }
+    void setDestinationFileURL(std::optional<foundation::URL> url) {
+        destinationFileURL_ = std::move(url);
+    }
     const std::string& HTTPMethod() const { return HTTPMethod_; }
     void setHTTPMethod(std::string method) { HTTPMethod_ = std::move(method); }
     const Json& parameters() const { return parameters_; }
@@ -63,7 +67,7 @@ public:
     // less the pieces whose names `parameters` replaces, then `parameters` added.
     static std::string requestURLString(const foundation::URL& url, const Json& parameters);
 
-private:
+  private:
     void callFailure(const foundation::Error& error);
 
     std::optional<foundation::URL> downloadURL_;

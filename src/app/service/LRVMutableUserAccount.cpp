@@ -34,7 +34,9 @@ const std::initializer_list<const char*> kFacebookFields = {"facebookID", "faceb
 const std::initializer_list<const char*> kTwitterFields = {
     "twitterID", "twitterToken", "twitterTokenSecret", "twitterName", "twitterScreenName"};
 
-bool isBlank(const Json& value) { return LRVUserAccount::isBlankValue(value); }
+bool isBlank(const Json& value) {
+    return LRVUserAccount::isBlankValue(value);
+}
 
 // A member of a dictionary, null when absent.
 Json member(const Json& dictionary, const char* key) {
@@ -42,7 +44,9 @@ Json member(const Json& dictionary, const char* key) {
     return it == dictionary.end() ? Json(nullptr) : *it;
 }
 
-bool has(const Json& dictionary, const char* key) { return dictionary.contains(key); }
+bool has(const Json& dictionary, const char* key) {
+    return dictionary.contains(key);
+}
 
 // Token and name arguments of the link operations: converted to text, null when that
 // gives nothing.
@@ -54,7 +58,8 @@ Json textOrNull(const Json& value) {
 // The integer value of a level, nullopt for none.
 std::optional<std::int64_t> levelValue(const Json& level) {
     Json number = LRVUserAccount::numberFromValue(level);
-    if (number.is_null()) return std::nullopt;
+    if (number.is_null())
+        return std::nullopt;
     return LRVUserAccount::int64FromValue(number);
 }
 
@@ -75,7 +80,8 @@ Json LRVMutableUserAccount::valueForKey(const std::string& key) const {
 }
 
 void LRVMutableUserAccount::setValue(const Json& value, const std::string& key) {
-    if (LRVUserAccount::dataTypeForKey(key) == LRVUserAccount::DataType::None) return;
+    if (LRVUserAccount::dataTypeForKey(key) == LRVUserAccount::DataType::None)
+        return;
     if (value.is_null()) {
         values_.erase(key);
     } else {
@@ -87,11 +93,13 @@ std::string LRVMutableUserAccount::loggingDescription() const {
     std::string text = "{\n";
     auto line = [&](const std::string& key) {
         // Whether a value is held, never the value: most of them are credentials.
-        text += foundation::format("    %@ = %@;\n", key,
-                                   valueForKey(key).is_null() ? "nil" : "<set>");
+        text +=
+            foundation::format("    %@ = %@;\n", key, valueForKey(key).is_null() ? "nil" : "<set>");
     };
-    for (const auto& key : LRVUserAccount::keysForKeychain()) line(key);
-    for (const auto& key : LRVUserAccount::keysForUserDefaults()) line(key);
+    for (const auto& key : LRVUserAccount::keysForKeychain())
+        line(key);
+    for (const auto& key : LRVUserAccount::keysForUserDefaults())
+        line(key);
     text += foundation::format("    cachedSNSDisplayIcon = %@;\n",
                                cachedSNSDisplayIcon_ ? "<image>" : "nil");
     text += "}";
@@ -105,14 +113,16 @@ bool LRVMutableUserAccount::hasPositiveIdentifier() const {
 
 bool LRVMutableUserAccount::tokenServerFieldsBlank() const {
     for (const char* key : kTokenServerFields) {
-        if (!isBlank(valueForKey(key))) return false;
+        if (!isBlank(valueForKey(key)))
+            return false;
     }
     return true;
 }
 
 bool LRVMutableUserAccount::tokenServerFieldsComplete() const {
     for (const char* key : kTokenServerFields) {
-        if (isBlank(valueForKey(key))) return false;
+        if (isBlank(valueForKey(key)))
+            return false;
     }
     return true;
 }
@@ -133,8 +143,10 @@ bool LRVMutableUserAccount::repairLevelIfNeeded() {
             return true;
         }
         if (tokenServerFieldsComplete()) {
-            if (!hasPositiveIdentifier()) return false;
-            if (isBlank(SNSToken())) setSNSToken("a");
+            if (!hasPositiveIdentifier())
+                return false;
+            if (isBlank(SNSToken()))
+                setSNSToken("a");
             return true;
         }
         return false;
@@ -156,7 +168,8 @@ bool LRVMutableUserAccount::setDeviceRequiredAttributesIfNeeded() {
             setLevel(1);
         }
         if (levelValue(level()) == 1) {
-            if (isBlank(facebookID()) || isBlank(facebookToken())) setFacebookAttributesInvalid();
+            if (isBlank(facebookID()) || isBlank(facebookToken()))
+                setFacebookAttributesInvalid();
             if (isBlank(twitterID()) || isBlank(twitterToken()) || isBlank(twitterTokenSecret())) {
                 setTwitterAttributesInvalid();
             }
@@ -164,7 +177,8 @@ bool LRVMutableUserAccount::setDeviceRequiredAttributesIfNeeded() {
             setLevelToROMDeleteIDSInfo(true);
         }
     }
-    if (auto current = levelValue(level()); current && *current > 1) setLevel(1);
+    if (auto current = levelValue(level()); current && *current > 1)
+        setLevel(1);
 
     if (isBlank(deviceUUID())) {
         setDeviceUUID(LRVUtilities::randomUUIDString());
@@ -175,28 +189,29 @@ bool LRVMutableUserAccount::setDeviceRequiredAttributesIfNeeded() {
 
 void LRVMutableUserAccount::setLevelToROMDeleteIDSInfo(bool deleteIDSInfo) {
     setLevel(0);
-    for (const char* key : kMemberFields) setValue(nullptr, key);
+    for (const char* key : kMemberFields)
+        setValue(nullptr, key);
     if (deleteIDSInfo) {
-        for (const char* key : kTokenServerFields) setValue(nullptr, key);
+        for (const char* key : kTokenServerFields)
+            setValue(nullptr, key);
     }
     setFacebookAttributesInvalid();
     setTwitterAttributesInvalid();
 }
 
 void LRVMutableUserAccount::setFacebookAttributesInvalid() {
-    for (const char* key : kFacebookFields) setValue(nullptr, key);
+    for (const char* key : kFacebookFields)
+        setValue(nullptr, key);
 }
 
 void LRVMutableUserAccount::setTwitterAttributesInvalid() {
-    for (const char* key : kTwitterFields) setValue(nullptr, key);
+    for (const char* key : kTwitterFields)
+        setValue(nullptr, key);
 }
 
-void LRVMutableUserAccount::setLevelToSNSWithSNSIdentifier(const Json& identifier,
-                                                           const Json& token,
-                                                           const Json& displayName,
-                                                           const Json& encryptedIDSToken,
-                                                           const Json& encryptedIDSEmergencyToken,
-                                                           const Json& userID) {
+void LRVMutableUserAccount::setLevelToSNSWithSNSIdentifier(
+    const Json& identifier, const Json& token, const Json& displayName,
+    const Json& encryptedIDSToken, const Json& encryptedIDSEmergencyToken, const Json& userID) {
     if (SNSIdentifier().is_null() || SNSIdentifier() != identifier) {
         // Nothing of the previous member may stay with the new one.
         setLevelToROMDeleteIDSInfo(false);
@@ -208,8 +223,7 @@ void LRVMutableUserAccount::setLevelToSNSWithSNSIdentifier(const Json& identifie
 
     auto emergencyToken = LRVAccountManager::decryptIDSEmergencyToken(encryptedIDSEmergencyToken);
     setIDSEmergencyToken(emergencyToken ? Json(*emergencyToken) : Json(nullptr));
-    auto plainToken = LRVAccountManager::decryptIDSToken(
-        encryptedIDSToken, IDSEmergencyToken());
+    auto plainToken = LRVAccountManager::decryptIDSToken(encryptedIDSToken, IDSEmergencyToken());
     setIDSToken(plainToken ? Json(*plainToken) : Json(nullptr));
     setIDSUserID(userID);
 }
@@ -219,10 +233,13 @@ void LRVMutableUserAccount::setFacebookAttributesWithFacebookID(const Json& iden
                                                                 const Json& name) {
     auto current = LRVUserAccount::textFromValue(facebookID());
     auto given = LRVUserAccount::textFromValue(identifier);
-    if (!current || !given || *current != *given) setFacebookAttributesInvalid();
+    if (!current || !given || *current != *given)
+        setFacebookAttributesInvalid();
     setFacebookID(identifier);
-    if (Json text = textOrNull(token); !text.is_null()) setFacebookToken(text);
-    if (Json text = textOrNull(name); !text.is_null()) setFacebookName(text);
+    if (Json text = textOrNull(token); !text.is_null())
+        setFacebookToken(text);
+    if (Json text = textOrNull(name); !text.is_null())
+        setFacebookName(text);
 }
 
 void LRVMutableUserAccount::setTwitterAttributesWithTwitterID(const Json& identifier,
@@ -232,20 +249,27 @@ void LRVMutableUserAccount::setTwitterAttributesWithTwitterID(const Json& identi
                                                               const Json& screenName) {
     auto current = LRVUserAccount::textFromValue(twitterID());
     auto given = LRVUserAccount::textFromValue(identifier);
-    if (!current || !given || *current != *given) setTwitterAttributesInvalid();
+    if (!current || !given || *current != *given)
+        setTwitterAttributesInvalid();
     setTwitterID(identifier);
-    if (Json text = textOrNull(token); !text.is_null()) setTwitterToken(text);
-    if (Json text = textOrNull(tokenSecret); !text.is_null()) setTwitterTokenSecret(text);
-    if (Json text = textOrNull(name); !text.is_null()) setTwitterName(text);
-    if (Json text = textOrNull(screenName); !text.is_null()) setTwitterScreenName(text);
+    if (Json text = textOrNull(token); !text.is_null())
+        setTwitterToken(text);
+    if (Json text = textOrNull(tokenSecret); !text.is_null())
+        setTwitterTokenSecret(text);
+    if (Json text = textOrNull(name); !text.is_null())
+        setTwitterName(text);
+    if (Json text = textOrNull(screenName); !text.is_null())
+        setTwitterScreenName(text);
 }
 
 void LRVMutableUserAccount::setRenewedSNSToken(const Json& token) {
-    if (!isBlank(token)) setSNSToken(token);
+    if (!isBlank(token))
+        setSNSToken(token);
 }
 
 void LRVMutableUserAccount::applyFacebookValues(const Json& values) {
-    if (!has(values, "facebookId")) return;
+    if (!has(values, "facebookId"))
+        return;
     Json identifier = member(values, "facebookId");
     if (isBlank(identifier)) {
         setFacebookAttributesInvalid();
@@ -256,20 +280,21 @@ void LRVMutableUserAccount::applyFacebookValues(const Json& values) {
 }
 
 void LRVMutableUserAccount::applyTwitterValues(const Json& values) {
-    if (!has(values, "twitterId")) return;
+    if (!has(values, "twitterId"))
+        return;
     Json identifier = member(values, "twitterId");
     if (isBlank(identifier)) {
         setTwitterAttributesInvalid();
     } else {
-        setTwitterAttributesWithTwitterID(identifier, member(values, "twitterToken"),
-                                          member(values, "twitterTokenSecret"),
-                                          member(values, "twitterName"),
-                                          member(values, "twitterScreenName"));
+        setTwitterAttributesWithTwitterID(
+            identifier, member(values, "twitterToken"), member(values, "twitterTokenSecret"),
+            member(values, "twitterName"), member(values, "twitterScreenName"));
     }
 }
 
 void LRVMutableUserAccount::setSNSAttributesFromRequestParameters(const Json& parameters) {
-    if (!parameters.is_object()) return;
+    if (!parameters.is_object())
+        return;
     static const std::pair<const char*, const char*> kTable[] = {
         {"displayName", "SNSDisplayName"},
         {"description", "SNSDisplayDescription"},
@@ -277,21 +302,20 @@ void LRVMutableUserAccount::setSNSAttributesFromRequestParameters(const Json& pa
         {"lirvaneId", "SNSUserName"},
     };
     for (const auto& [name, key] : kTable) {
-        if (has(parameters, name)) setValue(member(parameters, name), key);
+        if (has(parameters, name))
+            setValue(member(parameters, name), key);
     }
     applyFacebookValues(parameters);
     applyTwitterValues(parameters);
 }
 
 void LRVMutableUserAccount::setSNSAttributesFromResponseJSON(const Json& json) {
-    if (!json.is_object()) return;
+    if (!json.is_object())
+        return;
     static const std::pair<const char*, const char*> kKeptWhenAbsent[] = {
-        {"displayName", "SNSDisplayName"},
-        {"description", "SNSDisplayDescription"},
-        {"iconFile", "SNSDisplayIconURLString"},
-        {"iconFileFullsize", "SNSDisplayPhotoURLString"},
-        {"phoneNumber", "SNSPhoneNumberHash"},
-        {"lirvaneId", "SNSUserName"},
+        {"displayName", "SNSDisplayName"},       {"description", "SNSDisplayDescription"},
+        {"iconFile", "SNSDisplayIconURLString"}, {"iconFileFullsize", "SNSDisplayPhotoURLString"},
+        {"phoneNumber", "SNSPhoneNumberHash"},   {"lirvaneId", "SNSUserName"},
     };
     static const std::pair<const char*, const char*> kAlwaysStored[] = {
         {"openLirvaneIdType", "SNSUserNameVisibility"},
@@ -300,9 +324,11 @@ void LRVMutableUserAccount::setSNSAttributesFromResponseJSON(const Json& json) {
         {"pushFollowType", "SNSPushNotificationFromFollows"},
     };
     for (const auto& [name, key] : kKeptWhenAbsent) {
-        if (has(json, name)) setValue(member(json, name), key);
+        if (has(json, name))
+            setValue(member(json, name), key);
     }
-    for (const auto& [name, key] : kAlwaysStored) setValue(member(json, name), key);
+    for (const auto& [name, key] : kAlwaysStored)
+        setValue(member(json, name), key);
     applyFacebookValues(json);
     applyTwitterValues(json);
 }

@@ -16,7 +16,7 @@ class LRVUserAccount;
 // Setters store values exactly as given (null for "no value"); the account normalises
 // them when the transaction saves. The operations change groups of fields together.
 class LRVMutableUserAccount {
-public:
+  public:
     // A copy of every keychain and user-defaults value of the account, without an icon.
     explicit LRVMutableUserAccount(const LRVUserAccount& account);
     // An empty copy: every value null.
@@ -60,9 +60,13 @@ public:
         cachedSNSDisplayIcon_ = std::move(icon);
     }
 
-#define LRV_MUTABLE_PROPERTY(name, Name)                            \
-    Json name() const { return valueForKey(#name); }                \
-    void set##Name(const Json& value) { setValue(value, #name); }
+#define LRV_MUTABLE_PROPERTY(name, Name) \
+    Json name() const {                  \
+        return valueForKey(#name);       \
+    }                                    \
+    void set##Name(const Json& value) {  \
+        setValue(value, #name);          \
+    }
 
     LRV_MUTABLE_PROPERTY(level, Level)
     LRV_MUTABLE_PROPERTY(deviceUUID, DeviceUUID)
@@ -98,7 +102,7 @@ public:
 
 #undef LRV_MUTABLE_PROPERTY
 
-private:
+  private:
     bool hasPositiveIdentifier() const;
     bool tokenServerFieldsBlank() const;
     bool tokenServerFieldsComplete() const;

@@ -7,7 +7,7 @@
 // What the usage log and the follow requests need of a user, whatever holds it: a User,
 // a notification's user or a plain user dictionary.
 class LRVSNSUserIdentityProtocol {
-public:
+  public:
     virtual ~LRVSNSUserIdentityProtocol() = default;
 
     virtual std::optional<std::int64_t> identifier() const = 0;

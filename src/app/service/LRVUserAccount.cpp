@@ -89,23 +89,30 @@ bool isKnownKey(const std::string& key) {
 std::optional<Json> parseDecimal(const std::string& text) {
     std::int64_t integer = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), integer);
-    if (ec == std::errc() && end == text.data() + text.size()) return Json(integer);
-    if (text.empty()) return std::nullopt;
+    if (ec == std::errc() && end == text.data() + text.size())
+        return Json(integer);
+    if (text.empty())
+        return std::nullopt;
     char* stop = nullptr;
     double value = std::strtod(text.c_str(), &stop);
-    if (stop && *stop == '\0' && std::isfinite(value)) return Json(value);
+    if (stop && *stop == '\0' && std::isfinite(value))
+        return Json(value);
     return std::nullopt;
 }
 
 // The text of data kept in the user defaults ({"$data": base64}), when it is UTF-8.
 std::optional<std::string> textOfTaggedData(const Json& value) {
-    if (!value.is_object()) return std::nullopt;
+    if (!value.is_object())
+        return std::nullopt;
     auto it = value.find("$data");
-    if (it == value.end() || !it->is_string()) return std::nullopt;
+    if (it == value.end() || !it->is_string())
+        return std::nullopt;
     auto bytes = security::Base64::decode(it->get<std::string>());
-    if (!bytes) return std::nullopt;
+    if (!bytes)
+        return std::nullopt;
     std::string text(bytes->begin(), bytes->end());
-    if (!foundation::text::isValidUtf8(text)) return std::nullopt;
+    if (!foundation::text::isValidUtf8(text))
+        return std::nullopt;
     return text;
 }
 
@@ -113,8 +120,10 @@ std::optional<std::string> textOfTaggedData(const Json& value) {
 Json convertForKey(const Json& value, const std::string& key) {
     switch (LRVUserAccount::dataTypeForKey(key)) {
         case LRVUserAccount::DataType::String: {
-            if (auto text = LRVUserAccount::textFromValue(value)) return *text;
-            if (auto text = textOfTaggedData(value)) return *text;
+            if (auto text = LRVUserAccount::textFromValue(value))
+                return *text;
+            if (auto text = textOfTaggedData(value))
+                return *text;
             return nullptr;
         }
         case LRVUserAccount::DataType::Number:
@@ -125,7 +134,9 @@ Json convertForKey(const Json& value, const std::string& key) {
     return nullptr;
 }
 
-void crashLog(const std::string& line) { kits::CrashReporter::shared().log(line); }
+void crashLog(const std::string& line) {
+    kits::CrashReporter::shared().log(line);
+}
 
 }  // namespace
 
@@ -136,25 +147,32 @@ bool LRVUserAccount::isBlankValue(const Json& value) {
 }
 
 std::optional<std::string> LRVUserAccount::textFromValue(const Json& value) {
-    if (value.is_string()) return value.get<std::string>();
+    if (value.is_string())
+        return value.get<std::string>();
     if (value.is_number_integer()) {
         return value.is_number_unsigned() ? std::to_string(value.get<std::uint64_t>())
                                           : std::to_string(value.get<std::int64_t>());
     }
-    if (value.is_number_float()) return foundation::decimalText(value.get<double>());
-    if (value.is_boolean()) return std::string(value.get<bool>() ? "1" : "0");
+    if (value.is_number_float())
+        return foundation::decimalText(value.get<double>());
+    if (value.is_boolean())
+        return std::string(value.get<bool>() ? "1" : "0");
     return textOfTaggedData(value);
 }
 
 Json LRVUserAccount::numberFromValue(const Json& value) {
-    if (value.is_number()) return value;
-    if (value.is_boolean()) return Json(value.get<bool>() ? 1 : 0);
+    if (value.is_number())
+        return value;
+    if (value.is_boolean())
+        return Json(value.get<bool>() ? 1 : 0);
     if (value.is_string()) {
         std::string text = foundation::text::trimmed(value.get<std::string>());
-        if (auto number = parseDecimal(text)) return *number;
+        if (auto number = parseDecimal(text))
+            return *number;
         char* stop = nullptr;
         double leading = std::strtod(text.c_str(), &stop);
-        if (!std::isfinite(leading)) leading = 0;
+        if (!std::isfinite(leading))
+            leading = 0;
         if (leading == std::trunc(leading) && std::fabs(leading) < 9.0e18) {
             return Json(static_cast<std::int64_t>(leading));
         }
@@ -162,7 +180,8 @@ Json LRVUserAccount::numberFromValue(const Json& value) {
     }
     if (value.is_object()) {
         auto it = value.find("$date");
-        if (it != value.end() && it->is_number()) return *it;
+        if (it != value.end() && it->is_number())
+            return *it;
     }
     return nullptr;
 }
@@ -174,12 +193,16 @@ std::int64_t LRVUserAccount::int64FromValue(const Json& value) {
                    ? std::numeric_limits<std::int64_t>::max()
                    : std::int64_t(number);
     }
-    if (value.is_number_integer()) return value.get<std::int64_t>();
+    if (value.is_number_integer())
+        return value.get<std::int64_t>();
     if (value.is_number_float()) {
         double number = value.get<double>();
-        if (!std::isfinite(number)) return 0;
-        if (number >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
-        if (number <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
+        if (!std::isfinite(number))
+            return 0;
+        if (number >= 9.2e18)
+            return std::numeric_limits<std::int64_t>::max();
+        if (number <= -9.2e18)
+            return std::numeric_limits<std::int64_t>::min();
         return static_cast<std::int64_t>(number);
     }
     return 0;
@@ -207,7 +230,8 @@ std::shared_ptr<LRVUserAccount> LRVUserAccount::initWithSavedAttributes() {
 const std::vector<std::string>& LRVUserAccount::keysForKeychain() {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> list;
-        for (const auto& entry : kKeychainTable) list.emplace_back(entry.key);
+        for (const auto& entry : kKeychainTable)
+            list.emplace_back(entry.key);
         return list;
     }();
     return keys;
@@ -224,7 +248,8 @@ const std::vector<std::string>& LRVUserAccount::imageInfoKeys() {
 }
 
 LRVUserAccount::DataType LRVUserAccount::dataTypeForKey(const std::string& key) {
-    if (numberKeys().count(key)) return DataType::Number;
+    if (numberKeys().count(key))
+        return DataType::Number;
     if (keychainMetadataForKey(key) || LRVUserAccountDefaults::hasPropertyKey(key)) {
         return DataType::String;
     }
@@ -232,14 +257,16 @@ LRVUserAccount::DataType LRVUserAccount::dataTypeForKey(const std::string& key) 
 }
 
 std::optional<std::string> LRVUserAccount::userDefaultsKeyForKey(const std::string& key) {
-    if (LRVUserAccountDefaults::hasPropertyKey(key)) return key;
+    if (LRVUserAccountDefaults::hasPropertyKey(key))
+        return key;
     return std::nullopt;
 }
 
 std::optional<LRVUserAccount::KeychainMetadata> LRVUserAccount::keychainMetadataForKey(
     const std::string& key) {
     for (const auto& entry : kKeychainTable) {
-        if (key == entry.key) return KeychainMetadata{entry.account, entry.service};
+        if (key == entry.key)
+            return KeychainMetadata{entry.account, entry.service};
     }
     return std::nullopt;
 }
@@ -248,16 +275,19 @@ Json LRVUserAccount::validatedValue(const Json& value, const std::string& key) {
     if (key == "deviceUUID" || key == "deviceLanguageCode") {
         return value.is_string() ? value : Json("");
     }
-    if (key == "deviceToken") return isBlankValue(value) ? Json(nullptr) : value;
+    if (key == "deviceToken")
+        return isBlankValue(value) ? Json(nullptr) : value;
     if (key == "SNSIdentifier") {
-        if (!value.is_number() || int64FromValue(value) <= 0) return nullptr;
+        if (!value.is_number() || int64FromValue(value) <= 0)
+            return nullptr;
         return value;
     }
     return value;
 }
 
 void LRVUserAccount::setValue(const Json& value, const std::string& key) {
-    if (!isKnownKey(key)) return;
+    if (!isKnownKey(key))
+        return;
     Json normalised = validatedValue(value, key);
     if (normalised.is_null()) {
         values_.erase(key);
@@ -272,15 +302,18 @@ Json LRVUserAccount::valueForKey(const std::string& key) const {
 }
 
 Json LRVUserAccount::loadUserDefaultValueForKey(const std::string& key) const {
-    if (!userDefaultsKeyForKey(key)) return nullptr;
+    if (!userDefaultsKeyForKey(key))
+        return nullptr;
     return convertForKey(userDefaults_->valueForKey(key), key);
 }
 
 Json LRVUserAccount::loadKeychainValueForKey(const std::string& key) const {
     auto metadata = keychainMetadataForKey(key);
-    if (!metadata) return nullptr;
+    if (!metadata)
+        return nullptr;
     auto text = security::Keychain::shared().stringForAccount(metadata->account, metadata->service);
-    if (!text) return nullptr;
+    if (!text)
+        return nullptr;
     return convertForKey(Json(*text), key);
 }
 
@@ -299,10 +332,12 @@ void LRVUserAccount::loadKeychainAttributes() {
 // --- Saving one value ---
 
 bool LRVUserAccount::saveUserDefaultValue(const Json& value, const std::string& key) {
-    if (!userDefaultsKeyForKey(key)) return false;
+    if (!userDefaultsKeyForKey(key))
+        return false;
     // Kept in the key's own type, so that the account holds what a restart would load.
     Json normalised = convertForKey(validatedValue(value, key), key);
-    if (normalised == valueForKey(key)) return false;
+    if (normalised == valueForKey(key))
+        return false;
     userDefaults_->setValue(normalised, key);
     setValue(normalised, key);
     return true;
@@ -317,18 +352,21 @@ LRVUserAccount::SaveResult LRVUserAccount::storeKeychainValue(const Json& value,
                                                               const std::string& key,
                                                               foundation::Error* error) {
     auto metadata = keychainMetadataForKey(key);
-    if (!metadata) return SaveResult::Unchanged;
+    if (!metadata)
+        return SaveResult::Unchanged;
     // Kept in the key's own type, so that the account holds what a restart would load;
     // a value that is neither text nor a number counts as no value.
     Json normalised = convertForKey(validatedValue(value, key), key);
     std::optional<std::string> text = textFromValue(normalised);
-    if (normalised == valueForKey(key)) return SaveResult::Unchanged;
+    if (normalised == valueForKey(key))
+        return SaveResult::Unchanged;
 
     auto& keychain = security::Keychain::shared();
     if (normalised.is_null()) {
         foundation::Error deleteError;
         if (!keychain.deleteItem(metadata->account, metadata->service, &deleteError)) {
-            if (error) *error = deleteError;
+            if (error)
+                *error = deleteError;
             return SaveResult::Failed;
         }
     } else if (!keychain.setString(*text, metadata->account, metadata->service, error)) {
@@ -340,13 +378,21 @@ LRVUserAccount::SaveResult LRVUserAccount::storeKeychainValue(const Json& value,
 
 // --- Queries ---
 
-bool LRVUserAccount::isROMUser() const { return level().value_or(0) == 0; }
+bool LRVUserAccount::isROMUser() const {
+    return level().value_or(0) == 0;
+}
 
-bool LRVUserAccount::isSNSUser() const { return level().value_or(0) > 0; }
+bool LRVUserAccount::isSNSUser() const {
+    return level().value_or(0) > 0;
+}
 
-bool LRVUserAccount::hasFacebookAccount() const { return !valueForKey("facebookID").is_null(); }
+bool LRVUserAccount::hasFacebookAccount() const {
+    return !valueForKey("facebookID").is_null();
+}
 
-bool LRVUserAccount::hasTwitterAccount() const { return !valueForKey("twitterID").is_null(); }
+bool LRVUserAccount::hasTwitterAccount() const {
+    return !valueForKey("twitterID").is_null();
+}
 
 bool LRVUserAccount::hasVerifiedEmailAddress() const {
     return SNSIsEmailAddressVerified().value_or(false);
@@ -358,15 +404,19 @@ bool LRVUserAccount::pushNotificationsEnabled() const {
 
 bool LRVUserAccount::hasSNSIdentifier(const Json& identifier) const {
     auto current = SNSIdentifier();
-    if (!current || !identifier.is_number()) return false;
-    if (identifier.is_number_float()) return identifier.get<double>() == double(*current);
+    if (!current || !identifier.is_number())
+        return false;
+    if (identifier.is_number_float())
+        return identifier.get<double>() == double(*current);
     return int64FromValue(identifier) == *current;
 }
 
 bool LRVUserAccount::hasSameIdentityWithSNSIdentifier(const Json& identifier) const {
-    if (isROMUser() && identifier.is_null()) return true;
+    if (isROMUser() && identifier.is_null())
+        return true;
     auto current = SNSIdentifier();
-    if (!current) return false;
+    if (!current)
+        return false;
     Json number;
     if (identifier.is_number()) {
         number = identifier;
@@ -375,13 +425,15 @@ bool LRVUserAccount::hasSameIdentityWithSNSIdentifier(const Json& identifier) co
     } else {
         return false;
     }
-    if (number.is_number_float()) return number.get<double>() == double(*current);
+    if (number.is_number_float())
+        return number.get<double>() == double(*current);
     return int64FromValue(number) == *current;
 }
 
 std::string LRVUserAccount::IDSEmergencyTokenDisplayString() const {
     auto token = IDSEmergencyToken();
-    if (!token || foundation::utf16::length(*token) != 16) return "";
+    if (!token || foundation::utf16::length(*token) != 16)
+        return "";
     using foundation::utf16::substring;
     return substring(*token, {0, 4}) + "-" + substring(*token, {4, 4}) + "-" +
            substring(*token, {8, 4}) + "-" + substring(*token, {12, 4});
@@ -392,13 +444,17 @@ std::optional<std::string> LRVUserAccount::recoveryMailBodyInfo() const {
     if (!isBlankValue(valueForKey("IDSEmergencyToken"))) {
         facts.push_back(IDSEmergencyTokenDisplayString());
     }
-    if (!isBlankValue(valueForKey("IDSUserID"))) facts.push_back(*IDSUserID());
-    if (!isBlankValue(valueForKey("deviceUUID"))) facts.push_back(deviceUUID());
+    if (!isBlankValue(valueForKey("IDSUserID")))
+        facts.push_back(*IDSUserID());
+    if (!isBlankValue(valueForKey("deviceUUID")))
+        facts.push_back(deviceUUID());
     if (auto identifier = SNSIdentifier(); identifier && *identifier > 0) {
         facts.push_back(std::to_string(*identifier));
     }
-    if (!isBlankValue(valueForKey("deviceToken"))) facts.push_back(*deviceToken());
-    if (facts.empty()) return std::nullopt;
+    if (!isBlankValue(valueForKey("deviceToken")))
+        facts.push_back(*deviceToken());
+    if (facts.empty())
+        return std::nullopt;
     return foundation::text::join(facts, ",");
 }
 
@@ -451,7 +507,8 @@ LRVUserAccount::Path LRVUserAccount::directoryURLForUserCachesWithSNSIdentifier(
 
 std::optional<LRVUserAccount::Path> LRVUserAccount::directoryURLForApplicationData() const {
     auto identifier = SNSIdentifier();
-    if (!identifier) return std::nullopt;
+    if (!identifier)
+        return std::nullopt;
     return directoryURLForUserFilesWithSNSIdentifier(*identifier);
 }
 
@@ -462,9 +519,9 @@ LRVUserAccount::Path LRVUserAccount::directoryURLForCaches() const {
 // --- Errors ---
 
 foundation::Error LRVUserAccount::userAccountErrorWithType(unsigned type) {
-    return foundation::Error(kErrorDomain, long(type),
-                             Json{{foundation::kLocalizedDescriptionKey,
-                                   errorDescriptionFromErrorType(type)}});
+    return foundation::Error(
+        kErrorDomain, long(type),
+        Json{{foundation::kLocalizedDescriptionKey, errorDescriptionFromErrorType(type)}});
 }
 
 std::string LRVUserAccount::errorDescriptionFromErrorType(unsigned type) {
@@ -501,13 +558,15 @@ bool LRVUserAccount::isLRVUserAccountError(const foundation::Error& error) {
 // --- Images ---
 
 LRVUserAccount::ImagePtr LRVUserAccount::cachedSNSDisplayIcon() const {
-    if (!SNSIdentifier()) return nullptr;
+    if (!SNSIdentifier())
+        return nullptr;
     auto it = imageCache_.find(kCachedIconKey);
     return it == imageCache_.end() ? nullptr : it->second;
 }
 
 LRVUserAccount::ImagePtr LRVUserAccount::cachedSNSDisplayPhoto() const {
-    if (!SNSIdentifier()) return nullptr;
+    if (!SNSIdentifier())
+        return nullptr;
     auto it = imageCache_.find(kCachedPhotoKey);
     return it == imageCache_.end() ? nullptr : it->second;
 }
@@ -528,7 +587,8 @@ namespace {
 
 LRVUserAccount::ImagePtr readImageFile(const std::filesystem::path& file) {
     auto image = graphics::decodeImageFile(file);
-    if (!image || image->empty()) return nullptr;
+    if (!image || image->empty())
+        return nullptr;
     image->setScale(1.0);
     return std::make_shared<graphics::Image>(std::move(*image));
 }
@@ -537,13 +597,15 @@ LRVUserAccount::ImagePtr readImageFile(const std::filesystem::path& file) {
 
 void LRVUserAccount::loadImage(const std::string& cacheKey, const Path& file,
                                const std::optional<std::string>& url, ImageCompletion completion) {
-    if (!completion) completion = [](ImagePtr) {};
+    if (!completion)
+        completion = [](ImagePtr) {};
     if (file.empty()) {
         foundation::dispatch::main([completion] { completion(nullptr); });
         return;
     }
     std::optional<std::string> source;
-    if (url && foundation::URL::parse(*url)) source = *url;
+    if (url && foundation::URL::parse(*url))
+        source = *url;
     std::weak_ptr<LRVUserAccount> weak = weak_from_this();
     auto download = [weak, cacheKey, file, source, completion] {
         auto self = weak.lock();
@@ -552,7 +614,8 @@ void LRVUserAccount::loadImage(const std::string& cacheKey, const Path& file,
             return;
         }
         self->downloadImageFromURL(*source, file, [weak, cacheKey, completion](ImagePtr image) {
-            if (auto self = weak.lock(); self && image) self->imageCache_[cacheKey] = image;
+            if (auto self = weak.lock(); self && image)
+                self->imageCache_[cacheKey] = image;
             completion(image);
         });
     };
@@ -561,7 +624,8 @@ void LRVUserAccount::loadImage(const std::string& cacheKey, const Path& file,
             ImagePtr image = readImageFile(file);
             foundation::dispatch::main([weak, cacheKey, source, completion, download, image] {
                 if (image) {
-                    if (auto self = weak.lock()) self->imageCache_[cacheKey] = image;
+                    if (auto self = weak.lock())
+                        self->imageCache_[cacheKey] = image;
                     completion(image);
                 } else if (source) {
                     download();
@@ -579,7 +643,8 @@ void LRVUserAccount::loadImage(const std::string& cacheKey, const Path& file,
 
 void LRVUserAccount::downloadImageFromURL(const std::string& url, const Path& destinationFileURL,
                                           ImageCompletion completion) {
-    if (!completion) completion = [](ImagePtr) {};
+    if (!completion)
+        completion = [](ImagePtr) {};
     auto source = foundation::URL::parse(url);
     if (!source) {
         foundation::dispatch::main([completion] { completion(nullptr); });
@@ -608,20 +673,29 @@ std::optional<std::string> LRVUserAccount::stringValue(const char* key) const {
 
 std::optional<std::int64_t> LRVUserAccount::integerValue(const char* key) const {
     Json number = numberFromValue(valueForKey(key));
-    if (number.is_null()) return std::nullopt;
+    if (number.is_null())
+        return std::nullopt;
     return int64FromValue(number);
 }
 
 std::optional<bool> LRVUserAccount::boolValue(const char* key) const {
     Json number = numberFromValue(valueForKey(key));
-    if (number.is_null()) return std::nullopt;
-    if (number.is_number_float()) return number.get<double>() != 0;
+    if (number.is_null())
+        return std::nullopt;
+    if (number.is_number_float())
+        return number.get<double>() != 0;
     return int64FromValue(number) != 0;
 }
 
-std::optional<std::int64_t> LRVUserAccount::level() const { return integerValue("level"); }
-std::string LRVUserAccount::deviceUUID() const { return stringValue("deviceUUID").value_or(""); }
-std::optional<std::string> LRVUserAccount::deviceToken() const { return stringValue("deviceToken"); }
+std::optional<std::int64_t> LRVUserAccount::level() const {
+    return integerValue("level");
+}
+std::string LRVUserAccount::deviceUUID() const {
+    return stringValue("deviceUUID").value_or("");
+}
+std::optional<std::string> LRVUserAccount::deviceToken() const {
+    return stringValue("deviceToken");
+}
 std::string LRVUserAccount::deviceLanguageCode() const {
     return stringValue("deviceLanguageCode").value_or("");
 }
@@ -633,10 +707,13 @@ std::optional<bool> LRVUserAccount::devicePushNotificationsEnabled() const {
 }
 std::optional<std::int64_t> LRVUserAccount::SNSIdentifier() const {
     auto identifier = integerValue("SNSIdentifier");
-    if (identifier && *identifier <= 0) return std::nullopt;
+    if (identifier && *identifier <= 0)
+        return std::nullopt;
     return identifier;
 }
-std::optional<std::string> LRVUserAccount::SNSToken() const { return stringValue("SNSToken"); }
+std::optional<std::string> LRVUserAccount::SNSToken() const {
+    return stringValue("SNSToken");
+}
 std::optional<std::string> LRVUserAccount::SNSDisplayName() const {
     return stringValue("SNSDisplayName");
 }
@@ -652,7 +729,9 @@ std::optional<std::string> LRVUserAccount::SNSDisplayPhotoURLString() const {
 std::optional<std::string> LRVUserAccount::SNSPhoneNumberHash() const {
     return stringValue("SNSPhoneNumberHash");
 }
-std::optional<std::string> LRVUserAccount::SNSUserName() const { return stringValue("SNSUserName"); }
+std::optional<std::string> LRVUserAccount::SNSUserName() const {
+    return stringValue("SNSUserName");
+}
 std::optional<std::int64_t> LRVUserAccount::SNSUserNameVisibility() const {
     return integerValue("SNSUserNameVisibility");
 }
@@ -671,26 +750,36 @@ std::optional<bool> LRVUserAccount::SNSIsEmailAddressVerified() const {
 std::optional<bool> LRVUserAccount::SNSIsGRIDSurveyCompleted() const {
     return boolValue("SNSIsGRIDSurveyCompleted");
 }
-std::optional<std::string> LRVUserAccount::IDSToken() const { return stringValue("IDSToken"); }
+std::optional<std::string> LRVUserAccount::IDSToken() const {
+    return stringValue("IDSToken");
+}
 std::optional<std::string> LRVUserAccount::IDSEmergencyToken() const {
     return stringValue("IDSEmergencyToken");
 }
-std::optional<std::string> LRVUserAccount::IDSUserID() const { return stringValue("IDSUserID"); }
-std::optional<std::string> LRVUserAccount::facebookID() const { return stringValue("facebookID"); }
+std::optional<std::string> LRVUserAccount::IDSUserID() const {
+    return stringValue("IDSUserID");
+}
+std::optional<std::string> LRVUserAccount::facebookID() const {
+    return stringValue("facebookID");
+}
 std::optional<std::string> LRVUserAccount::facebookToken() const {
     return stringValue("facebookToken");
 }
 std::optional<std::string> LRVUserAccount::facebookName() const {
     return stringValue("facebookName");
 }
-std::optional<std::string> LRVUserAccount::twitterID() const { return stringValue("twitterID"); }
+std::optional<std::string> LRVUserAccount::twitterID() const {
+    return stringValue("twitterID");
+}
 std::optional<std::string> LRVUserAccount::twitterToken() const {
     return stringValue("twitterToken");
 }
 std::optional<std::string> LRVUserAccount::twitterTokenSecret() const {
     return stringValue("twitterTokenSecret");
 }
-std::optional<std::string> LRVUserAccount::twitterName() const { return stringValue("twitterName"); }
+std::optional<std::string> LRVUserAccount::twitterName() const {
+    return stringValue("twitterName");
+}
 std::optional<std::string> LRVUserAccount::twitterScreenName() const {
     return stringValue("twitterScreenName");
 }

@@ -30,7 +30,7 @@ class LRVUserAccountObserver;
 // Values are kept as Json (null for "no value"), because copies may hold whatever a
 // service answer carried; the typed getters convert defensively.
 class LRVUserAccount : public std::enable_shared_from_this<LRVUserAccount> {
-public:
+  public:
     using Path = std::filesystem::path;
     using ImagePtr = std::shared_ptr<graphics::Image>;
     using ImageCompletion = std::function<void(ImagePtr)>;
@@ -196,7 +196,7 @@ public:
 
     LRVUserAccountDefaults& userDefaults() { return *userDefaults_; }
 
-private:
+  private:
     enum class SaveResult { Unchanged, Saved, Failed };
     SaveResult storeKeychainValue(const Json& value, const std::string& key,
                                   foundation::Error* error);

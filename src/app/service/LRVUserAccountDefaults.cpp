@@ -19,18 +19,21 @@ bool LRVUserAccountDefaults::hasPropertyKey(const std::string& key) {
 }
 
 std::string LRVUserAccountDefaults::transformKey(const std::string& key) {
-    if (key == "devicePushNotificationsEnabled") return "setting_Notification";
+    if (key == "devicePushNotificationsEnabled")
+        return "setting_Notification";
     return "LRVUserAccount." + key;
 }
 
 Json LRVUserAccountDefaults::valueForKey(const std::string& key) const {
-    if (!hasPropertyKey(key)) return nullptr;
+    if (!hasPropertyKey(key))
+        return nullptr;
     auto value = foundation::UserDefaults::standard().objectForKey(transformKey(key));
     return value ? *value : Json(nullptr);
 }
 
 void LRVUserAccountDefaults::setValue(const Json& value, const std::string& key) {
-    if (!hasPropertyKey(key)) return;
+    if (!hasPropertyKey(key))
+        return;
     auto& store = foundation::UserDefaults::standard();
     if (value.is_null()) {
         store.removeObjectForKey(transformKey(key));

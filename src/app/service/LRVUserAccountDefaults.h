@@ -9,7 +9,7 @@
 // keychain. Each property is a number read from and written to one key of the store; an
 // absent key reads as null, and writing null removes the key.
 class LRVUserAccountDefaults {
-public:
+  public:
     // The record's own property names.
     static const std::vector<std::string>& allPropertyKeys();
     static bool hasPropertyKey(const std::string& key);
@@ -22,9 +22,17 @@ public:
     // Stores the value of a property; null removes the stored key.
     void setValue(const Json& value, const std::string& key);
 
-    Json devicePushNotificationsEnabled() const { return valueForKey("devicePushNotificationsEnabled"); }
+    Json devicePushNotificationsEnabled() const {
+        return valueForKey("devicePushNotificationsEnabled");
+    }
     Json SNSUserNameVisibility() const { return valueForKey("SNSUserNameVisibility"); }
-    Json SNSPushNotificationFromLikes() const { return valueForKey("SNSPushNotificationFromLikes"); }
-    Json SNSPushNotificationFromComments() const { return valueForKey("SNSPushNotificationFromComments"); }
-    Json SNSPushNotificationFromFollows() const { return valueForKey("SNSPushNotificationFromFollows"); }
+    Json SNSPushNotificationFromLikes() const {
+        return valueForKey("SNSPushNotificationFromLikes");
+    }
+    Json SNSPushNotificationFromComments() const {
+        return valueForKey("SNSPushNotificationFromComments");
+    }
+    Json SNSPushNotificationFromFollows() const {
+        return valueForKey("SNSPushNotificationFromFollows");
+    }
 };

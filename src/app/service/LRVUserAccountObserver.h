@@ -10,7 +10,7 @@ class LRVUserAccount;
 // level, member identity, Facebook identity, Twitter identity, images, then the update
 // with the changed keys, each only when it applies.
 class LRVUserAccountObserver {
-public:
+  public:
     virtual ~LRVUserAccountObserver() = default;
 
     virtual void userAccountDidChangeLevel(LRVUserAccount& account) {}

@@ -28,16 +28,20 @@ bool isImageInfoKey(const std::string& key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-bool isBlank(const Json& value) { return LRVUserAccount::isBlankValue(value); }
+bool isBlank(const Json& value) {
+    return LRVUserAccount::isBlankValue(value);
+}
 
 std::optional<std::int64_t> integerOf(const Json& value) {
     Json number = LRVUserAccount::numberFromValue(value);
-    if (number.is_null()) return std::nullopt;
+    if (number.is_null())
+        return std::nullopt;
     return LRVUserAccount::int64FromValue(number);
 }
 
 bool fail(foundation::Error* error, unsigned code) {
-    if (error) *error = LRVUserAccount::userAccountErrorWithType(code);
+    if (error)
+        *error = LRVUserAccount::userAccountErrorWithType(code);
     return false;
 }
 
@@ -55,12 +59,14 @@ bool LRVUserAccount::updateAccountWithTransactionIgnoreErrors(const Transaction&
 bool LRVUserAccount::updateAccountWithTransaction(const Transaction& transaction,
                                                   foundation::Error* error, bool useRepair) {
     LRVMutableUserAccount copy(*this);
-    if (transaction) transaction(copy);
+    if (transaction)
+        transaction(copy);
 
     if (useRepair && !repairAttributesIfNeededWithTemporaryAccount(copy)) {
         return fail(error, RepairFailed);
     }
-    if (!validateTransactionAccount(copy, error)) return false;
+    if (!validateTransactionAccount(copy, error))
+        return false;
 
     std::set<std::string> changedKeys;
     bool defaultsChanged = false;
@@ -87,26 +93,31 @@ bool LRVUserAccount::updateAccountWithTransaction(const Transaction& transaction
                         __func__, __LINE__, it->first));
                 }
             }
-            if (error) *error = LRVUtilities::accountSaveError();
+            if (error)
+                *error = LRVUtilities::accountSaveError();
             return false;
         }
         if (result == SaveResult::Saved) {
             written.emplace_back(key, std::move(before));
             changedKeys.insert(key);
             keychainChanged = true;
-            if (isImageInfoKey(key)) imagesChanged = true;
+            if (isImageInfoKey(key))
+                imagesChanged = true;
         }
     }
     for (const auto& key : keysForUserDefaults()) {
         if (saveUserDefaultValue(copy.valueForKey(key), key)) {
             changedKeys.insert(key);
             defaultsChanged = true;
-            if (isImageInfoKey(key)) imagesChanged = true;
+            if (isImageInfoKey(key))
+                imagesChanged = true;
         }
     }
-    if (defaultsChanged) foundation::UserDefaults::standard().synchronize();
+    if (defaultsChanged)
+        foundation::UserDefaults::standard().synchronize();
 
-    if (imagesChanged || changedKeys.count("SNSIdentifier")) imageCache_.clear();
+    if (imagesChanged || changedKeys.count("SNSIdentifier"))
+        imageCache_.clear();
 
     auto identifier = SNSIdentifier();
     // A file fetched for an earlier URL would be shown for ever: the loaders use a file
@@ -137,11 +148,16 @@ bool LRVUserAccount::updateAccountWithTransaction(const Transaction& transaction
         auto keepAlive = weak_from_this().lock();
         const std::set<std::string> keys = changedKeys;
         for (const auto& observer : observers_.snapshot()) {
-            if (keys.count("level")) observer->userAccountDidChangeLevel(*this);
-            if (keys.count("SNSIdentifier")) observer->userAccountDidChangeSNSIdentity(*this);
-            if (keys.count("facebookID")) observer->userAccountDidChangeFacebookIdentity(*this);
-            if (keys.count("twitterID")) observer->userAccountDidChangeTwitterIdentity(*this);
-            if (imagesChanged) observer->userAccountDidChangeImages(*this);
+            if (keys.count("level"))
+                observer->userAccountDidChangeLevel(*this);
+            if (keys.count("SNSIdentifier"))
+                observer->userAccountDidChangeSNSIdentity(*this);
+            if (keys.count("facebookID"))
+                observer->userAccountDidChangeFacebookIdentity(*this);
+            if (keys.count("twitterID"))
+                observer->userAccountDidChangeTwitterIdentity(*this);
+            if (imagesChanged)
+                observer->userAccountDidChangeImages(*this);
             observer->userAccountDidUpdate(*this, keys);
         }
     }
@@ -158,10 +174,13 @@ void LRVUserAccount::removeObserver(const LRVUserAccountObserver* observer) {
 
 bool LRVUserAccount::validateTransactionAccount(const LRVMutableUserAccount& account,
                                                 foundation::Error* error) const {
-    if (isBlank(account.deviceUUID())) return fail(error, DeviceUUIDMissing);
-    if (isBlank(account.deviceLanguageCode())) return fail(error, DeviceLanguageCodeMissing);
+    if (isBlank(account.deviceUUID()))
+        return fail(error, DeviceUUIDMissing);
+    if (isBlank(account.deviceLanguageCode()))
+        return fail(error, DeviceLanguageCodeMissing);
     auto level = integerOf(account.level());
-    if (!level || *level < 0 || *level > 1) return fail(error, LevelIrregular);
+    if (!level || *level < 0 || *level > 1)
+        return fail(error, LevelIrregular);
 
     if (*level == 1) {
         auto identifier = integerOf(account.SNSIdentifier());
@@ -173,15 +192,18 @@ bool LRVUserAccount::validateTransactionAccount(const LRVMutableUserAccount& acc
         if (isBlank(account.facebookID()) != isBlank(account.facebookToken())) {
             return fail(error, SNSFacebookMismatch);
         }
-        int blankTwitter = int(isBlank(account.twitterID())) + int(isBlank(account.twitterToken())) +
+        int blankTwitter = int(isBlank(account.twitterID())) +
+                           int(isBlank(account.twitterToken())) +
                            int(isBlank(account.twitterTokenSecret()));
-        if (blankTwitter != 0 && blankTwitter != 3) return fail(error, SNSTwitterMismatch);
+        if (blankTwitter != 0 && blankTwitter != 3)
+            return fail(error, SNSTwitterMismatch);
         return true;
     }
 
-    for (const char* key : {"SNSIdentifier", "SNSToken", "IDSToken", "IDSEmergencyToken",
-                            "IDSUserID"}) {
-        if (!account.valueForKey(key).is_null()) return fail(error, ROMLevelMismatch);
+    for (const char* key :
+         {"SNSIdentifier", "SNSToken", "IDSToken", "IDSEmergencyToken", "IDSUserID"}) {
+        if (!account.valueForKey(key).is_null())
+            return fail(error, ROMLevelMismatch);
     }
     return true;
 }
@@ -189,8 +211,10 @@ bool LRVUserAccount::validateTransactionAccount(const LRVMutableUserAccount& acc
 bool LRVUserAccount::repairAttributesIfNeededWithTemporaryAccount(LRVMutableUserAccount& account) {
     for (int pass = 0; pass < kMaximumRepairPasses; ++pass) {
         foundation::Error error;
-        if (validateTransactionAccount(account, &error)) return true;
-        if (!isLRVUserAccountError(error) || error.code < 100 || error.code > 106) return false;
+        if (validateTransactionAccount(account, &error))
+            return true;
+        if (!isLRVUserAccountError(error) || error.code < 100 || error.code > 106)
+            return false;
 
         const LRVMutableUserAccount before = account;
         switch (error.code) {
@@ -201,7 +225,8 @@ bool LRVUserAccount::repairAttributesIfNeededWithTemporaryAccount(LRVMutableUser
                 break;
             case ROMLevelMismatch:
             case SNSLevelMismatch:
-                if (!account.repairLevelIfNeeded()) return false;
+                if (!account.repairLevelIfNeeded())
+                    return false;
                 break;
             case SNSFacebookMismatch:
                 account.setFacebookAttributesInvalid();
@@ -210,7 +235,8 @@ bool LRVUserAccount::repairAttributesIfNeededWithTemporaryAccount(LRVMutableUser
                 account.setTwitterAttributesInvalid();
                 break;
         }
-        if (account == before) return false;
+        if (account == before)
+            return false;
     }
     return false;
 }

@@ -17,7 +17,7 @@
 // text, or the decimal text of a number or a truth value; a value of any other kind (an
 // array where text is expected, ...) reads as absent.
 class ModelObject : public foundation::Coding {
-public:
+  public:
     ModelObject() = default;
     ~ModelObject() override = default;
 
@@ -32,14 +32,15 @@ public:
     // (Gregorian calendar, system locale); nullopt for no text or text that does not match.
     static std::optional<double> dateFromString(const std::optional<std::string>& text);
 
-protected:
+  protected:
     // Reads the dictionary's keys into this object; only called with a dictionary.
     virtual void loadDictionary(const Json& dictionary) {}
 
     // Makes a T from a dictionary: nullptr for anything else.
     template <class T>
     static std::shared_ptr<T> make(const Json& dictionary) {
-        if (!dictionary.is_object()) return nullptr;
+        if (!dictionary.is_object())
+            return nullptr;
         auto object = std::make_shared<T>();
         static_cast<ModelObject&>(*object).loadDictionary(dictionary);
         return object;
@@ -55,13 +56,14 @@ protected:
     static std::optional<Json> arrayForKey(const Json& dictionary, const char* key);
 
     // Archive reads and writes of absent-able values.
-    static void encodeNumber(foundation::KeyedArchiver& coder, const std::optional<std::int64_t>& value,
-                             const char* key);
+    static void encodeNumber(foundation::KeyedArchiver& coder,
+                             const std::optional<std::int64_t>& value, const char* key);
     static void encodeFlag(foundation::KeyedArchiver& coder, const std::optional<bool>& value,
                            const char* key);
     static void encodeDate(foundation::KeyedArchiver& coder, const std::optional<double>& value,
                            const char* key);
-    static std::optional<std::int64_t> decodeNumber(foundation::KeyedUnarchiver& coder, const char* key);
+    static std::optional<std::int64_t> decodeNumber(foundation::KeyedUnarchiver& coder,
+                                                    const char* key);
     static std::optional<bool> decodeFlag(foundation::KeyedUnarchiver& coder, const char* key);
     static std::optional<Json> decodeJsonArray(foundation::KeyedUnarchiver& coder, const char* key);
 };

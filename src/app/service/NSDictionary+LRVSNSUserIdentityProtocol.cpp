@@ -18,8 +18,10 @@ std::int64_t LRVSNSUserDictionaryIdentity::identifierOfDictionary(const Json& di
 }
 
 int LRVSNSUserDictionaryIdentity::accountSegmentTypeOfDictionary(const Json& dictionary) {
-    if (isSellerUserID(identifierOfDictionary(dictionary))) return 2;
+    if (isSellerUserID(identifierOfDictionary(dictionary)))
+        return 2;
     const Json* userType = foundation::json::get(dictionary, "userType");
-    if (!userType) return -1;
+    if (!userType)
+        return -1;
     return numberFromIdentifierValue(*userType) == 2 ? 1 : 0;
 }

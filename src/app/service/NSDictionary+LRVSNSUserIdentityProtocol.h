@@ -8,7 +8,7 @@
 
 // A plain user dictionary, as the service sends one, taking part in the identity protocol.
 class LRVSNSUserDictionaryIdentity final : public LRVSNSUserIdentityProtocol {
-public:
+  public:
     explicit LRVSNSUserDictionaryIdentity(Json dictionary) : dictionary_(std::move(dictionary)) {}
 
     // "identifier" as a number; 0 when absent or null.
@@ -23,6 +23,6 @@ public:
     // 0); 0 for anything else.
     static std::int64_t numberFromIdentifierValue(const Json& value);
 
-private:
+  private:
     Json dictionary_;
 };

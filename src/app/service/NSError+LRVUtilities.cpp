@@ -5,8 +5,9 @@
 namespace LRVUtilities {
 
 foundation::Error tryAgainError() {
-    return foundation::Error(kLirvaneErrorDomain, 0,
-                             Json{{foundation::kLocalizedDescriptionKey, ErrorManager::getErrorMessage(400)}});
+    return foundation::Error(
+        kLirvaneErrorDomain, 0,
+        Json{{foundation::kLocalizedDescriptionKey, ErrorManager::getErrorMessage(400)}});
 }
 
 foundation::Error responseErrorWithJSON(const Json& json) {
@@ -20,7 +21,9 @@ foundation::Error formattedErrorWithError(const foundation::Error& error) {
         error, ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
 }
 
-foundation::Error accountSaveError() { return tryAgainError(); }
+foundation::Error accountSaveError() {
+    return tryAgainError();
+}
 
 foundation::Error formattedErrorWithLocalizedDescription(const foundation::Error& error,
                                                          const std::string& description) {

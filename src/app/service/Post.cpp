@@ -21,14 +21,16 @@ void Post::loadDictionary(const Json& d) {
     mentionedUsers_.clear();
     if (mentionUsers_) {
         for (const auto& entry : *mentionUsers_) {
-            if (auto user = User::initWithDictionary(entry)) mentionedUsers_.push_back(std::move(user));
+            if (auto user = User::initWithDictionary(entry))
+                mentionedUsers_.push_back(std::move(user));
         }
     }
     comments_.reset();
     if (auto list = arrayForKey(d, "comments")) {
         comments_.emplace();
         for (const auto& entry : *list) {
-            if (auto comment = Comment::initWithDictionary(entry)) comments_->push_back(std::move(comment));
+            if (auto comment = Comment::initWithDictionary(entry))
+                comments_->push_back(std::move(comment));
         }
     }
     created_ = dateFromString(stringForKey(d, "created"));
@@ -37,9 +39,11 @@ void Post::loadDictionary(const Json& d) {
     photos_.reset();
     if (auto list = arrayForKey(d, "photos")) {
         photos_.emplace();
-        for (const auto& entry : *list) photos_->push_back(json::stringFromValue(entry));
+        for (const auto& entry : *list)
+            photos_->push_back(json::stringFromValue(entry));
     }
-    if (const Json* user = json::get(d, "user")) user_ = User::initWithDictionary(*user);
+    if (const Json* user = json::get(d, "user"))
+        user_ = User::initWithDictionary(*user);
     shareURL_ = stringForKey(d, "shareURL");
     liked_ = boolForKey(d, "myLike");
 }
@@ -53,15 +57,18 @@ void Post::encodeWithCoder(foundation::KeyedArchiver& coder) const {
     encodeNumber(coder, identifier_, "identifier");
     coder.encodeObject(text_, "text");
     coder.encodeObject(mentionText_, "mentionText");
-    if (mentionUsers_) coder.encodeObject(ArchiveValue::fromJson(*mentionUsers_), "mentionUsers");
+    if (mentionUsers_)
+        coder.encodeObject(ArchiveValue::fromJson(*mentionUsers_), "mentionUsers");
     encodeNumber(coder, commentsCount_, "commentsCount");
-    if (comments_) coder.encodeObject(ArchiveValue::objects(*comments_), "comments");
+    if (comments_)
+        coder.encodeObject(ArchiveValue::objects(*comments_), "comments");
     encodeDate(coder, created_, "created");
     encodeNumber(coder, likeCount_, "likeCount");
     encodeNumber(coder, viewCount_, "viewCount");
     if (photos_) {
         ArchiveValue::Array list;
-        for (const auto& photo : *photos_) list.emplace_back(photo);
+        for (const auto& photo : *photos_)
+            list.emplace_back(photo);
         coder.encodeObject(ArchiveValue(std::move(list)), "photos");
     }
     coder.encodeObject(shareURL_, "shareURL");
@@ -79,7 +86,8 @@ void Post::initWithCoder(foundation::KeyedUnarchiver& coder) {
     commentsCount_ = decodeNumber(coder, "commentsCount");
     const ArchiveValue comments = coder.decodeObject("comments");
     comments_.reset();
-    if (comments.elements()) comments_ = comments.objectsAs<Comment>();
+    if (comments.elements())
+        comments_ = comments.objectsAs<Comment>();
     created_ = coder.decodeDate("created");
     likeCount_ = decodeNumber(coder, "likeCount");
     viewCount_ = decodeNumber(coder, "viewCount");

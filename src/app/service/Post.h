@@ -12,7 +12,7 @@
 
 // A photo post.
 class Post : public ModelObject {
-public:
+  public:
     using Comments = std::vector<std::shared_ptr<Comment>>;
     using Users = std::vector<std::shared_ptr<User>>;
     // Photo URLs as sent; an entry may be missing.
@@ -61,10 +61,10 @@ public:
     const Users& mentionedUsers() const { return mentionedUsers_; }
     void setMentionedUsers(Users v) { mentionedUsers_ = std::move(v); }
 
-protected:
+  protected:
     void loadDictionary(const Json& dictionary) override;
 
-private:
+  private:
     std::optional<std::int64_t> identifier_;
     std::optional<std::string> text_;
     std::optional<std::string> mentionText_;

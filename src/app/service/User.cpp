@@ -8,7 +8,9 @@
 namespace {
 const bool registered = foundation::Coding::registerClass<User>("User");
 
-bool isNonEmpty(const std::optional<std::string>& text) { return text && !text->empty(); }
+bool isNonEmpty(const std::optional<std::string>& text) {
+    return text && !text->empty();
+}
 }  // namespace
 
 std::shared_ptr<User> User::initWithDictionary(const Json& dictionary) {
@@ -17,7 +19,8 @@ std::shared_ptr<User> User::initWithDictionary(const Json& dictionary) {
 
 std::shared_ptr<User> User::newWithLRVUser(const LRVUser& record) {
     auto user = std::make_shared<User>();
-    user->identifier_ = LRVSNSUserDictionaryIdentity::numberFromIdentifierValue(Json(record.identifier));
+    user->identifier_ =
+        LRVSNSUserDictionaryIdentity::numberFromIdentifierValue(Json(record.identifier));
     user->lirvaneId_ = record.lirvaneId;
     user->displayName_ = record.displayName;
     user->displayDescription_ = record.displayDiscription;
@@ -30,7 +33,8 @@ std::shared_ptr<User> User::newWithLRVUser(const LRVUser& record) {
 void User::loadDictionary(const Json& dictionary) {
     readKeys(dictionary);
     // Followed users are offered as mention candidates.
-    if (isFollow()) LRVUser::createOrUpdateWithUser(*this);
+    if (isFollow())
+        LRVUser::createOrUpdateWithUser(*this);
 }
 
 void User::readKeys(const Json& d) {
@@ -56,7 +60,8 @@ void User::readKeys(const Json& d) {
 }
 
 void User::setPropertiesFromDictionary(const Json& dictionary) {
-    if (!dictionary.is_object()) return;
+    if (!dictionary.is_object())
+        return;
     if (!identifier_ ||
         LRVSNSUserDictionaryIdentity::identifierOfDictionary(dictionary) != *identifier_) {
         return;
@@ -113,30 +118,41 @@ void User::initWithCoder(foundation::KeyedUnarchiver& coder) {
 }
 
 bool User::isMySelf() const {
-    if (!identifier_) return false;
+    if (!identifier_)
+        return false;
     return LRVAccountManager::currentAccount().hasSNSIdentifier(Json(*identifier_));
 }
 
 bool User::isFollow() const {
     // The follow flag first: most users are not followed, and the account is only
     // consulted for those that are.
-    if (!follow_.value_or(false)) return false;
+    if (!follow_.value_or(false))
+        return false;
     return !isMySelf();
 }
 
 unsigned User::snsUserType() const {
-    if (!userType_ || *userType_ < 0 || *userType_ > 2) return 0;
+    if (!userType_ || *userType_ < 0 || *userType_ > 2)
+        return 0;
     return static_cast<unsigned>(*userType_);
 }
 
-bool User::hasLirvaneId() const { return isNonEmpty(lirvaneId_); }
+bool User::hasLirvaneId() const {
+    return isNonEmpty(lirvaneId_);
+}
 
-bool User::hasBanner() const { return isNonEmpty(bannerImage_) && snsUserType() == 2; }
+bool User::hasBanner() const {
+    return isNonEmpty(bannerImage_) && snsUserType() == 2;
+}
 
-bool User::isSeller() const { return isSellerUserID(identifier_); }
+bool User::isSeller() const {
+    return isSellerUserID(identifier_);
+}
 
 int User::accountSegmentTypeForUserLog() const {
-    if (isSeller()) return 2;
-    if (!userType_) return -1;
+    if (isSeller())
+        return 2;
+    if (!userType_)
+        return -1;
     return snsUserType() == 2 ? 1 : 0;
 }

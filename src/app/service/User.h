@@ -12,7 +12,7 @@ class LRVUser;
 
 // A user of the service as its answers describe one.
 class User : public ModelObject, public LRVSNSUserIdentityProtocol {
-public:
+  public:
     // nullptr for anything but a dictionary. A user the reader follows (other than the
     // reader) is recorded as a mention candidate.
     static std::shared_ptr<User> initWithDictionary(const Json& dictionary);
@@ -82,10 +82,10 @@ public:
     bool isLirvaneUser() const { return isLirvaneUser_; }
     void setIsLirvaneUser(bool v) { isLirvaneUser_ = v; }
 
-protected:
+  protected:
     void loadDictionary(const Json& dictionary) override;
 
-private:
+  private:
     void readKeys(const Json& dictionary);
 
     std::optional<std::int64_t> identifier_;

@@ -8,11 +8,15 @@
 namespace {
 
 const kits::RecordSchema& schema() {
-    static const kits::RecordSchema value{
-        LRVUser::kRecordType,
-        "identifier",
-        {{"identifier"}, {"lirvaneId"}, {"displayName"}, {"displayDiscription"}, {"iconFile"},
-         {"iconFileFullsize"}, {"bannerUrl"}}};
+    static const kits::RecordSchema value{LRVUser::kRecordType,
+                                          "identifier",
+                                          {{"identifier"},
+                                           {"lirvaneId"},
+                                           {"displayName"},
+                                           {"displayDiscription"},
+                                           {"iconFile"},
+                                           {"iconFileFullsize"},
+                                           {"bannerUrl"}}};
     return value;
 }
 
@@ -20,22 +24,25 @@ const kits::RecordSchema& schema() {
 // opened, in which case no candidate is kept (they are a convenience of the mention input).
 std::shared_ptr<kits::ObjectDatabase> database() {
     auto db = kits::ObjectDatabase::defaultDatabase();
-    if (!db) return nullptr;
-    if (!db->schema(LRVUser::kRecordType) && !db->declare(schema())) return nullptr;
+    if (!db)
+        return nullptr;
+    if (!db->schema(LRVUser::kRecordType) && !db->declare(schema()))
+        return nullptr;
     return db;
 }
 
 std::optional<std::string> keyOf(const User& user) {
-    if (!user.identifier()) return std::nullopt;
+    if (!user.identifier())
+        return std::nullopt;
     return std::to_string(*user.identifier());
 }
 
 }  // namespace
 
 Json LRVUser::record() const {
-    return Json{{"identifier", identifier},         {"lirvaneId", lirvaneId},
-                {"displayName", displayName},       {"displayDiscription", displayDiscription},
-                {"iconFile", iconFile},             {"iconFileFullsize", iconFileFullsize},
+    return Json{{"identifier", identifier},   {"lirvaneId", lirvaneId},
+                {"displayName", displayName}, {"displayDiscription", displayDiscription},
+                {"iconFile", iconFile},       {"iconFileFullsize", iconFileFullsize},
                 {"bannerUrl", bannerUrl}};
 }
 
@@ -54,9 +61,11 @@ LRVUser LRVUser::fromRecord(const Json& r) {
 
 std::optional<LRVUser> LRVUser::objectForPrimaryKey(const std::string& identifier) {
     auto db = database();
-    if (!db) return std::nullopt;
+    if (!db)
+        return std::nullopt;
     auto stored = db->get(kRecordType, identifier);
-    if (!stored) return std::nullopt;
+    if (!stored)
+        return std::nullopt;
     return fromRecord(*stored);
 }
 
@@ -64,18 +73,22 @@ LRVUser LRVUser::createOrGet(const std::string& identifier) {
     LRVUser user;
     user.identifier = identifier;
     auto db = database();
-    if (!db) return user;
-    if (auto stored = db->get(kRecordType, identifier)) user = fromRecord(*stored);
+    if (!db)
+        return user;
+    if (auto stored = db->get(kRecordType, identifier))
+        user = fromRecord(*stored);
     db->transaction([&] { return db->addOrUpdate(kRecordType, user.record()); });
     return user;
 }
 
 void LRVUser::createOrUpdateWithUser(const User& source) {
     auto key = keyOf(source);
-    if (!key) return;
+    if (!key)
+        return;
     LRVUser user = createOrGet(*key);
     auto db = database();
-    if (!db) return;
+    if (!db)
+        return;
     user.lirvaneId = source.lirvaneId().value_or("");
     user.displayName = source.displayName().value_or("");
     user.displayDiscription = source.displayDescription().value_or("");
@@ -87,7 +100,8 @@ void LRVUser::createOrUpdateWithUser(const User& source) {
 
 void LRVUser::deleteWithUser(const User& source) {
     auto key = keyOf(source);
-    if (!key) return;
+    if (!key)
+        return;
     createOrGet(*key);
     if (auto db = database()) {
         db->transaction([&] { return db->deleteRecord(kRecordType, *key); });

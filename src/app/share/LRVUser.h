@@ -10,7 +10,7 @@ class User;
 // A mention candidate kept in the application's object database: a user the member
 // follows or was offered. Every field is text and defaults to "".
 class LRVUser {
-public:
+  public:
     static constexpr const char* kRecordType = "LRVUser";
 
     std::string identifier;  // decimal text; the primary key

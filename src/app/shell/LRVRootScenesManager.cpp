@@ -22,5 +22,6 @@ void LRVRootScenesManager::switchScene(SceneType sceneType, unsigned tabIndex, b
     currentSceneType_ = sceneType;
     currentTabIndex_ = tabIndex;
     ++switchCount_;
-    if (completion) completion(sceneType);
+    if (completion)
+        completion(sceneType);
 }

@@ -4,7 +4,7 @@
 
 // The window's root scenes. Every subsystem changes the root through this class.
 class LRVRootScenesManager {
-public:
+  public:
     enum SceneType : unsigned {
         LRVRootSceneTypeRoot = 0,
         LRVRootSceneTypeCamera = 1,
@@ -25,7 +25,7 @@ public:
     SceneType currentSceneType() const { return currentSceneType_; }
     unsigned switchCount() const { return switchCount_; }
 
-private:
+  private:
     void switchScene(SceneType sceneType, unsigned tabIndex, bool animated, Completion completion);
 
     SceneType currentSceneType_ = LRVRootSceneTypeRoot;

@@ -5,7 +5,7 @@
 #include <string>
 
 class InputValidateHelper {
-public:
+  public:
     // The character count of validation::numberOfEmoji; 0 for nothing or "".
     static std::int32_t countStrWithEmoji(const std::optional<std::string>& text);
 };

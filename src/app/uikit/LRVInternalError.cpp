@@ -6,4 +6,6 @@ std::string LRVInternalError::errorDefaultString(std::uint32_t code) {
     return foundation::format(foundation::localizedString("ERROR_INTERNAL_MESSAGE"), code);
 }
 
-std::string LRVInternalError::errorDescription(std::uint32_t code) { return errorDefaultString(code); }
+std::string LRVInternalError::errorDescription(std::uint32_t code) {
+    return errorDefaultString(code);
+}

@@ -7,7 +7,7 @@
 inline constexpr const char* kLRVInternalErrorDomain = "LRVUnternalErrorCode";
 
 class LRVInternalError {
-public:
+  public:
     // The localised "ERROR_INTERNAL_MESSAGE" with the code filled in.
     static std::string errorDefaultString(std::uint32_t code);
     static std::string errorDescription(std::uint32_t code);

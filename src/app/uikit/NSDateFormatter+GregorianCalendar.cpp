@@ -2,6 +2,8 @@
 
 namespace GregorianCalendar {
 
-foundation::DateFormatter initWithGregorianCalendar() { return foundation::DateFormatter::gregorian(); }
+foundation::DateFormatter initWithGregorianCalendar() {
+    return foundation::DateFormatter::gregorian();
+}
 
 }  // namespace GregorianCalendar

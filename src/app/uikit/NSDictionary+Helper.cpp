@@ -8,8 +8,10 @@ namespace Helper {
 namespace {
 
 void store(Json& dictionary, const std::string& key, Json value) {
-    if (dictionary.is_null()) dictionary = Json::object();
-    if (!dictionary.is_object()) return;
+    if (dictionary.is_null())
+        dictionary = Json::object();
+    if (!dictionary.is_object())
+        return;
     dictionary[key] = std::move(value);
 }
 
@@ -19,13 +21,19 @@ const Json* member(const Json& dictionary, const std::string& key) {
 
 // The integer reading of a value: integers exactly, other numbers and text truncated.
 std::int64_t integerOf(const Json* value) {
-    if (!value) return 0;
-    if (value->is_number_integer()) return value->get<std::int64_t>();
-    if (value->is_string()) return std::strtoll(value->get_ref<const std::string&>().c_str(), nullptr, 10);
+    if (!value)
+        return 0;
+    if (value->is_number_integer())
+        return value->get<std::int64_t>();
+    if (value->is_string())
+        return std::strtoll(value->get_ref<const std::string&>().c_str(), nullptr, 10);
     double number = foundation::json::numberFromValue(value).value_or(0);
-    if (!std::isfinite(number)) return 0;
-    if (number >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
-    if (number <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
+    if (!std::isfinite(number))
+        return 0;
+    if (number >= 9.2e18)
+        return std::numeric_limits<std::int64_t>::max();
+    if (number <= -9.2e18)
+        return std::numeric_limits<std::int64_t>::min();
     return static_cast<std::int64_t>(number);
 }
 
@@ -41,7 +49,8 @@ void setFloat(Json& dictionary, float value, const std::string& forKey) {
     store(dictionary, forKey, value);
 }
 float floatForKey(const Json& dictionary, const std::string& key) {
-    return static_cast<float>(foundation::json::numberFromValue(member(dictionary, key)).value_or(0));
+    return static_cast<float>(
+        foundation::json::numberFromValue(member(dictionary, key)).value_or(0));
 }
 void setDouble(Json& dictionary, double value, const std::string& forKey) {
     store(dictionary, forKey, value);

@@ -7,7 +7,8 @@ namespace LRVUtilities {
 
 std::string URLParametersString(const Json& dictionary) {
     std::string result;
-    if (!dictionary.is_object()) return result;
+    if (!dictionary.is_object())
+        return result;
     for (auto it = dictionary.begin(); it != dictionary.end(); ++it) {
         std::string description;
         if (auto text = foundation::json::stringFromValue(*it)) {
@@ -17,8 +18,10 @@ std::string URLParametersString(const Json& dictionary) {
         } else {
             description = foundation::json::compact(*it);
         }
-        if (!result.empty()) result += "&";
-        result += foundation::format("%@=%@", URLEncodedString(it.key()), URLEncodedString(description));
+        if (!result.empty())
+            result += "&";
+        result +=
+            foundation::format("%@=%@", URLEncodedString(it.key()), URLEncodedString(description));
     }
     return result;
 }

@@ -7,7 +7,8 @@ namespace LRVInternalErrorUtility {
 
 foundation::Error errorWithInternalErrorCode(std::uint32_t code) {
     foundation::Error error(kLRVInternalErrorDomain, static_cast<long>(code));
-    return LRVUtilities::formattedErrorWithLocalizedDescription(error, LRVInternalError::errorDescription(code));
+    return LRVUtilities::formattedErrorWithLocalizedDescription(
+        error, LRVInternalError::errorDescription(code));
 }
 
 }  // namespace LRVInternalErrorUtility

@@ -5,7 +5,8 @@
 namespace ignoreBackup {
 
 bool addSkipBackupAttributeToItemAtURL(const foundation::URL& url) {
-    if (!url.isFileURL()) return false;
+    if (!url.isFileURL())
+        return false;
     return foundation::FileManager::setExcludedFromBackup(url.path());
 }
 

@@ -12,10 +12,11 @@ namespace {
 struct Registry {
     std::mutex mutex;
     std::map<std::string, std::vector<PropertyDeclaration>> properties;
-    std::set<std::string> classes{"NSObject", "NSString", "NSMutableString", "NSNumber",
-                                  "NSDate", "NSData", "NSArray", "NSMutableArray",
-                                  "NSDictionary", "NSMutableDictionary", "NSSet", "NSURL",
-                                  "NSNull", "NSValue", "NSError", "UIImage"};
+    std::set<std::string> classes{
+        "NSObject", "NSString", "NSMutableString", "NSNumber",     "NSDate",
+        "NSData",   "NSArray",  "NSMutableArray",  "NSDictionary", "NSMutableDictionary",
+        "NSSet",    "NSURL",    "NSNull",          "NSValue",      "NSError",
+        "UIImage"};
 };
 
 Registry& registry() {
@@ -49,8 +50,10 @@ std::vector<std::string> allPropertyKeys(const std::string& className) {
     std::lock_guard lock(r.mutex);
     std::vector<std::string> keys;
     auto it = r.properties.find(className);
-    if (it == r.properties.end()) return keys;
-    for (const auto& property : it->second) keys.push_back(property.name);
+    if (it == r.properties.end())
+        return keys;
+    for (const auto& property : it->second)
+        keys.push_back(property.name);
     return keys;
 }
 
@@ -61,7 +64,8 @@ std::optional<std::string> classForObjectPropertyKey(const std::string& classNam
         auto& r = registry();
         std::lock_guard lock(r.mutex);
         auto it = r.properties.find(className);
-        if (it == r.properties.end()) return std::nullopt;
+        if (it == r.properties.end())
+            return std::nullopt;
         bool found = false;
         for (const auto& property : it->second) {
             if (property.name == key) {
@@ -70,14 +74,17 @@ std::optional<std::string> classForObjectPropertyKey(const std::string& classNam
                 break;
             }
         }
-        if (!found) return std::nullopt;
+        if (!found)
+            return std::nullopt;
     }
     // The type field is the first comma-separated one; an object type names its class
     // between double quotes.
     auto fields = foundation::text::split(attributes, ",");
     auto parts = foundation::text::split(fields.empty() ? std::string() : fields[0], "\"");
-    if (parts.size() <= 2) return std::nullopt;
-    if (!classExists(parts[1])) return std::nullopt;
+    if (parts.size() <= 2)
+        return std::nullopt;
+    if (!classExists(parts[1]))
+        return std::nullopt;
     return parts[1];
 }
 

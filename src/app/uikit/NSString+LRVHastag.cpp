@@ -14,7 +14,9 @@ const foundation::Regex& hashtagExpression() {
     return expression;
 }
 
-bool isHashSign(char16_t unit) { return unit == u'#' || unit == u'\uFF03'; }
+bool isHashSign(char16_t unit) {
+    return unit == u'#' || unit == u'\uFF03';
+}
 
 }  // namespace
 
@@ -32,14 +34,16 @@ std::vector<std::string> hastags(std::string_view text) {
 
 std::optional<std::string> lastHashtag(std::string_view text) {
     auto all = hastags(text);
-    if (all.empty()) return std::nullopt;
+    if (all.empty())
+        return std::nullopt;
     return all.back();
 }
 
 std::string createHashtagIfNeeded(std::string_view text) {
     std::string candidate(text);
     const std::u16string units = foundation::utf16::fromUtf8(text);
-    if (units.empty() || !isHashSign(units.front())) candidate = "#" + candidate;
+    if (units.empty() || !isHashSign(units.front()))
+        candidate = "#" + candidate;
     auto all = hastags(candidate);
     return all.empty() ? std::string("#") : all.front();
 }
@@ -50,7 +54,8 @@ std::optional<std::string> lastHashtagComponent(std::string_view text) {
         foundation::utf16::SearchOptions backwards;
         backwards.backwards = true;
         auto found = foundation::utf16::rangeOf(text, *last, backwards);
-        if (found.found() && found.end() == units.size()) return last;
+        if (found.found() && found.end() == units.size())
+            return last;
     }
     if (!units.empty() && isHashSign(units.back())) {
         return foundation::utf16::toUtf8(std::u16string_view(units).substr(units.size() - 1));
@@ -60,15 +65,19 @@ std::optional<std::string> lastHashtagComponent(std::string_view text) {
 
 std::optional<std::string> hashtagAtRange(std::string_view text, foundation::Range range) {
     const std::u16string units = foundation::utf16::fromUtf8(text);
-    if (range.location == foundation::NotFound) return std::nullopt;
+    if (range.location == foundation::NotFound)
+        return std::nullopt;
     const std::size_t cursor = std::min(range.location, units.size());
-    if (cursor == 0) return std::nullopt;
-    const std::string before = foundation::utf16::toUtf8(std::u16string_view(units).substr(0, cursor));
+    if (cursor == 0)
+        return std::nullopt;
+    const std::string before =
+        foundation::utf16::toUtf8(std::u16string_view(units).substr(0, cursor));
     foundation::utf16::SearchOptions backwards;
     backwards.backwards = true;
     for (const auto& tag : hastags(text)) {
         auto found = foundation::utf16::rangeOf(before, tag, backwards);
-        if (found.found() && found.end() == cursor) return tag;
+        if (found.found() && found.end() == cursor)
+            return tag;
     }
     if (isHashSign(units[cursor - 1])) {
         return foundation::utf16::toUtf8(std::u16string_view(units).substr(cursor - 1, 1));

@@ -27,10 +27,13 @@ std::string applicationOSVersionString() {
     return foundation::format("iOS%f", version);
 }
 
-std::string randomUUIDString() { return foundation::uuidString(); }
+std::string randomUUIDString() {
+    return foundation::uuidString();
+}
 
 std::string URLEncodedString(std::string_view text) {
-    return foundation::percentEncoding::encoded(text, foundation::percentEncoding::kReservedCharacters);
+    return foundation::percentEncoding::encoded(text,
+                                                foundation::percentEncoding::kReservedCharacters);
 }
 
 std::optional<std::string> URLDecodedString(std::string_view text) {
@@ -49,63 +52,83 @@ std::optional<std::string> SHA256Hash(std::string_view text) {
         }
         if (u_charType(c) == U_DECIMAL_DIGIT_NUMBER) {
             int digit = u_charDigitValue(c);
-            if (digit >= 0 && digit <= 9) ascii.push_back(static_cast<char>('0' + digit));
+            if (digit >= 0 && digit <= 9)
+                ascii.push_back(static_cast<char>('0' + digit));
         }
     }
-    if (ascii.empty()) return std::nullopt;
+    if (ascii.empty())
+        return std::nullopt;
     return security::Digest::sha256Hex(ascii);
 }
 
 bool isNullString(const Json& value) {
     return !value.is_string() || value.get_ref<const std::string&>().empty();
 }
-bool isNullString(const std::optional<std::string>& value) { return !value || value->empty(); }
-bool isNullString(const std::string& value) { return value.empty(); }
-bool isNullString(const char* value) { return !value || !*value; }
+bool isNullString(const std::optional<std::string>& value) {
+    return !value || value->empty();
+}
+bool isNullString(const std::string& value) {
+    return value.empty();
+}
+bool isNullString(const char* value) {
+    return !value || !*value;
+}
 
 bool isString(const std::optional<std::string>& string, const std::optional<std::string>& equalTo) {
-    if (!string && !equalTo) return true;
-    if (!string || !equalTo) return false;
+    if (!string && !equalTo)
+        return true;
+    if (!string || !equalTo)
+        return false;
     return *string == *equalTo;
 }
 
 std::string nonNullString(const Json& value) {
     return value.is_string() ? value.get<std::string>() : std::string();
 }
-std::string nonNullString(const std::optional<std::string>& value) { return value.value_or(""); }
+std::string nonNullString(const std::optional<std::string>& value) {
+    return value.value_or("");
+}
 
 std::optional<std::string> nonEmptyStringOrNil(const Json& value) {
-    if (!value.is_string()) return std::nullopt;
+    if (!value.is_string())
+        return std::nullopt;
     return nonEmptyStringOrNil(value.get<std::string>());
 }
 std::optional<std::string> nonEmptyStringOrNil(const std::optional<std::string>& value) {
-    if (!value) return std::nullopt;
+    if (!value)
+        return std::nullopt;
     return nonEmptyStringOrNil(*value);
 }
 std::optional<std::string> nonEmptyStringOrNil(const std::string& value) {
-    if (foundation::text::isBlank(value)) return std::nullopt;
+    if (foundation::text::isBlank(value))
+        return std::nullopt;
     return value;
 }
 std::optional<std::string> nonEmptyStringOrNil(const char* value) {
-    if (!value) return std::nullopt;
+    if (!value)
+        return std::nullopt;
     return nonEmptyStringOrNil(std::string(value));
 }
 
 std::optional<std::string> nonEmptyTrimmedStringOrNil(const Json& value) {
-    if (!value.is_string()) return std::nullopt;
+    if (!value.is_string())
+        return std::nullopt;
     return nonEmptyTrimmedStringOrNil(value.get<std::string>());
 }
 std::optional<std::string> nonEmptyTrimmedStringOrNil(const std::optional<std::string>& value) {
-    if (!value) return std::nullopt;
+    if (!value)
+        return std::nullopt;
     return nonEmptyTrimmedStringOrNil(*value);
 }
 std::optional<std::string> nonEmptyTrimmedStringOrNil(const std::string& value) {
     std::string trimmed = foundation::text::trimmed(value);
-    if (trimmed.empty()) return std::nullopt;
+    if (trimmed.empty())
+        return std::nullopt;
     return trimmed;
 }
 std::optional<std::string> nonEmptyTrimmedStringOrNil(const char* value) {
-    if (!value) return std::nullopt;
+    if (!value)
+        return std::nullopt;
     return nonEmptyTrimmedStringOrNil(std::string(value));
 }
 

@@ -39,7 +39,8 @@ std::optional<std::string> getStringFromMustacheWithKeyData(const std::string& t
     templateText = replacingAll(std::move(templateText), kClose, "}}}");
     Json context = Json::object();
     const std::size_t count = std::min(names.size(), keys.size());
-    for (std::size_t i = 0; i < count; ++i) context[keys[i]] = names[i];
+    for (std::size_t i = 0; i < count; ++i)
+        context[keys[i]] = names[i];
     return kits::TemplateRenderer::render(templateText, context);
 }
 
@@ -56,7 +57,8 @@ std::vector<MentionRange> getAllRangesWithUserInfo(const std::string& text, cons
             result.push_back(getRevisionRange(removingAll(key, "id"), *name, marker, shift));
             nameLength = foundation::utf16::length(*name);
         }
-        shift += static_cast<std::ptrdiff_t>(marker.length) - static_cast<std::ptrdiff_t>(nameLength);
+        shift +=
+            static_cast<std::ptrdiff_t>(marker.length) - static_cast<std::ptrdiff_t>(nameLength);
     }
     return result;
 }
@@ -83,7 +85,8 @@ std::vector<MentionRange> rangesWithinText(const std::vector<MentionRange>& rang
 }
 
 std::string decodeHtmlUnicodeCharactersToString(const std::string& text) {
-    if (text.empty()) return text;
+    if (text.empty())
+        return text;
     std::u16string units = foundation::utf16::fromUtf8(text);
     int replacements = 0;
     std::size_t p = 0;
@@ -107,7 +110,8 @@ std::string decodeHtmlUnicodeCharactersToString(const std::string& text) {
         }
     }
     std::string result = foundation::utf16::toUtf8(units);
-    if (replacements >= 3) return decodeHtmlUnicodeCharactersToString(result);
+    if (replacements >= 3)
+        return decodeHtmlUnicodeCharactersToString(result);
     return result;
 }
 

@@ -45,7 +45,8 @@ bool checkNumberOfCharactersCount(std::string_view text, std::int32_t limit) {
 }
 
 bool validationOfEmail(std::string_view text) {
-    if (!foundation::text::isLosslessAscii(text)) return false;
+    if (!foundation::text::isLosslessAscii(text))
+        return false;
     static const auto pattern =
         foundation::Regex::make("[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,6}");
     return pattern && pattern->matchesWhole(text);

@@ -8,13 +8,15 @@ namespace Helper {
 
 void setDefault(const std::function<void(Json& defaults)>& fill) {
     Json defaults = Json::object();
-    if (fill) fill(defaults);
+    if (fill)
+        fill(defaults);
     foundation::UserDefaults::standard().registerDefaults(defaults);
 }
 
 void synchronize(const std::function<void(foundation::UserDefaults& defaults)>& changes) {
     auto& store = foundation::UserDefaults::standard();
-    if (changes) changes(store);
+    if (changes)
+        changes(store);
     store.synchronize();
 }
 
@@ -24,9 +26,11 @@ void setImage(foundation::UserDefaults&, const graphics::Image& image, const std
 
 std::optional<graphics::Image> imageForKey(foundation::UserDefaults&, const std::string& key) {
     auto data = foundation::UserDefaults::standard().dataForKey(key);
-    if (!data) return std::nullopt;
+    if (!data)
+        return std::nullopt;
     auto image = graphics::decodeImage(*data);
-    if (!image) return std::nullopt;
+    if (!image)
+        return std::nullopt;
     image->setScale(1.0);
     return image;
 }

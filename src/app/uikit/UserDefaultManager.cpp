@@ -8,10 +8,13 @@ UserDefaultManager& UserDefaultManager::sharedManager() {
     return foundation::Shared<UserDefaultManager>::instance();
 }
 
-foundation::UserDefaults& UserDefaultManager::ud() const { return foundation::UserDefaults::standard(); }
+foundation::UserDefaults& UserDefaultManager::ud() const {
+    return foundation::UserDefaults::standard();
+}
 
 bool UserDefaultManager::getBoolValueForKey(const std::string& key) const {
-    if (!ud().objectForKey(key)) return false;
+    if (!ud().objectForKey(key))
+        return false;
     return ud().boolForKey(key);
 }
 
@@ -21,7 +24,8 @@ void UserDefaultManager::setBoolValue(bool value, const std::string& withKey) {
 }
 
 std::int32_t UserDefaultManager::getIntegerValueForKey(const std::string& key) const {
-    if (!ud().objectForKey(key)) return 0;
+    if (!ud().objectForKey(key))
+        return 0;
     return static_cast<std::int32_t>(ud().integerForKey(key));
 }
 
@@ -42,16 +46,19 @@ void UserDefaultManager::setObjectValue(const Json& value, const std::string& wi
 std::optional<foundation::ArchiveValue::Array> UserDefaultManager::getArrayForKey(
     const std::string& key) const {
     auto data = ud().dataForKey(key);
-    if (!data) return std::nullopt;
+    if (!data)
+        return std::nullopt;
     // Data that is not an archive of an array reads as nothing rather than failing.
     auto root = foundation::KeyedUnarchiver::unarchiveObjectWithData(*data);
-    if (!root || root->kind() != foundation::ArchiveValue::Kind::Array) return std::nullopt;
+    if (!root || root->kind() != foundation::ArchiveValue::Kind::Array)
+        return std::nullopt;
     return *root->elements();
 }
 
 void UserDefaultManager::setArrayValue(const foundation::ArchiveValue::Array& value,
                                        const std::string& withKey) {
-    auto data = foundation::KeyedArchiver::archivedDataWithRootObject(foundation::ArchiveValue(value));
+    auto data =
+        foundation::KeyedArchiver::archivedDataWithRootObject(foundation::ArchiveValue(value));
     ud().setData(data, withKey);
     ud().synchronize();
 }
@@ -72,7 +79,8 @@ void UserDefaultManager::removeObjectForKey(const std::string& key) {
 
 Json UserDefaultManager::removeNullObjectFromDictionary(const Json& dictionary) {
     Json result = Json::object();
-    if (!dictionary.is_object()) return result;
+    if (!dictionary.is_object())
+        return result;
     for (auto it = dictionary.begin(); it != dictionary.end(); ++it) {
         result[it.key()] = it->is_null() ? Json("") : *it;
     }

@@ -17,7 +17,7 @@ class Shared;
 // arrays are kept as keyed archives (so their elements may be model objects); every
 // write and removal is flushed to disk before it returns.
 class UserDefaultManager {
-public:
+  public:
     static UserDefaultManager& sharedManager();
 
     // The store every operation works on: the standard user defaults.
@@ -40,7 +40,7 @@ public:
     // A copy in which every top-level null is replaced by "" (no key is removed).
     static Json removeNullObjectFromDictionary(const Json& dictionary);
 
-private:
+  private:
     friend class foundation::Shared<UserDefaultManager>;
     UserDefaultManager() = default;
 };

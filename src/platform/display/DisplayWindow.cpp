@@ -27,12 +27,17 @@ constexpr double kWheelStep = 40.0;  // points per wheel notch
 }  // namespace
 
 DisplayWindow::DisplayWindow(std::shared_ptr<ui::Window> window, std::string title)
-    : window_(std::move(window)), title_(std::move(title)), renderer_(std::make_unique<Renderer>()) {}
+    : window_(std::move(window)),
+      title_(std::move(title)),
+      renderer_(std::make_unique<Renderer>()) {}
 
-DisplayWindow::~DisplayWindow() { close(); }
+DisplayWindow::~DisplayWindow() {
+    close();
+}
 
 bool DisplayWindow::open() {
-    if (isOpen()) return true;
+    if (isOpen())
+        return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = SDL_GetError();
         return false;
@@ -40,15 +45,17 @@ bool DisplayWindow::open() {
     ui::Rect bounds = ui::Screen::mainScreen().bounds();
     double scale = ui::Screen::mainScreen().scale();
     int w = int(std::lround(bounds.width())), h = int(std::lround(bounds.height()));
-    SDL_Window* sdlWindow = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                             SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* sdlWindow =
+        SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                         SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdlWindow) {
         error_ = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     SDL_Renderer* sdlRenderer = SDL_CreateRenderer(sdlWindow, -1, 0);
-    if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdlRenderer)
+        sdlRenderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!sdlRenderer) {
         error_ = SDL_GetError();
         SDL_DestroyWindow(sdlWindow);
@@ -56,14 +63,17 @@ bool DisplayWindow::open() {
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    context_ = std::make_unique<graphics::Context>(graphics::Size{bounds.width(), bounds.height()}, true, scale);
-    SDL_Texture* texture = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                             context_->pixelWidth(), context_->pixelHeight());
+    context_ = std::make_unique<graphics::Context>(graphics::Size{bounds.width(), bounds.height()},
+                                                   true, scale);
+    SDL_Texture* texture =
+        SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                          context_->pixelWidth(), context_->pixelHeight());
     sdlWindow_ = sdlWindow;
     sdlRenderer_ = sdlRenderer;
     texture_ = texture;
     SDL_StartTextInput();
-    timer_ = foundation::Timer::scheduledTimer(1.0 / 60.0, true, [this](foundation::Timer&) { pump(); });
+    timer_ =
+        foundation::Timer::scheduledTimer(1.0 / 60.0, true, [this](foundation::Timer&) { pump(); });
     return true;
 }
 
@@ -72,9 +82,11 @@ void DisplayWindow::close() {
         timer_->invalidate();
         timer_.reset();
     }
-    if (!sdlWindow_) return;
+    if (!sdlWindow_)
+        return;
     SDL_StopTextInput();
-    if (texture_) SDL_DestroyTexture(static_cast<SDL_Texture*>(texture_));
+    if (texture_)
+        SDL_DestroyTexture(static_cast<SDL_Texture*>(texture_));
     SDL_DestroyRenderer(static_cast<SDL_Renderer*>(sdlRenderer_));
     SDL_DestroyWindow(static_cast<SDL_Window*>(sdlWindow_));
     texture_ = sdlRenderer_ = sdlWindow_ = nullptr;
@@ -83,9 +95,11 @@ void DisplayWindow::close() {
 }
 
 void DisplayWindow::pump() {
-    if (!isOpen()) return;
+    if (!isOpen())
+        return;
     handleEvents();
-    if (isOpen()) present();
+    if (isOpen())
+        present();
 }
 
 void DisplayWindow::handleEvents() {
@@ -97,17 +111,20 @@ void DisplayWindow::handleEvents() {
                 foundation::RunLoop::main().stop();
                 return;
             case SDL_MOUSEBUTTONDOWN:
-                if (event.button.button != SDL_BUTTON_LEFT) break;
+                if (event.button.button != SDL_BUTTON_LEFT)
+                    break;
                 mouseDown_ = true;
                 pointer_ = {double(event.button.x), double(event.button.y)};
                 window_->touch(ui::TouchPhase::Began, pointer_, kMouseFinger);
                 break;
             case SDL_MOUSEMOTION:
                 pointer_ = {double(event.motion.x), double(event.motion.y)};
-                if (mouseDown_) window_->touch(ui::TouchPhase::Moved, pointer_, kMouseFinger);
+                if (mouseDown_)
+                    window_->touch(ui::TouchPhase::Moved, pointer_, kMouseFinger);
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (event.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                if (event.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+                    break;
                 mouseDown_ = false;
                 pointer_ = {double(event.button.x), double(event.button.y)};
                 window_->touch(ui::TouchPhase::Ended, pointer_, kMouseFinger);
@@ -119,7 +136,8 @@ void DisplayWindow::handleEvents() {
                 ui::Keyboard::shared().insertText(event.text.text);
                 break;
             case SDL_KEYDOWN:
-                if (event.key.keysym.sym == SDLK_BACKSPACE) ui::Keyboard::shared().deleteBackward();
+                if (event.key.keysym.sym == SDLK_BACKSPACE)
+                    ui::Keyboard::shared().deleteBackward();
                 if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) {
                     ui::Keyboard::shared().pressReturn();
                 }
@@ -132,11 +150,13 @@ void DisplayWindow::handleEvents() {
 
 void DisplayWindow::scroll(ui::Point at, double dx, double dy) {
     // A drag with the content: wheel up (positive) pulls the content down.
-    if (mouseDown_ || (dx == 0 && dy == 0)) return;
+    if (mouseDown_ || (dx == 0 && dy == 0))
+        return;
     ui::Point to{at.x + dx, at.y + dy};
     window_->touch(ui::TouchPhase::Began, at, kWheelFinger);
     for (int step = 1; step <= 4; ++step) {
-        window_->touch(ui::TouchPhase::Moved, {at.x + dx * step / 4, at.y + dy * step / 4}, kWheelFinger);
+        window_->touch(ui::TouchPhase::Moved, {at.x + dx * step / 4, at.y + dy * step / 4},
+                       kWheelFinger);
     }
     window_->touch(ui::TouchPhase::Ended, to, kWheelFinger);
 }
@@ -156,14 +176,17 @@ void DisplayWindow::present() {
     const unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
     std::size_t bytes = std::size_t(stride) * std::size_t(context_->pixelHeight());
-    if (lastFrame_.size() == bytes && std::memcmp(lastFrame_.data(), data, bytes) == 0) return;
+    if (lastFrame_.size() == bytes && std::memcmp(lastFrame_.data(), data, bytes) == 0)
+        return;
     lastFrame_.assign(data, data + bytes);
 
     auto* texture = static_cast<SDL_Texture*>(texture_);
     auto* renderer = static_cast<SDL_Renderer*>(sdlRenderer_);
-    if (texture) SDL_UpdateTexture(texture, nullptr, data, stride);
+    if (texture)
+        SDL_UpdateTexture(texture, nullptr, data, stride);
     SDL_RenderClear(renderer);
-    if (texture) SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    if (texture)
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
     ++presented_;
 }

@@ -28,7 +28,7 @@ class Renderer;
 // rendered every tick and shown when its pixels changed. Closing the window stops the
 // main run loop.
 class DisplayWindow {
-public:
+  public:
     explicit DisplayWindow(std::shared_ptr<ui::Window> window, std::string title = "Lirvane");
     ~DisplayWindow();
     DisplayWindow(const DisplayWindow&) = delete;
@@ -47,7 +47,7 @@ public:
     // Frames shown so far (only those whose pixels changed).
     long presentedFrames() const { return presented_; }
 
-private:
+  private:
     void handleEvents();
     void present();
     void scroll(ui::Point at, double dx, double dy);

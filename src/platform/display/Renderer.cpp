@@ -15,7 +15,9 @@
 namespace display {
 namespace {
 
-graphics::Rect toGraphics(const ui::Rect& r) { return graphics::Rect(r.x(), r.y(), r.width(), r.height()); }
+graphics::Rect toGraphics(const ui::Rect& r) {
+    return graphics::Rect(r.x(), r.y(), r.width(), r.height());
+}
 
 void setSource(cairo_t* cr, const graphics::Color& c) {
     cairo_set_source_rgba(cr, c.redComponent(), c.greenComponent(), c.blueComponent(), c.alpha());
@@ -41,9 +43,11 @@ void roundedRectPath(cairo_t* cr, const ui::Rect& r, double radius) {
 std::uint64_t sampleHash(const graphics::Image& image) {
     std::uint64_t h = 1469598103934665603ull;
     const auto& px = image.pixels();
-    if (px.empty()) return h;
+    if (px.empty())
+        return h;
     std::size_t step = std::max<std::size_t>(1, px.size() / 61);
-    for (std::size_t i = 0; i < px.size(); i += step) h = (h ^ px[i]) * 1099511628211ull;
+    for (std::size_t i = 0; i < px.size(); i += step)
+        h = (h ^ px[i]) * 1099511628211ull;
     return h;
 }
 
@@ -88,7 +92,8 @@ graphics::Image Renderer::snapshot(ui::View& root, double scale, bool opaque) {
 }
 
 void Renderer::drawView(graphics::Context& context, ui::View& view) {
-    if (view.isHidden() || view.alpha() <= 0.01) return;
+    if (view.isHidden() || view.alpha() <= 0.01)
+        return;
     cairo_t* cr = context.cairo();
     cairo_save(cr);
 
@@ -97,12 +102,15 @@ void Renderer::drawView(graphics::Context& context, ui::View& view) {
     ui::Rect bounds = view.bounds();
     ui::Point center = view.center();
     cairo_translate(cr, center.x, center.y);
-    if (!view.transform().isIdentity()) concat(cr, view.transform());
-    if (!view.layer().affineTransform().isIdentity()) concat(cr, view.layer().affineTransform());
+    if (!view.transform().isIdentity())
+        concat(cr, view.transform());
+    if (!view.layer().affineTransform().isIdentity())
+        concat(cr, view.layer().affineTransform());
     cairo_translate(cr, -bounds.width() / 2, -bounds.height() / 2);
 
     bool group = view.alpha() < 0.999;
-    if (group) cairo_push_group(cr);
+    if (group)
+        cairo_push_group(cr);
 
     ui::Rect local(0, 0, bounds.width(), bounds.height());
     double radius = view.layer().cornerRadius();
@@ -119,7 +127,8 @@ void Renderer::drawView(graphics::Context& context, ui::View& view) {
     }
     cairo_translate(cr, -bounds.x(), -bounds.y());
     drawContent(context, view);
-    for (const auto& sub : view.subviews()) drawView(context, *sub);
+    for (const auto& sub : view.subviews())
+        drawView(context, *sub);
     cairo_restore(cr);
 
     // The border lies over the subviews, inside the edge.
@@ -127,8 +136,9 @@ void Renderer::drawView(graphics::Context& context, ui::View& view) {
     if (border > 0) {
         setSource(cr, view.layer().borderColor());
         cairo_set_line_width(cr, border);
-        roundedRectPath(cr, ui::Rect(border / 2, border / 2, local.width() - border, local.height() - border),
-                        std::max(0.0, radius - border / 2));
+        roundedRectPath(
+            cr, ui::Rect(border / 2, border / 2, local.width() - border, local.height() - border),
+            std::max(0.0, radius - border / 2));
         cairo_stroke(cr);
     }
 
@@ -143,26 +153,32 @@ void Renderer::drawContent(graphics::Context& context, ui::View& view) {
     ui::Rect bounds = view.bounds();
     if (auto* label = dynamic_cast<ui::Label*>(&view)) {
         bool hasAttributed = label->attributedText() && !label->attributedText()->string().empty();
-        if (!hasAttributed && (!label->text() || label->text()->empty())) return;
+        if (!hasAttributed && (!label->text() || label->text()->empty()))
+            return;
         ui::Rect textRect = label->textRectForBounds(bounds, label->numberOfLines());
         double y = bounds.y() + std::floor((bounds.height() - textRect.height()) / 2);
         graphics::Rect rect(bounds.x(), y, bounds.width(), textRect.height());
         if (hasAttributed) {
-            graphics::TextLayout::draw(context, *label->attributedText(), rect, int(label->numberOfLines()));
+            graphics::TextLayout::draw(context, *label->attributedText(), rect,
+                                       int(label->numberOfLines()));
         } else {
             graphics::Color color = label->textColor();
-            if (label->isHighlighted() && label->highlightedTextColor()) color = *label->highlightedTextColor();
+            if (label->isHighlighted() && label->highlightedTextColor())
+                color = *label->highlightedTextColor();
             graphics::Font font = label->font();
             double size = label->fittingFontSize();
-            if (size > 0 && size != font.pointSize()) font = font.withSize(size);
-            graphics::TextLayout::draw(context, *label->text(), rect, font, color, label->lineBreakMode(),
-                                       label->textAlignment(), int(label->numberOfLines()));
+            if (size > 0 && size != font.pointSize())
+                font = font.withSize(size);
+            graphics::TextLayout::draw(context, *label->text(), rect, font, color,
+                                       label->lineBreakMode(), label->textAlignment(),
+                                       int(label->numberOfLines()));
         }
         return;
     }
     if (auto* imageView = dynamic_cast<ui::ImageView*>(&view)) {
         const graphics::Image& image = imageView->currentImage();
-        if (image.empty()) return;
+        if (image.empty())
+            return;
         cairo_t* cr = context.cairo();
         cairo_save(cr);
         // Modes other than the scaling ones may spill out of the bounds; the platform
@@ -173,7 +189,8 @@ void Renderer::drawContent(graphics::Context& context, ui::View& view) {
     }
     if (auto* button = dynamic_cast<ui::Button*>(&view)) {
         graphics::Image background = button->currentBackgroundImage();
-        if (!background.empty()) drawImage(context, background, bounds);
+        if (!background.empty())
+            drawImage(context, background, bounds);
         // Title and image are subviews of their own.
         return;
     }
@@ -182,13 +199,15 @@ void Renderer::drawContent(graphics::Context& context, ui::View& view) {
     graphics::Context::pop();
 }
 
-void Renderer::drawImage(graphics::Context& context, const graphics::Image& image, const ui::Rect& rect) {
+void Renderer::drawImage(graphics::Context& context, const graphics::Image& image,
+                         const ui::Rect& rect) {
     if (image.isResizable()) {
         context.drawImageInRect(image, toGraphics(rect));
         return;
     }
     cairo_surface_t* surface = surfaceFor(image);
-    if (!surface || rect.width() <= 0 || rect.height() <= 0) return;
+    if (!surface || rect.width() <= 0 || rect.height() <= 0)
+        return;
     cairo_t* cr = context.cairo();
     cairo_save(cr);
     cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
@@ -206,7 +225,9 @@ cairo_surface_t* Renderer::surfaceFor(const graphics::Image& image) {
     SurfaceKey key{image.data(), image.width(), image.height(), sampleHash(image)};
     auto it = surfaces_.find(key);
     if (it == surfaces_.end()) {
-        it = surfaces_.emplace(key, CachedSurface{graphics::Context::surfaceFromImage(image), frame_}).first;
+        it = surfaces_
+                 .emplace(key, CachedSurface{graphics::Context::surfaceFromImage(image), frame_})
+                 .first;
     }
     it->second.frame = frame_;
     return it->second.surface.get();

@@ -32,7 +32,7 @@ namespace display {
 // Image surfaces are cached from frame to frame: converting an image costs a pass over
 // its pixels, and a screen shows the same images frame after frame.
 class Renderer {
-public:
+  public:
     Renderer();
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -46,7 +46,7 @@ public:
 
     std::size_t cachedSurfaceCount() const { return surfaces_.size(); }
 
-private:
+  private:
     void drawView(graphics::Context& context, ui::View& view);
     void drawContent(graphics::Context& context, ui::View& view);
     void drawImage(graphics::Context& context, const graphics::Image& image, const ui::Rect& rect);

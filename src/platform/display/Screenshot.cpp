@@ -11,7 +11,8 @@
 namespace display {
 
 graphics::Image Screenshot::capture(ui::View& root, double scale) {
-    if (!(scale > 0)) scale = ui::Screen::mainScreen().scale();
+    if (!(scale > 0))
+        scale = ui::Screen::mainScreen().scale();
     ui::View::layoutPendingViews();
     root.layoutIfNeeded();
     Renderer renderer;
@@ -19,16 +20,20 @@ graphics::Image Screenshot::capture(ui::View& root, double scale) {
 }
 
 bool Screenshot::writePNG(const graphics::Image& image, const std::filesystem::path& path) {
-    if (image.empty()) return false;
+    if (image.empty())
+        return false;
     std::vector<std::uint8_t> bytes = graphics::encodePNG(image);
-    if (bytes.empty()) return false;
+    if (bytes.empty())
+        return false;
     std::filesystem::path temporary = path;
     temporary += ".part";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
+        if (!out)
+            return false;
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out) return false;
+        if (!out)
+            return false;
     }
     std::error_code ec;
     std::filesystem::rename(temporary, path, ec);

@@ -12,7 +12,7 @@ namespace display {
 
 // Screenshots: a view tree rendered at the screen's scale, and PNG files of images.
 class Screenshot {
-public:
+  public:
     // Lays out what is pending, then renders `root` at `scale` (0: the main screen's).
     static graphics::Image capture(ui::View& root, double scale = 0);
     // Writes `image` as PNG, through a temporary file moved into place; false when the

@@ -48,15 +48,21 @@ ArchiveValue::ArchiveValue(std::shared_ptr<Coding> object) {
     }
 }
 
-ArchiveValue ArchiveValue::boolean(bool value) { return {Kind::Bool, Storage(std::in_place_type<bool>, value)}; }
+ArchiveValue ArchiveValue::boolean(bool value) {
+    return {Kind::Bool, Storage(std::in_place_type<bool>, value)};
+}
 ArchiveValue ArchiveValue::int32(std::int32_t value) {
     return {Kind::Int32, Storage(std::in_place_type<std::int64_t>, value)};
 }
 ArchiveValue ArchiveValue::uint32(std::uint32_t value) {
     return {Kind::UInt32, Storage(std::in_place_type<std::int64_t>, value)};
 }
-ArchiveValue ArchiveValue::int64(std::int64_t value) { return {Kind::Int64, Storage(std::in_place_type<std::int64_t>, value)}; }
-ArchiveValue ArchiveValue::real(double value) { return {Kind::Double, Storage(std::in_place_type<double>, value)}; }
+ArchiveValue ArchiveValue::int64(std::int64_t value) {
+    return {Kind::Int64, Storage(std::in_place_type<std::int64_t>, value)};
+}
+ArchiveValue ArchiveValue::real(double value) {
+    return {Kind::Double, Storage(std::in_place_type<double>, value)};
+}
 ArchiveValue ArchiveValue::data(Bytes bytes) {
     return {Kind::Data, std::make_shared<const Bytes>(std::move(bytes))};
 }
@@ -92,12 +98,15 @@ ArchiveValue ArchiveValue::fromJson(const Json& value) {
         case Json::value_t::array: {
             Array elements;
             elements.reserve(value.size());
-            for (const auto& element : value) elements.push_back(fromJson(element));
+            for (const auto& element : value)
+                elements.push_back(fromJson(element));
             return ArchiveValue(std::move(elements));
         }
         case Json::value_t::object: {
-            if (auto bytes = plist::dataFromValue(value)) return data(std::move(*bytes));
-            if (auto seconds = plist::dateFromValue(value)) return date(*seconds);
+            if (auto bytes = plist::dataFromValue(value))
+                return data(std::move(*bytes));
+            if (auto seconds = plist::dateFromValue(value))
+                return date(*seconds);
             Dictionary members;
             for (auto it = value.begin(); it != value.end(); ++it) {
                 members.emplace(it.key(), fromJson(*it));
@@ -132,12 +141,14 @@ Json ArchiveValue::toJson() const {
         case Kind::Set:
         case Kind::OrderedSet: {
             Json list = Json::array();
-            for (const auto& element : *elements()) list.push_back(element.toJson());
+            for (const auto& element : *elements())
+                list.push_back(element.toJson());
             return list;
         }
         case Kind::Dictionary: {
             Json object = Json::object();
-            for (const auto& [key, member] : *dictionary()) object[key] = member.toJson();
+            for (const auto& [key, member] : *dictionary())
+                object[key] = member.toJson();
             return object;
         }
     }
@@ -150,32 +161,43 @@ bool ArchiveValue::isNumber() const {
 }
 
 std::optional<double> ArchiveValue::doubleValue() const {
-    if (kind_ == Kind::Bool) return std::get<bool>(storage_) ? 1.0 : 0.0;
-    if (kind_ == Kind::Double) return std::get<double>(storage_);
-    if (isNumber()) return static_cast<double>(std::get<std::int64_t>(storage_));
+    if (kind_ == Kind::Bool)
+        return std::get<bool>(storage_) ? 1.0 : 0.0;
+    if (kind_ == Kind::Double)
+        return std::get<double>(storage_);
+    if (isNumber())
+        return static_cast<double>(std::get<std::int64_t>(storage_));
     return std::nullopt;
 }
 
 std::optional<bool> ArchiveValue::boolValue() const {
     auto number = doubleValue();
-    if (!number) return std::nullopt;
+    if (!number)
+        return std::nullopt;
     return *number != 0;
 }
 
 std::optional<std::int64_t> ArchiveValue::integerValue() const {
-    if (kind_ == Kind::Bool) return std::get<bool>(storage_) ? 1 : 0;
+    if (kind_ == Kind::Bool)
+        return std::get<bool>(storage_) ? 1 : 0;
     if (kind_ == Kind::Double) {
         double d = std::get<double>(storage_);
-        if (!std::isfinite(d)) return 0;
-        if (d >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
-        if (d <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
+        if (!std::isfinite(d))
+            return 0;
+        if (d >= 9.2e18)
+            return std::numeric_limits<std::int64_t>::max();
+        if (d <= -9.2e18)
+            return std::numeric_limits<std::int64_t>::min();
         return static_cast<std::int64_t>(d);
     }
-    if (isNumber()) return std::get<std::int64_t>(storage_);
+    if (isNumber())
+        return std::get<std::int64_t>(storage_);
     return std::nullopt;
 }
 
-const std::string* ArchiveValue::string() const { return std::get_if<std::string>(&storage_); }
+const std::string* ArchiveValue::string() const {
+    return std::get_if<std::string>(&storage_);
+}
 
 const ArchiveValue::Bytes* ArchiveValue::bytes() const {
     auto* shared = std::get_if<std::shared_ptr<const Bytes>>(&storage_);
@@ -183,7 +205,8 @@ const ArchiveValue::Bytes* ArchiveValue::bytes() const {
 }
 
 std::optional<double> ArchiveValue::dateValue() const {
-    if (auto* box = std::get_if<DateBox>(&storage_)) return box->seconds;
+    if (auto* box = std::get_if<DateBox>(&storage_))
+        return box->seconds;
     return std::nullopt;
 }
 
@@ -203,7 +226,8 @@ const std::shared_ptr<Coding>& ArchiveValue::object() const {
 }
 
 bool ArchiveValue::operator==(const ArchiveValue& other) const {
-    if (kind_ != other.kind_) return false;
+    if (kind_ != other.kind_)
+        return false;
     switch (kind_) {
         case Kind::Nil:
             return true;
@@ -217,7 +241,8 @@ bool ArchiveValue::operator==(const ArchiveValue& other) const {
         case Kind::Set: {
             const Array& mine = *elements();
             const Array& theirs = *other.elements();
-            if (mine.size() != theirs.size()) return false;
+            if (mine.size() != theirs.size())
+                return false;
             return std::all_of(mine.begin(), mine.end(), [&](const ArchiveValue& element) {
                 return std::find(theirs.begin(), theirs.end(), element) != theirs.end();
             });

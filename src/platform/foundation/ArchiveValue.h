@@ -21,10 +21,22 @@ class Coding;
 // object (see Coding in KeyedArchive.h). Values are immutable and cheap to copy; the
 // containers and bytes are shared between copies.
 class ArchiveValue {
-public:
+  public:
     enum class Kind {
-        Nil, Bool, Int32, UInt32, Int64, Double, String, Data, Date,
-        Array, Dictionary, Set, OrderedSet, Object
+        Nil,
+        Bool,
+        Int32,
+        UInt32,
+        Int64,
+        Double,
+        String,
+        Data,
+        Date,
+        Array,
+        Dictionary,
+        Set,
+        OrderedSet,
+        Object
     };
     using Array = std::vector<ArchiveValue>;
     using Dictionary = std::map<std::string, ArchiveValue>;
@@ -40,8 +52,8 @@ public:
     ArchiveValue(Dictionary members);
     // A model object; a null pointer is nil.
     ArchiveValue(std::shared_ptr<Coding> object);
-    template <class T, class = std::enable_if_t<std::is_base_of_v<Coding, T> &&
-                                                !std::is_same_v<T, Coding>>>
+    template <class T,
+              class = std::enable_if_t<std::is_base_of_v<Coding, T> && !std::is_same_v<T, Coding>>>
     ArchiveValue(std::shared_ptr<T> object)
         : ArchiveValue(std::static_pointer_cast<Coding>(std::move(object))) {}
 
@@ -64,7 +76,8 @@ public:
     static ArchiveValue objects(const std::vector<std::shared_ptr<T>>& objects) {
         Array elements;
         elements.reserve(objects.size());
-        for (const auto& object : objects) elements.emplace_back(object);
+        for (const auto& object : objects)
+            elements.emplace_back(object);
         return ArchiveValue(std::move(elements));
     }
 
@@ -80,9 +93,9 @@ public:
     bool isNumber() const;
 
     // Readings; nullopt / nullptr when the value is not of a fitting kind.
-    std::optional<bool> boolValue() const;          // Bool or any number (non-zero)
+    std::optional<bool> boolValue() const;             // Bool or any number (non-zero)
     std::optional<std::int64_t> integerValue() const;  // Bool or any number (truncated)
-    std::optional<double> doubleValue() const;      // Bool or any number
+    std::optional<double> doubleValue() const;         // Bool or any number
     const std::string* string() const;
     const Bytes* bytes() const;
     std::optional<double> dateValue() const;
@@ -100,7 +113,8 @@ public:
         std::vector<std::shared_ptr<T>> result;
         if (const Array* list = elements()) {
             for (const auto& element : *list) {
-                if (auto typed = element.objectAs<T>()) result.push_back(std::move(typed));
+                if (auto typed = element.objectAs<T>())
+                    result.push_back(std::move(typed));
             }
         }
         return result;
@@ -110,15 +124,15 @@ public:
     // regardless of order; model objects compare by identity.
     bool operator==(const ArchiveValue& other) const;
 
-private:
+  private:
     struct DateBox {
         double seconds;
         bool operator==(const DateBox&) const = default;
     };
-    using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string,
-                                 std::shared_ptr<const Bytes>, DateBox,
-                                 std::shared_ptr<const Array>, std::shared_ptr<const Dictionary>,
-                                 std::shared_ptr<Coding>>;
+    using Storage =
+        std::variant<std::monostate, bool, std::int64_t, double, std::string,
+                     std::shared_ptr<const Bytes>, DateBox, std::shared_ptr<const Array>,
+                     std::shared_ptr<const Dictionary>, std::shared_ptr<Coding>>;
     ArchiveValue(Kind kind, Storage storage) : kind_(kind), storage_(std::move(storage)) {}
 
     Kind kind_ = Kind::Nil;

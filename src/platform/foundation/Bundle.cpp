@@ -29,22 +29,27 @@ void Bundle::setResourcePath(const Path& root) {
 void Bundle::loadInfo() {
     info_ = Json::object();
     std::ifstream in(root_ / "Info.json");
-    if (!in) return;
+    if (!in)
+        return;
     std::stringstream text;
     text << in.rdbuf();
-    if (auto parsed = json::parse(text.str()); parsed && parsed->is_object()) info_ = *parsed;
+    if (auto parsed = json::parse(text.str()); parsed && parsed->is_object())
+        info_ = *parsed;
 }
 
 std::optional<Bundle::Path> Bundle::pathForResource(const std::string& name,
                                                     const std::string& type,
                                                     const std::string& subdirectory) const {
-    if (name.empty()) return std::nullopt;
+    if (name.empty())
+        return std::nullopt;
     std::string file = type.empty() ? name : name + "." + type;
     // Resource names never leave the resource folder.
-    if (file.find("..") != std::string::npos || file.front() == '/') return std::nullopt;
+    if (file.find("..") != std::string::npos || file.front() == '/')
+        return std::nullopt;
     Path path = subdirectory.empty() ? root_ / file : root_ / subdirectory / file;
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return std::nullopt;
+    if (!std::filesystem::exists(path, ec))
+        return std::nullopt;
     return path;
 }
 

@@ -11,7 +11,7 @@ namespace foundation {
 // The application's resources: the `resources/` folder of the project (or
 // $LIRVANE_RESOURCES), with the information dictionary in resources/Info.json.
 class Bundle {
-public:
+  public:
     using Path = std::filesystem::path;
 
     static Bundle& main();
@@ -32,7 +32,7 @@ public:
     // Points the bundle at another folder (tests).
     void setResourcePath(const Path& root);
 
-private:
+  private:
     Bundle();
     void loadInfo();
     Path root_;

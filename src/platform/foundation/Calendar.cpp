@@ -18,12 +18,15 @@ std::unique_ptr<icu::GregorianCalendar> icuCalendar(const TimeZone& zone, bool l
     auto calendar = std::make_unique<icu::GregorianCalendar>(
         icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.identifier())),
         icu::Locale::getRoot(), status);
-    if (U_FAILURE(status)) return nullptr;
+    if (U_FAILURE(status))
+        return nullptr;
     calendar->setLenient(lenient);
     return calendar;
 }
 
-UDate millis(double date) { return std::floor(date * 1000.0 + 0.5); }
+UDate millis(double date) {
+    return std::floor(date * 1000.0 + 0.5);
+}
 
 }  // namespace
 
@@ -31,12 +34,15 @@ Calendar Calendar::gregorian(TimeZone zone) {
     return Calendar(std::move(zone), Locale::currentLocaleIdentifier());
 }
 
-Calendar Calendar::current() { return gregorian(TimeZone::current()); }
+Calendar Calendar::current() {
+    return gregorian(TimeZone::current());
+}
 
 DateComponents Calendar::components(double date) const {
     DateComponents parts;
     auto calendar = icuCalendar(zone_, true);
-    if (!calendar) return parts;
+    if (!calendar)
+        return parts;
     UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(millis(date), status);
     auto field = [&](UCalendarDateFields f) { return calendar->get(f, status); };
@@ -48,13 +54,15 @@ DateComponents Calendar::components(double date) const {
     parts.minute = field(UCAL_MINUTE);
     parts.second = field(UCAL_SECOND);
     parts.weekday = field(UCAL_DAY_OF_WEEK);  // UCAL_SUNDAY is 1
-    if (U_FAILURE(status)) return DateComponents{};
+    if (U_FAILURE(status))
+        return DateComponents{};
     return parts;
 }
 
 std::optional<double> Calendar::date(const DateComponents& parts) const {
     auto calendar = icuCalendar(zone_, false);
-    if (!calendar) return std::nullopt;
+    if (!calendar)
+        return std::nullopt;
     calendar->clear();
     calendar->set(UCAL_ERA, parts.era.value_or(icu::GregorianCalendar::AD));
     calendar->set(UCAL_YEAR, parts.year.value_or(1));
@@ -65,13 +73,15 @@ std::optional<double> Calendar::date(const DateComponents& parts) const {
     calendar->set(UCAL_SECOND, parts.second.value_or(0));
     UErrorCode status = U_ZERO_ERROR;
     UDate time = calendar->getTime(status);
-    if (U_FAILURE(status)) return std::nullopt;
+    if (U_FAILURE(status))
+        return std::nullopt;
     return time / 1000.0;
 }
 
 double Calendar::startOfDay(double date) const {
     auto calendar = icuCalendar(zone_, true);
-    if (!calendar) return date;
+    if (!calendar)
+        return date;
     UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(millis(date), status);
     calendar->set(UCAL_HOUR_OF_DAY, 0);
@@ -82,7 +92,9 @@ double Calendar::startOfDay(double date) const {
     return U_FAILURE(status) ? date : time / 1000.0;
 }
 
-int Calendar::weekday(double date) const { return components(date).weekday.value_or(1); }
+int Calendar::weekday(double date) const {
+    return components(date).weekday.value_or(1);
+}
 
 bool Calendar::isSameDay(double a, double b) const {
     DateComponents x = components(a);
@@ -92,7 +104,8 @@ bool Calendar::isSameDay(double a, double b) const {
 
 double Calendar::dateByAddingDays(double date, int days) const {
     auto calendar = icuCalendar(zone_, true);
-    if (!calendar) return date + days * 86400.0;
+    if (!calendar)
+        return date + days * 86400.0;
     UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(millis(date), status);
     calendar->add(UCAL_DATE, days, status);

@@ -12,9 +12,9 @@ namespace foundation {
 struct DateComponents {
     std::optional<int> era{};
     std::optional<int> year{};
-    std::optional<int> month{};    // 1 … 12
-    std::optional<int> day{};      // 1 … 31
-    std::optional<int> hour{};     // 0 … 23
+    std::optional<int> month{};  // 1 … 12
+    std::optional<int> day{};    // 1 … 31
+    std::optional<int> hour{};   // 0 … 23
     std::optional<int> minute{};
     std::optional<int> second{};
     std::optional<int> weekday{};  // 1 = Sunday … 7 = Saturday (read only)
@@ -24,7 +24,7 @@ struct DateComponents {
 
 // The Gregorian calendar in a time zone. Dates are seconds since 1970 (the clock's unit).
 class Calendar {
-public:
+  public:
     // The Gregorian calendar in `zone`.
     static Calendar gregorian(TimeZone zone = TimeZone::current());
     // The user's calendar: Gregorian, the current time zone and locale.
@@ -49,8 +49,9 @@ public:
     // `date` moved by whole calendar days (keeping the local time of day).
     double dateByAddingDays(double date, int days) const;
 
-private:
-    Calendar(TimeZone zone, std::string locale) : zone_(std::move(zone)), locale_(std::move(locale)) {}
+  private:
+    Calendar(TimeZone zone, std::string locale)
+        : zone_(std::move(zone)), locale_(std::move(locale)) {}
     TimeZone zone_;
     std::string locale_;
 };

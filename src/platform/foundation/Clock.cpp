@@ -24,9 +24,13 @@ std::atomic<double>& manualNow() {
 }
 }  // namespace
 
-Clock& Clock::current() { return *currentClock().load(std::memory_order_acquire); }
+Clock& Clock::current() {
+    return *currentClock().load(std::memory_order_acquire);
+}
 
-void Clock::useReal() { currentClock().store(&realClock(), std::memory_order_release); }
+void Clock::useReal() {
+    currentClock().store(&realClock(), std::memory_order_release);
+}
 
 ManualClock& Clock::useManual(double start) {
     manualClock().set(start);
@@ -39,7 +43,9 @@ double RealClock::now() const {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-double ManualClock::now() const { return manualNow().load(std::memory_order_acquire); }
+double ManualClock::now() const {
+    return manualNow().load(std::memory_order_acquire);
+}
 
 void ManualClock::set(double secondsSince1970) {
     manualNow().store(secondsSince1970, std::memory_order_release);

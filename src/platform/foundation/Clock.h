@@ -5,7 +5,7 @@ namespace foundation {
 // Where "now" comes from. The program runs on the real clock; tests install the manual
 // clock, so that timers, delays and animations happen exactly when a test advances time.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Seconds since 1970-01-01 00:00:00 UTC.
     virtual double now() const = 0;
@@ -22,12 +22,12 @@ public:
 };
 
 class RealClock final : public Clock {
-public:
+  public:
     double now() const override;
 };
 
 class ManualClock final : public Clock {
-public:
+  public:
     double now() const override;
     bool isManual() const override { return true; }
     void set(double secondsSince1970);

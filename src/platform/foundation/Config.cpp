@@ -9,7 +9,9 @@
 
 namespace foundation {
 
-Config::Config() { reload(); }
+Config::Config() {
+    reload();
+}
 
 Config& Config::shared() {
     static Config* config = new Config();
@@ -32,7 +34,8 @@ void Config::reload() {
     if (in) {
         std::stringstream text;
         text << in.rdbuf();
-        if (auto parsed = json::parse(text.str()); parsed && parsed->is_object()) file = *parsed;
+        if (auto parsed = json::parse(text.str()); parsed && parsed->is_object())
+            file = *parsed;
     }
     std::lock_guard lock(mutex_);
     file_ = std::move(file);
@@ -41,13 +44,16 @@ void Config::reload() {
 
 Json Config::value(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    if (const Json* v = json::get(overrides_, key)) return *v;
+    if (const Json* v = json::get(overrides_, key))
+        return *v;
     if (const char* env = std::getenv(environmentName(key).c_str())) {
         // The environment gives text; JSON values (numbers, arrays) are read as such.
-        if (auto parsed = json::parse(env); parsed && !parsed->is_string()) return *parsed;
+        if (auto parsed = json::parse(env); parsed && !parsed->is_string())
+            return *parsed;
         return Json(env);
     }
-    if (const Json* v = json::get(file_, key)) return *v;
+    if (const Json* v = json::get(file_, key))
+        return *v;
     return Json();
 }
 
@@ -67,11 +73,14 @@ double Config::number(const std::string& key, double fallback) const {
 
 bool Config::boolean(const std::string& key, bool fallback) const {
     Json v = value(key);
-    if (v.is_null()) return fallback;
+    if (v.is_null())
+        return fallback;
     if (v.is_string()) {
         const auto& s = v.get_ref<const std::string&>();
-        if (s == "true" || s == "yes" || s == "YES") return true;
-        if (s == "false" || s == "no" || s == "NO") return false;
+        if (s == "true" || s == "yes" || s == "YES")
+            return true;
+        if (s == "false" || s == "no" || s == "NO")
+            return false;
     }
     return json::boolFromValue(&v);
 }

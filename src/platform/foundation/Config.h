@@ -12,7 +12,7 @@ namespace foundation {
 // overridden by the environment (key "service.baseURL" ↔ LIRVANE_SERVICE_BASEURL), then
 // by values set in the process (tests, command-line options). Code gives the default.
 class Config {
-public:
+  public:
     static Config& shared();
 
     std::string string(const std::string& key, const std::string& fallback) const;
@@ -28,7 +28,7 @@ public:
 
     static std::string environmentName(const std::string& key);
 
-private:
+  private:
     Config();
     mutable std::mutex mutex_;
     Json file_ = Json::object();

@@ -33,7 +33,8 @@ struct DateFormatter::Engine {
     // Runs `work` on the shared format set to this formatter's zone.
     template <class Work>
     void use(Work&& work) {
-        if (!prototype || !prototype->format) return;
+        if (!prototype || !prototype->format)
+            return;
         std::lock_guard lock(prototype->mutex);
         if (prototype->zone != zoneId) {
             prototype->format->setTimeZone(*zone);
@@ -118,7 +119,9 @@ void DateFormatter::setTimeZone(TimeZone zone) {
     invalidate();
 }
 
-void DateFormatter::setCalendar(const Calendar& calendar) { setTimeZone(calendar.timeZone()); }
+void DateFormatter::setCalendar(const Calendar& calendar) {
+    setTimeZone(calendar.timeZone());
+}
 
 void DateFormatter::setDateStyle(Style style) {
     dateStyle_ = style;
@@ -136,14 +139,17 @@ namespace {
 // models make a formatter per timestamp, so built formats are kept by pattern, locale
 // and styles and shared.
 std::shared_ptr<Prototype> prototypeFor(const std::string& pattern, const std::string& localeId,
-                                        DateFormatter::Style dateStyle, DateFormatter::Style timeStyle) {
+                                        DateFormatter::Style dateStyle,
+                                        DateFormatter::Style timeStyle) {
     static std::mutex mutex;
     static std::map<std::string, std::shared_ptr<Prototype>> prototypes;
-    std::string key = pattern + '\x1f' + localeId + '\x1f' + std::to_string(static_cast<int>(dateStyle)) +
+    std::string key = pattern + '\x1f' + localeId + '\x1f' +
+                      std::to_string(static_cast<int>(dateStyle)) +
                       std::to_string(static_cast<int>(timeStyle));
     std::lock_guard lock(mutex);
     auto found = prototypes.find(key);
-    if (found != prototypes.end()) return found->second;
+    if (found != prototypes.end())
+        return found->second;
     // ICU reads "jp_JP" and other odd identifiers as a language it may not know,
     // falling back to the root data: the Gregorian fields are the same either way.
     std::string id = localeId.empty() ? kSystemLocale : localeId;
@@ -152,21 +158,25 @@ std::shared_ptr<Prototype> prototypeFor(const std::string& pattern, const std::s
     locale.setKeywordValue("calendar", "gregorian", status);
     status = U_ZERO_ERROR;
     auto prototype = std::make_shared<Prototype>();
-    if (!pattern.empty() || (dateStyle == DateFormatter::Style::None && timeStyle == DateFormatter::Style::None)) {
-        prototype->format =
-            std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern), locale, status);
-        if (U_FAILURE(status)) prototype->format.reset();
+    if (!pattern.empty() ||
+        (dateStyle == DateFormatter::Style::None && timeStyle == DateFormatter::Style::None)) {
+        prototype->format = std::make_unique<icu::SimpleDateFormat>(
+            icu::UnicodeString::fromUTF8(pattern), locale, status);
+        if (U_FAILURE(status))
+            prototype->format.reset();
     } else {
-        prototype->format.reset(
-            icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale));
+        prototype->format.reset(icu::DateFormat::createDateTimeInstance(
+            icuStyle(dateStyle), icuStyle(timeStyle), locale));
     }
     if (prototype->format) {
         status = U_ZERO_ERROR;
         auto calendar = std::make_unique<icu::GregorianCalendar>(locale, status);
-        if (U_SUCCESS(status)) prototype->format->adoptCalendar(calendar.release());
+        if (U_SUCCESS(status))
+            prototype->format->adoptCalendar(calendar.release());
         prototype->format->setLenient(false);
     }
-    if (prototypes.size() > 64) prototypes.clear();  // patterns are few; never grow unbounded
+    if (prototypes.size() > 64)
+        prototypes.clear();  // patterns are few; never grow unbounded
     prototypes.emplace(std::move(key), prototype);
     return prototype;
 }
@@ -174,10 +184,12 @@ std::shared_ptr<Prototype> prototypeFor(const std::string& pattern, const std::s
 }  // namespace
 
 DateFormatter::Engine& DateFormatter::engine() const {
-    if (engine_) return *engine_;
+    if (engine_)
+        return *engine_;
     engine_ = std::make_unique<Engine>();
     engine_->prototype = prototypeFor(pattern_, locale_, dateStyle_, timeStyle_);
-    engine_->zone.reset(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone_.identifier())));
+    engine_->zone.reset(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone_.identifier())));
     engine_->zoneId = zone_.identifier();
     return *engine_;
 }
@@ -185,7 +197,8 @@ DateFormatter::Engine& DateFormatter::engine() const {
 std::string DateFormatter::stringFromDate(double date) const {
     std::lock_guard lock(mutex_);
     icu::UnicodeString text;
-    engine().use([&](icu::DateFormat& format) { format.format(std::floor(date * 1000.0 + 0.5), text); });
+    engine().use(
+        [&](icu::DateFormat& format) { format.format(std::floor(date * 1000.0 + 0.5), text); });
     std::string out;
     text.toUTF8String(out);
     return out;
@@ -193,14 +206,16 @@ std::string DateFormatter::stringFromDate(double date) const {
 
 std::optional<double> DateFormatter::dateFromString(std::string_view text) const {
     std::lock_guard lock(mutex_);
-    if (text.empty()) return std::nullopt;
-    icu::UnicodeString subject =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    if (text.empty())
+        return std::nullopt;
+    icu::UnicodeString subject = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     std::optional<double> result;
     engine().use([&](icu::DateFormat& format) {
         icu::ParsePosition position(0);
         UDate date = format.parse(subject, position);
-        if (position.getErrorIndex() < 0 && position.getIndex() == subject.length()) result = date / 1000.0;
+        if (position.getErrorIndex() < 0 && position.getIndex() == subject.length())
+            result = date / 1000.0;
     });
     return result;
 }

@@ -16,7 +16,7 @@ namespace foundation {
 // Parsing is strict: the whole text must match the pattern, or the result is nullopt.
 // One formatter may be shared between threads.
 class DateFormatter {
-public:
+  public:
     enum class Style { None, Short, Medium, Long, Full };
 
     // The user's locale, the current calendar and time zone.
@@ -45,7 +45,7 @@ public:
     std::string stringFromDate(double date) const;
     std::optional<double> dateFromString(std::string_view text) const;
 
-private:
+  private:
     struct Engine;
     void invalidate();
     Engine& engine() const;  // caller holds mutex_

@@ -17,10 +17,11 @@ namespace {
 
 // The shared worker pool behind dispatch::global. Higher priorities are taken first.
 class ThreadPool {
-public:
+  public:
     ThreadPool() {
         unsigned n = std::max(8u, std::thread::hardware_concurrency() * 2);
-        for (unsigned i = 0; i < n; ++i) std::thread([this] { work(); }).detach();
+        for (unsigned i = 0; i < n; ++i)
+            std::thread([this] { work(); }).detach();
     }
 
     void submit(dispatch::Priority priority, std::function<void()> task) {
@@ -37,7 +38,7 @@ public:
         idle_.wait(lock, [this] { return outstanding_ == 0; });
     }
 
-private:
+  private:
     void work() {
         for (;;) {
             std::function<void()> task;
@@ -59,7 +60,8 @@ private:
             task = nullptr;
             {
                 std::lock_guard lock(mutex_);
-                if (--outstanding_ == 0) idle_.notify_all();
+                if (--outstanding_ == 0)
+                    idle_.notify_all();
             }
         }
     }
@@ -81,7 +83,9 @@ ThreadPool& pool() {
 
 namespace dispatch {
 
-void main(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
+void main(std::function<void()> task) {
+    RunLoop::main().post(std::move(task));
+}
 
 void after(double seconds, std::function<void()> task) {
     RunLoop::main().schedule(Clock::current().now() + std::max(0.0, seconds), std::move(task));
@@ -104,9 +108,13 @@ void sync_main(const std::function<void()>& task) {
     done.get_future().wait();
 }
 
-bool isMainThread() { return RunLoop::main().isCurrent(); }
+bool isMainThread() {
+    return RunLoop::main().isCurrent();
+}
 
-void waitForGlobalIdle() { pool().waitIdle(); }
+void waitForGlobalIdle() {
+    pool().waitIdle();
+}
 
 }  // namespace dispatch
 
@@ -132,7 +140,8 @@ SerialQueue::SerialQueue(std::string label)
             {
                 std::unique_lock lock(state->mutex);
                 state->ready.wait(lock, [&] { return state->stopping || !state->tasks.empty(); });
-                if (state->tasks.empty()) return;  // stopping and drained
+                if (state->tasks.empty())
+                    return;  // stopping and drained
                 task = std::move(state->tasks.front());
                 state->tasks.pop_front();
                 state->running = true;
@@ -142,7 +151,8 @@ SerialQueue::SerialQueue(std::string label)
             {
                 std::lock_guard lock(state->mutex);
                 state->running = false;
-                if (state->tasks.empty()) state->empty.notify_all();
+                if (state->tasks.empty())
+                    state->empty.notify_all();
             }
         }
     }).detach();
@@ -183,7 +193,8 @@ bool SerialQueue::isCurrent() const {
 }
 
 void SerialQueue::drain() {
-    if (isCurrent()) return;
+    if (isCurrent())
+        return;
     std::unique_lock lock(state_->mutex);
     state_->empty.wait(lock, [&] { return state_->tasks.empty() && !state_->running; });
 }

@@ -14,7 +14,9 @@ void main(std::function<void()> task);
 void after(double seconds, std::function<void()> task);
 // Runs `task` on a worker thread of the shared pool.
 void global(Priority priority, std::function<void()> task);
-inline void global(std::function<void()> task) { global(Priority::Default, std::move(task)); }
+inline void global(std::function<void()> task) {
+    global(Priority::Default, std::move(task));
+}
 // Runs `task` on the main thread and waits for it; inline when already there.
 void sync_main(const std::function<void()>& task);
 
@@ -28,7 +30,7 @@ namespace foundation {
 
 // A private serial queue: tasks run one after another, in order, on a thread of its own.
 class SerialQueue {
-public:
+  public:
     explicit SerialQueue(std::string label);
     ~SerialQueue();
     SerialQueue(const SerialQueue&) = delete;
@@ -42,7 +44,7 @@ public:
     // Waits until every task queued so far has run.
     void drain();
 
-private:
+  private:
     struct State;
     std::string label_;
     std::shared_ptr<State> state_;

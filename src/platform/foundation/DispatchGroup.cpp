@@ -27,11 +27,14 @@ void DispatchGroup::leave() {
     std::vector<std::function<void()>> ready;
     {
         std::lock_guard lock(state_->mutex);
-        if (state_->count == 0) return;  // unbalanced leave: ignore rather than underflow
-        if (--state_->count == 0) ready.swap(state_->waiting);
+        if (state_->count == 0)
+            return;  // unbalanced leave: ignore rather than underflow
+        if (--state_->count == 0)
+            ready.swap(state_->waiting);
     }
     state_->empty.notify_all();
-    for (auto& block : ready) dispatch::main(std::move(block));
+    for (auto& block : ready)
+        dispatch::main(std::move(block));
 }
 
 void DispatchGroup::notify(std::function<void()> block) {

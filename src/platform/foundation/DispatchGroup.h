@@ -8,7 +8,7 @@ namespace foundation {
 // Counts work in flight; notify() runs its block on the main queue once the count is 0.
 // Copies share one group.
 class DispatchGroup {
-public:
+  public:
     DispatchGroup();
     void enter();
     void leave();
@@ -16,7 +16,7 @@ public:
     // Blocks the calling thread until the count is 0 or `timeoutSeconds` pass.
     bool wait(double timeoutSeconds);
 
-private:
+  private:
     struct State;
     std::shared_ptr<State> state_;
 };

@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 bool fail(Error* error, int posixCode, const fs::path& path, bool writing) {
-    if (error) *error = FileManager::errorForPosix(posixCode, path, writing);
+    if (error)
+        *error = FileManager::errorForPosix(posixCode, path, writing);
     return false;
 }
 
@@ -33,7 +34,8 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
         ssize_t written = ::write(fd, data, size);
         if (written < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         data += written;
@@ -45,12 +47,14 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
 bool writeAtomically(std::span<const std::uint8_t> data, const fs::path& path, bool sync,
                      Error* error) {
     fs::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
+    if (folder.empty())
+        folder = ".";
     std::string name = ".";
     name.append(path.filename().native()).append(".XXXXXX");
     std::string temp = (folder / name).native();
     int fd = ::mkstemp(temp.data());
-    if (fd < 0) return fail(error, errno, path, true);
+    if (fd < 0)
+        return fail(error, errno, path, true);
     // Keep the mode of the file being replaced; a new file gets the usual 0644.
     struct stat old {};
     ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
@@ -73,7 +77,8 @@ bool writeAtomically(std::span<const std::uint8_t> data, const fs::path& path, b
 
 bool writeInPlace(std::span<const std::uint8_t> data, const fs::path& path, Error* error) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(error, errno, path, true);
+    if (fd < 0)
+        return fail(error, errno, path, true);
     bool ok = writeAll(fd, data.data(), data.size());
     int cause = errno;
     if (::close(fd) != 0 && ok) {
@@ -92,9 +97,11 @@ template <class Visit>
 void forEachRegularFile(const fs::path& root, Visit visit) {
     std::error_code ec;
     fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
-    if (ec) return;
+    if (ec)
+        return;
     for (fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) break;
+        if (ec)
+            break;
         struct stat info {};
         if (::lstat(it->path().c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
             visit(it->path(), info);
@@ -131,43 +138,53 @@ Error FileManager::errorForPosix(int posixCode, const Path& path, bool writing) 
                       {kUnderlyingErrorKey, {{"domain", kPOSIXErrorDomain}, {"code", posixCode}}}});
 }
 
-bool FileManager::fileExistsAtPath(const Path& path) { return fileExistsAtPath(path, nullptr); }
+bool FileManager::fileExistsAtPath(const Path& path) {
+    return fileExistsAtPath(path, nullptr);
+}
 
 bool FileManager::fileExistsAtPath(const Path& path, bool* isDirectory) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        if (isDirectory) *isDirectory = false;
+        if (isDirectory)
+            *isDirectory = false;
         return false;
     }
-    if (isDirectory) *isDirectory = S_ISDIR(info.st_mode);
+    if (isDirectory)
+        *isDirectory = S_ISDIR(info.st_mode);
     return true;
 }
 
 bool FileManager::createDirectoryAtPath(const Path& path, bool withIntermediateDirectories,
                                         Error* error) {
     if (!withIntermediateDirectories) {
-        if (::mkdir(path.c_str(), 0755) != 0) return fail(error, errno, path, true);
+        if (::mkdir(path.c_str(), 0755) != 0)
+            return fail(error, errno, path, true);
         return true;
     }
     std::error_code ec;
     fs::create_directories(path, ec);
     bool isDirectory = false;
     bool exists = fileExistsAtPath(path, &isDirectory);
-    if (exists && !isDirectory) return fail(error, EEXIST, path, true);
-    if (ec || !exists) return fail(error, ec, path, true);
+    if (exists && !isDirectory)
+        return fail(error, EEXIST, path, true);
+    if (ec || !exists)
+        return fail(error, ec, path, true);
     return true;
 }
 
 bool FileManager::removeItemAtPath(const Path& path, Error* error) {
-    if (!somethingAt(path)) return fail(error, ENOENT, path, true);
+    if (!somethingAt(path))
+        return fail(error, ENOENT, path, true);
     std::error_code ec;
     fs::remove_all(path, ec);
-    if (ec) return fail(error, ec, path, true);
+    if (ec)
+        return fail(error, ec, path, true);
     return true;
 }
 
 bool FileManager::moveItemAtPath(const Path& path, const Path& toPath, Error* error) {
-    if (!somethingAt(path)) return fail(error, ENOENT, path, true);
+    if (!somethingAt(path))
+        return fail(error, ENOENT, path, true);
     // RENAME_NOREPLACE makes "destination exists" exact even against a racing writer.
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, toPath.c_str(), RENAME_NOREPLACE) == 0) {
         return true;
@@ -175,8 +192,10 @@ bool FileManager::moveItemAtPath(const Path& path, const Path& toPath, Error* er
     int cause = errno;
     if (cause == EINVAL || cause == ENOSYS) {
         // A file system without no-replace renames.
-        if (somethingAt(toPath)) return fail(error, EEXIST, toPath, true);
-        if (::rename(path.c_str(), toPath.c_str()) == 0) return true;
+        if (somethingAt(toPath))
+            return fail(error, EEXIST, toPath, true);
+        if (::rename(path.c_str(), toPath.c_str()) == 0)
+            return true;
         cause = errno;
     }
     if (cause == EXDEV) {
@@ -186,16 +205,19 @@ bool FileManager::moveItemAtPath(const Path& path, const Path& toPath, Error* er
 }
 
 bool FileManager::copyItemAtPath(const Path& path, const Path& toPath, Error* error) {
-    if (!somethingAt(path)) return fail(error, ENOENT, path, true);
-    if (somethingAt(toPath)) return fail(error, EEXIST, toPath, true);
+    if (!somethingAt(path))
+        return fail(error, ENOENT, path, true);
+    if (somethingAt(toPath))
+        return fail(error, EEXIST, toPath, true);
     std::error_code ec;
     fs::copy(path, toPath, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-    if (ec) return fail(error, ec, toPath, true);
+    if (ec)
+        return fail(error, ec, toPath, true);
     return true;
 }
 
-bool FileManager::writeToFile(std::span<const std::uint8_t> data, const Path& path,
-                              bool atomically, Error* error) {
+bool FileManager::writeToFile(std::span<const std::uint8_t> data, const Path& path, bool atomically,
+                              Error* error) {
     return atomically ? writeAtomically(data, path, true, error) : writeInPlace(data, path, error);
 }
 
@@ -205,8 +227,8 @@ bool FileManager::writeToFile(std::string_view data, const Path& path, bool atom
                        path, atomically, error);
 }
 
-bool FileManager::writeAtomicallyWithoutSync(std::span<const std::uint8_t> data,
-                                             const Path& path, Error* error) {
+bool FileManager::writeAtomicallyWithoutSync(std::span<const std::uint8_t> data, const Path& path,
+                                             Error* error) {
     return writeAtomically(data, path, false, error);
 }
 
@@ -230,13 +252,15 @@ std::optional<std::vector<std::uint8_t>> FileManager::contentsAtPath(const Path&
     for (;;) {
         ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             int cause = errno;
             ::close(fd);
             fail(error, cause, path, false);
             return std::nullopt;
         }
-        if (count == 0) break;
+        if (count == 0)
+            break;
         bytes.insert(bytes.end(), buffer, buffer + count);
     }
     ::close(fd);
@@ -281,12 +305,14 @@ std::vector<FileManager::FileAttributes> FileManager::filesWithAttributesAtPath(
 
 std::optional<std::uint64_t> FileManager::systemFreeSize(const Path& path) {
     struct statvfs info {};
-    if (::statvfs(path.c_str(), &info) != 0) return std::nullopt;
+    if (::statvfs(path.c_str(), &info) != 0)
+        return std::nullopt;
     return static_cast<std::uint64_t>(info.f_bavail) * static_cast<std::uint64_t>(info.f_frsize);
 }
 
 bool FileManager::setExcludedFromBackup(const Path& path, Error* error) {
-    if (!somethingAt(path)) return fail(error, ENOENT, path, true);
+    if (!somethingAt(path))
+        return fail(error, ENOENT, path, true);
     return true;
 }
 

@@ -25,7 +25,7 @@ inline constexpr const char* kFilePathErrorKey = "NSFilePath";
 // thread; failures come back as false / nullopt with a foundation::Error in the
 // kCocoaErrorDomain (the POSIX cause under kUnderlyingErrorKey) when `error` is given.
 class FileManager {
-public:
+  public:
     using Path = std::filesystem::path;
 
     struct DirectoryEntry {
@@ -58,8 +58,8 @@ public:
     // Writes the whole of `data`. Atomically: into a temporary file of the same folder,
     // flushed to the device, then renamed over `path`, so a reader sees the old or the new
     // contents, never a part. The folder must exist.
-    static bool writeToFile(std::span<const std::uint8_t> data, const Path& path,
-                            bool atomically, Error* error = nullptr);
+    static bool writeToFile(std::span<const std::uint8_t> data, const Path& path, bool atomically,
+                            Error* error = nullptr);
     static bool writeToFile(std::string_view data, const Path& path, bool atomically,
                             Error* error = nullptr);
     // An atomic write that does not wait for the device: for a small document rewritten

@@ -9,7 +9,8 @@ namespace foundation {
 namespace {
 
 void appendCodePoint(std::string& out, uint32_t c) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        c = 0xFFFD;
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));
     } else if (c < 0x800) {
@@ -31,7 +32,8 @@ void appendCodePoint(std::string& out, uint32_t c) {
 std::size_t characterCount(std::string_view text) {
     std::size_t count = 0;
     for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) ++count;
+        if ((c & 0xC0) != 0x80)
+            ++count;
     }
     return count;
 }
@@ -41,7 +43,8 @@ std::string prefixCharacters(std::string_view text, std::size_t characters) {
     std::size_t seen = 0;
     for (; i < text.size(); ++i) {
         if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (seen == characters) break;
+            if (seen == characters)
+                break;
             ++seen;
         }
     }
@@ -52,8 +55,10 @@ template <class... T>
 std::string printfText(const std::string& spec, T... values) {
     char small[128];
     int n = std::snprintf(small, sizeof small, spec.c_str(), values...);
-    if (n < 0) return {};
-    if (static_cast<std::size_t>(n) < sizeof small) return std::string(small, static_cast<std::size_t>(n));
+    if (n < 0)
+        return {};
+    if (static_cast<std::size_t>(n) < sizeof small)
+        return std::string(small, static_cast<std::size_t>(n));
     std::string big(static_cast<std::size_t>(n) + 1, '\0');
     std::snprintf(big.data(), big.size(), spec.c_str(), values...);
     big.resize(static_cast<std::size_t>(n));
@@ -69,18 +74,22 @@ struct Spec {
 };
 
 std::string padded(std::string text, const Spec& spec) {
-    if (spec.width < 0) return text;
+    if (spec.width < 0)
+        return text;
     std::size_t count = characterCount(text);
     auto width = static_cast<std::size_t>(spec.width);
-    if (count >= width) return text;
+    if (count >= width)
+        return text;
     std::string pad(width - count, ' ');
     return spec.flags.find('-') != std::string::npos ? text + pad : pad + text;
 }
 
 std::string printfSpec(const Spec& spec, const char* length, char conversion) {
     std::string s = "%" + spec.flags;
-    if (spec.width >= 0) s += std::to_string(spec.width);
-    if (spec.precision >= 0) s += "." + std::to_string(spec.precision);
+    if (spec.width >= 0)
+        s += std::to_string(spec.width);
+    if (spec.precision >= 0)
+        s += "." + std::to_string(spec.precision);
     return s + length + conversion;
 }
 
@@ -92,40 +101,47 @@ std::string formatOne(const Spec& spec, const FormatArg* arg) {
         case 's':
         case 'S':
         case 'p': {
-            if (!arg) return padded({}, spec);
+            if (!arg)
+                return padded({}, spec);
             std::string text = value.description();
-            if (spec.precision >= 0) text = prefixCharacters(text, static_cast<std::size_t>(spec.precision));
+            if (spec.precision >= 0)
+                text = prefixCharacters(text, static_cast<std::size_t>(spec.precision));
             return padded(std::move(text), spec);
         }
         case 'c':
         case 'C': {
-            if (!arg) return padded({}, spec);
+            if (!arg)
+                return padded({}, spec);
             std::string text;
             if (value.kind() == FormatArg::Kind::Text) {
                 text = value.text().substr(0, 1);
             } else {
                 uint64_t code = value.asUnsigned();
-                if (spec.conversion == 'c' && spec.length.empty()) code &= 0xFF;
+                if (spec.conversion == 'c' && spec.length.empty())
+                    code &= 0xFF;
                 appendCodePoint(text, static_cast<uint32_t>(code));
             }
             return padded(std::move(text), spec);
         }
         case 'd':
         case 'i': {
-            if (!arg) return {};
+            if (!arg)
+                return {};
             int64_t v = value.asInt();
-            if (spec.length == "hh") v = static_cast<signed char>(v);
-            if (spec.length == "h") v = static_cast<short>(v);
+            if (spec.length == "hh")
+                v = static_cast<signed char>(v);
+            if (spec.length == "h")
+                v = static_cast<short>(v);
             return printfText(printfSpec(spec, "ll", 'd'), static_cast<long long>(v));
         }
         case 'u':
         case 'o':
         case 'x':
         case 'X': {
-            if (!arg) return {};
-            uint64_t v = value.kind() == FormatArg::Kind::Int
-                             ? static_cast<uint64_t>(value.asInt())
-                             : value.asUnsigned();
+            if (!arg)
+                return {};
+            uint64_t v = value.kind() == FormatArg::Kind::Int ? static_cast<uint64_t>(value.asInt())
+                                                              : value.asUnsigned();
             // Without a long modifier the platform reads a 32-bit unsigned value.
             if (spec.length == "hh") {
                 v = static_cast<uint8_t>(v);
@@ -135,7 +151,8 @@ std::string formatOne(const Spec& spec, const FormatArg* arg) {
                        value.asInt() < 0 && value.asInt() >= INT32_MIN) {
                 v = static_cast<uint32_t>(v);
             }
-            return printfText(printfSpec(spec, "ll", spec.conversion), static_cast<unsigned long long>(v));
+            return printfText(printfSpec(spec, "ll", spec.conversion),
+                              static_cast<unsigned long long>(v));
         }
         case 'f':
         case 'F':
@@ -145,7 +162,8 @@ std::string formatOne(const Spec& spec, const FormatArg* arg) {
         case 'G':
         case 'a':
         case 'A': {
-            if (!arg) return {};
+            if (!arg)
+                return {};
             return printfText(printfSpec(spec, "", spec.conversion), value.asDouble());
         }
         default:
@@ -168,9 +186,12 @@ int64_t FormatArg::asInt() const {
         case Kind::Unsigned:
             return static_cast<int64_t>(unsigned_);
         case Kind::Double:
-            if (std::isnan(double_)) return 0;
-            if (double_ >= 9.2233720368547758e18) return INT64_MAX;
-            if (double_ <= -9.2233720368547758e18) return INT64_MIN;
+            if (std::isnan(double_))
+                return 0;
+            if (double_ >= 9.2233720368547758e18)
+                return INT64_MAX;
+            if (double_ <= -9.2233720368547758e18)
+                return INT64_MIN;
             return static_cast<int64_t>(double_);
         case Kind::Text:
             return std::strtoll(text_.c_str(), nullptr, 10);
@@ -181,7 +202,8 @@ int64_t FormatArg::asInt() const {
 }
 
 uint64_t FormatArg::asUnsigned() const {
-    if (kind_ == Kind::Unsigned) return unsigned_;
+    if (kind_ == Kind::Unsigned)
+        return unsigned_;
     return static_cast<uint64_t>(asInt());
 }
 
@@ -221,14 +243,17 @@ std::string FormatArg::description() const {
 }
 
 std::string decimalText(double value) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
     if (value == std::floor(value) && std::fabs(value) < 1e16) {
         return printfText(std::string("%.0f"), value == 0 ? 0.0 : value);
     }
     for (int digits = 15; digits <= 17; ++digits) {
         std::string text = printfText("%." + std::to_string(digits) + "g", value);
-        if (std::strtod(text.c_str(), nullptr) == value) return text;
+        if (std::strtod(text.c_str(), nullptr) == value)
+            return text;
     }
     return printfText(std::string("%.17g"), value);
 }
@@ -253,7 +278,8 @@ std::string formatArguments(std::string_view fmt, const std::vector<FormatArg>& 
     auto readNumber = [&](std::size_t& i) {
         int n = 0;
         while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') {
-            if (n < 100000) n = n * 10 + (fmt[i] - '0');
+            if (n < 100000)
+                n = n * 10 + (fmt[i] - '0');
             ++i;
         }
         return n;
@@ -263,7 +289,8 @@ std::string formatArguments(std::string_view fmt, const std::vector<FormatArg>& 
         char c = fmt[i];
         if (c != '%') {
             std::size_t stop = fmt.find('%', i);
-            if (stop == std::string_view::npos) stop = fmt.size();
+            if (stop == std::string_view::npos)
+                stop = fmt.size();
             out.append(fmt.substr(i, stop - i));
             i = stop;
             continue;
@@ -285,8 +312,10 @@ std::string formatArguments(std::string_view fmt, const std::vector<FormatArg>& 
                 i = j + 1;
             }
         }
-        while (i < fmt.size() && std::string_view("-+ #0'").find(fmt[i]) != std::string_view::npos) {
-            if (fmt[i] != '\'' && spec.flags.find(fmt[i]) == std::string::npos) spec.flags.push_back(fmt[i]);
+        while (i < fmt.size() &&
+               std::string_view("-+ #0'").find(fmt[i]) != std::string_view::npos) {
+            if (fmt[i] != '\'' && spec.flags.find(fmt[i]) == std::string::npos)
+                spec.flags.push_back(fmt[i]);
             ++i;
         }
         if (i < fmt.size() && fmt[i] == '*') {
@@ -302,7 +331,8 @@ std::string formatArguments(std::string_view fmt, const std::vector<FormatArg>& 
             }
             int64_t width = w ? w->asInt() : 0;
             if (width < 0) {
-                if (spec.flags.find('-') == std::string::npos) spec.flags.push_back('-');
+                if (spec.flags.find('-') == std::string::npos)
+                    spec.flags.push_back('-');
                 width = -width;
             }
             spec.width = static_cast<int>(std::min<int64_t>(width, 100000));
@@ -323,18 +353,21 @@ std::string formatArguments(std::string_view fmt, const std::vector<FormatArg>& 
                     p = take(next++);
                 }
                 int64_t precision = p ? p->asInt() : -1;
-                spec.precision = precision < 0 ? -1 : static_cast<int>(std::min<int64_t>(precision, 100000));
+                spec.precision =
+                    precision < 0 ? -1 : static_cast<int>(std::min<int64_t>(precision, 100000));
             } else {
                 spec.precision = readNumber(i);
             }
         }
-        while (i < fmt.size() && isLengthChar(fmt[i])) spec.length.push_back(fmt[i++]);
+        while (i < fmt.size() && isLengthChar(fmt[i]))
+            spec.length.push_back(fmt[i++]);
         if (i >= fmt.size()) {
             out.append(fmt.substr(start));  // an unfinished conversion stays as written
             break;
         }
         spec.conversion = fmt[i++];
-        if (std::string_view("@sSpcCdiuoxXfFeEgGaA").find(spec.conversion) == std::string_view::npos) {
+        if (std::string_view("@sSpcCdiuoxXfFeEgGaA").find(spec.conversion) ==
+            std::string_view::npos) {
             out.append(fmt.substr(start, i - start));  // unknown conversions stay as written
             continue;
         }

@@ -12,7 +12,7 @@ namespace foundation {
 
 // One argument of `format`: text, nothing, a number, a character or a boolean.
 class FormatArg {
-public:
+  public:
     enum class Kind { Null, Text, Int, Unsigned, Double, Char, Bool };
 
     FormatArg(std::nullptr_t) {}
@@ -30,9 +30,8 @@ public:
     FormatArg(double value) : kind_(Kind::Double), double_(value) {}
     FormatArg(long double value) : kind_(Kind::Double), double_(static_cast<double>(value)) {}
     template <class T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
-                 !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>)
-    FormatArg(T value) {
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+             !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>) FormatArg(T value) {
         if constexpr (std::is_signed_v<T>) {
             kind_ = Kind::Int;
             int_ = static_cast<int64_t>(value);
@@ -42,8 +41,8 @@ public:
         }
     }
     template <class E>
-        requires std::is_enum_v<E>
-    FormatArg(E value) : FormatArg(static_cast<std::underlying_type_t<E>>(value)) {}
+    requires std::is_enum_v<E> FormatArg(E value)
+        : FormatArg(static_cast<std::underlying_type_t<E>>(value)) {}
 
     Kind kind() const { return kind_; }
     const std::string& text() const { return text_; }
@@ -53,7 +52,7 @@ public:
     // "%@": text as is, nothing as "(null)", a number as its decimal text.
     std::string description() const;
 
-private:
+  private:
     Kind kind_ = Kind::Null;
     std::string text_;
     int64_t int_ = 0;

@@ -17,7 +17,11 @@ inline std::string lower(std::string_view bytes) {
 inline std::string upper(std::string_view bytes) {
     return upper(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
-inline std::string lower(const std::vector<uint8_t>& bytes) { return lower(bytes.data(), bytes.size()); }
-inline std::string upper(const std::vector<uint8_t>& bytes) { return upper(bytes.data(), bytes.size()); }
+inline std::string lower(const std::vector<uint8_t>& bytes) {
+    return lower(bytes.data(), bytes.size());
+}
+inline std::string upper(const std::vector<uint8_t>& bytes) {
+    return upper(bytes.data(), bytes.size());
+}
 
 }  // namespace foundation::hex

@@ -8,7 +8,8 @@ namespace foundation::json {
 
 std::optional<Json> parse(std::string_view text) {
     Json value = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
+    if (value.is_discarded())
+        return std::nullopt;
     return value;
 }
 
@@ -21,9 +22,11 @@ std::string pretty(const Json& value) {
 }
 
 const Json* get(const Json& object, std::string_view key) {
-    if (!object.is_object()) return nullptr;
+    if (!object.is_object())
+        return nullptr;
     auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
+    if (it == object.end() || it->is_null())
+        return nullptr;
     return &*it;
 }
 
@@ -31,13 +34,15 @@ const Json* get(const Json& object, std::initializer_list<std::string_view> path
     const Json* current = &object;
     for (auto key : path) {
         current = get(*current, key);
-        if (!current) return nullptr;
+        if (!current)
+            return nullptr;
     }
     return current;
 }
 
 const Json* at(const Json& array, std::size_t index) {
-    if (!array.is_array() || index >= array.size()) return nullptr;
+    if (!array.is_array() || index >= array.size())
+        return nullptr;
     return &array[index];
 }
 
@@ -56,16 +61,20 @@ std::string numberText(const Json& value) {
     char buffer[32];
     for (int precision = 1; precision <= 17; ++precision) {
         std::snprintf(buffer, sizeof buffer, "%.*g", precision, d);
-        if (std::strtod(buffer, nullptr) == d) break;
+        if (std::strtod(buffer, nullptr) == d)
+            break;
     }
     return buffer;
 }
 }  // namespace
 
 std::optional<std::string> stringFromValue(const Json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_boolean()) return value.get<bool>() ? "1" : "0";
-    if (value.is_number()) return numberText(value);
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_boolean())
+        return value.get<bool>() ? "1" : "0";
+    if (value.is_number())
+        return numberText(value);
     return std::nullopt;
 }
 
@@ -74,16 +83,21 @@ std::optional<std::string> stringFromValue(const Json* value) {
 }
 
 std::optional<double> numberFromValue(const Json& value) {
-    if (value.is_boolean()) return value.get<bool>() ? 1.0 : 0.0;
-    if (value.is_number()) return value.get<double>();
+    if (value.is_boolean())
+        return value.get<bool>() ? 1.0 : 0.0;
+    if (value.is_number())
+        return value.get<double>();
     if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
         const char* begin = text.c_str();
-        while (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r') ++begin;
+        while (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r')
+            ++begin;
         char* end = nullptr;
         double d = std::strtod(begin, &end);
-        if (end == begin) return 0.0;
-        if (!std::isfinite(d)) return 0.0;
+        if (end == begin)
+            return 0.0;
+        if (!std::isfinite(d))
+            return 0.0;
         return d;
     }
     return std::nullopt;
@@ -94,11 +108,11 @@ std::optional<double> numberFromValue(const Json* value) {
 }
 
 std::int64_t integerFromValue(const Json* value) {
-    if (!value) return 0;
+    if (!value)
+        return 0;
     if (value->is_number_integer()) {
-        return value->is_number_unsigned()
-                   ? static_cast<std::int64_t>(value->get<std::uint64_t>())
-                   : value->get<std::int64_t>();
+        return value->is_number_unsigned() ? static_cast<std::int64_t>(value->get<std::uint64_t>())
+                                           : value->get<std::int64_t>();
     }
     if (value->is_string()) {
         // Leading digits, like the platform's integer reading of text.
@@ -108,24 +122,32 @@ std::int64_t integerFromValue(const Json* value) {
         return end == text.c_str() ? 0 : n;
     }
     auto d = numberFromValue(*value);
-    if (!d || !std::isfinite(*d)) return 0;
-    if (*d >= 9.2e18) return INT64_MAX;
-    if (*d <= -9.2e18) return INT64_MIN;
+    if (!d || !std::isfinite(*d))
+        return 0;
+    if (*d >= 9.2e18)
+        return INT64_MAX;
+    if (*d <= -9.2e18)
+        return INT64_MIN;
     return static_cast<std::int64_t>(*d);
 }
 
 bool boolFromValue(const Json* value) {
-    if (!value) return false;
+    if (!value)
+        return false;
     if (value->is_string()) {
         // The platform's boolean reading of text: "Y", "y", "T", "t" or a non-zero
         // number at the start.
         const std::string& text = value->get_ref<const std::string&>();
         std::size_t i = text.find_first_not_of(" \t\n\r");
-        if (i == std::string::npos) return false;
+        if (i == std::string::npos)
+            return false;
         char c = text[i];
-        if (c == 'Y' || c == 'y' || c == 'T' || c == 't') return true;
-        if (c == '+' || c == '-') ++i;
-        while (i < text.size() && text[i] == '0') ++i;
+        if (c == 'Y' || c == 'y' || c == 'T' || c == 't')
+            return true;
+        if (c == '+' || c == '-')
+            ++i;
+        while (i < text.size() && text[i] == '0')
+            ++i;
         return i < text.size() && text[i] >= '1' && text[i] <= '9';
     }
     auto d = numberFromValue(*value);
@@ -162,21 +184,27 @@ bool boolean(const Json& object, std::string_view key, bool fallback) {
     return boolFromValue(value);
 }
 
-bool isDictionary(const Json* value) { return value && value->is_object(); }
-bool isArray(const Json* value) { return value && value->is_array(); }
+bool isDictionary(const Json* value) {
+    return value && value->is_object();
+}
+bool isArray(const Json* value) {
+    return value && value->is_array();
+}
 
 Json removingNulls(const Json& object) {
     if (object.is_object()) {
         Json result = Json::object();
         for (auto it = object.begin(); it != object.end(); ++it) {
-            if (!it->is_null()) result[it.key()] = removingNulls(*it);
+            if (!it->is_null())
+                result[it.key()] = removingNulls(*it);
         }
         return result;
     }
     if (object.is_array()) {
         Json result = Json::array();
         for (const auto& element : object) {
-            if (!element.is_null()) result.push_back(removingNulls(element));
+            if (!element.is_null())
+                result.push_back(removingNulls(element));
         }
         return result;
     }

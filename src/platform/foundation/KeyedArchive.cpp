@@ -62,15 +62,19 @@ bool isWellFormedCbor(std::span<const std::uint8_t> data) {
         while (!stack.empty() && !stack.back().indefinite && stack.back().remaining == 0) {
             stack.pop_back();
         }
-        if (started && stack.empty()) break;
-        if (left() < 1) return false;
+        if (started && stack.empty())
+            break;
+        if (left() < 1)
+            return false;
         std::uint8_t initial = data[pos++];
         if (initial == 0xFF) {
-            if (stack.empty() || !stack.back().indefinite) return false;
+            if (stack.empty() || !stack.back().indefinite)
+                return false;
             stack.pop_back();
             continue;
         }
-        if (!stack.empty() && !stack.back().indefinite) --stack.back().remaining;
+        if (!stack.empty() && !stack.back().indefinite)
+            --stack.back().remaining;
         started = true;
 
         int major = initial >> 5;
@@ -81,8 +85,10 @@ bool isWellFormedCbor(std::span<const std::uint8_t> data) {
             argument = static_cast<std::uint64_t>(info);
         } else if (info <= 27) {
             std::size_t width = std::size_t{1} << (info - 24);
-            if (left() < width) return false;
-            for (std::size_t i = 0; i < width; ++i) argument = (argument << 8) | data[pos++];
+            if (left() < width)
+                return false;
+            for (std::size_t i = 0; i < width; ++i)
+                argument = (argument << 8) | data[pos++];
         } else if (info == 31) {
             indefinite = true;
         } else {
@@ -92,14 +98,16 @@ bool isWellFormedCbor(std::span<const std::uint8_t> data) {
         switch (major) {
             case 0:
             case 1:
-                if (indefinite) return false;
+                if (indefinite)
+                    return false;
                 break;
             case 2:
             case 3:
                 if (indefinite) {
                     stack.push_back({0, true});
                 } else {
-                    if (argument > left()) return false;
+                    if (argument > left())
+                        return false;
                     pos += static_cast<std::size_t>(argument);
                 }
                 break;
@@ -110,18 +118,22 @@ bool isWellFormedCbor(std::span<const std::uint8_t> data) {
                     break;
                 }
                 // Every item takes at least one byte: a count beyond what is left is a lie.
-                if (argument > left() || (major == 5 && argument > left() / 2)) return false;
+                if (argument > left() || (major == 5 && argument > left() / 2))
+                    return false;
                 stack.push_back({major == 5 ? argument * 2 : argument, false});
                 break;
             }
             case 6:
                 return false;  // tags are never written
             case 7:
-                if (indefinite) return false;  // a break outside an indefinite item
-                if (info == 24 && argument < 32) return false;
+                if (indefinite)
+                    return false;  // a break outside an indefinite item
+                if (info == 24 && argument < 32)
+                    return false;
                 break;
         }
-        if (stack.size() > kMaxNesting) return false;
+        if (stack.size() > kMaxNesting)
+            return false;
     }
     return pos == data.size();
 }
@@ -134,12 +146,16 @@ Error corruptError(const std::string& reason) {
                       {"NSDebugDescription", reason}});
 }
 
-Json tagged(Tag tag, Json payload) { return Json::array({static_cast<std::int64_t>(tag), std::move(payload)}); }
+Json tagged(Tag tag, Json payload) {
+    return Json::array({static_cast<std::int64_t>(tag), std::move(payload)});
+}
 
 std::optional<std::int64_t> signedOf(const Json& value) {
-    if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
+    if (value.is_number_integer() && !value.is_number_unsigned())
+        return value.get<std::int64_t>();
     if (value.is_number_unsigned() &&
-        value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        value.get<std::uint64_t>() <=
+            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
         return static_cast<std::int64_t>(value.get<std::uint64_t>());
     }
     return std::nullopt;
@@ -153,7 +169,8 @@ void Coding::registerClass(const std::string& name, Factory factory, const std::
     auto& r = registry();
     std::lock_guard lock(r.mutex);
     r.factories[name] = std::move(factory);
-    if (type) r.names[std::type_index(*type)] = name;
+    if (type)
+        r.names[std::type_index(*type)] = name;
 }
 
 bool Coding::isClassRegistered(const std::string& name) {
@@ -168,7 +185,8 @@ std::shared_ptr<Coding> Coding::instantiate(const std::string& name) {
         auto& r = registry();
         std::lock_guard lock(r.mutex);
         auto it = r.factories.find(name);
-        if (it == r.factories.end()) return nullptr;
+        if (it == r.factories.end())
+            return nullptr;
         factory = it->second;
     }
     return factory ? factory() : nullptr;
@@ -192,7 +210,8 @@ Json KeyedArchiver::encodeValue(const ArchiveValue& value) {
     using Kind = ArchiveValue::Kind;
     auto list = [&](Tag tag) {
         Json items = Json::array({static_cast<std::int64_t>(tag)});
-        for (const auto& element : *value.elements()) items.push_back(encodeValue(element));
+        for (const auto& element : *value.elements())
+            items.push_back(encodeValue(element));
         return items;
     };
     switch (value.kind()) {
@@ -222,7 +241,8 @@ Json KeyedArchiver::encodeValue(const ArchiveValue& value) {
             return list(kTagOrderedSet);
         case Kind::Dictionary: {
             Json members = Json::object();
-            for (const auto& [key, member] : *value.dictionary()) members[key] = encodeValue(member);
+            for (const auto& [key, member] : *value.dictionary())
+                members[key] = encodeValue(member);
             return tagged(kTagDictionary, std::move(members));
         }
         case Kind::Object: {
@@ -253,7 +273,8 @@ Json KeyedArchiver::encodeValue(const ArchiveValue& value) {
 }
 
 void KeyedArchiver::encodeObject(const ArchiveValue& value, const std::string& forKey) {
-    if (value.isNil()) return;
+    if (value.isNil())
+        return;
     Json encoded = encodeValue(value);
     (*fields_)[forKey] = std::move(encoded);
 }
@@ -304,21 +325,26 @@ KeyedUnarchiver::~KeyedUnarchiver() = default;
 std::unique_ptr<KeyedUnarchiver> KeyedUnarchiver::forReadingFromData(
     std::span<const std::uint8_t> data, Error* error) {
     auto reject = [&](const std::string& reason) -> std::unique_ptr<KeyedUnarchiver> {
-        if (error) *error = corruptError(reason);
+        if (error)
+            *error = corruptError(reason);
         return nullptr;
     };
-    if (data.empty()) return reject("empty data");
-    if (!isWellFormedCbor(data)) return reject("not a well-formed archive");
+    if (data.empty())
+        return reject("empty data");
+    if (!isWellFormedCbor(data))
+        return reject("not a well-formed archive");
     Json document;
     try {
-        document = Json::from_cbor(data.begin(), data.end(), true, false,
-                                   Json::cbor_tag_handler_t::error);
+        document =
+            Json::from_cbor(data.begin(), data.end(), true, false, Json::cbor_tag_handler_t::error);
     } catch (const std::exception& e) {
         return reject(e.what());
     }
-    if (document.is_discarded() || !document.is_object()) return reject("not an archive");
+    if (document.is_discarded() || !document.is_object())
+        return reject("not an archive");
     auto archiver = document.find("$archiver");
-    if (archiver == document.end() || *archiver != kArchiverName) return reject("foreign data");
+    if (archiver == document.end() || *archiver != kArchiverName)
+        return reject("foreign data");
     auto version = document.find("$version");
     if (version == document.end() || !version->is_number_integer() ||
         version->get<std::int64_t>() != kFormatVersion) {
@@ -344,35 +370,44 @@ std::unique_ptr<KeyedUnarchiver> KeyedUnarchiver::forReadingFromData(
 std::optional<ArchiveValue> KeyedUnarchiver::unarchiveObjectWithData(
     std::span<const std::uint8_t> data, Error* error) {
     auto unarchiver = forReadingFromData(data, error);
-    if (!unarchiver) return std::nullopt;
+    if (!unarchiver)
+        return std::nullopt;
     ArchiveValue root = unarchiver->decodeObject(kRootKey);
     if (unarchiver->error_) {
-        if (error) *error = *unarchiver->error_;
+        if (error)
+            *error = *unarchiver->error_;
         return std::nullopt;
     }
     return root;
 }
 
-std::optional<ArchiveValue> KeyedUnarchiver::unarchiveObjectWithFile(const Path& path, Error* error) {
+std::optional<ArchiveValue> KeyedUnarchiver::unarchiveObjectWithFile(const Path& path,
+                                                                     Error* error) {
     auto bytes = FileManager::contentsAtPath(path, error);
-    if (!bytes) return std::nullopt;
+    if (!bytes)
+        return std::nullopt;
     return unarchiveObjectWithData(*bytes, error);
 }
 
 void KeyedUnarchiver::failWithError(const Error& error) {
-    if (!error_) error_ = error;
+    if (!error_)
+        error_ = error;
 }
 
-void KeyedUnarchiver::fail(const std::string& reason) { failWithError(corruptError(reason)); }
+void KeyedUnarchiver::fail(const std::string& reason) {
+    failWithError(corruptError(reason));
+}
 
 bool KeyedUnarchiver::containsValueForKey(const std::string& key) const {
     return fields_ && fields_->is_object() && fields_->contains(key);
 }
 
 ArchiveValue KeyedUnarchiver::decodeObject(const std::string& key) {
-    if (!fields_ || !fields_->is_object()) return {};
+    if (!fields_ || !fields_->is_object())
+        return {};
     auto it = fields_->find(key);
-    if (it == fields_->end()) return {};
+    if (it == fields_->end())
+        return {};
     // A model's initWithCoder may throw on values it cannot take; the archive then
     // counts as unreadable rather than the exception reaching the caller.
     try {
@@ -402,7 +437,8 @@ ArchiveValue KeyedUnarchiver::decodeValue(const Json& value) {
             return ArchiveValue::boolean(value.get<bool>());
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-            if (auto n = signedOf(value)) return ArchiveValue::int64(*n);
+            if (auto n = signedOf(value))
+                return ArchiveValue::int64(*n);
             fail("integer out of range");
             return {};
         case Json::value_t::number_float:
@@ -423,19 +459,20 @@ ArchiveValue KeyedUnarchiver::decodeValue(const Json& value) {
     auto list = [&] {
         ArchiveValue::Array elements;
         elements.reserve(value.size() - 1);
-        for (std::size_t i = 1; i < value.size(); ++i) elements.push_back(decodeValue(value[i]));
+        for (std::size_t i = 1; i < value.size(); ++i)
+            elements.push_back(decodeValue(value[i]));
         return elements;
     };
     switch (tag.value_or(0)) {
         case kTagInt32:
-            if (const Json* n = pair(); n && signedOf(*n) && *signedOf(*n) >= INT32_MIN &&
-                                        *signedOf(*n) <= INT32_MAX) {
+            if (const Json* n = pair();
+                n && signedOf(*n) && *signedOf(*n) >= INT32_MIN && *signedOf(*n) <= INT32_MAX) {
                 return ArchiveValue::int32(static_cast<std::int32_t>(*signedOf(*n)));
             }
             break;
         case kTagUInt32:
-            if (const Json* n = pair(); n && signedOf(*n) && *signedOf(*n) >= 0 &&
-                                        *signedOf(*n) <= UINT32_MAX) {
+            if (const Json* n = pair();
+                n && signedOf(*n) && *signedOf(*n) >= 0 && *signedOf(*n) <= UINT32_MAX) {
                 return ArchiveValue::uint32(static_cast<std::uint32_t>(*signedOf(*n)));
             }
             break;
@@ -460,7 +497,8 @@ ArchiveValue KeyedUnarchiver::decodeValue(const Json& value) {
             }
             break;
         case kTagObject:
-            if (const Json* index = pair()) return decodeReference(*index);
+            if (const Json* index = pair())
+                return decodeReference(*index);
             break;
         default:
             break;
@@ -476,7 +514,8 @@ ArchiveValue KeyedUnarchiver::decodeReference(const Json& indexValue) {
         return {};
     }
     auto slot = static_cast<std::size_t>(*index);
-    if (decoded_[slot]) return ArchiveValue(decoded_[slot]);
+    if (decoded_[slot])
+        return ArchiveValue(decoded_[slot]);
     const Json& entry = (*objects_)[slot];
     const Json* name = json::get(entry, "$class");
     const Json* fields = json::get(entry, "$fields");
@@ -513,7 +552,9 @@ std::int64_t KeyedUnarchiver::decodeInt64(const std::string& key) {
     return decodeObject(key).integerValue().value_or(0);
 }
 
-std::int64_t KeyedUnarchiver::decodeInteger(const std::string& key) { return decodeInt64(key); }
+std::int64_t KeyedUnarchiver::decodeInteger(const std::string& key) {
+    return decodeInt64(key);
+}
 
 float KeyedUnarchiver::decodeFloat(const std::string& key) {
     return static_cast<float>(decodeDouble(key));
@@ -525,7 +566,8 @@ double KeyedUnarchiver::decodeDouble(const std::string& key) {
 
 std::optional<std::string> KeyedUnarchiver::decodeString(const std::string& key) {
     ArchiveValue value = decodeObject(key);
-    if (const std::string* text = value.string()) return *text;
+    if (const std::string* text = value.string())
+        return *text;
     return std::nullopt;
 }
 
@@ -535,19 +577,22 @@ std::optional<double> KeyedUnarchiver::decodeDate(const std::string& key) {
 
 std::optional<KeyedUnarchiver::Bytes> KeyedUnarchiver::decodeData(const std::string& key) {
     ArchiveValue value = decodeObject(key);
-    if (const auto* bytes = value.bytes()) return *bytes;
+    if (const auto* bytes = value.bytes())
+        return *bytes;
     return std::nullopt;
 }
 
 std::optional<int> KeyedUnarchiver::versionForClassName(const std::string& name) const {
-    if (!objects_) return std::nullopt;
+    if (!objects_)
+        return std::nullopt;
     for (const auto& entry : *objects_) {
         const Json* className = json::get(entry, "$class");
         if (className && className->is_string() && *className == name) {
             const Json* version = json::get(entry, "$classVersion");
             if (version && version->is_number_integer()) {
                 auto v = version->get<std::int64_t>();
-                if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
+                if (v >= INT32_MIN && v <= INT32_MAX)
+                    return static_cast<int>(v);
             }
             return 0;
         }

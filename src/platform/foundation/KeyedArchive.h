@@ -40,7 +40,7 @@ class KeyedUnarchiver;
 // archives holding it are read (registerClass<T>("Post")); decoding makes an instance with
 // the registered factory and then calls initWithCoder on it.
 class Coding {
-public:
+  public:
     virtual ~Coding() = default;
 
     virtual void encodeWithCoder(KeyedArchiver& coder) const = 0;
@@ -61,8 +61,9 @@ public:
                               const std::type_info* type = nullptr);
     template <class T>
     static bool registerClass(const std::string& name) {
-        registerClass(name, [] { return std::static_pointer_cast<Coding>(std::make_shared<T>()); },
-                      &typeid(T));
+        registerClass(
+            name, [] { return std::static_pointer_cast<Coding>(std::make_shared<T>()); },
+            &typeid(T));
         return true;
     }
     static bool isClassRegistered(const std::string& name);
@@ -73,7 +74,7 @@ public:
 // Writes one archive. Encode values under keys (at the top level, or inside
 // encodeWithCoder for the object being written), then take encodedData().
 class KeyedArchiver {
-public:
+  public:
     using Path = std::filesystem::path;
     using Bytes = std::vector<std::uint8_t>;
 
@@ -103,7 +104,7 @@ public:
     static bool archiveRootObject(const ArchiveValue& root, const Path& toFile,
                                   Error* error = nullptr);
 
-private:
+  private:
     Json encodeValue(const ArchiveValue& value);
 
     bool requiresSecureCoding_ = true;
@@ -121,7 +122,7 @@ private:
 // way decodes as nil and sets error(): whoever reads through an instance checks error()
 // after the last decode (the static unarchive functions do so).
 class KeyedUnarchiver {
-public:
+  public:
     using Path = std::filesystem::path;
     using Bytes = std::vector<std::uint8_t>;
 
@@ -171,7 +172,7 @@ public:
     void failWithError(const Error& error);
     const std::optional<Error>& error() const { return error_; }
 
-private:
+  private:
     KeyedUnarchiver() = default;
     ArchiveValue decodeValue(const Json& value);
     ArchiveValue decodeReference(const Json& index);

@@ -7,7 +7,7 @@ namespace foundation {
 
 // The user's languages and region.
 class Locale {
-public:
+  public:
     // The preferred languages, most preferred first, as language tags ("ja", "en-GB").
     // From the setting "languages" (an array or comma-separated text), else $LANGUAGE,
     // $LC_ALL, $LC_MESSAGES or $LANG; "en" when none is set.
@@ -24,7 +24,8 @@ public:
     static std::string countryCode(const std::string& localeIdentifier);
     // The name of a country code in the language of a locale ("JP" in "ja_JP" → "日本");
     // "" for a code that names no country.
-    static std::string displayNameForCountry(const std::string& code, const std::string& localeIdentifier);
+    static std::string displayNameForCountry(const std::string& code,
+                                             const std::string& localeIdentifier);
 };
 
 }  // namespace foundation

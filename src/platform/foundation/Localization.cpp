@@ -23,11 +23,13 @@ std::string developmentLanguage() {
 
 // Names go into file paths: only tag-like and table-like names are used.
 bool isSafeName(const std::string& name) {
-    if (name.empty() || name.size() > 64) return false;
+    if (name.empty() || name.size() > 64)
+        return false;
     for (char c : name) {
         bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                   c == '-' || c == '_';
-        if (!ok) return false;
+        if (!ok)
+            return false;
     }
     return true;
 }
@@ -43,7 +45,9 @@ Localization::Localization() : tables_(std::make_unique<Tables>()) {}
 
 Localization::~Localization() = default;
 
-Localization& Localization::shared() { return Shared<Localization>::instance(); }
+Localization& Localization::shared() {
+    return Shared<Localization>::instance();
+}
 
 std::vector<std::string> Localization::languageChain() const {
     std::vector<std::string> chain;
@@ -72,13 +76,14 @@ const Json* Localization::Tables::table(const std::string& name, const std::stri
     if (found == loaded.end()) {
         std::optional<Json> content;
         if (isSafeName(language) && (name.empty() || isSafeName(name))) {
-            auto path = Bundle::main().pathForResource(language, "json",
-                                                       name.empty() ? "strings" : "strings/" + name);
+            auto path = Bundle::main().pathForResource(
+                language, "json", name.empty() ? "strings" : "strings/" + name);
             if (path) {
                 std::ifstream in(*path);
                 std::stringstream text;
                 text << in.rdbuf();
-                if (auto parsed = json::parse(text.str()); parsed && parsed->is_object()) content = std::move(*parsed);
+                if (auto parsed = json::parse(text.str()); parsed && parsed->is_object())
+                    content = std::move(*parsed);
             }
         }
         found = loaded.emplace(key, std::move(content)).first;
@@ -91,11 +96,13 @@ std::optional<std::string> Localization::lookUp(const std::string& key, const st
     // The first language that has a table decides; the development language fills gaps.
     const Json* chosen = nullptr;
     for (const auto& language : languages) {
-        if ((chosen = tables_->table(name, language))) break;
+        if ((chosen = tables_->table(name, language)))
+            break;
     }
     const Json* fallback = tables_->table(name, developmentLanguage());
     for (const Json* t : {chosen, fallback}) {
-        if (!t) continue;
+        if (!t)
+            continue;
         if (const Json* value = json::get(*t, key); value && value->is_string()) {
             return value->get<std::string>();
         }
@@ -107,9 +114,11 @@ std::string Localization::localizedString(const std::string& key, const std::str
                                           const std::string& name) {
     auto languages = languageChain();
     std::lock_guard lock(mutex_);
-    if (auto text = lookUp(key, name, languages)) return *text;
+    if (auto text = lookUp(key, name, languages))
+        return *text;
     if (!name.empty()) {
-        if (auto text = lookUp(key, {}, languages)) return *text;
+        if (auto text = lookUp(key, {}, languages))
+            return *text;
     }
     return value.empty() ? key : value;
 }

@@ -19,7 +19,7 @@ namespace foundation {
 // ("en"). A key missing there is looked up in the development language's table, and a
 // named table falls back to the main table; a key found nowhere gives the key itself.
 class Localization {
-public:
+  public:
     static Localization& shared();
 
     // `value` is what a missing key gives when it is not empty.
@@ -30,7 +30,7 @@ public:
 
     ~Localization();
 
-private:
+  private:
     friend class Shared<Localization>;
     Localization();
     struct Tables;

@@ -25,7 +25,8 @@ NotificationCenter::Token NotificationCenter::addObserver(const void* observer, 
 void NotificationCenter::removeObserver(const void* observer) {
     std::lock_guard lock(mutex_);
     std::erase_if(registrations_, [&](const auto& r) {
-        if (r->observer != observer) return false;
+        if (r->observer != observer)
+            return false;
         r->removed = true;
         return true;
     });
@@ -35,9 +36,12 @@ void NotificationCenter::removeObserver(const void* observer, const std::string&
                                         const void* object) {
     std::lock_guard lock(mutex_);
     std::erase_if(registrations_, [&](const auto& r) {
-        if (r->observer != observer) return false;
-        if (!name.empty() && r->name != name) return false;
-        if (object && r->object != object) return false;
+        if (r->observer != observer)
+            return false;
+        if (!name.empty() && r->name != name)
+            return false;
+        if (object && r->object != object)
+            return false;
         r->removed = true;
         return true;
     });
@@ -46,7 +50,8 @@ void NotificationCenter::removeObserver(const void* observer, const std::string&
 void NotificationCenter::removeToken(Token token) {
     std::lock_guard lock(mutex_);
     std::erase_if(registrations_, [&](const auto& r) {
-        if (r->token != token) return false;
+        if (r->token != token)
+            return false;
         r->removed = true;
         return true;
     });
@@ -57,8 +62,10 @@ void NotificationCenter::post(const Notification& notification) {
     {
         std::lock_guard lock(mutex_);
         for (const auto& r : registrations_) {
-            if (!r->name.empty() && r->name != notification.name) continue;
-            if (r->object && r->object != notification.object) continue;
+            if (!r->name.empty() && r->name != notification.name)
+                continue;
+            if (r->object && r->object != notification.object)
+                continue;
             matching.push_back(r);
         }
     }
@@ -69,7 +76,8 @@ void NotificationCenter::post(const Notification& notification) {
             removed = r->removed;
         }
         // A registration removed by an earlier observer of this post is not called.
-        if (!removed && r->block) r->block(notification);
+        if (!removed && r->block)
+            r->block(notification);
     }
 }
 
@@ -86,7 +94,8 @@ void NotificationCenter::reset() {
     std::vector<std::shared_ptr<Registration>> old;
     {
         std::lock_guard lock(mutex_);
-        for (auto& r : registrations_) r->removed = true;
+        for (auto& r : registrations_)
+            r->removed = true;
         old.swap(registrations_);
     }
 }

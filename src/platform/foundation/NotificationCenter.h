@@ -45,7 +45,7 @@ inline constexpr const char* kKeyboardAnimationCurveUserInfoKey =
 // Delivers notifications synchronously, on the posting thread, to the registrations that
 // match the name (an empty name matches all) and the object (nullptr matches any).
 class NotificationCenter {
-public:
+  public:
     using Block = std::function<void(const Notification&)>;
     using Token = std::uint64_t;
 
@@ -66,7 +66,7 @@ public:
     // Drops every registration (between tests).
     void reset();
 
-private:
+  private:
     struct Registration {
         Token token;
         const void* observer;

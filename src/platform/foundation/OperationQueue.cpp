@@ -8,13 +8,15 @@
 namespace foundation {
 
 void Operation::cancel() {
-    if (cancelled_.exchange(true)) return;
+    if (cancelled_.exchange(true))
+        return;
     bool executing;
     {
         std::lock_guard lock(mutex_);
         executing = state_ == State::Executing;
     }
-    if (executing) didCancel();
+    if (executing)
+        didCancel();
 }
 
 bool Operation::isExecuting() const {
@@ -40,7 +42,8 @@ void Operation::setFinishedHandler(std::function<void()> handler) {
 void Operation::start() {
     {
         std::lock_guard lock(mutex_);
-        if (state_ != State::Ready) return;
+        if (state_ != State::Ready)
+            return;
         state_ = State::Executing;
     }
     auto self = shared_from_this();  // alive until finished
@@ -49,7 +52,8 @@ void Operation::start() {
         return;
     }
     main();
-    if (!isAsynchronous()) finish();
+    if (!isAsynchronous())
+        finish();
 }
 
 void Operation::finish() {
@@ -57,14 +61,17 @@ void Operation::finish() {
     std::function<void()> queueHandler;
     {
         std::lock_guard lock(mutex_);
-        if (state_ == State::Finished) return;
+        if (state_ == State::Finished)
+            return;
         state_ = State::Finished;
         completion = std::move(completion_);
         queueHandler = std::move(queueHandler_);
     }
     finishedCondition_.notify_all();
-    if (completion) completion();
-    if (queueHandler) queueHandler();
+    if (completion)
+        completion();
+    if (queueHandler)
+        queueHandler();
 }
 
 void Operation::waitUntilFinished() {
@@ -77,7 +84,8 @@ std::shared_ptr<BlockOperation> BlockOperation::make(std::function<void()> block
 }
 
 void BlockOperation::main() {
-    if (block_) block_();
+    if (block_)
+        block_();
 }
 
 struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::State> {
@@ -94,13 +102,15 @@ struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::Stat
             std::shared_ptr<Operation> next;
             {
                 std::lock_guard lock(mutex);
-                if (pending.empty() || (maxConcurrent >= 0 && running >= maxConcurrent)) return;
-                auto best = std::max_element(
-                    pending.begin(), pending.end(), [](const auto& a, const auto& b) {
-                        // max_element keeps the first of equals: the earliest added.
-                        return static_cast<int>(a->queuePriority()) <
-                               static_cast<int>(b->queuePriority());
-                    });
+                if (pending.empty() || (maxConcurrent >= 0 && running >= maxConcurrent))
+                    return;
+                auto best = std::max_element(pending.begin(), pending.end(),
+                                             [](const auto& a, const auto& b) {
+                                                 // max_element keeps the first of equals: the
+                                                 // earliest added.
+                                                 return static_cast<int>(a->queuePriority()) <
+                                                        static_cast<int>(b->queuePriority());
+                                             });
                 next = *best;
                 pending.erase(best);
                 active.push_back(next);
@@ -108,7 +118,8 @@ struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::Stat
             }
             std::weak_ptr<State> weak = shared_from_this();
             next->setFinishedHandler([weak, op = next.get()] {
-                if (auto state = weak.lock()) state->finished(op);
+                if (auto state = weak.lock())
+                    state->finished(op);
             });
             dispatch::global(dispatch::Priority::Default, [next] { next->start(); });
         }
@@ -146,7 +157,8 @@ int OperationQueue::maxConcurrentOperationCount() const {
 }
 
 void OperationQueue::addOperation(std::shared_ptr<Operation> operation) {
-    if (!operation) return;
+    if (!operation)
+        return;
     {
         std::lock_guard lock(state_->mutex);
         state_->pending.push_back(std::move(operation));
@@ -161,7 +173,8 @@ std::shared_ptr<Operation> OperationQueue::addOperationWithBlock(std::function<v
 }
 
 void OperationQueue::cancelAllOperations() {
-    for (auto& op : operations()) op->cancel();
+    for (auto& op : operations())
+        op->cancel();
 }
 
 std::size_t OperationQueue::operationCount() const {
@@ -178,7 +191,8 @@ std::vector<std::shared_ptr<Operation>> OperationQueue::operations() const {
 
 void OperationQueue::waitUntilAllOperationsAreFinished() {
     std::unique_lock lock(state_->mutex);
-    state_->changed.wait(lock, [this] { return state_->pending.empty() && state_->active.empty(); });
+    state_->changed.wait(lock,
+                         [this] { return state_->pending.empty() && state_->active.empty(); });
 }
 
 }  // namespace foundation

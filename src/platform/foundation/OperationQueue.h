@@ -15,7 +15,7 @@ enum class QueuePriority { VeryLow = -8, Low = -4, Normal = 0, High = 4, VeryHig
 // A unit of work. Synchronous operations do their work in main(); asynchronous ones
 // start it in main() and call finish() when it is done, from any thread.
 class Operation : public std::enable_shared_from_this<Operation> {
-public:
+  public:
     virtual ~Operation() = default;
 
     void cancel();
@@ -33,7 +33,7 @@ public:
     // Blocks the calling thread until the operation has finished.
     void waitUntilFinished();
 
-protected:
+  protected:
     virtual void main() {}
     virtual bool isAsynchronous() const { return false; }
     // Asynchronous operations call this once, when their work is over.
@@ -42,7 +42,7 @@ protected:
     // stop their work here and finish).
     virtual void didCancel() {}
 
-private:
+  private:
     friend class OperationQueue;
     enum class State { Ready, Executing, Finished };
     void setFinishedHandler(std::function<void()> handler);
@@ -57,21 +57,21 @@ private:
 };
 
 class BlockOperation final : public Operation {
-public:
+  public:
     static std::shared_ptr<BlockOperation> make(std::function<void()> block);
     explicit BlockOperation(std::function<void()> block) : block_(std::move(block)) {}
 
-protected:
+  protected:
     void main() override;
 
-private:
+  private:
     std::function<void()> block_;
 };
 
 // Runs operations on the shared worker pool, at most maxConcurrentOperationCount at a
 // time, higher queue priority first, then in the order they were added.
 class OperationQueue {
-public:
+  public:
     explicit OperationQueue(std::string name = {});
     ~OperationQueue();
     OperationQueue(const OperationQueue&) = delete;
@@ -87,7 +87,7 @@ public:
     void waitUntilAllOperationsAreFinished();
     const std::string& name() const { return name_; }
 
-private:
+  private:
     struct State;
     std::string name_;
     std::shared_ptr<State> state_;

@@ -9,16 +9,20 @@ namespace {
 constexpr char kUpperHex[] = "0123456789ABCDEF";
 
 int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 }  // namespace
 
 bool isLegalURLCharacter(unsigned char c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
     return c != 0 && std::string_view("!#$&'()*+,-./:;=?@_~").find(static_cast<char>(c)) !=
                          std::string_view::npos;
 }
@@ -39,13 +43,18 @@ std::string encoded(std::string_view text, std::string_view alsoEscape) {
     return out;
 }
 
-std::string urlEncoded(std::string_view text) { return encoded(text, kReservedCharacters); }
+std::string urlEncoded(std::string_view text) {
+    return encoded(text, kReservedCharacters);
+}
 
-std::string legalURLEscaped(std::string_view text) { return encoded(text, {}); }
+std::string legalURLEscaped(std::string_view text) {
+    return encoded(text, {});
+}
 
 std::optional<std::string> decoded(std::string_view text) {
     auto out = decodedBytes(text);
-    if (out && !text::isValidUtf8(*out)) return std::nullopt;
+    if (out && !text::isValidUtf8(*out))
+        return std::nullopt;
     return out;
 }
 
@@ -57,10 +66,12 @@ std::optional<std::string> decodedBytes(std::string_view text) {
             out.push_back(text[i]);
             continue;
         }
-        if (i + 2 >= text.size()) return std::nullopt;
+        if (i + 2 >= text.size())
+            return std::nullopt;
         int high = hexValue(text[i + 1]);
         int low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0) return std::nullopt;
+        if (high < 0 || low < 0)
+            return std::nullopt;
         out.push_back(static_cast<char>(high * 16 + low));
         i += 2;
     }

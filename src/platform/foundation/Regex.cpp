@@ -42,14 +42,18 @@ Regex::Regex(std::string pattern, std::shared_ptr<const Compiled> compiled)
 
 std::optional<Regex> Regex::make(std::string_view pattern, Options options) {
     uint32_t flags = 0;
-    if (options.caseInsensitive) flags |= UREGEX_CASE_INSENSITIVE;
-    if (options.dotMatchesLineSeparators) flags |= UREGEX_DOTALL;
-    if (options.anchorsMatchLines) flags |= UREGEX_MULTILINE;
+    if (options.caseInsensitive)
+        flags |= UREGEX_CASE_INSENSITIVE;
+    if (options.dotMatchesLineSeparators)
+        flags |= UREGEX_DOTALL;
+    if (options.anchorsMatchLines)
+        flags |= UREGEX_MULTILINE;
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError;
     std::unique_ptr<icu::RegexPattern> compiled(
         icu::RegexPattern::compile(unicode(pattern), flags, parseError, status));
-    if (U_FAILURE(status) || !compiled) return std::nullopt;
+    if (U_FAILURE(status) || !compiled)
+        return std::nullopt;
     auto holder = std::make_shared<Compiled>();
     holder->pattern = std::move(compiled);
     return Regex(std::string(pattern), std::move(holder));
@@ -66,7 +70,8 @@ void Regex::enumerateMatches(std::string_view text,
     icu::UnicodeString subject = unicode(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(compiled_->pattern->matcher(subject, status));
-    if (U_FAILURE(status)) return;
+    if (U_FAILURE(status))
+        return;
     bool stop = false;
     while (!stop && matcher->find(status) && U_SUCCESS(status)) {
         visit(matchOf(*matcher), stop);
@@ -98,20 +103,25 @@ bool Regex::matchesWhole(std::string_view text) const {
     icu::UnicodeString subject = unicode(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(compiled_->pattern->matcher(subject, status));
-    if (U_FAILURE(status)) return false;
+    if (U_FAILURE(status))
+        return false;
     bool whole = matcher->matches(status);
     return U_SUCCESS(status) && whole;
 }
 
-bool Regex::search(std::string_view text) const { return firstMatch(text).has_value(); }
+bool Regex::search(std::string_view text) const {
+    return firstMatch(text).has_value();
+}
 
 std::string Regex::replacingMatches(std::string_view text, std::string_view replacement) const {
     icu::UnicodeString subject = unicode(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(compiled_->pattern->matcher(subject, status));
-    if (U_FAILURE(status)) return std::string(text);
+    if (U_FAILURE(status))
+        return std::string(text);
     icu::UnicodeString result = matcher->replaceAll(unicode(replacement), status);
-    if (U_FAILURE(status)) return std::string(text);
+    if (U_FAILURE(status))
+        return std::string(text);
     std::string out;
     result.toUTF8String(out);
     return out;

@@ -21,7 +21,7 @@ struct RegexOptions {
 // Match positions are in UTF-16 units of the searched text. Immutable once made, so
 // one expression may be shared between threads.
 class Regex {
-public:
+  public:
     using Options = RegexOptions;
 
     struct Match {
@@ -57,7 +57,7 @@ public:
     // literal dollar sign.
     std::string replacingMatches(std::string_view text, std::string_view replacement) const;
 
-private:
+  private:
     struct Compiled;
     Regex(std::string pattern, std::shared_ptr<const Compiled> compiled);
     std::string pattern_;

@@ -39,7 +39,8 @@ RunLoop::TimerId RunLoop::schedule(double fireTime, Task task) {
 void RunLoop::cancel(TimerId id) {
     std::lock_guard lock(mutex_);
     auto it = timerTasks_.find(id);
-    if (it == timerTasks_.end()) return;
+    if (it == timerTasks_.end())
+        return;
     timerTasks_.erase(it);
     for (auto t = timers_.begin(); t != timers_.end(); ++t) {
         if (t->id == id) {
@@ -70,7 +71,8 @@ bool RunLoop::step() {
             return false;
         }
     }
-    if (task) task();
+    if (task)
+        task();
     return true;
 }
 
@@ -81,14 +83,16 @@ void RunLoop::runPending() {
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
     using steady = std::chrono::steady_clock;
-    const auto deadline =
-        steady::now() + std::chrono::duration_cast<steady::duration>(
-                            std::chrono::duration<double>(timeoutSeconds));
+    const auto deadline = steady::now() + std::chrono::duration_cast<steady::duration>(
+                                              std::chrono::duration<double>(timeoutSeconds));
     for (;;) {
-        if (done && done()) return true;
-        if (step()) continue;
+        if (done && done())
+            return true;
+        if (step())
+            continue;
         std::unique_lock lock(mutex_);
-        if (!tasks_.empty()) continue;
+        if (!tasks_.empty())
+            continue;
         // Wakes at least every few milliseconds: `done` may be made true by another
         // thread without posting anything.
         auto wakeAt = std::min(deadline, steady::now() + std::chrono::milliseconds(5));
@@ -99,7 +103,8 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds)
                 double wait = std::max(0.0, next - clock.now());
                 auto timerAt = steady::now() + std::chrono::duration_cast<steady::duration>(
                                                    std::chrono::duration<double>(wait));
-                if (timerAt < wakeAt) wakeAt = timerAt;
+                if (timerAt < wakeAt)
+                    wakeAt = timerAt;
             }
         }
         if (steady::now() >= deadline) {
@@ -125,8 +130,10 @@ void RunLoop::advance(double seconds) {
             std::lock_guard lock(mutex_);
             next = nextFireTime();
         }
-        if (next > target) break;
-        if (next > manual.now()) manual.set(next);
+        if (next > target)
+            break;
+        if (next > manual.now())
+            manual.set(next);
         runPending();
     }
     manual.set(target);
@@ -139,12 +146,15 @@ void RunLoop::run() {
         stopped_ = false;
     }
     for (;;) {
-        runUntil([this] {
-            std::lock_guard lock(mutex_);
-            return stopped_;
-        }, 3600.0);
+        runUntil(
+            [this] {
+                std::lock_guard lock(mutex_);
+                return stopped_;
+            },
+            3600.0);
         std::lock_guard lock(mutex_);
-        if (stopped_) return;
+        if (stopped_)
+            return;
     }
 }
 

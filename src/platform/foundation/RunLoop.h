@@ -14,7 +14,7 @@ namespace foundation {
 // The main thread's run loop: tasks posted from any thread run in order on the loop's
 // thread; timers fire when the clock passes their fire time.
 class RunLoop {
-public:
+  public:
     using Task = std::function<void()>;
     using TimerId = std::uint64_t;
 
@@ -47,7 +47,7 @@ public:
     std::size_t pendingTimerCount() const;
     std::size_t pendingTaskCount() const;
 
-private:
+  private:
     RunLoop();
     bool step();
     double nextFireTime() const;  // +inf when there is none; lock held

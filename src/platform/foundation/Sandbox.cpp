@@ -16,15 +16,16 @@ std::optional<Sandbox::Path>& chosen() {
 }
 void createDirectories(const Sandbox::Path& home) {
     std::error_code ec;
-    for (const char* sub : {"Library/Caches", "Library/Application Support",
-                            "Library/Preferences", "Documents", "tmp"}) {
+    for (const char* sub : {"Library/Caches", "Library/Application Support", "Library/Preferences",
+                            "Documents", "tmp"}) {
         std::filesystem::create_directories(home / sub, ec);
     }
 }
 }  // namespace
 
 Sandbox::Path Sandbox::defaultHome() {
-    if (const char* env = std::getenv("LIRVANE_HOME"); env && *env) return env;
+    if (const char* env = std::getenv("LIRVANE_HOME"); env && *env)
+        return env;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         return Path(xdg) / "lirvane";
     }
@@ -47,11 +48,23 @@ void Sandbox::setHome(const Path& home) {
     createDirectories(home);
 }
 
-Sandbox::Path Sandbox::library() { return home() / "Library"; }
-Sandbox::Path Sandbox::caches() { return home() / "Library/Caches"; }
-Sandbox::Path Sandbox::applicationSupport() { return home() / "Library/Application Support"; }
-Sandbox::Path Sandbox::preferences() { return home() / "Library/Preferences"; }
-Sandbox::Path Sandbox::documents() { return home() / "Documents"; }
-Sandbox::Path Sandbox::tmp() { return home() / "tmp"; }
+Sandbox::Path Sandbox::library() {
+    return home() / "Library";
+}
+Sandbox::Path Sandbox::caches() {
+    return home() / "Library/Caches";
+}
+Sandbox::Path Sandbox::applicationSupport() {
+    return home() / "Library/Application Support";
+}
+Sandbox::Path Sandbox::preferences() {
+    return home() / "Library/Preferences";
+}
+Sandbox::Path Sandbox::documents() {
+    return home() / "Documents";
+}
+Sandbox::Path Sandbox::tmp() {
+    return home() / "tmp";
+}
 
 }  // namespace foundation

@@ -8,7 +8,7 @@ namespace foundation {
 // Its home is, in order: the one set with setHome (the --home option), $LIRVANE_HOME,
 // $XDG_DATA_HOME/lirvane, ~/.local/share/lirvane.
 class Sandbox {
-public:
+  public:
     using Path = std::filesystem::path;
 
     static Path home();

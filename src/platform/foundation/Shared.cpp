@@ -25,7 +25,8 @@ void resetSharedInstances() {
         std::lock_guard lock(registryMutex());
         resets = registry();
     }
-    for (auto it = resets.rbegin(); it != resets.rend(); ++it) (*it)();
+    for (auto it = resets.rbegin(); it != resets.rend(); ++it)
+        (*it)();
 }
 
 }  // namespace foundation

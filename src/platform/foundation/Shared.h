@@ -14,7 +14,7 @@ void registerSharedReset(std::function<void()> reset);
 // a private constructor befriends Shared<T>.
 template <class T>
 class Shared {
-public:
+  public:
     static T& instance() { return *pointer(); }
 
     static std::shared_ptr<T> pointer() {
@@ -44,7 +44,7 @@ public:
         // `old` is released outside the lock: its destructor may use other instances.
     }
 
-private:
+  private:
     static std::recursive_mutex& mutex() {
         static std::recursive_mutex m;
         return m;

@@ -21,7 +21,8 @@ std::string trimmedBy(std::string_view text, Predicate drop) {
         int32_t next = start;
         UChar32 c = 0;
         U8_NEXT(bytes, next, size, c);
-        if (c < 0 || !drop(c)) break;
+        if (c < 0 || !drop(c))
+            break;
         start = next;
     }
     int32_t end = size;
@@ -29,15 +30,17 @@ std::string trimmedBy(std::string_view text, Predicate drop) {
         int32_t previous = end;
         UChar32 c = 0;
         U8_PREV(bytes, 0, previous, c);
-        if (c < 0 || !drop(c)) break;
+        if (c < 0 || !drop(c))
+            break;
         end = previous;
     }
-    return std::string(text.substr(static_cast<std::size_t>(start),
-                                   static_cast<std::size_t>(end - start)));
+    return std::string(
+        text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
 }
 
 icu::UnicodeString unicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    return icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
 std::string utf8(const icu::UnicodeString& text) {
@@ -53,14 +56,21 @@ std::string trimmed(std::string_view text) {
 }
 
 std::string trimmedSpacesAndTabs(std::string_view text) {
-    return trimmedBy(text, [](UChar32 c) { return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR; });
+    return trimmedBy(text,
+                     [](UChar32 c) { return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR; });
 }
 
-bool isBlank(const std::optional<std::string>& text) { return !text || isBlank(*text); }
+bool isBlank(const std::optional<std::string>& text) {
+    return !text || isBlank(*text);
+}
 
-bool isBlank(std::string_view text) { return trimmed(text).empty(); }
+bool isBlank(std::string_view text) {
+    return trimmed(text).empty();
+}
 
-bool isBlank(const std::string& text) { return trimmed(text).empty(); }
+bool isBlank(const std::string& text) {
+    return trimmed(text).empty();
+}
 
 bool hasPrefix(std::string_view text, std::string_view prefix) {
     return !prefix.empty() && text.substr(0, prefix.size()) == prefix;
@@ -85,7 +95,8 @@ bool containsCaseInsensitive(std::string_view text, std::string_view needle) {
 
 std::string replacingAll(std::string_view text, std::string_view target,
                          std::string_view replacement, bool caseInsensitive) {
-    if (target.empty()) return std::string(text);
+    if (target.empty())
+        return std::string(text);
     if (!caseInsensitive) {
         std::string out;
         std::size_t from = 0;
@@ -100,9 +111,10 @@ std::string replacingAll(std::string_view text, std::string_view target,
     std::u16string out;
     std::size_t from = 0;
     for (;;) {
-        Range found = utf16::rangeOf(text, target, {.caseInsensitive = true},
-                                     {from, units.size() - from});
-        if (!found.found()) break;
+        Range found =
+            utf16::rangeOf(text, target, {.caseInsensitive = true}, {from, units.size() - from});
+        if (!found.found())
+            break;
         out.append(units, from, found.location - from).append(with);
         from = found.end();
     }
@@ -119,12 +131,17 @@ bool equalsCaseInsensitive(std::string_view a, std::string_view b) {
     return compareCaseInsensitive(a, b) == 0;
 }
 
-std::string lowercased(std::string_view text) { return utf8(unicode(text).toLower(icu::Locale::getRoot())); }
+std::string lowercased(std::string_view text) {
+    return utf8(unicode(text).toLower(icu::Locale::getRoot()));
+}
 
-std::string uppercased(std::string_view text) { return utf8(unicode(text).toUpper(icu::Locale::getRoot())); }
+std::string uppercased(std::string_view text) {
+    return utf8(unicode(text).toUpper(icu::Locale::getRoot()));
+}
 
 std::vector<std::string> split(std::string_view text, std::string_view separator) {
-    if (separator.empty()) return {std::string(text)};
+    if (separator.empty())
+        return {std::string(text)};
     std::vector<std::string> pieces;
     std::size_t from = 0;
     for (std::size_t at; (at = text.find(separator, from)) != std::string_view::npos;
@@ -138,7 +155,8 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
 std::string join(const std::vector<std::string>& pieces, std::string_view separator) {
     std::string out;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i) out.append(separator);
+        if (i)
+            out.append(separator);
         out.append(pieces[i]);
     }
     return out;
@@ -152,14 +170,17 @@ std::string decimalDigits(std::string_view text) {
         int32_t start = i;
         UChar32 c = 0;
         U8_NEXT(bytes, i, size, c);
-        if (c >= 0 && u_isdigit(c)) out.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+        if (c >= 0 && u_isdigit(c))
+            out.append(
+                text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
     }
     return out;
 }
 
 bool isLosslessAscii(std::string_view text) {
     for (unsigned char c : text) {
-        if (c >= 0x80) return false;
+        if (c >= 0x80)
+            return false;
     }
     return true;
 }
@@ -170,7 +191,8 @@ bool isValidUtf8(std::string_view text) {
     for (int32_t i = 0; i < size;) {
         UChar32 c = 0;
         U8_NEXT(bytes, i, size, c);
-        if (c < 0) return false;
+        if (c < 0)
+            return false;
     }
     return true;
 }

@@ -15,7 +15,9 @@ std::string trimmedSpacesAndTabs(std::string_view text);
 bool isBlank(const std::optional<std::string>& text);
 bool isBlank(std::string_view text);
 bool isBlank(const std::string& text);
-inline bool isBlank(const char* text) { return !text || isBlank(std::string_view(text)); }
+inline bool isBlank(const char* text) {
+    return !text || isBlank(std::string_view(text));
+}
 
 bool hasPrefix(std::string_view text, std::string_view prefix);
 bool hasSuffix(std::string_view text, std::string_view suffix);

@@ -20,7 +20,8 @@ std::unique_ptr<icu::TimeZone> icuZone(const std::string& identifier) {
 }
 
 bool isKnown(const std::string& identifier) {
-    if (identifier.empty()) return false;
+    if (identifier.empty())
+        return false;
     auto zone = icuZone(identifier);
     return *zone != icu::TimeZone::getUnknown();
 }
@@ -38,9 +39,13 @@ std::string hostZone() {
 
 }  // namespace
 
-TimeZone TimeZone::gmt() { return TimeZone("GMT"); }
+TimeZone TimeZone::gmt() {
+    return TimeZone("GMT");
+}
 
-TimeZone TimeZone::utc() { return TimeZone("UTC"); }
+TimeZone TimeZone::utc() {
+    return TimeZone("UTC");
+}
 
 TimeZone TimeZone::system() {
     if (auto setting = Config::shared().optionalString("timeZone"); setting && isKnown(*setting)) {
@@ -48,16 +53,20 @@ TimeZone TimeZone::system() {
     }
     if (const char* tz = std::getenv("TZ"); tz && *tz) {
         std::string id(tz[0] == ':' ? tz + 1 : tz);
-        if (isKnown(id)) return TimeZone(id);
+        if (isKnown(id))
+            return TimeZone(id);
     }
     static const std::string host = hostZone();
     return TimeZone(host);
 }
 
-TimeZone TimeZone::current() { return system(); }
+TimeZone TimeZone::current() {
+    return system();
+}
 
 std::optional<TimeZone> TimeZone::named(const std::string& identifier) {
-    if (!isKnown(identifier)) return std::nullopt;
+    if (!isKnown(identifier))
+        return std::nullopt;
     return TimeZone(identifier);
 }
 
@@ -75,10 +84,13 @@ int TimeZone::secondsFromGMT(double date) const {
     int32_t dst = 0;
     UErrorCode status = U_ZERO_ERROR;
     zone->getOffset(date * 1000.0, false, raw, dst, status);
-    if (U_FAILURE(status)) return 0;
+    if (U_FAILURE(status))
+        return 0;
     return (raw + dst) / 1000;
 }
 
-int TimeZone::secondsFromGMT() const { return secondsFromGMT(Clock::current().now()); }
+int TimeZone::secondsFromGMT() const {
+    return secondsFromGMT(Clock::current().now());
+}
 
 }  // namespace foundation

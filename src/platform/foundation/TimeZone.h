@@ -9,7 +9,7 @@ namespace foundation {
 // from the setting "timeZone", else $TZ, else the host's zone; "current" is the same
 // zone (the application never changes it at run time).
 class TimeZone {
-public:
+  public:
     static TimeZone gmt();
     static TimeZone utc();
     static TimeZone system();
@@ -28,7 +28,7 @@ public:
 
     bool operator==(const TimeZone&) const = default;
 
-private:
+  private:
     explicit TimeZone(std::string identifier) : identifier_(std::move(identifier)) {}
     std::string identifier_;
 };

@@ -21,7 +21,8 @@ void Timer::scheduleAt(double when) {
     // The scheduled task holds the timer: the run loop retains it while it is scheduled.
     scheduled_ = RunLoop::main().schedule(when, [self = shared_from_this()] {
         self->scheduled_ = 0;
-        if (!self->valid_) return;
+        if (!self->valid_)
+            return;
         const double firedAt = self->fireDate_;
         if (self->repeats_) {
             // A repeating timer keeps its cadence; a zero interval would spin, so it
@@ -34,12 +35,14 @@ void Timer::scheduleAt(double when) {
             auto block = self->block_;  // the block may invalidate and release the timer
             block(*self);
         }
-        if (!self->valid_) self->block_ = nullptr;
+        if (!self->valid_)
+            self->block_ = nullptr;
     });
 }
 
 void Timer::invalidate() {
-    if (!valid_) return;
+    if (!valid_)
+        return;
     valid_ = false;
     if (scheduled_) {
         RunLoop::main().cancel(scheduled_);
@@ -49,11 +52,14 @@ void Timer::invalidate() {
 }
 
 void Timer::fire() {
-    if (!valid_) return;
+    if (!valid_)
+        return;
     auto self = shared_from_this();
     auto block = block_;
-    if (!repeats_) invalidate();
-    if (block) block(*self);
+    if (!repeats_)
+        invalidate();
+    if (block)
+        block(*self);
 }
 
 }  // namespace foundation

@@ -9,18 +9,23 @@ namespace foundation {
 
 namespace {
 
-bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+bool isHex(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 bool isURLCharacter(char c) {
     auto u = static_cast<unsigned char>(c);
-    if (std::isalnum(u)) return true;
+    if (std::isalnum(u))
+        return true;
     return std::string_view("-._~!$&'()*+,;=:@/?#[]%").find(c) != std::string_view::npos;
 }
 
 bool validScheme(std::string_view scheme) {
-    if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0]))) return false;
+    if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0])))
+        return false;
     for (char c : scheme) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return false;
     }
     return true;
 }
@@ -31,9 +36,11 @@ std::string decodedOrRaw(std::string_view text) {
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
             return false;
         }
     }
@@ -42,11 +49,16 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 std::optional<std::string> base64Decoded(std::string_view text) {
     auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+' || c == '-') return 62;
-        if (c == '/' || c == '_') return 63;
+        if (c >= 'A' && c <= 'Z')
+            return c - 'A';
+        if (c >= 'a' && c <= 'z')
+            return c - 'a' + 26;
+        if (c >= '0' && c <= '9')
+            return c - '0' + 52;
+        if (c == '+' || c == '-')
+            return 62;
+        if (c == '/' || c == '_')
+            return 63;
         return -1;
     };
     std::string out;
@@ -58,9 +70,11 @@ std::optional<std::string> base64Decoded(std::string_view text) {
             ++padding;
             continue;
         }
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+            continue;
         int v = value(c);
-        if (v < 0 || padding > 0) return std::nullopt;
+        if (v < 0 || padding > 0)
+            return std::nullopt;
         bits = (bits << 6) | static_cast<uint32_t>(v);
         if (++count == 4) {
             out.push_back(static_cast<char>(bits >> 16));
@@ -70,8 +84,10 @@ std::optional<std::string> base64Decoded(std::string_view text) {
             count = 0;
         }
     }
-    if (count == 1 || padding > 2) return std::nullopt;
-    if (count == 2) out.push_back(static_cast<char>(bits >> 4));
+    if (count == 1 || padding > 2)
+        return std::nullopt;
+    if (count == 2)
+        out.push_back(static_cast<char>(bits >> 4));
     if (count == 3) {
         out.push_back(static_cast<char>(bits >> 10));
         out.push_back(static_cast<char>(bits >> 2));
@@ -82,10 +98,13 @@ std::optional<std::string> base64Decoded(std::string_view text) {
 }  // namespace
 
 std::optional<URL> URL::parse(std::string_view text) {
-    if (text.empty()) return std::nullopt;
+    if (text.empty())
+        return std::nullopt;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!isURLCharacter(text[i])) return std::nullopt;
-        if (text[i] == '%' && (i + 2 >= text.size() || !isHex(text[i + 1]) || !isHex(text[i + 2]))) {
+        if (!isURLCharacter(text[i]))
+            return std::nullopt;
+        if (text[i] == '%' &&
+            (i + 2 >= text.size() || !isHex(text[i + 1]) || !isHex(text[i + 2]))) {
             return std::nullopt;
         }
     }
@@ -96,7 +115,8 @@ std::optional<URL> URL::parse(std::string_view text) {
     if (auto hash = rest.find('#'); hash != std::string_view::npos) {
         url.fragment_ = std::string(rest.substr(hash + 1));
         rest = rest.substr(0, hash);
-        if (url.fragment_->find('#') != std::string::npos) return std::nullopt;
+        if (url.fragment_->find('#') != std::string::npos)
+            return std::nullopt;
     }
     if (auto question = rest.find('?'); question != std::string_view::npos) {
         url.query_ = std::string(rest.substr(question + 1));
@@ -105,7 +125,8 @@ std::optional<URL> URL::parse(std::string_view text) {
     if (auto colon = rest.find(':'); colon != std::string_view::npos) {
         std::string_view scheme = rest.substr(0, colon);
         if (scheme.find('/') == std::string_view::npos) {
-            if (!validScheme(scheme)) return std::nullopt;
+            if (!validScheme(scheme))
+                return std::nullopt;
             url.scheme_ = std::string(scheme);
             rest = rest.substr(colon + 1);
         }
@@ -131,11 +152,13 @@ std::optional<URL> URL::parse(std::string_view text) {
         bool hasPort = false;
         if (!authority.empty() && authority.front() == '[') {
             auto close = authority.find(']');
-            if (close == std::string_view::npos) return std::nullopt;
+            if (close == std::string_view::npos)
+                return std::nullopt;
             host = authority.substr(0, close + 1);
             std::string_view after = authority.substr(close + 1);
             if (!after.empty()) {
-                if (after.front() != ':') return std::nullopt;
+                if (after.front() != ':')
+                    return std::nullopt;
                 port = after.substr(1);
                 hasPort = true;
             }
@@ -144,17 +167,21 @@ std::optional<URL> URL::parse(std::string_view text) {
             port = authority.substr(colon + 1);
             hasPort = true;
         }
-        if (host.find_first_of("[]") != std::string_view::npos && host.front() != '[') return std::nullopt;
+        if (host.find_first_of("[]") != std::string_view::npos && host.front() != '[')
+            return std::nullopt;
         if (hasPort) {
-            if (port.size() > 5) return std::nullopt;
+            if (port.size() > 5)
+                return std::nullopt;
             for (char c : port) {
-                if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+                if (!std::isdigit(static_cast<unsigned char>(c)))
+                    return std::nullopt;
             }
             url.port_ = std::string(port);
         }
         url.host_ = std::string(host);
     }
-    if (rest.find_first_of("[]") != std::string_view::npos) return std::nullopt;
+    if (rest.find_first_of("[]") != std::string_view::npos)
+        return std::nullopt;
     url.path_ = std::string(rest);
     return url;
 }
@@ -171,59 +198,73 @@ URL URL::fileURL(std::string_view path) {
 
 void URL::rebuild() {
     std::string text;
-    if (!scheme_.empty()) text += scheme_ + ":";
+    if (!scheme_.empty())
+        text += scheme_ + ":";
     if (hasAuthority_) {
         text += "//";
         if (user_) {
             text += *user_;
-            if (password_) text += ":" + *password_;
+            if (password_)
+                text += ":" + *password_;
             text += "@";
         }
         text += host_;
-        if (port_) text += ":" + *port_;
+        if (port_)
+            text += ":" + *port_;
     }
     text += path_;
-    if (query_) text += "?" + *query_;
-    if (fragment_) text += "#" + *fragment_;
+    if (query_)
+        text += "?" + *query_;
+    if (fragment_)
+        text += "#" + *fragment_;
     text_ = std::move(text);
 }
 
 std::string URL::host() const {
     std::string_view host = host_;
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
     return decodedOrRaw(host);
 }
 
 std::optional<int> URL::port() const {
-    if (!port_ || port_->empty()) return std::nullopt;
+    if (!port_ || port_->empty())
+        return std::nullopt;
     return std::stoi(*port_);
 }
 
 std::optional<std::string> URL::user() const {
-    if (!user_) return std::nullopt;
+    if (!user_)
+        return std::nullopt;
     return decodedOrRaw(*user_);
 }
 
 std::optional<std::string> URL::password() const {
-    if (!password_) return std::nullopt;
+    if (!password_)
+        return std::nullopt;
     return decodedOrRaw(*password_);
 }
 
 std::string URL::path() const {
     std::string path = decodedOrRaw(path_);
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     return path;
 }
 
 std::vector<std::string> URL::pathComponents() const {
     std::vector<std::string> components;
-    if (path_.empty()) return components;
-    if (path_.front() == '/') components.emplace_back("/");
+    if (path_.empty())
+        return components;
+    if (path_.front() == '/')
+        components.emplace_back("/");
     std::size_t from = 0;
     while (from <= path_.size()) {
         std::size_t slash = path_.find('/', from);
-        if (slash == std::string::npos) slash = path_.size();
-        if (slash > from) components.push_back(decodedOrRaw(std::string_view(path_).substr(from, slash - from)));
+        if (slash == std::string::npos)
+            slash = path_.size();
+        if (slash > from)
+            components.push_back(decodedOrRaw(std::string_view(path_).substr(from, slash - from)));
         from = slash + 1;
     }
     return components;
@@ -236,18 +277,21 @@ std::string URL::lastPathComponent() const {
 
 std::vector<URL::QueryItem> URL::queryItems() const {
     std::vector<QueryItem> items;
-    if (!query_ || query_->empty()) return items;
+    if (!query_ || query_->empty())
+        return items;
     std::string_view query = *query_;
     std::size_t from = 0;
     while (from <= query.size()) {
         std::size_t amp = query.find('&', from);
-        if (amp == std::string_view::npos) amp = query.size();
+        if (amp == std::string_view::npos)
+            amp = query.size();
         std::string_view piece = query.substr(from, amp - from);
         if (!piece.empty()) {
             std::size_t eq = piece.find('=');
             QueryItem item;
             item.name = decodedOrRaw(piece.substr(0, eq));
-            if (eq != std::string_view::npos) item.value = decodedOrRaw(piece.substr(eq + 1));
+            if (eq != std::string_view::npos)
+                item.value = decodedOrRaw(piece.substr(eq + 1));
             items.push_back(std::move(item));
         }
         from = amp + 1;
@@ -255,24 +299,31 @@ std::vector<URL::QueryItem> URL::queryItems() const {
     return items;
 }
 
-bool URL::isFileURL() const { return equalsIgnoringCase(scheme_, "file"); }
+bool URL::isFileURL() const {
+    return equalsIgnoringCase(scheme_, "file");
+}
 
 std::optional<std::string> URL::dataContent() const {
-    if (!equalsIgnoringCase(scheme_, "data")) return std::nullopt;
+    if (!equalsIgnoringCase(scheme_, "data"))
+        return std::nullopt;
     // Everything after "data:" is the content, a query or fragment sign included.
     std::string_view body = std::string_view(text_).substr(scheme_.size() + 1);
     std::size_t comma = body.find(',');
-    if (comma == std::string_view::npos) return std::nullopt;
+    if (comma == std::string_view::npos)
+        return std::nullopt;
     std::string_view header = body.substr(0, comma);
     auto payload = percentEncoding::decodedBytes(body.substr(comma + 1));
-    if (!payload) return std::nullopt;
-    bool base64 = header.size() >= 7 && equalsIgnoringCase(header.substr(header.size() - 7), ";base64");
+    if (!payload)
+        return std::nullopt;
+    bool base64 =
+        header.size() >= 7 && equalsIgnoringCase(header.substr(header.size() - 7), ";base64");
     return base64 ? base64Decoded(*payload) : payload;
 }
 
 URL URL::withRawPath(std::string rawPath) const {
     URL url = *this;
-    if (url.hasAuthority_ && !rawPath.empty() && rawPath.front() != '/') rawPath.insert(0, "/");
+    if (url.hasAuthority_ && !rawPath.empty() && rawPath.front() != '/')
+        rawPath.insert(0, "/");
     url.path_ = std::move(rawPath);
     url.rebuild();
     return url;
@@ -287,9 +338,11 @@ URL URL::withQuery(std::optional<std::string> query) const {
 
 URL URL::appendingPathComponent(std::string_view component) const {
     std::string path = path_;
-    while (!path.empty() && path.back() == '/') path.pop_back();
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
     std::string_view piece = component;
-    while (!piece.empty() && piece.front() == '/') piece.remove_prefix(1);
+    while (!piece.empty() && piece.front() == '/')
+        piece.remove_prefix(1);
     return withRawPath(path + "/" + percentEncoding::encoded(piece, "?#[]%;"));
 }
 

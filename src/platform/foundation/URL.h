@@ -13,7 +13,7 @@ namespace foundation {
 // anything else (spaces, non-ASCII, a bad escape) is refused. The parts are kept as
 // written, so rebuilding gives back the same text.
 class URL {
-public:
+  public:
     struct QueryItem {
         std::string name;
         std::optional<std::string> value;  // nothing for a piece without "="
@@ -62,7 +62,7 @@ public:
 
     bool operator==(const URL& other) const { return text_ == other.text_; }
 
-private:
+  private:
     URL() = default;
     void rebuild();
 

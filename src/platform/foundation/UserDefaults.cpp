@@ -26,43 +26,56 @@ std::filesystem::path standardPath() {
 // zeros, "Y", "y", "T", "t" or a digit 1-9 means YES.
 bool boolFromText(const std::string& text) {
     std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    while (i < text.size() && text[i] == '0') ++i;
-    if (i == text.size()) return false;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    while (i < text.size() && text[i] == '0')
+        ++i;
+    if (i == text.size())
+        return false;
     char c = text[i];
     return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
 }
 
 }  // namespace
 
-UserDefaults& UserDefaults::standard() { return Shared<UserDefaults>::instance(); }
+UserDefaults& UserDefaults::standard() {
+    return Shared<UserDefaults>::instance();
+}
 
-void UserDefaults::resetStandard() { Shared<UserDefaults>::reset(); }
+void UserDefaults::resetStandard() {
+    Shared<UserDefaults>::reset();
+}
 
 UserDefaults::UserDefaults() : UserDefaults(standardPath()) {}
 
 UserDefaults::UserDefaults(std::filesystem::path path) : path_(std::move(path)) {}
 
 void UserDefaults::loadLocked() const {
-    if (loaded_) return;
+    if (loaded_)
+        return;
     loaded_ = true;
     auto bytes = FileManager::contentsAtPath(path_);
-    if (!bytes) return;
-    auto document = json::parse(std::string_view(reinterpret_cast<const char*>(bytes->data()),
-                                                 bytes->size()));
+    if (!bytes)
+        return;
+    auto document =
+        json::parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     // A damaged document is dropped: the store starts empty and the next write replaces it.
-    if (document && document->is_object()) values_ = json::removingNulls(*document);
+    if (document && document->is_object())
+        values_ = json::removingNulls(*document);
 }
 
 const Json* UserDefaults::lookupLocked(const std::string& key) const {
     loadLocked();
-    if (const Json* value = json::get(values_, key)) return value;
+    if (const Json* value = json::get(values_, key))
+        return value;
     return json::get(registered_, key);
 }
 
 void UserDefaults::registerDefaults(const Json& defaults) {
-    if (!defaults.is_object()) return;
+    if (!defaults.is_object())
+        return;
     std::lock_guard lock(mutex_);
     for (auto it = defaults.begin(); it != defaults.end(); ++it) {
         if (it->is_null()) {
@@ -75,31 +88,38 @@ void UserDefaults::registerDefaults(const Json& defaults) {
 
 std::optional<Json> UserDefaults::objectForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    if (const Json* value = lookupLocked(key)) return *value;
+    if (const Json* value = lookupLocked(key))
+        return *value;
     return std::nullopt;
 }
 
 bool UserDefaults::boolForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
     const Json* value = lookupLocked(key);
-    if (!value) return false;
-    if (value->is_boolean()) return value->get<bool>();
-    if (value->is_number()) return value->get<double>() != 0;
-    if (value->is_string()) return boolFromText(value->get_ref<const std::string&>());
+    if (!value)
+        return false;
+    if (value->is_boolean())
+        return value->get<bool>();
+    if (value->is_number())
+        return value->get<double>() != 0;
+    if (value->is_string())
+        return boolFromText(value->get_ref<const std::string&>());
     return false;
 }
 
 std::int64_t UserDefaults::integerForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
     const Json* value = lookupLocked(key);
-    if (!value || !(value->is_number() || value->is_boolean() || value->is_string())) return 0;
+    if (!value || !(value->is_number() || value->is_boolean() || value->is_string()))
+        return 0;
     return json::integerFromValue(value);
 }
 
 double UserDefaults::doubleForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
     const Json* value = lookupLocked(key);
-    if (!value || !(value->is_number() || value->is_boolean() || value->is_string())) return 0;
+    if (!value || !(value->is_number() || value->is_boolean() || value->is_string()))
+        return 0;
     return json::numberFromValue(value).value_or(0);
 }
 
@@ -115,14 +135,16 @@ std::optional<std::string> UserDefaults::stringForKey(const std::string& key) co
 std::optional<Json> UserDefaults::arrayForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
     const Json* value = lookupLocked(key);
-    if (!value || !value->is_array()) return std::nullopt;
+    if (!value || !value->is_array())
+        return std::nullopt;
     return *value;
 }
 
 std::optional<Json> UserDefaults::dictionaryForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
     const Json* value = lookupLocked(key);
-    if (!value || !value->is_object() || plist::isTagged(*value)) return std::nullopt;
+    if (!value || !value->is_object() || plist::isTagged(*value))
+        return std::nullopt;
     return *value;
 }
 
@@ -141,7 +163,8 @@ std::optional<double> UserDefaults::dateForKey(const std::string& key) const {
 void UserDefaults::storeLocked(const std::string& key, Json value) {
     loadLocked();
     if (value.is_null()) {
-        if (!values_.contains(key)) return;
+        if (!values_.contains(key))
+            return;
         values_.erase(key);
     } else {
         values_[key] = json::removingNulls(value);
@@ -154,8 +177,9 @@ void UserDefaults::setObject(const Json& value, const std::string& forKey) {
     storeLocked(forKey, value);
 }
 
-
-void UserDefaults::setBool(bool value, const std::string& forKey) { setObject(Json(value), forKey); }
+void UserDefaults::setBool(bool value, const std::string& forKey) {
+    setObject(Json(value), forKey);
+}
 
 void UserDefaults::setInteger(std::int64_t value, const std::string& forKey) {
     setObject(Json(value), forKey);
@@ -177,7 +201,9 @@ void UserDefaults::setDate(double secondsSince1970, const std::string& forKey) {
     setObject(plist::dateValue(secondsSince1970), forKey);
 }
 
-void UserDefaults::removeObjectForKey(const std::string& key) { setObject(Json(), key); }
+void UserDefaults::removeObjectForKey(const std::string& key) {
+    setObject(Json(), key);
+}
 
 bool UserDefaults::writeLocked(bool durable) {
     if (!FileManager::fileExistsAtPath(path_.parent_path())) {
@@ -187,10 +213,12 @@ bool UserDefaults::writeLocked(bool durable) {
     // anything is in it, and the atomic rewrites keep its mode.
     if (!FileManager::fileExistsAtPath(path_)) {
         int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
     }
     const std::string text = json::pretty(values_);
-    if (durable) return FileManager::writeToFile(text, path_, true);
+    if (durable)
+        return FileManager::writeToFile(text, path_, true);
     return FileManager::writeAtomicallyWithoutSync(
         std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), path_);
 }
@@ -211,6 +239,8 @@ Json UserDefaults::dataValue(std::span<const std::uint8_t> bytes) {
     return plist::dataValue(bytes);
 }
 
-Json UserDefaults::dateValue(double secondsSince1970) { return plist::dateValue(secondsSince1970); }
+Json UserDefaults::dateValue(double secondsSince1970) {
+    return plist::dateValue(secondsSince1970);
+}
 
 }  // namespace foundation

@@ -31,7 +31,7 @@ class Shared;
 // defaults answer for keys that hold no stored value, count as present, live in memory
 // for the process only and are never written.
 class UserDefaults {
-public:
+  public:
     // The shared store of the sandbox in use when it is first called.
     static UserDefaults& standard();
     // Drops the shared store; the next standard() reads its sandbox's document afresh.
@@ -82,7 +82,7 @@ public:
     static Json dataValue(std::span<const std::uint8_t> bytes);
     static Json dateValue(double secondsSince1970);
 
-private:
+  private:
     friend class Shared<UserDefaults>;
     UserDefaults();
 

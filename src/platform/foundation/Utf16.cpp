@@ -12,27 +12,31 @@
 namespace foundation::utf16 {
 
 std::u16string fromUtf8(std::string_view text) {
-    if (text.empty()) return {};
+    if (text.empty())
+        return {};
     std::u16string out(text.size(), u'\0');
     int32_t written = 0;
     UErrorCode status = U_ZERO_ERROR;
     u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
-                         &written, text.data(), static_cast<int32_t>(text.size()), 0xFFFD,
-                         nullptr, &status);
-    if (U_FAILURE(status)) return {};
+                         &written, text.data(), static_cast<int32_t>(text.size()), 0xFFFD, nullptr,
+                         &status);
+    if (U_FAILURE(status))
+        return {};
     out.resize(static_cast<std::size_t>(written));
     return out;
 }
 
 std::string toUtf8(std::u16string_view units) {
-    if (units.empty()) return {};
+    if (units.empty())
+        return {};
     std::string out(units.size() * 3, '\0');
     int32_t written = 0;
     UErrorCode status = U_ZERO_ERROR;
     u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &written,
                        reinterpret_cast<const UChar*>(units.data()),
                        static_cast<int32_t>(units.size()), 0xFFFD, nullptr, &status);
-    if (U_FAILURE(status)) return {};
+    if (U_FAILURE(status))
+        return {};
     out.resize(static_cast<std::size_t>(written));
     return out;
 }
@@ -100,7 +104,8 @@ namespace {
 // the folded text are ranges of the original.
 std::u16string folded(std::u16string units) {
     for (char16_t& u : units) {
-        if (!U16_IS_SURROGATE(u)) u = static_cast<char16_t>(u_foldCase(u, U_FOLD_CASE_DEFAULT));
+        if (!U16_IS_SURROGATE(u))
+            u = static_cast<char16_t>(u_foldCase(u, U_FOLD_CASE_DEFAULT));
     }
     return units;
 }
@@ -118,7 +123,8 @@ Prepared prepare(const std::u16string& text, Range scope, const SearchOptions& o
     if (options.diacriticInsensitive) {
         UErrorCode status = U_ZERO_ERROR;
         nfd = icu::Normalizer2::getNFDInstance(status);
-        if (U_FAILURE(status)) nfd = nullptr;
+        if (U_FAILURE(status))
+            nfd = nullptr;
     }
     const auto* data = reinterpret_cast<const UChar*>(text.data());
     const auto end = static_cast<int32_t>(scope.end());
@@ -130,13 +136,16 @@ Prepared prepare(const std::u16string& text, Range scope, const SearchOptions& o
         icu::UnicodeString pieces(c);
         if (nfd) {
             icu::UnicodeString decomposed;
-            if (nfd->getDecomposition(c, decomposed)) pieces = decomposed;
+            if (nfd->getDecomposition(c, decomposed))
+                pieces = decomposed;
         }
         for (int32_t j = 0; j < pieces.length();) {
             UChar32 p = pieces.char32At(j);
             j += U16_LENGTH(p);
-            if (nfd && u_charType(p) == U_NON_SPACING_MARK) continue;
-            if (options.caseInsensitive) p = u_foldCase(p, U_FOLD_CASE_DEFAULT);
+            if (nfd && u_charType(p) == U_NON_SPACING_MARK)
+                continue;
+            if (options.caseInsensitive)
+                p = u_foldCase(p, U_FOLD_CASE_DEFAULT);
             UChar buffer[2];
             int32_t n = 0;
             U16_APPEND_UNSAFE(buffer, n, p);
@@ -151,16 +160,17 @@ Prepared prepare(const std::u16string& text, Range scope, const SearchOptions& o
 
 }  // namespace
 
-Range rangeOf(std::string_view text, std::string_view needle, SearchOptions options,
-              Range within) {
-    if (needle.empty()) return {};
+Range rangeOf(std::string_view text, std::string_view needle, SearchOptions options, Range within) {
+    if (needle.empty())
+        return {};
     std::u16string hay = fromUtf8(text);
     std::u16string pin = fromUtf8(needle);
     Range scope = clamp(within, hay.size());
     if (options.diacriticInsensitive) {
         Prepared area = prepare(hay, scope, options);
         Prepared key = prepare(pin, {0, pin.size()}, options);
-        if (key.units.empty() || key.units.size() > area.units.size()) return {};
+        if (key.units.empty() || key.units.size() > area.units.size())
+            return {};
         std::u16string_view units(area.units);
         const std::size_t size = key.units.size();
         // A match must cover whole characters of the original text ("가" is not in "각",
@@ -168,49 +178,58 @@ Range rangeOf(std::string_view text, std::string_view needle, SearchOptions opti
         auto whole = [&](std::size_t at) {
             return units.compare(at, size, key.units) == 0 &&
                    (at == 0 || area.origin[at - 1] != area.origin[at]) &&
-                   (at + size == units.size() || area.origin[at + size - 1] != area.origin[at + size]);
+                   (at + size == units.size() ||
+                    area.origin[at + size - 1] != area.origin[at + size]);
         };
         std::size_t at = std::u16string_view::npos;
         if (options.anchored) {
             std::size_t start = options.backwards ? units.size() - size : 0;
-            if (whole(start)) at = start;
+            if (whole(start))
+                at = start;
         } else if (options.backwards) {
             for (std::size_t from = units.size() - size + 1; from-- > 0;) {
-                if ((from = units.rfind(key.units, from)) == std::u16string_view::npos) break;
+                if ((from = units.rfind(key.units, from)) == std::u16string_view::npos)
+                    break;
                 if (whole(from)) {
                     at = from;
                     break;
                 }
             }
         } else {
-            for (std::size_t from = 0; (from = units.find(key.units, from)) != std::u16string_view::npos; ++from) {
+            for (std::size_t from = 0;
+                 (from = units.find(key.units, from)) != std::u16string_view::npos; ++from) {
                 if (whole(from)) {
                     at = from;
                     break;
                 }
             }
         }
-        if (at == std::u16string_view::npos) return {};
+        if (at == std::u16string_view::npos)
+            return {};
         std::size_t first = area.origin[at].location;
         std::size_t last = area.origin[at + key.units.size() - 1].end();
         // Marks that follow the match belong to its last letter.
-        while (last < scope.end() && u_charType(hay[last]) == U_NON_SPACING_MARK) ++last;
+        while (last < scope.end() && u_charType(hay[last]) == U_NON_SPACING_MARK)
+            ++last;
         return {first, last - first};
     }
     if (options.caseInsensitive) {
         hay = folded(std::move(hay));
         pin = folded(std::move(pin));
     }
-    if (pin.size() > scope.length) return {};
+    if (pin.size() > scope.length)
+        return {};
     std::u16string_view area = std::u16string_view(hay).substr(scope.location, scope.length);
     std::size_t at = std::u16string_view::npos;
     if (options.anchored) {
         std::size_t start = options.backwards ? area.size() - pin.size() : 0;
-        if (area.compare(start, pin.size(), pin) == 0) at = start;
+        if (area.compare(start, pin.size(), pin) == 0)
+            at = start;
     } else {
         at = options.backwards ? area.rfind(pin) : area.find(pin);
     }
-    if (at == std::u16string_view::npos) return {};
+    if (at == std::u16string_view::npos)
+        return {};
     return {scope.location + at, pin.size()};
 }
 

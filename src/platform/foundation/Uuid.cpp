@@ -17,7 +17,8 @@ std::string uuidString() {
         std::lock_guard lock(mutex);
         for (std::size_t i = 0; i < bytes.size(); i += 4) {
             uint32_t word = device();
-            for (std::size_t j = 0; j < 4; ++j) bytes[i + j] = static_cast<uint8_t>(word >> (8 * j));
+            for (std::size_t j = 0; j < 4; ++j)
+                bytes[i + j] = static_cast<uint8_t>(word >> (8 * j));
         }
     }
     bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4

@@ -10,9 +10,10 @@ namespace foundation {
 // over snapshot(), so that members may add or remove themselves while being told.
 template <class T>
 class WeakSet {
-public:
+  public:
     void add(const std::shared_ptr<T>& object) {
-        if (!object || contains(object.get())) return;
+        if (!object || contains(object.get()))
+            return;
         prune();
         entries_.push_back(object);
     }
@@ -35,14 +36,15 @@ public:
         std::vector<std::shared_ptr<T>> live;
         live.reserve(entries_.size());
         for (const auto& w : entries_) {
-            if (auto p = w.lock()) live.push_back(std::move(p));
+            if (auto p = w.lock())
+                live.push_back(std::move(p));
         }
         return live;
     }
     std::size_t count() const { return snapshot().size(); }
     void clear() { entries_.clear(); }
 
-private:
+  private:
     void prune() {
         entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                       [](const std::weak_ptr<T>& w) { return w.expired(); }),

@@ -4,17 +4,17 @@
 
 // colour = mix(B.rgb, O.rgb, O.a × mix), alpha = B.a (B input 0, O input 1).
 class GPUImageAlphaBlendFilter : public GPUImageTwoInputFilter {
-public:
+  public:
     GPUImageAlphaBlendFilter();
 
     float mix() const { return mix_; }
     void setMix(float newValue);
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 
-private:
+  private:
     float mix_ = 0.5f;
     int mixUniform_;
 };

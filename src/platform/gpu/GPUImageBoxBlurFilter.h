@@ -5,17 +5,17 @@
 // A separable 5-sample mean (0.2 each) at 0, ±1.5 and ±3.5 texels × `blurSize`, horizontal
 // then vertical; the half-texel offsets read two texels at once through bilinear sampling.
 class GPUImageBoxBlurFilter : public GPUImageTwoPassFilter {
-public:
+  public:
     GPUImageBoxBlurFilter();
 
     float blurSize() const { return blurSize_; }
     void setBlurSize(float newValue);
 
-protected:
+  protected:
     void renderPass(int pass, const gpu::Texture& input, gpu::Texture& output,
                     bool vertical) override;
 
-private:
+  private:
     float blurSize_ = 1.0f;
     int blurSizeUniform_;
 };

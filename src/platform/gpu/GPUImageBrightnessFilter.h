@@ -4,17 +4,17 @@
 
 // Adds `brightness` to each colour channel; alpha is kept.
 class GPUImageBrightnessFilter : public GPUImageFilter {
-public:
+  public:
     GPUImageBrightnessFilter();
 
     float brightness() const { return brightness_; }
     void setBrightness(float newBrightness);
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 
-private:
+  private:
     float brightness_ = 0.0f;
     int brightnessUniform_;
 };

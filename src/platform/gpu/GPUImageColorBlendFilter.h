@@ -4,10 +4,10 @@
 
 // B is input 0, O input 1. B.rgb·(1 − O.a) + setlum(O.rgb, lum(B.rgb))·O.a; alpha B.a.
 class GPUImageColorBlendFilter : public GPUImageTwoInputFilter {
-public:
+  public:
     GPUImageColorBlendFilter();
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 };

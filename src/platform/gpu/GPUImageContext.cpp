@@ -8,7 +8,9 @@ foundation::SerialQueue& GPUImageContext::sharedContextQueue() {
     return *queue;
 }
 
-bool GPUImageContext::isProcessingQueueCurrent() { return sharedContextQueue().isCurrent(); }
+bool GPUImageContext::isProcessingQueueCurrent() {
+    return sharedContextQueue().isCurrent();
+}
 
 void GPUImageContext::runSynchronouslyOnVideoProcessingQueue(const std::function<void()>& block) {
     sharedContextQueue().sync(block);
@@ -25,5 +27,6 @@ void GPUImageContext::runAsynchronouslyOnVideoProcessingQueue(std::function<void
 
 void GPUImageContext::waitForProcessingQueue() {
     auto& queue = sharedContextQueue();
-    if (!queue.isCurrent()) queue.drain();
+    if (!queue.isCurrent())
+        queue.drain();
 }

@@ -10,7 +10,7 @@ class SerialQueue;
 // The one serial processing queue on which all pipeline work runs. Work submitted from the
 // queue itself runs at once (a group built while rendering may read back a sub-chain).
 class GPUImageContext {
-public:
+  public:
     static foundation::SerialQueue& sharedContextQueue();
     static bool isProcessingQueueCurrent();
     static void runSynchronouslyOnVideoProcessingQueue(const std::function<void()>& block);

@@ -4,14 +4,17 @@
 
 #include "platform/gpu/Kernel.h"
 
-GPUImageContrastFilter::GPUImageContrastFilter() : contrastUniform_(uniformIndex("contrast")) { setContrast(1.0f); }
+GPUImageContrastFilter::GPUImageContrastFilter() : contrastUniform_(uniformIndex("contrast")) {
+    setContrast(1.0f);
+}
 
 void GPUImageContrastFilter::setContrast(float newContrast) {
     contrast_ = newContrast;
     setFloat(newContrast, contrastUniform_);
 }
 
-void GPUImageContrastFilter::renderToTexture(const std::vector<const gpu::Texture*>& inputs, gpu::Texture& output) {
+void GPUImageContrastFilter::renderToTexture(const std::vector<const gpu::Texture*>& inputs,
+                                             gpu::Texture& output) {
     const float v = uniformFloat(contrastUniform_);
     // Each channel depends on itself only: evaluated once per level.
     auto tables = gpu::kernel::makeTables([v](int, float c) { return (c - 0.5f) * v + 0.5f; });

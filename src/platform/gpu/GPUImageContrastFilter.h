@@ -4,17 +4,17 @@
 
 // (colour - 0.5) × `contrast` + 0.5; alpha is kept.
 class GPUImageContrastFilter : public GPUImageFilter {
-public:
+  public:
     GPUImageContrastFilter();
 
     float contrast() const { return contrast_; }
     void setContrast(float newContrast);
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 
-private:
+  private:
     float contrast_ = 1.0f;
     int contrastUniform_;
 };

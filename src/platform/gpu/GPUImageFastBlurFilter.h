@@ -9,7 +9,7 @@
 // one bilinear sample at its weighted mean position, 1.3846153846 and 3.2307692308 texels
 // × `blurSize`.
 class GPUImageFastBlurFilter : public GPUImageFilter {
-public:
+  public:
     GPUImageFastBlurFilter();
 
     float blurSize() const { return blurSize_; }
@@ -17,11 +17,11 @@ public:
     unsigned blurPasses() const { return blurPasses_; }
     void setBlurPasses(unsigned newValue);
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 
-private:
+  private:
     float blurSize_ = 1.0f;
     unsigned blurPasses_ = 1;
     int blurSizeUniform_;

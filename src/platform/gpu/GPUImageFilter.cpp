@@ -27,25 +27,30 @@ GPUImageFilter::~GPUImageFilter() = default;
 
 int GPUImageFilter::nextAvailableTextureIndex() {
     for (std::size_t i = 0; i < slots_.size(); ++i) {
-        if (!slots_[i].claimed) return static_cast<int>(i);
+        if (!slots_[i].claimed)
+            return static_cast<int>(i);
     }
     return 0;
 }
 
 void GPUImageFilter::setInputFramebuffer(std::shared_ptr<gpu::Texture> newInputFramebuffer,
                                          int atIndex) {
-    if (atIndex < 0 || atIndex >= numberOfInputs()) return;
+    if (atIndex < 0 || atIndex >= numberOfInputs())
+        return;
     auto& slot = slots_[static_cast<std::size_t>(atIndex)];
     slot.claimed = true;
-    if (newInputFramebuffer) slot.texture = std::move(newInputFramebuffer);
+    if (newInputFramebuffer)
+        slot.texture = std::move(newInputFramebuffer);
 }
 
 void GPUImageFilter::setInputSize(gpu::Size newSize, int atIndex) {
-    if (atIndex == 0) inputTextureSize_ = newSize;
+    if (atIndex == 0)
+        inputTextureSize_ = newSize;
 }
 
 void GPUImageFilter::setInputRotation(GPUImageRotationMode newInputRotation, int atIndex) {
-    if (atIndex < 0 || atIndex >= numberOfInputs()) return;
+    if (atIndex < 0 || atIndex >= numberOfInputs())
+        return;
     GPUImageContext::runSynchronouslyOnVideoProcessingQueue(
         [&] { slots_[static_cast<std::size_t>(atIndex)].rotation = newInputRotation; });
 }
@@ -55,18 +60,22 @@ GPUImageRotationMode GPUImageFilter::inputRotation(int index) const {
 }
 
 void GPUImageFilter::newFrameReadyAtTime(double frameTime, int atIndex) {
-    if (atIndex < 0 || atIndex >= numberOfInputs()) return;
+    if (atIndex < 0 || atIndex >= numberOfInputs())
+        return;
     auto& slot = slots_[static_cast<std::size_t>(atIndex)];
-    if (!slot.texture) return;
+    if (!slot.texture)
+        return;
     slot.received = true;
     // A still frame stays on its input: later frames on the other inputs pair with it.
     slot.still = std::isinf(frameTime);
     for (const auto& s : slots_) {
-        if (!s.received) return;
+        if (!s.received)
+            return;
     }
     render(frameTime);
     for (auto& s : slots_) {
-        if (!s.still) s.received = false;
+        if (!s.still)
+            s.received = false;
     }
     notifyTargets(outputFramebuffer_, frameTime);
 }
@@ -74,16 +83,18 @@ void GPUImageFilter::newFrameReadyAtTime(double frameTime, int atIndex) {
 void GPUImageFilter::render(double) {
     std::vector<std::shared_ptr<gpu::Texture>> prepared;
     prepared.reserve(slots_.size());
-    for (const auto& s : slots_) prepared.push_back(gpu::TextureOps::rotated(s.texture, s.rotation));
-    const gpu::Size size = outputSizeForInput(
-        {double(prepared[0]->width()), double(prepared[0]->height())});
+    for (const auto& s : slots_)
+        prepared.push_back(gpu::TextureOps::rotated(s.texture, s.rotation));
+    const gpu::Size size =
+        outputSizeForInput({double(prepared[0]->width()), double(prepared[0]->height())});
     const int w = std::max(1, static_cast<int>(std::lround(size.width)));
     const int h = std::max(1, static_cast<int>(std::lround(size.height)));
     for (std::size_t i = 1; i < prepared.size(); ++i) {
         prepared[i] = gpu::TextureOps::resampled(prepared[i], w, h);
     }
     std::vector<const gpu::Texture*> inputs;
-    for (const auto& t : prepared) inputs.push_back(t.get());
+    for (const auto& t : prepared)
+        inputs.push_back(t.get());
     // Let go of the previous frame first, so that the pool can hand it straight back.
     outputFramebuffer_.reset();
     auto output = gpu::TexturePool::shared().acquire(w, h);
@@ -103,7 +114,8 @@ int GPUImageFilter::uniformIndex(const std::string& name, int program) {
     std::lock_guard lock(uniforms_->mutex);
     auto& p = uniforms_->programs[static_cast<std::size_t>(program & 1)];
     for (std::size_t i = 0; i < p.names.size(); ++i) {
-        if (p.names[i] == name) return static_cast<int>(i);
+        if (p.names[i] == name)
+            return static_cast<int>(i);
     }
     p.names.push_back(name);
     p.values.push_back({0.0f, 0.0f});
@@ -111,14 +123,14 @@ int GPUImageFilter::uniformIndex(const std::string& name, int program) {
 }
 
 void GPUImageFilter::applyUniform(int program, int uniform, std::array<float, 2> value) {
-    GPUImageContext::runAsynchronouslyOnVideoProcessingQueue([store = uniforms_, program, uniform,
-                                                              value] {
-        std::lock_guard lock(store->mutex);
-        auto& p = store->programs[static_cast<std::size_t>(program & 1)];
-        if (uniform >= 0 && uniform < static_cast<int>(p.values.size())) {
-            p.values[static_cast<std::size_t>(uniform)] = value;
-        }
-    });
+    GPUImageContext::runAsynchronouslyOnVideoProcessingQueue(
+        [store = uniforms_, program, uniform, value] {
+            std::lock_guard lock(store->mutex);
+            auto& p = store->programs[static_cast<std::size_t>(program & 1)];
+            if (uniform >= 0 && uniform < static_cast<int>(p.values.size())) {
+                p.values[static_cast<std::size_t>(uniform)] = value;
+            }
+        });
 }
 
 void GPUImageFilter::setFloat(float newFloat, int uniform, int program) {
@@ -140,14 +152,16 @@ void GPUImageFilter::setPoint(gpu::Point newPoint, const std::string& uniformNam
 float GPUImageFilter::uniformFloat(int uniform, int program) const {
     std::lock_guard lock(uniforms_->mutex);
     const auto& p = uniforms_->programs[static_cast<std::size_t>(program & 1)];
-    if (uniform < 0 || uniform >= static_cast<int>(p.values.size())) return 0.0f;
+    if (uniform < 0 || uniform >= static_cast<int>(p.values.size()))
+        return 0.0f;
     return p.values[static_cast<std::size_t>(uniform)][0];
 }
 
 gpu::Point GPUImageFilter::uniformPoint(int uniform, int program) const {
     std::lock_guard lock(uniforms_->mutex);
     const auto& p = uniforms_->programs[static_cast<std::size_t>(program & 1)];
-    if (uniform < 0 || uniform >= static_cast<int>(p.values.size())) return {};
+    if (uniform < 0 || uniform >= static_cast<int>(p.values.size()))
+        return {};
     const auto& v = p.values[static_cast<std::size_t>(uniform)];
     return {v[0], v[1]};
 }

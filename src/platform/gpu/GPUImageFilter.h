@@ -16,12 +16,13 @@
 // may be called from any thread: the value is applied on the processing queue, before any
 // render queued after the call (at once when called from that queue).
 class GPUImageFilter : public GPUImageOutput, public GPUImageInput {
-public:
+  public:
     GPUImageFilter();
     ~GPUImageFilter() override;
 
     void newFrameReadyAtTime(double frameTime, int atIndex) override;
-    void setInputFramebuffer(std::shared_ptr<gpu::Texture> newInputFramebuffer, int atIndex) override;
+    void setInputFramebuffer(std::shared_ptr<gpu::Texture> newInputFramebuffer,
+                             int atIndex) override;
     int nextAvailableTextureIndex() override;
     void setInputSize(gpu::Size newSize, int atIndex) override;
     void setInputRotation(GPUImageRotationMode newInputRotation, int atIndex) override;
@@ -36,7 +37,7 @@ public:
     void setPoint(gpu::Point newPoint, int uniform, int program = 0);
     void setPoint(gpu::Point newPoint, const std::string& uniformName);
 
-protected:
+  protected:
     explicit GPUImageFilter(int inputCount);
 
     // Draws the output. Inputs have been turned by their rotations; every input after the
@@ -51,7 +52,7 @@ protected:
     gpu::Point uniformPoint(int uniform, int program = 0) const;
     GPUImageRotationMode inputRotation(int index) const;
 
-private:
+  private:
     struct Slot {
         std::shared_ptr<gpu::Texture> texture;
         GPUImageRotationMode rotation = kGPUImageNoRotation;

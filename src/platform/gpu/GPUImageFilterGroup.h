@@ -9,7 +9,7 @@
 // Several stages acting as one: frames entering the group go to each initial filter (at the
 // same input index), targets of the group are targets of its terminal filter. Groups nest.
 class GPUImageFilterGroup : public GPUImageOutput, public GPUImageInput {
-public:
+  public:
     GPUImageFilterGroup();
     ~GPUImageFilterGroup() override;
 
@@ -17,7 +17,9 @@ public:
     std::shared_ptr<GPUImageOutput> filterAtIndex(std::size_t filterIndex) const;
     std::size_t filterCount() const;
 
-    const std::vector<std::shared_ptr<GPUImageInput>>& initialFilters() const { return initialFilters_; }
+    const std::vector<std::shared_ptr<GPUImageInput>>& initialFilters() const {
+        return initialFilters_;
+    }
     void setInitialFilters(std::vector<std::shared_ptr<GPUImageInput>> initialFilters);
     const std::shared_ptr<GPUImageOutput>& terminalFilter() const { return terminalFilter_; }
     void setTerminalFilter(std::shared_ptr<GPUImageOutput> terminalFilter);
@@ -31,12 +33,13 @@ public:
     std::shared_ptr<gpu::Texture> framebufferForOutput() override;
 
     void newFrameReadyAtTime(double frameTime, int atIndex) override;
-    void setInputFramebuffer(std::shared_ptr<gpu::Texture> newInputFramebuffer, int atIndex) override;
+    void setInputFramebuffer(std::shared_ptr<gpu::Texture> newInputFramebuffer,
+                             int atIndex) override;
     int nextAvailableTextureIndex() override;
     void setInputSize(gpu::Size newSize, int atIndex) override;
     void setInputRotation(GPUImageRotationMode newInputRotation, int atIndex) override;
 
-private:
+  private:
     std::vector<std::shared_ptr<GPUImageOutput>> filters_;
     std::vector<std::shared_ptr<GPUImageInput>> initialFilters_;
     std::shared_ptr<GPUImageOutput> terminalFilter_;

@@ -4,17 +4,17 @@
 
 // Each colour channel raised to the power `gamma`; alpha is kept.
 class GPUImageGammaFilter : public GPUImageFilter {
-public:
+  public:
     GPUImageGammaFilter();
 
     float gamma() const { return gamma_; }
     void setGamma(float newGamma);
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 
-private:
+  private:
     float gamma_ = 1.0f;
     int gammaUniform_;
 };

@@ -7,7 +7,7 @@
 // the base weights the skin-smoothing kind starts from, which reduces to this blur when its
 // colour distance counts for nothing.
 class GPUImageGaussianBlurFilter : public GPUImageTwoPassFilter {
-public:
+  public:
     GPUImageGaussianBlurFilter();
 
     float blurSize() const { return blurSize_; }
@@ -16,13 +16,13 @@ public:
     static constexpr float kWeights[9] = {0.05f, 0.09f, 0.12f, 0.15f, 0.18f,
                                           0.15f, 0.12f, 0.09f, 0.05f};
 
-protected:
+  protected:
     void renderPass(int pass, const gpu::Texture& input, gpu::Texture& output,
                     bool vertical) override;
     // The applied blur size (processing queue).
     float appliedBlurSize() const;
 
-private:
+  private:
     float blurSize_ = 1.0f;
     int blurSizeUniform_;
 };

@@ -10,14 +10,14 @@ namespace {
 
 // Input 0 sharp, input 1 blurred.
 class SelectiveFocusFilter : public GPUImageTwoInputFilter {
-public:
+  public:
     SelectiveFocusFilter()
         : radius_(uniformIndex("excludeCircleRadius")),
           point_(uniformIndex("excludeCirclePoint")),
           edge_(uniformIndex("excludeBlurSize")),
           aspect_(uniformIndex("aspectRatio")) {}
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override {
         const float radius = uniformFloat(radius_);
@@ -50,7 +50,7 @@ protected:
         });
     }
 
-private:
+  private:
     int radius_, point_, edge_, aspect_;
 };
 
@@ -73,7 +73,9 @@ GPUImageGaussianSelectiveBlurFilter::GPUImageGaussianSelectiveBlurFilter()
 
 GPUImageGaussianSelectiveBlurFilter::~GPUImageGaussianSelectiveBlurFilter() = default;
 
-float GPUImageGaussianSelectiveBlurFilter::blurSize() const { return blurFilter_->blurSize(); }
+float GPUImageGaussianSelectiveBlurFilter::blurSize() const {
+    return blurFilter_->blurSize();
+}
 void GPUImageGaussianSelectiveBlurFilter::setBlurSize(float newValue) {
     blurFilter_->setBlurSize(newValue);
 }

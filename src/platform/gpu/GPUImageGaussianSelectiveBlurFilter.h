@@ -12,7 +12,7 @@ class GPUImageTwoInputFilter;
 // (x, y × aspectRatio + 0.5 − 0.5 × aspectRatio) in texture coordinates. The aspect ratio
 // follows the input (height ÷ width) until it is set.
 class GPUImageGaussianSelectiveBlurFilter : public GPUImageFilterGroup {
-public:
+  public:
     GPUImageGaussianSelectiveBlurFilter();
     ~GPUImageGaussianSelectiveBlurFilter() override;
 
@@ -29,7 +29,7 @@ public:
 
     void setInputSize(gpu::Size newSize, int atIndex) override;
 
-private:
+  private:
     std::shared_ptr<GPUImageGaussianBlurFilter> blurFilter_;
     std::shared_ptr<GPUImageTwoInputFilter> selectiveFocusFilter_;
     float excludeCircleRadius_ = 60.0f / 320.0f;

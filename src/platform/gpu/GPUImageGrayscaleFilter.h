@@ -4,10 +4,10 @@
 
 // Luminance 0.2125 r + 0.7154 g + 0.0721 b into r, g and b; alpha kept.
 class GPUImageGrayscaleFilter : public GPUImageFilter {
-public:
+  public:
     GPUImageGrayscaleFilter();
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 };

@@ -4,10 +4,10 @@
 
 // B is input 0, O input 1. The overlay blend with the test on the overlay (2·O < O.a); alpha 1.
 class GPUImageHardLightBlendFilter : public GPUImageTwoInputFilter {
-public:
+  public:
     GPUImageHardLightBlendFilter();
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 };

@@ -31,8 +31,10 @@ void GPUImageHighlightShadowFilter::renderToTexture(const std::vector<const gpu:
     gpu::kernel::map1(*inputs[0], output, [=](gpu::kernel::Pixel& p) {
         const float l = 0.3f * (p.r + p.g + p.b);
         // Black stays black (the ratio below would be 0 / 0).
-        if (l <= 0.0f) return;
-        const float shadow = std::clamp(std::pow(l, se1) - 0.76f * std::pow(l, se2) - l, 0.0f, 1.0f);
+        if (l <= 0.0f)
+            return;
+        const float shadow =
+            std::clamp(std::pow(l, se1) - 0.76f * std::pow(l, se2) - l, 0.0f, 1.0f);
         const float m = 1.0f - l;
         const float highlight =
             std::clamp(1.0f - (std::pow(m, he1) - 0.8f * std::pow(m, he2)) - l, -1.0f, 0.0f);

@@ -7,7 +7,7 @@
 // highlight = clamp(1 - ((1-L)^(1/(2-h)) - 0.8 (1-L)^(2/(2-h))) - L, -1, 0),
 // colour × (L + shadow + highlight) / L; alpha kept.
 class GPUImageHighlightShadowFilter : public GPUImageFilter {
-public:
+  public:
     GPUImageHighlightShadowFilter();
 
     float shadows() const { return shadows_; }
@@ -15,11 +15,11 @@ public:
     float highlights() const { return highlights_; }
     void setHighlights(float newValue);
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 
-private:
+  private:
     float shadows_ = 0.0f;
     float highlights_ = 1.0f;
     int shadowsUniform_;

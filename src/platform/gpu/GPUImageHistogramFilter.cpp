@@ -19,7 +19,8 @@ void GPUImageHistogramFilter::renderToTexture(const std::vector<const gpu::Textu
         // Integer weights (×10000) keep white at level 255 exactly.
         const int level = (2125 * p[0] + 7154 * p[1] + 721 * p[2]) / 10000;
         int& c = counts[static_cast<std::size_t>(std::min(level, 255))];
-        if (c < 255) ++c;
+        if (c < 255)
+            ++c;
     }
     for (int y = 0; y < output.height(); ++y) {
         for (int x = 0; x < 256; ++x) {

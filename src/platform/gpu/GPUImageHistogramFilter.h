@@ -9,10 +9,11 @@ enum GPUImageHistogramType { kGPUImageHistogramLuminance = 0 };
 // whole part being the level; counts saturate at 255. The output is 256×3: pixel j of every
 // row holds the count of level j in r, g and b, alpha 255.
 class GPUImageHistogramFilter : public GPUImageFilter {
-public:
-    explicit GPUImageHistogramFilter(GPUImageHistogramType newHistogramType = kGPUImageHistogramLuminance);
+  public:
+    explicit GPUImageHistogramFilter(
+        GPUImageHistogramType newHistogramType = kGPUImageHistogramLuminance);
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
     gpu::Size outputSizeForInput(gpu::Size) const override { return {256, 3}; }

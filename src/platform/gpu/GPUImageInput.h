@@ -11,7 +11,7 @@ class Texture;
 // Something a pipeline stage can deliver frames to. Every call arrives on the processing
 // queue: first the size, then the texture, then the frame notice.
 class GPUImageInput {
-public:
+  public:
     virtual ~GPUImageInput() = default;
 
     virtual void newFrameReadyAtTime(double frameTime, int atIndex) = 0;

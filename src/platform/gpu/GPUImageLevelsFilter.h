@@ -5,17 +5,17 @@
 // Input and output levels, one set for all colour channels:
 // mix(outMin, outMax, clamp((colour - min) / (max - min), 0, 1) ^ (1 / gamma)); alpha kept.
 class GPUImageLevelsFilter : public GPUImageFilter {
-public:
+  public:
     GPUImageLevelsFilter();
 
     void setMin(float min, float gamma, float max, float minOut, float maxOut);
     void setMin(float min, float gamma, float max);
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 
-private:
+  private:
     int minUniform_;
     int gammaUniform_;
     int maxUniform_;

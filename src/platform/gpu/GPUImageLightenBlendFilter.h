@@ -4,10 +4,10 @@
 
 // B is input 0, O input 1. max(B, O) on all four channels.
 class GPUImageLightenBlendFilter : public GPUImageTwoInputFilter {
-public:
+  public:
     GPUImageLightenBlendFilter();
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 };

@@ -4,10 +4,10 @@
 
 // B is input 0, O input 1. The colour of input 0 with alpha (O.r + O.g + O.b) / 3 × O.a.
 class GPUImageMaskFilter : public GPUImageTwoInputFilter {
-public:
+  public:
     GPUImageMaskFilter();
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 };

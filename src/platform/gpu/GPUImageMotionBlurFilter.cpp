@@ -29,6 +29,7 @@ void GPUImageMotionBlurFilter::renderToTexture(const std::vector<const gpu::Text
     static constexpr float kWeights[9] = {0.05f, 0.09f, 0.12f, 0.15f, 0.18f,
                                           0.15f, 0.12f, 0.09f, 0.05f};
     gpu::kernel::Tap2 taps[9];
-    for (int i = 0; i < 9; ++i) taps[i] = {float(i - 4) * sx, float(i - 4) * sy, kWeights[i]};
+    for (int i = 0; i < 9; ++i)
+        taps[i] = {float(i - 4) * sx, float(i - 4) * sy, kWeights[i]};
     gpu::kernel::convolve2D(*inputs[0], output, taps, 9);
 }

@@ -7,7 +7,7 @@
 // step is (cos a, sin a) × blurSize with y growing down the image (texture coordinates as
 // the picture is stored, top row first), so 45° runs from top left to bottom right.
 class GPUImageMotionBlurFilter : public GPUImageFilter {
-public:
+  public:
     GPUImageMotionBlurFilter();
 
     float blurSize() const { return blurSize_; }
@@ -15,11 +15,11 @@ public:
     float blurAngle() const { return blurAngle_; }
     void setBlurAngle(float newValue);
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 
-private:
+  private:
     float blurSize_ = 1.0f;
     float blurAngle_ = 0.0f;
     int blurSizeUniform_;

@@ -4,10 +4,10 @@
 
 // B is input 0, O input 1. O·B + O·(1 − B.a) + B·(1 − O.a) on all four channels.
 class GPUImageMultiplyBlendFilter : public GPUImageTwoInputFilter {
-public:
+  public:
     GPUImageMultiplyBlendFilter();
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 };

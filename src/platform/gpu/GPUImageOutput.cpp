@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/graphics/Image.h"
 #include "platform/gpu/GPUImageContext.h"
 #include "platform/gpu/Texture.h"
+#include "platform/graphics/Image.h"
 
 GPUImageOutput::GPUImageOutput() = default;
 GPUImageOutput::~GPUImageOutput() = default;
 
 void GPUImageOutput::addTarget(const std::shared_ptr<GPUImageInput>& newTarget) {
-    if (!newTarget) return;
+    if (!newTarget)
+        return;
     int location = 0;
     GPUImageContext::runSynchronouslyOnVideoProcessingQueue(
         [&] { location = newTarget->nextAvailableTextureIndex(); });
@@ -20,10 +21,12 @@ void GPUImageOutput::addTarget(const std::shared_ptr<GPUImageInput>& newTarget) 
 
 void GPUImageOutput::addTarget(const std::shared_ptr<GPUImageInput>& newTarget,
                                int atTextureLocation) {
-    if (!newTarget) return;
+    if (!newTarget)
+        return;
     GPUImageContext::runSynchronouslyOnVideoProcessingQueue([&] {
         for (const auto& t : targets_) {
-            if (t.input == newTarget) return;
+            if (t.input == newTarget)
+                return;
         }
         targets_.push_back({newTarget, atTextureLocation});
         newTarget->setInputFramebuffer(outputFramebuffer_, atTextureLocation);
@@ -44,20 +47,24 @@ void GPUImageOutput::removeAllTargets() {
 std::vector<std::shared_ptr<GPUImageInput>> GPUImageOutput::targets() {
     std::vector<std::shared_ptr<GPUImageInput>> result;
     GPUImageContext::runSynchronouslyOnVideoProcessingQueue([&] {
-        for (const auto& t : targets_) result.push_back(t.input);
+        for (const auto& t : targets_)
+            result.push_back(t.input);
     });
     return result;
 }
 
 void GPUImageOutput::useNextFrameForImageCapture() {}
 
-std::shared_ptr<gpu::Texture> GPUImageOutput::framebufferForOutput() { return outputFramebuffer_; }
+std::shared_ptr<gpu::Texture> GPUImageOutput::framebufferForOutput() {
+    return outputFramebuffer_;
+}
 
 graphics::Image GPUImageOutput::imageFromCurrentFramebuffer() {
     graphics::Image image;
     GPUImageContext::runSynchronouslyOnVideoProcessingQueue([&] {
         auto texture = framebufferForOutput();
-        if (!texture) return;
+        if (!texture)
+            return;
         std::vector<std::uint8_t> bytes(texture->data(), texture->data() + texture->byteCount());
         image = graphics::Image(texture->width(), texture->height(), std::move(bytes));
     });
@@ -80,10 +87,11 @@ void GPUImageOutput::deliver(const Target& target, const std::shared_ptr<gpu::Te
     target.input->newFrameReadyAtTime(frameTime, target.textureIndex);
 }
 
-void GPUImageOutput::notifyTargets(const std::shared_ptr<gpu::Texture>& texture,
-                                   double frameTime) {
-    if (!texture) return;
+void GPUImageOutput::notifyTargets(const std::shared_ptr<gpu::Texture>& texture, double frameTime) {
+    if (!texture)
+        return;
     // A copy: a target may attach or detach targets while it renders.
     auto targets = targets_;
-    for (const auto& t : targets) deliver(t, texture, frameTime);
+    for (const auto& t : targets)
+        deliver(t, texture, frameTime);
 }

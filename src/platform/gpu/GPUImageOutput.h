@@ -16,7 +16,7 @@ class Texture;
 // A source of frames: it keeps its targets (each at a texture location) and its last output,
 // which can be read back. Targets are held strongly.
 class GPUImageOutput : public std::enable_shared_from_this<GPUImageOutput> {
-public:
+  public:
     GPUImageOutput();
     virtual ~GPUImageOutput();
     GPUImageOutput(const GPUImageOutput&) = delete;
@@ -42,7 +42,7 @@ public:
     // The last output texture (processing queue only).
     virtual std::shared_ptr<gpu::Texture> framebufferForOutput();
 
-protected:
+  protected:
     struct Target {
         std::shared_ptr<GPUImageInput> input;
         int textureIndex = 0;

@@ -2,13 +2,14 @@
 
 #include <cstring>
 
-#include "platform/graphics/Image.h"
 #include "platform/gpu/GPUImageContext.h"
 #include "platform/gpu/Texture.h"
 #include "platform/gpu/TextureOps.h"
+#include "platform/graphics/Image.h"
 
 GPUImagePicture::GPUImagePicture(const graphics::Image& newImageSource, bool smoothlyScaleOutput) {
-    if (newImageSource.empty()) return;
+    if (newImageSource.empty())
+        return;
     pixelSize_ = {double(newImageSource.width()), double(newImageSource.height())};
     auto texture = std::make_shared<gpu::Texture>(newImageSource.width(), newImageSource.height());
     const std::uint8_t* s = newImageSource.data();
@@ -22,7 +23,8 @@ GPUImagePicture::GPUImagePicture(const graphics::Image& newImageSource, bool smo
         d[i + 2] = static_cast<std::uint8_t>((s[i + 2] * a + 127) / 255);
         d[i + 3] = static_cast<std::uint8_t>(a);
     }
-    if (smoothlyScaleOutput) gpu::TextureOps::generateMipmaps(*texture);
+    if (smoothlyScaleOutput)
+        gpu::TextureOps::generateMipmaps(*texture);
     outputFramebuffer_ = std::move(texture);
 }
 
@@ -45,7 +47,8 @@ void GPUImagePicture::processImage() {
 void GPUImagePicture::addTarget(const std::shared_ptr<GPUImageInput>& newTarget,
                                 int atTextureLocation) {
     GPUImageOutput::addTarget(newTarget, atTextureLocation);
-    if (!newTarget) return;
+    if (!newTarget)
+        return;
     GPUImageContext::runSynchronouslyOnVideoProcessingQueue([&] {
         if (hasProcessedImage_ && outputFramebuffer_) {
             deliver({newTarget, atTextureLocation}, outputFramebuffer_, kGPUImageIndefiniteTime);

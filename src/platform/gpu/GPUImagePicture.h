@@ -14,8 +14,9 @@ class Image;
 // The texture holds premultiplied colour, as a picture drawn through a bitmap context does;
 // blends that take an overlay "as premultiplied" rely on it.
 class GPUImagePicture : public GPUImageOutput {
-public:
-    explicit GPUImagePicture(const graphics::Image& newImageSource, bool smoothlyScaleOutput = false);
+  public:
+    explicit GPUImagePicture(const graphics::Image& newImageSource,
+                             bool smoothlyScaleOutput = false);
     ~GPUImagePicture() override;
 
     void processImage();
@@ -24,7 +25,7 @@ public:
     using GPUImageOutput::addTarget;
     void addTarget(const std::shared_ptr<GPUImageInput>& newTarget, int atTextureLocation) override;
 
-private:
+  private:
     gpu::Size pixelSize_;
     bool hasProcessedImage_ = false;
 };

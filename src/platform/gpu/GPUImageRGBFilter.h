@@ -4,7 +4,7 @@
 
 // Multiplies each colour channel by its gain; alpha is kept.
 class GPUImageRGBFilter : public GPUImageFilter {
-public:
+  public:
     GPUImageRGBFilter();
 
     float red() const { return red_; }
@@ -14,11 +14,11 @@ public:
     void setGreen(float newValue);
     void setBlue(float newValue);
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 
-private:
+  private:
     float red_ = 1.0f;
     float green_ = 1.0f;
     float blue_ = 1.0f;

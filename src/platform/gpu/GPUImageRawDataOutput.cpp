@@ -21,15 +21,18 @@ void GPUImageRawDataOutput::setNewFrameAvailableBlock(std::function<void()> bloc
 
 void GPUImageRawDataOutput::setInputFramebuffer(std::shared_ptr<gpu::Texture> newInputFramebuffer,
                                                 int atIndex) {
-    if (newInputFramebuffer) input_ = std::move(newInputFramebuffer);
+    if (newInputFramebuffer)
+        input_ = std::move(newInputFramebuffer);
 }
 
 void GPUImageRawDataOutput::newFrameReadyAtTime(double frameTime, int atIndex) {
-    if (!input_) return;
+    if (!input_)
+        return;
     auto frame = gpu::TextureOps::resampled(input_, width_, height_);
     std::memcpy(bytes_.data(), frame->data(), bytes_.size());
     if (bgra_) {
-        for (std::size_t i = 0; i < bytes_.size(); i += 4) std::swap(bytes_[i], bytes_[i + 2]);
+        for (std::size_t i = 0; i < bytes_.size(); i += 4)
+            std::swap(bytes_[i], bytes_[i + 2]);
     }
     if (newFrameAvailableBlock_) {
         auto block = newFrameAvailableBlock_;

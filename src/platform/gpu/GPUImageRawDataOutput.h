@@ -9,7 +9,7 @@
 // Reads frames back as raw bytes of a fixed size (the frame drawn at that size), RGBA or
 // BGRA, and calls the new-frame block on the processing queue.
 class GPUImageRawDataOutput : public GPUImageInput {
-public:
+  public:
     GPUImageRawDataOutput(gpu::Size newImageSize, bool resultsInBGRAFormat);
 
     void setNewFrameAvailableBlock(std::function<void()> block);
@@ -19,12 +19,13 @@ public:
     gpu::Size imageSize() const { return {double(width_), double(height_)}; }
 
     void newFrameReadyAtTime(double frameTime, int atIndex) override;
-    void setInputFramebuffer(std::shared_ptr<gpu::Texture> newInputFramebuffer, int atIndex) override;
+    void setInputFramebuffer(std::shared_ptr<gpu::Texture> newInputFramebuffer,
+                             int atIndex) override;
     int nextAvailableTextureIndex() override { return 0; }
     void setInputSize(gpu::Size newSize, int atIndex) override {}
     void setInputRotation(GPUImageRotationMode newInputRotation, int atIndex) override {}
 
-private:
+  private:
     int width_;
     int height_;
     bool bgra_;

@@ -4,17 +4,17 @@
 
 // mix(L, colour, saturation) with L = 0.2125 r + 0.7154 g + 0.0721 b; alpha kept.
 class GPUImageSaturationFilter : public GPUImageFilter {
-public:
+  public:
     GPUImageSaturationFilter();
 
     float saturation() const { return saturation_; }
     void setSaturation(float newValue);
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 
-private:
+  private:
     float saturation_ = 1.0f;
     int saturationUniform_;
 };

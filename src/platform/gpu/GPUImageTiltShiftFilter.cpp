@@ -8,13 +8,13 @@ namespace {
 
 // Input 0 sharp, input 1 blurred.
 class TiltShiftFocusFilter : public GPUImageTwoInputFilter {
-public:
+  public:
     TiltShiftFocusFilter()
         : top_(uniformIndex("topFocusLevel")),
           bottom_(uniformIndex("bottomFocusLevel")),
           fallOff_(uniformIndex("focusFallOffRate")) {}
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override {
         const float top = uniformFloat(top_);
@@ -40,7 +40,7 @@ protected:
         });
     }
 
-private:
+  private:
     int top_, bottom_, fallOff_;
 };
 
@@ -62,8 +62,12 @@ GPUImageTiltShiftFilter::GPUImageTiltShiftFilter()
 
 GPUImageTiltShiftFilter::~GPUImageTiltShiftFilter() = default;
 
-float GPUImageTiltShiftFilter::blurSize() const { return blurFilter_->blurSize(); }
-void GPUImageTiltShiftFilter::setBlurSize(float newValue) { blurFilter_->setBlurSize(newValue); }
+float GPUImageTiltShiftFilter::blurSize() const {
+    return blurFilter_->blurSize();
+}
+void GPUImageTiltShiftFilter::setBlurSize(float newValue) {
+    blurFilter_->setBlurSize(newValue);
+}
 
 void GPUImageTiltShiftFilter::setTopFocusLevel(float newValue) {
     topFocusLevel_ = newValue;

@@ -11,7 +11,7 @@ class GPUImageTwoInputFilter;
 // with t = 1 − smoothstep(top − fallOff, top, y) + smoothstep(bottom, bottom + fallOff, y),
 // y the vertical texture coordinate (0 at the top).
 class GPUImageTiltShiftFilter : public GPUImageFilterGroup {
-public:
+  public:
     GPUImageTiltShiftFilter();
     ~GPUImageTiltShiftFilter() override;
 
@@ -24,7 +24,7 @@ public:
     float focusFallOffRate() const { return focusFallOffRate_; }
     void setFocusFallOffRate(float newValue);
 
-private:
+  private:
     std::shared_ptr<GPUImageGaussianBlurFilter> blurFilter_;
     std::shared_ptr<GPUImageTwoInputFilter> tiltShiftFilter_;
     float topFocusLevel_ = 0.4f;

@@ -9,7 +9,8 @@ using gpu::ToneCurveSpline::preparedSplineCurve;
 GPUImageToneCurveFilter::GPUImageToneCurveFilter() {
     const auto identity = gpu::ToneCurveSpline::identityPoints();
     rgbComposite_ = red_ = green_ = blue_ = identity;
-    preparedComposite_ = preparedRed_ = preparedGreen_ = preparedBlue_ = preparedSplineCurve(identity);
+    preparedComposite_ = preparedRed_ = preparedGreen_ = preparedBlue_ =
+        preparedSplineCurve(identity);
     updateToneCurveTexture();
 }
 

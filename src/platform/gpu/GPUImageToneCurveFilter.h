@@ -10,7 +10,7 @@
 // from the control points (unit square) by the natural spline of ToneCurveSpline. Every
 // curve starts as the identity. Alpha is kept.
 class GPUImageToneCurveFilter : public GPUImageFilter {
-public:
+  public:
     GPUImageToneCurveFilter();
 
     const std::vector<gpu::Point>& rgbCompositeControlPoints() const { return rgbComposite_; }
@@ -27,11 +27,11 @@ public:
     // The lookup as uploaded: per level blue, green, red, 255 (processing queue or tests).
     std::array<std::uint8_t, 1024> toneCurveBytes() const;
 
-protected:
+  protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
 
-private:
+  private:
     void updateToneCurveTexture();
 
     std::vector<gpu::Point> rgbComposite_;

@@ -9,7 +9,8 @@ GPUImageTwoPassFilter::GPUImageTwoPassFilter(bool firstPassVertical)
 void GPUImageTwoPassFilter::renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                                             gpu::Texture& output) {
     bool vertical = firstPassVertical_;
-    if (GPUImageRotationSwapsWidthAndHeight(inputRotation(0))) vertical = !vertical;
+    if (GPUImageRotationSwapsWidthAndHeight(inputRotation(0)))
+        vertical = !vertical;
     auto intermediate = gpu::TexturePool::shared().acquire(output.width(), output.height());
     renderPass(0, *inputs[0], *intermediate, vertical);
     renderPass(1, *intermediate, output, !vertical);

@@ -6,11 +6,11 @@
 // own program (uniform set 0 and 1). The passes run along the two axes; the order given at
 // construction is swapped when input 0 is turned a quarter turn.
 class GPUImageTwoPassFilter : public GPUImageFilter {
-public:
+  public:
     static constexpr int filterProgram = 0;
     static constexpr int secondFilterProgram = 1;
 
-protected:
+  protected:
     explicit GPUImageTwoPassFilter(bool firstPassVertical);
 
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
@@ -19,6 +19,6 @@ protected:
     virtual void renderPass(int pass, const gpu::Texture& input, gpu::Texture& output,
                             bool vertical) = 0;
 
-private:
+  private:
     bool firstPassVertical_;
 };

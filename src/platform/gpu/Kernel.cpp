@@ -40,7 +40,8 @@ std::vector<std::pair<int, float>> foldTaps(const Tap* taps, int count) {
         float f = static_cast<float>(o - fl);
         int i0 = static_cast<int>(fl);
         weights[i0] += taps[i].weight * (1.0f - f);
-        if (f != 0.0f) weights[i0 + 1] += taps[i].weight * f;
+        if (f != 0.0f)
+            weights[i0 + 1] += taps[i].weight * f;
     }
     return {weights.begin(), weights.end()};
 }
@@ -50,11 +51,13 @@ std::vector<std::pair<int, float>> foldTaps(const Tap* taps, int count) {
 namespace {
 
 [[gnu::always_inline]] inline void toFloats(const std::uint8_t* s, float* d, int n) {
-    for (int k = 0; k < n; ++k) d[k] = static_cast<float>(s[k]);
+    for (int k = 0; k < n; ++k)
+        d[k] = static_cast<float>(s[k]);
 }
 
 [[gnu::always_inline]] inline void accumulate(float* acc, const float* src, float weight, int n) {
-    for (int k = 0; k < n; ++k) acc[k] += weight * src[k];
+    for (int k = 0; k < n; ++k)
+        acc[k] += weight * src[k];
 }
 
 [[gnu::always_inline]] inline void accumulate4(float* acc, const float* const* src, const float* w,
@@ -72,14 +75,18 @@ namespace {
 // acc = Σ weight[t] × source[t], four taps per sweep over the row.
 [[gnu::always_inline]] inline void sumTaps(float* acc, const float* const* src, const float* w,
                                            int count, int n) {
-    for (int k = 0; k < n; ++k) acc[k] = 0.0f;
+    for (int k = 0; k < n; ++k)
+        acc[k] = 0.0f;
     int t = 0;
-    for (; t + 4 <= count; t += 4) accumulate4(acc, src + t, w + t, n);
-    for (; t < count; ++t) accumulate(acc, src[t], w[t], n);
+    for (; t + 4 <= count; t += 4)
+        accumulate4(acc, src + t, w + t, n);
+    for (; t < count; ++t)
+        accumulate(acc, src[t], w[t], n);
 }
 
 [[gnu::always_inline]] inline void packRow(const float* acc, std::uint8_t* d, int n) {
-    for (int k = 0; k < n; ++k) d[k] = pack(acc[k]);
+    for (int k = 0; k < n; ++k)
+        d[k] = pack(acc[k]);
 }
 
 struct ConvolveJob {
@@ -108,7 +115,8 @@ struct ConvolveJob {
             toFloats(s + 4 * (w - 1), p + 4 * (job.reach + w + x), 4);
         }
         toFloats(s, p + 4 * job.reach, n);
-        for (int t = 0; t < job.count; ++t) sources[std::size_t(t)] = p + 4 * (job.reach + job.offsets[t]);
+        for (int t = 0; t < job.count; ++t)
+            sources[std::size_t(t)] = p + 4 * (job.reach + job.offsets[t]);
         sumTaps(acc.data(), sources.data(), job.weights, job.count, n);
         packRow(acc.data(), job.out->row(y), n);
     }
@@ -129,16 +137,19 @@ struct ConvolveJob {
     std::vector<const float*> sources(static_cast<std::size_t>(job.count));
     auto slot = [&](int virtualRow) {
         int m = (virtualRow - lo) % span;
-        if (m < 0) m += span;
+        if (m < 0)
+            m += span;
         return ring.data() + static_cast<std::size_t>(m) * n;
     };
     auto load = [&](int virtualRow) {
         toFloats(in.row(std::clamp(virtualRow, 0, h - 1)), slot(virtualRow), n);
     };
-    for (int v = y0 + lo; v < y0 + hi; ++v) load(v);
+    for (int v = y0 + lo; v < y0 + hi; ++v)
+        load(v);
     for (int y = y0; y < y1; ++y) {
         load(y + hi);
-        for (int t = 0; t < job.count; ++t) sources[std::size_t(t)] = slot(y + job.offsets[t]);
+        for (int t = 0; t < job.count; ++t)
+            sources[std::size_t(t)] = slot(y + job.offsets[t]);
         sumTaps(acc.data(), sources.data(), job.weights, job.count, n);
         packRow(acc.data(), job.out->row(y), n);
     }
@@ -147,11 +158,15 @@ struct ConvolveJob {
 [[gnu::target("avx2")]] void horizontalAvx2(const ConvolveJob& job, int y0, int y1) {
     horizontalRows(job, y0, y1);
 }
-void horizontalBase(const ConvolveJob& job, int y0, int y1) { horizontalRows(job, y0, y1); }
+void horizontalBase(const ConvolveJob& job, int y0, int y1) {
+    horizontalRows(job, y0, y1);
+}
 [[gnu::target("avx2")]] void verticalAvx2(const ConvolveJob& job, int y0, int y1) {
     verticalRows(job, y0, y1);
 }
-void verticalBase(const ConvolveJob& job, int y0, int y1) { verticalRows(job, y0, y1); }
+void verticalBase(const ConvolveJob& job, int y0, int y1) {
+    verticalRows(job, y0, y1);
+}
 
 }  // namespace
 
@@ -171,8 +186,12 @@ namespace {
 std::atomic<bool> wideAllowed{true};
 }  // namespace
 
-bool wideKernels() { return hasAvx2() && wideAllowed.load(std::memory_order_relaxed); }
-void setWideKernelsAllowed(bool allowed) { wideAllowed = allowed; }
+bool wideKernels() {
+    return hasAvx2() && wideAllowed.load(std::memory_order_relaxed);
+}
+void setWideKernelsAllowed(bool allowed) {
+    wideAllowed = allowed;
+}
 
 void convolve(const Texture& in, Texture& out, const Tap* taps, int tapCount, bool vertical) {
     const auto folded = foldTaps(taps, tapCount);
@@ -187,21 +206,24 @@ void convolve(const Texture& in, Texture& out, const Tap* taps, int tapCount, bo
     }
     const ConvolveJob job{&in, &out, offsets.data(), weights.data(), count, reach};
     const bool wide = wideKernels();
-    KernelPool::shared().parallelRows(in.height(), long(in.width()) * count / 2, [&](int y0, int y1) {
-        if (vertical) {
-            wide ? verticalAvx2(job, y0, y1) : verticalBase(job, y0, y1);
-        } else {
-            wide ? horizontalAvx2(job, y0, y1) : horizontalBase(job, y0, y1);
-        }
-    });
+    KernelPool::shared().parallelRows(
+        in.height(), long(in.width()) * count / 2, [&](int y0, int y1) {
+            if (vertical) {
+                wide ? verticalAvx2(job, y0, y1) : verticalBase(job, y0, y1);
+            } else {
+                wide ? horizontalAvx2(job, y0, y1) : horizontalBase(job, y0, y1);
+            }
+        });
 }
 
 Pixel sampleBilinear(const Texture& t, float u, float v) {
     float x = u * static_cast<float>(t.width()) - 0.5f;
     float y = v * static_cast<float>(t.height()) - 0.5f;
     // Far outside (or NaN) reads the edge, and keeps the conversions below defined.
-    if (!(x >= -1.0f)) x = -1.0f;
-    if (!(y >= -1.0f)) y = -1.0f;
+    if (!(x >= -1.0f))
+        x = -1.0f;
+    if (!(y >= -1.0f))
+        y = -1.0f;
     x = std::min(x, static_cast<float>(t.width()));
     y = std::min(y, static_cast<float>(t.height()));
     const float fx0 = std::floor(x);
@@ -244,12 +266,16 @@ void convolve2D(const Texture& in, Texture& out, const Tap2* taps, int tapCount)
         const int iy = static_cast<int>(fy0);
         const float w = taps[i].weight;
         folded[{ix, iy}] += w * (1 - fx) * (1 - fy);
-        if (fx != 0) folded[{ix + 1, iy}] += w * fx * (1 - fy);
-        if (fy != 0) folded[{ix, iy + 1}] += w * (1 - fx) * fy;
-        if (fx != 0 && fy != 0) folded[{ix + 1, iy + 1}] += w * fx * fy;
+        if (fx != 0)
+            folded[{ix + 1, iy}] += w * fx * (1 - fy);
+        if (fy != 0)
+            folded[{ix, iy + 1}] += w * (1 - fx) * fy;
+        if (fx != 0 && fy != 0)
+            folded[{ix + 1, iy + 1}] += w * fx * fy;
     }
     std::vector<Offset> offsets;
-    for (const auto& [k, w] : folded) offsets.push_back({k.first, k.second, w * kInv255});
+    for (const auto& [k, w] : folded)
+        offsets.push_back({k.first, k.second, w * kInv255});
     const int w = in.width();
     const int h = in.height();
     KernelPool::shared().parallelRows(h, w * long(offsets.size()), [&](int y0, int y1) {
@@ -268,7 +294,8 @@ void convolve2D(const Texture& in, Texture& out, const Tap2* taps, int tapCount)
                 }
             }
             std::uint8_t* d = out.row(y);
-            for (int k = 0; k < 4 * w; ++k) d[k] = pack(acc[std::size_t(k)]);
+            for (int k = 0; k < 4 * w; ++k)
+                d[k] = pack(acc[std::size_t(k)]);
         }
     });
 }

@@ -30,8 +30,12 @@ inline constexpr float kInv255 = 1.0f / 255.0f;
     return static_cast<std::uint8_t>(static_cast<int>(v));
 }
 
-[[gnu::always_inline]] inline float clamp01(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
-[[gnu::always_inline]] inline float mix(float x, float y, float t) { return x + (y - x) * t; }
+[[gnu::always_inline]] inline float clamp01(float x) {
+    return std::min(std::max(x, 0.0f), 1.0f);
+}
+[[gnu::always_inline]] inline float mix(float x, float y, float t) {
+    return x + (y - x) * t;
+}
 [[gnu::always_inline]] inline float smoothstep(float e0, float e1, float x) {
     float t = clamp01((x - e0) / (e1 - e0));
     return t * t * (3.0f - 2.0f * t);
@@ -122,7 +126,8 @@ LIRVANE_KERNEL_INLINE void map1Rows(const Texture& in, Texture& out, int y0, int
 }
 
 template <class F>
-[[gnu::target("avx2"), gnu::flatten]] void map1RowsAvx2(const Texture& in, Texture& out, int y0, int y1, F& f) {
+[[gnu::target("avx2"), gnu::flatten]] void map1RowsAvx2(const Texture& in, Texture& out, int y0,
+                                                        int y1, F& f) {
     map1Rows(in, out, y0, y1, f);
 }
 
@@ -172,13 +177,14 @@ LIRVANE_KERNEL_INLINE void map2Rows(const Texture& in0, const Texture& in1, Text
 }
 
 template <class F>
-[[gnu::target("avx2"), gnu::flatten]] void map2RowsAvx2(const Texture& in0, const Texture& in1, Texture& out,
-                                          int y0, int y1, F& f) {
+[[gnu::target("avx2"), gnu::flatten]] void map2RowsAvx2(const Texture& in0, const Texture& in1,
+                                                        Texture& out, int y0, int y1, F& f) {
     map2Rows(in0, in1, out, y0, y1, f);
 }
 
 template <class F>
-[[gnu::flatten]] void map2RowsBase(const Texture& in0, const Texture& in1, Texture& out, int y0, int y1, F& f) {
+[[gnu::flatten]] void map2RowsBase(const Texture& in0, const Texture& in1, Texture& out, int y0,
+                                   int y1, F& f) {
     map2Rows(in0, in1, out, y0, y1, f);
 }
 
@@ -205,9 +211,11 @@ template <class F>
 ChannelTables makeTables(F f) {
     ChannelTables t{};
     for (int c = 0; c < 3; ++c) {
-        for (int i = 0; i < 256; ++i) t[c][i] = pack(f(c, static_cast<float>(i) * kInv255));
+        for (int i = 0; i < 256; ++i)
+            t[c][i] = pack(f(c, static_cast<float>(i) * kInv255));
     }
-    for (int i = 0; i < 256; ++i) t[3][i] = static_cast<std::uint8_t>(i);
+    for (int i = 0; i < 256; ++i)
+        t[3][i] = static_cast<std::uint8_t>(i);
     return t;
 }
 
@@ -230,7 +238,9 @@ Pixel sampleBilinear(const Texture& t, float u, float v);
 namespace gpu::kernel {
 
 // The luminosity helpers of the colour blend: lum weights 0.3, 0.59, 0.11.
-[[gnu::always_inline]] inline float lum(const Pixel& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+[[gnu::always_inline]] inline float lum(const Pixel& c) {
+    return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
 
 [[gnu::always_inline]] inline void clipColor(Pixel& c) {
     const float l = lum(c);

@@ -24,12 +24,15 @@ KernelPool::KernelPool() {
     startWorkers(threadCount_ - 1);
 }
 
-KernelPool::~KernelPool() { stopWorkers(); }
+KernelPool::~KernelPool() {
+    stopWorkers();
+}
 
 void KernelPool::setThreadCount(int count) {
     std::lock_guard config(configMutex_);
     int n = count <= 0 ? hardwareThreads() : count;
-    if (n == threadCount_) return;
+    if (n == threadCount_)
+        return;
     stopWorkers();
     threadCount_ = n;
     startWorkers(n - 1);
@@ -45,7 +48,8 @@ void KernelPool::startWorkers(int count) {
         std::lock_guard lock(mutex_);
         stopping_ = false;
     }
-    for (int i = 0; i < count; ++i) workers_.emplace_back([this] { workerLoop(); });
+    for (int i = 0; i < count; ++i)
+        workers_.emplace_back([this] { workerLoop(); });
 }
 
 void KernelPool::stopWorkers() {
@@ -54,19 +58,22 @@ void KernelPool::stopWorkers() {
         stopping_ = true;
     }
     wake_.notify_all();
-    for (auto& t : workers_) t.join();
+    for (auto& t : workers_)
+        t.join();
     workers_.clear();
 }
 
 void KernelPool::runChunks() {
     for (;;) {
         int chunk = nextChunk_.fetch_add(1, std::memory_order_relaxed);
-        if (chunk >= chunkCount_) return;
+        if (chunk >= chunkCount_)
+            return;
         int first = chunk * chunkRows_;
         int end = std::min(rows_, first + chunkRows_);
         (*body_)(first, end);
         std::lock_guard lock(mutex_);
-        if (++finishedChunks_ == chunkCount_) done_.notify_all();
+        if (++finishedChunks_ == chunkCount_)
+            done_.notify_all();
     }
 }
 
@@ -76,7 +83,8 @@ void KernelPool::workerLoop() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-            if (stopping_) return;
+            if (stopping_)
+                return;
             seen = generation_;
             ++activeWorkers_;
         }
@@ -89,9 +97,9 @@ void KernelPool::workerLoop() {
     }
 }
 
-void KernelPool::parallelRows(int rows, long rowCost,
-                              const std::function<void(int, int)>& body) {
-    if (rows <= 0) return;
+void KernelPool::parallelRows(int rows, long rowCost, const std::function<void(int, int)>& body) {
+    if (rows <= 0)
+        return;
     std::lock_guard config(configMutex_);
     if (threadCount_ <= 1 || rows < 2 || rows * std::max(rowCost, 1L) < kMinParallelPixels) {
         body(0, rows);

@@ -13,7 +13,7 @@ namespace gpu {
 // workers and the calling thread take in turn. Sized to the machine; tests and benchmarks
 // may set another count.
 class KernelPool {
-public:
+  public:
     static KernelPool& shared();
 
     // 0 means one thread per hardware thread.
@@ -27,7 +27,7 @@ public:
 
     ~KernelPool();
 
-private:
+  private:
     KernelPool();
     void startWorkers(int count);
     void stopWorkers();

@@ -10,7 +10,7 @@ namespace gpu {
 // An RGBA8 texture: rows top to bottom, no padding. Optionally carries the smaller levels of
 // a mipmap chain (level 1 is half the size, and so on) for smooth down-scaling.
 class Texture {
-public:
+  public:
     Texture(int width, int height);
 
     int width() const { return width_; }
@@ -32,7 +32,7 @@ public:
     const std::vector<std::shared_ptr<Texture>>& mipmaps() const { return mipmaps_; }
     void setMipmaps(std::vector<std::shared_ptr<Texture>> levels) { mipmaps_ = std::move(levels); }
 
-private:
+  private:
     int width_;
     int height_;
     std::vector<std::uint8_t> pixels_;

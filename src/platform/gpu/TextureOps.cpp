@@ -11,8 +11,10 @@
 
 namespace gpu::TextureOps {
 
-std::shared_ptr<Texture> rotated(const std::shared_ptr<Texture>& source, GPUImageRotationMode mode) {
-    if (!source || mode == kGPUImageNoRotation) return source;
+std::shared_ptr<Texture> rotated(const std::shared_ptr<Texture>& source,
+                                 GPUImageRotationMode mode) {
+    if (!source || mode == kGPUImageNoRotation)
+        return source;
     const int w = source->width();
     const int h = source->height();
     const bool swap = GPUImageRotationSwapsWidthAndHeight(mode);
@@ -27,14 +29,34 @@ std::shared_ptr<Texture> rotated(const std::shared_ptr<Texture>& source, GPUImag
                 int sx = x;
                 int sy = y;
                 switch (mode) {
-                    case kGPUImageRotateLeft: sx = w - 1 - y; sy = x; break;
-                    case kGPUImageRotateRight: sx = y; sy = h - 1 - x; break;
-                    case kGPUImageFlipVertical: sy = h - 1 - y; break;
-                    case kGPUImageFlipHorizonal: sx = w - 1 - x; break;
-                    case kGPUImageRotateRightFlipVertical: sx = w - 1 - y; sy = h - 1 - x; break;
-                    case kGPUImageRotateRightFlipHorizontal: sx = y; sy = x; break;
-                    case kGPUImageRotate180: sx = w - 1 - x; sy = h - 1 - y; break;
-                    default: break;
+                    case kGPUImageRotateLeft:
+                        sx = w - 1 - y;
+                        sy = x;
+                        break;
+                    case kGPUImageRotateRight:
+                        sx = y;
+                        sy = h - 1 - x;
+                        break;
+                    case kGPUImageFlipVertical:
+                        sy = h - 1 - y;
+                        break;
+                    case kGPUImageFlipHorizonal:
+                        sx = w - 1 - x;
+                        break;
+                    case kGPUImageRotateRightFlipVertical:
+                        sx = w - 1 - y;
+                        sy = h - 1 - x;
+                        break;
+                    case kGPUImageRotateRightFlipHorizontal:
+                        sx = y;
+                        sy = x;
+                        break;
+                    case kGPUImageRotate180:
+                        sx = w - 1 - x;
+                        sy = h - 1 - y;
+                        break;
+                    default:
+                        break;
                 }
                 std::memcpy(dst.pixel(x, y), in.pixel(sx, sy), 4);
             }
@@ -96,12 +118,15 @@ void drawBilinear(const Texture& in, Texture& out, float weight, bool accumulate
 }  // namespace
 
 std::shared_ptr<Texture> resampled(const std::shared_ptr<Texture>& source, int width, int height) {
-    if (!source) return source;
-    if (source->width() == width && source->height() == height) return source;
+    if (!source)
+        return source;
+    if (source->width() == width && source->height() == height)
+        return source;
     auto out = TexturePool::shared().acquire(width, height);
     std::vector<float> acc(static_cast<std::size_t>(width) * height * 4);
     const auto& mips = source->mipmaps();
-    const double scale = std::max(double(source->width()) / width, double(source->height()) / height);
+    const double scale =
+        std::max(double(source->width()) / width, double(source->height()) / height);
     if (mips.empty() || scale <= 1.0) {
         drawBilinear(*source, *out, 1.0f, false, acc);
     } else {
@@ -111,10 +136,12 @@ std::shared_ptr<Texture> resampled(const std::shared_ptr<Texture>& source, int w
         const float f = static_cast<float>(lod - l0);
         const Texture& t0 = l0 == 0 ? *source : *mips[l0 - 1];
         drawBilinear(t0, *out, 1.0f - f, false, acc);
-        if (f > 0.0f && l0 < static_cast<int>(mips.size())) drawBilinear(*mips[l0], *out, f, true, acc);
+        if (f > 0.0f && l0 < static_cast<int>(mips.size()))
+            drawBilinear(*mips[l0], *out, f, true, acc);
     }
     std::uint8_t* d = out->data();
-    for (std::size_t i = 0; i < acc.size(); ++i) d[i] = kernel::pack(acc[i]);
+    for (std::size_t i = 0; i < acc.size(); ++i)
+        d[i] = kernel::pack(acc[i]);
     return out;
 }
 

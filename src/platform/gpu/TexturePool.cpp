@@ -19,7 +19,8 @@ std::shared_ptr<Texture> TexturePool::acquire(int width, int height) {
             bytes_ -= texture->byteCount();
         }
     }
-    if (!texture) texture = std::make_unique<Texture>(width, height);
+    if (!texture)
+        texture = std::make_unique<Texture>(width, height);
     return std::shared_ptr<Texture>(texture.release(), [this](Texture* t) { giveBack(t); });
 }
 
@@ -27,7 +28,8 @@ void TexturePool::giveBack(Texture* texture) {
     std::unique_ptr<Texture> owned(texture);
     owned->setMipmaps({});
     std::lock_guard lock(mutex_);
-    if (bytes_ + owned->byteCount() > kMaxCachedBytes) return;
+    if (bytes_ + owned->byteCount() > kMaxCachedBytes)
+        return;
     bytes_ += owned->byteCount();
     free_.emplace(std::make_pair(owned->width(), owned->height()), std::move(owned));
 }

@@ -14,7 +14,7 @@ namespace gpu {
 // last holder lets go; a steady render therefore reuses the same buffers. Contents of an
 // acquired texture are undefined. Safe from any thread.
 class TexturePool {
-public:
+  public:
     static TexturePool& shared();
 
     std::shared_ptr<Texture> acquire(int width, int height);
@@ -23,7 +23,7 @@ public:
     std::size_t cachedCount() const;
     std::size_t cachedBytes() const;
 
-private:
+  private:
     TexturePool() = default;
     void giveBack(Texture* texture);
 

@@ -13,7 +13,8 @@ constexpr std::size_t kMaxEntries = 1 << 16;
 
 std::vector<double> secondDerivative(const std::vector<Point>& p) {
     const std::size_t n = p.size();
-    if (n < 2) return {};
+    if (n < 2)
+        return {};
     std::vector<double> sub(n, 0.0), diag(n, 0.0), sup(n, 0.0), rhs(n, 0.0);
     diag[0] = 1.0;
     diag[n - 1] = 1.0;
@@ -34,20 +35,23 @@ std::vector<double> secondDerivative(const std::vector<Point>& p) {
         rhs[i] -= k * rhs[i + 1];
     }
     std::vector<double> result(n);
-    for (std::size_t i = 0; i < n; ++i) result[i] = rhs[i] / diag[i];
+    for (std::size_t i = 0; i < n; ++i)
+        result[i] = rhs[i] / diag[i];
     return result;
 }
 
 std::vector<Point> splineCurve(const std::vector<Point>& p) {
     const auto sd = secondDerivative(p);
-    if (sd.empty()) return {};
+    if (sd.empty())
+        return {};
     std::vector<Point> out;
     for (std::size_t i = 0; i + 1 < p.size(); ++i) {
         const Point cur = p[i];
         const Point next = p[i + 1];
         const double h = next.x - cur.x;
         for (long x = static_cast<long>(cur.x); x < static_cast<long>(next.x); ++x) {
-            if (out.size() >= kMaxEntries) return out;
+            if (out.size() >= kMaxEntries)
+                return out;
             const double t = (double(x) - cur.x) / h;
             const double a = 1.0 - t;
             const double b = t;
@@ -62,27 +66,32 @@ std::vector<Point> splineCurve(const std::vector<Point>& p) {
 }
 
 std::vector<float> preparedSplineCurve(const std::vector<Point>& unitPoints) {
-    if (unitPoints.empty()) return {};
+    if (unitPoints.empty())
+        return {};
     std::vector<Point> points = unitPoints;
     std::erase_if(points, [](const Point& pt) {
         return !std::isfinite(pt.x) || !std::isfinite(pt.y) || std::fabs(pt.x) > 1e6;
     });
     std::stable_sort(points.begin(), points.end(),
                      [](const Point& a, const Point& b) { return a.x < b.x; });
-    for (auto& pt : points) pt = {pt.x * 255.0, pt.y * 255.0};
+    for (auto& pt : points)
+        pt = {pt.x * 255.0, pt.y * 255.0};
     points.erase(std::unique(points.begin(), points.end(),
                              [](const Point& a, const Point& b) { return a.x == b.x; }),
                  points.end());
     auto curve = splineCurve(points);
-    if (curve.empty()) return {};
+    if (curve.empty())
+        return {};
     if (curve.size() >= kMaxEntries) {
         std::vector<float> prepared;
-        for (const auto& pt : curve) prepared.push_back(static_cast<float>(pt.y - pt.x));
+        for (const auto& pt : curve)
+            prepared.push_back(static_cast<float>(pt.y - pt.x));
         return prepared;
     }
     std::vector<Point> padded;
     if (curve.front().x > 0) {
-        for (long x = 0; double(x) < curve.front().x; ++x) padded.push_back({double(x), 0.0});
+        for (long x = 0; double(x) < curve.front().x; ++x)
+            padded.push_back({double(x), 0.0});
     }
     padded.insert(padded.end(), curve.begin(), curve.end());
     if (curve.back().x < 255) {
@@ -92,7 +101,8 @@ std::vector<float> preparedSplineCurve(const std::vector<Point>& unitPoints) {
     }
     std::vector<float> prepared;
     prepared.reserve(padded.size());
-    for (const auto& pt : padded) prepared.push_back(static_cast<float>(pt.y - pt.x));
+    for (const auto& pt : padded)
+        prepared.push_back(static_cast<float>(pt.y - pt.x));
     return prepared;
 }
 
@@ -103,7 +113,8 @@ bool buildLookup(const std::vector<float>& composite, const std::vector<float>& 
         return false;
     }
     auto entry = [&](const std::vector<float>& channel, int i) {
-        const int v = static_cast<int>(std::clamp(float(i) + channel[std::size_t(i)], 0.0f, 255.0f));
+        const int v =
+            static_cast<int>(std::clamp(float(i) + channel[std::size_t(i)], 0.0f, 255.0f));
         return static_cast<std::uint8_t>(
             std::clamp(float(v) + composite[std::size_t(v)], 0.0f, 255.0f));
     };
@@ -131,6 +142,8 @@ std::array<float, 256> sampledChannel(const std::array<std::uint8_t, 1024>& bgra
     return out;
 }
 
-std::vector<Point> identityPoints() { return {{0.0, 0.0}, {0.5, 0.5}, {1.0, 1.0}}; }
+std::vector<Point> identityPoints() {
+    return {{0.0, 0.0}, {0.5, 0.5}, {1.0, 1.0}};
+}
 
 }  // namespace gpu::ToneCurveSpline

@@ -8,10 +8,14 @@ namespace {
 
 // Length in bytes of the UTF-8 sequence led by `lead`; 1 for stray bytes.
 std::size_t sequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
     return 1;
 }
 
@@ -20,7 +24,8 @@ std::size_t sequenceLength(unsigned char lead) {
 std::size_t AttributedString::utf16Length(const std::string& text) {
     std::size_t units = 0;
     for (std::size_t i = 0; i < text.size();) {
-        std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        std::size_t n =
+            std::min(sequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
         units += n == 4 ? 2 : 1;
         i += n;
     }
@@ -30,9 +35,11 @@ std::size_t AttributedString::utf16Length(const std::string& text) {
 std::size_t AttributedString::byteOffset(const std::string& text, std::size_t utf16Index) {
     std::size_t units = 0, i = 0;
     while (i < text.size()) {
-        std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        std::size_t n =
+            std::min(sequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
         std::size_t u = n == 4 ? 2 : 1;
-        if (units + u > utf16Index) break;
+        if (units + u > utf16Index)
+            break;
         units += u;
         i += n;
     }
@@ -43,15 +50,18 @@ std::size_t AttributedString::utf16Offset(const std::string& text, std::size_t b
     std::size_t units = 0, i = 0;
     byteIndex = std::min(byteIndex, text.size());
     while (i < byteIndex) {
-        std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
-        if (i + n > byteIndex) break;
+        std::size_t n =
+            std::min(sequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        if (i + n > byteIndex)
+            break;
         units += n == 4 ? 2 : 1;
         i += n;
     }
     return units;
 }
 
-AttributedString::AttributedString(std::string text) : text_(std::move(text)), length_(utf16Length(text_)) {}
+AttributedString::AttributedString(std::string text)
+    : text_(std::move(text)), length_(utf16Length(text_)) {}
 
 AttributedString::AttributedString(std::string text, const Font& font, const Color& color)
     : AttributedString(std::move(text)) {
@@ -67,7 +77,8 @@ TextRange AttributedString::clip(TextRange range) const {
 
 void AttributedString::add(Span span) {
     span.range = clip(span.range);
-    if (span.range.length == 0) return;
+    if (span.range.length == 0)
+        return;
     spans_.push_back(std::move(span));
 }
 
@@ -112,49 +123,61 @@ void AttributedString::append(const AttributedString& other) {
 }
 
 namespace {
-bool covers(const TextRange& r, std::size_t index) { return index >= r.location && index < r.end(); }
+bool covers(const TextRange& r, std::size_t index) {
+    return index >= r.location && index < r.end();
+}
 }  // namespace
 
 Font AttributedString::fontAt(std::size_t index) const {
     for (auto it = spans_.rbegin(); it != spans_.rend(); ++it)
-        if (it->kind == Span::Kind::Font && covers(it->range, index)) return it->font;
+        if (it->kind == Span::Kind::Font && covers(it->range, index))
+            return it->font;
     return defaultFont();
 }
 
 Color AttributedString::colorAt(std::size_t index) const {
     for (auto it = spans_.rbegin(); it != spans_.rend(); ++it)
-        if (it->kind == Span::Kind::Color && covers(it->range, index)) return it->color;
+        if (it->kind == Span::Kind::Color && covers(it->range, index))
+            return it->color;
     return defaultColor();
 }
 
 std::optional<std::string> AttributedString::linkAt(std::size_t index) const {
     for (auto it = spans_.rbegin(); it != spans_.rend(); ++it) {
-        if (!covers(it->range, index)) continue;
-        if (it->kind == Span::Kind::Link) return it->link;
-        if (it->kind == Span::Kind::NoLink) return std::nullopt;
+        if (!covers(it->range, index))
+            continue;
+        if (it->kind == Span::Kind::Link)
+            return it->link;
+        if (it->kind == Span::Kind::NoLink)
+            return std::nullopt;
     }
     return std::nullopt;
 }
 
 UnderlineStyle AttributedString::underlineAt(std::size_t index) const {
     for (auto it = spans_.rbegin(); it != spans_.rend(); ++it)
-        if (it->kind == Span::Kind::Underline && covers(it->range, index)) return it->underline;
+        if (it->kind == Span::Kind::Underline && covers(it->range, index))
+            return it->underline;
     return UnderlineStyle::None;
 }
 
 std::optional<Color> AttributedString::backgroundColorAt(std::size_t index) const {
     for (auto it = spans_.rbegin(); it != spans_.rend(); ++it)
-        if (it->kind == Span::Kind::Background && covers(it->range, index)) return it->color;
+        if (it->kind == Span::Kind::Background && covers(it->range, index))
+            return it->color;
     return std::nullopt;
 }
 
 std::vector<AttributedString::Link> AttributedString::links() const {
     std::vector<Link> result;
-    bool any = std::any_of(spans_.begin(), spans_.end(), [](const Span& s) { return s.kind == Span::Kind::Link; });
-    if (!any) return result;
+    bool any = std::any_of(spans_.begin(), spans_.end(),
+                           [](const Span& s) { return s.kind == Span::Kind::Link; });
+    if (!any)
+        return result;
     for (std::size_t i = 0; i < length_; ++i) {
         auto link = linkAt(i);
-        if (!link) continue;
+        if (!link)
+            continue;
         if (!result.empty() && result.back().range.end() == i && result.back().url == *link)
             ++result.back().range.length;
         else
@@ -185,10 +208,12 @@ std::string AttributedString::cacheKey() const {
 }
 
 bool AttributedString::operator==(const AttributedString& other) const {
-    if (text_ != other.text_ || !(paragraph_ == other.paragraph_)) return false;
+    if (text_ != other.text_ || !(paragraph_ == other.paragraph_))
+        return false;
     for (std::size_t i = 0; i < length_; ++i) {
-        if (fontAt(i) != other.fontAt(i) || colorAt(i) != other.colorAt(i) || linkAt(i) != other.linkAt(i) ||
-            underlineAt(i) != other.underlineAt(i) || backgroundColorAt(i) != other.backgroundColorAt(i))
+        if (fontAt(i) != other.fontAt(i) || colorAt(i) != other.colorAt(i) ||
+            linkAt(i) != other.linkAt(i) || underlineAt(i) != other.underlineAt(i) ||
+            backgroundColorAt(i) != other.backgroundColorAt(i))
             return false;
     }
     return true;

@@ -24,7 +24,7 @@ struct TextRange {
 // ranges overlap. Ranges are clipped to the text (the platform raises on a range past the
 // end; a label must not bring the application down for it).
 class AttributedString {
-public:
+  public:
     // Attributes of the places no range covers.
     static Font defaultFont() { return Font::systemFont(12); }
     static Color defaultColor() { return Color::black(); }
@@ -86,7 +86,7 @@ public:
 
     bool operator==(const AttributedString& other) const;
 
-private:
+  private:
     TextRange clip(TextRange range) const;
     void add(Span span);
 

@@ -7,16 +7,22 @@ namespace graphics {
 namespace {
 
 double clamp01(double v) {
-    if (std::isnan(v)) return 0.0;
+    if (std::isnan(v))
+        return 0.0;
     return std::clamp(v, 0.0, 1.0);
 }
 
-unsigned char toByte(double v) { return static_cast<unsigned char>(std::lround(clamp01(v) * 255.0)); }
+unsigned char toByte(double v) {
+    return static_cast<unsigned char>(std::lround(clamp01(v) * 255.0));
+}
 
 int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -41,38 +47,51 @@ Color Color::white(double white, double alpha) {
 
 Color Color::fromHex(const std::string& hex, bool* ok) {
     std::string_view s = hex;
-    if (!s.empty() && s.front() == '#') s.remove_prefix(1);
+    if (!s.empty() && s.front() == '#')
+        s.remove_prefix(1);
     if (s.size() != 6 && s.size() != 8) {
-        if (ok) *ok = false;
+        if (ok)
+            *ok = false;
         return clear();
     }
     int bytes[4] = {0, 0, 0, 255};
     for (std::size_t i = 0; i < s.size() / 2; ++i) {
         int hi = hexDigit(s[2 * i]), lo = hexDigit(s[2 * i + 1]);
         if (hi < 0 || lo < 0) {
-            if (ok) *ok = false;
+            if (ok)
+                *ok = false;
             return clear();
         }
         bytes[i] = hi * 16 + lo;
     }
-    if (ok) *ok = true;
+    if (ok)
+        *ok = true;
     return rgb255(bytes[0], bytes[1], bytes[2], bytes[3] / 255.0);
 }
 
-double Color::whiteLevel() const { return whiteForm_ ? r_ : (r_ + g_ + b_) / 3.0; }
+double Color::whiteLevel() const {
+    return whiteForm_ ? r_ : (r_ + g_ + b_) / 3.0;
+}
 
 bool Color::getRed(double* red, double* green, double* blue, double* alpha) const {
-    if (red) *red = r_;
-    if (green) *green = g_;
-    if (blue) *blue = b_;
-    if (alpha) *alpha = a_;
+    if (red)
+        *red = r_;
+    if (green)
+        *green = g_;
+    if (blue)
+        *blue = b_;
+    if (alpha)
+        *alpha = a_;
     return true;
 }
 
 bool Color::getWhite(double* white, double* alpha) const {
-    if (!whiteForm_) return false;
-    if (white) *white = r_;
-    if (alpha) *alpha = a_;
+    if (!whiteForm_)
+        return false;
+    if (white)
+        *white = r_;
+    if (alpha)
+        *alpha = a_;
     return true;
 }
 
@@ -82,10 +101,18 @@ Color Color::withAlpha(double alpha) const {
     return c;
 }
 
-unsigned char Color::red8() const { return toByte(r_); }
-unsigned char Color::green8() const { return toByte(g_); }
-unsigned char Color::blue8() const { return toByte(b_); }
-unsigned char Color::alpha8() const { return toByte(a_); }
+unsigned char Color::red8() const {
+    return toByte(r_);
+}
+unsigned char Color::green8() const {
+    return toByte(g_);
+}
+unsigned char Color::blue8() const {
+    return toByte(b_);
+}
+unsigned char Color::alpha8() const {
+    return toByte(a_);
+}
 
 bool Color::operator==(const Color& o) const {
     // Components within a tiny epsilon: colours built by different routes (white form

@@ -8,7 +8,7 @@ namespace graphics {
 // from a white level remembers it, so that its components can be read back in the
 // same form it was made in.
 class Color {
-public:
+  public:
     // Opaque black.
     Color() = default;
     Color(double red, double green, double blue, double alpha = 1.0);
@@ -62,7 +62,7 @@ public:
     bool operator==(const Color& other) const;
     bool operator!=(const Color& other) const { return !(*this == other); }
 
-private:
+  private:
     double r_ = 0, g_ = 0, b_ = 0, a_ = 1;
     bool whiteForm_ = false;
 };

@@ -14,44 +14,76 @@ std::atomic<double> gScreenScale{2.0};
 
 cairo_operator_t toCairo(BlendMode mode) {
     switch (mode) {
-        case BlendMode::Normal: return CAIRO_OPERATOR_OVER;
-        case BlendMode::Multiply: return CAIRO_OPERATOR_MULTIPLY;
-        case BlendMode::Screen: return CAIRO_OPERATOR_SCREEN;
-        case BlendMode::Overlay: return CAIRO_OPERATOR_OVERLAY;
-        case BlendMode::Darken: return CAIRO_OPERATOR_DARKEN;
-        case BlendMode::Lighten: return CAIRO_OPERATOR_LIGHTEN;
-        case BlendMode::ColorDodge: return CAIRO_OPERATOR_COLOR_DODGE;
-        case BlendMode::ColorBurn: return CAIRO_OPERATOR_COLOR_BURN;
-        case BlendMode::SoftLight: return CAIRO_OPERATOR_SOFT_LIGHT;
-        case BlendMode::HardLight: return CAIRO_OPERATOR_HARD_LIGHT;
-        case BlendMode::Difference: return CAIRO_OPERATOR_DIFFERENCE;
-        case BlendMode::Exclusion: return CAIRO_OPERATOR_EXCLUSION;
-        case BlendMode::Hue: return CAIRO_OPERATOR_HSL_HUE;
-        case BlendMode::Saturation: return CAIRO_OPERATOR_HSL_SATURATION;
-        case BlendMode::Color: return CAIRO_OPERATOR_HSL_COLOR;
-        case BlendMode::Luminosity: return CAIRO_OPERATOR_HSL_LUMINOSITY;
-        case BlendMode::Clear: return CAIRO_OPERATOR_CLEAR;
-        case BlendMode::Copy: return CAIRO_OPERATOR_SOURCE;
-        case BlendMode::SourceIn: return CAIRO_OPERATOR_IN;
-        case BlendMode::SourceOut: return CAIRO_OPERATOR_OUT;
-        case BlendMode::SourceAtop: return CAIRO_OPERATOR_ATOP;
-        case BlendMode::DestinationOver: return CAIRO_OPERATOR_DEST_OVER;
-        case BlendMode::DestinationIn: return CAIRO_OPERATOR_DEST_IN;
-        case BlendMode::DestinationOut: return CAIRO_OPERATOR_DEST_OUT;
-        case BlendMode::DestinationAtop: return CAIRO_OPERATOR_DEST_ATOP;
-        case BlendMode::XOR: return CAIRO_OPERATOR_XOR;
-        case BlendMode::PlusLighter: return CAIRO_OPERATOR_ADD;
+        case BlendMode::Normal:
+            return CAIRO_OPERATOR_OVER;
+        case BlendMode::Multiply:
+            return CAIRO_OPERATOR_MULTIPLY;
+        case BlendMode::Screen:
+            return CAIRO_OPERATOR_SCREEN;
+        case BlendMode::Overlay:
+            return CAIRO_OPERATOR_OVERLAY;
+        case BlendMode::Darken:
+            return CAIRO_OPERATOR_DARKEN;
+        case BlendMode::Lighten:
+            return CAIRO_OPERATOR_LIGHTEN;
+        case BlendMode::ColorDodge:
+            return CAIRO_OPERATOR_COLOR_DODGE;
+        case BlendMode::ColorBurn:
+            return CAIRO_OPERATOR_COLOR_BURN;
+        case BlendMode::SoftLight:
+            return CAIRO_OPERATOR_SOFT_LIGHT;
+        case BlendMode::HardLight:
+            return CAIRO_OPERATOR_HARD_LIGHT;
+        case BlendMode::Difference:
+            return CAIRO_OPERATOR_DIFFERENCE;
+        case BlendMode::Exclusion:
+            return CAIRO_OPERATOR_EXCLUSION;
+        case BlendMode::Hue:
+            return CAIRO_OPERATOR_HSL_HUE;
+        case BlendMode::Saturation:
+            return CAIRO_OPERATOR_HSL_SATURATION;
+        case BlendMode::Color:
+            return CAIRO_OPERATOR_HSL_COLOR;
+        case BlendMode::Luminosity:
+            return CAIRO_OPERATOR_HSL_LUMINOSITY;
+        case BlendMode::Clear:
+            return CAIRO_OPERATOR_CLEAR;
+        case BlendMode::Copy:
+            return CAIRO_OPERATOR_SOURCE;
+        case BlendMode::SourceIn:
+            return CAIRO_OPERATOR_IN;
+        case BlendMode::SourceOut:
+            return CAIRO_OPERATOR_OUT;
+        case BlendMode::SourceAtop:
+            return CAIRO_OPERATOR_ATOP;
+        case BlendMode::DestinationOver:
+            return CAIRO_OPERATOR_DEST_OVER;
+        case BlendMode::DestinationIn:
+            return CAIRO_OPERATOR_DEST_IN;
+        case BlendMode::DestinationOut:
+            return CAIRO_OPERATOR_DEST_OUT;
+        case BlendMode::DestinationAtop:
+            return CAIRO_OPERATOR_DEST_ATOP;
+        case BlendMode::XOR:
+            return CAIRO_OPERATOR_XOR;
+        case BlendMode::PlusLighter:
+            return CAIRO_OPERATOR_ADD;
     }
     return CAIRO_OPERATOR_OVER;
 }
 
 cairo_filter_t toFilter(InterpolationQuality q) {
     switch (q) {
-        case InterpolationQuality::None: return CAIRO_FILTER_NEAREST;
-        case InterpolationQuality::Low: return CAIRO_FILTER_BILINEAR;
-        case InterpolationQuality::Medium: return CAIRO_FILTER_GOOD;
-        case InterpolationQuality::High: return CAIRO_FILTER_BEST;
-        case InterpolationQuality::Default: return CAIRO_FILTER_GOOD;
+        case InterpolationQuality::None:
+            return CAIRO_FILTER_NEAREST;
+        case InterpolationQuality::Low:
+            return CAIRO_FILTER_BILINEAR;
+        case InterpolationQuality::Medium:
+            return CAIRO_FILTER_GOOD;
+        case InterpolationQuality::High:
+            return CAIRO_FILTER_BEST;
+        case InterpolationQuality::Default:
+            return CAIRO_FILTER_GOOD;
     }
     return CAIRO_FILTER_GOOD;
 }
@@ -62,7 +94,8 @@ std::shared_ptr<cairo_surface_t> wrapSurface(cairo_surface_t* s) {
 
 // Straight RGBA8 → premultiplied native-endian ARGB32.
 std::shared_ptr<cairo_surface_t> toSurface(const Image& image) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width(), image.height());
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width(), image.height());
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
@@ -85,7 +118,8 @@ Image fromSurface(cairo_surface_t* surface, double scale) {
     int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     bool opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
     Image image(w, h, scale);
-    if (image.empty()) return image;
+    if (image.empty())
+        return image;
     const unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < h; ++y) {
@@ -99,7 +133,9 @@ Image fromSurface(cairo_surface_t* surface, double scale) {
                 p[0] = p[1] = p[2] = p[3] = 0;
                 continue;
             }
-            auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+            auto un = [a](std::uint32_t c) {
+                return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a);
+            };
             p[0] = static_cast<std::uint8_t>(un(r));
             p[1] = static_cast<std::uint8_t>(un(g));
             p[2] = static_cast<std::uint8_t>(un(b));
@@ -110,7 +146,8 @@ Image fromSurface(cairo_surface_t* surface, double scale) {
 }
 
 void setColor(cairo_t* cr, const Color& c, double alpha) {
-    cairo_set_source_rgba(cr, c.redComponent(), c.greenComponent(), c.blueComponent(), c.alpha() * alpha);
+    cairo_set_source_rgba(cr, c.redComponent(), c.greenComponent(), c.blueComponent(),
+                          c.alpha() * alpha);
 }
 
 struct StackEntry {
@@ -121,8 +158,12 @@ thread_local std::vector<StackEntry> tStack;
 
 }  // namespace
 
-double Context::screenScale() { return gScreenScale.load(); }
-void Context::setScreenScale(double scale) { gScreenScale.store(scale > 0 ? scale : 1.0); }
+double Context::screenScale() {
+    return gScreenScale.load();
+}
+void Context::setScreenScale(double scale) {
+    gScreenScale.store(scale > 0 ? scale : 1.0);
+}
 
 void Context::initBitmap(int widthPixels, int heightPixels, bool opaque, double scale) {
     pixelWidth_ = std::max(0, widthPixels);
@@ -130,16 +171,18 @@ void Context::initBitmap(int widthPixels, int heightPixels, bool opaque, double 
     scale_ = scale;
     opaque_ = opaque;
     // A zero-sized surface is valid in cairo and draws nothing.
-    cairo_surface_t* surface =
-        cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_);
+    cairo_surface_t* surface = cairo_image_surface_create(
+        opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_);
     cr_ = cairo_create(surface);
     cairo_surface_destroy(surface);
-    if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("graphics::Context: cannot create");
+    if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error("graphics::Context: cannot create");
     ownsSurface_ = true;
 }
 
 Context::Context(Size size, bool opaque, double scale) {
-    if (!(scale > 0)) scale = screenScale();
+    if (!(scale > 0))
+        scale = screenScale();
     double w = std::max(0.0, size.width), h = std::max(0.0, size.height);
     size_ = {w, h};
     initBitmap(int(std::ceil(w * scale - 1e-9)), int(std::ceil(h * scale - 1e-9)), opaque, scale);
@@ -155,7 +198,8 @@ std::unique_ptr<Context> Context::bitmap(int widthPixels, int heightPixels, bool
     return c;
 }
 
-Context::Context(cairo_t* cairo, Size size, double scale) : cr_(cairo_reference(cairo)), size_(size), scale_(scale) {
+Context::Context(cairo_t* cairo, Size size, double scale)
+    : cr_(cairo_reference(cairo)), size_(size), scale_(scale) {
     cairo_surface_t* target = cairo_get_target(cr_);
     if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
         pixelWidth_ = cairo_image_surface_get_width(target);
@@ -167,7 +211,8 @@ Context::Context(cairo_t* cairo, Size size, double scale) : cr_(cairo_reference(
 }
 
 Context::~Context() {
-    if (cr_) cairo_destroy(cr_);
+    if (cr_)
+        cairo_destroy(cr_);
 }
 
 // ---- state ------------------------------------------------------------------------
@@ -178,21 +223,28 @@ void Context::save() {
 }
 
 void Context::restore() {
-    if (saved_.empty()) return;  // unbalanced restore: ignored, as the platform does
+    if (saved_.empty())
+        return;  // unbalanced restore: ignored, as the platform does
     cairo_restore(cr_);
     state_ = std::move(saved_.back());
     saved_.pop_back();
 }
 
-void Context::translate(double dx, double dy) { cairo_translate(cr_, dx, dy); }
+void Context::translate(double dx, double dy) {
+    cairo_translate(cr_, dx, dy);
+}
 void Context::scaleBy(double sx, double sy) {
-    if (sx == 0 || sy == 0) return;  // a singular matrix would put cairo in an error state
+    if (sx == 0 || sy == 0)
+        return;  // a singular matrix would put cairo in an error state
     cairo_scale(cr_, sx, sy);
 }
-void Context::rotate(double radians) { cairo_rotate(cr_, radians); }
+void Context::rotate(double radians) {
+    cairo_rotate(cr_, radians);
+}
 
 void Context::concat(const AffineTransform& t) {
-    if (t.a * t.d - t.b * t.c == 0) return;
+    if (t.a * t.d - t.b * t.c == 0)
+        return;
     cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
     cairo_transform(cr_, &m);
 }
@@ -203,18 +255,36 @@ AffineTransform Context::transform() const {
     return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
 }
 
-void Context::setFillColor(const graphics::Color& color) { state_.fill = color; }
-void Context::setStrokeColor(const graphics::Color& color) { state_.stroke = color; }
-void Context::setLineWidth(double width) { cairo_set_line_width(cr_, std::max(0.0, width)); }
-void Context::setAlpha(double alpha) { state_.alpha = std::clamp(alpha, 0.0, 1.0); }
-void Context::setBlendMode(BlendMode mode) { state_.blend = mode; }
-void Context::setInterpolationQuality(InterpolationQuality quality) { state_.quality = quality; }
+void Context::setFillColor(const graphics::Color& color) {
+    state_.fill = color;
+}
+void Context::setStrokeColor(const graphics::Color& color) {
+    state_.stroke = color;
+}
+void Context::setLineWidth(double width) {
+    cairo_set_line_width(cr_, std::max(0.0, width));
+}
+void Context::setAlpha(double alpha) {
+    state_.alpha = std::clamp(alpha, 0.0, 1.0);
+}
+void Context::setBlendMode(BlendMode mode) {
+    state_.blend = mode;
+}
+void Context::setInterpolationQuality(InterpolationQuality quality) {
+    state_.quality = quality;
+}
 void Context::setShouldAntialias(bool antialias) {
     cairo_set_antialias(cr_, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 }
-graphics::Color Context::fillColor() const { return state_.fill; }
-double Context::alpha() const { return state_.alpha; }
-BlendMode Context::blendMode() const { return state_.blend; }
+graphics::Color Context::fillColor() const {
+    return state_.fill;
+}
+double Context::alpha() const {
+    return state_.alpha;
+}
+BlendMode Context::blendMode() const {
+    return state_.blend;
+}
 
 // ---- drawing through blend mode and mask --------------------------------------------
 
@@ -243,28 +313,40 @@ void Context::drawWith(const std::function<void(cairo_t*)>& draw) {
 
 // ---- paths ------------------------------------------------------------------------
 
-void Context::beginPath() { cairo_new_path(cr_); }
-void Context::moveTo(double x, double y) { cairo_move_to(cr_, x, y); }
+void Context::beginPath() {
+    cairo_new_path(cr_);
+}
+void Context::moveTo(double x, double y) {
+    cairo_move_to(cr_, x, y);
+}
 void Context::lineTo(double x, double y) {
-    if (!cairo_has_current_point(cr_)) cairo_move_to(cr_, x, y);
+    if (!cairo_has_current_point(cr_))
+        cairo_move_to(cr_, x, y);
     cairo_line_to(cr_, x, y);
 }
 void Context::curveTo(double cp1x, double cp1y, double cp2x, double cp2y, double x, double y) {
-    if (!cairo_has_current_point(cr_)) cairo_move_to(cr_, cp1x, cp1y);
+    if (!cairo_has_current_point(cr_))
+        cairo_move_to(cr_, cp1x, cp1y);
     cairo_curve_to(cr_, cp1x, cp1y, cp2x, cp2y, x, y);
 }
-void Context::addArc(double cx, double cy, double radius, double startAngle, double endAngle, bool clockwise) {
+void Context::addArc(double cx, double cy, double radius, double startAngle, double endAngle,
+                     bool clockwise) {
     // cairo's positive direction is the platform's "clockwise = NO" in a y-down space.
     if (clockwise)
         cairo_arc_negative(cr_, cx, cy, radius, startAngle, endAngle);
     else
         cairo_arc(cr_, cx, cy, radius, startAngle, endAngle);
 }
-void Context::closePath() { cairo_close_path(cr_); }
-void Context::addRect(const Rect& r) { cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height()); }
+void Context::closePath() {
+    cairo_close_path(cr_);
+}
+void Context::addRect(const Rect& r) {
+    cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height());
+}
 
 void Context::addEllipse(const Rect& r) {
-    if (r.width() <= 0 || r.height() <= 0) return;
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
     cairo_save(cr_);
     cairo_translate(cr_, r.x() + r.width() / 2, r.y() + r.height() / 2);
     cairo_scale(cr_, r.width() / 2, r.height() / 2);
@@ -398,18 +480,20 @@ void Context::clipToMask(const Rect& rect, const Image& mask) {
 namespace {
 void addStops(cairo_pattern_t* pattern, const std::vector<GradientStop>& stops, double alpha) {
     for (const auto& s : stops)
-        cairo_pattern_add_color_stop_rgba(pattern, std::clamp(s.location, 0.0, 1.0), s.color.redComponent(),
-                                          s.color.greenComponent(), s.color.blueComponent(),
-                                          s.color.alpha() * alpha);
+        cairo_pattern_add_color_stop_rgba(pattern, std::clamp(s.location, 0.0, 1.0),
+                                          s.color.redComponent(), s.color.greenComponent(),
+                                          s.color.blueComponent(), s.color.alpha() * alpha);
 }
 }  // namespace
 
-void Context::drawLinearGradient(const std::vector<GradientStop>& stops, Point start, Point end, bool extendBefore,
-                                 bool extendAfter) {
-    if (stops.empty()) return;
+void Context::drawLinearGradient(const std::vector<GradientStop>& stops, Point start, Point end,
+                                 bool extendBefore, bool extendAfter) {
+    if (stops.empty())
+        return;
     double dx = end.x - start.x, dy = end.y - start.y;
     double len = std::hypot(dx, dy);
-    if (len == 0) return;
+    if (len == 0)
+        return;
     cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
     addStops(pattern, stops, state_.alpha);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
@@ -431,13 +515,17 @@ void Context::drawLinearGradient(const std::vector<GradientStop>& stops, Point s
     cairo_pattern_destroy(pattern);
 }
 
-void Context::drawRadialGradient(const std::vector<GradientStop>& stops, Point startCenter, double startRadius,
-                                 Point endCenter, double endRadius, bool extendBefore, bool extendAfter) {
-    if (stops.empty()) return;
-    cairo_pattern_t* pattern = cairo_pattern_create_radial(startCenter.x, startCenter.y, std::max(0.0, startRadius),
-                                                           endCenter.x, endCenter.y, std::max(0.0, endRadius));
+void Context::drawRadialGradient(const std::vector<GradientStop>& stops, Point startCenter,
+                                 double startRadius, Point endCenter, double endRadius,
+                                 bool extendBefore, bool extendAfter) {
+    if (stops.empty())
+        return;
+    cairo_pattern_t* pattern =
+        cairo_pattern_create_radial(startCenter.x, startCenter.y, std::max(0.0, startRadius),
+                                    endCenter.x, endCenter.y, std::max(0.0, endRadius));
     addStops(pattern, stops, state_.alpha);
-    cairo_pattern_set_extend(pattern, extendBefore || extendAfter ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    cairo_pattern_set_extend(pattern,
+                             extendBefore || extendAfter ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
     drawWith([&](cairo_t* cr) {
         if (extendBefore != extendAfter) {
             // One-sided extension: limit the padded pattern to beyond the start circle
@@ -464,7 +552,8 @@ void Context::drawRadialGradient(const std::vector<GradientStop>& stops, Point s
 // ---- images -----------------------------------------------------------------------
 
 void Context::paintImage(const Image& image, const Rect& rect, bool firstRowAtMaxY, double alpha) {
-    if (image.empty() || rect.width() == 0 || rect.height() == 0) return;
+    if (image.empty() || rect.width() == 0 || rect.height() == 0)
+        return;
     auto surface = toSurface(image);
     drawWith([&](cairo_t* cr) {
         cairo_new_path(cr);
@@ -491,8 +580,10 @@ void Context::paintNineSlice(const Image& image, const Rect& rect, double alpha)
     // when the destination is smaller than both caps together.
     double srcX[4] = {0, in.left * s, image.width() - in.right * s, double(image.width())};
     double srcY[4] = {0, in.top * s, image.height() - in.bottom * s, double(image.height())};
-    if (srcX[1] > srcX[2]) srcX[1] = srcX[2] = (srcX[1] + srcX[2]) / 2;
-    if (srcY[1] > srcY[2]) srcY[1] = srcY[2] = (srcY[1] + srcY[2]) / 2;
+    if (srcX[1] > srcX[2])
+        srcX[1] = srcX[2] = (srcX[1] + srcX[2]) / 2;
+    if (srcY[1] > srcY[2])
+        srcY[1] = srcY[2] = (srcY[1] + srcY[2]) / 2;
     double capW = in.left + in.right, capH = in.top + in.bottom;
     double fx = capW > rect.width() && capW > 0 ? rect.width() / capW : 1.0;
     double fy = capH > rect.height() && capH > 0 ? rect.height() / capH : 1.0;
@@ -505,8 +596,10 @@ void Context::paintNineSlice(const Image& image, const Rect& rect, double alpha)
             for (int col = 0; col < 3; ++col) {
                 double sw = srcX[col + 1] - srcX[col], sh = srcY[row + 1] - srcY[row];
                 double dw = dstX[col + 1] - dstX[col], dh = dstY[row + 1] - dstY[row];
-                if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) continue;
-                cairo_surface_t* part = cairo_surface_create_for_rectangle(surface.get(), srcX[col], srcY[row], sw, sh);
+                if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
+                    continue;
+                cairo_surface_t* part =
+                    cairo_surface_create_for_rectangle(surface.get(), srcX[col], srcY[row], sw, sh);
                 cairo_save(cr);
                 cairo_new_path(cr);
                 cairo_rectangle(cr, dstX[col], dstY[row], dw, dh);
@@ -528,7 +621,9 @@ void Context::paintNineSlice(const Image& image, const Rect& rect, double alpha)
     });
 }
 
-void Context::drawImage(const Image& image, const Rect& rect) { paintImage(image, rect, true, state_.alpha); }
+void Context::drawImage(const Image& image, const Rect& rect) {
+    paintImage(image, rect, true, state_.alpha);
+}
 
 void Context::drawImageInRect(const Image& image, const Rect& rect, BlendMode mode, double alpha) {
     BlendMode saved = state_.blend;
@@ -547,27 +642,37 @@ void Context::drawImageAtPoint(const Image& image, Point point, BlendMode mode, 
 
 Image Context::makeImage() {
     cairo_surface_t* target = cairo_get_target(cr_);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return Image();
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return Image();
     return fromSurface(target, scale_);
 }
 
-std::shared_ptr<cairo_surface_t> Context::surfaceFromImage(const Image& image) { return toSurface(image); }
+std::shared_ptr<cairo_surface_t> Context::surfaceFromImage(const Image& image) {
+    return toSurface(image);
+}
 
 Image Context::imageFromSurface(cairo_surface_t* surface, double scale) {
-    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return Image();
+    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+        return Image();
     cairo_format_t format = cairo_image_surface_get_format(surface);
-    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return Image();
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+        return Image();
     return fromSurface(surface, scale);
 }
 
 // ---- current context ----------------------------------------------------------------
 
-Context* Context::current() { return tStack.empty() ? nullptr : tStack.back().context; }
+Context* Context::current() {
+    return tStack.empty() ? nullptr : tStack.back().context;
+}
 
-void Context::push(Context& context) { tStack.push_back({&context, nullptr}); }
+void Context::push(Context& context) {
+    tStack.push_back({&context, nullptr});
+}
 
 void Context::pop() {
-    if (!tStack.empty()) tStack.pop_back();
+    if (!tStack.empty())
+        tStack.pop_back();
 }
 
 void Context::beginImageContext(Size size, bool opaque, double scale) {
@@ -577,12 +682,14 @@ void Context::beginImageContext(Size size, bool opaque, double scale) {
 }
 
 Image Context::imageFromCurrentImageContext() {
-    if (tStack.empty() || !tStack.back().owned) return Image();
+    if (tStack.empty() || !tStack.back().owned)
+        return Image();
     return tStack.back().context->makeImage();
 }
 
 void Context::endImageContext() {
-    if (!tStack.empty() && tStack.back().owned) tStack.pop_back();
+    if (!tStack.empty() && tStack.back().owned)
+        tStack.pop_back();
 }
 
 }  // namespace graphics

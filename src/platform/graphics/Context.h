@@ -64,7 +64,7 @@ struct GradientStop {
 //
 // A context belongs to one thread at a time.
 class Context {
-public:
+  public:
     // An image context of `size` points at `scale` pixels per point (0: the screen scale),
     // transparent, or black when opaque.
     Context(Size size, bool opaque, double scale);
@@ -115,7 +115,8 @@ public:
     void curveTo(double cp1x, double cp1y, double cp2x, double cp2y, double x, double y);
     // Clockwise in the platform's sense of increasing angle in the context's y-down
     // space.
-    void addArc(double cx, double cy, double radius, double startAngle, double endAngle, bool clockwise);
+    void addArc(double cx, double cy, double radius, double startAngle, double endAngle,
+                bool clockwise);
     void closePath();
     void addRect(const Rect& rect);
     void addEllipse(const Rect& rect);
@@ -138,9 +139,9 @@ public:
     // the start and after the end.
     void drawLinearGradient(const std::vector<GradientStop>& stops, Point start, Point end,
                             bool extendBefore = false, bool extendAfter = false);
-    void drawRadialGradient(const std::vector<GradientStop>& stops, Point startCenter, double startRadius,
-                            Point endCenter, double endRadius, bool extendBefore = false,
-                            bool extendAfter = false);
+    void drawRadialGradient(const std::vector<GradientStop>& stops, Point startCenter,
+                            double startRadius, Point endCenter, double endRadius,
+                            bool extendBefore = false, bool extendAfter = false);
 
     // Bitmap-context image drawing: stretched over `rect`, first row at max y.
     void drawImage(const Image& image, const Rect& rect);
@@ -174,7 +175,7 @@ public:
     static Image imageFromCurrentImageContext();  // empty without an image context
     static void endImageContext();
 
-private:
+  private:
     Context() = default;
     void initBitmap(int widthPixels, int heightPixels, bool opaque, double scale);
     void paintImage(const Image& image, const Rect& rect, bool firstRowAtMaxY, double alpha);

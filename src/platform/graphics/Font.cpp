@@ -21,31 +21,46 @@ bool containsNoCase(const std::string& text, const char* word) {
 Font::Font() : Font(TextEngine::systemFamilies(), labelFontSize(), false, false) {}
 
 Font::Font(std::string family, double size, bool bold, bool italic)
-    : family_(std::move(family)), size_(size > 0 ? size : labelFontSize()), bold_(bold), italic_(italic) {}
+    : family_(std::move(family)),
+      size_(size > 0 ? size : labelFontSize()),
+      bold_(bold),
+      italic_(italic) {}
 
-Font Font::systemFont(double size) { return Font(TextEngine::systemFamilies(), size, false, false); }
-Font Font::boldSystemFont(double size) { return Font(TextEngine::systemFamilies(), size, true, false); }
-Font Font::italicSystemFont(double size) { return Font(TextEngine::systemFamilies(), size, false, true); }
+Font Font::systemFont(double size) {
+    return Font(TextEngine::systemFamilies(), size, false, false);
+}
+Font Font::boldSystemFont(double size) {
+    return Font(TextEngine::systemFamilies(), size, true, false);
+}
+Font Font::italicSystemFont(double size) {
+    return Font(TextEngine::systemFamilies(), size, false, true);
+}
 
 Font Font::fontWithName(const std::string& name, double size) {
     // Weight words of the platform's font names; W6 and above of the Japanese families
     // are the bold cuts.
     bool bold = containsNoCase(name, "bold") || containsNoCase(name, "heavy") ||
                 containsNoCase(name, "black") || containsNoCase(name, "-W6") ||
-                containsNoCase(name, "-W7") || containsNoCase(name, "-W8") || containsNoCase(name, "-W9");
+                containsNoCase(name, "-W7") || containsNoCase(name, "-W8") ||
+                containsNoCase(name, "-W9");
     bool italic = containsNoCase(name, "italic") || containsNoCase(name, "oblique");
     return Font(TextEngine::systemFamilies(), size, bold, italic);
 }
 
 std::string Font::fontName() const {
     std::string name = "DejaVuSans";
-    if (bold_ && italic_) return name + "-BoldOblique";
-    if (bold_) return name + "-Bold";
-    if (italic_) return name + "-Oblique";
+    if (bold_ && italic_)
+        return name + "-BoldOblique";
+    if (bold_)
+        return name + "-Bold";
+    if (italic_)
+        return name + "-Oblique";
     return name;
 }
 
-Font Font::withSize(double size) const { return Font(family_, size, bold_, italic_); }
+Font Font::withSize(double size) const {
+    return Font(family_, size, bold_, italic_);
+}
 
 double Font::ascender() const {
     auto& engine = TextEngine::shared();
@@ -80,8 +95,10 @@ double Font::xHeight() const {
 std::string Font::description() const {
     std::ostringstream out;
     out << family_;
-    if (bold_) out << " Bold";
-    if (italic_) out << " Oblique";
+    if (bold_)
+        out << " Bold";
+    if (italic_)
+        out << " Oblique";
     out << ' ' << size_;
     return out.str();
 }

@@ -9,7 +9,7 @@ namespace graphics {
 // machine. The system font is DejaVu Sans with Noto Sans CJK for Japanese and other
 // CJK text.
 class Font {
-public:
+  public:
     // The system font at the label size.
     Font();
 
@@ -49,7 +49,7 @@ public:
     bool operator==(const Font& other) const;
     bool operator!=(const Font& other) const { return !(*this == other); }
 
-private:
+  private:
     Font(std::string family, double size, bool bold, bool italic);
 
     std::string family_;

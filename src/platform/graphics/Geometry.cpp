@@ -13,8 +13,8 @@ AffineTransform AffineTransform::makeRotation(double angle) {
 }
 
 AffineTransform AffineTransform::concat(const AffineTransform& o) const {
-    return {a * o.a + b * o.c,        a * o.b + b * o.d,        c * o.a + d * o.c,
-            c * o.b + d * o.d,        tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
+    return {a * o.a + b * o.c, a * o.b + b * o.d,          c * o.a + d * o.c,
+            c * o.b + d * o.d, tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
 }
 
 AffineTransform AffineTransform::translate(double x, double y) const {
@@ -31,7 +31,8 @@ AffineTransform AffineTransform::rotate(double angle) const {
 
 AffineTransform AffineTransform::invert() const {
     double det = a * d - b * c;
-    if (det == 0) return *this;
+    if (det == 0)
+        return *this;
     AffineTransform r;
     r.a = d / det;
     r.b = -b / det;
@@ -55,8 +56,12 @@ Rect RectStandardize(const Rect& r) {
     return s;
 }
 
-double RectGetMinX(const Rect& r) { return RectStandardize(r).origin.x; }
-double RectGetMinY(const Rect& r) { return RectStandardize(r).origin.y; }
+double RectGetMinX(const Rect& r) {
+    return RectStandardize(r).origin.x;
+}
+double RectGetMinY(const Rect& r) {
+    return RectStandardize(r).origin.y;
+}
 double RectGetMaxX(const Rect& r) {
     auto s = RectStandardize(r);
     return s.origin.x + s.size.width;
@@ -65,41 +70,55 @@ double RectGetMaxY(const Rect& r) {
     auto s = RectStandardize(r);
     return s.origin.y + s.size.height;
 }
-double RectGetMidX(const Rect& r) { return (RectGetMinX(r) + RectGetMaxX(r)) / 2; }
-double RectGetMidY(const Rect& r) { return (RectGetMinY(r) + RectGetMaxY(r)) / 2; }
-double RectGetWidth(const Rect& r) { return std::fabs(r.size.width); }
-double RectGetHeight(const Rect& r) { return std::fabs(r.size.height); }
+double RectGetMidX(const Rect& r) {
+    return (RectGetMinX(r) + RectGetMaxX(r)) / 2;
+}
+double RectGetMidY(const Rect& r) {
+    return (RectGetMinY(r) + RectGetMaxY(r)) / 2;
+}
+double RectGetWidth(const Rect& r) {
+    return std::fabs(r.size.width);
+}
+double RectGetHeight(const Rect& r) {
+    return std::fabs(r.size.height);
+}
 
 Rect RectNull() {
     double inf = std::numeric_limits<double>::infinity();
     return Rect(inf, inf, 0, 0);
 }
 
-bool RectIsNull(const Rect& r) { return std::isinf(r.origin.x) || std::isinf(r.origin.y); }
+bool RectIsNull(const Rect& r) {
+    return std::isinf(r.origin.x) || std::isinf(r.origin.y);
+}
 
 bool RectIsEmpty(const Rect& r) {
     return RectIsNull(r) || r.size.width == 0 || r.size.height == 0;
 }
 
 bool RectContainsPoint(const Rect& r, Point p) {
-    if (RectIsNull(r)) return false;
+    if (RectIsNull(r))
+        return false;
     return p.x >= RectGetMinX(r) && p.x < RectGetMaxX(r) && p.y >= RectGetMinY(r) &&
            p.y < RectGetMaxY(r);
 }
 
 bool RectContainsRect(const Rect& outer, const Rect& inner) {
-    if (RectIsNull(outer) || RectIsNull(inner)) return false;
+    if (RectIsNull(outer) || RectIsNull(inner))
+        return false;
     return RectGetMinX(inner) >= RectGetMinX(outer) && RectGetMaxX(inner) <= RectGetMaxX(outer) &&
            RectGetMinY(inner) >= RectGetMinY(outer) && RectGetMaxY(inner) <= RectGetMaxY(outer);
 }
 
 Rect RectIntersection(const Rect& r1, const Rect& r2) {
-    if (RectIsNull(r1) || RectIsNull(r2)) return RectNull();
+    if (RectIsNull(r1) || RectIsNull(r2))
+        return RectNull();
     double x1 = std::max(RectGetMinX(r1), RectGetMinX(r2));
     double y1 = std::max(RectGetMinY(r1), RectGetMinY(r2));
     double x2 = std::min(RectGetMaxX(r1), RectGetMaxX(r2));
     double y2 = std::min(RectGetMaxY(r1), RectGetMaxY(r2));
-    if (x2 < x1 || y2 < y1) return RectNull();
+    if (x2 < x1 || y2 < y1)
+        return RectNull();
     return Rect(x1, y1, x2 - x1, y2 - y1);
 }
 
@@ -109,8 +128,10 @@ bool RectIntersectsRect(const Rect& r1, const Rect& r2) {
 }
 
 Rect RectUnion(const Rect& r1, const Rect& r2) {
-    if (RectIsNull(r1)) return RectStandardize(r2);
-    if (RectIsNull(r2)) return RectStandardize(r1);
+    if (RectIsNull(r1))
+        return RectStandardize(r2);
+    if (RectIsNull(r2))
+        return RectStandardize(r1);
     double x1 = std::min(RectGetMinX(r1), RectGetMinX(r2));
     double y1 = std::min(RectGetMinY(r1), RectGetMinY(r2));
     double x2 = std::max(RectGetMaxX(r1), RectGetMaxX(r2));
@@ -131,12 +152,14 @@ Rect RectInset(const Rect& r, double dx, double dy) {
     s.origin.y += dy;
     s.size.width -= 2 * dx;
     s.size.height -= 2 * dy;
-    if (s.size.width < 0 || s.size.height < 0) return RectNull();
+    if (s.size.width < 0 || s.size.height < 0)
+        return RectNull();
     return s;
 }
 
 Rect RectIntegral(const Rect& r) {
-    if (RectIsNull(r)) return r;
+    if (RectIsNull(r))
+        return r;
     auto s = RectStandardize(r);
     double x1 = std::floor(s.origin.x), y1 = std::floor(s.origin.y);
     double x2 = std::ceil(s.origin.x + s.size.width), y2 = std::ceil(s.origin.y + s.size.height);
@@ -177,8 +200,10 @@ void RectDivide(const Rect& r, Rect* slice, Rect* remainder, double amount, Rect
             b.size.height -= amount;
             break;
     }
-    if (slice) *slice = a;
-    if (remainder) *remainder = b;
+    if (slice)
+        *slice = a;
+    if (remainder)
+        *remainder = b;
 }
 
 Point PointApplyAffineTransform(Point p, const AffineTransform& t) {
@@ -190,7 +215,8 @@ Size SizeApplyAffineTransform(Size s, const AffineTransform& t) {
 }
 
 Rect RectApplyAffineTransform(const Rect& r, const AffineTransform& t) {
-    if (RectIsNull(r)) return r;
+    if (RectIsNull(r))
+        return r;
     auto s = RectStandardize(r);
     Point corners[4] = {
         PointApplyAffineTransform(s.origin, t),

@@ -67,7 +67,6 @@ struct AffineTransform {
     bool operator==(const AffineTransform&) const = default;
 };
 
-
 // The platform's rectangle helpers, as free functions.
 double RectGetMinX(const Rect& r);
 double RectGetMidX(const Rect& r);

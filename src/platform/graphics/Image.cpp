@@ -53,17 +53,21 @@ Image Image::cropped(int x, int y, int width, int height) const {
     int x0 = std::max(x, 0), y0 = std::max(y, 0);
     int x1 = std::min<long long>(static_cast<long long>(x) + width, width_);
     int y1 = std::min<long long>(static_cast<long long>(y) + height, height_);
-    if (width <= 0 || height <= 0 || x1 <= x0 || y1 <= y0) return Image();
+    if (width <= 0 || height <= 0 || x1 <= x0 || y1 <= y0)
+        return Image();
     Image out(x1 - x0, y1 - y0);
     for (int row = y0; row < y1; ++row)
         std::copy_n(pixel(x0, row), std::size_t(x1 - x0) * 4, out.pixel(0, row - y0));
     return out;
 }
 
-Image Image::resized(int width, int height) const { return resized(width, height, InterpolationQuality::Default); }
+Image Image::resized(int width, int height) const {
+    return resized(width, height, InterpolationQuality::Default);
+}
 
 Image Image::resized(int width, int height, InterpolationQuality quality) const {
-    if (width <= 0 || height <= 0) return Image();
+    if (width <= 0 || height <= 0)
+        return Image();
     Context context(Size{double(width), double(height)}, false, 1.0);
     context.setInterpolationQuality(quality);
     Image plain = *this;
@@ -74,7 +78,8 @@ Image Image::resized(int width, int height, InterpolationQuality quality) const 
 }
 
 Image Image::masked(const Image& mask) const {
-    if (empty() || mask.empty()) return *this;
+    if (empty() || mask.empty())
+        return *this;
     Image out = *this;
     out.resizable_ = false;
     out.capInsets_ = {};
@@ -90,7 +95,8 @@ Image Image::masked(const Image& mask) const {
 }
 
 Image Image::imageMask(const Image& source) {
-    if (source.empty()) return Image();
+    if (source.empty())
+        return Image();
     Image out(source.width(), source.height(), source.scale());
     for (int y = 0; y < source.height(); ++y) {
         for (int x = 0; x < source.width(); ++x) {
@@ -107,14 +113,18 @@ Image Image::imageMask(const Image& source) {
     return out;
 }
 
-Image Image::named(const std::string& name) { return ImageLibrary::shared().imageNamed(name); }
+Image Image::named(const std::string& name) {
+    return ImageLibrary::shared().imageNamed(name);
+}
 
-Image Image::localizedNamed(const std::string& name) { return ImageLibrary::shared().localizedImageNamed(name); }
+Image Image::localizedNamed(const std::string& name) {
+    return ImageLibrary::shared().localizedImageNamed(name);
+}
 
 bool Image::operator==(const Image& other) const {
     return width_ == other.width_ && height_ == other.height_ && scale_ == other.scale_ &&
-           pixels_ == other.pixels_ && capInsets_ == other.capInsets_ && resizingMode_ == other.resizingMode_ &&
-           resizable_ == other.resizable_;
+           pixels_ == other.pixels_ && capInsets_ == other.capInsets_ &&
+           resizingMode_ == other.resizingMode_ && resizable_ == other.resizable_;
 }
 
 }  // namespace graphics

@@ -14,7 +14,7 @@ enum class InterpolationQuality;
 // A bitmap: RGBA8 pixels, straight (not premultiplied) alpha, rows top to bottom with no
 // padding, and a scale factor (pixels per point). An image of no pixels is "empty".
 class Image {
-public:
+  public:
     Image() = default;
     Image(int widthPixels, int heightPixels, double scale = 1.0);
     Image(int widthPixels, int heightPixels, std::vector<std::uint8_t> rgba, double scale = 1.0);
@@ -69,7 +69,7 @@ public:
 
     bool operator==(const Image& other) const;
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     double scale_ = 1.0;

@@ -74,18 +74,22 @@ struct PngReader {
 
 void pngRead(png_structp png, png_bytep out, png_size_t length) {
     auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
-    if (reader->bytes.size() - reader->offset < length) png_error(png, "truncated");
+    if (reader->bytes.size() - reader->offset < length)
+        png_error(png, "truncated");
     std::memcpy(out, reader->bytes.data() + reader->offset, length);
     reader->offset += length;
 }
 
 void pngSilentWarning(png_structp, png_const_charp) {}
-void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 
 std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError,
-                                             pngSilentWarning);
-    if (!png) return std::nullopt;
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngSilentWarning);
+    if (!png)
+        return std::nullopt;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
@@ -116,7 +120,8 @@ std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes) {
     png_read_update_info(png, info);
     state.rgba.resize(width * height * 4);
     state.rows.resize(height);
-    for (std::uint64_t y = 0; y < height; ++y) state.rows[y] = state.rgba.data() + y * width * 4;
+    for (std::uint64_t y = 0; y < height; ++y)
+        state.rows[y] = state.rgba.data() + y * width * 4;
     png_read_image(png, state.rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -155,14 +160,16 @@ std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes) {
 
 std::optional<Image> decodeImageFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());
     return decodeImage(bytes);
 }
 
 std::vector<std::uint8_t> encodeJPEG(const Image& image, double quality) {
-    if (image.empty()) return {};
+    if (image.empty())
+        return {};
     jpeg_compress_struct info{};
     JpegErrorManager error{};
     info.err = jpeg_std_error(&error.base);
@@ -209,10 +216,12 @@ std::vector<std::uint8_t> encodeJPEG(const Image& image, double quality) {
 }
 
 std::vector<std::uint8_t> encodePNG(const Image& image) {
-    if (image.empty()) return {};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError,
-                                              pngSilentWarning);
-    if (!png) return {};
+    if (image.empty())
+        return {};
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngSilentWarning);
+    if (!png)
+        return {};
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_write_struct(&png, nullptr);

@@ -9,10 +9,12 @@ namespace graphics {
 namespace {
 
 bool safeName(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) return false;
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos)
+        return false;
     std::filesystem::path p(name);
     for (const auto& part : p)
-        if (part == "..") return false;
+        if (part == "..")
+            return false;
     return true;
 }
 
@@ -39,8 +41,10 @@ void ImageLibrary::clearCache() {
     cache_.clear();
 }
 
-std::optional<std::pair<std::filesystem::path, double>> ImageLibrary::pathForName(const std::string& name) const {
-    if (!safeName(name)) return std::nullopt;
+std::optional<std::pair<std::filesystem::path, double>> ImageLibrary::pathForName(
+    const std::string& name) const {
+    if (!safeName(name))
+        return std::nullopt;
     std::filesystem::path base = root();
     std::string stem = name, ext;
     auto dot = name.find_last_of('.');
@@ -54,8 +58,10 @@ std::optional<std::pair<std::filesystem::path, double>> ImageLibrary::pathForNam
     }
     // "name@2x" given outright keeps its scale.
     double given = 1.0;
-    if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@2x") == 0) given = 2.0;
-    std::vector<std::string> exts = ext.empty() ? std::vector<std::string>{".png", ".jpg"} : std::vector{ext};
+    if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@2x") == 0)
+        given = 2.0;
+    std::vector<std::string> exts =
+        ext.empty() ? std::vector<std::string>{".png", ".jpg"} : std::vector{ext};
     std::vector<std::pair<std::string, double>> variants;
     if (given == 2.0) {
         variants = {{stem, 2.0}};
@@ -68,7 +74,8 @@ std::optional<std::pair<std::filesystem::path, double>> ImageLibrary::pathForNam
     for (const auto& [file, scale] : variants) {
         for (const auto& e : exts) {
             auto path = base / (file + e);
-            if (std::filesystem::is_regular_file(path, ec)) return std::make_pair(path, scale);
+            if (std::filesystem::is_regular_file(path, ec))
+                return std::make_pair(path, scale);
         }
     }
     return std::nullopt;
@@ -81,7 +88,8 @@ Image ImageLibrary::imageNamed(const std::string& name) {
     {
         std::lock_guard lock(mutex_);
         auto it = cache_.find(key);
-        if (it != cache_.end()) return it->second;
+        if (it != cache_.end())
+            return it->second;
     }
     Image image;
     if (auto found = pathForName(name)) {
@@ -106,7 +114,8 @@ Image ImageLibrary::localizedImageNamed(const std::string& name) {
             ext = name.substr(dot);
         }
         Image localized = imageNamed(stem + "_" + languages.front() + ext);
-        if (!localized.empty()) return localized;
+        if (!localized.empty())
+            return localized;
     }
     return imageNamed(name);
 }

@@ -22,20 +22,21 @@ namespace graphics {
 // A name that finds nothing, or that would leave the images folder ("..", absolute),
 // gives an empty image. Decoded images are kept until clearCache().
 class ImageLibrary {
-public:
+  public:
     static ImageLibrary& shared();
 
     Image imageNamed(const std::string& name);
     Image localizedImageNamed(const std::string& name);
     // The file a name resolves to, and the scale it gives.
-    std::optional<std::pair<std::filesystem::path, double>> pathForName(const std::string& name) const;
+    std::optional<std::pair<std::filesystem::path, double>> pathForName(
+        const std::string& name) const;
 
     // The folder searched; default: the main bundle's resources + "/images".
     std::filesystem::path root() const;
     void setRoot(const std::filesystem::path& root);
     void clearCache();
 
-private:
+  private:
     ImageLibrary() = default;
 
     mutable std::mutex mutex_;

@@ -68,10 +68,17 @@ std::string xmlEscaped(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -81,8 +88,10 @@ std::string xmlEscaped(const std::string& text) {
 // good part of a second, reading the cache about a millisecond, and every test process
 // and every start of the program would pay the scan.
 std::filesystem::path cacheRoot() {
-    if (const char* dir = std::getenv("LIRVANE_FONT_CACHE"); dir && *dir) return dir;
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "lirvane";
+    if (const char* dir = std::getenv("LIRVANE_FONT_CACHE"); dir && *dir)
+        return dir;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "lirvane";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".cache" / "lirvane";
     return std::filesystem::temp_directory_path() / "lirvane-cache";
@@ -90,11 +99,13 @@ std::filesystem::path cacheRoot() {
 
 // A folder of links to exactly our font files, named after their paths, sizes and
 // times, so that a changed font gets a new folder (and a fresh scan). Empty on failure.
-std::filesystem::path linkFolder(const std::filesystem::path& root, const std::vector<std::filesystem::path>& files) {
+std::filesystem::path linkFolder(const std::filesystem::path& root,
+                                 const std::vector<std::filesystem::path>& files) {
     std::error_code ec;
     std::uint64_t hash = 1469598103934665603ull;
     auto mix = [&hash](const std::string& text) {
-        for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+        for (unsigned char c : text)
+            hash = (hash ^ c) * 1099511628211ull;
         hash = (hash ^ 0xff) * 1099511628211ull;
     };
     for (const auto& f : files) {
@@ -105,22 +116,27 @@ std::filesystem::path linkFolder(const std::filesystem::path& root, const std::v
     char name[40];
     std::snprintf(name, sizeof name, "fonts-%016llx", static_cast<unsigned long long>(hash));
     std::filesystem::path folder = root / name;
-    if (std::filesystem::is_directory(folder, ec)) return folder;
+    if (std::filesystem::is_directory(folder, ec))
+        return folder;
     // Built aside and renamed into place, so that parallel processes never see half a
     // folder; the loser of a race drops its copy.
     std::filesystem::create_directories(root, ec);
-    std::filesystem::path staging = root / (std::string(name) + ".tmp" + std::to_string(::getpid()));
+    std::filesystem::path staging =
+        root / (std::string(name) + ".tmp" + std::to_string(::getpid()));
     std::filesystem::remove_all(staging, ec);
-    if (!std::filesystem::create_directories(staging, ec)) return {};
+    if (!std::filesystem::create_directories(staging, ec))
+        return {};
     for (const auto& f : files) {
-        std::filesystem::create_symlink(std::filesystem::absolute(f, ec), staging / f.filename(), ec);
+        std::filesystem::create_symlink(std::filesystem::absolute(f, ec), staging / f.filename(),
+                                        ec);
         if (ec) {
             std::filesystem::remove_all(staging, ec);
             return {};
         }
     }
     std::filesystem::rename(staging, folder, ec);
-    if (ec) std::filesystem::remove_all(staging, ec);
+    if (ec)
+        std::filesystem::remove_all(staging, ec);
     return std::filesystem::is_directory(folder, ec) ? folder : std::filesystem::path();
 }
 
@@ -128,18 +144,23 @@ std::filesystem::path locate(const FontFile& f) {
     std::error_code ec;
     if (const char* dir = std::getenv("LIRVANE_FONT_DIR")) {
         auto p = std::filesystem::path(dir) / f.name;
-        if (std::filesystem::is_regular_file(p, ec)) return p;
+        if (std::filesystem::is_regular_file(p, ec))
+            return p;
     }
     auto bundled = foundation::Bundle::main().resourcePath() / "fonts" / f.name;
-    if (std::filesystem::is_regular_file(bundled, ec)) return bundled;
+    if (std::filesystem::is_regular_file(bundled, ec))
+        return bundled;
     auto system = std::filesystem::path(f.systemDir) / f.name;
-    if (std::filesystem::is_regular_file(system, ec)) return system;
+    if (std::filesystem::is_regular_file(system, ec))
+        return system;
     return {};
 }
 
 }  // namespace
 
-const char* TextEngine::systemFamilies() { return "DejaVu Sans,Noto Sans CJK JP"; }
+const char* TextEngine::systemFamilies() {
+    return "DejaVu Sans,Noto Sans CJK JP";
+}
 
 TextEngine& TextEngine::shared() {
     // Never destroyed: text may be measured from other threads up to exit.
@@ -158,18 +179,22 @@ TextEngine::TextEngine() {
     }
 
     std::filesystem::path root = cacheRoot();
-    std::filesystem::path folder = files_.empty() ? std::filesystem::path() : linkFolder(root, files_);
+    std::filesystem::path folder =
+        files_.empty() ? std::filesystem::path() : linkFolder(root, files_);
     std::string xml = kConfigXML;
     if (!folder.empty()) {
-        std::string cachedir = "  <cachedir>" + xmlEscaped((root / "fontconfig").string()) + "</cachedir>\n";
+        std::string cachedir =
+            "  <cachedir>" + xmlEscaped((root / "fontconfig").string()) + "</cachedir>\n";
         xml.insert(xml.find("<fontconfig>") + std::strlen("<fontconfig>\n"), cachedir);
     }
     FcConfig* config = FcConfigCreate();
-    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue)) {
+    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()),
+                                        FcTrue)) {
         FcConfigDestroy(config);
         throw std::runtime_error("text engine: font configuration rejected");
     }
-    bool added = !folder.empty() && FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder.c_str()));
+    bool added = !folder.empty() &&
+                 FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder.c_str()));
     if (!added) {
         // No usable cache folder: scan the files themselves.
         for (const auto& path : files_)
@@ -194,19 +219,24 @@ TextEngine::TextEngine() {
 }
 
 TextEngine::~TextEngine() {
-    for (auto& [key, desc] : descriptions_) pango_font_description_free(desc);
-    if (context_) g_object_unref(context_);
-    if (fontMap_) g_object_unref(fontMap_);
+    for (auto& [key, desc] : descriptions_)
+        pango_font_description_free(desc);
+    if (context_)
+        g_object_unref(context_);
+    if (fontMap_)
+        g_object_unref(fontMap_);
 }
 
 PangoFontDescription* TextEngine::description(const Font& font) {
     Key key{font.familyName(), font.pointSize(), font.bold(), font.italic()};
     auto it = descriptions_.find(key);
-    if (it != descriptions_.end()) return it->second;
+    if (it != descriptions_.end())
+        return it->second;
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family(desc, font.familyName().c_str());
     pango_font_description_set_weight(desc, font.bold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(desc, font.italic() ? PANGO_STYLE_OBLIQUE : PANGO_STYLE_NORMAL);
+    pango_font_description_set_style(desc,
+                                     font.italic() ? PANGO_STYLE_OBLIQUE : PANGO_STYLE_NORMAL);
     double size = font.pointSize() > 0 ? font.pointSize() : Font::labelFontSize();
     pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
     descriptions_.emplace(key, desc);
@@ -216,7 +246,8 @@ PangoFontDescription* TextEngine::description(const Font& font) {
 FontMetrics TextEngine::metrics(const Font& font) {
     Key key{font.familyName(), font.pointSize(), font.bold(), font.italic()};
     auto it = metrics_.find(key);
-    if (it != metrics_.end()) return it->second;
+    if (it != metrics_.end())
+        return it->second;
 
     FontMetrics m;
     PangoFontDescription* desc = description(font);

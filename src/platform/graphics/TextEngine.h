@@ -31,7 +31,7 @@ struct FontMetrics {
 //
 // Pango objects are not thread-safe: every use of context() happens with lock() held.
 class TextEngine {
-public:
+  public:
     static TextEngine& shared();
 
     std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock(mutex_); }
@@ -52,7 +52,7 @@ public:
     TextEngine(const TextEngine&) = delete;
     TextEngine& operator=(const TextEngine&) = delete;
 
-private:
+  private:
     TextEngine();
     ~TextEngine();
 

@@ -22,14 +22,16 @@ std::unordered_map<std::string, TextLayout::Metrics> gCache;
 bool cached(const std::string& key, TextLayout::Metrics* out) {
     std::lock_guard lock(gCacheMutex);
     auto it = gCache.find(key);
-    if (it == gCache.end()) return false;
+    if (it == gCache.end())
+        return false;
     *out = it->second;
     return true;
 }
 
 void store(std::string key, const TextLayout::Metrics& m) {
     std::lock_guard lock(gCacheMutex);
-    if (gCache.size() >= kMaxCacheEntries) gCache.clear();  // a crude bound; texts repeat in bursts
+    if (gCache.size() >= kMaxCacheEntries)
+        gCache.clear();  // a crude bound; texts repeat in bursts
     gCache.emplace(std::move(key), m);
 }
 
@@ -39,11 +41,14 @@ void appendNumber(std::string& key, double v) {
     key.append(buffer, n);
 }
 
-double limitOf(double v) { return v > 0 && v < TextLayout::unlimited ? v : TextLayout::unlimited; }
+double limitOf(double v) {
+    return v > 0 && v < TextLayout::unlimited ? v : TextLayout::unlimited;
+}
 
 // Valid UTF-8 for pango, which rejects anything else.
 std::string validText(const std::string& text) {
-    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
+        return text;
     gchar* fixed = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
     std::string out(fixed);
     g_free(fixed);
@@ -56,22 +61,31 @@ PangoWrapMode wrapFor(LineBreakMode mode) {
 
 PangoAlignment alignFor(TextAlignment a) {
     switch (a) {
-        case TextAlignment::Center: return PANGO_ALIGN_CENTER;
-        case TextAlignment::Right: return PANGO_ALIGN_RIGHT;
-        default: return PANGO_ALIGN_LEFT;
+        case TextAlignment::Center:
+            return PANGO_ALIGN_CENTER;
+        case TextAlignment::Right:
+            return PANGO_ALIGN_RIGHT;
+        default:
+            return PANGO_ALIGN_LEFT;
     }
 }
 
 PangoEllipsizeMode ellipsizeFor(LineBreakMode mode) {
     switch (mode) {
-        case LineBreakMode::TruncateHead: return PANGO_ELLIPSIZE_START;
-        case LineBreakMode::TruncateMiddle: return PANGO_ELLIPSIZE_MIDDLE;
-        case LineBreakMode::TruncateTail: return PANGO_ELLIPSIZE_END;
-        default: return PANGO_ELLIPSIZE_NONE;
+        case LineBreakMode::TruncateHead:
+            return PANGO_ELLIPSIZE_START;
+        case LineBreakMode::TruncateMiddle:
+            return PANGO_ELLIPSIZE_MIDDLE;
+        case LineBreakMode::TruncateTail:
+            return PANGO_ELLIPSIZE_END;
+        default:
+            return PANGO_ELLIPSIZE_NONE;
     }
 }
 
-guint16 channel(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535.0)); }
+guint16 channel(double v) {
+    return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535.0));
+}
 
 void insert(PangoAttrList* list, PangoAttribute* attr, std::size_t start, std::size_t end) {
     attr->start_index = static_cast<guint>(start);
@@ -86,36 +100,46 @@ PangoAttrList* attributesFor(TextEngine& engine, const AttributedString& text, b
     for (const auto& span : text.spans()) {
         std::size_t b0 = AttributedString::byteOffset(s, span.range.location);
         std::size_t b1 = AttributedString::byteOffset(s, span.range.end());
-        if (b1 <= b0) continue;
+        if (b1 <= b0)
+            continue;
         switch (span.kind) {
             case AttributedString::Span::Kind::Font:
                 insert(list, pango_attr_font_desc_new(engine.description(span.font)), b0, b1);
                 break;
             case AttributedString::Span::Kind::Underline:
                 insert(list,
-                       pango_attr_underline_new(span.underline == UnderlineStyle::None     ? PANGO_UNDERLINE_NONE
-                                                : span.underline == UnderlineStyle::Double ? PANGO_UNDERLINE_DOUBLE
-                                                                                           : PANGO_UNDERLINE_SINGLE),
+                       pango_attr_underline_new(
+                           span.underline == UnderlineStyle::None     ? PANGO_UNDERLINE_NONE
+                           : span.underline == UnderlineStyle::Double ? PANGO_UNDERLINE_DOUBLE
+                                                                      : PANGO_UNDERLINE_SINGLE),
                        b0, b1);
                 break;
             case AttributedString::Span::Kind::Color:
                 if (withColours) {
                     const Color& c = span.color;
                     insert(list,
-                           pango_attr_foreground_new(channel(c.redComponent()), channel(c.greenComponent()),
+                           pango_attr_foreground_new(channel(c.redComponent()),
+                                                     channel(c.greenComponent()),
                                                      channel(c.blueComponent())),
                            b0, b1);
-                    insert(list, pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(c.alpha()))), b0, b1);
+                    insert(
+                        list,
+                        pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(c.alpha()))),
+                        b0, b1);
                 }
                 break;
             case AttributedString::Span::Kind::Background:
                 if (withColours) {
                     const Color& c = span.color;
                     insert(list,
-                           pango_attr_background_new(channel(c.redComponent()), channel(c.greenComponent()),
+                           pango_attr_background_new(channel(c.redComponent()),
+                                                     channel(c.greenComponent()),
                                                      channel(c.blueComponent())),
                            b0, b1);
-                    insert(list, pango_attr_background_alpha_new(std::max<guint16>(1, channel(c.alpha()))), b0, b1);
+                    insert(
+                        list,
+                        pango_attr_background_alpha_new(std::max<guint16>(1, channel(c.alpha()))),
+                        b0, b1);
                 }
                 break;
             default:
@@ -132,10 +156,13 @@ struct LayoutSpec {
     double spacing = 0;
 };
 
-void configure(PangoLayout* layout, PangoFontDescription* font, PangoAttrList* attrs, const LayoutSpec& spec) {
+void configure(PangoLayout* layout, PangoFontDescription* font, PangoAttrList* attrs,
+               const LayoutSpec& spec) {
     pango_layout_set_font_description(layout, font);
     pango_layout_set_attributes(layout, attrs);
-    pango_layout_set_width(layout, spec.width < TextLayout::unlimited ? int(std::lround(spec.width * PANGO_SCALE)) : -1);
+    pango_layout_set_width(layout, spec.width < TextLayout::unlimited
+                                       ? int(std::lround(spec.width * PANGO_SCALE))
+                                       : -1);
     pango_layout_set_wrap(layout, wrapFor(spec.mode));
     pango_layout_set_alignment(layout, alignFor(spec.alignment));
     pango_layout_set_justify(layout, spec.alignment == TextAlignment::Justified);
@@ -153,11 +180,13 @@ TextLayout::Metrics collect(PangoLayout* layout, double heightLimit, int numberO
     double width = 0, bottom = 0;
     int counted = 0;
     do {
-        if (numberOfLines > 0 && counted >= numberOfLines) break;
+        if (numberOfLines > 0 && counted >= numberOfLines)
+            break;
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(it, nullptr, &logical);
         double lineBottom = double(logical.y + logical.height) / PANGO_SCALE;
-        if (counted > 0 && lineBottom > heightLimit + 1e-6) break;
+        if (counted > 0 && lineBottom > heightLimit + 1e-6)
+            break;
         ++counted;
         bottom = lineBottom;
         width = std::max(width, double(logical.width) / PANGO_SCALE);
@@ -175,13 +204,16 @@ PangoLayout* sharedLayout(TextEngine& engine) {
     return layout;
 }
 
-Size ceilSize(Size s) { return {std::ceil(s.width - 1e-9), std::ceil(s.height - 1e-9)}; }
+Size ceilSize(Size s) {
+    return {std::ceil(s.width - 1e-9), std::ceil(s.height - 1e-9)};
+}
 
 }  // namespace
 
 TextLayout::Metrics TextLayout::measure(const std::string& text, const Font& font, Size constraint,
                                         LineBreakMode mode, int numberOfLines, double lineSpacing) {
-    if (text.empty()) return {};
+    if (text.empty())
+        return {};
     double width = limitOf(constraint.width), height = limitOf(constraint.height);
     std::string key;
     key.reserve(text.size() + 96);
@@ -196,13 +228,15 @@ TextLayout::Metrics TextLayout::measure(const std::string& text, const Font& fon
     key += '|';
     key += text;
     Metrics m;
-    if (cached(key, &m)) return m;
+    if (cached(key, &m))
+        return m;
 
     auto& engine = TextEngine::shared();
     {
         auto lock = engine.lock();
         PangoLayout* layout = sharedLayout(engine);
-        configure(layout, engine.description(font), nullptr, {width, mode, TextAlignment::Left, lineSpacing});
+        configure(layout, engine.description(font), nullptr,
+                  {width, mode, TextAlignment::Left, lineSpacing});
         std::string valid = validText(text);
         pango_layout_set_text(layout, valid.data(), int(valid.size()));
         m = collect(layout, height, numberOfLines);
@@ -211,8 +245,10 @@ TextLayout::Metrics TextLayout::measure(const std::string& text, const Font& fon
     return m;
 }
 
-TextLayout::Metrics TextLayout::measure(const AttributedString& text, Size constraint, int numberOfLines) {
-    if (text.empty()) return {};
+TextLayout::Metrics TextLayout::measure(const AttributedString& text, Size constraint,
+                                        int numberOfLines) {
+    if (text.empty())
+        return {};
     double width = limitOf(constraint.width), height = limitOf(constraint.height);
     std::string key = "A";
     appendNumber(key, width);
@@ -221,7 +257,8 @@ TextLayout::Metrics TextLayout::measure(const AttributedString& text, Size const
     key += '|';
     key += text.cacheKey();
     Metrics m;
-    if (cached(key, &m)) return m;
+    if (cached(key, &m))
+        return m;
 
     auto& engine = TextEngine::shared();
     {
@@ -245,13 +282,15 @@ Size TextLayout::sizeOfLine(const std::string& text, const Font& font) {
     return ceilSize(measure(text, font, {unlimited, unlimited}, LineBreakMode::Clip, 1).size);
 }
 
-Size TextLayout::sizeOfText(const std::string& text, const Font& font, Size constraint, LineBreakMode mode) {
+Size TextLayout::sizeOfText(const std::string& text, const Font& font, Size constraint,
+                            LineBreakMode mode) {
     return ceilSize(measure(text, font, constraint, mode).size);
 }
 
-std::optional<std::size_t> TextLayout::indexAtPoint(const AttributedString& text, double width, Point point,
-                                                    int numberOfLines) {
-    if (text.empty()) return std::nullopt;
+std::optional<std::size_t> TextLayout::indexAtPoint(const AttributedString& text, double width,
+                                                    Point point, int numberOfLines) {
+    if (text.empty())
+        return std::nullopt;
     auto& engine = TextEngine::shared();
     auto lock = engine.lock();
     PangoLayout* layout = sharedLayout(engine);
@@ -265,15 +304,18 @@ std::optional<std::size_t> TextLayout::indexAtPoint(const AttributedString& text
     std::optional<std::size_t> result;
     int index = 0, trailing = 0;
     if (point.y >= 0 && point.y < m.size.height &&
-        pango_layout_xy_to_index(layout, int(point.x * PANGO_SCALE), int(point.y * PANGO_SCALE), &index, &trailing))
+        pango_layout_xy_to_index(layout, int(point.x * PANGO_SCALE), int(point.y * PANGO_SCALE),
+                                 &index, &trailing))
         result = AttributedString::utf16Offset(valid, std::size_t(index));
     pango_layout_set_attributes(layout, nullptr);
     pango_attr_list_unref(attrs);
     return result;
 }
 
-Size TextLayout::draw(Context& context, const AttributedString& text, const Rect& rect, int numberOfLines) {
-    if (text.empty() || rect.width() <= 0) return {};
+Size TextLayout::draw(Context& context, const AttributedString& text, const Rect& rect,
+                      int numberOfLines) {
+    if (text.empty() || rect.width() <= 0)
+        return {};
     auto& engine = TextEngine::shared();
     auto lock = engine.lock();
     PangoLayout* layout = pango_layout_new(engine.context());
@@ -298,8 +340,10 @@ Size TextLayout::draw(Context& context, const AttributedString& text, const Rect
         cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), m.size.height);
         cairo_clip(cr);
         bool faded = context.alpha() < 1.0;
-        if (faded) cairo_push_group(cr);
-        cairo_set_source_rgba(cr, base.redComponent(), base.greenComponent(), base.blueComponent(), base.alpha());
+        if (faded)
+            cairo_push_group(cr);
+        cairo_set_source_rgba(cr, base.redComponent(), base.greenComponent(), base.blueComponent(),
+                              base.alpha());
         cairo_move_to(cr, rect.x(), rect.y());
         pango_cairo_show_layout(cr, layout);
         if (faded) {
@@ -313,16 +357,18 @@ Size TextLayout::draw(Context& context, const AttributedString& text, const Rect
 }
 
 Size TextLayout::draw(Context& context, const std::string& text, const Rect& rect, const Font& font,
-                      const Color& color, LineBreakMode mode, TextAlignment alignment, int numberOfLines) {
+                      const Color& color, LineBreakMode mode, TextAlignment alignment,
+                      int numberOfLines) {
     AttributedString attributed(text, font, color);
     attributed.setParagraphStyle({alignment, mode, 0});
     return draw(context, attributed, rect, numberOfLines);
 }
 
-Size TextLayout::draw(Context& context, const std::string& text, Point point, const Font& font, const Color& color) {
+Size TextLayout::draw(Context& context, const std::string& text, Point point, const Font& font,
+                      const Color& color) {
     Size line = measure(text, font, {unlimited, unlimited}, LineBreakMode::Clip, 1).size;
-    return draw(context, text, Rect(point, {line.width + 1, line.height}), font, color, LineBreakMode::Clip,
-                TextAlignment::Left, 1);
+    return draw(context, text, Rect(point, {line.width + 1, line.height}), font, color,
+                LineBreakMode::Clip, TextAlignment::Left, 1);
 }
 
 void TextLayout::clearCache() {

@@ -27,12 +27,12 @@ class Context;
 // width and limits, so measuring the same text again costs a lookup; the cache is safe to
 // use from any thread.
 class TextLayout {
-public:
+  public:
     static constexpr double unlimited = std::numeric_limits<double>::max();
 
     struct Metrics {
-        Size size;        // width of the widest line, height from the first line's top
-        int lineCount = 0;  // lines counted in `size`
+        Size size;           // width of the widest line, height from the first line's top
+        int lineCount = 0;   // lines counted in `size`
         int totalLines = 0;  // lines of the whole text at that width
     };
 
@@ -54,18 +54,20 @@ public:
 
     // The text position (UTF-16 index) under a point of a text laid out at `width`, or
     // nullopt outside every line's glyphs (for tapping links).
-    static std::optional<std::size_t> indexAtPoint(const AttributedString& text, double width, Point point,
-                                                   int numberOfLines = 0);
+    static std::optional<std::size_t> indexAtPoint(const AttributedString& text, double width,
+                                                   Point point, int numberOfLines = 0);
 
     // Draws into `rect` of the context, from its top: wrapped at its width, only the
     // lines that fit its height (and `numberOfLines`), aligned, and with the last line
     // truncated as the paragraph's line-break mode says. Returns the drawn size.
-    static Size draw(Context& context, const AttributedString& text, const Rect& rect, int numberOfLines = 0);
+    static Size draw(Context& context, const AttributedString& text, const Rect& rect,
+                     int numberOfLines = 0);
     static Size draw(Context& context, const std::string& text, const Rect& rect, const Font& font,
                      const Color& color, LineBreakMode mode = LineBreakMode::WordWrap,
                      TextAlignment alignment = TextAlignment::Left, int numberOfLines = 0);
     // One line with its top-left corner at `point`, not wrapped.
-    static Size draw(Context& context, const std::string& text, Point point, const Font& font, const Color& color);
+    static Size draw(Context& context, const std::string& text, Point point, const Font& font,
+                     const Color& color);
 
     static void clearCache();
     static std::size_t cacheSize();

@@ -10,13 +10,16 @@ namespace {
 constexpr const char* kKit = "abTesting";
 }
 
-ABTesting& ABTesting::shared() { return foundation::Shared<ABTesting>::instance(); }
+ABTesting& ABTesting::shared() {
+    return foundation::Shared<ABTesting>::instance();
+}
 
 void ABTesting::configure(const std::string& applicationId, const std::string& productionKey) {
     applicationId_ = applicationId;
     productionKey_ = productionKey;
-    KitRecorder::shared().record(kKit, "configure",
-                                 {{"applicationId", applicationId}, {"hasProductionKey", !productionKey.empty()}});
+    KitRecorder::shared().record(
+        kKit, "configure",
+        {{"applicationId", applicationId}, {"hasProductionKey", !productionKey.empty()}});
 }
 
 void ABTesting::setUpdateCheckEnabled(bool enabled) {
@@ -24,14 +27,17 @@ void ABTesting::setUpdateCheckEnabled(bool enabled) {
     KitRecorder::shared().record(kKit, "setUpdateCheckEnabled", {{"enabled", enabled}});
 }
 
-void ABTesting::setStartResponseHandler(StartHandler handler) { startHandler_ = std::move(handler); }
+void ABTesting::setStartResponseHandler(StartHandler handler) {
+    startHandler_ = std::move(handler);
+}
 
 void ABTesting::start(const std::optional<std::string>& userId) {
     if (userId) {
         userId_ = userId;
     }
     started_ = true;
-    KitRecorder::shared().record(kKit, "start", {{"userId", userId ? Json(*userId) : Json(nullptr)}});
+    KitRecorder::shared().record(kKit, "start",
+                                 {{"userId", userId ? Json(*userId) : Json(nullptr)}});
     if (startHandler_) {
         std::optional<foundation::Error> error;
         if (!isConfigured()) {

@@ -13,9 +13,10 @@ namespace kits {
 // with or without a user id, events with parameters. Recorded under "abTesting"; the
 // production key is never written out. Nothing is fetched, so a start always succeeds.
 class ABTesting {
-public:
+  public:
     // Called on the main queue after start: success, or an error.
-    using StartHandler = std::function<void(bool succeeded, const std::optional<foundation::Error>&)>;
+    using StartHandler =
+        std::function<void(bool succeeded, const std::optional<foundation::Error>&)>;
 
     static ABTesting& shared();
 
@@ -31,7 +32,7 @@ public:
     bool updateCheckEnabled() const { return updateCheck_; }
     const std::optional<std::string>& userId() const { return userId_; }
 
-private:
+  private:
     std::string applicationId_;
     std::string productionKey_;
     std::optional<std::string> userId_;

@@ -10,7 +10,9 @@ namespace {
 constexpr const char* kKit = "ads";
 }
 
-AdKit& AdKit::shared() { return foundation::Shared<AdKit>::instance(); }
+AdKit& AdKit::shared() {
+    return foundation::Shared<AdKit>::instance();
+}
 
 void AdKit::start() {
     started_ = true;

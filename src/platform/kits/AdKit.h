@@ -12,7 +12,7 @@ namespace kits {
 // so a banner's load succeeds on the main queue; before start it fails. Recorded under
 // "ads".
 class AdKit {
-public:
+  public:
     using LoadHandler = std::function<void(const std::optional<foundation::Error>&)>;
 
     static AdKit& shared();
@@ -24,7 +24,7 @@ public:
     // queue with no error once the placeholder is ready.
     void loadBanner(const std::string& adUnitId, double width, double height, LoadHandler done);
 
-private:
+  private:
     bool started_ = false;
 };
 

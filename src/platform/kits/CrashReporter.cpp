@@ -13,7 +13,9 @@ namespace {
 constexpr const char* kKit = "crashReporter";
 }
 
-CrashReporter& CrashReporter::shared() { return foundation::Shared<CrashReporter>::instance(); }
+CrashReporter& CrashReporter::shared() {
+    return foundation::Shared<CrashReporter>::instance();
+}
 
 std::filesystem::path CrashReporter::logPath() {
     return foundation::Sandbox::caches() / "CrashReporter" / "log.txt";

@@ -9,7 +9,7 @@ namespace kits {
 // lines. Log lines are appended to Library/Caches/CrashReporter/log.txt (the log a crash
 // report would carry) and recorded under "crashReporter".
 class CrashReporter {
-public:
+  public:
     static CrashReporter& shared();
 
     // Starts the reporter and, with it, the ad kit, in that order.
@@ -24,7 +24,7 @@ public:
 
     static std::filesystem::path logPath();
 
-private:
+  private:
     bool started_ = false;
 };
 

@@ -84,13 +84,18 @@ bool launch(const std::vector<std::string>& argv, std::string* output) {
 
 }  // namespace
 
-DesktopHandoff& DesktopHandoff::shared() { return foundation::Shared<DesktopHandoff>::instance(); }
+DesktopHandoff& DesktopHandoff::shared() {
+    return foundation::Shared<DesktopHandoff>::instance();
+}
 
-void DesktopHandoff::setHook(Hook hook) { hook_ = std::move(hook); }
+void DesktopHandoff::setHook(Hook hook) {
+    hook_ = std::move(hook);
+}
 
 std::optional<std::string> DesktopHandoff::scheme(const std::string& url) {
     const auto colon = url.find(':');
-    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0]))) {
+    if (colon == std::string::npos || colon == 0 ||
+        !std::isalpha(static_cast<unsigned char>(url[0]))) {
         return std::nullopt;
     }
     std::string s = url.substr(0, colon);
@@ -136,9 +141,10 @@ bool DesktopHandoff::canOpenURL(const std::string& url) {
     if (!launch({"xdg-mime", "query", "default", "x-scheme-handler/" + s}, &handler)) {
         return false;
     }
-    handler.erase(std::remove_if(handler.begin(), handler.end(),
-                                 [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
-                  handler.end());
+    handler.erase(
+        std::remove_if(handler.begin(), handler.end(),
+                       [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+        handler.end());
     return !handler.empty();
 }
 

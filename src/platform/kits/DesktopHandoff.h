@@ -12,7 +12,7 @@ namespace kits {
 // desktop (xdg-open and xdg-mime, started with an argument vector, never a shell); tests
 // install a hook, so that nothing is launched.
 class DesktopHandoff {
-public:
+  public:
     // Answers in place of the desktop: `open` false asks "can open", true opens.
     using Hook = std::function<bool(const std::string& url, bool open)>;
 
@@ -30,7 +30,7 @@ public:
     static bool isAcceptable(const std::string& url);
     static std::optional<std::string> scheme(const std::string& url);
 
-private:
+  private:
     Hook hook_;
 };
 

@@ -8,7 +8,9 @@
 
 namespace kits {
 
-KitRecorder& KitRecorder::shared() { return foundation::Shared<KitRecorder>::instance(); }
+KitRecorder& KitRecorder::shared() {
+    return foundation::Shared<KitRecorder>::instance();
+}
 
 std::filesystem::path KitRecorder::logFile(const std::string& kit) {
     return foundation::Sandbox::applicationSupport() / "Kits" / (kit + ".jsonl");

@@ -14,14 +14,14 @@ struct KitEvent {
     std::string kit;   // "analytics", "webAnalytics", "abTesting", "crashReporter", "ads"
     std::string call;  // the operation, e.g. "tagEvent"
     Json arguments = Json::object();
-    double time = 0;   // the clock's time of the call
+    double time = 0;  // the clock's time of the call
 };
 
 // Where the outside kits put what they are told: nothing leaves the machine. Each call is
 // kept in memory (tests read it) and appended as one JSON line to
 // Library/Application Support/Kits/<kit>.jsonl in the sandbox.
 class KitRecorder {
-public:
+  public:
     static KitRecorder& shared();
 
     void record(const std::string& kit, const std::string& call, Json arguments = Json::object());
@@ -30,7 +30,7 @@ public:
     void clear();
     static std::filesystem::path logFile(const std::string& kit);
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<KitEvent> events_;
 };

@@ -10,9 +10,12 @@ namespace kits {
 namespace {
 
 int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -24,7 +27,8 @@ std::string decode(std::string_view text, bool plusIsSpace) {
         const char c = text[i];
         if (c == '+' && plusIsSpace) {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+                   hexValue(text[i + 2]) >= 0) {
             out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
             i += 2;
         } else {
@@ -73,7 +77,8 @@ OAuth1::Parameters OAuth1::parseFormEncoded(std::string_view text) {
             if (eq == std::string_view::npos) {
                 out.emplace_back(decode(pair, true), "");
             } else {
-                out.emplace_back(decode(pair.substr(0, eq), true), decode(pair.substr(eq + 1), true));
+                out.emplace_back(decode(pair.substr(0, eq), true),
+                                 decode(pair.substr(eq + 1), true));
             }
         }
         start = end + 1;
@@ -92,7 +97,8 @@ std::string OAuth1::baseStringURI(std::string_view url) {
     rest.remove_prefix(schemeEnd + 3);
     const auto pathStart = rest.find('/');
     std::string authority = lower(rest.substr(0, pathStart));
-    const std::string path = pathStart == std::string_view::npos ? "/" : std::string(rest.substr(pathStart));
+    const std::string path =
+        pathStart == std::string_view::npos ? "/" : std::string(rest.substr(pathStart));
     // Drop user info, then a default port.
     if (const auto at = authority.rfind('@'); at != std::string::npos) {
         authority.erase(0, at + 1);
@@ -154,7 +160,8 @@ std::string OAuth1::hmacSha1Signature(std::string_view baseString, std::string_v
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()),
-         reinterpret_cast<const unsigned char*>(baseString.data()), baseString.size(), digest, &length);
+         reinterpret_cast<const unsigned char*>(baseString.data()), baseString.size(), digest,
+         &length);
     std::string out(4 * ((length + 2) / 3) + 1, '\0');
     const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), digest,
                                         static_cast<int>(length));
@@ -193,8 +200,8 @@ std::string OAuth1::authorize(std::string_view method, std::string_view url,
     oauth.emplace_back("oauth_version", "1.0");
     oauth.insert(oauth.end(), extraOAuthParameters.begin(), extraOAuthParameters.end());
     const std::string base = signatureBaseString(method, url, bodyParameters, oauth);
-    oauth.emplace_back("oauth_signature",
-                       hmacSha1Signature(base, credentials.consumerSecret, credentials.tokenSecret));
+    oauth.emplace_back("oauth_signature", hmacSha1Signature(base, credentials.consumerSecret,
+                                                            credentials.tokenSecret));
     std::sort(oauth.begin(), oauth.end());
     return authorizationHeader(oauth);
 }

@@ -10,13 +10,13 @@ namespace kits {
 // OAuth 1.0a request signing with HMAC-SHA1 (RFC 5849 §3.4). Pure functions: the caller
 // gives the nonce and timestamp, so a signature can be checked against known examples.
 class OAuth1 {
-public:
+  public:
     using Parameters = std::vector<std::pair<std::string, std::string>>;  // decoded name, value
 
     struct Credentials {
         std::string consumerKey;
         std::string consumerSecret;
-        std::string token;        // empty when the request has no token yet
+        std::string token;  // empty when the request has no token yet
         std::string tokenSecret;
     };
 
@@ -35,11 +35,13 @@ public:
                                            const Parameters& bodyParameters,
                                            const Parameters& oauthParameters);
     // base64(HMAC-SHA1(encode(consumerSecret) & encode(tokenSecret), baseString)).
-    static std::string hmacSha1Signature(std::string_view baseString, std::string_view consumerSecret,
+    static std::string hmacSha1Signature(std::string_view baseString,
+                                         std::string_view consumerSecret,
                                          std::string_view tokenSecret);
     // "OAuth realm=\"…\", name=\"value\", …" with each name and value percent-encoded, in
     // the given order; no realm when it is empty.
-    static std::string authorizationHeader(const Parameters& oauthParameters, std::string_view realm = {});
+    static std::string authorizationHeader(const Parameters& oauthParameters,
+                                           std::string_view realm = {});
 
     // Signs a request: builds the oauth_* parameters (version 1.0, HMAC-SHA1), signs them
     // and answers the Authorization header value.

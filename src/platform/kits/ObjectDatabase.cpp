@@ -16,7 +16,8 @@ namespace {
 using foundation::Error;
 
 Error makeError(long code, const std::string& message) {
-    return Error(kObjectDatabaseErrorDomain, code, {{foundation::kLocalizedDescriptionKey, message}});
+    return Error(kObjectDatabaseErrorDomain, code,
+                 {{foundation::kLocalizedDescriptionKey, message}});
 }
 
 void setError(Error* out, const Error& error) {
@@ -38,15 +39,20 @@ bool isIdentifier(const std::string& name) {
 }
 
 // Identifiers are checked before they get here; quoting keeps keywords usable as names.
-std::string quoted(const std::string& identifier) { return "\"" + identifier + "\""; }
+std::string quoted(const std::string& identifier) {
+    return "\"" + identifier + "\"";
+}
 
 std::string columnType(FieldType type) {
     switch (type) {
-        case FieldType::Text: return "TEXT";
+        case FieldType::Text:
+            return "TEXT";
         case FieldType::Integer:
-        case FieldType::Bool: return "INTEGER";
+        case FieldType::Bool:
+            return "INTEGER";
         case FieldType::Real:
-        case FieldType::Date: return "REAL";
+        case FieldType::Date:
+            return "REAL";
     }
     return "TEXT";
 }
@@ -77,11 +83,15 @@ Json defaultFor(const FieldSchema& field) {
         return field.defaultValue;
     }
     switch (field.type) {
-        case FieldType::Text: return "";
-        case FieldType::Integer: return 0;
+        case FieldType::Text:
+            return "";
+        case FieldType::Integer:
+            return 0;
         case FieldType::Real:
-        case FieldType::Date: return 0.0;
-        case FieldType::Bool: return false;
+        case FieldType::Date:
+            return 0.0;
+        case FieldType::Bool:
+            return false;
     }
     return nullptr;
 }
@@ -108,7 +118,8 @@ Json normalised(const FieldSchema& field, const Json& value) {
 int bindValue(sqlite3_stmt* stmt, int index, const Json& value) {
     if (value.is_string()) {
         const auto& s = value.get_ref<const std::string&>();
-        return sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        return sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()),
+                                 SQLITE_TRANSIENT);
     }
     if (value.is_boolean()) {
         return sqlite3_bind_int(stmt, index, value.get<bool>() ? 1 : 0);
@@ -190,7 +201,9 @@ bool compile(const RecordSchema& schema, const Predicate& p, Compiled& out, Erro
         case Kind::Greater:
         case Kind::Less:
         case Kind::Equal: {
-            const char* op = p.kind() == Kind::Greater ? " > ?" : p.kind() == Kind::Less ? " < ?" : " = ?";
+            const char* op = p.kind() == Kind::Greater ? " > ?"
+                             : p.kind() == Kind::Less  ? " < ?"
+                                                       : " = ?";
             out.sql += "(" + column + op + ")";
             out.parameters.push_back(normalised(*field, p.values().front()));
             return true;
@@ -224,9 +237,9 @@ std::shared_ptr<ObjectDatabase> ObjectDatabase::open(const Path& path, Error* er
     if (path.has_parent_path()) {
         std::filesystem::create_directories(path.parent_path(), ec);
     }
-    const int rc = sqlite3_open_v2(path.c_str(), &database->db_,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(
+        path.c_str(), &database->db_,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         setError(error, makeError(kObjectDatabaseOpenFailed,
                                   "cannot open " + path.string() + ": " + sqlite3_errstr(rc)));
@@ -234,9 +247,8 @@ std::shared_ptr<ObjectDatabase> ObjectDatabase::open(const Path& path, Error* er
     }
     sqlite3_extended_result_codes(database->db_, 1);
     sqlite3_busy_timeout(database->db_, 2000);
-    sqlite3_create_function_v2(database->db_, "lrv_fold", 1,
-                               SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlFold, nullptr,
-                               nullptr, nullptr);
+    sqlite3_create_function_v2(database->db_, "lrv_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                               nullptr, sqlFold, nullptr, nullptr, nullptr);
     // SQLite reads the header lazily: touch the schema now so that a file that is not a
     // database fails here, not at the first query.
     char* message = nullptr;
@@ -246,7 +258,7 @@ std::shared_ptr<ObjectDatabase> ObjectDatabase::open(const Path& path, Error* er
         const std::string text = message ? message : sqlite3_errstr(check);
         sqlite3_free(message);
         const long code = (check & 0xff) == SQLITE_NOTADB ? kObjectDatabaseNotADatabase
-                                                           : kObjectDatabaseOpenFailed;
+                                                          : kObjectDatabaseOpenFailed;
         setError(error, makeError(code, path.string() + ": " + text));
         return nullptr;
     }
@@ -288,7 +300,8 @@ sqlite3_stmt* ObjectDatabase::prepare(const std::string& sql, Error* error) cons
         statements_.clear();
     }
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+        SQLITE_OK) {
         setError(error, sqlError("prepare"));
         return nullptr;
     }
@@ -326,7 +339,8 @@ bool ObjectDatabase::declare(const RecordSchema& schema, Error* error) {
         ok = ok && isIdentifier(field.name) && names.insert(field.name).second;
     }
     if (!ok) {
-        setError(error, makeError(kObjectDatabaseBadSchema, "bad schema for \"" + schema.name + "\""));
+        setError(error,
+                 makeError(kObjectDatabaseBadSchema, "bad schema for \"" + schema.name + "\""));
         return false;
     }
     std::string create = "CREATE TABLE IF NOT EXISTS " + quoted(schema.name) + " (";
@@ -361,7 +375,8 @@ bool ObjectDatabase::declare(const RecordSchema& schema, Error* error) {
                   error)) {
             return false;
         }
-        const std::string fill = "UPDATE " + quoted(schema.name) + " SET " + quoted(field.name) + " = ?";
+        const std::string fill =
+            "UPDATE " + quoted(schema.name) + " SET " + quoted(field.name) + " = ?";
         sqlite3_stmt* stmt = prepare(fill, error);
         if (!stmt || bindValue(stmt, 1, defaultFor(field)) != SQLITE_OK || !run(stmt, error)) {
             return false;
@@ -399,8 +414,8 @@ Json ObjectDatabase::readRow(const RecordSchema& schema, sqlite3_stmt* stmt) con
         switch (field.type) {
             case FieldType::Text: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-                record[field.name] = std::string(text ? text : "",
-                                                 static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
+                record[field.name] = std::string(
+                    text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
                 break;
             }
             case FieldType::Integer:
@@ -428,7 +443,8 @@ std::string selectList(const RecordSchema& schema) {
 }
 }  // namespace
 
-std::optional<Json> ObjectDatabase::get(const std::string& type, const Json& key, Error* error) const {
+std::optional<Json> ObjectDatabase::get(const std::string& type, const Json& key,
+                                        Error* error) const {
     std::lock_guard lock(mutex_);
     auto found = schemas_.find(type);
     if (found == schemas_.end()) {
@@ -468,12 +484,14 @@ bool ObjectDatabase::addOrUpdate(const std::string& type, const Json& record, Er
     }
     const Json* key = foundation::json::get(record, s.primaryKey);
     if (!key) {
-        setError(error, makeError(kObjectDatabaseMissingKey, "record without \"" + s.primaryKey + "\""));
+        setError(error,
+                 makeError(kObjectDatabaseMissingKey, "record without \"" + s.primaryKey + "\""));
         return false;
     }
     for (const auto& [name, value] : record.items()) {
         if (!s.field(name)) {
-            setError(error, makeError(kObjectDatabaseUnknownField, "no field \"" + name + "\" in " + type));
+            setError(error, makeError(kObjectDatabaseUnknownField,
+                                      "no field \"" + name + "\" in " + type));
             return false;
         }
     }
@@ -490,8 +508,8 @@ bool ObjectDatabase::addOrUpdate(const std::string& type, const Json& record, Er
                        quoted(field.name);
         }
     }
-    std::string sql = "INSERT INTO " + quoted(s.name) + " (" + columns + ") VALUES (" + placeholders +
-                      ") ON CONFLICT(" + quoted(s.primaryKey) + ") DO " +
+    std::string sql = "INSERT INTO " + quoted(s.name) + " (" + columns + ") VALUES (" +
+                      placeholders + ") ON CONFLICT(" + quoted(s.primaryKey) + ") DO " +
                       (updates.empty() ? "NOTHING" : "UPDATE SET " + updates);
     sqlite3_stmt* stmt = prepare(sql, error);
     if (!stmt) {
@@ -599,7 +617,8 @@ std::vector<Json> ObjectDatabase::fetch(const std::string& type, const Predicate
     std::string order = "rowid";
     if (!sortField.empty()) {
         if (!s.field(sortField)) {
-            setError(error, makeError(kObjectDatabaseUnknownField, "no field \"" + sortField + "\" in " + type));
+            setError(error, makeError(kObjectDatabaseUnknownField,
+                                      "no field \"" + sortField + "\" in " + type));
             return rows;
         }
         order = quoted(sortField) + (ascending ? " ASC" : " DESC") + ", rowid";

@@ -42,12 +42,13 @@ enum ObjectDatabaseErrorCode : long {
 // one commits by itself. Results of queries are live: they read the file again when a
 // write has happened since they were last read.
 class ObjectDatabase : public std::enable_shared_from_this<ObjectDatabase> {
-public:
+  public:
     using Path = std::filesystem::path;
 
     // Opens the file, creating it when it does not exist. nullptr and `error` when it
     // cannot be opened or is not a database.
-    static std::shared_ptr<ObjectDatabase> open(const Path& path, foundation::Error* error = nullptr);
+    static std::shared_ptr<ObjectDatabase> open(const Path& path,
+                                                foundation::Error* error = nullptr);
     // The application's database, "default.sqlite" in Library/Application Support, opened
     // once. nullptr and `error` when it cannot be opened.
     static std::shared_ptr<ObjectDatabase> defaultDatabase(foundation::Error* error = nullptr);
@@ -73,7 +74,8 @@ public:
     // Adds the record, or updates the stored one with the same key. Fields the record does
     // not name keep their stored value (or take their default in a new record); a null
     // field takes its default.
-    bool addOrUpdate(const std::string& type, const Json& record, foundation::Error* error = nullptr);
+    bool addOrUpdate(const std::string& type, const Json& record,
+                     foundation::Error* error = nullptr);
     // Deletes the record with this key; deleting a missing record succeeds.
     bool deleteRecord(const std::string& type, const Json& key, foundation::Error* error = nullptr);
 
@@ -94,7 +96,7 @@ public:
     // Changes on every write through this database.
     std::uint64_t generation() const;
 
-private:
+  private:
     explicit ObjectDatabase(Path path);
     sqlite3_stmt* prepare(const std::string& sql, foundation::Error* error) const;
     bool exec(const std::string& sql, foundation::Error* error) const;

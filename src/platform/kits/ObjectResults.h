@@ -18,7 +18,7 @@ class ObjectDatabase;
 // any write made since the last read, so a screen holding a result sees later writes.
 // A query that cannot run (an unknown field, say) is empty and keeps its error.
 class ObjectResults {
-public:
+  public:
     ObjectResults(std::shared_ptr<ObjectDatabase> database, std::string type, Predicate predicate,
                   std::string sortField = {}, bool ascending = true);
 
@@ -30,7 +30,7 @@ public:
     ObjectResults sorted(std::string field, bool ascending) const;
     std::optional<foundation::Error> error() const;
 
-private:
+  private:
     void refresh() const;
 
     std::shared_ptr<ObjectDatabase> database_;

@@ -23,7 +23,8 @@ Error makeError(long code, const std::string& message) {
 
 std::string base64(const std::uint8_t* data, std::size_t size) {
     std::string out(4 * ((size + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
+    const int n =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
     out.resize(static_cast<std::size_t>(n));
     return out;
 }
@@ -42,14 +43,16 @@ std::string base64Lines(const std::uint8_t* data, std::size_t size) {
 std::string oneLine(const std::string& text) {
     std::string out = text;
     for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
     }
     return out;
 }
 
 bool isAscii(const std::string& text) {
     for (unsigned char c : text) {
-        if (c >= 0x80) return false;
+        if (c >= 0x80)
+            return false;
     }
     return true;
 }
@@ -57,14 +60,17 @@ bool isAscii(const std::string& text) {
 // An RFC 2047 encoded word for text that is not plain ASCII.
 std::string headerText(const std::string& text) {
     const std::string line = oneLine(text);
-    if (isAscii(line)) return line;
-    return "=?UTF-8?B?" + base64(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()) + "?=";
+    if (isAscii(line))
+        return line;
+    return "=?UTF-8?B?" + base64(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()) +
+           "?=";
 }
 
 std::string quotedFileName(const std::string& name) {
     std::string out;
     for (char c : oneLine(name)) {
-        if (c != '"' && c != '\\' && c != '/') out += c;
+        if (c != '"' && c != '\\' && c != '/')
+            out += c;
     }
     return out.empty() ? "attachment" : out;
 }
@@ -88,7 +94,8 @@ std::string uniqueName() {
     return text;
 }
 
-std::optional<std::filesystem::path> writeFile(const std::string& name, const std::string& content, Error* error) {
+std::optional<std::filesystem::path> writeFile(const std::string& name, const std::string& content,
+                                               Error* error) {
     const auto dir = Outbox::folder();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -98,13 +105,15 @@ std::optional<std::filesystem::path> writeFile(const std::string& name, const st
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out << content;
         if (!out) {
-            if (error) *error = makeError(kOutboxWriteFailed, "the outbox cannot be written");
+            if (error)
+                *error = makeError(kOutboxWriteFailed, "the outbox cannot be written");
             return std::nullopt;
         }
     }
     std::filesystem::rename(temp, path, ec);
     if (ec) {
-        if (error) *error = makeError(kOutboxWriteFailed, "the outbox cannot be written");
+        if (error)
+            *error = makeError(kOutboxWriteFailed, "the outbox cannot be written");
         return std::nullopt;
     }
     return path;
@@ -112,16 +121,21 @@ std::optional<std::filesystem::path> writeFile(const std::string& name, const st
 
 bool hasRecipient(const std::vector<std::string>& recipients) {
     for (const auto& r : recipients) {
-        if (!oneLine(r).empty() && oneLine(r).find_first_not_of(' ') != std::string::npos) return true;
+        if (!oneLine(r).empty() && oneLine(r).find_first_not_of(' ') != std::string::npos)
+            return true;
     }
     return false;
 }
 
 }  // namespace
 
-bool Outbox::canSendMail() { return foundation::Config::shared().boolean("mail.canSend", true); }
+bool Outbox::canSendMail() {
+    return foundation::Config::shared().boolean("mail.canSend", true);
+}
 
-bool Outbox::canSendText() { return foundation::Config::shared().boolean("messages.canSend", true); }
+bool Outbox::canSendText() {
+    return foundation::Config::shared().boolean("messages.canSend", true);
+}
 
 std::filesystem::path Outbox::folder() {
     if (auto configured = foundation::Config::shared().optionalString("outbox.folder")) {
@@ -130,11 +144,13 @@ std::filesystem::path Outbox::folder() {
     return foundation::Sandbox::home() / "Media" / "Outbox";
 }
 
-std::string Outbox::formatMail(const MailMessage& message, double date, const std::string& boundary) {
+std::string Outbox::formatMail(const MailMessage& message, double date,
+                               const std::string& boundary) {
     std::string to;
     for (const auto& r : message.toRecipients) {
         const std::string line = oneLine(r);
-        if (line.find_first_not_of(' ') == std::string::npos) continue;
+        if (line.find_first_not_of(' ') == std::string::npos)
+            continue;
         to += (to.empty() ? "" : ", ") + line;
     }
     std::string out = "To: " + to + "\r\n";
@@ -143,51 +159,59 @@ std::string Outbox::formatMail(const MailMessage& message, double date, const st
     }
     out += "Date: " + mailDate(date) + "\r\nMIME-Version: 1.0\r\n";
     const auto* bodyData = reinterpret_cast<const std::uint8_t*>(message.body.data());
-    const std::string textPart = "Content-Type: text/plain; charset=UTF-8\r\n"
-                                 "Content-Transfer-Encoding: base64\r\n\r\n" +
-                                 base64Lines(bodyData, message.body.size());
+    const std::string textPart =
+        "Content-Type: text/plain; charset=UTF-8\r\n"
+        "Content-Transfer-Encoding: base64\r\n\r\n" +
+        base64Lines(bodyData, message.body.size());
     if (message.attachments.empty()) {
         return out + textPart;
     }
     out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
     out += "--" + boundary + "\r\n" + textPart;
     for (const auto& a : message.attachments) {
-        const std::string type = oneLine(a.mimeType).empty() ? "application/octet-stream" : oneLine(a.mimeType);
+        const std::string type =
+            oneLine(a.mimeType).empty() ? "application/octet-stream" : oneLine(a.mimeType);
         const std::string name = quotedFileName(a.fileName);
         out += "--" + boundary + "\r\nContent-Type: " + type + "; name=\"" + name +
-               "\"\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=\"" + name +
-               "\"\r\n\r\n" + base64Lines(a.data.data(), a.data.size());
+               "\"\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment; "
+               "filename=\"" +
+               name + "\"\r\n\r\n" + base64Lines(a.data.data(), a.data.size());
     }
     return out + "--" + boundary + "--\r\n";
 }
 
 std::optional<std::filesystem::path> Outbox::sendMail(const MailMessage& message, Error* error) {
     if (!canSendMail()) {
-        if (error) *error = makeError(kOutboxUnavailable, "this device cannot send mail");
+        if (error)
+            *error = makeError(kOutboxUnavailable, "this device cannot send mail");
         return std::nullopt;
     }
     if (!hasRecipient(message.toRecipients)) {
-        if (error) *error = makeError(kOutboxNoRecipient, "a mail needs a recipient");
+        if (error)
+            *error = makeError(kOutboxNoRecipient, "a mail needs a recipient");
         return std::nullopt;
     }
     const std::string name = uniqueName();
-    return writeFile(name + ".eml", formatMail(message, foundation::Clock::current().now(), "=_" + name), error);
+    return writeFile(name + ".eml",
+                     formatMail(message, foundation::Clock::current().now(), "=_" + name), error);
 }
 
 std::optional<std::filesystem::path> Outbox::sendText(const TextMessage& message, Error* error) {
     if (!canSendText()) {
-        if (error) *error = makeError(kOutboxUnavailable, "this device cannot send text messages");
+        if (error)
+            *error = makeError(kOutboxUnavailable, "this device cannot send text messages");
         return std::nullopt;
     }
     if (!hasRecipient(message.recipients)) {
-        if (error) *error = makeError(kOutboxNoRecipient, "a text message needs a recipient");
+        if (error)
+            *error = makeError(kOutboxNoRecipient, "a text message needs a recipient");
         return std::nullopt;
     }
     const Json record = {{"recipients", message.recipients},
                          {"body", message.body},
                          {"date", foundation::Clock::current().now()}};
-    return writeFile(uniqueName() + ".json", record.dump(2, ' ', false, Json::error_handler_t::replace) + "\n",
-                     error);
+    return writeFile(uniqueName() + ".json",
+                     record.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", error);
 }
 
 }  // namespace kits

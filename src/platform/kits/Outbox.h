@@ -42,7 +42,7 @@ struct TextMessage {
 // sent follows the settings "mail.canSend" and "messages.canSend" (both true by default).
 // Header fields are kept to one line, so text from outside cannot add headers.
 class Outbox {
-public:
+  public:
     static bool canSendMail();
     static bool canSendText();
     static std::filesystem::path folder();
@@ -54,7 +54,8 @@ public:
                                                          foundation::Error* error = nullptr);
 
     // The message text of a mail as it is written to the outbox.
-    static std::string formatMail(const MailMessage& message, double date, const std::string& boundary);
+    static std::string formatMail(const MailMessage& message, double date,
+                                  const std::string& boundary);
 };
 
 }  // namespace kits

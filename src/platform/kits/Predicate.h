@@ -12,7 +12,7 @@ namespace kits {
 // turned into SQL with bound parameters only: field names are checked against the record
 // type, values never become SQL text.
 class Predicate {
-public:
+  public:
     enum class Kind { All, BeginsWith, Contains, In, Greater, Less, Equal, And, Or };
     enum class Case { Sensitive, Insensitive };
 
@@ -39,7 +39,7 @@ public:
     Case caseMode() const { return case_; }
     const std::vector<Predicate>& operands() const { return operands_; }
 
-private:
+  private:
     Predicate(Kind kind, std::string field, std::vector<Json> values, Case c);
     static Predicate combine(Kind kind, const Predicate& a, const Predicate& b);
 

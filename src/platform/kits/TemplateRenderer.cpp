@@ -44,16 +44,18 @@ std::optional<std::string> TemplateRenderer::render(const std::string& templateT
     kainjow::mustache::mustache tmpl{templateText};
     if (!tmpl.is_valid()) {
         if (error) {
-            *error = foundation::Error(kTemplateErrorDomain, kTemplateParseError,
-                                       {{foundation::kLocalizedDescriptionKey, tmpl.error_message()}});
+            *error =
+                foundation::Error(kTemplateErrorDomain, kTemplateParseError,
+                                  {{foundation::kLocalizedDescriptionKey, tmpl.error_message()}});
         }
         return std::nullopt;
     }
     std::string out = tmpl.render(toData(context.is_object() ? context : Json::object()));
     if (!tmpl.is_valid()) {
         if (error) {
-            *error = foundation::Error(kTemplateErrorDomain, kTemplateParseError,
-                                       {{foundation::kLocalizedDescriptionKey, tmpl.error_message()}});
+            *error =
+                foundation::Error(kTemplateErrorDomain, kTemplateParseError,
+                                  {{foundation::kLocalizedDescriptionKey, tmpl.error_message()}});
         }
         return std::nullopt;
     }

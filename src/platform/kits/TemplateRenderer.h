@@ -15,7 +15,7 @@ inline constexpr long kTemplateParseError = 1;
 // is, sections and inverted sections follow the context's values. A name missing from
 // the context renders as nothing.
 class TemplateRenderer {
-public:
+  public:
     // The rendered text, or nullopt (and `error`) when the template does not parse.
     static std::optional<std::string> render(const std::string& templateText, const Json& context,
                                              foundation::Error* error = nullptr);

@@ -5,8 +5,9 @@
 namespace kits {
 namespace {
 foundation::Error noStore() {
-    return foundation::Error(kAccountStoreErrorDomain, kAccountStoreNoStore,
-                             {{foundation::kLocalizedDescriptionKey, "this system keeps no Twitter accounts"}});
+    return foundation::Error(
+        kAccountStoreErrorDomain, kAccountStoreNoStore,
+        {{foundation::kLocalizedDescriptionKey, "this system keeps no Twitter accounts"}});
 }
 }  // namespace
 
@@ -17,8 +18,8 @@ void TwitterAccountStore::requestAccess(AccessHandler handler) {
     }
 }
 
-void TwitterAccountStore::saveAccount(const DeviceTwitterAccount&, const std::string&, const std::string&,
-                                      SaveHandler handler) {
+void TwitterAccountStore::saveAccount(const DeviceTwitterAccount&, const std::string&,
+                                      const std::string&, SaveHandler handler) {
     if (handler) {
         foundation::dispatch::main([handler = std::move(handler)] { handler(false, noStore()); });
     }

@@ -22,8 +22,9 @@ struct DeviceTwitterAccount {
 // granted and the list is always empty, so sign-in goes through the web page; saving or
 // renewing an account fails with kAccountStoreNoStore. Answers come on the main queue.
 class TwitterAccountStore {
-public:
-    using AccessHandler = std::function<void(bool granted, const std::optional<foundation::Error>&)>;
+  public:
+    using AccessHandler =
+        std::function<void(bool granted, const std::optional<foundation::Error>&)>;
     using SaveHandler = std::function<void(bool saved, const std::optional<foundation::Error>&)>;
     using RenewHandler = std::function<void(const std::optional<foundation::Error>&)>;
 
@@ -34,7 +35,7 @@ public:
                      const std::string& secret, SaveHandler handler);
     void renewCredentials(const DeviceTwitterAccount& account, RenewHandler handler);
 
-private:
+  private:
     bool granted_ = false;
 };
 

@@ -9,7 +9,9 @@ namespace {
 constexpr const char* kKit = "analytics";
 }
 
-UsageAnalytics& UsageAnalytics::shared() { return foundation::Shared<UsageAnalytics>::instance(); }
+UsageAnalytics& UsageAnalytics::shared() {
+    return foundation::Shared<UsageAnalytics>::instance();
+}
 
 void UsageAnalytics::startSession(const std::string& appKey) {
     appKey_ = appKey;
@@ -36,6 +38,8 @@ void UsageAnalytics::resumeSession() {
     KitRecorder::shared().record(kKit, "resumeSession");
 }
 
-void UsageAnalytics::upload() { KitRecorder::shared().record(kKit, "upload"); }
+void UsageAnalytics::upload() {
+    KitRecorder::shared().record(kKit, "upload");
+}
 
 }  // namespace kits

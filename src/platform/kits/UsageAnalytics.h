@@ -11,7 +11,7 @@ namespace kits {
 // and screens, and the session's close, resume and upload. Calls are recorded by
 // KitRecorder under "analytics"; the key itself is never written out.
 class UsageAnalytics {
-public:
+  public:
     static UsageAnalytics& shared();
 
     void startSession(const std::string& appKey);
@@ -25,7 +25,7 @@ public:
     bool isSessionActive() const { return active_; }
     bool hasAppKey() const { return !appKey_.empty(); }
 
-private:
+  private:
     std::string appKey_;
     bool active_ = false;
 };

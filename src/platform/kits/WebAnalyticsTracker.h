@@ -8,7 +8,7 @@ namespace kits {
 // for a tracking id, a screen-name field and screen-view hits. Recorded under
 // "webAnalytics".
 class WebAnalyticsTracker {
-public:
+  public:
     static WebAnalyticsTracker& shared();
 
     void setDispatchInterval(double seconds);
@@ -23,7 +23,7 @@ public:
     // Sends a screen view for the current screen name.
     void sendScreenView();
 
-private:
+  private:
     double dispatchInterval_ = 120;
     bool trackUncaughtExceptions_ = false;
     std::string trackingId_;

@@ -15,7 +15,8 @@ namespace media {
 namespace {
 
 std::string upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     return text;
 }
 
@@ -25,13 +26,20 @@ std::vector<std::uint8_t> decodeBase64(std::string_view text) {
     int bits = 0;
     for (char c : text) {
         int v;
-        if (c >= 'A' && c <= 'Z') v = c - 'A';
-        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') v = c - '0' + 52;
-        else if (c == '+' || c == '-') v = 62;
-        else if (c == '/' || c == '_') v = 63;
-        else if (c == '=') break;
-        else continue;  // line breaks and spaces of folded lines
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+' || c == '-')
+            v = 62;
+        else if (c == '/' || c == '_')
+            v = 63;
+        else if (c == '=')
+            break;
+        else
+            continue;  // line breaks and spaces of folded lines
         buffer = (buffer << 6) | static_cast<unsigned>(v);
         bits += 6;
         if (bits >= 8) {
@@ -45,7 +53,8 @@ std::vector<std::uint8_t> decodeBase64(std::string_view text) {
 std::string decodeQuotedPrintable(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '=' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        if (text[i] == '=' && i + 2 < text.size() &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
             std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
             out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
             i += 2;
@@ -63,8 +72,9 @@ std::string toUTF8(const std::string& text, const std::string& charset) {
     }
     UErrorCode status = U_ZERO_ERROR;
     std::string out(text.size() * 4 + 4, '\0');
-    const int32_t length = ucnv_convert("UTF-8", charset.c_str(), out.data(), static_cast<int32_t>(out.size()),
-                                        text.data(), static_cast<int32_t>(text.size()), &status);
+    const int32_t length =
+        ucnv_convert("UTF-8", charset.c_str(), out.data(), static_cast<int32_t>(out.size()),
+                     text.data(), static_cast<int32_t>(text.size()), &status);
     if (U_FAILURE(status)) {
         return text;
     }
@@ -89,7 +99,9 @@ std::vector<std::string> splitValue(const std::string& value, char separator) {
     return parts;
 }
 
-std::string unescape(const std::string& value) { return splitValue(value, '\0').front(); }
+std::string unescape(const std::string& value) {
+    return splitValue(value, '\0').front();
+}
 
 struct Property {
     std::string name;
@@ -98,7 +110,8 @@ struct Property {
 
     bool has(const std::string& param, const std::string& v) const {
         for (const auto& [n, pv] : params) {
-            if ((n == param || (n.empty() && param == "TYPE") || (n.empty() && param == "ENCODING")) &&
+            if ((n == param || (n.empty() && param == "TYPE") ||
+                 (n.empty() && param == "ENCODING")) &&
                 upper(pv) == v) {
                 return true;
             }
@@ -107,7 +120,8 @@ struct Property {
     }
     std::string param(const std::string& name) const {
         for (const auto& [n, v] : params) {
-            if (n == name) return v;
+            if (n == name)
+                return v;
         }
         return {};
     }
@@ -118,7 +132,8 @@ std::optional<Property> parseLine(const std::string& line) {
     bool quoted = false;
     std::size_t colon = std::string::npos;
     for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == '"')
+            quoted = !quoted;
         if (line[i] == ':' && !quoted) {
             colon = i;
             break;
@@ -157,7 +172,8 @@ std::vector<std::string> unfold(const std::string& text) {
     std::istringstream in(text);
     bool continueQP = false;
     for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         if (continueQP && !lines.empty()) {
             lines.back() += line;
         } else if (!line.empty() && (line[0] == ' ' || line[0] == '\t') && !lines.empty()) {
@@ -166,8 +182,10 @@ std::vector<std::string> unfold(const std::string& text) {
             lines.push_back(line);
         }
         const std::string& last = lines.back();
-        continueQP = upper(last).find("QUOTED-PRINTABLE") != std::string::npos && !last.empty() && last.back() == '=';
-        if (continueQP) lines.back().pop_back();
+        continueQP = upper(last).find("QUOTED-PRINTABLE") != std::string::npos && !last.empty() &&
+                     last.back() == '=';
+        if (continueQP)
+            lines.back().pop_back();
     }
     return lines;
 }
@@ -175,24 +193,30 @@ std::vector<std::string> unfold(const std::string& text) {
 }  // namespace
 
 AddressBookAuthorizationStatus AddressBook::authorizationStatus() {
-    const std::string value = foundation::Config::shared().string("contacts.authorization", "authorized");
-    if (value == "denied") return AddressBookAuthorizationStatus::Denied;
-    if (value == "restricted") return AddressBookAuthorizationStatus::Restricted;
-    if (value == "notDetermined") return AddressBookAuthorizationStatus::NotDetermined;
+    const std::string value =
+        foundation::Config::shared().string("contacts.authorization", "authorized");
+    if (value == "denied")
+        return AddressBookAuthorizationStatus::Denied;
+    if (value == "restricted")
+        return AddressBookAuthorizationStatus::Restricted;
+    if (value == "notDetermined")
+        return AddressBookAuthorizationStatus::NotDetermined;
     return AddressBookAuthorizationStatus::Authorized;
 }
 
 void AddressBook::requestAccess(AccessHandler handler) {
     const auto status = authorizationStatus();
     foundation::dispatch::global([handler = std::move(handler), status] {
-        if (!handler) return;
+        if (!handler)
+            return;
         // Asking when nothing was decided yet grants access, as a user who agrees would.
         const bool granted = status == AddressBookAuthorizationStatus::Authorized ||
                              status == AddressBookAuthorizationStatus::NotDetermined;
         std::optional<foundation::Error> error;
         if (!granted) {
-            error = foundation::Error(kAddressBookErrorDomain, kAddressBookAccessDenied,
-                                      {{foundation::kLocalizedDescriptionKey, "access to contacts is not allowed"}});
+            error = foundation::Error(
+                kAddressBookErrorDomain, kAddressBookAccessDenied,
+                {{foundation::kLocalizedDescriptionKey, "access to contacts is not allowed"}});
         }
         handler(granted, error);
     });
@@ -222,7 +246,8 @@ std::vector<Contact> AddressBook::parseVCards(const std::string& text) {
         }
         const std::string value = upper(property->value);
         if (property->name == "BEGIN" && value == "VCARD") {
-            if (depth++ == 0) card = Contact{};
+            if (depth++ == 0)
+                card = Contact{};
             continue;
         }
         if (property->name == "END" && value == "VCARD") {
@@ -244,18 +269,22 @@ std::vector<Contact> AddressBook::parseVCards(const std::string& text) {
         }
         if (property->name == "N") {
             const auto parts = splitValue(raw, ';');
-            if (!parts[0].empty()) card->lastName = parts[0];
-            if (parts.size() > 1 && !parts[1].empty()) card->firstName = parts[1];
+            if (!parts[0].empty())
+                card->lastName = parts[0];
+            if (parts.size() > 1 && !parts[1].empty())
+                card->firstName = parts[1];
         } else if (property->name == "TEL") {
             std::string number = unescape(raw);
-            if (number.rfind("tel:", 0) == 0) number.erase(0, 4);
+            if (number.rfind("tel:", 0) == 0)
+                number.erase(0, 4);
             card->phoneNumbers.push_back(number);
         } else if (property->name == "EMAIL") {
             card->emails.push_back(unescape(raw));
         } else if (property->name == "PHOTO") {
             if (raw.rfind("data:", 0) == 0) {
                 const auto comma = raw.find(',');
-                if (comma != std::string::npos && raw.substr(0, comma).find(";base64") != std::string::npos) {
+                if (comma != std::string::npos &&
+                    raw.substr(0, comma).find(";base64") != std::string::npos) {
                     card->imageData = decodeBase64(std::string_view(raw).substr(comma + 1));
                 }
             } else if (property->has("ENCODING", "B") || property->has("ENCODING", "BASE64")) {
@@ -269,8 +298,9 @@ std::vector<Contact> AddressBook::parseVCards(const std::string& text) {
 std::vector<Contact> AddressBook::allPeople(foundation::Error* error) {
     if (authorizationStatus() != AddressBookAuthorizationStatus::Authorized) {
         if (error) {
-            *error = foundation::Error(kAddressBookErrorDomain, kAddressBookAccessDenied,
-                                       {{foundation::kLocalizedDescriptionKey, "access to contacts is not allowed"}});
+            *error = foundation::Error(
+                kAddressBookErrorDomain, kAddressBookAccessDenied,
+                {{foundation::kLocalizedDescriptionKey, "access to contacts is not allowed"}});
         }
         return {};
     }
@@ -278,7 +308,8 @@ std::vector<Contact> AddressBook::allPeople(foundation::Error* error) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder(), ec)) {
         std::string ext = entry.path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(ext.begin(), ext.end(), ext.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         if (ext == ".vcf" && entry.is_regular_file(ec)) {
             files.push_back(entry.path());
         }
@@ -292,9 +323,10 @@ std::vector<Contact> AddressBook::allPeople(foundation::Error* error) {
         auto cards = in ? parseVCards(text.str()) : std::vector<Contact>{};
         if (cards.empty()) {
             if (error) {
-                *error = foundation::Error(kAddressBookErrorDomain, kAddressBookUnreadable,
-                                           {{foundation::kLocalizedDescriptionKey,
-                                             file.filename().string() + " holds no readable contact"}});
+                *error =
+                    foundation::Error(kAddressBookErrorDomain, kAddressBookUnreadable,
+                                      {{foundation::kLocalizedDescriptionKey,
+                                        file.filename().string() + " holds no readable contact"}});
             }
             continue;
         }

@@ -17,7 +17,12 @@ enum AddressBookErrorCode : long {
     kAddressBookUnreadable = 2,
 };
 
-enum class AddressBookAuthorizationStatus { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3 };
+enum class AddressBookAuthorizationStatus {
+    NotDetermined = 0,
+    Restricted = 1,
+    Denied = 2,
+    Authorized = 3
+};
 enum class ContactSortOrdering { ByFirstName = 0, ByLastName = 1 };
 
 struct Contact {
@@ -25,7 +30,7 @@ struct Contact {
     std::optional<std::string> lastName;
     std::vector<std::string> phoneNumbers;  // as stored, in stored order
     std::vector<std::string> emails;
-    std::vector<std::uint8_t> imageData;    // the photo as stored (JPEG or PNG); empty when none
+    std::vector<std::uint8_t> imageData;  // the photo as stored (JPEG or PNG); empty when none
 
     bool hasImageData() const { return !imageData.empty(); }
 };
@@ -36,8 +41,9 @@ struct Contact {
 // "contacts.authorization" ("authorized" by default); the sort ordering follows
 // "contacts.sortOrdering" ("firstName" by default, or "lastName").
 class AddressBook {
-public:
-    using AccessHandler = std::function<void(bool granted, const std::optional<foundation::Error>&)>;
+  public:
+    using AccessHandler =
+        std::function<void(bool granted, const std::optional<foundation::Error>&)>;
 
     static AddressBookAuthorizationStatus authorizationStatus();
     // Answers on a worker thread, as the platform may.

@@ -10,7 +10,7 @@ namespace media {
 class CaptureDevice;
 
 class CameraQRReaderDelegate {
-public:
+  public:
     virtual ~CameraQRReaderDelegate() = default;
     virtual void didReadSymbol(const std::string& format, const std::string& text) = 0;
 };
@@ -20,7 +20,7 @@ public:
 // symbol found goes to the delegate on the main queue. The session's latest frame is the
 // preview the UI shows.
 class CameraQRReader : public std::enable_shared_from_this<CameraQRReader> {
-public:
+  public:
     static std::shared_ptr<CameraQRReader> create();
     ~CameraQRReader();
 
@@ -29,13 +29,15 @@ public:
     bool useBackCamera();
     const std::shared_ptr<CaptureSession>& session() const { return session_; }
 
-    void setDelegate(std::weak_ptr<CameraQRReaderDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<CameraQRReaderDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     void startReading();
     void stopReading();
     bool isReading() const { return reading_; }
 
-private:
+  private:
     CameraQRReader() = default;
     void onFrame(const graphics::Image& frame);
 

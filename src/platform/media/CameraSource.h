@@ -25,8 +25,8 @@ struct CameraCapabilities {
     bool hasTorch = false;
     bool focusPointOfInterest = true;
     bool exposurePointOfInterest = true;
-    bool autoFocus = true;        // one-shot and continuous focus
-    bool autoExposure = true;     // one-shot and continuous exposure
+    bool autoFocus = true;     // one-shot and continuous focus
+    bool autoExposure = true;  // one-shot and continuous exposure
     bool lockedFocus = true;
     bool lockedExposure = true;
     // Whether the device itself plays "adjusting focus/exposure" after a change of focus
@@ -37,7 +37,7 @@ struct CameraCapabilities {
 // Where a camera's pictures come from: a folder of images, a generated pattern, a V4L2
 // device, or a scripted source in tests. Stills may be asked for on any thread.
 class CameraSource {
-public:
+  public:
     virtual ~CameraSource() = default;
 
     virtual CameraCapabilities capabilities() const { return {}; }

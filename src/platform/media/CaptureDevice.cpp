@@ -26,43 +26,52 @@ std::vector<std::shared_ptr<CaptureDevice>> configuredDevices() {
     const std::string frontDevice = config.string("camera.frontDevice", "/dev/video1");
     const auto folder = config.optionalString("camera.folder");
     if (kind == "auto") {
-        kind = V4L2CameraSource::isCaptureDevice(backDevice) ? "v4l2" : folder ? "folder" : "pattern";
+        kind = V4L2CameraSource::isCaptureDevice(backDevice) ? "v4l2"
+               : folder                                      ? "folder"
+                                                             : "pattern";
     }
     std::vector<std::shared_ptr<CaptureDevice>> out;
     if (kind == "v4l2") {
-        out.push_back(std::make_shared<CaptureDevice>(backDevice, "Back Camera", CaptureDevicePosition::Back,
-                                                      std::make_shared<V4L2CameraSource>(backDevice)));
+        out.push_back(
+            std::make_shared<CaptureDevice>(backDevice, "Back Camera", CaptureDevicePosition::Back,
+                                            std::make_shared<V4L2CameraSource>(backDevice)));
         if (V4L2CameraSource::isCaptureDevice(frontDevice)) {
-            out.push_back(std::make_shared<CaptureDevice>(frontDevice, "Front Camera",
-                                                          CaptureDevicePosition::Front,
-                                                          std::make_shared<V4L2CameraSource>(frontDevice)));
+            out.push_back(std::make_shared<CaptureDevice>(
+                frontDevice, "Front Camera", CaptureDevicePosition::Front,
+                std::make_shared<V4L2CameraSource>(frontDevice)));
         }
     } else if (kind == "folder") {
-        const std::filesystem::path back =
-            folder ? std::filesystem::path(*folder) : foundation::Sandbox::home() / "Media" / "Camera";
+        const std::filesystem::path back = folder
+                                               ? std::filesystem::path(*folder)
+                                               : foundation::Sandbox::home() / "Media" / "Camera";
         const std::filesystem::path front = config.string("camera.frontFolder", back.string());
-        out.push_back(std::make_shared<CaptureDevice>("folder:back", "Back Camera", CaptureDevicePosition::Back,
+        out.push_back(std::make_shared<CaptureDevice>("folder:back", "Back Camera",
+                                                      CaptureDevicePosition::Back,
                                                       std::make_shared<FolderCameraSource>(back)));
-        out.push_back(std::make_shared<CaptureDevice>("folder:front", "Front Camera", CaptureDevicePosition::Front,
+        out.push_back(std::make_shared<CaptureDevice>("folder:front", "Front Camera",
+                                                      CaptureDevicePosition::Front,
                                                       std::make_shared<FolderCameraSource>(front)));
     } else {
         const int width = static_cast<int>(config.number("camera.width", 960));
         const int height = static_cast<int>(config.number("camera.height", 720));
-        out.push_back(std::make_shared<CaptureDevice>("pattern:back", "Back Camera", CaptureDevicePosition::Back,
-                                                      std::make_shared<PatternCameraSource>(width, height, 0)));
-        out.push_back(std::make_shared<CaptureDevice>("pattern:front", "Front Camera",
-                                                      CaptureDevicePosition::Front,
-                                                      std::make_shared<PatternCameraSource>(width, height, 1)));
+        out.push_back(std::make_shared<CaptureDevice>(
+            "pattern:back", "Back Camera", CaptureDevicePosition::Back,
+            std::make_shared<PatternCameraSource>(width, height, 0)));
+        out.push_back(std::make_shared<CaptureDevice>(
+            "pattern:front", "Front Camera", CaptureDevicePosition::Front,
+            std::make_shared<PatternCameraSource>(width, height, 1)));
     }
     return out;
 }
 
-bool validPoint(PointOfInterest p) { return p.x >= 0 && p.x <= 1 && p.y >= 0 && p.y <= 1; }
+bool validPoint(PointOfInterest p) {
+    return p.x >= 0 && p.x <= 1 && p.y >= 0 && p.y <= 1;
+}
 
 }  // namespace
 
-CaptureDevice::CaptureDevice(std::string uniqueID, std::string localizedName, CaptureDevicePosition position,
-                             std::shared_ptr<CameraSource> source)
+CaptureDevice::CaptureDevice(std::string uniqueID, std::string localizedName,
+                             CaptureDevicePosition position, std::shared_ptr<CameraSource> source)
     : uniqueID_(std::move(uniqueID)),
       localizedName_(std::move(localizedName)),
       position_(position),
@@ -101,7 +110,9 @@ bool CaptureDevice::lockForConfiguration(foundation::Error* error) {
     return true;
 }
 
-void CaptureDevice::unlockForConfiguration() { locked_ = false; }
+void CaptureDevice::unlockForConfiguration() {
+    locked_ = false;
+}
 
 bool CaptureDevice::isFocusModeSupported(FocusMode mode) const {
     const auto c = source_->capabilities();
@@ -119,7 +130,9 @@ bool CaptureDevice::setFocusMode(FocusMode mode) {
     return true;
 }
 
-bool CaptureDevice::isFocusPointOfInterestSupported() const { return source_->capabilities().focusPointOfInterest; }
+bool CaptureDevice::isFocusPointOfInterestSupported() const {
+    return source_->capabilities().focusPointOfInterest;
+}
 
 bool CaptureDevice::setFocusPointOfInterest(PointOfInterest point) {
     if (!locked_ || !isFocusPointOfInterestSupported() || !validPoint(point)) {
@@ -157,7 +170,9 @@ bool CaptureDevice::setExposurePointOfInterest(PointOfInterest point) {
     return true;
 }
 
-bool CaptureDevice::isWhiteBalanceModeSupported(WhiteBalanceMode) const { return true; }
+bool CaptureDevice::isWhiteBalanceModeSupported(WhiteBalanceMode) const {
+    return true;
+}
 
 bool CaptureDevice::setWhiteBalanceMode(WhiteBalanceMode mode) {
     if (!locked_) {
@@ -167,9 +182,13 @@ bool CaptureDevice::setWhiteBalanceMode(WhiteBalanceMode mode) {
     return true;
 }
 
-bool CaptureDevice::hasFlash() const { return source_->capabilities().hasFlash; }
+bool CaptureDevice::hasFlash() const {
+    return source_->capabilities().hasFlash;
+}
 
-bool CaptureDevice::isFlashModeSupported(FlashMode mode) const { return mode == FlashMode::Off || hasFlash(); }
+bool CaptureDevice::isFlashModeSupported(FlashMode mode) const {
+    return mode == FlashMode::Off || hasFlash();
+}
 
 bool CaptureDevice::setFlashMode(FlashMode mode) {
     if (!locked_ || !isFlashModeSupported(mode)) {
@@ -179,7 +198,9 @@ bool CaptureDevice::setFlashMode(FlashMode mode) {
     return true;
 }
 
-bool CaptureDevice::hasTorch() const { return source_->capabilities().hasTorch; }
+bool CaptureDevice::hasTorch() const {
+    return source_->capabilities().hasTorch;
+}
 
 CaptureDevice::Token CaptureDevice::addAdjustingObserver(AdjustingObserver observer) {
     const Token token = nextToken_++;
@@ -187,7 +208,9 @@ CaptureDevice::Token CaptureDevice::addAdjustingObserver(AdjustingObserver obser
     return token;
 }
 
-void CaptureDevice::removeAdjustingObserver(Token token) { observers_.erase(token); }
+void CaptureDevice::removeAdjustingObserver(Token token) {
+    observers_.erase(token);
+}
 
 void CaptureDevice::reportAdjusting(AdjustingProperty property, bool adjusting) {
     bool& state = property == AdjustingProperty::Focus ? adjustingFocus_ : adjustingExposure_;

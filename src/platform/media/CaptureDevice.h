@@ -35,7 +35,7 @@ struct PointOfInterest {
 // and "camera.frontDevice"; "camera.width"/"camera.height" for the pattern). "auto" takes
 // a V4L2 device when one is present, else the folder when one is set, else the pattern.
 class CaptureDevice : public std::enable_shared_from_this<CaptureDevice> {
-public:
+  public:
     using AdjustingObserver = std::function<void(AdjustingProperty, bool adjusting)>;
     using Token = std::uint64_t;
 
@@ -91,7 +91,7 @@ public:
     // scripted cameras call these; the device calls them itself when it simulates.
     void reportAdjusting(AdjustingProperty property, bool adjusting);
 
-private:
+  private:
     void simulateAdjusting(AdjustingProperty property);
 
     std::string uniqueID_;

@@ -20,12 +20,14 @@ bool CaptureSession::canAddInput(const std::shared_ptr<CaptureDevice>& device) c
     return device && !input_;
 }
 
-bool CaptureSession::addInput(const std::shared_ptr<CaptureDevice>& device, foundation::Error* error) {
+bool CaptureSession::addInput(const std::shared_ptr<CaptureDevice>& device,
+                              foundation::Error* error) {
     if (!canAddInput(device)) {
         if (error) {
-            *error = foundation::Error(kCameraErrorDomain, kCameraDeviceFailed,
-                                       {{foundation::kLocalizedDescriptionKey,
-                                         device ? "the session already has an input" : "no camera"}});
+            *error =
+                foundation::Error(kCameraErrorDomain, kCameraDeviceFailed,
+                                  {{foundation::kLocalizedDescriptionKey,
+                                    device ? "the session already has an input" : "no camera"}});
         }
         return false;
     }
@@ -33,7 +35,9 @@ bool CaptureSession::addInput(const std::shared_ptr<CaptureDevice>& device, foun
     return true;
 }
 
-void CaptureSession::removeInput() { input_.reset(); }
+void CaptureSession::removeInput() {
+    input_.reset();
+}
 
 bool CaptureSession::canAddOutput(const std::shared_ptr<StillImageOutput>& output) const {
     return output && !output_ && !output->session_.lock();
@@ -61,13 +65,14 @@ void CaptureSession::startRunning() {
     }
     running_ = true;
     std::weak_ptr<CaptureSession> weak = weak_from_this();
-    timer_ = foundation::Timer::scheduledTimer(frameInterval_, true, [weak](foundation::Timer& timer) {
-        if (auto self = weak.lock()) {
-            self->takeFrame();
-        } else {
-            timer.invalidate();
-        }
-    });
+    timer_ =
+        foundation::Timer::scheduledTimer(frameInterval_, true, [weak](foundation::Timer& timer) {
+            if (auto self = weak.lock()) {
+                self->takeFrame();
+            } else {
+                timer.invalidate();
+            }
+        });
 }
 
 void CaptureSession::stopRunning() {
@@ -106,6 +111,8 @@ CaptureSession::Token CaptureSession::addFrameObserver(FrameObserver observer) {
     return token;
 }
 
-void CaptureSession::removeFrameObserver(Token token) { observers_.erase(token); }
+void CaptureSession::removeFrameObserver(Token token) {
+    observers_.erase(token);
+}
 
 }  // namespace media

@@ -26,7 +26,7 @@ inline constexpr const char* kSessionPresetPhoto = "AVCaptureSessionPresetPhoto"
 // latest one is kept and handed to the frame observers (the UI shows it, the QR reader
 // reads it).
 class CaptureSession : public std::enable_shared_from_this<CaptureSession> {
-public:
+  public:
     using FrameObserver = std::function<void(const graphics::Image&)>;
     using Token = std::uint64_t;
 
@@ -60,7 +60,7 @@ public:
     // The error of the last preview frame that could not be taken.
     const std::optional<foundation::Error>& previewError() const { return previewError_; }
 
-private:
+  private:
     CaptureSession() = default;
     void takeFrame();
 

@@ -10,7 +10,8 @@ namespace media {
 namespace {
 
 foundation::Error makeError(long code, const std::string& message) {
-    return foundation::Error(kCameraErrorDomain, code, {{foundation::kLocalizedDescriptionKey, message}});
+    return foundation::Error(kCameraErrorDomain, code,
+                             {{foundation::kLocalizedDescriptionKey, message}});
 }
 
 }  // namespace
@@ -22,7 +23,8 @@ std::vector<std::filesystem::path> FolderCameraSource::files(foundation::Error* 
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
         std::string ext = entry.path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(ext.begin(), ext.end(), ext.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         if (entry.is_regular_file(ec) && (ext == ".jpg" || ext == ".jpeg" || ext == ".png")) {
             out.push_back(entry.path());
         }
@@ -46,12 +48,14 @@ std::optional<graphics::Image> FolderCameraSource::previewFrame(foundation::Erro
         previewPath_ = path;
     }
     if (!preview_ && error) {
-        *error = makeError(kCameraUnreadable, path.filename().string() + " is not a readable image");
+        *error =
+            makeError(kCameraUnreadable, path.filename().string() + " is not a readable image");
     }
     return preview_;
 }
 
-std::optional<std::vector<std::uint8_t>> FolderCameraSource::captureStill(foundation::Error* error) {
+std::optional<std::vector<std::uint8_t>> FolderCameraSource::captureStill(
+    foundation::Error* error) {
     std::filesystem::path path;
     {
         std::lock_guard lock(mutex_);
@@ -63,7 +67,8 @@ std::optional<std::vector<std::uint8_t>> FolderCameraSource::captureStill(founda
         next_ = (next_ + 1) % all.size();
     }
     std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
     const auto format = graphics::detectFormat(bytes);
     if (format == graphics::ImageFormat::JPEG && graphics::decodeImage(bytes)) {
         return bytes;
@@ -74,7 +79,8 @@ std::optional<std::vector<std::uint8_t>> FolderCameraSource::captureStill(founda
         }
     }
     if (error) {
-        *error = makeError(kCameraUnreadable, path.filename().string() + " is not a readable image");
+        *error =
+            makeError(kCameraUnreadable, path.filename().string() + " is not a readable image");
     }
     return std::nullopt;
 }

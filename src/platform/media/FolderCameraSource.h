@@ -13,13 +13,13 @@ namespace media {
 // the next image, starting again after the last; the preview shows the image the next
 // still will take.
 class FolderCameraSource : public CameraSource {
-public:
+  public:
     explicit FolderCameraSource(std::filesystem::path folder);
 
     std::optional<graphics::Image> previewFrame(foundation::Error* error) override;
     std::optional<std::vector<std::uint8_t>> captureStill(foundation::Error* error) override;
 
-private:
+  private:
     std::vector<std::filesystem::path> files(foundation::Error* error) const;
 
     std::filesystem::path folder_;

@@ -12,16 +12,22 @@ MotionManager::~MotionManager() {
     stopAccelerometerUpdates();
 }
 
-bool MotionManager::isGyroAvailable() const { return source_ && source_->hasGyroscope(); }
+bool MotionManager::isGyroAvailable() const {
+    return source_ && source_->hasGyroscope();
+}
 
-bool MotionManager::isAccelerometerAvailable() const { return source_ && source_->hasAccelerometer(); }
+bool MotionManager::isAccelerometerAvailable() const {
+    return source_ && source_->hasAccelerometer();
+}
 
 void MotionManager::setGyroUpdateInterval(double seconds) {
-    if (seconds > 0) gyroInterval_ = seconds;
+    if (seconds > 0)
+        gyroInterval_ = seconds;
 }
 
 void MotionManager::setAccelerometerUpdateInterval(double seconds) {
-    if (seconds > 0) accelInterval_ = seconds;
+    if (seconds > 0)
+        accelInterval_ = seconds;
 }
 
 void MotionManager::startGyroUpdates(Handler handler) {
@@ -33,7 +39,8 @@ void MotionManager::startGyroUpdates(Handler handler) {
         gyroInterval_, true, [this, handler = std::move(handler)](foundation::Timer&) {
             if (auto reading = source_->nextGyroscope()) {
                 gyroData_ = MotionSample{foundation::Clock::current().now(), *reading};
-                if (handler) handler(*gyroData_);
+                if (handler)
+                    handler(*gyroData_);
             }
         });
 }
@@ -54,7 +61,8 @@ void MotionManager::startAccelerometerUpdates(Handler handler) {
         accelInterval_, true, [this, handler = std::move(handler)](foundation::Timer&) {
             if (auto reading = source_->nextAccelerometer()) {
                 accelData_ = MotionSample{foundation::Clock::current().now(), *reading};
-                if (handler) handler(*accelData_);
+                if (handler)
+                    handler(*accelData_);
             }
         });
 }

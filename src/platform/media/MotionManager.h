@@ -21,7 +21,7 @@ struct MotionSample {
 // delivered on the main thread by timers on the main run loop. A tick without a reading
 // (a missing sample) calls nothing. Starting again replaces the handler.
 class MotionManager {
-public:
+  public:
     using Handler = std::function<void(const MotionSample&)>;
 
     explicit MotionManager(std::shared_ptr<MotionSource> source = MotionSource::systemSource());
@@ -45,7 +45,7 @@ public:
     void stopAccelerometerUpdates();
     const std::optional<MotionSample>& accelerometerData() const { return accelData_; }
 
-private:
+  private:
     std::shared_ptr<MotionSource> source_;
     double gyroInterval_ = 1.0 / 30.0;
     double accelInterval_ = 0.1;

@@ -93,7 +93,9 @@ std::optional<MotionVector> ReplayMotionSource::next(const std::vector<MotionVec
     return samples[index++];
 }
 
-std::optional<MotionVector> ReplayMotionSource::nextGyroscope() { return next(gyroscope_, gyroIndex_); }
+std::optional<MotionVector> ReplayMotionSource::nextGyroscope() {
+    return next(gyroscope_, gyroIndex_);
+}
 
 std::optional<MotionVector> ReplayMotionSource::nextAccelerometer() {
     return next(accelerometer_, accelIndex_);

@@ -22,7 +22,7 @@ struct MotionVector {
 // setting "motion.replayFile" when there is one; otherwise this machine has no sensors.
 // Tests install their own.
 class MotionSource {
-public:
+  public:
     virtual ~MotionSource() = default;
     virtual bool hasGyroscope() const = 0;
     virtual bool hasAccelerometer() const = 0;
@@ -37,7 +37,7 @@ public:
 // Replays recorded readings in order, one per update; after the last one, readings are
 // missing (or, when looping, start again).
 class ReplayMotionSource : public MotionSource {
-public:
+  public:
     ReplayMotionSource(std::vector<MotionVector> gyroscope, std::vector<MotionVector> accelerometer,
                        bool loop = false);
     // A JSON file: {"gyroscope": [[x,y,z], …], "accelerometer": [[x,y,z], …], "loop": false}.
@@ -50,7 +50,7 @@ public:
     std::optional<MotionVector> nextGyroscope() override;
     std::optional<MotionVector> nextAccelerometer() override;
 
-private:
+  private:
     std::optional<MotionVector> next(const std::vector<MotionVector>& samples, std::size_t& index);
 
     std::mutex mutex_;

@@ -18,8 +18,9 @@ CameraCapabilities PatternCameraSource::capabilities() const {
 }
 
 graphics::Image PatternCameraSource::pattern(unsigned frame) const {
-    static const std::uint8_t bars[8][3] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
-                                            {255, 0, 255},   {255, 0, 0},   {0, 0, 255},   {0, 0, 0}};
+    static const std::uint8_t bars[8][3] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255},
+                                            {0, 255, 0},     {255, 0, 255}, {255, 0, 0},
+                                            {0, 0, 255},     {0, 0, 0}};
     graphics::Image image(width_, height_);
     const int band = static_cast<int>(frame % static_cast<unsigned>(height_));
     const int bandHeight = std::max(1, height_ / 16);

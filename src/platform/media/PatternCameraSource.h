@@ -9,7 +9,7 @@ namespace media {
 // A camera that films a generated test pattern: colour bars with a band that moves one
 // step per preview frame, tinted by `variant` (0 back, 1 front) so the two cameras differ.
 class PatternCameraSource : public CameraSource {
-public:
+  public:
     PatternCameraSource(int width, int height, int variant = 0);
 
     CameraCapabilities capabilities() const override;
@@ -18,7 +18,7 @@ public:
 
     graphics::Image pattern(unsigned frame) const;
 
-private:
+  private:
     int width_;
     int height_;
     int variant_;

@@ -40,7 +40,8 @@ std::string newIdentifier() {
     char text[40];
     std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(a >> 32),
                   static_cast<unsigned>((a >> 16) & 0xFFFF), static_cast<unsigned>(a & 0xFFFF),
-                  static_cast<unsigned>(b >> 48), static_cast<unsigned long long>(b & 0xFFFFFFFFFFFFull));
+                  static_cast<unsigned>(b >> 48),
+                  static_cast<unsigned long long>(b & 0xFFFFFFFFFFFFull));
     return text;
 }
 
@@ -50,7 +51,8 @@ std::string urlFor(const std::string& identifier) {
 
 bool isPhotoFile(const fs::path& path) {
     std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
 }
 
@@ -66,8 +68,10 @@ double fileTime(const fs::path& path) {
 }
 
 unsigned typeOf(const std::string& group) {
-    if (group == PhotoLibrary::kSavedPhotosName) return kPhotoGroupSavedPhotos;
-    if (group == "Photo Stream") return kPhotoGroupPhotoStream;
+    if (group == PhotoLibrary::kSavedPhotosName)
+        return kPhotoGroupSavedPhotos;
+    if (group == "Photo Stream")
+        return kPhotoGroupPhotoStream;
     return kPhotoGroupAlbum;
 }
 
@@ -97,12 +101,14 @@ graphics::Image squareThumbnail(const graphics::Image& source, int side) {
             for (int sy = sy0; sy < sy1; ++sy) {
                 for (int sx = sx0; sx < sx1; ++sx) {
                     const auto* p = source.pixel(sx, sy);
-                    for (int c = 0; c < 4; ++c) sum[c] += p[c];
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += p[c];
                 }
             }
             const unsigned n = static_cast<unsigned>((sy1 - sy0) * (sx1 - sx0));
             auto* q = out.pixel(x, y);
-            for (int c = 0; c < 4; ++c) q[c] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
+            for (int c = 0; c < 4; ++c)
+                q[c] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
         }
     }
     return out;
@@ -110,13 +116,19 @@ graphics::Image squareThumbnail(const graphics::Image& source, int side) {
 
 }  // namespace
 
-PhotoLibrary& PhotoLibrary::shared() { return foundation::Shared<PhotoLibrary>::instance(); }
+PhotoLibrary& PhotoLibrary::shared() {
+    return foundation::Shared<PhotoLibrary>::instance();
+}
 
 PhotoAuthorizationStatus PhotoLibrary::authorizationStatus() {
-    const std::string value = foundation::Config::shared().string("photos.authorization", "authorized");
-    if (value == "denied") return PhotoAuthorizationStatus::Denied;
-    if (value == "restricted") return PhotoAuthorizationStatus::Restricted;
-    if (value == "notDetermined") return PhotoAuthorizationStatus::NotDetermined;
+    const std::string value =
+        foundation::Config::shared().string("photos.authorization", "authorized");
+    if (value == "denied")
+        return PhotoAuthorizationStatus::Denied;
+    if (value == "restricted")
+        return PhotoAuthorizationStatus::Restricted;
+    if (value == "notDetermined")
+        return PhotoAuthorizationStatus::NotDetermined;
     return PhotoAuthorizationStatus::Authorized;
 }
 
@@ -131,7 +143,8 @@ bool PhotoLibrary::authorised(Error* error) const {
     if (authorizationStatus() == PhotoAuthorizationStatus::Authorized) {
         return true;
     }
-    setError(error, makeError(kPhotoLibraryAccessDenied, "access to the photo library is not allowed"));
+    setError(error,
+             makeError(kPhotoLibraryAccessDenied, "access to the photo library is not allowed"));
     return false;
 }
 
@@ -153,7 +166,8 @@ Json PhotoLibrary::loadIndex() {
     Json entries = Json::array();
     std::set<std::pair<std::string, std::string>> known;
     bool changed = false;
-    if (const Json* listed = foundation::json::get(index, "assets"); foundation::json::isArray(listed)) {
+    if (const Json* listed = foundation::json::get(index, "assets");
+        foundation::json::isArray(listed)) {
         for (const auto& entry : *listed) {
             if (!entry.is_object()) {
                 changed = true;
@@ -161,9 +175,11 @@ Json PhotoLibrary::loadIndex() {
             }
             const std::string group = foundation::json::string(entry, "group");
             const std::string file = foundation::json::string(entry, "file");
-            const bool safe = !group.empty() && !file.empty() && fs::path(group).filename() == group &&
+            const bool safe = !group.empty() && !file.empty() &&
+                              fs::path(group).filename() == group &&
                               fs::path(file).filename() == file && group != ".." && file != "..";
-            if (safe && fs::is_regular_file(root / group / file, ec) && !known.count({group, file})) {
+            if (safe && fs::is_regular_file(root / group / file, ec) &&
+                !known.count({group, file})) {
                 known.insert({group, file});
                 entries.push_back(entry);
             } else {
@@ -181,11 +197,16 @@ Json PhotoLibrary::loadIndex() {
         const std::string group = dir.path().filename().string();
         for (const auto& item : fs::directory_iterator(dir.path(), ec)) {
             const std::string file = item.path().filename().string();
-            if (!item.is_regular_file(ec) || !isPhotoFile(item.path()) || known.count({group, file})) {
+            if (!item.is_regular_file(ec) || !isPhotoFile(item.path()) ||
+                known.count({group, file})) {
                 continue;
             }
             const double created = fileTime(item.path());
-            found.push_back({created, {{"id", newIdentifier()}, {"group", group}, {"file", file}, {"created", created}}});
+            found.push_back({created,
+                             {{"id", newIdentifier()},
+                              {"group", group},
+                              {"file", file},
+                              {"created", created}}});
         }
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
@@ -258,8 +279,9 @@ std::vector<PhotoAsset> PhotoLibrary::assets(const std::string& group, Error* er
             out.push_back(assetFrom(entry, folder()));
         }
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const PhotoAsset& a, const PhotoAsset& b) { return a.creationDate < b.creationDate; });
+    std::stable_sort(out.begin(), out.end(), [](const PhotoAsset& a, const PhotoAsset& b) {
+        return a.creationDate < b.creationDate;
+    });
     return out;
 }
 
@@ -292,13 +314,15 @@ std::optional<graphics::Image> PhotoLibrary::fullImage(const PhotoAsset& asset, 
     }
     auto image = graphics::decodeImageFile(asset.file);
     if (!image) {
-        setError(error, makeError(kPhotoLibraryUnreadable, "the photo " + asset.file.filename().string() +
-                                                               " cannot be read"));
+        setError(error,
+                 makeError(kPhotoLibraryUnreadable,
+                           "the photo " + asset.file.filename().string() + " cannot be read"));
     }
     return image;
 }
 
-std::optional<graphics::Image> PhotoLibrary::thumbnail(const PhotoAsset& asset, int side, Error* error) {
+std::optional<graphics::Image> PhotoLibrary::thumbnail(const PhotoAsset& asset, int side,
+                                                       Error* error) {
     if (side <= 0) {
         setError(error, makeError(kPhotoLibraryUnreadable, "a thumbnail needs a positive size"));
         return std::nullopt;
@@ -314,7 +338,8 @@ void PhotoLibrary::writeImage(const graphics::Image& image, WriteCompletion comp
     if (image.empty()) {
         auto error = makeError(kPhotoLibraryWriteFailed, "an empty image cannot be saved");
         foundation::dispatch::main([completion = std::move(completion), error] {
-            if (completion) completion(std::nullopt, error);
+            if (completion)
+                completion(std::nullopt, error);
         });
         return;
     }
@@ -326,9 +351,10 @@ void PhotoLibrary::writeImage(const graphics::Image& image, WriteCompletion comp
 
 void PhotoLibrary::writeImageData(std::vector<std::uint8_t> jpeg, WriteCompletion completion) {
     auto self = foundation::Shared<PhotoLibrary>::pointer();
-    foundation::dispatch::global([self, jpeg = std::move(jpeg), completion = std::move(completion)]() mutable {
-        self->finishWrite(std::move(jpeg), std::move(completion));
-    });
+    foundation::dispatch::global(
+        [self, jpeg = std::move(jpeg), completion = std::move(completion)]() mutable {
+            self->finishWrite(std::move(jpeg), std::move(completion));
+        });
 }
 
 void PhotoLibrary::finishWrite(std::vector<std::uint8_t> jpeg, WriteCompletion completion) {
@@ -337,7 +363,8 @@ void PhotoLibrary::finishWrite(std::vector<std::uint8_t> jpeg, WriteCompletion c
     Error error;
     if (!authorised(&error)) {
         failure = error;
-    } else if (graphics::detectFormat(jpeg) != graphics::ImageFormat::JPEG || !graphics::decodeImage(jpeg)) {
+    } else if (graphics::detectFormat(jpeg) != graphics::ImageFormat::JPEG ||
+               !graphics::decodeImage(jpeg)) {
         failure = makeError(kPhotoLibraryWriteFailed, "the data is not a JPEG image");
     } else {
         std::lock_guard lock(mutex_);
@@ -346,17 +373,21 @@ void PhotoLibrary::finishWrite(std::vector<std::uint8_t> jpeg, WriteCompletion c
         const std::string file = id + ".JPG";
         const fs::path path = folder() / kSavedPhotosName / file;
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+        out.write(reinterpret_cast<const char*>(jpeg.data()),
+                  static_cast<std::streamsize>(jpeg.size()));
         out.close();
         if (!out) {
             failure = makeError(kPhotoLibraryWriteFailed, "the photo could not be written");
         } else {
-            index["assets"].push_back(
-                {{"id", id}, {"group", kSavedPhotosName}, {"file", file}, {"created", foundation::Clock::current().now()}});
+            index["assets"].push_back({{"id", id},
+                                       {"group", kSavedPhotosName},
+                                       {"file", file},
+                                       {"created", foundation::Clock::current().now()}});
             if (saveIndex(index)) {
                 url = urlFor(id);
             } else {
-                failure = makeError(kPhotoLibraryWriteFailed, "the library index could not be written");
+                failure =
+                    makeError(kPhotoLibraryWriteFailed, "the library index could not be written");
             }
         }
     }
@@ -365,8 +396,8 @@ void PhotoLibrary::finishWrite(std::vector<std::uint8_t> jpeg, WriteCompletion c
             completion(url, failure);
         }
         if (url) {
-            foundation::NotificationCenter::defaultCenter().post(kPhotoLibraryChangedNotification, nullptr,
-                                                                 {{"url", *url}});
+            foundation::NotificationCenter::defaultCenter().post(kPhotoLibraryChangedNotification,
+                                                                 nullptr, {{"url", *url}});
         }
     });
 }

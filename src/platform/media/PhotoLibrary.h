@@ -24,9 +24,15 @@ enum PhotoLibraryErrorCode : long {
 };
 
 // Posted on the main thread after the library changed; user info "url" names the new asset.
-inline constexpr const char* kPhotoLibraryChangedNotification = "LRVPhotoLibraryChangedNotification";
+inline constexpr const char* kPhotoLibraryChangedNotification =
+    "LRVPhotoLibraryChangedNotification";
 
-enum class PhotoAuthorizationStatus { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3 };
+enum class PhotoAuthorizationStatus {
+    NotDetermined = 0,
+    Restricted = 1,
+    Denied = 2,
+    Authorized = 3
+};
 
 // Kinds of group, combinable as a mask.
 enum PhotoGroupType : unsigned {
@@ -41,9 +47,9 @@ enum PhotoGroupType : unsigned {
 
 struct PhotoAsset {
     std::string identifier;
-    std::string url;            // "assets-library://asset/asset.JPG?id=<identifier>&ext=JPG"
-    std::string group;          // the group's name
-    double creationDate = 0;    // seconds since 1970
+    std::string url;          // "assets-library://asset/asset.JPG?id=<identifier>&ext=JPG"
+    std::string group;        // the group's name
+    double creationDate = 0;  // seconds since 1970
     std::filesystem::path file;
 };
 
@@ -60,9 +66,9 @@ struct PhotoGroup {
 // is gone leaves it. Access follows the setting "photos.authorization" ("authorized" by
 // default; "denied", "restricted", "notDetermined").
 class PhotoLibrary {
-public:
-    using WriteCompletion =
-        std::function<void(const std::optional<std::string>& assetURL, const std::optional<foundation::Error>&)>;
+  public:
+    using WriteCompletion = std::function<void(const std::optional<std::string>& assetURL,
+                                               const std::optional<foundation::Error>&)>;
 
     static PhotoLibrary& shared();
     static PhotoAuthorizationStatus authorizationStatus();
@@ -75,11 +81,13 @@ public:
     std::vector<PhotoGroup> groups(unsigned types, foundation::Error* error = nullptr);
     // The group's photos, oldest first.
     std::vector<PhotoAsset> assets(const std::string& group, foundation::Error* error = nullptr);
-    std::optional<PhotoAsset> assetForURL(const std::string& url, foundation::Error* error = nullptr);
+    std::optional<PhotoAsset> assetForURL(const std::string& url,
+                                          foundation::Error* error = nullptr);
     // The newest photo of the saved-photos group.
     std::optional<PhotoAsset> newestPhoto(foundation::Error* error = nullptr);
 
-    std::optional<graphics::Image> fullImage(const PhotoAsset& asset, foundation::Error* error = nullptr);
+    std::optional<graphics::Image> fullImage(const PhotoAsset& asset,
+                                             foundation::Error* error = nullptr);
     // A square centre crop scaled to `side` pixels.
     std::optional<graphics::Image> thumbnail(const PhotoAsset& asset, int side = 150,
                                              foundation::Error* error = nullptr);
@@ -89,7 +97,7 @@ public:
     void writeImage(const graphics::Image& image, WriteCompletion completion);
     void writeImageData(std::vector<std::uint8_t> jpeg, WriteCompletion completion);
 
-private:
+  private:
     friend class foundation::Shared<PhotoLibrary>;
     PhotoLibrary() = default;
     bool authorised(foundation::Error* error) const;

@@ -27,10 +27,12 @@ std::vector<DecodedSymbol> QRCodeDecoder::decode(const graphics::Image& image) {
     hints.setFormats(ZXing::BarcodeFormat::QRCode);
     hints.setTryHarder(true);
     hints.setTryRotate(true);
-    const ZXing::ImageView view(luminance.data(), image.width(), image.height(), ZXing::ImageFormat::Lum);
+    const ZXing::ImageView view(luminance.data(), image.width(), image.height(),
+                                ZXing::ImageFormat::Lum);
     for (const auto& result : ZXing::ReadBarcodes(view, hints)) {
         if (result.isValid()) {
-            out.push_back(DecodedSymbol{std::string(ZXing::ToString(result.format())), result.text(), result.ecLevel()});
+            out.push_back(DecodedSymbol{std::string(ZXing::ToString(result.format())),
+                                        result.text(), result.ecLevel()});
         }
     }
     return out;

@@ -17,7 +17,7 @@ struct DecodedSymbol {
 // Finds QR Code symbols in a bitmap (zxing-cpp). An image with no readable code, or an
 // empty one, gives no symbols.
 class QRCodeDecoder {
-public:
+  public:
     static std::vector<DecodedSymbol> decode(const graphics::Image& image);
 };
 

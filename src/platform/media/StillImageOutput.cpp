@@ -19,10 +19,12 @@ bool StillImageOutput::isConnectionActive() const {
 void StillImageOutput::captureStillImageAsynchronously(Completion completion) {
     auto session = session_.lock();
     if (!isConnectionActive()) {
-        foundation::Error error(kCameraErrorDomain, kCameraNotRunning,
-                                {{foundation::kLocalizedDescriptionKey, "no active video connection"}});
+        foundation::Error error(
+            kCameraErrorDomain, kCameraNotRunning,
+            {{foundation::kLocalizedDescriptionKey, "no active video connection"}});
         foundation::dispatch::main([completion = std::move(completion), error] {
-            if (completion) completion(std::nullopt, error);
+            if (completion)
+                completion(std::nullopt, error);
         });
         return;
     }
@@ -34,9 +36,11 @@ void StillImageOutput::captureStillImageAsynchronously(Completion completion) {
         if (!jpeg && !error.domain.empty()) {
             failure = error;
         }
-        foundation::dispatch::main([completion = std::move(completion), jpeg = std::move(jpeg), failure] {
-            if (completion) completion(jpeg, failure);
-        });
+        foundation::dispatch::main(
+            [completion = std::move(completion), jpeg = std::move(jpeg), failure] {
+                if (completion)
+                    completion(jpeg, failure);
+            });
     });
 }
 

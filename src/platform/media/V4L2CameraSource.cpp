@@ -17,7 +17,8 @@ namespace media {
 namespace {
 
 foundation::Error makeError(long code, const std::string& message) {
-    return foundation::Error(kCameraErrorDomain, code, {{foundation::kLocalizedDescriptionKey, message}});
+    return foundation::Error(kCameraErrorDomain, code,
+                             {{foundation::kLocalizedDescriptionKey, message}});
 }
 
 int xioctl(int fd, unsigned long request, void* arg) {
@@ -28,9 +29,12 @@ int xioctl(int fd, unsigned long request, void* arg) {
     return r;
 }
 
-std::uint8_t clamp8(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+std::uint8_t clamp8(int v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+}
 
-graphics::Image fromYUYV(const std::uint8_t* data, std::size_t size, unsigned width, unsigned height) {
+graphics::Image fromYUYV(const std::uint8_t* data, std::size_t size, unsigned width,
+                         unsigned height) {
     graphics::Image image(static_cast<int>(width), static_cast<int>(height));
     const std::size_t needed = static_cast<std::size_t>(width) * height * 2;
     if (size < needed) {
@@ -39,7 +43,8 @@ graphics::Image fromYUYV(const std::uint8_t* data, std::size_t size, unsigned wi
     for (unsigned y = 0; y < height; ++y) {
         const std::uint8_t* row = data + static_cast<std::size_t>(y) * width * 2;
         for (unsigned x = 0; x + 1 < width; x += 2) {
-            const int y0 = row[x * 2] - 16, u = row[x * 2 + 1] - 128, y1 = row[x * 2 + 2] - 16, v = row[x * 2 + 3] - 128;
+            const int y0 = row[x * 2] - 16, u = row[x * 2 + 1] - 128, y1 = row[x * 2 + 2] - 16,
+                      v = row[x * 2 + 3] - 128;
             const int ys[2] = {y0, y1};
             for (int k = 0; k < 2 && x + k < width; ++k) {
                 const int c = 298 * ys[k];
@@ -71,7 +76,8 @@ bool V4L2CameraSource::isCaptureDevice(const std::string& path) {
     v4l2_capability cap{};
     bool ok = xioctl(fd, VIDIOC_QUERYCAP, &cap) == 0;
     if (ok) {
-        const unsigned caps = (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
+        const unsigned caps =
+            (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
         ok = (caps & V4L2_CAP_VIDEO_CAPTURE) && (caps & V4L2_CAP_STREAMING);
     }
     ::close(fd);
@@ -93,8 +99,9 @@ bool V4L2CameraSource::lockForConfiguration(foundation::Error* error) {
 bool V4L2CameraSource::startLocked(foundation::Error* error) {
     fd_ = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
-        if (error) *error = makeError(errno == EBUSY ? kCameraBusy : kCameraDeviceFailed,
-                                      path_ + ": " + std::strerror(errno));
+        if (error)
+            *error = makeError(errno == EBUSY ? kCameraBusy : kCameraDeviceFailed,
+                               path_ + ": " + std::strerror(errno));
         return false;
     }
     v4l2_format format{};
@@ -103,12 +110,15 @@ bool V4L2CameraSource::startLocked(foundation::Error* error) {
     format.fmt.pix.height = 960;
     format.fmt.pix.pixelformat = V4L2_PIX_FMT_MJPEG;
     format.fmt.pix.field = V4L2_FIELD_ANY;
-    if (xioctl(fd_, VIDIOC_S_FMT, &format) < 0 || format.fmt.pix.pixelformat != V4L2_PIX_FMT_MJPEG) {
+    if (xioctl(fd_, VIDIOC_S_FMT, &format) < 0 ||
+        format.fmt.pix.pixelformat != V4L2_PIX_FMT_MJPEG) {
         format.fmt.pix.width = 640;
         format.fmt.pix.height = 480;
         format.fmt.pix.pixelformat = V4L2_PIX_FMT_YUYV;
-        if (xioctl(fd_, VIDIOC_S_FMT, &format) < 0 || format.fmt.pix.pixelformat != V4L2_PIX_FMT_YUYV) {
-            if (error) *error = makeError(kCameraDeviceFailed, path_ + ": no MJPEG or YUYV format");
+        if (xioctl(fd_, VIDIOC_S_FMT, &format) < 0 ||
+            format.fmt.pix.pixelformat != V4L2_PIX_FMT_YUYV) {
+            if (error)
+                *error = makeError(kCameraDeviceFailed, path_ + ": no MJPEG or YUYV format");
             stopLocked();
             return false;
         }
@@ -122,7 +132,8 @@ bool V4L2CameraSource::startLocked(foundation::Error* error) {
     request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     request.memory = V4L2_MEMORY_MMAP;
     if (xioctl(fd_, VIDIOC_REQBUFS, &request) < 0 || request.count < 2) {
-        if (error) *error = makeError(kCameraDeviceFailed, path_ + ": no streaming buffers");
+        if (error)
+            *error = makeError(kCameraDeviceFailed, path_ + ": no streaming buffers");
         stopLocked();
         return false;
     }
@@ -132,26 +143,31 @@ bool V4L2CameraSource::startLocked(foundation::Error* error) {
         buffer.memory = V4L2_MEMORY_MMAP;
         buffer.index = i;
         if (xioctl(fd_, VIDIOC_QUERYBUF, &buffer) < 0) {
-            if (error) *error = makeError(kCameraDeviceFailed, path_ + ": cannot query a buffer");
+            if (error)
+                *error = makeError(kCameraDeviceFailed, path_ + ": cannot query a buffer");
             stopLocked();
             return false;
         }
-        void* start = mmap(nullptr, buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, buffer.m.offset);
+        void* start =
+            mmap(nullptr, buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, buffer.m.offset);
         if (start == MAP_FAILED) {
-            if (error) *error = makeError(kCameraDeviceFailed, path_ + ": cannot map a buffer");
+            if (error)
+                *error = makeError(kCameraDeviceFailed, path_ + ": cannot map a buffer");
             stopLocked();
             return false;
         }
         buffers_.push_back({start, buffer.length});
         if (xioctl(fd_, VIDIOC_QBUF, &buffer) < 0) {
-            if (error) *error = makeError(kCameraDeviceFailed, path_ + ": cannot queue a buffer");
+            if (error)
+                *error = makeError(kCameraDeviceFailed, path_ + ": cannot queue a buffer");
             stopLocked();
             return false;
         }
     }
     v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     if (xioctl(fd_, VIDIOC_STREAMON, &type) < 0) {
-        if (error) *error = makeError(kCameraDeviceFailed, path_ + ": cannot start streaming");
+        if (error)
+            *error = makeError(kCameraDeviceFailed, path_ + ": cannot start streaming");
         stopLocked();
         return false;
     }
@@ -173,7 +189,8 @@ void V4L2CameraSource::stopLocked() {
     }
 }
 
-std::optional<graphics::Image> V4L2CameraSource::grabLocked(int timeoutMs, foundation::Error* error) {
+std::optional<graphics::Image> V4L2CameraSource::grabLocked(int timeoutMs,
+                                                            foundation::Error* error) {
     if (fd_ < 0 && !startLocked(error)) {
         return std::nullopt;
     }
@@ -197,12 +214,14 @@ std::optional<graphics::Image> V4L2CameraSource::grabLocked(int timeoutMs, found
     std::optional<graphics::Image> image;
     if (buffer.index < buffers_.size()) {
         const auto* data = static_cast<const std::uint8_t*>(buffers_[buffer.index].start);
-        const std::size_t used = std::min<std::size_t>(buffer.bytesused, buffers_[buffer.index].length);
+        const std::size_t used =
+            std::min<std::size_t>(buffer.bytesused, buffers_[buffer.index].length);
         if (pixelFormat_ == V4L2_PIX_FMT_MJPEG) {
             image = graphics::decodeImage(std::span<const std::uint8_t>(data, used));
         } else {
             auto converted = fromYUYV(data, used, width_, height_);
-            if (!converted.empty()) image = std::move(converted);
+            if (!converted.empty())
+                image = std::move(converted);
         }
     }
     xioctl(fd_, VIDIOC_QBUF, &buffer);

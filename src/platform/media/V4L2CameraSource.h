@@ -12,7 +12,7 @@ namespace media {
 // A Linux video device (V4L2): memory-mapped streaming of MJPEG frames, or YUYV frames
 // when the device has no MJPEG. The device is opened at the first picture asked for.
 class V4L2CameraSource : public CameraSource {
-public:
+  public:
     explicit V4L2CameraSource(std::string devicePath);
     ~V4L2CameraSource() override;
     V4L2CameraSource(const V4L2CameraSource&) = delete;
@@ -26,7 +26,7 @@ public:
     std::optional<std::vector<std::uint8_t>> captureStill(foundation::Error* error) override;
     bool lockForConfiguration(foundation::Error* error) override;
 
-private:
+  private:
     struct Buffer {
         void* start = nullptr;
         std::size_t length = 0;

@@ -27,7 +27,8 @@ std::optional<std::string> resolve(const std::string& base, const std::string& r
     // would drop the base's path, so it is resolved here.
     if (!reference.empty() && reference.front() == '#') {
         auto document = resolve(base, base.substr(0, base.find('#')));
-        if (!document) return std::nullopt;
+        if (!document)
+            return std::nullopt;
         return document->substr(0, document->find('#')) + reference;
     }
     CURLU* handle = curl_url();

@@ -19,29 +19,32 @@ struct ContextFree {
 
 std::optional<Bytes> run(bool encrypting, ByteView input, std::string_view keyText,
                          const AESOptions& options) {
-    if (input.size() > std::size_t(INT_MAX) - AES128::kBlockSize) return std::nullopt;
+    if (input.size() > std::size_t(INT_MAX) - AES128::kBlockSize)
+        return std::nullopt;
     if (!encrypting && (input.empty() || input.size() % AES128::kBlockSize != 0)) {
         return std::nullopt;
     }
     std::unique_ptr<EVP_CIPHER_CTX, ContextFree> context(EVP_CIPHER_CTX_new());
-    if (!context) return std::nullopt;
+    if (!context)
+        return std::nullopt;
 
     const bool cbc = options.mode == AESMode::CBC;
     auto key = AES128::blockFromText(keyText);
     AES128::Block iv{};
-    if (cbc && options.iv) iv = AES128::blockFromText(*options.iv);
+    if (cbc && options.iv)
+        iv = AES128::blockFromText(*options.iv);
 
     const EVP_CIPHER* cipher = cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
     int ready = EVP_CipherInit_ex(context.get(), cipher, nullptr, key.data(),
                                   cbc ? iv.data() : nullptr, encrypting ? 1 : 0);
     OPENSSL_cleanse(key.data(), key.size());
-    if (ready != 1) return std::nullopt;
+    if (ready != 1)
+        return std::nullopt;
 
     Bytes out(input.size() + AES128::kBlockSize);
     int written = 0;
-    if (!input.empty() &&
-        EVP_CipherUpdate(context.get(), out.data(), &written, input.data(),
-                         static_cast<int>(input.size())) != 1) {
+    if (!input.empty() && EVP_CipherUpdate(context.get(), out.data(), &written, input.data(),
+                                           static_cast<int>(input.size())) != 1) {
         OPENSSL_cleanse(out.data(), out.size());
         return std::nullopt;
     }
@@ -81,7 +84,8 @@ std::optional<Bytes> AES128::decrypt(ByteView cipher, std::string_view key,
 std::optional<std::string> AES128::encryptToBase64(ByteView plain, std::string_view key,
                                                    const AESOptions& options) {
     auto cipher = encrypt(plain, key, options);
-    if (!cipher) return std::nullopt;
+    if (!cipher)
+        return std::nullopt;
     return Base64::encode(*cipher);
 }
 
@@ -93,7 +97,8 @@ std::optional<std::string> AES128::encryptToBase64(std::string_view plain, std::
 std::optional<Bytes> AES128::decryptFromBase64(std::string_view base64, std::string_view key,
                                                const AESOptions& options) {
     auto cipher = Base64::decode(base64);
-    if (!cipher) return std::nullopt;
+    if (!cipher)
+        return std::nullopt;
     return decrypt(*cipher, key, options);
 }
 

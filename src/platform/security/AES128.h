@@ -23,7 +23,7 @@ struct AESOptions {
 // same rule turns an IV text into the IV. Every failure (a ciphertext of the wrong
 // length, bad padding, undecodable Base64) gives nullopt.
 class AES128 {
-public:
+  public:
     static constexpr std::size_t kBlockSize = 16;
     using Block = std::array<std::uint8_t, kBlockSize>;
 
@@ -39,8 +39,7 @@ public:
     // The same, with the cipher text in standard Base64 (no line breaks).
     static std::optional<std::string> encryptToBase64(ByteView plain, std::string_view key,
                                                       const AESOptions& options = {});
-    static std::optional<std::string> encryptToBase64(std::string_view plain,
-                                                      std::string_view key,
+    static std::optional<std::string> encryptToBase64(std::string_view plain, std::string_view key,
                                                       const AESOptions& options = {});
     static std::optional<Bytes> decryptFromBase64(std::string_view base64, std::string_view key,
                                                   const AESOptions& options = {});

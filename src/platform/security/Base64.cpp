@@ -14,8 +14,8 @@ std::string encodeWith(const char* alphabet, ByteView data) {
     out.reserve((data.size() + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 3 <= data.size(); i += 3) {
-        std::uint32_t group = (std::uint32_t(data[i]) << 16) | (std::uint32_t(data[i + 1]) << 8) |
-                              data[i + 2];
+        std::uint32_t group =
+            (std::uint32_t(data[i]) << 16) | (std::uint32_t(data[i + 1]) << 8) | data[i + 2];
         out.push_back(alphabet[(group >> 18) & 63]);
         out.push_back(alphabet[(group >> 12) & 63]);
         out.push_back(alphabet[(group >> 6) & 63]);
@@ -41,8 +41,10 @@ using Table = std::array<std::int8_t, 256>;
 
 constexpr Table makeTable(const char* alphabet) {
     Table table{};
-    for (auto& entry : table) entry = -1;
-    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(alphabet[i])] = std::int8_t(i);
+    for (auto& entry : table)
+        entry = -1;
+    for (int i = 0; i < 64; ++i)
+        table[static_cast<unsigned char>(alphabet[i])] = std::int8_t(i);
     return table;
 }
 
@@ -52,14 +54,18 @@ constexpr Table kURLSafeTable = makeTable(kURLSafe);
 std::optional<Bytes> decodeWith(const Table& table, std::string_view text, bool paddingOptional) {
     // Split off the padding; at most two "=", and only at the very end.
     std::size_t padding = 0;
-    while (padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
-    if (padding > 2) return std::nullopt;
+    while (padding < text.size() && text[text.size() - 1 - padding] == '=')
+        ++padding;
+    if (padding > 2)
+        return std::nullopt;
     std::string_view body = text.substr(0, text.size() - padding);
     if (padding > 0 || !paddingOptional) {
-        if (text.size() % 4 != 0) return std::nullopt;
+        if (text.size() % 4 != 0)
+            return std::nullopt;
     }
     // A final group of one character cannot carry a whole byte.
-    if (body.size() % 4 == 1) return std::nullopt;
+    if (body.size() % 4 == 1)
+        return std::nullopt;
 
     Bytes out;
     out.reserve(body.size() / 4 * 3 + 2);
@@ -67,7 +73,8 @@ std::optional<Bytes> decodeWith(const Table& table, std::string_view text, bool 
     int bits = 0;
     for (char c : body) {
         auto value = table[static_cast<unsigned char>(c)];
-        if (value < 0) return std::nullopt;
+        if (value < 0)
+            return std::nullopt;
         group = (group << 6) | std::uint32_t(value);
         bits += 6;
         if (bits >= 8) {
@@ -80,10 +87,18 @@ std::optional<Bytes> decodeWith(const Table& table, std::string_view text, bool 
 
 }  // namespace
 
-std::string Base64::encode(ByteView data) { return encodeWith(kStandard, data); }
-std::string Base64::encode(std::string_view text) { return encode(bytesOf(text)); }
-std::string Base64::encodeURLSafe(ByteView data) { return encodeWith(kURLSafe, data); }
-std::string Base64::encodeURLSafe(std::string_view text) { return encodeURLSafe(bytesOf(text)); }
+std::string Base64::encode(ByteView data) {
+    return encodeWith(kStandard, data);
+}
+std::string Base64::encode(std::string_view text) {
+    return encode(bytesOf(text));
+}
+std::string Base64::encodeURLSafe(ByteView data) {
+    return encodeWith(kURLSafe, data);
+}
+std::string Base64::encodeURLSafe(std::string_view text) {
+    return encodeURLSafe(bytesOf(text));
+}
 
 std::optional<Bytes> Base64::decode(std::string_view text) {
     return decodeWith(kStandardTable, text, false);

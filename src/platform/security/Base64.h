@@ -11,7 +11,7 @@ namespace security {
 // Base64 of RFC 4648: the standard alphabet with "=" padding and no line breaks, and the
 // URL-safe variant ("-" and "_" in place of "+" and "/", padding kept).
 class Base64 {
-public:
+  public:
     static std::string encode(ByteView data);
     static std::string encode(std::string_view text);
     static std::string encodeURLSafe(ByteView data);

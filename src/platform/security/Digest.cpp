@@ -22,15 +22,25 @@ Bytes digest(const EVP_MD* kind, ByteView data) {
 
 }  // namespace
 
-Bytes Digest::md5(ByteView data) { return digest(EVP_md5(), data); }
-Bytes Digest::md5(std::string_view text) { return md5(bytesOf(text)); }
-std::string Digest::md5Hex(ByteView data, HexCase letters) { return hex(md5(data), letters); }
+Bytes Digest::md5(ByteView data) {
+    return digest(EVP_md5(), data);
+}
+Bytes Digest::md5(std::string_view text) {
+    return md5(bytesOf(text));
+}
+std::string Digest::md5Hex(ByteView data, HexCase letters) {
+    return hex(md5(data), letters);
+}
 std::string Digest::md5Hex(std::string_view text, HexCase letters) {
     return hex(md5(text), letters);
 }
 
-Bytes Digest::sha256(ByteView data) { return digest(EVP_sha256(), data); }
-Bytes Digest::sha256(std::string_view text) { return sha256(bytesOf(text)); }
+Bytes Digest::sha256(ByteView data) {
+    return digest(EVP_sha256(), data);
+}
+Bytes Digest::sha256(std::string_view text) {
+    return sha256(bytesOf(text));
+}
 std::string Digest::sha256Hex(ByteView data, HexCase letters) {
     return hex(sha256(data), letters);
 }

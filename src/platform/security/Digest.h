@@ -11,7 +11,7 @@ enum class HexCase { Lower, Upper };
 
 // Message digests and their hexadecimal texts.
 class Digest {
-public:
+  public:
     static Bytes md5(ByteView data);
     static Bytes md5(std::string_view text);
     static std::string md5Hex(ByteView data, HexCase letters = HexCase::Lower);

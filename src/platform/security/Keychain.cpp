@@ -13,11 +13,14 @@ namespace security {
 namespace {
 
 bool fail(foundation::Error* error, long status) {
-    if (error) *error = Keychain::osStatusError(status);
+    if (error)
+        *error = Keychain::osStatusError(status);
     return false;
 }
 
-double now() { return foundation::Clock::current().now(); }
+double now() {
+    return foundation::Clock::current().now();
+}
 
 bool isUTF8(ByteView bytes) {
     std::size_t i = 0;
@@ -38,20 +41,26 @@ bool isUTF8(ByteView bytes) {
         } else {
             return false;
         }
-        if (i + extra >= bytes.size()) return false;
+        if (i + extra >= bytes.size())
+            return false;
         for (std::size_t k = 1; k <= extra; ++k) {
             std::uint8_t next = bytes[i + k];
-            if ((next & 0xC0) != 0x80) return false;
+            if ((next & 0xC0) != 0x80)
+                return false;
             codePoint = (codePoint << 6) | (next & 0x3F);
         }
-        if (codePoint < minimum || codePoint > 0x10FFFF) return false;
-        if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return false;
+        if (codePoint < minimum || codePoint > 0x10FFFF)
+            return false;
+        if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
+            return false;
         i += extra + 1;
     }
     return true;
 }
 
-bool isUTF8(std::string_view text) { return isUTF8(bytesOf(text)); }
+bool isUTF8(std::string_view text) {
+    return isUTF8(bytesOf(text));
+}
 
 // Attribute values are text; data is the only place for arbitrary bytes.
 bool hasTextAttributes(const KeychainItem& item) {
@@ -60,7 +69,8 @@ bool hasTextAttributes(const KeychainItem& item) {
 
 bool hasTextAttributes(const KeychainChanges& changes) {
     for (const auto* value : {&changes.accessGroup, &changes.service, &changes.account}) {
-        if (*value && !isUTF8(**value)) return false;
+        if (*value && !isUTF8(**value))
+            return false;
     }
     return true;
 }
@@ -88,20 +98,25 @@ bool mutate(const std::filesystem::path& directory, foundation::Error* error, Ch
         return fail(error, contents.status);
     }
     long status = change(contents.items);
-    if (status != errSecSuccess) return fail(error, status);
+    if (status != errSecSuccess)
+        return fail(error, status);
     status = store.save(contents.items);
-    if (status != errSecSuccess) return fail(error, status);
+    if (status != errSecSuccess)
+        return fail(error, status);
     return true;
 }
 
 }  // namespace
 
-Keychain& Keychain::shared() { return foundation::Shared<Keychain>::instance(); }
+Keychain& Keychain::shared() {
+    return foundation::Shared<Keychain>::instance();
+}
 
 Keychain::Keychain(std::filesystem::path directory) : fixedDirectory_(std::move(directory)) {}
 
 std::filesystem::path Keychain::defaultDirectory() {
-    if (const char* dir = std::getenv("LIRVANE_KEYCHAIN_DIR"); dir && *dir) return dir;
+    if (const char* dir = std::getenv("LIRVANE_KEYCHAIN_DIR"); dir && *dir)
+        return dir;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
         return std::filesystem::path(config) / "lirvane-keychain";
     }
@@ -124,7 +139,8 @@ std::vector<KeychainItem> Keychain::search(const KeychainQuery& query, foundatio
     auto contents = store.load();
     std::vector<KeychainItem> found;
     for (auto& item : contents.items) {
-        if (query.matches(item)) found.push_back(std::move(item));
+        if (query.matches(item))
+            found.push_back(std::move(item));
     }
     if (contents.status != errSecSuccess) {
         fail(error, contents.status);
@@ -136,14 +152,16 @@ std::vector<KeychainItem> Keychain::search(const KeychainQuery& query, foundatio
 
 std::optional<KeychainItem> Keychain::find(const KeychainQuery& query, foundation::Error* error) {
     auto found = search(query, error);
-    if (found.empty()) return std::nullopt;
+    if (found.empty())
+        return std::nullopt;
     return std::move(found.front());
 }
 
 std::optional<Bytes> Keychain::dataForAccount(std::string_view account, std::string_view service,
                                               foundation::Error* error) {
     auto item = find(queryFor(account, service), error);
-    if (!item) return std::nullopt;
+    if (!item)
+        return std::nullopt;
     return std::move(item->data);
 }
 
@@ -151,7 +169,8 @@ std::optional<std::string> Keychain::stringForAccount(std::string_view account,
                                                       std::string_view service,
                                                       foundation::Error* error) {
     auto data = dataForAccount(account, service, error);
-    if (!data) return std::nullopt;
+    if (!data)
+        return std::nullopt;
     if (!isUTF8(*data)) {
         fail(error, errSecDecode);
         return std::nullopt;
@@ -161,13 +180,15 @@ std::optional<std::string> Keychain::stringForAccount(std::string_view account,
 
 bool Keychain::setData(ByteView data, std::string_view account, std::string_view service,
                        foundation::Error* error) {
-    if (!isUTF8(account) || !isUTF8(service)) return fail(error, errSecParam);
+    if (!isUTF8(account) || !isUTF8(service))
+        return fail(error, errSecParam);
     std::lock_guard guard(mutex_);
     auto query = queryFor(account, service);
     return mutate(directory(), error, [&](std::vector<KeychainItem>& items) {
         double stamp = now();
         for (auto& item : items) {
-            if (!query.matches(item)) continue;
+            if (!query.matches(item))
+                continue;
             item.data.assign(data.begin(), data.end());
             item.modificationDate = stamp;
             item.accessible = kSecAttrAccessibleAfterFirstUnlock;
@@ -184,8 +205,8 @@ bool Keychain::setData(ByteView data, std::string_view account, std::string_view
     });
 }
 
-bool Keychain::setString(std::string_view text, std::string_view account,
-                         std::string_view service, foundation::Error* error) {
+bool Keychain::setString(std::string_view text, std::string_view account, std::string_view service,
+                         foundation::Error* error) {
     return setData(bytesOf(text), account, service, error);
 }
 
@@ -209,7 +230,8 @@ bool Keychain::add(const KeychainItem& newItem, foundation::Error* error) {
             }
         }
         KeychainItem item = newItem;
-        if (item.accessible.empty()) item.accessible = kSecAttrAccessibleWhenUnlocked;
+        if (item.accessible.empty())
+            item.accessible = kSecAttrAccessibleWhenUnlocked;
         item.creationDate = item.modificationDate = now();
         items.push_back(std::move(item));
         return errSecSuccess;
@@ -228,19 +250,27 @@ bool Keychain::update(const KeychainQuery& query, const KeychainChanges& changes
         bool any = false;
         double stamp = now();
         for (auto& item : updated) {
-            if (!query.matches(item)) continue;
+            if (!query.matches(item))
+                continue;
             any = true;
-            if (changes.accessGroup) item.accessGroup = *changes.accessGroup;
-            if (changes.service) item.service = *changes.service;
-            if (changes.account) item.account = *changes.account;
-            if (changes.accessible) item.accessible = *changes.accessible;
-            if (changes.data) item.data = *changes.data;
+            if (changes.accessGroup)
+                item.accessGroup = *changes.accessGroup;
+            if (changes.service)
+                item.service = *changes.service;
+            if (changes.account)
+                item.account = *changes.account;
+            if (changes.accessible)
+                item.accessible = *changes.accessible;
+            if (changes.data)
+                item.data = *changes.data;
             item.modificationDate = stamp;
         }
-        if (!any) return errSecItemNotFound;
+        if (!any)
+            return errSecItemNotFound;
         std::set<std::pair<std::string, std::string>> keys;
         for (const auto& item : updated) {
-            if (!keys.emplace(item.service, item.account).second) return errSecDuplicateItem;
+            if (!keys.emplace(item.service, item.account).second)
+                return errSecDuplicateItem;
         }
         items = std::move(updated);
         return errSecSuccess;

@@ -17,7 +17,7 @@ namespace security {
 // errors of the OS-status domain whose code is the platform's status (errSec…); nothing
 // about the items, least of all their data, is ever logged. Safe to use from any thread.
 class Keychain {
-public:
+  public:
     // The shared keychain follows $LIRVANE_KEYCHAIN_DIR, read again at every operation.
     static Keychain& shared();
     Keychain() = default;
@@ -40,8 +40,7 @@ public:
                                         foundation::Error* error = nullptr);
     // The item's data as UTF-8 text; nullopt also when the data is not UTF-8
     // (error errSecDecode).
-    std::optional<std::string> stringForAccount(std::string_view account,
-                                                std::string_view service,
+    std::optional<std::string> stringForAccount(std::string_view account, std::string_view service,
                                                 foundation::Error* error = nullptr);
     // Updates the existing item's data, modification date and accessibility, or adds a
     // new item with creation and modification dates; accessibility "AfterFirstUnlock".
@@ -74,7 +73,7 @@ public:
     // Deletes every matching item; errSecItemNotFound when nothing matched.
     bool remove(const KeychainQuery& query, foundation::Error* error = nullptr);
 
-private:
+  private:
     std::filesystem::path fixedDirectory_;
     std::mutex mutex_;
 };

@@ -7,8 +7,10 @@ bool isKnownAccessibility(const std::string& value) {
          {kSecAttrAccessibleWhenUnlocked, kSecAttrAccessibleAfterFirstUnlock,
           kSecAttrAccessibleAlways, kSecAttrAccessibleWhenPasscodeSetThisDeviceOnly,
           kSecAttrAccessibleWhenUnlockedThisDeviceOnly,
-          kSecAttrAccessibleAfterFirstUnlockThisDeviceOnly, kSecAttrAccessibleAlwaysThisDeviceOnly}) {
-        if (value == known) return true;
+          kSecAttrAccessibleAfterFirstUnlockThisDeviceOnly,
+          kSecAttrAccessibleAlwaysThisDeviceOnly}) {
+        if (value == known)
+            return true;
     }
     return false;
 }

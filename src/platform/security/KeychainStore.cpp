@@ -47,7 +47,8 @@ template <class Buffer>
 struct Wiped {
     Buffer& buffer;
     ~Wiped() {
-        if (!buffer.empty()) OPENSSL_cleanse(buffer.data(), buffer.size());
+        if (!buffer.empty())
+            OPENSSL_cleanse(buffer.data(), buffer.size());
     }
 };
 
@@ -59,7 +60,8 @@ struct FileDescriptor {
     int fd = -1;
     explicit FileDescriptor(int value) : fd(value) {}
     ~FileDescriptor() {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -70,16 +72,21 @@ enum class ReadResult { ok, absent, failed };
 // Reads a regular file (never through a symbolic link) of at most `limit` bytes.
 ReadResult readFile(const fs::path& path, std::size_t limit, Bytes& out) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (file.fd < 0) return errno == ENOENT ? ReadResult::absent : ReadResult::failed;
+    if (file.fd < 0)
+        return errno == ENOENT ? ReadResult::absent : ReadResult::failed;
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return ReadResult::failed;
-    if (info.st_size < 0 || std::size_t(info.st_size) > limit) return ReadResult::failed;
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return ReadResult::failed;
+    if (info.st_size < 0 || std::size_t(info.st_size) > limit)
+        return ReadResult::failed;
     out.assign(std::size_t(info.st_size), 0);
     std::size_t done = 0;
     while (done < out.size()) {
         ssize_t n = ::read(file.fd, out.data() + done, out.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return ReadResult::failed;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return ReadResult::failed;
         done += std::size_t(n);
     }
     return ReadResult::ok;
@@ -94,15 +101,19 @@ bool syncDirectory(const fs::path& directory) {
 bool writeFileAtomically(const fs::path& path, ByteView bytes) {
     std::string pattern = path.string() + ".XXXXXX";
     int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     FileDescriptor file(fd);
     bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
     std::size_t done = 0;
     while (ok && done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += std::size_t(n);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += std::size_t(n);
     }
     ok = ok && ::fsync(fd) == 0;
     ok = ok && ::rename(pattern.c_str(), path.c_str()) == 0;
@@ -119,8 +130,10 @@ bool prepareDirectory(const fs::path& directory) {
     std::error_code ec;
     fs::create_directories(directory, ec);
     struct stat info {};
-    if (::lstat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-    if ((info.st_mode & 0777) != 0700 && ::chmod(directory.c_str(), 0700) != 0) return false;
+    if (::lstat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    if ((info.st_mode & 0777) != 0700 && ::chmod(directory.c_str(), 0700) != 0)
+        return false;
     return true;
 }
 
@@ -137,17 +150,21 @@ KeyState readKey(const fs::path& path, Key& key) {
         case ReadResult::ok:
             break;
     }
-    if (bytes.size() != kKeySize) return KeyState::damaged;
+    if (bytes.size() != kKeySize)
+        return KeyState::damaged;
     std::copy(bytes.begin(), bytes.end(), key.begin());
     return KeyState::ok;
 }
 
 std::optional<Bytes> seal(const Key& key, ByteView plain) {
-    if (plain.size() > std::size_t(INT_MAX)) return std::nullopt;
+    if (plain.size() > std::size_t(INT_MAX))
+        return std::nullopt;
     std::array<std::uint8_t, kNonceSize> nonce{};
-    if (RAND_bytes(nonce.data(), int(nonce.size())) != 1) return std::nullopt;
+    if (RAND_bytes(nonce.data(), int(nonce.size())) != 1)
+        return std::nullopt;
     std::unique_ptr<EVP_CIPHER_CTX, ContextFree> context(EVP_CIPHER_CTX_new());
-    if (!context) return std::nullopt;
+    if (!context)
+        return std::nullopt;
 
     Bytes out(kHeader.begin(), kHeader.end());
     out.insert(out.end(), nonce.begin(), nonce.end());
@@ -156,10 +173,12 @@ std::optional<Bytes> seal(const Key& key, ByteView plain) {
 
     int length = 0;
     int last = 0;
-    bool ok = EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-              EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, int(kNonceSize), nullptr) == 1 &&
-              EVP_EncryptInit_ex(context.get(), nullptr, nullptr, key.data(), nonce.data()) == 1 &&
-              EVP_EncryptUpdate(context.get(), nullptr, &length, kHeader.data(), int(kHeader.size())) == 1;
+    bool ok =
+        EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, int(kNonceSize), nullptr) == 1 &&
+        EVP_EncryptInit_ex(context.get(), nullptr, nullptr, key.data(), nonce.data()) == 1 &&
+        EVP_EncryptUpdate(context.get(), nullptr, &length, kHeader.data(), int(kHeader.size())) ==
+            1;
     if (ok && !plain.empty()) {
         ok = EVP_EncryptUpdate(context.get(), out.data() + bodyOffset, &length, plain.data(),
                                int(plain.size())) == 1;
@@ -170,14 +189,17 @@ std::optional<Bytes> seal(const Key& key, ByteView plain) {
     ok = ok && std::size_t(length + last) == plain.size();
     ok = ok && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, int(kTagSize),
                                    out.data() + bodyOffset + plain.size()) == 1;
-    if (!ok) return std::nullopt;
+    if (!ok)
+        return std::nullopt;
     return out;
 }
 
 std::optional<Bytes> unseal(const Key& key, const Bytes& sealed) {
     const std::size_t overhead = kHeader.size() + kNonceSize + kTagSize;
-    if (sealed.size() < overhead) return std::nullopt;
-    if (!std::equal(kHeader.begin(), kHeader.end(), sealed.begin())) return std::nullopt;
+    if (sealed.size() < overhead)
+        return std::nullopt;
+    if (!std::equal(kHeader.begin(), kHeader.end(), sealed.begin()))
+        return std::nullopt;
     const std::uint8_t* nonce = sealed.data() + kHeader.size();
     const std::uint8_t* body = nonce + kNonceSize;
     const std::size_t bodySize = sealed.size() - overhead;
@@ -185,20 +207,24 @@ std::optional<Bytes> unseal(const Key& key, const Bytes& sealed) {
     std::copy_n(body + bodySize, kTagSize, tag.begin());
 
     std::unique_ptr<EVP_CIPHER_CTX, ContextFree> context(EVP_CIPHER_CTX_new());
-    if (!context) return std::nullopt;
+    if (!context)
+        return std::nullopt;
     Bytes plain(bodySize);
     int length = 0;
     int last = 0;
-    bool ok = EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-              EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, int(kNonceSize), nullptr) == 1 &&
-              EVP_DecryptInit_ex(context.get(), nullptr, nullptr, key.data(), nonce) == 1 &&
-              EVP_DecryptUpdate(context.get(), nullptr, &length, kHeader.data(), int(kHeader.size())) == 1;
+    bool ok =
+        EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, int(kNonceSize), nullptr) == 1 &&
+        EVP_DecryptInit_ex(context.get(), nullptr, nullptr, key.data(), nonce) == 1 &&
+        EVP_DecryptUpdate(context.get(), nullptr, &length, kHeader.data(), int(kHeader.size())) ==
+            1;
     if (ok && bodySize > 0) {
         ok = EVP_DecryptUpdate(context.get(), plain.data(), &length, body, int(bodySize)) == 1;
     } else {
         length = 0;
     }
-    ok = ok && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, int(kTagSize), tag.data()) == 1;
+    ok = ok &&
+         EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, int(kTagSize), tag.data()) == 1;
     // The tag check happens here: altered contents never come back as items.
     ok = ok && EVP_DecryptFinal_ex(context.get(), plain.data() + length, &last) == 1;
     if (!ok) {
@@ -209,39 +235,39 @@ std::optional<Bytes> unseal(const Key& key, const Bytes& sealed) {
 }
 
 Json itemToJson(const KeychainItem& item) {
-    return Json{{"class", item.itemClass},
-                {"accessGroup", item.accessGroup},
-                {"service", item.service},
-                {"account", item.account},
-                {"accessible", item.accessible},
-                {"created", item.creationDate},
-                {"modified", item.modificationDate},
-                {"data", Base64::encode(item.data)}};
+    return Json{{"class", item.itemClass},           {"accessGroup", item.accessGroup},
+                {"service", item.service},           {"account", item.account},
+                {"accessible", item.accessible},     {"created", item.creationDate},
+                {"modified", item.modificationDate}, {"data", Base64::encode(item.data)}};
 }
 
 std::optional<KeychainItem> itemFromJson(const Json& value) {
     namespace json = foundation::json;
-    if (!value.is_object()) return std::nullopt;
+    if (!value.is_object())
+        return std::nullopt;
     KeychainItem item;
-    for (auto [key, field] : {std::pair{"class", &item.itemClass},
-                              std::pair{"accessGroup", &item.accessGroup},
-                              std::pair{"service", &item.service},
-                              std::pair{"account", &item.account},
-                              std::pair{"accessible", &item.accessible}}) {
+    for (auto [key, field] :
+         {std::pair{"class", &item.itemClass}, std::pair{"accessGroup", &item.accessGroup},
+          std::pair{"service", &item.service}, std::pair{"account", &item.account},
+          std::pair{"accessible", &item.accessible}}) {
         const Json* text = json::get(value, key);
-        if (!text || !text->is_string()) return std::nullopt;
+        if (!text || !text->is_string())
+            return std::nullopt;
         *field = text->get<std::string>();
     }
     for (auto [key, field] : {std::pair{"created", &item.creationDate},
                               std::pair{"modified", &item.modificationDate}}) {
         const Json* number = json::get(value, key);
-        if (!number || !number->is_number()) return std::nullopt;
+        if (!number || !number->is_number())
+            return std::nullopt;
         *field = number->get<double>();
     }
     const Json* data = json::get(value, "data");
-    if (!data || !data->is_string()) return std::nullopt;
+    if (!data || !data->is_string())
+        return std::nullopt;
     auto bytes = Base64::decode(data->get_ref<const std::string&>());
-    if (!bytes) return std::nullopt;
+    if (!bytes)
+        return std::nullopt;
     item.data = std::move(*bytes);
     return item;
 }
@@ -250,21 +276,28 @@ std::optional<KeychainItem> itemFromJson(const Json& value) {
 
 KeychainStore::KeychainStore(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
-fs::path KeychainStore::storePath() const { return directory_ / kStoreName; }
-fs::path KeychainStore::keyPath() const { return directory_ / kKeyName; }
+fs::path KeychainStore::storePath() const {
+    return directory_ / kStoreName;
+}
+fs::path KeychainStore::keyPath() const {
+    return directory_ / kKeyName;
+}
 
 KeychainStore::Lock::Lock(const KeychainStore& store, bool exclusive) {
-    if (exclusive && !prepareDirectory(store.directory_)) return;
+    if (exclusive && !prepareDirectory(store.directory_))
+        return;
     // A reader of a folder that does not exist has nothing to wait for.
     fd_ = ::open((store.directory_ / kLockName).c_str(),
                  (exclusive ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0) return;
+    if (fd_ < 0)
+        return;
     while (::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
     }
 }
 
 KeychainStore::Lock::~Lock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    if (fd_ >= 0)
+        ::close(fd_);  // closing releases the lock
 }
 
 KeychainStore::Contents KeychainStore::load() const {
@@ -310,7 +343,8 @@ KeychainStore::Contents KeychainStore::load() const {
 }
 
 long KeychainStore::save(const std::vector<KeychainItem>& items) const {
-    if (!prepareDirectory(directory_)) return errSecIO;
+    if (!prepareDirectory(directory_))
+        return errSecIO;
 
     Key key{};
     Wiped<Key> wipeKey{key};
@@ -321,12 +355,15 @@ long KeychainStore::save(const std::vector<KeychainItem>& items) const {
             // An unusable key opens nothing: keep it aside with the store it sealed.
             std::error_code ec;
             fs::rename(keyPath(), keyPath().string() + kDamagedSuffix, ec);
-            if (ec) return errSecIO;
+            if (ec)
+                return errSecIO;
             [[fallthrough]];
         }
         case KeyState::absent:
-            if (RAND_bytes(key.data(), int(key.size())) != 1) return errSecAllocate;
-            if (!writeFileAtomically(keyPath(), key)) return errSecIO;
+            if (RAND_bytes(key.data(), int(key.size())) != 1)
+                return errSecAllocate;
+            if (!writeFileAtomically(keyPath(), key))
+                return errSecIO;
             break;
     }
 
@@ -334,14 +371,16 @@ long KeychainStore::save(const std::vector<KeychainItem>& items) const {
     Wiped<std::string> wipePlain{plain};
     try {
         Json list = Json::array();
-        for (const auto& item : items) list.push_back(itemToJson(item));
+        for (const auto& item : items)
+            list.push_back(itemToJson(item));
         plain = foundation::json::compact(Json{{"version", 1}, {"items", std::move(list)}});
     } catch (const Json::exception&) {
         // Attribute text that is not UTF-8; the keychain checks it before it gets here.
         return errSecParam;
     }
     auto sealed = seal(key, bytesOf(plain));
-    if (!sealed) return errSecAllocate;
+    if (!sealed)
+        return errSecAllocate;
     return writeFileAtomically(storePath(), *sealed) ? errSecSuccess : errSecIO;
 }
 

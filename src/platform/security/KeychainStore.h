@@ -12,7 +12,7 @@ namespace security {
 // atomically (temporary file, then rename). The folder is outside the sandbox, so the
 // items outlive a reinstallation.
 class KeychainStore {
-public:
+  public:
     explicit KeychainStore(std::filesystem::path directory);
 
     const std::filesystem::path& directory() const { return directory_; }
@@ -23,13 +23,13 @@ public:
     // reading, exclusive for changing. It keeps other processes (and other stores on the
     // same folder) from interleaving their read-modify-write cycles.
     class Lock {
-    public:
+      public:
         Lock(const KeychainStore& store, bool exclusive);
         ~Lock();
         Lock(const Lock&) = delete;
         Lock& operator=(const Lock&) = delete;
 
-    private:
+      private:
         int fd_ = -1;
     };
 
@@ -50,7 +50,7 @@ public:
     // old file stays for inspection and is never read again.
     void setAsideDamaged() const;
 
-private:
+  private:
     std::filesystem::path directory_;
 };
 

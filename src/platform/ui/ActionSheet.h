@@ -15,10 +15,11 @@ class Button;
 class TabBar;
 
 class ActionSheetDelegate {
-public:
+  public:
     virtual ~ActionSheetDelegate() = default;
     virtual void actionSheet(ActionSheet& actionSheet, long clickedButtonAtIndex) {}
-    virtual void actionSheetWillDismissWithButtonIndex(ActionSheet& actionSheet, long buttonIndex) {}
+    virtual void actionSheetWillDismissWithButtonIndex(ActionSheet& actionSheet, long buttonIndex) {
+    }
     virtual void actionSheetDidDismissWithButtonIndex(ActionSheet& actionSheet, long buttonIndex) {}
     virtual void willPresentActionSheet(ActionSheet& actionSheet) {}
     virtual void didPresentActionSheet(ActionSheet& actionSheet) {}
@@ -31,8 +32,9 @@ enum class ActionSheetStyle { Automatic, Default, BlackTranslucent, BlackOpaque 
 // the sheet is held by the window it covers; a pressed button tells the delegate (and
 // the button's own handler, when it has one), then the sheet goes away.
 class ActionSheet : public View {
-public:
-    ActionSheet(const std::optional<std::string>& title, const std::shared_ptr<ActionSheetDelegate>& delegate,
+  public:
+    ActionSheet(const std::optional<std::string>& title,
+                const std::shared_ptr<ActionSheetDelegate>& delegate,
                 const std::optional<std::string>& cancelButtonTitle,
                 const std::optional<std::string>& destructiveButtonTitle,
                 const std::vector<std::string>& otherButtonTitles);
@@ -60,7 +62,9 @@ public:
     void showInView(const std::shared_ptr<View>& view);
     void showFromTabBar(const std::shared_ptr<TabBar>& view);
     void showFromToolbar(const std::shared_ptr<View>& view) { showInView(view); }
-    void showFromRect(const Rect& rect, const std::shared_ptr<View>& inView, bool animated) { showInView(inView); }
+    void showFromRect(const Rect& rect, const std::shared_ptr<View>& inView, bool animated) {
+        showInView(inView);
+    }
     void dismissWithClickedButtonIndex(long buttonIndex, bool animated);
 
     // What a tap on the button at `index` does (also the tests' way to press one).
@@ -70,7 +74,7 @@ public:
 
     void layoutSubviews() override;
 
-private:
+  private:
     void build();
 
     std::optional<std::string> title_;

@@ -3,7 +3,9 @@
 namespace ui {
 
 namespace {
-double sideOf(ActivityIndicatorViewStyle style) { return style == ActivityIndicatorViewStyle::WhiteLarge ? 37 : 20; }
+double sideOf(ActivityIndicatorViewStyle style) {
+    return style == ActivityIndicatorViewStyle::WhiteLarge ? 37 : 20;
+}
 }  // namespace
 
 ActivityIndicatorView::ActivityIndicatorView(ActivityIndicatorViewStyle style)
@@ -25,7 +27,8 @@ void ActivityIndicatorView::setActivityIndicatorViewStyle(ActivityIndicatorViewS
 
 void ActivityIndicatorView::setHidesWhenStopped(bool hides) {
     hidesWhenStopped_ = hides;
-    if (!animating_) setHidden(hides);
+    if (!animating_)
+        setHidden(hides);
 }
 
 void ActivityIndicatorView::startAnimating() {
@@ -45,9 +48,12 @@ void ActivityIndicatorView::startAnimating() {
 void ActivityIndicatorView::stopAnimating() {
     animating_ = false;
     layer().removeAnimationForKey("spin");
-    if (hidesWhenStopped_) setHidden(true);
+    if (hidesWhenStopped_)
+        setHidden(true);
 }
 
-Size ActivityIndicatorView::sizeThatFits(Size) { return {sideOf(style_), sideOf(style_)}; }
+Size ActivityIndicatorView::sizeThatFits(Size) {
+    return {sideOf(style_), sideOf(style_)};
+}
 
 }  // namespace ui

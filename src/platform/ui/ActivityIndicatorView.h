@@ -11,8 +11,9 @@ enum class ActivityIndicatorViewStyle { WhiteLarge, White, Gray };
 
 // A spinner: shown while animating; hidden when stopped (unless told otherwise).
 class ActivityIndicatorView : public View {
-public:
-    explicit ActivityIndicatorView(ActivityIndicatorViewStyle style = ActivityIndicatorViewStyle::White);
+  public:
+    explicit ActivityIndicatorView(
+        ActivityIndicatorViewStyle style = ActivityIndicatorViewStyle::White);
     explicit ActivityIndicatorView(const Rect& frame);
 
     ActivityIndicatorViewStyle activityIndicatorViewStyle() const { return style_; }
@@ -28,7 +29,7 @@ public:
 
     Size sizeThatFits(Size size) override;
 
-private:
+  private:
     ActivityIndicatorViewStyle style_;
     std::optional<graphics::Color> color_;
     bool hidesWhenStopped_ = true;

@@ -31,10 +31,12 @@ bool& applyingFlag() {
 
 bool insideContainer(const View& view, const Appearance::Matcher& container) {
     for (const View* v = view.superviewPointer(); v; v = v->superviewPointer()) {
-        if (container(*v)) return true;
+        if (container(*v))
+            return true;
         if (auto* vc = v->viewController()) {
             for (const ViewController* c = vc; c; c = c->parentViewControllerPointer()) {
-                if (container(*c)) return true;
+                if (container(*c))
+                    return true;
             }
         }
     }
@@ -43,8 +45,8 @@ bool insideContainer(const View& view, const Appearance::Matcher& container) {
 
 }  // namespace
 
-void Appearance::add(Matcher viewClass, Matcher container, const std::string& property, Applier applier,
-                     const void* classKey, const void* containerKey) {
+void Appearance::add(Matcher viewClass, Matcher container, const std::string& property,
+                     Applier applier, const void* classKey, const void* containerKey) {
     static bool registered = false;
     if (!registered) {
         registered = true;
@@ -56,27 +58,35 @@ void Appearance::add(Matcher viewClass, Matcher container, const std::string& pr
             return;
         }
     }
-    entries().push_back({std::move(viewClass), std::move(container), property, std::move(applier), classKey,
-                         containerKey});
+    entries().push_back({std::move(viewClass), std::move(container), property, std::move(applier),
+                         classKey, containerKey});
 }
 
 void Appearance::applyTo(View& view) {
-    if (entries().empty()) return;
+    if (entries().empty())
+        return;
     auto list = entries();
     applyingFlag() = true;
     for (int pass = 0; pass < 2; ++pass) {
         for (auto& e : list) {
-            if ((pass == 0) != !e.container) continue;
-            if (!e.viewClass(view) || view.appearanceValueSetOnInstance(e.property)) continue;
-            if (e.container && !insideContainer(view, e.container)) continue;
+            if ((pass == 0) != !e.container)
+                continue;
+            if (!e.viewClass(view) || view.appearanceValueSetOnInstance(e.property))
+                continue;
+            if (e.container && !insideContainer(view, e.container))
+                continue;
             e.applier(view);
         }
     }
     applyingFlag() = false;
 }
 
-bool Appearance::applying() { return applyingFlag(); }
+bool Appearance::applying() {
+    return applyingFlag();
+}
 
-void Appearance::reset() { entries().clear(); }
+void Appearance::reset() {
+    entries().clear();
+}
 
 }  // namespace ui

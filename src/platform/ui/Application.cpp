@@ -9,72 +9,92 @@
 
 namespace ui {
 
-Application& Application::sharedApplication() { return foundation::Shared<Application>::instance(); }
+Application& Application::sharedApplication() {
+    return foundation::Shared<Application>::instance();
+}
 
-void Application::post(const char* name) { foundation::NotificationCenter::defaultCenter().post(name, this); }
+void Application::post(const char* name) {
+    foundation::NotificationCenter::defaultCenter().post(name, this);
+}
 
 bool Application::launch(const Json& launchOptions) {
     state_ = ApplicationState::Inactive;
     bool ok = true;
-    if (auto d = delegate_) ok = d->applicationDidFinishLaunchingWithOptions(*this, launchOptions);
+    if (auto d = delegate_)
+        ok = d->applicationDidFinishLaunchingWithOptions(*this, launchOptions);
     post(UIApplicationDidFinishLaunchingNotification);
     becomeActive();
     return ok;
 }
 
 void Application::resignActive() {
-    if (state_ != ApplicationState::Active) return;
-    if (auto d = delegate_) d->applicationWillResignActive(*this);
+    if (state_ != ApplicationState::Active)
+        return;
+    if (auto d = delegate_)
+        d->applicationWillResignActive(*this);
     post(UIApplicationWillResignActiveNotification);
     state_ = ApplicationState::Inactive;
 }
 
 void Application::enterBackground() {
     resignActive();
-    if (state_ == ApplicationState::Background) return;
+    if (state_ == ApplicationState::Background)
+        return;
     state_ = ApplicationState::Background;
-    if (auto d = delegate_) d->applicationDidEnterBackground(*this);
+    if (auto d = delegate_)
+        d->applicationDidEnterBackground(*this);
     post(UIApplicationDidEnterBackgroundNotification);
 }
 
 void Application::enterForeground() {
-    if (state_ != ApplicationState::Background) return;
-    if (auto d = delegate_) d->applicationWillEnterForeground(*this);
+    if (state_ != ApplicationState::Background)
+        return;
+    if (auto d = delegate_)
+        d->applicationWillEnterForeground(*this);
     post(UIApplicationWillEnterForegroundNotification);
     state_ = ApplicationState::Inactive;
 }
 
 void Application::becomeActive() {
-    if (state_ == ApplicationState::Active) return;
-    if (state_ == ApplicationState::Background) enterForeground();
+    if (state_ == ApplicationState::Active)
+        return;
+    if (state_ == ApplicationState::Background)
+        enterForeground();
     state_ = ApplicationState::Active;
-    if (auto d = delegate_) d->applicationDidBecomeActive(*this);
+    if (auto d = delegate_)
+        d->applicationDidBecomeActive(*this);
     post(UIApplicationDidBecomeActiveNotification);
 }
 
 void Application::terminate() {
-    if (auto d = delegate_) d->applicationWillTerminate(*this);
+    if (auto d = delegate_)
+        d->applicationWillTerminate(*this);
     post(UIApplicationWillTerminateNotification);
 }
 
 namespace {
 
 void warn(const std::shared_ptr<ViewController>& vc) {
-    if (!vc) return;
+    if (!vc)
+        return;
     vc->didReceiveMemoryWarning();
-    for (auto& child : std::vector<std::shared_ptr<ViewController>>(vc->childViewControllers())) warn(child);
+    for (auto& child : std::vector<std::shared_ptr<ViewController>>(vc->childViewControllers()))
+        warn(child);
     warn(vc->presentedViewController());
 }
 
 }  // namespace
 
 void Application::receiveMemoryWarning() {
-    if (auto d = delegate_) d->applicationDidReceiveMemoryWarning(*this);
-    for (auto& w : Window::allWindows()) warn(w->rootViewController());
+    if (auto d = delegate_)
+        d->applicationDidReceiveMemoryWarning(*this);
+    for (auto& w : Window::allWindows())
+        warn(w->rootViewController());
     post(UIApplicationDidReceiveMemoryWarningNotification);
 }
 
-bool Application::openURLFromOutside(const std::string& url, const std::optional<std::string>& sourceApplication,
+bool Application::openURLFromOutside(const std::string& url,
+                                     const std::optional<std::string>& sourceApplication,
                                      const Json& annotation) {
     auto d = delegate_;
     return d && d->applicationOpenURL(*this, url, sourceApplication, annotation);
@@ -84,16 +104,19 @@ namespace {
 
 std::string schemeOf(const std::string& url) {
     auto colon = url.find(':');
-    if (colon == std::string::npos) return {};
+    if (colon == std::string::npos)
+        return {};
     std::string scheme = url.substr(0, colon);
-    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return scheme;
 }
 
 }  // namespace
 
 bool Application::canOpenURL(const std::string& url) const {
-    if (canOpenHandler_) return canOpenHandler_(url);
+    if (canOpenHandler_)
+        return canOpenHandler_(url);
     auto scheme = schemeOf(url);
     return scheme == "http" || scheme == "https" || scheme == "mailto";
 }
@@ -101,43 +124,58 @@ bool Application::canOpenURL(const std::string& url) const {
 bool Application::openURL(const std::string& url) {
     if (openHandler_) {
         bool ok = openHandler_(url);
-        if (ok) opened_.push_back(url);
+        if (ok)
+            opened_.push_back(url);
         return ok;
     }
-    if (!canOpenURL(url)) return false;
+    if (!canOpenURL(url))
+        return false;
     opened_.push_back(url);
     return true;
 }
 
-void Application::setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+void Application::setStatusBarHidden(bool hidden) {
+    statusBarHidden_ = hidden;
+}
 
-void Application::setStatusBarHidden(bool hidden, StatusBarAnimation) { statusBarHidden_ = hidden; }
+void Application::setStatusBarHidden(bool hidden, StatusBarAnimation) {
+    statusBarHidden_ = hidden;
+}
 
-void Application::setStatusBarStyle(StatusBarStyle style) { statusBarStyle_ = style; }
+void Application::setStatusBarStyle(StatusBarStyle style) {
+    statusBarStyle_ = style;
+}
 
-void Application::setStatusBarStyle(StatusBarStyle style, bool) { statusBarStyle_ = style; }
+void Application::setStatusBarStyle(StatusBarStyle style, bool) {
+    statusBarStyle_ = style;
+}
 
 Rect Application::statusBarFrame() const {
-    if (statusBarHidden_) return Rect();
+    if (statusBarHidden_)
+        return Rect();
     return Rect(0, 0, Screen::mainScreen().bounds().size.width, kStatusBarHeight);
 }
 
 void Application::updateStatusBarFromController(const ViewController& controller) {
-    if (!controllerBasedStatusBar_) return;
+    if (!controllerBasedStatusBar_)
+        return;
     // The controller on top decides: the top of the key window's presentation chain,
     // through navigation and tab containers.
     const ViewController* top = &controller;
-    if (auto w = keyWindow(); w && w->rootViewController()) top = w->rootViewController().get();
+    if (auto w = keyWindow(); w && w->rootViewController())
+        top = w->rootViewController().get();
     for (;;) {
         if (auto p = top->presentedViewController(); p && !p->isBeingDismissed()) {
             top = p.get();
             continue;
         }
-        if (auto* nav = dynamic_cast<const NavigationController*>(top); nav && nav->topViewController()) {
+        if (auto* nav = dynamic_cast<const NavigationController*>(top);
+            nav && nav->topViewController()) {
             top = nav->topViewController().get();
             continue;
         }
-        if (auto* tab = dynamic_cast<const TabBarController*>(top); tab && tab->selectedViewController()) {
+        if (auto* tab = dynamic_cast<const TabBarController*>(top);
+            tab && tab->selectedViewController()) {
             top = tab->selectedViewController().get();
             continue;
         }
@@ -147,11 +185,14 @@ void Application::updateStatusBarFromController(const ViewController& controller
     statusBarStyle_ = top->preferredStatusBarStyle();
 }
 
-std::vector<std::shared_ptr<Window>> Application::windows() const { return Window::allWindows(); }
+std::vector<std::shared_ptr<Window>> Application::windows() const {
+    return Window::allWindows();
+}
 
 void Application::registerUserNotificationSettings(const UserNotificationSettings& settings) {
     notificationSettings_ = settings;
-    if (auto d = delegate_) d->applicationDidRegisterUserNotificationSettings(*this, settings);
+    if (auto d = delegate_)
+        d->applicationDidRegisterUserNotificationSettings(*this, settings);
 }
 
 void Application::registerForRemoteNotificationTypes(unsigned types) {

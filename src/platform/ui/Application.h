@@ -17,13 +17,18 @@ class Window;
 
 enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
 
-inline constexpr const char* UIApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
-inline constexpr const char* UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
-inline constexpr const char* UIApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+inline constexpr const char* UIApplicationDidFinishLaunchingNotification =
+    "UIApplicationDidFinishLaunchingNotification";
+inline constexpr const char* UIApplicationWillResignActiveNotification =
+    "UIApplicationWillResignActiveNotification";
+inline constexpr const char* UIApplicationDidEnterBackgroundNotification =
+    "UIApplicationDidEnterBackgroundNotification";
 inline constexpr const char* UIApplicationWillEnterForegroundNotification =
     "UIApplicationWillEnterForegroundNotification";
-inline constexpr const char* UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
-inline constexpr const char* UIApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+inline constexpr const char* UIApplicationDidBecomeActiveNotification =
+    "UIApplicationDidBecomeActiveNotification";
+inline constexpr const char* UIApplicationWillTerminateNotification =
+    "UIApplicationWillTerminateNotification";
 inline constexpr const char* UIApplicationDidReceiveMemoryWarningNotification =
     "UIApplicationDidReceiveMemoryWarningNotification";
 inline constexpr const char* UIApplicationDidChangeStatusBarOrientationNotification =
@@ -34,7 +39,7 @@ inline constexpr const char* UIApplicationLaunchOptionsRemoteNotificationKey =
 // The application object: its state, its delegate, its windows, the status bar and the
 // outside world (opening URLs through a replaceable hook).
 class Application {
-public:
+  public:
     static constexpr double kStatusBarHeight = 20.0;
 
     static Application& sharedApplication();
@@ -51,7 +56,8 @@ public:
     void terminate();
     void receiveMemoryWarning();
     // A URL handed to the application from outside.
-    bool openURLFromOutside(const std::string& url, const std::optional<std::string>& sourceApplication,
+    bool openURLFromOutside(const std::string& url,
+                            const std::optional<std::string>& sourceApplication,
                             const Json& annotation = Json());
 
     ApplicationState applicationState() const { return state_; }
@@ -63,7 +69,9 @@ public:
     // can be opened; each one opened is kept in openedURLs().
     bool openURL(const std::string& url);
     bool canOpenURL(const std::string& url) const;
-    void setOpenURLHandler(std::function<bool(const std::string&)> handler) { openHandler_ = std::move(handler); }
+    void setOpenURLHandler(std::function<bool(const std::string&)> handler) {
+        openHandler_ = std::move(handler);
+    }
     void setCanOpenURLHandler(std::function<bool(const std::string&)> handler) {
         canOpenHandler_ = std::move(handler);
     }
@@ -79,7 +87,9 @@ public:
     Rect statusBarFrame() const;
     long statusBarOrientation() const { return 1; }
     bool isNetworkActivityIndicatorVisible() const { return networkActivityIndicatorVisible_; }
-    void setNetworkActivityIndicatorVisible(bool visible) { networkActivityIndicatorVisible_ = visible; }
+    void setNetworkActivityIndicatorVisible(bool visible) {
+        networkActivityIndicatorVisible_ = visible;
+    }
     // When on, the status bar follows the top controller's preferences.
     bool viewControllerBasedStatusBarAppearance() const { return controllerBasedStatusBar_; }
     void setViewControllerBasedStatusBarAppearance(bool on) { controllerBasedStatusBar_ = on; }
@@ -92,7 +102,10 @@ public:
 
     // Touches are dropped while ignoring (counted, as the platform counts them).
     void beginIgnoringInteractionEvents() { ++ignoring_; }
-    void endIgnoringInteractionEvents() { if (ignoring_ > 0) --ignoring_; }
+    void endIgnoringInteractionEvents() {
+        if (ignoring_ > 0)
+            --ignoring_;
+    }
     bool isIgnoringInteractionEvents() const { return ignoring_ > 0; }
 
     // Remote notifications: what was asked for.
@@ -104,7 +117,7 @@ public:
         return notificationSettings_;
     }
 
-private:
+  private:
     void post(const char* name);
 
     std::shared_ptr<ApplicationDelegate> delegate_;

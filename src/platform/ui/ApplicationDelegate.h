@@ -32,10 +32,11 @@ struct UserNotificationSettings {
 // What the application object tells the application. The callbacks whose selectors
 // share the first piece "application" carry the next piece in their names.
 class ApplicationDelegate {
-public:
+  public:
     virtual ~ApplicationDelegate() = default;
 
-    virtual bool applicationDidFinishLaunchingWithOptions(Application& application, const Json& launchOptions) {
+    virtual bool applicationDidFinishLaunchingWithOptions(Application& application,
+                                                          const Json& launchOptions) {
         return true;
     }
     virtual void applicationWillResignActive(Application& application) {}
@@ -44,29 +45,32 @@ public:
     virtual void applicationDidBecomeActive(Application& application) {}
     virtual void applicationWillTerminate(Application& application) {}
     virtual bool applicationOpenURL(Application& application, const std::string& url,
-                                    const std::optional<std::string>& sourceApplication, const Json& annotation) {
+                                    const std::optional<std::string>& sourceApplication,
+                                    const Json& annotation) {
         return false;
     }
     virtual void applicationDidRegisterForRemoteNotificationsWithDeviceToken(
         Application& application, const std::vector<std::uint8_t>& deviceToken) {}
-    virtual void applicationDidFailToRegisterForRemoteNotificationsWithError(Application& application,
-                                                                             const foundation::Error& error) {}
-    virtual void applicationDidRegisterUserNotificationSettings(Application& application,
-                                                                const UserNotificationSettings& settings) {}
-    virtual void applicationDidReceiveRemoteNotification(Application& application, const Json& userInfo) {}
+    virtual void applicationDidFailToRegisterForRemoteNotificationsWithError(
+        Application& application, const foundation::Error& error) {}
+    virtual void applicationDidRegisterUserNotificationSettings(
+        Application& application, const UserNotificationSettings& settings) {}
+    virtual void applicationDidReceiveRemoteNotification(Application& application,
+                                                         const Json& userInfo) {}
     // The fetch form; the default hands over to the plain form and answers "no data".
     virtual void applicationDidReceiveRemoteNotification(
         Application& application, const Json& userInfo,
         std::function<void(BackgroundFetchResult)> fetchCompletionHandler) {
         applicationDidReceiveRemoteNotification(application, userInfo);
-        if (fetchCompletionHandler) fetchCompletionHandler(BackgroundFetchResult::NoData);
+        if (fetchCompletionHandler)
+            fetchCompletionHandler(BackgroundFetchResult::NoData);
     }
     virtual void applicationDidReceiveMemoryWarning(Application& application) {}
 
     std::shared_ptr<Window> window() const { return window_; }
     void setWindow(const std::shared_ptr<Window>& window) { window_ = window; }
 
-private:
+  private:
     std::shared_ptr<Window> window_;
 };
 

@@ -10,7 +10,9 @@ BannerAdView::BannerAdView(Size adSize, const std::string& adUnitId)
     setUp();
 }
 
-BannerAdView::BannerAdView(const Rect& frame) : View(frame) { setUp(); }
+BannerAdView::BannerAdView(const Rect& frame) : View(frame) {
+    setUp();
+}
 
 void BannerAdView::setUp() {
     setBackgroundColor(graphics::Color::white(0.85));
@@ -31,20 +33,25 @@ void BannerAdView::loadAd() {
     kits::AdKit::shared().loadBanner(adUnitId_, size.width, size.height,
                                      [weak](const std::optional<foundation::Error>& error) {
                                          auto me = weak.lock();
-                                         if (!me) return;
+                                         if (!me)
+                                             return;
                                          me->loading_ = false;
                                          auto d = me->delegate();
                                          if (error) {
-                                             if (d) d->adViewDidFailToReceiveAdWithError(*me, *error);
+                                             if (d)
+                                                 d->adViewDidFailToReceiveAdWithError(*me, *error);
                                              return;
                                          }
                                          me->loaded_ = true;
                                          me->placeholder_->setHidden(false);
                                          me->setNeedsDisplay();
-                                         if (d) d->adViewDidReceiveAd(*me);
+                                         if (d)
+                                             d->adViewDidReceiveAd(*me);
                                      });
 }
 
-void BannerAdView::layoutSubviews() { placeholder_->setFrame(bounds()); }
+void BannerAdView::layoutSubviews() {
+    placeholder_->setFrame(bounds());
+}
 
 }  // namespace ui

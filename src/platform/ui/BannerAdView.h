@@ -14,19 +14,20 @@ class ViewController;
 
 // The owner of a banner.
 class BannerAdViewDelegate {
-public:
+  public:
     virtual ~BannerAdViewDelegate() = default;
     // The screen that would present the ad's full-screen pages.
     virtual std::shared_ptr<ViewController> viewControllerForPresentingModalView() = 0;
     virtual void adViewDidReceiveAd(BannerAdView& view) {}
-    virtual void adViewDidFailToReceiveAdWithError(BannerAdView& view, const foundation::Error& error) {}
+    virtual void adViewDidFailToReceiveAdWithError(BannerAdView& view,
+                                                   const foundation::Error& error) {}
 };
 
 // A banner of a fixed size for an ad unit. Loading goes through the ad kit, which
 // records the request and serves a placeholder; the view then shows the placeholder and
 // tells its delegate on the main queue.
 class BannerAdView : public View {
-public:
+  public:
     static constexpr double kStandardWidth = 320;
     static constexpr double kStandardHeight = 50;
 
@@ -36,7 +37,9 @@ public:
     const std::string& adUnitId() const { return adUnitId_; }
     void setAdUnitId(const std::string& id) { adUnitId_ = id; }
     std::shared_ptr<BannerAdViewDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<BannerAdViewDelegate>& delegate) { delegate_ = delegate; }
+    void setDelegate(const std::shared_ptr<BannerAdViewDelegate>& delegate) {
+        delegate_ = delegate;
+    }
 
     void loadAd();
     bool isAdLoaded() const { return loaded_; }
@@ -45,7 +48,7 @@ public:
 
     void layoutSubviews() override;
 
-private:
+  private:
     void setUp();
 
     std::string adUnitId_;

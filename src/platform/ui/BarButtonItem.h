@@ -13,18 +13,40 @@ namespace ui {
 class View;
 
 enum class BarButtonItemStyle { Plain, Bordered, Done };
-enum class BarButtonSystemItem { Done, Cancel, Edit, Save, Add, FlexibleSpace, FixedSpace, Compose, Reply, Action,
-                                 Organize, Bookmarks, Search, Refresh, Stop, Camera, Trash, Play, Pause, Rewind,
-                                 FastForward };
+enum class BarButtonSystemItem {
+    Done,
+    Cancel,
+    Edit,
+    Save,
+    Add,
+    FlexibleSpace,
+    FixedSpace,
+    Compose,
+    Reply,
+    Action,
+    Organize,
+    Bookmarks,
+    Search,
+    Refresh,
+    Stop,
+    Camera,
+    Trash,
+    Play,
+    Pause,
+    Rewind,
+    FastForward
+};
 
 // An item of a navigation bar or toolbar: a title or image with a target-action, or a
 // custom view of the application's.
 class BarButtonItem : public Object {
-public:
+  public:
     BarButtonItem() = default;
     explicit BarButtonItem(const std::shared_ptr<View>& customView) : customView_(customView) {}
-    BarButtonItem(const std::string& title, BarButtonItemStyle style) : title_(title), style_(style) {}
-    BarButtonItem(const graphics::Image& image, BarButtonItemStyle style) : image_(image), style_(style) {}
+    BarButtonItem(const std::string& title, BarButtonItemStyle style)
+        : title_(title), style_(style) {}
+    BarButtonItem(const graphics::Image& image, BarButtonItemStyle style)
+        : image_(image), style_(style) {}
     explicit BarButtonItem(BarButtonSystemItem item) : systemItem_(item) {}
 
     template <class T, class Action>
@@ -51,7 +73,7 @@ public:
     long tag() const { return tag_; }
     void setTag(long tag) { tag_ = tag; }
 
-private:
+  private:
     std::optional<std::string> title_;
     graphics::Image image_;
     BarButtonItemStyle style_ = BarButtonItemStyle::Plain;

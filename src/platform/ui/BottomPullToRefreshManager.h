@@ -13,7 +13,7 @@ class Label;
 class ScrollView;
 
 class BottomPullToRefreshManagerClient {
-public:
+  public:
     virtual ~BottomPullToRefreshManagerClient() = default;
     // The content was pulled up past the control: load more.
     virtual void bottomPullToRefreshTriggered(BottomPullToRefreshManager& manager) = 0;
@@ -25,10 +25,11 @@ enum class BottomPullState { Idle, Pulling, Releasing, Loading };
 // pulled up past it. The owner forwards the scrolling and the release, and says when
 // loading finished; while loading, the bottom inset leaves the control in view.
 class BottomPullToRefreshManager {
-public:
+  public:
     BottomPullToRefreshManager(double viewHeight, const std::shared_ptr<ScrollView>& scrollView,
                                const std::shared_ptr<BottomPullToRefreshManagerClient>& client,
-                               std::string pullMessage, std::string releaseMessage, std::string loadingMessage);
+                               std::string pullMessage, std::string releaseMessage,
+                               std::string loadingMessage);
     ~BottomPullToRefreshManager();
     BottomPullToRefreshManager(const BottomPullToRefreshManager&) = delete;
     BottomPullToRefreshManager& operator=(const BottomPullToRefreshManager&) = delete;
@@ -46,7 +47,7 @@ public:
     std::shared_ptr<View> pullToRefreshView() const { return view_; }
     std::shared_ptr<Label> messageLabel() const { return label_; }
 
-private:
+  private:
     double pulledDistance() const;
     void setState(BottomPullState state);
 

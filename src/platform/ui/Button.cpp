@@ -10,7 +10,8 @@ namespace ui {
 
 namespace {
 
-void makeSubviews(Button& button, std::shared_ptr<Label>& label, std::shared_ptr<ImageView>& image) {
+void makeSubviews(Button& button, std::shared_ptr<Label>& label,
+                  std::shared_ptr<ImageView>& image) {
     label = std::make_shared<Label>();
     label->setFont(graphics::Font::systemFont(graphics::Font::buttonFontSize()));
     label->setTextColor(graphics::Color::white());
@@ -25,9 +26,13 @@ void makeSubviews(Button& button, std::shared_ptr<Label>& label, std::shared_ptr
 
 }  // namespace
 
-Button::Button() { makeSubviews(*this, titleLabel_, imageView_); }
+Button::Button() {
+    makeSubviews(*this, titleLabel_, imageView_);
+}
 
-Button::Button(const Rect& frame) : Control(frame) { makeSubviews(*this, titleLabel_, imageView_); }
+Button::Button(const Rect& frame) : Control(frame) {
+    makeSubviews(*this, titleLabel_, imageView_);
+}
 
 std::shared_ptr<Button> Button::buttonWithType(ButtonType type) {
     auto button = std::make_shared<Button>();
@@ -46,13 +51,16 @@ std::shared_ptr<Button> Button::buttonWithType(ButtonType type) {
 template <class V>
 std::optional<V> Button::lookup(const std::map<unsigned, V>& values, unsigned state) {
     auto it = values.find(state);
-    if (it != values.end()) return it->second;
+    if (it != values.end())
+        return it->second;
     if (state & ControlStateSelected) {
         it = values.find(ControlStateSelected);
-        if (it != values.end()) return it->second;
+        if (it != values.end())
+            return it->second;
     }
     it = values.find(ControlStateNormal);
-    if (it != values.end()) return it->second;
+    if (it != values.end())
+        return it->second;
     return std::nullopt;
 }
 
@@ -66,7 +74,8 @@ std::optional<std::string> Button::titleForState(unsigned state) const {
     return v ? *v : std::nullopt;
 }
 
-void Button::setAttributedTitle(const std::optional<graphics::AttributedString>& title, unsigned forState) {
+void Button::setAttributedTitle(const std::optional<graphics::AttributedString>& title,
+                                unsigned forState) {
     attributedTitles_[forState] = title;
     updateContent();
 }
@@ -77,16 +86,22 @@ std::optional<graphics::AttributedString> Button::attributedTitleForState(unsign
 }
 
 void Button::setTitleColor(const std::optional<graphics::Color>& color, unsigned forState) {
-    if (color) titleColors_[forState] = *color;
-    else titleColors_.erase(forState);
+    if (color)
+        titleColors_[forState] = *color;
+    else
+        titleColors_.erase(forState);
     updateContent();
 }
 
-std::optional<graphics::Color> Button::titleColorForState(unsigned state) const { return lookup(titleColors_, state); }
+std::optional<graphics::Color> Button::titleColorForState(unsigned state) const {
+    return lookup(titleColors_, state);
+}
 
 void Button::setTitleShadowColor(const std::optional<graphics::Color>& color, unsigned forState) {
-    if (color) titleShadowColors_[forState] = *color;
-    else titleShadowColors_.erase(forState);
+    if (color)
+        titleShadowColors_[forState] = *color;
+    else
+        titleShadowColors_.erase(forState);
     updateContent();
 }
 
@@ -95,8 +110,10 @@ std::optional<graphics::Color> Button::titleShadowColorForState(unsigned state) 
 }
 
 void Button::setImage(const graphics::Image& image, unsigned forState) {
-    if (image.empty()) images_.erase(forState);
-    else images_[forState] = image;
+    if (image.empty())
+        images_.erase(forState);
+    else
+        images_[forState] = image;
     updateContent();
 }
 
@@ -105,8 +122,10 @@ graphics::Image Button::imageForState(unsigned state) const {
 }
 
 void Button::setBackgroundImage(const graphics::Image& image, unsigned forState) {
-    if (image.empty()) backgroundImages_.erase(forState);
-    else backgroundImages_[forState] = image;
+    if (image.empty())
+        backgroundImages_.erase(forState);
+    else
+        backgroundImages_[forState] = image;
     setNeedsDisplay();
 }
 
@@ -127,7 +146,8 @@ void Button::updateContent() {
     } else {
         titleLabel_->setText(titleForState(s));
     }
-    if (auto color = titleColorForState(s)) titleLabel_->setTextColor(*color);
+    if (auto color = titleColorForState(s))
+        titleLabel_->setTextColor(*color);
     titleLabel_->setShadowColor(titleShadowColorForState(s));
     titleLabel_->setHidden(!titleLabel_->text() || titleLabel_->text()->empty());
     auto image = imageForState(s);
@@ -138,20 +158,26 @@ void Button::updateContent() {
 }
 
 Size Button::titleSize() const {
-    if (titleLabel_->isHidden()) return {0, 0};
+    if (titleLabel_->isHidden())
+        return {0, 0};
     return titleLabel_->sizeThatFits(Size{0, 0});
 }
 
-Rect Button::contentRectForBounds(const Rect& bounds) const { return EdgeInsetsInsetRect(bounds, contentEdgeInsets_); }
+Rect Button::contentRectForBounds(const Rect& bounds) const {
+    return EdgeInsetsInsetRect(bounds, contentEdgeInsets_);
+}
 
 namespace {
 
 double alignedX(ContentHorizontalAlignment a, const Rect& content, double width) {
     switch (a) {
         case ContentHorizontalAlignment::Left:
-        case ContentHorizontalAlignment::Fill: return content.origin.x;
-        case ContentHorizontalAlignment::Right: return content.origin.x + content.size.width - width;
-        case ContentHorizontalAlignment::Center: break;
+        case ContentHorizontalAlignment::Fill:
+            return content.origin.x;
+        case ContentHorizontalAlignment::Right:
+            return content.origin.x + content.size.width - width;
+        case ContentHorizontalAlignment::Center:
+            break;
     }
     return content.origin.x + (content.size.width - width) / 2;
 }
@@ -159,9 +185,12 @@ double alignedX(ContentHorizontalAlignment a, const Rect& content, double width)
 double alignedY(ContentVerticalAlignment a, const Rect& content, double height) {
     switch (a) {
         case ContentVerticalAlignment::Top:
-        case ContentVerticalAlignment::Fill: return content.origin.y;
-        case ContentVerticalAlignment::Bottom: return content.origin.y + content.size.height - height;
-        case ContentVerticalAlignment::Center: break;
+        case ContentVerticalAlignment::Fill:
+            return content.origin.y;
+        case ContentVerticalAlignment::Bottom:
+            return content.origin.y + content.size.height - height;
+        case ContentVerticalAlignment::Center:
+            break;
     }
     return content.origin.y + (content.size.height - height) / 2;
 }
@@ -182,11 +211,14 @@ Rect Button::titleRectForContentRect(const Rect& content) const {
     auto img = currentImage();
     double iw = img.pointWidth();
     Size ts = titleSize();
-    double available = std::max(0.0, content.size.width - iw - titleEdgeInsets_.left - titleEdgeInsets_.right);
+    double available =
+        std::max(0.0, content.size.width - iw - titleEdgeInsets_.left - titleEdgeInsets_.right);
     double tw = std::min(ts.width, available);
-    if (titleLabel_->adjustsFontSizeToFitWidth()) tw = available > 0 ? std::min(ts.width, available) : ts.width;
+    if (titleLabel_->adjustsFontSizeToFitWidth())
+        tw = available > 0 ? std::min(ts.width, available) : ts.width;
     double total = iw + tw;
-    double x = alignedX(contentHorizontalAlignment(), content, std::min(total, content.size.width)) + iw;
+    double x =
+        alignedX(contentHorizontalAlignment(), content, std::min(total, content.size.width)) + iw;
     double th = std::min(ts.height, content.size.height);
     Rect r(x, alignedY(contentVerticalAlignment(), content, th), tw, th);
     return EdgeInsetsInsetRect(r, titleEdgeInsets_);
@@ -204,7 +236,8 @@ Size Button::sizeThatFits(Size) {
     auto bg = currentBackgroundImage();
     Size ts = titleSize();
     double w = img.pointWidth() + ts.width + contentEdgeInsets_.left + contentEdgeInsets_.right;
-    double h = std::max(img.pointHeight(), ts.height) + contentEdgeInsets_.top + contentEdgeInsets_.bottom;
+    double h =
+        std::max(img.pointHeight(), ts.height) + contentEdgeInsets_.top + contentEdgeInsets_.bottom;
     w = std::max(w, bg.pointWidth());
     h = std::max(h, bg.pointHeight());
     return {w, h};

@@ -15,13 +15,20 @@ namespace ui {
 class ImageView;
 class Label;
 
-enum class ButtonType { Custom = 0, System = 1, DetailDisclosure = 2, InfoLight = 3, InfoDark = 4, ContactAdd = 5,
-                        RoundedRect = System };
+enum class ButtonType {
+    Custom = 0,
+    System = 1,
+    DetailDisclosure = 2,
+    InfoLight = 3,
+    InfoDark = 4,
+    ContactAdd = 5,
+    RoundedRect = System
+};
 
 // A control with a title, an image and a background image per state. A state with no
 // value of its own shows the normal state's.
 class Button : public Control {
-public:
+  public:
     Button();
     explicit Button(const Rect& frame);
     static std::shared_ptr<Button> buttonWithType(ButtonType type);
@@ -30,7 +37,8 @@ public:
 
     void setTitle(const std::optional<std::string>& title, unsigned forState);
     std::optional<std::string> titleForState(unsigned state) const;
-    void setAttributedTitle(const std::optional<graphics::AttributedString>& title, unsigned forState);
+    void setAttributedTitle(const std::optional<graphics::AttributedString>& title,
+                            unsigned forState);
     std::optional<graphics::AttributedString> attributedTitleForState(unsigned state) const;
     void setTitleColor(const std::optional<graphics::Color>& color, unsigned forState);
     std::optional<graphics::Color> titleColorForState(unsigned state) const;
@@ -51,11 +59,20 @@ public:
     std::shared_ptr<ImageView> imageView() const { return imageView_; }
 
     EdgeInsets contentEdgeInsets() const { return contentEdgeInsets_; }
-    void setContentEdgeInsets(const EdgeInsets& insets) { contentEdgeInsets_ = insets; setNeedsLayout(); }
+    void setContentEdgeInsets(const EdgeInsets& insets) {
+        contentEdgeInsets_ = insets;
+        setNeedsLayout();
+    }
     EdgeInsets titleEdgeInsets() const { return titleEdgeInsets_; }
-    void setTitleEdgeInsets(const EdgeInsets& insets) { titleEdgeInsets_ = insets; setNeedsLayout(); }
+    void setTitleEdgeInsets(const EdgeInsets& insets) {
+        titleEdgeInsets_ = insets;
+        setNeedsLayout();
+    }
     EdgeInsets imageEdgeInsets() const { return imageEdgeInsets_; }
-    void setImageEdgeInsets(const EdgeInsets& insets) { imageEdgeInsets_ = insets; setNeedsLayout(); }
+    void setImageEdgeInsets(const EdgeInsets& insets) {
+        imageEdgeInsets_ = insets;
+        setNeedsLayout();
+    }
     bool adjustsImageWhenHighlighted() const { return adjustsImageWhenHighlighted_; }
     void setAdjustsImageWhenHighlighted(bool on) { adjustsImageWhenHighlighted_ = on; }
     bool adjustsImageWhenDisabled() const { return adjustsImageWhenDisabled_; }
@@ -71,10 +88,10 @@ public:
     void layoutSubviews() override;
     Size sizeThatFits(Size size) override;
 
-protected:
+  protected:
     void stateDidChange() override;
 
-private:
+  private:
     template <class V>
     static std::optional<V> lookup(const std::map<unsigned, V>& values, unsigned state);
     void updateContent();

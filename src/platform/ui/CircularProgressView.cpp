@@ -27,9 +27,11 @@ void CircularProgressView::setProgress(double progress, bool animated) {
 }
 
 double CircularProgressView::displayedProgress() const {
-    if (animationStart_ < 0) return progress_;
+    if (animationStart_ < 0)
+        return progress_;
     double t = (foundation::Clock::current().now() - animationStart_) / kAnimationDuration;
-    if (t >= 1) return progress_;
+    if (t >= 1)
+        return progress_;
     return from_ + (progress_ - from_) * std::max(0.0, t);
 }
 
@@ -43,7 +45,11 @@ CircularProgressView::Arc CircularProgressView::progressArc() const {
     double outer = std::min(b.width(), b.height()) / 2;
     double sweep = 2 * kPi * displayedProgress() * (clockwise_ ? 1 : -1);
     double start = -kPi / 2;
-    return {{RectGetMidX(b), RectGetMidY(b)}, outer, outer * (1 - thicknessRatio_), start, start + sweep};
+    return {{RectGetMidX(b), RectGetMidY(b)},
+            outer,
+            outer * (1 - thicknessRatio_),
+            start,
+            start + sweep};
 }
 
 }  // namespace ui

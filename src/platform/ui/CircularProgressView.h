@@ -7,7 +7,7 @@ namespace ui {
 
 // A ring that fills clockwise from the top as the progress goes from 0 to 1.
 class CircularProgressView : public View {
-public:
+  public:
     CircularProgressView();
     explicit CircularProgressView(const Rect& frame);
 
@@ -20,16 +20,28 @@ public:
     double displayedProgress() const;
 
     bool roundedCorners() const { return roundedCorners_; }
-    void setRoundedCorners(bool rounded) { roundedCorners_ = rounded; setNeedsDisplay(); }
+    void setRoundedCorners(bool rounded) {
+        roundedCorners_ = rounded;
+        setNeedsDisplay();
+    }
     // The ring's width as a share of the radius.
     double thicknessRatio() const { return thicknessRatio_; }
     void setThicknessRatio(double ratio);
     bool clockwiseProgress() const { return clockwise_; }
-    void setClockwiseProgress(bool clockwise) { clockwise_ = clockwise; setNeedsDisplay(); }
+    void setClockwiseProgress(bool clockwise) {
+        clockwise_ = clockwise;
+        setNeedsDisplay();
+    }
     graphics::Color trackTintColor() const { return trackTint_; }
-    void setTrackTintColor(const graphics::Color& color) { trackTint_ = color; setNeedsDisplay(); }
+    void setTrackTintColor(const graphics::Color& color) {
+        trackTint_ = color;
+        setNeedsDisplay();
+    }
     graphics::Color progressTintColor() const { return progressTint_; }
-    void setProgressTintColor(const graphics::Color& color) { progressTint_ = color; setNeedsDisplay(); }
+    void setProgressTintColor(const graphics::Color& color) {
+        progressTint_ = color;
+        setNeedsDisplay();
+    }
 
     // The filled arc for drawing: angles in radians, 0 at three o'clock, y down.
     struct Arc {
@@ -41,7 +53,7 @@ public:
     };
     Arc progressArc() const;
 
-private:
+  private:
     double progress_ = 0;
     double from_ = 0;
     double animationStart_ = -1;

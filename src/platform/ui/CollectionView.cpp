@@ -11,7 +11,8 @@ namespace ui {
 
 CollectionView::CollectionView(const Rect& frame, std::shared_ptr<CollectionViewLayout> layout)
     : ScrollView(frame), layout_(std::move(layout)) {
-    if (layout_) layout_->setCollectionView(this);
+    if (layout_)
+        layout_->setCollectionView(this);
     tap_ = std::make_shared<TapGestureRecognizer>();
     tap_->setCancelsTouchesInView(false);
     tap_->setDelaysTouchesEnded(false);
@@ -20,15 +21,19 @@ CollectionView::CollectionView(const Rect& frame, std::shared_ptr<CollectionView
 }
 
 CollectionView::~CollectionView() {
-    if (layout_ && layout_->collectionView() == this) layout_->setCollectionView(nullptr);
+    if (layout_ && layout_->collectionView() == this)
+        layout_->setCollectionView(nullptr);
 }
 
 void CollectionView::setCollectionViewLayout(std::shared_ptr<CollectionViewLayout> layout) {
-    if (layout_ && layout_->collectionView() == this) layout_->setCollectionView(nullptr);
+    if (layout_ && layout_->collectionView() == this)
+        layout_->setCollectionView(nullptr);
     layout_ = std::move(layout);
-    if (layout_) layout_->setCollectionView(this);
+    if (layout_)
+        layout_->setCollectionView(this);
     invalidateLayout();
-    if (loaded_) tile();
+    if (loaded_)
+        tile();
 }
 
 void CollectionView::setDataSource(const std::shared_ptr<CollectionViewDataSource>& dataSource) {
@@ -44,7 +49,8 @@ void CollectionView::setDelegate(const std::shared_ptr<CollectionViewDelegate>& 
 }
 
 void CollectionView::setBackgroundView(const std::shared_ptr<View>& view) {
-    if (backgroundView_) backgroundView_->removeFromSuperview();
+    if (backgroundView_)
+        backgroundView_->removeFromSuperview();
     backgroundView_ = view;
     if (view) {
         view->setFrame(bounds());
@@ -56,13 +62,14 @@ void CollectionView::registerPrototype(const std::string& identifier, CellFactor
     registrations_[identifier] = {std::move(factory), true};
 }
 
-void CollectionView::registerNib(const std::shared_ptr<Nib>& nib, const std::string& forCellWithReuseIdentifier) {
+void CollectionView::registerNib(const std::shared_ptr<Nib>& nib,
+                                 const std::string& forCellWithReuseIdentifier) {
     if (!nib) {
         registrations_.erase(forCellWithReuseIdentifier);
         return;
     }
-    registrations_[forCellWithReuseIdentifier] = {[nib] { return nib->instantiateFirst<CollectionViewCell>(); },
-                                                  false};
+    registrations_[forCellWithReuseIdentifier] = {
+        [nib] { return nib->instantiateFirst<CollectionViewCell>(); }, false};
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(
@@ -79,10 +86,12 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuse
         auto reg = registrations_.find(identifier);
         if (reg != registrations_.end()) {
             cell = reg->second.factory();
-            if (cell && reg->second.awake) cell->awakeFromNib();
+            if (cell && reg->second.awake)
+                cell->awakeFromNib();
         }
         if (!cell) {
-            std::fprintf(stderr, "ui: no collection cell registered for the reuse identifier \"%s\"\n",
+            std::fprintf(stderr,
+                         "ui: no collection cell registered for the reuse identifier \"%s\"\n",
                          identifier.c_str());
             cell = std::make_shared<CollectionViewCell>();
         }
@@ -91,21 +100,24 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuse
     if (layout_) {
         prepare();
         Rect f = layout_->layoutAttributesForItemAtIndexPath(forIndexPath).frame;
-        if (f.width() > 0 || f.height() > 0) cell->setFrame(f);
+        if (f.width() > 0 || f.height() > 0)
+            cell->setFrame(f);
     }
     return cell;
 }
 
 std::size_t CollectionView::numberOfLiveCells() const {
     std::size_t n = visible_.size();
-    for (auto& [id, cells] : pool_) n += cells.size();
+    for (auto& [id, cells] : pool_)
+        n += cells.size();
     return n;
 }
 
 // Data and layout.
 
 void CollectionView::ensureLoaded() {
-    if (loaded_) return;
+    if (loaded_)
+        return;
     loaded_ = true;
     layoutValid_ = false;
     counts_.clear();
@@ -117,10 +129,12 @@ void CollectionView::ensureLoaded() {
 
 void CollectionView::prepare() {
     ensureLoaded();
-    if (layoutValid_ && preparedSize_ == bounds().size) return;
+    if (layoutValid_ && preparedSize_ == bounds().size)
+        return;
     layoutValid_ = true;
     preparedSize_ = bounds().size;
-    if (!layout_) return;
+    if (!layout_)
+        return;
     layout_->prepareLayout();
     setContentSize(layout_->collectionViewContentSize());
 }
@@ -134,7 +148,8 @@ void CollectionView::reloadData() {
     auto keep = self<CollectionView>();
     auto old = std::move(visible_);
     visible_.clear();
-    for (auto& [ip, cell] : old) enqueue(cell, ip);
+    for (auto& [ip, cell] : old)
+        enqueue(cell, ip);
     selected_.reset();
     loaded_ = false;
     prepare();
@@ -144,7 +159,8 @@ void CollectionView::reloadData() {
 void CollectionView::reloadItemsAtIndexPaths(const std::vector<IndexPath>& indexPaths) {
     for (auto& ip : indexPaths) {
         auto it = visible_.find(ip);
-        if (it == visible_.end()) continue;
+        if (it == visible_.end())
+            continue;
         auto cell = it->second;
         visible_.erase(it);
         enqueue(cell, ip);
@@ -158,12 +174,14 @@ void CollectionView::reloadSections(const std::vector<long>& sections) {
     std::set<long> which(sections.begin(), sections.end());
     std::vector<IndexPath> paths;
     for (auto& [ip, cell] : visible_) {
-        if (which.count(ip.section)) paths.push_back(ip);
+        if (which.count(ip.section))
+            paths.push_back(ip);
     }
     auto source = dataSource();
     for (long s : which) {
         if (source && s >= 0 && s < static_cast<long>(counts_.size()))
-            counts_[static_cast<std::size_t>(s)] = std::max(0L, source->collectionViewNumberOfItemsInSection(*this, s));
+            counts_[static_cast<std::size_t>(s)] =
+                std::max(0L, source->collectionViewNumberOfItemsInSection(*this, s));
     }
     reloadItemsAtIndexPaths(paths);
 }
@@ -175,7 +193,8 @@ long CollectionView::numberOfSections() {
 
 long CollectionView::numberOfItemsInSection(long section) {
     ensureLoaded();
-    if (section < 0 || section >= static_cast<long>(counts_.size())) return 0;
+    if (section < 0 || section >= static_cast<long>(counts_.size()))
+        return 0;
     return counts_[static_cast<std::size_t>(section)];
 }
 
@@ -192,18 +211,22 @@ void CollectionView::layoutSubviews() {
 }
 
 void CollectionView::contentOffsetDidChange() {
-    if (loaded_) tile();
+    if (loaded_)
+        tile();
 }
 
 void CollectionView::tile() {
-    if (tiling_ || !layout_) return;
+    if (tiling_ || !layout_)
+        return;
     tiling_ = true;
     auto keep = self<CollectionView>();
     prepare();
-    if (backgroundView_) backgroundView_->setFrame(bounds());
+    if (backgroundView_)
+        backgroundView_->setFrame(bounds());
     auto wanted = layout_->layoutAttributesForElementsInRect(bounds());
     std::map<IndexPath, Rect> frames;
-    for (auto& a : wanted) frames[a.indexPath] = a.frame;
+    for (auto& a : wanted)
+        frames[a.indexPath] = a.frame;
     for (auto it = visible_.begin(); it != visible_.end();) {
         if (frames.count(it->first)) {
             ++it;
@@ -225,13 +248,15 @@ void CollectionView::tile() {
         }
         auto cell = source ? source->collectionViewCellForItemAtIndexPath(*this, ip) : nullptr;
         if (!cell) {
-            std::fprintf(stderr, "ui: the data source gave no cell for item %ld of section %ld\n", ip.row, ip.section);
+            std::fprintf(stderr, "ui: the data source gave no cell for item %ld of section %ld\n",
+                         ip.row, ip.section);
             cell = std::make_shared<CollectionViewCell>();
         }
         cell->setFrame(frame);
         cell->setSelected(selected_ && *selected_ == ip);
         visible_[ip] = cell;
-        if (del) del->collectionViewWillDisplayCell(*this, *cell, ip);
+        if (del)
+            del->collectionViewWillDisplayCell(*this, *cell, ip);
         insertSubview(cell, below);
         cell->layoutIfNeeded();
     }
@@ -239,30 +264,37 @@ void CollectionView::tile() {
 }
 
 void CollectionView::enqueue(const std::shared_ptr<CollectionViewCell>& cell, const IndexPath& at) {
-    if (auto del = delegate()) del->collectionViewDidEndDisplayingCell(*this, *cell, at);
+    if (auto del = delegate())
+        del->collectionViewDidEndDisplayingCell(*this, *cell, at);
     cell->removeFromSuperview();
-    if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
+    if (!cell->reuseIdentifier().empty())
+        pool_[cell->reuseIdentifier()].push_back(cell);
 }
 
 // Queries.
 
 std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point point) {
     prepare();
-    if (!layout_) return std::nullopt;
-    for (auto& a : layout_->layoutAttributesForElementsInRect(Rect(point.x, point.y, 0.001, 0.001))) {
-        if (RectContainsPoint(a.frame, point)) return a.indexPath;
+    if (!layout_)
+        return std::nullopt;
+    for (auto& a :
+         layout_->layoutAttributesForElementsInRect(Rect(point.x, point.y, 0.001, 0.001))) {
+        if (RectContainsPoint(a.frame, point))
+            return a.indexPath;
     }
     return std::nullopt;
 }
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell* cell) const {
     for (auto& [ip, c] : visible_) {
-        if (c.get() == cell) return ip;
+        if (c.get() == cell)
+            return ip;
     }
     return std::nullopt;
 }
 
-std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const IndexPath& indexPath) {
+std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(
+    const IndexPath& indexPath) {
     ensureLoaded();
     auto it = visible_.find(indexPath);
     return it == visible_.end() ? nullptr : it->second;
@@ -270,26 +302,32 @@ std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const
 
 std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() {
     std::vector<std::shared_ptr<CollectionViewCell>> out;
-    for (auto& [ip, cell] : visible_) out.push_back(cell);
+    for (auto& [ip, cell] : visible_)
+        out.push_back(cell);
     return out;
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() {
     std::vector<IndexPath> out;
-    for (auto& [ip, cell] : visible_) out.push_back(ip);
+    for (auto& [ip, cell] : visible_)
+        out.push_back(ip);
     return out;
 }
 
-CollectionViewLayoutAttributes CollectionView::layoutAttributesForItemAtIndexPath(const IndexPath& indexPath) {
+CollectionViewLayoutAttributes CollectionView::layoutAttributesForItemAtIndexPath(
+    const IndexPath& indexPath) {
     prepare();
-    if (!layout_) return {indexPath, Rect()};
+    if (!layout_)
+        return {indexPath, Rect()};
     return layout_->layoutAttributesForItemAtIndexPath(indexPath);
 }
 
-void CollectionView::scrollToItemAtIndexPath(const IndexPath& indexPath, unsigned position, bool animated) {
+void CollectionView::scrollToItemAtIndexPath(const IndexPath& indexPath, unsigned position,
+                                             bool animated) {
     prepare();
     if (!validIndexPath(indexPath) || !layout_) {
-        std::fprintf(stderr, "ui: no item %ld in section %ld to scroll to\n", indexPath.row, indexPath.section);
+        std::fprintf(stderr, "ui: no item %ld in section %ld to scroll to\n", indexPath.row,
+                     indexPath.section);
         return;
     }
     Rect f = layout_->layoutAttributesForItemAtIndexPath(indexPath).frame;
@@ -298,12 +336,18 @@ void CollectionView::scrollToItemAtIndexPath(const IndexPath& indexPath, unsigne
     Point offset = contentOffset();
     double h = size.height - in.top - in.bottom;
     double w = size.width - in.left - in.right;
-    if (position & CollectionViewScrollPositionTop) offset.y = f.y() - in.top;
-    else if (position & CollectionViewScrollPositionCenteredVertically) offset.y = RectGetMidY(f) - h / 2 - in.top;
-    else if (position & CollectionViewScrollPositionBottom) offset.y = RectGetMaxY(f) - h - in.top;
-    if (position & CollectionViewScrollPositionLeft) offset.x = f.x() - in.left;
-    else if (position & CollectionViewScrollPositionCenteredHorizontally) offset.x = RectGetMidX(f) - w / 2 - in.left;
-    else if (position & CollectionViewScrollPositionRight) offset.x = RectGetMaxX(f) - w - in.left;
+    if (position & CollectionViewScrollPositionTop)
+        offset.y = f.y() - in.top;
+    else if (position & CollectionViewScrollPositionCenteredVertically)
+        offset.y = RectGetMidY(f) - h / 2 - in.top;
+    else if (position & CollectionViewScrollPositionBottom)
+        offset.y = RectGetMaxY(f) - h - in.top;
+    if (position & CollectionViewScrollPositionLeft)
+        offset.x = f.x() - in.left;
+    else if (position & CollectionViewScrollPositionCenteredHorizontally)
+        offset.x = RectGetMidX(f) - w / 2 - in.left;
+    else if (position & CollectionViewScrollPositionRight)
+        offset.x = RectGetMaxX(f) - w - in.left;
     if (position == CollectionViewScrollPositionNone) {
         scrollRectToVisible(f, animated);
         return;
@@ -314,7 +358,8 @@ void CollectionView::scrollToItemAtIndexPath(const IndexPath& indexPath, unsigne
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const {
-    if (!selected_) return {};
+    if (!selected_)
+        return {};
     return {*selected_};
 }
 
@@ -322,34 +367,45 @@ void CollectionView::selectItemAtIndexPath(const std::optional<IndexPath>& index
                                            unsigned scrollPosition) {
     ensureLoaded();
     if (selected_) {
-        if (auto cell = cellForItemAtIndexPath(*selected_)) cell->setSelected(false);
+        if (auto cell = cellForItemAtIndexPath(*selected_))
+            cell->setSelected(false);
     }
     selected_.reset();
-    if (!indexPath || !validIndexPath(*indexPath)) return;
+    if (!indexPath || !validIndexPath(*indexPath))
+        return;
     selected_ = indexPath;
-    if (auto cell = cellForItemAtIndexPath(*indexPath)) cell->setSelected(true);
-    if (scrollPosition != CollectionViewScrollPositionNone) scrollToItemAtIndexPath(*indexPath, scrollPosition, animated);
+    if (auto cell = cellForItemAtIndexPath(*indexPath))
+        cell->setSelected(true);
+    if (scrollPosition != CollectionViewScrollPositionNone)
+        scrollToItemAtIndexPath(*indexPath, scrollPosition, animated);
 }
 
 void CollectionView::deselectItemAtIndexPath(const IndexPath& indexPath, bool animated) {
-    if (auto cell = cellForItemAtIndexPath(indexPath)) cell->setSelected(false);
-    if (selected_ && *selected_ == indexPath) selected_.reset();
+    if (auto cell = cellForItemAtIndexPath(indexPath))
+        cell->setSelected(false);
+    if (selected_ && *selected_ == indexPath)
+        selected_.reset();
 }
 
 void CollectionView::handleTap() {
-    if (!allowsSelection_) return;
+    if (!allowsSelection_)
+        return;
     auto keep = self<CollectionView>();
     auto ip = indexPathForItemAtPoint(tap_->locationInView(this));
-    if (!ip) return;
+    if (!ip)
+        return;
     auto del = delegate();
-    if (del && !del->collectionViewShouldSelectItemAtIndexPath(*this, *ip)) return;
+    if (del && !del->collectionViewShouldSelectItemAtIndexPath(*this, *ip))
+        return;
     if (selected_ && *selected_ != *ip) {
         IndexPath old = *selected_;
         deselectItemAtIndexPath(old, false);
-        if (del) del->collectionViewDidDeselectItemAtIndexPath(*this, old);
+        if (del)
+            del->collectionViewDidDeselectItemAtIndexPath(*this, old);
     }
     selectItemAtIndexPath(ip, false, CollectionViewScrollPositionNone);
-    if (del) del->collectionViewDidSelectItemAtIndexPath(*this, *ip);
+    if (del)
+        del->collectionViewDidSelectItemAtIndexPath(*this, *ip);
 }
 
 }  // namespace ui

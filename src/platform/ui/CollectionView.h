@@ -31,7 +31,7 @@ enum CollectionViewScrollPosition : unsigned {
 // Items in sections placed by a layout. As with tables, only the items on screen have
 // cells; the others' cells wait in a pool under their reuse identifier.
 class CollectionView : public ScrollView {
-public:
+  public:
     using CellFactory = std::function<std::shared_ptr<CollectionViewCell>()>;
 
     CollectionView(const Rect& frame, std::shared_ptr<CollectionViewLayout> layout);
@@ -54,12 +54,14 @@ public:
     void registerPrototype(const std::string& identifier, CellFactory factory);
     template <class T>
     void registerClass(const std::string& forCellWithReuseIdentifier) {
-        registrations_[forCellWithReuseIdentifier] = {[] { return std::make_shared<T>(Rect()); }, false};
+        registrations_[forCellWithReuseIdentifier] = {[] { return std::make_shared<T>(Rect()); },
+                                                      false};
     }
-    void registerNib(const std::shared_ptr<Nib>& nib, const std::string& forCellWithReuseIdentifier);
+    void registerNib(const std::shared_ptr<Nib>& nib,
+                     const std::string& forCellWithReuseIdentifier);
     // Never null: a plain cell (and a log line) when nothing is registered.
-    std::shared_ptr<CollectionViewCell> dequeueReusableCellWithReuseIdentifier(const std::string& identifier,
-                                                                               const IndexPath& forIndexPath);
+    std::shared_ptr<CollectionViewCell> dequeueReusableCellWithReuseIdentifier(
+        const std::string& identifier, const IndexPath& forIndexPath);
 
     void reloadData();
     void reloadItemsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
@@ -72,7 +74,8 @@ public:
 
     std::optional<IndexPath> indexPathForItemAtPoint(Point point);
     std::optional<IndexPath> indexPathForCell(const CollectionViewCell* cell) const;
-    std::optional<IndexPath> indexPathForCell(const std::shared_ptr<CollectionViewCell>& cell) const {
+    std::optional<IndexPath> indexPathForCell(
+        const std::shared_ptr<CollectionViewCell>& cell) const {
         return indexPathForCell(cell.get());
     }
     std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(const IndexPath& indexPath);
@@ -80,20 +83,22 @@ public:
     std::vector<IndexPath> indexPathsForVisibleItems();
     CollectionViewLayoutAttributes layoutAttributesForItemAtIndexPath(const IndexPath& indexPath);
 
-    void scrollToItemAtIndexPath(const IndexPath& indexPath, unsigned atScrollPosition, bool animated);
+    void scrollToItemAtIndexPath(const IndexPath& indexPath, unsigned atScrollPosition,
+                                 bool animated);
 
     std::vector<IndexPath> indexPathsForSelectedItems() const;
-    void selectItemAtIndexPath(const std::optional<IndexPath>& indexPath, bool animated, unsigned scrollPosition);
+    void selectItemAtIndexPath(const std::optional<IndexPath>& indexPath, bool animated,
+                               unsigned scrollPosition);
     void deselectItemAtIndexPath(const IndexPath& indexPath, bool animated);
 
     std::size_t numberOfLiveCells() const;
 
     void layoutSubviews() override;
 
-protected:
+  protected:
     void contentOffsetDidChange() override;
 
-private:
+  private:
     void ensureLoaded();
     void prepare();
     void tile();

@@ -6,12 +6,14 @@ CollectionViewCell::CollectionViewCell() : CollectionViewCell(Rect(0, 0, 50, 50)
 
 CollectionViewCell::CollectionViewCell(const Rect& frame) : View(frame) {
     contentView_ = std::make_shared<View>(bounds());
-    contentView_->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
+    contentView_->setAutoresizingMask(ViewAutoresizingFlexibleWidth |
+                                      ViewAutoresizingFlexibleHeight);
     addSubview(contentView_);
 }
 
 void CollectionViewCell::setBackgroundView(const std::shared_ptr<View>& view) {
-    if (backgroundView_) backgroundView_->removeFromSuperview();
+    if (backgroundView_)
+        backgroundView_->removeFromSuperview();
     backgroundView_ = view;
     if (view) {
         view->setFrame(bounds());
@@ -20,7 +22,8 @@ void CollectionViewCell::setBackgroundView(const std::shared_ptr<View>& view) {
 }
 
 void CollectionViewCell::setSelectedBackgroundView(const std::shared_ptr<View>& view) {
-    if (selectedBackgroundView_) selectedBackgroundView_->removeFromSuperview();
+    if (selectedBackgroundView_)
+        selectedBackgroundView_->removeFromSuperview();
     selectedBackgroundView_ = view;
     updateSelectedBackground();
 }
@@ -36,12 +39,14 @@ void CollectionViewCell::setHighlighted(bool highlighted) {
 }
 
 void CollectionViewCell::updateSelectedBackground() {
-    if (!selectedBackgroundView_) return;
+    if (!selectedBackgroundView_)
+        return;
     if (!(selected_ || highlighted_)) {
         selectedBackgroundView_->removeFromSuperview();
         return;
     }
-    if (selectedBackgroundView_->superviewPointer() == this) return;
+    if (selectedBackgroundView_->superviewPointer() == this)
+        return;
     selectedBackgroundView_->setFrame(bounds());
     long index = backgroundView_ && backgroundView_->superviewPointer() == this ? 1 : 0;
     insertSubview(selectedBackgroundView_, index);
@@ -50,8 +55,10 @@ void CollectionViewCell::updateSelectedBackground() {
 void CollectionViewCell::layoutSubviews() {
     Rect b = bounds();
     contentView_->setFrame(b);
-    if (backgroundView_) backgroundView_->setFrame(b);
-    if (selectedBackgroundView_) selectedBackgroundView_->setFrame(b);
+    if (backgroundView_)
+        backgroundView_->setFrame(b);
+    if (selectedBackgroundView_)
+        selectedBackgroundView_->setFrame(b);
 }
 
 }  // namespace ui

@@ -9,7 +9,7 @@ namespace ui {
 
 // One item of a collection: a content view over an optional background.
 class CollectionViewCell : public View {
-public:
+  public:
     CollectionViewCell();
     explicit CollectionViewCell(const Rect& frame);
 
@@ -34,7 +34,7 @@ public:
 
     void layoutSubviews() override;
 
-private:
+  private:
     void updateSelectedBackground();
 
     std::string reuseIdentifier_;

@@ -10,17 +10,20 @@ class CollectionViewCell;
 
 // What a collection tells its delegate; also its scroll delegate.
 class CollectionViewDelegate : public virtual ScrollViewDelegate {
-public:
+  public:
     virtual bool collectionViewShouldSelectItemAtIndexPath(CollectionView& collectionView,
                                                            const IndexPath& indexPath) {
         return true;
     }
-    virtual void collectionViewDidSelectItemAtIndexPath(CollectionView& collectionView, const IndexPath& indexPath) {}
+    virtual void collectionViewDidSelectItemAtIndexPath(CollectionView& collectionView,
+                                                        const IndexPath& indexPath) {}
     virtual void collectionViewDidDeselectItemAtIndexPath(CollectionView& collectionView,
                                                           const IndexPath& indexPath) {}
-    virtual void collectionViewWillDisplayCell(CollectionView& collectionView, CollectionViewCell& cell,
+    virtual void collectionViewWillDisplayCell(CollectionView& collectionView,
+                                               CollectionViewCell& cell,
                                                const IndexPath& forItemAtIndexPath) {}
-    virtual void collectionViewDidEndDisplayingCell(CollectionView& collectionView, CollectionViewCell& cell,
+    virtual void collectionViewDidEndDisplayingCell(CollectionView& collectionView,
+                                                    CollectionViewCell& cell,
                                                     const IndexPath& forItemAtIndexPath) {}
 };
 

@@ -7,9 +7,8 @@
 
 namespace ui {
 
-Size CollectionViewDelegateFlowLayout::collectionViewLayoutSizeForItemAtIndexPath(CollectionView&,
-                                                                                  CollectionViewFlowLayout& layout,
-                                                                                  const IndexPath&) {
+Size CollectionViewDelegateFlowLayout::collectionViewLayoutSizeForItemAtIndexPath(
+    CollectionView&, CollectionViewFlowLayout& layout, const IndexPath&) {
     return layout.itemSize();
 }
 
@@ -23,7 +22,8 @@ double CollectionViewDelegateFlowLayout::collectionViewLayoutMinimumLineSpacingF
     return layout.minimumLineSpacing();
 }
 
-double CollectionViewDelegateFlowLayout::collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(
+double
+CollectionViewDelegateFlowLayout::collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(
     CollectionView&, CollectionViewFlowLayout& layout, long) {
     return layout.minimumInteritemSpacing();
 }
@@ -32,7 +32,8 @@ void CollectionViewFlowLayout::prepareLayout() {
     frames_.clear();
     contentSize_ = {};
     CollectionView* cv = collectionView();
-    if (!cv) return;
+    if (!cv)
+        return;
     auto flow = std::dynamic_pointer_cast<CollectionViewDelegateFlowLayout>(cv->delegate());
     bool vertical = direction_ == CollectionViewScrollDirection::Vertical;
     Size bounds = cv->bounds().size;
@@ -41,11 +42,14 @@ void CollectionViewFlowLayout::prepareLayout() {
     double cursor = 0;  // across lines
     long sections = cv->numberOfSections();
     for (long s = 0; s < sections; ++s) {
-        EdgeInsets in = flow ? flow->collectionViewLayoutInsetForSectionAtIndex(*cv, *this, s) : sectionInset_;
-        double lineGap = flow ? flow->collectionViewLayoutMinimumLineSpacingForSectionAtIndex(*cv, *this, s)
-                              : lineSpacing_;
-        double itemGap = flow ? flow->collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(*cv, *this, s)
-                              : interitemSpacing_;
+        EdgeInsets in =
+            flow ? flow->collectionViewLayoutInsetForSectionAtIndex(*cv, *this, s) : sectionInset_;
+        double lineGap =
+            flow ? flow->collectionViewLayoutMinimumLineSpacingForSectionAtIndex(*cv, *this, s)
+                 : lineSpacing_;
+        double itemGap =
+            flow ? flow->collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(*cv, *this, s)
+                 : interitemSpacing_;
         double lineStart = vertical ? in.left : in.top;
         double lineEnd = lineLength - (vertical ? in.right : in.bottom);
         double available = std::max(0.0, lineEnd - lineStart);
@@ -58,19 +62,22 @@ void CollectionViewFlowLayout::prepareLayout() {
         };
         std::vector<Item> line;
         auto flush = [&](bool last) {
-            if (line.empty()) return;
+            if (line.empty())
+                return;
             double total = 0, thickness = 0;
             for (auto& it : line) {
                 total += it.along;
                 thickness = std::max(thickness, it.across);
             }
             double gap = itemGap;
-            if (!last && line.size() > 1) gap = std::max(itemGap, (available - total) / double(line.size() - 1));
+            if (!last && line.size() > 1)
+                gap = std::max(itemGap, (available - total) / double(line.size() - 1));
             double pos = lineStart;
             for (auto& it : line) {
                 double acrossPos = cursor + (thickness - it.across) / 2;
                 frames[static_cast<std::size_t>(it.index)] =
-                    vertical ? Rect(pos, acrossPos, it.along, it.across) : Rect(acrossPos, pos, it.across, it.along);
+                    vertical ? Rect(pos, acrossPos, it.along, it.across)
+                             : Rect(acrossPos, pos, it.across, it.along);
                 pos += it.along + gap;
             }
             cursor += thickness;
@@ -78,7 +85,8 @@ void CollectionViewFlowLayout::prepareLayout() {
         };
         double used = 0;
         for (long i = 0; i < items; ++i) {
-            Size size = flow ? flow->collectionViewLayoutSizeForItemAtIndexPath(*cv, *this, {s, i}) : itemSize_;
+            Size size = flow ? flow->collectionViewLayoutSizeForItemAtIndexPath(*cv, *this, {s, i})
+                             : itemSize_;
             double along = vertical ? size.width : size.height;
             double across = vertical ? size.height : size.width;
             double needed = line.empty() ? along : used + itemGap + along;
@@ -97,8 +105,8 @@ void CollectionViewFlowLayout::prepareLayout() {
     contentSize_ = vertical ? Size{bounds.width, cursor} : Size{cursor, bounds.height};
 }
 
-std::vector<CollectionViewLayoutAttributes> CollectionViewFlowLayout::layoutAttributesForElementsInRect(
-    const Rect& rect) const {
+std::vector<CollectionViewLayoutAttributes>
+CollectionViewFlowLayout::layoutAttributesForElementsInRect(const Rect& rect) const {
     std::vector<CollectionViewLayoutAttributes> out;
     for (std::size_t s = 0; s < frames_.size(); ++s) {
         for (std::size_t i = 0; i < frames_[s].size(); ++i) {
@@ -112,9 +120,11 @@ std::vector<CollectionViewLayoutAttributes> CollectionViewFlowLayout::layoutAttr
 
 CollectionViewLayoutAttributes CollectionViewFlowLayout::layoutAttributesForItemAtIndexPath(
     const IndexPath& ip) const {
-    if (ip.section < 0 || ip.section >= static_cast<long>(frames_.size())) return {ip, Rect()};
+    if (ip.section < 0 || ip.section >= static_cast<long>(frames_.size()))
+        return {ip, Rect()};
     auto& frames = frames_[static_cast<std::size_t>(ip.section)];
-    if (ip.row < 0 || ip.row >= static_cast<long>(frames.size())) return {ip, Rect()};
+    if (ip.row < 0 || ip.row >= static_cast<long>(frames.size()))
+        return {ip, Rect()};
     return {ip, frames[static_cast<std::size_t>(ip.row)]};
 }
 

@@ -5,7 +5,8 @@
 namespace ui {
 
 void CollectionViewLayout::invalidateLayout() {
-    if (collectionView_) collectionView_->invalidateLayout();
+    if (collectionView_)
+        collectionView_->invalidateLayout();
 }
 
 }  // namespace ui

@@ -18,7 +18,7 @@ struct CollectionViewLayoutAttributes {
 // Places a collection's items. prepareLayout runs before every use after the data or
 // the bounds changed; the rest answer from what it computed.
 class CollectionViewLayout {
-public:
+  public:
     virtual ~CollectionViewLayout() = default;
 
     CollectionView* collectionView() const { return collectionView_; }
@@ -26,12 +26,14 @@ public:
 
     virtual void prepareLayout() {}
     virtual Size collectionViewContentSize() const = 0;
-    virtual std::vector<CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(const Rect& rect) const = 0;
+    virtual std::vector<CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(
+        const Rect& rect) const = 0;
     // A zero frame when there is no such item.
-    virtual CollectionViewLayoutAttributes layoutAttributesForItemAtIndexPath(const IndexPath& indexPath) const = 0;
+    virtual CollectionViewLayoutAttributes layoutAttributesForItemAtIndexPath(
+        const IndexPath& indexPath) const = 0;
     void invalidateLayout();
 
-private:
+  private:
     CollectionView* collectionView_ = nullptr;
 };
 

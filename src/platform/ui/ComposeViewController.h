@@ -28,12 +28,13 @@ enum class ComposeViewControllerResult { Cancelled = 0, Done = 1 };
 // unless the setting "social.<service>.available" says false (Sina Weibo is off by
 // default).
 class ComposeViewController : public SheetViewController {
-public:
+  public:
     using CompletionHandler = std::function<void(ComposeViewControllerResult result)>;
 
     static bool isAvailableForServiceType(const std::string& serviceType);
     // Null for an unknown service.
-    static std::shared_ptr<ComposeViewController> composeViewControllerForServiceType(const std::string& serviceType);
+    static std::shared_ptr<ComposeViewController> composeViewControllerForServiceType(
+        const std::string& serviceType);
 
     explicit ComposeViewController(std::string serviceType);
 
@@ -62,11 +63,11 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-protected:
+  protected:
     void cancelPressed() override { pressCancel(); }
     void actionPressed() override { pressPost(); }
 
-private:
+  private:
     void finish(ComposeViewControllerResult result);
     bool writePost();
 

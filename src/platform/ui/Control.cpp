@@ -18,7 +18,8 @@ void Control::addPair(TargetAction pair, unsigned events) {
 
 void Control::removePair(const TargetAction& pair, unsigned events) {
     for (auto& r : registrations_) {
-        if (r.action.sameAs(pair)) r.events &= ~events;
+        if (r.action.sameAs(pair))
+            r.events &= ~events;
     }
     registrations_.erase(std::remove_if(registrations_.begin(), registrations_.end(),
                                         [](const Registration& r) { return r.events == 0; }),
@@ -27,7 +28,8 @@ void Control::removePair(const TargetAction& pair, unsigned events) {
 
 void Control::removeTarget(const void* target, unsigned forControlEvents) {
     for (auto& r : registrations_) {
-        if (!r.action.isHandler() && r.action.sameTarget(target)) r.events &= ~forControlEvents;
+        if (!r.action.isHandler() && r.action.sameTarget(target))
+            r.events &= ~forControlEvents;
     }
     registrations_.erase(std::remove_if(registrations_.begin(), registrations_.end(),
                                         [](const Registration& r) { return r.events == 0; }),
@@ -35,15 +37,18 @@ void Control::removeTarget(const void* target, unsigned forControlEvents) {
 }
 
 void Control::addEventHandler(Handler handler, unsigned forControlEvents) {
-    registrations_.push_back({TargetAction::handler([handler = std::move(handler)](const std::shared_ptr<Object>& s) {
-                                  if (auto* c = dynamic_cast<Control*>(s.get())) handler(*c);
-                              }),
-                              forControlEvents});
+    registrations_.push_back(
+        {TargetAction::handler([handler = std::move(handler)](const std::shared_ptr<Object>& s) {
+             if (auto* c = dynamic_cast<Control*>(s.get()))
+                 handler(*c);
+         }),
+         forControlEvents});
 }
 
 void Control::removeEventHandlersForControlEvents(unsigned controlEvents) {
     for (auto& r : registrations_) {
-        if (r.action.isHandler()) r.events &= ~controlEvents;
+        if (r.action.isHandler())
+            r.events &= ~controlEvents;
     }
     registrations_.erase(std::remove_if(registrations_.begin(), registrations_.end(),
                                         [](const Registration& r) { return r.events == 0; }),
@@ -51,14 +56,15 @@ void Control::removeEventHandlersForControlEvents(unsigned controlEvents) {
 }
 
 std::size_t Control::numberOfActionsForControlEvents(unsigned controlEvents) const {
-    return static_cast<std::size_t>(std::count_if(registrations_.begin(), registrations_.end(), [&](const auto& r) {
-        return (r.events & controlEvents) != 0 && r.action.alive();
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        registrations_.begin(), registrations_.end(),
+        [&](const auto& r) { return (r.events & controlEvents) != 0 && r.action.alive(); }));
 }
 
 unsigned Control::allControlEvents() const {
     unsigned all = 0;
-    for (auto& r : registrations_) all |= r.events;
+    for (auto& r : registrations_)
+        all |= r.events;
     return all;
 }
 
@@ -66,33 +72,41 @@ void Control::sendActionsForControlEvents(unsigned controlEvents) {
     auto sender = self<Object>();
     auto snapshot = registrations_;
     for (auto& r : snapshot) {
-        if (r.events & controlEvents) r.action.invoke(sender);
+        if (r.events & controlEvents)
+            r.action.invoke(sender);
     }
 }
 
 unsigned Control::state() const {
     unsigned s = ControlStateNormal;
-    if (highlighted_) s |= ControlStateHighlighted;
-    if (!enabled_) s |= ControlStateDisabled;
-    if (selected_) s |= ControlStateSelected;
+    if (highlighted_)
+        s |= ControlStateHighlighted;
+    if (!enabled_)
+        s |= ControlStateDisabled;
+    if (selected_)
+        s |= ControlStateSelected;
     return s;
 }
 
 void Control::setEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
+    if (enabled_ == enabled)
+        return;
     enabled_ = enabled;
-    if (!enabled) highlighted_ = false;
+    if (!enabled)
+        highlighted_ = false;
     stateDidChange();
 }
 
 void Control::setSelected(bool selected) {
-    if (selected_ == selected) return;
+    if (selected_ == selected)
+        return;
     selected_ = selected;
     stateDidChange();
 }
 
 void Control::setHighlighted(bool highlighted) {
-    if (highlighted_ == highlighted) return;
+    if (highlighted_ == highlighted)
+        return;
     highlighted_ = highlighted;
     stateDidChange();
 }
@@ -108,7 +122,8 @@ void Control::touchesBegan(const TouchSet& touches, const Event* event) {
     tracking_ = beginTrackingWithTouch(touch, event);
     setHighlighted(true);
     unsigned events = ControlEventTouchDown;
-    if (touch.tapCount() > 1) events |= ControlEventTouchDownRepeat;
+    if (touch.tapCount() > 1)
+        events |= ControlEventTouchDownRepeat;
     sendActionsForControlEvents(events);
 }
 
@@ -123,10 +138,13 @@ void Control::touchesMoved(const TouchSet& touches, const Event* event) {
     bool was = touchInside_;
     touchInside_ = inside;
     setHighlighted(inside);
-    if (tracking_) tracking_ = continueTrackingWithTouch(touch, event);
+    if (tracking_)
+        tracking_ = continueTrackingWithTouch(touch, event);
     unsigned events = inside ? ControlEventTouchDragInside : ControlEventTouchDragOutside;
-    if (inside && !was) events |= ControlEventTouchDragEnter;
-    if (!inside && was) events |= ControlEventTouchDragExit;
+    if (inside && !was)
+        events |= ControlEventTouchDragEnter;
+    if (!inside && was)
+        events |= ControlEventTouchDragExit;
     sendActionsForControlEvents(events);
 }
 
@@ -139,7 +157,8 @@ void Control::touchesEnded(const TouchSet& touches, const Event* event) {
     auto& touch = *touches.front();
     bool inside = pointInside(touch.locationInView(this), event);
     touchInside_ = inside;
-    if (tracking_) endTrackingWithTouch(&touch, event);
+    if (tracking_)
+        endTrackingWithTouch(&touch, event);
     tracking_ = false;
     setHighlighted(false);
     sendActionsForControlEvents(inside ? ControlEventTouchUpInside : ControlEventTouchUpOutside);
@@ -147,12 +166,14 @@ void Control::touchesEnded(const TouchSet& touches, const Event* event) {
 
 void Control::touchesCancelled(const TouchSet& touches, const Event* event) {
     auto keep = self<Control>();
-    if (tracking_) cancelTrackingWithEvent(event);
+    if (tracking_)
+        cancelTrackingWithEvent(event);
     tracking_ = false;
     touchInside_ = false;
     bool wasHighlighted = highlighted_;
     setHighlighted(false);
-    if (enabled_ && wasHighlighted) sendActionsForControlEvents(ControlEventTouchCancel);
+    if (enabled_ && wasHighlighted)
+        sendActionsForControlEvents(ControlEventTouchCancel);
 }
 
 bool Control::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {

@@ -41,7 +41,7 @@ enum class ContentVerticalAlignment { Center, Top, Bottom, Fill };
 // A view that turns touches into control events and sends the actions registered for
 // them. The same target and action registered twice is one registration.
 class Control : public View {
-public:
+  public:
     using View::View;
     using Handler = std::function<void(Control& sender)>;
 
@@ -82,9 +82,15 @@ public:
     bool isTouchInside() const { return touchInside_; }
 
     ContentHorizontalAlignment contentHorizontalAlignment() const { return hAlign_; }
-    void setContentHorizontalAlignment(ContentHorizontalAlignment a) { hAlign_ = a; setNeedsLayout(); }
+    void setContentHorizontalAlignment(ContentHorizontalAlignment a) {
+        hAlign_ = a;
+        setNeedsLayout();
+    }
     ContentVerticalAlignment contentVerticalAlignment() const { return vAlign_; }
-    void setContentVerticalAlignment(ContentVerticalAlignment a) { vAlign_ = a; setNeedsLayout(); }
+    void setContentVerticalAlignment(ContentVerticalAlignment a) {
+        vAlign_ = a;
+        setNeedsLayout();
+    }
 
     // Tracking hooks for subclasses (sliders and switches follow the finger).
     virtual bool beginTrackingWithTouch(Touch& touch, const Event* event) { return true; }
@@ -99,10 +105,10 @@ public:
     // A control keeps its own single taps from tap recognisers of the views around it.
     bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
 
-protected:
+  protected:
     virtual void stateDidChange() { setNeedsLayout(); }
 
-private:
+  private:
     struct Registration {
         TargetAction action;
         unsigned events;

@@ -18,14 +18,16 @@ class DocumentInteractionController;
 class View;
 
 class DocumentInteractionControllerDelegate {
-public:
+  public:
     virtual ~DocumentInteractionControllerDelegate() = default;
-    virtual void documentInteractionControllerWillPresentOpenInMenu(DocumentInteractionController& controller) {}
-    virtual void documentInteractionControllerDidDismissOpenInMenu(DocumentInteractionController& controller) {}
-    virtual void documentInteractionControllerWillBeginSendingToApplication(DocumentInteractionController& controller,
-                                                                            const std::string& application) {}
-    virtual void documentInteractionControllerDidEndSendingToApplication(DocumentInteractionController& controller,
-                                                                         const std::string& application) {}
+    virtual void documentInteractionControllerWillPresentOpenInMenu(
+        DocumentInteractionController& controller) {}
+    virtual void documentInteractionControllerDidDismissOpenInMenu(
+        DocumentInteractionController& controller) {}
+    virtual void documentInteractionControllerWillBeginSendingToApplication(
+        DocumentInteractionController& controller, const std::string& application) {}
+    virtual void documentInteractionControllerDidEndSendingToApplication(
+        DocumentInteractionController& controller, const std::string& application) {}
 };
 
 // The "open in" menu for a file: the applications that take the file's type identifier,
@@ -33,12 +35,15 @@ public:
 // hands the file over; with none for the type the menu does not show (false). The caller
 // keeps the controller alive while its menu is up.
 class DocumentInteractionController : public Object {
-public:
-    using Handler = std::function<bool(const std::filesystem::path& file, const std::string& uti, const Json& annotation)>;
+  public:
+    using Handler = std::function<bool(const std::filesystem::path& file, const std::string& uti,
+                                       const Json& annotation)>;
 
-    static std::shared_ptr<DocumentInteractionController> interactionControllerWithURL(const std::filesystem::path& url);
+    static std::shared_ptr<DocumentInteractionController> interactionControllerWithURL(
+        const std::filesystem::path& url);
 
-    static void registerApplication(const std::string& name, const std::vector<std::string>& utis, Handler handler);
+    static void registerApplication(const std::string& name, const std::vector<std::string>& utis,
+                                    Handler handler);
     static void resetApplications();
 
     const std::filesystem::path& URL() const { return url_; }
@@ -49,14 +54,20 @@ public:
     void setAnnotation(const Json& annotation) { annotation_ = annotation; }
     std::string name() const { return url_.filename().string(); }
 
-    std::shared_ptr<DocumentInteractionControllerDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<DocumentInteractionControllerDelegate>& d) { delegate_ = d; }
+    std::shared_ptr<DocumentInteractionControllerDelegate> delegate() const {
+        return delegate_.lock();
+    }
+    void setDelegate(const std::shared_ptr<DocumentInteractionControllerDelegate>& d) {
+        delegate_ = d;
+    }
 
     // The applications the menu offers, in the order registered.
     std::vector<std::string> applications() const;
 
-    bool presentOpenInMenuFromRect(const Rect& rect, const std::shared_ptr<View>& inView, bool animated);
-    bool presentOptionsMenuFromRect(const Rect& rect, const std::shared_ptr<View>& inView, bool animated) {
+    bool presentOpenInMenuFromRect(const Rect& rect, const std::shared_ptr<View>& inView,
+                                   bool animated);
+    bool presentOptionsMenuFromRect(const Rect& rect, const std::shared_ptr<View>& inView,
+                                    bool animated) {
         return presentOpenInMenuFromRect(rect, inView, animated);
     }
     void dismissMenuAnimated(bool animated);
@@ -68,7 +79,7 @@ public:
     // hand-over fails.
     bool sendToApplication(const std::string& application);
 
-private:
+  private:
     void menuClosed();
 
     std::filesystem::path url_;

@@ -6,7 +6,7 @@ namespace ui {
 
 // The touches of one input event: those that changed, and every finger down.
 class Event {
-public:
+  public:
     TouchSet allTouches;
     double timestamp = 0;
     TouchSet touchesForView(const View* view) const;

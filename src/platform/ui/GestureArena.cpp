@@ -11,24 +11,31 @@ using S = GestureRecognizerState;
 
 namespace {
 
-bool isActive(S s) { return s == S::Began || s == S::Changed; }
-bool isFinal(S s) { return s == S::Ended || s == S::Cancelled || s == S::Failed; }
+bool isActive(S s) {
+    return s == S::Began || s == S::Changed;
+}
+bool isFinal(S s) {
+    return s == S::Ended || s == S::Cancelled || s == S::Failed;
+}
 
 }  // namespace
 
 GestureArena::~GestureArena() {
-    for (auto& m : members_) m->setArena(nullptr);
+    for (auto& m : members_)
+        m->setArena(nullptr);
 }
 
 GestureArena::Feed* GestureArena::feedOf(const Touch* touch) {
     for (auto& f : feeds_) {
-        if (f.touch.get() == touch) return &f;
+        if (f.touch.get() == touch)
+            return &f;
     }
     return nullptr;
 }
 
 bool GestureArena::isMember(const GestureRecognizer* r) const {
-    return std::any_of(members_.begin(), members_.end(), [&](const auto& m) { return m.get() == r; });
+    return std::any_of(members_.begin(), members_.end(),
+                       [&](const auto& m) { return m.get() == r; });
 }
 
 void GestureArena::began(const std::shared_ptr<Touch>& touch, const Event& event) {
@@ -36,7 +43,8 @@ void GestureArena::began(const std::shared_ptr<Touch>& touch, const Event& event
     std::vector<std::shared_ptr<GestureRecognizer>> candidates;
     for (View* v = view.get(); v; v = v->superviewPointer()) {
         for (auto& r : v->gestureRecognizers()) {
-            if (r->isEnabled()) candidates.push_back(r);
+            if (r->isEnabled())
+                candidates.push_back(r);
         }
     }
     if (feeds_.empty()) {
@@ -44,14 +52,17 @@ void GestureArena::began(const std::shared_ptr<Touch>& touch, const Event& event
         // touch concerns them too (the second tap of a double tap).
         for (auto& m : std::vector<std::shared_ptr<GestureRecognizer>>(members_)) {
             bool again = std::find(candidates.begin(), candidates.end(), m) != candidates.end();
-            if (m->state() == S::Possible && !m->isWaitingToRecognize() && !again) m->setState(S::Failed);
+            if (m->state() == S::Possible && !m->isWaitingToRecognize() && !again)
+                m->setState(S::Failed);
         }
         cleanup();
     }
     Feed feed{touch, {}};
     for (auto& r : candidates) {
-        if (r->isWaitingToRecognize() || isFinal(r->state())) continue;
-        if (auto d = r->delegate(); d && !d->gestureRecognizer(*r, *touch)) continue;
+        if (r->isWaitingToRecognize() || isFinal(r->state()))
+            continue;
+        if (auto d = r->delegate(); d && !d->gestureRecognizer(*r, *touch))
+            continue;
         if (!isMember(r.get())) {
             members_.push_back(r);
             r->setArena(this);
@@ -61,7 +72,8 @@ void GestureArena::began(const std::shared_ptr<Touch>& touch, const Event& event
     feeds_.push_back(feed);
     for (auto& w : feed.recognizers) {
         auto r = w.lock();
-        if (!r || r->arena() != this || isFinal(r->state()) || r->isWaitingToRecognize()) continue;
+        if (!r || r->arena() != this || isFinal(r->state()) || r->isWaitingToRecognize())
+            continue;
         r->trackTouches({touch});
         r->touchesBegan({touch}, &event);
     }
@@ -69,48 +81,62 @@ void GestureArena::began(const std::shared_ptr<Touch>& touch, const Event& event
 
 void GestureArena::moved(const std::shared_ptr<Touch>& touch, const Event& event) {
     auto* feed = feedOf(touch.get());
-    if (!feed) return;
+    if (!feed)
+        return;
     auto list = feed->recognizers;
     for (auto& w : list) {
         auto r = w.lock();
-        if (!r || r->arena() != this || isFinal(r->state()) || r->isWaitingToRecognize()) continue;
+        if (!r || r->arena() != this || isFinal(r->state()) || r->isWaitingToRecognize())
+            continue;
         r->touchesMoved({touch}, &event);
     }
 }
 
 void GestureArena::ended(const std::shared_ptr<Touch>& touch, const Event& event) {
     auto* feed = feedOf(touch.get());
-    if (!feed) return;
+    if (!feed)
+        return;
     auto list = feed->recognizers;
     for (auto& w : list) {
         auto r = w.lock();
-        if (!r || r->arena() != this) continue;
-        if (!isFinal(r->state()) && !r->isWaitingToRecognize()) r->touchesEnded({touch}, &event);
+        if (!r || r->arena() != this)
+            continue;
+        if (!isFinal(r->state()) && !r->isWaitingToRecognize())
+            r->touchesEnded({touch}, &event);
         r->untrackTouches({touch});
     }
-    feeds_.erase(std::remove_if(feeds_.begin(), feeds_.end(), [&](const Feed& f) { return f.touch == touch; }),
+    feeds_.erase(std::remove_if(feeds_.begin(), feeds_.end(),
+                                [&](const Feed& f) { return f.touch == touch; }),
                  feeds_.end());
-    if (feeds_.empty()) cleanup();
+    if (feeds_.empty())
+        cleanup();
 }
 
 void GestureArena::cancelled(const std::shared_ptr<Touch>& touch, const Event& event) {
     auto* feed = feedOf(touch.get());
-    if (!feed) return;
+    if (!feed)
+        return;
     auto list = feed->recognizers;
     for (auto& w : list) {
         auto r = w.lock();
-        if (!r || r->arena() != this) continue;
-        if (!isFinal(r->state())) r->touchesCancelled({touch}, &event);
+        if (!r || r->arena() != this)
+            continue;
+        if (!isFinal(r->state()))
+            r->touchesCancelled({touch}, &event);
         r->untrackTouches({touch});
     }
-    feeds_.erase(std::remove_if(feeds_.begin(), feeds_.end(), [&](const Feed& f) { return f.touch == touch; }),
+    feeds_.erase(std::remove_if(feeds_.begin(), feeds_.end(),
+                                [&](const Feed& f) { return f.touch == touch; }),
                  feeds_.end());
-    if (feeds_.empty()) cleanup();
+    if (feeds_.empty())
+        cleanup();
 }
 
 bool GestureArena::simultaneous(GestureRecognizer& a, GestureRecognizer& b) const {
-    if (auto d = a.delegate(); d && d->gestureRecognizer(a, b)) return true;
-    if (auto d = b.delegate(); d && d->gestureRecognizer(b, a)) return true;
+    if (auto d = a.delegate(); d && d->gestureRecognizer(a, b))
+        return true;
+    if (auto d = b.delegate(); d && d->gestureRecognizer(b, a))
+        return true;
     return false;
 }
 
@@ -119,10 +145,12 @@ GestureArena::Decision GestureArena::requestBegin(GestureRecognizer& r) {
     // touched view is asked too when it is not the recogniser's own.
     for (auto& t : r.trackedTouches()) {
         auto v = t->view();
-        if (v && v.get() != r.viewPointer() && !v->gestureRecognizerShouldBegin(r)) return Decision::Fail;
+        if (v && v.get() != r.viewPointer() && !v->gestureRecognizerShouldBegin(r))
+            return Decision::Fail;
     }
     for (auto& m : members_) {
-        if (m.get() == &r) continue;
+        if (m.get() == &r)
+            continue;
         if (isActive(m->state()) && !simultaneous(r, *m) && m->canPreventGestureRecognizer(r) &&
             r.canBePreventedByGestureRecognizer(*m)) {
             return Decision::Fail;
@@ -130,10 +158,13 @@ GestureArena::Decision GestureArena::requestBegin(GestureRecognizer& r) {
     }
     bool wait = false;
     for (auto& other : r.failureRequirements()) {
-        if (!isMember(other.get())) continue;
+        if (!isMember(other.get()))
+            continue;
         auto s = other->state();
-        if (s == S::Possible) wait = true;
-        else if (s != S::Failed && s != S::Cancelled) return Decision::Fail;
+        if (s == S::Possible)
+            wait = true;
+        else if (s != S::Failed && s != S::Cancelled)
+            return Decision::Fail;
     }
     return wait ? Decision::Wait : Decision::Proceed;
 }
@@ -145,41 +176,54 @@ void GestureArena::stateChanged(GestureRecognizer& r) {
     if (s == S::Began || s == S::Ended) {
         {
             for (auto& m : others) {
-                if (m.get() == &r || m->arena() != this || m->state() != S::Possible) continue;
+                if (m.get() == &r || m->arena() != this || m->state() != S::Possible)
+                    continue;
                 auto req = m->failureRequirements();
-                bool waitsOnR = std::any_of(req.begin(), req.end(), [&](const auto& x) { return x.get() == &r; });
+                bool waitsOnR = std::any_of(req.begin(), req.end(),
+                                            [&](const auto& x) { return x.get() == &r; });
                 if (waitsOnR) {
-                    if (m->isWaitingToRecognize()) m->resolvePending(false);
-                    else m->setState(S::Failed);
+                    if (m->isWaitingToRecognize())
+                        m->resolvePending(false);
+                    else
+                        m->setState(S::Failed);
                     continue;
                 }
-                if (simultaneous(r, *m)) continue;
+                if (simultaneous(r, *m))
+                    continue;
                 if (r.canPreventGestureRecognizer(*m) && m->canBePreventedByGestureRecognizer(r)) {
                     m->setState(S::Failed);
                 }
             }
-            if (r.cancelsTouchesInView()) cancelViewTouches(r);
+            if (r.cancelsTouchesInView())
+                cancelViewTouches(r);
         }
     } else if (s == S::Failed) {
         for (auto& m : others) {
-            if (m.get() == &r || m->arena() != this || !m->isWaitingToRecognize()) continue;
+            if (m.get() == &r || m->arena() != this || !m->isWaitingToRecognize())
+                continue;
             auto req = m->failureRequirements();
-            bool waitsOnR = std::any_of(req.begin(), req.end(), [&](const auto& x) { return x.get() == &r; });
-            if (!waitsOnR) continue;
+            bool waitsOnR =
+                std::any_of(req.begin(), req.end(), [&](const auto& x) { return x.get() == &r; });
+            if (!waitsOnR)
+                continue;
             bool stillPossible = std::any_of(req.begin(), req.end(), [&](const auto& x) {
                 return isMember(x.get()) && x->state() == S::Possible;
             });
-            if (!stillPossible) m->resolvePending(true);
+            if (!stillPossible)
+                m->resolvePending(true);
         }
     }
-    if (feeds_.empty()) cleanup();
+    if (feeds_.empty())
+        cleanup();
 }
 
 void GestureArena::cancelViewTouches(GestureRecognizer& r) {
     for (auto& t : TouchSet(r.trackedTouches())) {
-        if (cancelledForViews_.count(t.get())) continue;
+        if (cancelledForViews_.count(t.get()))
+            continue;
         cancelledForViews_.insert(t.get());
-        if (auto v = t->view()) v->touchesCancelled({t}, nullptr);
+        if (auto v = t->view())
+            v->touchesCancelled({t}, nullptr);
     }
 }
 
@@ -192,7 +236,8 @@ void GestureArena::forget(GestureRecognizer* recognizer) {
                                            }),
                             f.recognizers.end());
     }
-    auto it = std::find_if(members_.begin(), members_.end(), [&](const auto& m) { return m.get() == recognizer; });
+    auto it = std::find_if(members_.begin(), members_.end(),
+                           [&](const auto& m) { return m.get() == recognizer; });
     if (it != members_.end()) {
         recognizer->setArena(nullptr);
         members_.erase(it);
@@ -200,12 +245,14 @@ void GestureArena::forget(GestureRecognizer* recognizer) {
 }
 
 void GestureArena::cleanup() {
-    if (inCleanup_) return;
+    if (inCleanup_)
+        return;
     inCleanup_ = true;
     // Once every finger is up, recognisers that are done start afresh; those still
     // waiting (for more taps, or for another to fail) stay.
     for (auto& m : std::vector<std::shared_ptr<GestureRecognizer>>(members_)) {
-        if (!isFinal(m->state())) continue;
+        if (!isFinal(m->state()))
+            continue;
         m->reset();
         m->resetState();
         forget(m.get());

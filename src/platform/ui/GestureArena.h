@@ -15,7 +15,7 @@ class View;
 // which touches feed which recogniser, who may begin (exclusivity, "require to fail",
 // simultaneous recognition), and which touches were taken away from the views.
 class GestureArena {
-public:
+  public:
     enum class Decision { Proceed, Fail, Wait };
 
     GestureArena() = default;
@@ -30,7 +30,9 @@ public:
     void ended(const std::shared_ptr<Touch>& touch, const Event& event);
     void cancelled(const std::shared_ptr<Touch>& touch, const Event& event);
     // Whether a recogniser took the touch away from its view.
-    bool isCancelledForViews(const Touch* touch) const { return cancelledForViews_.count(touch) > 0; }
+    bool isCancelledForViews(const Touch* touch) const {
+        return cancelledForViews_.count(touch) > 0;
+    }
     // The touch is over (after the view has been told).
     void finished(const Touch* touch) { cancelledForViews_.erase(touch); }
 
@@ -40,7 +42,7 @@ public:
 
     const std::vector<std::shared_ptr<GestureRecognizer>>& members() const { return members_; }
 
-private:
+  private:
     struct Feed {
         std::shared_ptr<Touch> touch;
         std::vector<std::weak_ptr<GestureRecognizer>> recognizers;

@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ui/Event.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Object.h"
 #include "platform/ui/TargetAction.h"
-#include "platform/ui/Event.h"
 
 namespace ui {
 
@@ -17,18 +17,30 @@ class GestureArena;
 class GestureRecognizer;
 class View;
 
-enum class GestureRecognizerState { Possible, Began, Changed, Ended, Cancelled, Failed, Recognized = Ended };
+enum class GestureRecognizerState {
+    Possible,
+    Began,
+    Changed,
+    Ended,
+    Cancelled,
+    Failed,
+    Recognized = Ended
+};
 
 class GestureRecognizerDelegate {
-public:
+  public:
     virtual ~GestureRecognizerDelegate() = default;
     virtual bool gestureRecognizerShouldBegin(GestureRecognizer& gestureRecognizer) { return true; }
     // Whether the two may recognise at the same time (asked both ways; one yes is enough).
-    virtual bool gestureRecognizer(GestureRecognizer& gestureRecognizer,
-                                   GestureRecognizer& shouldRecognizeSimultaneouslyWithGestureRecognizer) {
+    virtual bool gestureRecognizer(
+        GestureRecognizer& gestureRecognizer,
+        GestureRecognizer& shouldRecognizeSimultaneouslyWithGestureRecognizer) {
         return false;
     }
-    virtual bool gestureRecognizer(GestureRecognizer& gestureRecognizer, Touch& shouldReceiveTouch) { return true; }
+    virtual bool gestureRecognizer(GestureRecognizer& gestureRecognizer,
+                                   Touch& shouldReceiveTouch) {
+        return true;
+    }
 };
 
 // Turns a sequence of touches into a gesture. Discrete kinds (tap, swipe) go from
@@ -36,7 +48,7 @@ public:
 // go through began, changed and ended, sending their actions at each step. A custom
 // recogniser overrides the touch methods and sets its state.
 class GestureRecognizer : public Object {
-public:
+  public:
     GestureRecognizer() = default;
     ~GestureRecognizer() override;
 
@@ -44,7 +56,8 @@ public:
     void addTarget(T* target, Action action) {
         auto pair = TargetAction::make(target, action);
         for (auto& t : targets_) {
-            if (t.sameAs(pair)) return;
+            if (t.sameAs(pair))
+                return;
         }
         targets_.push_back(std::move(pair));
     }
@@ -78,7 +91,9 @@ public:
     void setDelaysTouchesEnded(bool delays) { delaysTouchesEnded_ = delays; }
 
     std::shared_ptr<GestureRecognizerDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<GestureRecognizerDelegate>& delegate) { delegate_ = delegate; }
+    void setDelegate(const std::shared_ptr<GestureRecognizerDelegate>& delegate) {
+        delegate_ = delegate;
+    }
 
     // This recogniser recognises only once `other` has failed.
     void requireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other);
@@ -86,8 +101,12 @@ public:
 
     // Where the gesture is: the centroid of its touches.
     virtual Point locationInView(const View* view) const;
-    Point locationInView(const std::shared_ptr<View>& view) const { return locationInView(view.get()); }
-    Point locationInView(std::nullptr_t) const { return locationInView(static_cast<const View*>(nullptr)); }
+    Point locationInView(const std::shared_ptr<View>& view) const {
+        return locationInView(view.get());
+    }
+    Point locationInView(std::nullptr_t) const {
+        return locationInView(static_cast<const View*>(nullptr));
+    }
     Point locationOfTouch(long touchIndex, const View* view) const;
     Point locationOfTouch(long touchIndex, std::nullptr_t) const {
         return locationOfTouch(touchIndex, static_cast<const View*>(nullptr));
@@ -105,8 +124,12 @@ public:
     // Back to possible, between gestures.
     virtual void reset();
 
-    virtual bool canPreventGestureRecognizer(const GestureRecognizer& preventedGestureRecognizer) const { return true; }
-    virtual bool canBePreventedByGestureRecognizer(const GestureRecognizer& preventingGestureRecognizer) const {
+    virtual bool canPreventGestureRecognizer(
+        const GestureRecognizer& preventedGestureRecognizer) const {
+        return true;
+    }
+    virtual bool canBePreventedByGestureRecognizer(
+        const GestureRecognizer& preventingGestureRecognizer) const {
         return true;
     }
     // Continuous kinds report began/changed/ended; discrete ones only recognised.
@@ -135,10 +158,10 @@ public:
         touches_.clear();
     }
 
-protected:
+  protected:
     void updateLastLocation();
 
-private:
+  private:
     void applyState(GestureRecognizerState state);
 
     GestureRecognizerState state_ = GestureRecognizerState::Possible;

@@ -10,7 +10,8 @@ void ImagePickerControllerDelegate::imagePickerControllerDidCancel(ImagePickerCo
     picker.dismissViewControllerAnimated(true);
 }
 
-ImagePickerController::ImagePickerController() : SheetViewController("Photos", "Cancel", std::nullopt) {}
+ImagePickerController::ImagePickerController()
+    : SheetViewController("Photos", "Cancel", std::nullopt) {}
 
 bool ImagePickerController::isSourceTypeAvailable(ImagePickerControllerSourceType sourceType) {
     // The application takes pictures through its own camera screen, not through the picker.
@@ -28,9 +29,10 @@ std::vector<media::PhotoAsset> ImagePickerController::assets() const {
             all.insert(all.end(), more.begin(), more.end());
         }
     }
-    std::stable_sort(all.begin(), all.end(), [](const media::PhotoAsset& a, const media::PhotoAsset& b) {
-        return a.creationDate > b.creationDate;
-    });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const media::PhotoAsset& a, const media::PhotoAsset& b) {
+                         return a.creationDate > b.creationDate;
+                     });
     return all;
 }
 
@@ -41,7 +43,8 @@ bool ImagePickerController::pickAssetAtIndex(std::size_t index) {
 
 bool ImagePickerController::pickAsset(const media::PhotoAsset& asset) {
     auto image = media::PhotoLibrary::shared().fullImage(asset);
-    if (!image || image->width() <= 0 || image->height() <= 0) return false;
+    if (!image || image->width() <= 0 || image->height() <= 0)
+        return false;
     ImagePickerInfo info;
     info.referenceURL = asset.url;
     info.originalImage = *image;
@@ -54,7 +57,8 @@ bool ImagePickerController::pickAsset(const media::PhotoAsset& asset) {
     } else {
         info.cropRect = Rect(0, 0, image->width(), image->height());
     }
-    if (auto d = delegate()) d->imagePickerController(*this, info);
+    if (auto d = delegate())
+        d->imagePickerController(*this, info);
     return true;
 }
 
@@ -76,11 +80,13 @@ void ImagePickerController::viewDidLoad() {
     for (std::size_t i = 0; i < all.size(); ++i) {
         auto button = std::make_shared<Button>(
             Rect((i % kColumns) * cell + 1, (i / kColumns) * cell + 1, cell - 2, cell - 2));
-        if (auto thumb = library.thumbnail(all[i])) button->setImage(*thumb, ControlStateNormal);
+        if (auto thumb = library.thumbnail(all[i]))
+            button->setImage(*thumb, ControlStateNormal);
         const media::PhotoAsset asset = all[i];
         button->addEventHandler(
             [weakSelf, asset](Control&) {
-                if (auto me = std::dynamic_pointer_cast<ImagePickerController>(weakSelf.lock())) me->pickAsset(asset);
+                if (auto me = std::dynamic_pointer_cast<ImagePickerController>(weakSelf.lock()))
+                    me->pickAsset(asset);
             },
             ControlEventTouchUpInside);
         contentView()->addSubview(button);

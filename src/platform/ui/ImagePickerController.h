@@ -27,10 +27,11 @@ struct ImagePickerInfo {
 };
 
 class ImagePickerControllerDelegate {
-public:
+  public:
     virtual ~ImagePickerControllerDelegate() = default;
     // The picker stays up: the delegate dismisses it.
-    virtual void imagePickerController(ImagePickerController& picker, const ImagePickerInfo& didFinishPickingMediaWithInfo) {}
+    virtual void imagePickerController(ImagePickerController& picker,
+                                       const ImagePickerInfo& didFinishPickingMediaWithInfo) {}
     // Without an answer of its own the delegate lets the picker go away.
     virtual void imagePickerControllerDidCancel(ImagePickerController& picker);
 };
@@ -39,7 +40,7 @@ public:
 // of the library's photos, newest first; a tap picks one. With editing allowed the picked
 // photo is cropped to its centre square, the way the editing frame starts.
 class ImagePickerController : public SheetViewController {
-public:
+  public:
     static constexpr int kColumns = 4;
 
     ImagePickerController();
@@ -62,10 +63,10 @@ public:
 
     void viewDidLoad() override;
 
-protected:
+  protected:
     void cancelPressed() override { pressCancel(); }
 
-private:
+  private:
     std::weak_ptr<ImagePickerControllerDelegate> delegate_;
     ImagePickerControllerSourceType sourceType_ = ImagePickerControllerSourceType::PhotoLibrary;
     bool allowsEditing_ = false;

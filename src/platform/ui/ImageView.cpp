@@ -6,9 +6,13 @@
 
 namespace ui {
 
-ImageView::ImageView() { setUserInteractionEnabled(false); }
+ImageView::ImageView() {
+    setUserInteractionEnabled(false);
+}
 
-ImageView::ImageView(const Rect& frame) : View(frame) { setUserInteractionEnabled(false); }
+ImageView::ImageView(const Rect& frame) : View(frame) {
+    setUserInteractionEnabled(false);
+}
 
 ImageView::ImageView(const graphics::Image& image)
     : View(Rect(0, 0, image.pointWidth(), image.pointHeight())), image_(image) {
@@ -31,19 +35,25 @@ void ImageView::setHighlighted(bool highlighted) {
 }
 
 const graphics::Image& ImageView::currentImage() const {
-    if (highlighted_ && !highlightedImage_.empty()) return highlightedImage_;
+    if (highlighted_ && !highlightedImage_.empty())
+        return highlightedImage_;
     return image_;
 }
 
 void ImageView::startAnimating() {
-    if (!animationImages_.empty()) animationStart_ = foundation::Clock::current().now();
+    if (!animationImages_.empty())
+        animationStart_ = foundation::Clock::current().now();
 }
 
-void ImageView::stopAnimating() { animationStart_ = -1; }
+void ImageView::stopAnimating() {
+    animationStart_ = -1;
+}
 
 bool ImageView::isAnimating() const {
-    if (animationStart_ < 0) return false;
-    if (animationRepeatCount_ <= 0) return true;
+    if (animationStart_ < 0)
+        return false;
+    if (animationRepeatCount_ <= 0)
+        return true;
     double duration = animationDuration_ > 0 ? animationDuration_ : animationImages_.size() / 30.0;
     return foundation::Clock::current().now() < animationStart_ + duration * animationRepeatCount_;
 }
@@ -52,26 +62,38 @@ Rect ImageView::imageRect() const {
     const auto& img = currentImage();
     Rect b = bounds();
     double iw = img.pointWidth(), ih = img.pointHeight();
-    if (img.empty()) return Rect(b.origin, Size{0, 0});
+    if (img.empty())
+        return Rect(b.origin, Size{0, 0});
     double x = b.origin.x, y = b.origin.y, w = b.size.width, h = b.size.height;
     switch (contentMode()) {
         case ContentMode::ScaleToFill:
-        case ContentMode::Redraw: return b;
+        case ContentMode::Redraw:
+            return b;
         case ContentMode::ScaleAspectFit:
         case ContentMode::ScaleAspectFill: {
             double sx = w / iw, sy = h / ih;
-            double s = contentMode() == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+            double s =
+                contentMode() == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
             return Rect(x + (w - iw * s) / 2, y + (h - ih * s) / 2, iw * s, ih * s);
         }
-        case ContentMode::Center: return Rect(x + (w - iw) / 2, y + (h - ih) / 2, iw, ih);
-        case ContentMode::Top: return Rect(x + (w - iw) / 2, y, iw, ih);
-        case ContentMode::Bottom: return Rect(x + (w - iw) / 2, y + h - ih, iw, ih);
-        case ContentMode::Left: return Rect(x, y + (h - ih) / 2, iw, ih);
-        case ContentMode::Right: return Rect(x + w - iw, y + (h - ih) / 2, iw, ih);
-        case ContentMode::TopLeft: return Rect(x, y, iw, ih);
-        case ContentMode::TopRight: return Rect(x + w - iw, y, iw, ih);
-        case ContentMode::BottomLeft: return Rect(x, y + h - ih, iw, ih);
-        case ContentMode::BottomRight: return Rect(x + w - iw, y + h - ih, iw, ih);
+        case ContentMode::Center:
+            return Rect(x + (w - iw) / 2, y + (h - ih) / 2, iw, ih);
+        case ContentMode::Top:
+            return Rect(x + (w - iw) / 2, y, iw, ih);
+        case ContentMode::Bottom:
+            return Rect(x + (w - iw) / 2, y + h - ih, iw, ih);
+        case ContentMode::Left:
+            return Rect(x, y + (h - ih) / 2, iw, ih);
+        case ContentMode::Right:
+            return Rect(x + w - iw, y + (h - ih) / 2, iw, ih);
+        case ContentMode::TopLeft:
+            return Rect(x, y, iw, ih);
+        case ContentMode::TopRight:
+            return Rect(x + w - iw, y, iw, ih);
+        case ContentMode::BottomLeft:
+            return Rect(x, y + h - ih, iw, ih);
+        case ContentMode::BottomRight:
+            return Rect(x + w - iw, y + h - ih, iw, ih);
     }
     return b;
 }

@@ -9,7 +9,7 @@ namespace ui {
 
 // Shows an image (an empty image shows nothing), placed by the content mode.
 class ImageView : public View {
-public:
+  public:
     ImageView();
     explicit ImageView(const Rect& frame);
     // Sized to the image.
@@ -25,7 +25,9 @@ public:
     const graphics::Image& currentImage() const;
 
     const std::vector<graphics::Image>& animationImages() const { return animationImages_; }
-    void setAnimationImages(std::vector<graphics::Image> images) { animationImages_ = std::move(images); }
+    void setAnimationImages(std::vector<graphics::Image> images) {
+        animationImages_ = std::move(images);
+    }
     double animationDuration() const { return animationDuration_; }
     void setAnimationDuration(double seconds) { animationDuration_ = seconds; }
     long animationRepeatCount() const { return animationRepeatCount_; }
@@ -38,7 +40,7 @@ public:
     Rect imageRect() const;
     Size sizeThatFits(Size size) override;
 
-private:
+  private:
     graphics::Image image_;
     graphics::Image highlightedImage_;
     bool highlighted_ = false;

@@ -22,9 +22,13 @@ Rect frameFor(double height, bool up) {
 
 }  // namespace
 
-Keyboard& Keyboard::shared() { return foundation::Shared<Keyboard>::instance(); }
+Keyboard& Keyboard::shared() {
+    return foundation::Shared<Keyboard>::instance();
+}
 
-Rect Keyboard::frame() const { return frameFor(height_, visible_); }
+Rect Keyboard::frame() const {
+    return frameFor(height_, visible_);
+}
 
 std::shared_ptr<TextInput> Keyboard::textInput() const {
     return std::dynamic_pointer_cast<TextInput>(firstResponder_.lock());
@@ -40,7 +44,8 @@ bool Keyboard::deleteBackward() {
     return input && input->deleteBackward();
 }
 
-bool Keyboard::setMarkedText(const std::string& text, std::size_t selectedLocation, std::size_t selectedLength) {
+bool Keyboard::setMarkedText(const std::string& text, std::size_t selectedLocation,
+                             std::size_t selectedLength) {
     auto input = textInput();
     return input && input->setMarkedText(text, {selectedLocation, selectedLength});
 }
@@ -61,7 +66,8 @@ bool Keyboard::takeFirstResponder(const std::shared_ptr<Responder>& responder, d
         switching_ = true;
         const bool resigned = current->resignFirstResponder();
         switching_ = false;
-        if (!resigned) return false;
+        if (!resigned)
+            return false;
     }
     firstResponder_ = responder;
     if (!visible_) {
@@ -77,9 +83,11 @@ bool Keyboard::takeFirstResponder(const std::shared_ptr<Responder>& responder, d
 
 void Keyboard::releaseFirstResponder(const Responder* responder) {
     auto current = firstResponder_.lock();
-    if (current.get() != responder && current) return;
+    if (current.get() != responder && current)
+        return;
     firstResponder_.reset();
-    if (!switching_ && visible_) hide();
+    if (!switching_ && visible_)
+        hide();
 }
 
 void Keyboard::show(double height) {

@@ -19,7 +19,7 @@ class TextInput;
 // insertText/deleteBackward/setMarkedText/unmarkText/pressReturn, which reach the first
 // responder exactly as the keys would.
 class Keyboard {
-public:
+  public:
     static constexpr double kHeight = 216.0;
     static constexpr double kAnimationDuration = 0.25;
     static constexpr long kAnimationCurve = 7;  // the keyboard's own curve
@@ -39,7 +39,8 @@ public:
     // Typing into the first responder; false when nothing takes the input.
     bool insertText(const std::string& text);
     bool deleteBackward();
-    bool setMarkedText(const std::string& text, std::size_t selectedLocation, std::size_t selectedLength);
+    bool setMarkedText(const std::string& text, std::size_t selectedLocation,
+                       std::size_t selectedLength);
     bool unmarkText();
     bool pressReturn();
 
@@ -48,7 +49,7 @@ public:
     bool takeFirstResponder(const std::shared_ptr<Responder>& responder, double height);
     void releaseFirstResponder(const Responder* responder);
 
-private:
+  private:
     friend class foundation::Shared<Keyboard>;
     Keyboard() = default;
     void show(double height);

@@ -11,8 +11,8 @@ namespace {
 
 // All text measuring of the UI layer goes through here.
 Size measureText(const Label& label, const std::optional<std::string>& text,
-                 const std::optional<graphics::AttributedString>& attributed, const graphics::Font& font,
-                 Size constraint, long lines, LineBreakMode mode) {
+                 const std::optional<graphics::AttributedString>& attributed,
+                 const graphics::Font& font, Size constraint, long lines, LineBreakMode mode) {
     graphics::Size box{constraint.width, constraint.height};
     graphics::TextLayout::Metrics m;
     if (attributed && !attributed->empty()) {
@@ -28,20 +28,29 @@ Size measureText(const Label& label, const std::optional<std::string>& text,
 
 }  // namespace
 
-Label::Label() { setUserInteractionEnabled(false); setOpaque(false); }
+Label::Label() {
+    setUserInteractionEnabled(false);
+    setOpaque(false);
+}
 
-Label::Label(const Rect& frame) : View(frame) { setUserInteractionEnabled(false); setOpaque(false); }
+Label::Label(const Rect& frame) : View(frame) {
+    setUserInteractionEnabled(false);
+    setOpaque(false);
+}
 
 void Label::setText(const std::optional<std::string>& text) {
     text_ = text;
-    if (text) attributedText_.reset();
+    if (text)
+        attributedText_.reset();
     setNeedsDisplay();
 }
 
 void Label::setAttributedText(const std::optional<graphics::AttributedString>& text) {
     attributedText_ = text;
-    if (text) text_ = text->string();
-    else text_.reset();
+    if (text)
+        text_ = text->string();
+    else
+        text_.reset();
     setNeedsDisplay();
 }
 
@@ -90,33 +99,42 @@ void Label::setMinimumFontSize(double size) {
 
 double Label::fittingFontSize() const {
     double size = font_.pointSize();
-    if (!adjustsFontSizeToFitWidth_ || numberOfLines_ != 1 || !text_ || text_->empty()) return size;
+    if (!adjustsFontSizeToFitWidth_ || numberOfLines_ != 1 || !text_ || text_->empty())
+        return size;
     double width = bounds().size.width;
     double minimum = minimumScaleFactor_ > 0 ? size * minimumScaleFactor_ : size;
     auto fits = [&](double s) {
-        return graphics::TextLayout::measure(*text_, font_.withSize(s), {graphics::TextLayout::unlimited,
-                                                                       graphics::TextLayout::unlimited})
+        return graphics::TextLayout::measure(
+                   *text_, font_.withSize(s),
+                   {graphics::TextLayout::unlimited, graphics::TextLayout::unlimited})
                    .size.width <= width;
     };
-    if (fits(size)) return size;
+    if (fits(size))
+        return size;
     // Half-point steps down to the minimum.
     for (double s = size - 0.5; s > minimum; s -= 0.5) {
-        if (fits(s)) return s;
+        if (fits(s))
+            return s;
     }
     return minimum;
 }
 
 Rect Label::textRectForBounds(const Rect& bounds, long limitedToNumberOfLines) const {
-    Size s = measureText(*this, text_, attributedText_, font_, bounds.size, limitedToNumberOfLines, lineBreakMode_);
-    return Rect(bounds.origin, Size{std::min(s.width, bounds.size.width), std::min(s.height, bounds.size.height)});
+    Size s = measureText(*this, text_, attributedText_, font_, bounds.size, limitedToNumberOfLines,
+                         lineBreakMode_);
+    return Rect(bounds.origin,
+                Size{std::min(s.width, bounds.size.width), std::min(s.height, bounds.size.height)});
 }
 
 Size Label::sizeThatFits(Size size) {
-    double width = numberOfLines_ == 1 ? graphics::TextLayout::unlimited
-                                       : (size.width > 0 ? size.width : graphics::TextLayout::unlimited);
-    if (numberOfLines_ != 1 && preferredMaxLayoutWidth_ > 0) width = preferredMaxLayoutWidth_;
-    return measureText(*this, text_, attributedText_, font_, Size{width, graphics::TextLayout::unlimited},
-                       numberOfLines_, lineBreakMode_);
+    double width = numberOfLines_ == 1
+                       ? graphics::TextLayout::unlimited
+                       : (size.width > 0 ? size.width : graphics::TextLayout::unlimited);
+    if (numberOfLines_ != 1 && preferredMaxLayoutWidth_ > 0)
+        width = preferredMaxLayoutWidth_;
+    return measureText(*this, text_, attributedText_, font_,
+                       Size{width, graphics::TextLayout::unlimited}, numberOfLines_,
+                       lineBreakMode_);
 }
 
 }  // namespace ui

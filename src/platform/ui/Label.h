@@ -19,21 +19,27 @@ enum class BaselineAdjustment { AlignBaselines, AlignCenters, None };
 // Read-only text. Measuring (sizeThatFits) goes through the graphics text layout, so
 // sizes are the same on every machine.
 class Label : public View {
-public:
+  public:
     Label();
     explicit Label(const Rect& frame);
 
     const std::optional<std::string>& text() const { return text_; }
     void setText(const std::optional<std::string>& text);
-    const std::optional<graphics::AttributedString>& attributedText() const { return attributedText_; }
+    const std::optional<graphics::AttributedString>& attributedText() const {
+        return attributedText_;
+    }
     void setAttributedText(const std::optional<graphics::AttributedString>& text);
 
     const graphics::Font& font() const { return font_; }
     void setFont(const graphics::Font& font);
     const graphics::Color& textColor() const { return textColor_; }
     void setTextColor(const graphics::Color& color);
-    const std::optional<graphics::Color>& highlightedTextColor() const { return highlightedTextColor_; }
-    void setHighlightedTextColor(const std::optional<graphics::Color>& color) { highlightedTextColor_ = color; }
+    const std::optional<graphics::Color>& highlightedTextColor() const {
+        return highlightedTextColor_;
+    }
+    void setHighlightedTextColor(const std::optional<graphics::Color>& color) {
+        highlightedTextColor_ = color;
+    }
     const std::optional<graphics::Color>& shadowColor() const { return shadowColor_; }
     void setShadowColor(const std::optional<graphics::Color>& color);
     Size shadowOffset() const { return shadowOffset_; }
@@ -45,9 +51,15 @@ public:
     LineBreakMode lineBreakMode() const { return lineBreakMode_; }
     void setLineBreakMode(LineBreakMode mode);
     bool adjustsFontSizeToFitWidth() const { return adjustsFontSizeToFitWidth_; }
-    void setAdjustsFontSizeToFitWidth(bool on) { adjustsFontSizeToFitWidth_ = on; setNeedsDisplay(); }
+    void setAdjustsFontSizeToFitWidth(bool on) {
+        adjustsFontSizeToFitWidth_ = on;
+        setNeedsDisplay();
+    }
     double minimumScaleFactor() const { return minimumScaleFactor_; }
-    void setMinimumScaleFactor(double factor) { minimumScaleFactor_ = factor; setNeedsDisplay(); }
+    void setMinimumScaleFactor(double factor) {
+        minimumScaleFactor_ = factor;
+        setNeedsDisplay();
+    }
     // The older form: the smallest font size the text may shrink to.
     double minimumFontSize() const { return minimumScaleFactor_ * font_.pointSize(); }
     void setMinimumFontSize(double size);
@@ -55,9 +67,15 @@ public:
     void setBaselineAdjustment(BaselineAdjustment b) { baselineAdjustment_ = b; }
     bool isEnabled() const { return enabled_; }
     bool enabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; setNeedsDisplay(); }
+    void setEnabled(bool enabled) {
+        enabled_ = enabled;
+        setNeedsDisplay();
+    }
     bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool highlighted) { highlighted_ = highlighted; setNeedsDisplay(); }
+    void setHighlighted(bool highlighted) {
+        highlighted_ = highlighted;
+        setNeedsDisplay();
+    }
     double preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
     void setPreferredMaxLayoutWidth(double w) { preferredMaxLayoutWidth_ = w; }
 
@@ -69,7 +87,7 @@ public:
 
     Size sizeThatFits(Size size) override;
 
-private:
+  private:
     std::optional<std::string> text_;
     std::optional<graphics::AttributedString> attributedText_;
     graphics::Font font_ = graphics::Font::systemFont(17);

@@ -64,7 +64,7 @@ struct Transition {
 // The drawing state of a view that is not a view property, and the animations running
 // on it. Tests and the renderer read the animations from here.
 class Layer {
-public:
+  public:
     using Entry = std::variant<BasicAnimation, Transition>;
 
     explicit Layer(View* owner = nullptr) : owner_(owner) {}
@@ -112,7 +112,7 @@ public:
     // Every running entry, in the order added.
     const std::vector<std::pair<std::string, Entry>>& animations() const { return entries_; }
 
-private:
+  private:
     void add(const std::string& key, Entry entry, double begin, double total, bool remove);
     void finish(std::uint64_t serial);
     void stopEntry(std::pair<std::string, Entry>& entry, bool finished);

@@ -17,8 +17,8 @@ using Link = graphics::AttributedString::Link;
 // Web addresses in running text: a scheme or "www." and everything up to a blank,
 // without the punctuation that ends a sentence.
 const foundation::Regex& webLinkPattern() {
-    static const foundation::Regex pattern =
-        *foundation::Regex::make(R"((?:https?://|www\.)[^\s<>"\u3000-\u303F\uFF01-\uFF0F]+)", {true, false, false});
+    static const foundation::Regex pattern = *foundation::Regex::make(
+        R"((?:https?://|www\.)[^\s<>"\u3000-\u303F\uFF01-\uFF0F]+)", {true, false, false});
     return pattern;
 }
 
@@ -29,14 +29,16 @@ std::vector<Link> detectWebLinks(const std::string& text) {
         foundation::Range r = match.range();
         while (r.length > 0) {
             const char16_t last = units[r.end() - 1];
-            if (last != u'.' && last != u',' && last != u';' && last != u':' && last != u'!' && last != u'?' &&
-                last != u')' && last != u'\'')
+            if (last != u'.' && last != u',' && last != u';' && last != u':' && last != u'!' &&
+                last != u'?' && last != u')' && last != u'\'')
                 break;
             --r.length;
         }
-        if (r.length == 0) continue;
+        if (r.length == 0)
+            continue;
         std::string url = foundation::utf16::substring(text, r);
-        if (url.rfind("www.", 0) == 0 || url.rfind("WWW.", 0) == 0) url = "http://" + url;
+        if (url.rfind("www.", 0) == 0 || url.rfind("WWW.", 0) == 0)
+            url = "http://" + url;
         found.push_back({{r.location, r.length}, url});
     }
     return found;
@@ -44,8 +46,12 @@ std::vector<Link> detectWebLinks(const std::string& text) {
 
 }  // namespace
 
-LinkLabel::LinkLabel() { setUserInteractionEnabled(true); }
-LinkLabel::LinkLabel(const Rect& frame) : Label(frame) { setUserInteractionEnabled(true); }
+LinkLabel::LinkLabel() {
+    setUserInteractionEnabled(true);
+}
+LinkLabel::LinkLabel(const Rect& frame) : Label(frame) {
+    setUserInteractionEnabled(true);
+}
 
 void LinkLabel::setText(const std::optional<std::string>& text) {
     added_.clear();
@@ -59,7 +65,8 @@ void LinkLabel::setAttributedText(const std::optional<graphics::AttributedString
 
 void LinkLabel::addLinkToURL(const std::string& url, graphics::TextRange withRange) {
     const std::size_t n = displayedText().length();
-    if (withRange.location >= n || withRange.length == 0) return;
+    if (withRange.location >= n || withRange.length == 0)
+        return;
     withRange.length = std::min(withRange.length, n - withRange.location);
     added_.push_back({withRange, url});
     setNeedsDisplay();
@@ -80,11 +87,13 @@ std::vector<Link> LinkLabel::links() const {
             const bool overlaps = std::any_of(all.begin(), all.end(), [&](const Link& l) {
                 return found.range.location < l.range.end() && l.range.location < found.range.end();
             });
-            if (!overlaps) all.push_back(found);
+            if (!overlaps)
+                all.push_back(found);
         }
     }
-    std::stable_sort(all.begin(), all.end(),
-                     [](const Link& a, const Link& b) { return a.range.location < b.range.location; });
+    std::stable_sort(all.begin(), all.end(), [](const Link& a, const Link& b) {
+        return a.range.location < b.range.location;
+    });
     return all;
 }
 
@@ -102,7 +111,8 @@ graphics::AttributedString LinkLabel::displayedText() const {
     auto self = const_cast<LinkLabel*>(this);
     auto d = delegate();
     for (const auto& link : links()) {
-        std::optional<graphics::Color> color = d ? d->linkLabelColorForLink(*self, link.url) : std::nullopt;
+        std::optional<graphics::Color> color =
+            d ? d->linkLabelColorForLink(*self, link.url) : std::nullopt;
         shown.setColor(color.value_or(linkColor_), link.range);
         shown.setUnderline(linkUnderline_, link.range);
         shown.setLink(link.url, link.range);
@@ -112,36 +122,45 @@ graphics::AttributedString LinkLabel::displayedText() const {
 
 std::optional<std::string> LinkLabel::linkAtPoint(Point point) const {
     const graphics::AttributedString shown = displayedText();
-    if (shown.empty()) return std::nullopt;
+    if (shown.empty())
+        return std::nullopt;
     const double width = bounds().width();
     const int lines = static_cast<int>(numberOfLines());
     // The text sits centred in the label's height, as it is drawn.
-    const auto metrics = graphics::TextLayout::measure(shown, {width, graphics::TextLayout::unlimited}, lines);
+    const auto metrics =
+        graphics::TextLayout::measure(shown, {width, graphics::TextLayout::unlimited}, lines);
     const double top = std::max(0.0, (bounds().height() - metrics.size.height) / 2);
-    const auto index = graphics::TextLayout::indexAtPoint(shown, width, {point.x, point.y - top}, lines);
-    if (!index) return std::nullopt;
+    const auto index =
+        graphics::TextLayout::indexAtPoint(shown, width, {point.x, point.y - top}, lines);
+    if (!index)
+        return std::nullopt;
     for (const auto& link : links()) {
-        if (*index >= link.range.location && *index < link.range.end()) return link.url;
+        if (*index >= link.range.location && *index < link.range.end())
+            return link.url;
     }
     return std::nullopt;
 }
 
 bool LinkLabel::tapAtPoint(Point point) {
     const auto url = linkAtPoint(point);
-    if (!url) return false;
+    if (!url)
+        return false;
     auto d = delegate();
-    if (!d || d->linkLabelShouldFollowLink(*this, *url)) Application::sharedApplication().openURL(*url);
+    if (!d || d->linkLabelShouldFollowLink(*this, *url))
+        Application::sharedApplication().openURL(*url);
     return true;
 }
 
 Size LinkLabel::sizeThatFits(Size size) {
     const double width = size.width > 0 ? size.width : graphics::TextLayout::unlimited;
-    const auto metrics = graphics::TextLayout::measure(displayedText(), {width, graphics::TextLayout::unlimited},
-                                                       static_cast<int>(numberOfLines()));
+    const auto metrics =
+        graphics::TextLayout::measure(displayedText(), {width, graphics::TextLayout::unlimited},
+                                      static_cast<int>(numberOfLines()));
     return {std::ceil(metrics.size.width), std::ceil(metrics.size.height)};
 }
 
-double LinkLabel::heightForText(const std::string& text, double fontSize, LineBreakMode lineBreakMode, double width) {
+double LinkLabel::heightForText(const std::string& text, double fontSize,
+                                LineBreakMode lineBreakMode, double width) {
     LinkLabel label(Rect(0, 0, width, 0));
     label.setFont(graphics::Font::systemFont(fontSize));
     label.setLineBreakMode(lineBreakMode);
@@ -152,15 +171,18 @@ double LinkLabel::heightForText(const std::string& text, double fontSize, LineBr
 
 void LinkLabel::touchesBegan(const TouchSet& touches, const Event* event) {
     pressedLink_.reset();
-    if (!touches.empty()) pressedLink_ = linkAtPoint(touches.front()->locationInView(this));
-    if (!pressedLink_) Label::touchesBegan(touches, event);
+    if (!touches.empty())
+        pressedLink_ = linkAtPoint(touches.front()->locationInView(this));
+    if (!pressedLink_)
+        Label::touchesBegan(touches, event);
 }
 
 void LinkLabel::touchesEnded(const TouchSet& touches, const Event* event) {
     if (pressedLink_ && !touches.empty()) {
         const Point at = touches.front()->locationInView(this);
         // Only a touch that ends on the link it began on opens it.
-        if (linkAtPoint(at) == pressedLink_) tapAtPoint(at);
+        if (linkAtPoint(at) == pressedLink_)
+            tapAtPoint(at);
         pressedLink_.reset();
         return;
     }

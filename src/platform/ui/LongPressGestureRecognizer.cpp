@@ -9,28 +9,35 @@ namespace ui {
 
 using S = GestureRecognizerState;
 
-LongPressGestureRecognizer::~LongPressGestureRecognizer() { cancelTimer(); }
+LongPressGestureRecognizer::~LongPressGestureRecognizer() {
+    cancelTimer();
+}
 
 void LongPressGestureRecognizer::cancelTimer() {
-    if (timer_) foundation::RunLoop::main().cancel(timer_);
+    if (timer_)
+        foundation::RunLoop::main().cancel(timer_);
     timer_ = 0;
 }
 
 void LongPressGestureRecognizer::touchesBegan(const TouchSet& touches, const Event*) {
     if (numberOfTouches() > touchesRequired_) {
-        if (state() == S::Possible) setState(S::Failed);
+        if (state() == S::Possible)
+            setState(S::Failed);
         return;
     }
-    if (numberOfTouches() < touchesRequired_) return;
+    if (numberOfTouches() < touchesRequired_)
+        return;
     start_ = locationInView(static_cast<const View*>(nullptr));
     cancelTimer();
     std::weak_ptr<GestureRecognizer> weak = self<GestureRecognizer>();
     double when = foundation::Clock::current().now() + minimumPressDuration_;
     timer_ = foundation::RunLoop::main().schedule(when, [this, weak] {
         auto keep = weak.lock();
-        if (!keep) return;
+        if (!keep)
+            return;
         timer_ = 0;
-        if (state() == S::Possible && numberOfTouches() == touchesRequired_) setState(S::Began);
+        if (state() == S::Possible && numberOfTouches() == touchesRequired_)
+            setState(S::Began);
     });
 }
 
@@ -48,10 +55,14 @@ void LongPressGestureRecognizer::touchesMoved(const TouchSet&, const Event*) {
 
 void LongPressGestureRecognizer::touchesEnded(const TouchSet&, const Event*) {
     cancelTimer();
-    if (state() == S::Began || state() == S::Changed) setState(S::Ended);
-    else if (state() == S::Possible) setState(S::Failed);
+    if (state() == S::Began || state() == S::Changed)
+        setState(S::Ended);
+    else if (state() == S::Possible)
+        setState(S::Failed);
 }
 
-void LongPressGestureRecognizer::reset() { cancelTimer(); }
+void LongPressGestureRecognizer::reset() {
+    cancelTimer();
+}
 
 }  // namespace ui

@@ -9,7 +9,7 @@ namespace ui {
 // Begins once the fingers have stayed down for the minimum duration without moving
 // further than the allowable movement; then reports every move until they lift.
 class LongPressGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     ~LongPressGestureRecognizer() override;
 
     double minimumPressDuration() const { return minimumPressDuration_; }
@@ -24,7 +24,7 @@ public:
     void touchesEnded(const TouchSet& touches, const Event* event) override;
     void reset() override;
 
-private:
+  private:
     void cancelTimer();
     double minimumPressDuration_ = 0.5;
     double allowableMovement_ = 10;

@@ -21,10 +21,11 @@ class TextView;
 enum class MailComposeResult { Cancelled = 0, Saved = 1, Sent = 2, Failed = 3 };
 
 class MailComposeViewControllerDelegate {
-public:
+  public:
     virtual ~MailComposeViewControllerDelegate() = default;
     // The sheet stays up: the delegate dismisses it.
-    virtual void mailComposeController(MailComposeViewController& controller, MailComposeResult didFinishWithResult,
+    virtual void mailComposeController(MailComposeViewController& controller,
+                                       MailComposeResult didFinishWithResult,
                                        const std::optional<foundation::Error>& error) {}
 };
 
@@ -32,13 +33,17 @@ public:
 // file; the recipients, subject and body are what the sheet's fields hold then, so the
 // user's edits count.
 class MailComposeViewController : public SheetViewController {
-public:
+  public:
     MailComposeViewController();
 
     static bool canSendMail();
 
-    std::shared_ptr<MailComposeViewControllerDelegate> mailComposeDelegate() const { return delegate_.lock(); }
-    void setMailComposeDelegate(const std::shared_ptr<MailComposeViewControllerDelegate>& d) { delegate_ = d; }
+    std::shared_ptr<MailComposeViewControllerDelegate> mailComposeDelegate() const {
+        return delegate_.lock();
+    }
+    void setMailComposeDelegate(const std::shared_ptr<MailComposeViewControllerDelegate>& d) {
+        delegate_ = d;
+    }
 
     void setToRecipients(const std::vector<std::string>& recipients);
     void setSubject(const std::string& subject);
@@ -59,11 +64,11 @@ public:
 
     void viewDidLoad() override;
 
-protected:
+  protected:
     void cancelPressed() override { pressCancel(); }
     void actionPressed() override { pressSend(); }
 
-private:
+  private:
     void finish(MailComposeResult result, const std::optional<foundation::Error>& error);
 
     std::weak_ptr<MailComposeViewControllerDelegate> delegate_;

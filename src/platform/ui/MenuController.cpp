@@ -2,6 +2,8 @@
 
 namespace ui {
 
-MenuController& MenuController::sharedMenuController() { return foundation::Shared<MenuController>::instance(); }
+MenuController& MenuController::sharedMenuController() {
+    return foundation::Shared<MenuController>::instance();
+}
 
 }  // namespace ui

@@ -5,9 +5,12 @@
 
 namespace ui {
 
-MessageComposeViewController::MessageComposeViewController() : SheetViewController("New Message", "Cancel", "Send") {}
+MessageComposeViewController::MessageComposeViewController()
+    : SheetViewController("New Message", "Cancel", "Send") {}
 
-bool MessageComposeViewController::canSendText() { return kits::Outbox::canSendText(); }
+bool MessageComposeViewController::canSendText() {
+    return kits::Outbox::canSendText();
+}
 
 std::vector<std::string> MessageComposeViewController::recipients() const {
     return toField_ ? splitRecipients(toField_->text()) : message_.recipients;
@@ -15,14 +18,18 @@ std::vector<std::string> MessageComposeViewController::recipients() const {
 
 void MessageComposeViewController::setRecipients(const std::vector<std::string>& recipients) {
     message_.recipients = recipients;
-    if (toField_) toField_->setText(joinRecipients(recipients));
+    if (toField_)
+        toField_->setText(joinRecipients(recipients));
 }
 
-std::string MessageComposeViewController::body() const { return bodyView_ ? bodyView_->text() : message_.body; }
+std::string MessageComposeViewController::body() const {
+    return bodyView_ ? bodyView_->text() : message_.body;
+}
 
 void MessageComposeViewController::setBody(const std::string& body) {
     message_.body = body;
-    if (bodyView_) bodyView_->setText(body);
+    if (bodyView_)
+        bodyView_->setText(body);
 }
 
 void MessageComposeViewController::viewDidLoad() {
@@ -32,7 +39,8 @@ void MessageComposeViewController::viewDidLoad() {
     toField_->setPlaceholder("To:");
     toField_->setKeyboardType(KeyboardType::PhonePad);
     toField_->setText(joinRecipients(message_.recipients));
-    bodyView_ = std::make_shared<TextView>(Rect(8, 40, width - 16, contentView()->bounds().height() - 40));
+    bodyView_ =
+        std::make_shared<TextView>(Rect(8, 40, width - 16, contentView()->bounds().height() - 40));
     bodyView_->setText(message_.body);
     contentView()->addSubview(toField_);
     contentView()->addSubview(bodyView_);
@@ -50,11 +58,15 @@ void MessageComposeViewController::pressSend() {
     }
 }
 
-void MessageComposeViewController::pressCancel() { finish(MessageComposeResult::Cancelled); }
+void MessageComposeViewController::pressCancel() {
+    finish(MessageComposeResult::Cancelled);
+}
 
 void MessageComposeViewController::finish(MessageComposeResult result) {
-    if (isViewLoaded()) view()->endEditing(true);
-    if (auto d = messageComposeDelegate()) d->messageComposeViewController(*this, result);
+    if (isViewLoaded())
+        view()->endEditing(true);
+    if (auto d = messageComposeDelegate())
+        d->messageComposeViewController(*this, result);
 }
 
 }  // namespace ui

@@ -19,7 +19,7 @@ class TextView;
 enum class MessageComposeResult { Cancelled = 0, Sent = 1, Failed = 2 };
 
 class MessageComposeViewControllerDelegate {
-public:
+  public:
     virtual ~MessageComposeViewControllerDelegate() = default;
     // The sheet stays up: the delegate dismisses it.
     virtual void messageComposeViewController(MessageComposeViewController& controller,
@@ -29,13 +29,17 @@ public:
 // The text-message sheet. Sending writes the message to the outbox (kits::Outbox) as a
 // JSON file.
 class MessageComposeViewController : public SheetViewController {
-public:
+  public:
     MessageComposeViewController();
 
     static bool canSendText();
 
-    std::shared_ptr<MessageComposeViewControllerDelegate> messageComposeDelegate() const { return delegate_.lock(); }
-    void setMessageComposeDelegate(const std::shared_ptr<MessageComposeViewControllerDelegate>& d) { delegate_ = d; }
+    std::shared_ptr<MessageComposeViewControllerDelegate> messageComposeDelegate() const {
+        return delegate_.lock();
+    }
+    void setMessageComposeDelegate(const std::shared_ptr<MessageComposeViewControllerDelegate>& d) {
+        delegate_ = d;
+    }
 
     std::vector<std::string> recipients() const;
     void setRecipients(const std::vector<std::string>& recipients);
@@ -50,11 +54,11 @@ public:
 
     void viewDidLoad() override;
 
-protected:
+  protected:
     void cancelPressed() override { pressCancel(); }
     void actionPressed() override { pressSend(); }
 
-private:
+  private:
     void finish(MessageComposeResult result);
 
     std::weak_ptr<MessageComposeViewControllerDelegate> delegate_;

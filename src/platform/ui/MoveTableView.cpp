@@ -2,7 +2,9 @@
 
 namespace ui {
 
-MoveTableView::MoveTableView(TableViewStyle style) : TableView(style) { setAllowsLongPressReordering(true); }
+MoveTableView::MoveTableView(TableViewStyle style) : TableView(style) {
+    setAllowsLongPressReordering(true);
+}
 
 MoveTableView::MoveTableView(const Rect& frame, TableViewStyle style) : TableView(frame, style) {
     setAllowsLongPressReordering(true);
@@ -21,13 +23,17 @@ bool MoveTableView::canMoveRowAtIndexPath(const IndexPath& indexPath) {
     return source && source->moveTableViewCanMoveRowAtIndexPath(*this, indexPath);
 }
 
-IndexPath MoveTableView::targetIndexPathForMove(const IndexPath& fromIndexPath, const IndexPath& proposed) {
+IndexPath MoveTableView::targetIndexPathForMove(const IndexPath& fromIndexPath,
+                                                const IndexPath& proposed) {
     auto del = moveDelegate();
-    return del ? del->moveTableViewTargetIndexPathForMoveFromRowAtIndexPath(*this, fromIndexPath, proposed) : proposed;
+    return del ? del->moveTableViewTargetIndexPathForMoveFromRowAtIndexPath(*this, fromIndexPath,
+                                                                            proposed)
+               : proposed;
 }
 
 void MoveTableView::commitMove(const IndexPath& fromIndexPath, const IndexPath& toIndexPath) {
-    if (auto source = moveDataSource()) source->moveTableViewMoveRowFromIndexPath(*this, fromIndexPath, toIndexPath);
+    if (auto source = moveDataSource())
+        source->moveTableViewMoveRowFromIndexPath(*this, fromIndexPath, toIndexPath);
 }
 
 }  // namespace ui

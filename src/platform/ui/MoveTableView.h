@@ -11,20 +11,22 @@ class MoveTableView;
 
 // The rows a moving-row table may move, and the move itself once a row is dropped.
 class MoveTableViewDataSource : public TableViewDataSource {
-public:
-    virtual bool moveTableViewCanMoveRowAtIndexPath(MoveTableView& tableView, const IndexPath& indexPath) {
+  public:
+    virtual bool moveTableViewCanMoveRowAtIndexPath(MoveTableView& tableView,
+                                                    const IndexPath& indexPath) {
         return true;
     }
-    virtual void moveTableViewMoveRowFromIndexPath(MoveTableView& tableView, const IndexPath& fromIndexPath,
+    virtual void moveTableViewMoveRowFromIndexPath(MoveTableView& tableView,
+                                                   const IndexPath& fromIndexPath,
                                                    const IndexPath& toIndexPath) = 0;
 };
 
 class MoveTableViewDelegate : public TableViewDelegate {
-public:
+  public:
     // Where a row dragged over `toProposedIndexPath` goes: the proposal by default.
-    virtual IndexPath moveTableViewTargetIndexPathForMoveFromRowAtIndexPath(MoveTableView& tableView,
-                                                                           const IndexPath& fromIndexPath,
-                                                                           const IndexPath& toProposedIndexPath) {
+    virtual IndexPath moveTableViewTargetIndexPathForMoveFromRowAtIndexPath(
+        MoveTableView& tableView, const IndexPath& fromIndexPath,
+        const IndexPath& toProposedIndexPath) {
         return toProposedIndexPath;
     }
 };
@@ -34,7 +36,7 @@ public:
 // and makes it the placeholder (MoveTableViewCell::prepareForMove). The rows in between
 // make way; the data source hears of the move once, when the row is dropped.
 class MoveTableView : public TableView {
-public:
+  public:
     explicit MoveTableView(TableViewStyle style = TableViewStyle::Plain);
     MoveTableView(const Rect& frame, TableViewStyle style);
 
@@ -42,9 +44,10 @@ public:
     std::shared_ptr<MoveTableViewDelegate> moveDelegate() const;
     std::optional<IndexPath> movingIndexPath() const { return placeholderIndexPath(); }
 
-protected:
+  protected:
     bool canMoveRowAtIndexPath(const IndexPath& indexPath) override;
-    IndexPath targetIndexPathForMove(const IndexPath& fromIndexPath, const IndexPath& proposed) override;
+    IndexPath targetIndexPathForMove(const IndexPath& fromIndexPath,
+                                     const IndexPath& proposed) override;
     void commitMove(const IndexPath& fromIndexPath, const IndexPath& toIndexPath) override;
     bool showsCellAtPlaceholder() const override { return true; }
 };

@@ -7,7 +7,7 @@ namespace ui {
 // A cell of a moving-row table. The cell at the moving index path stands in for the row
 // being dragged: prepareForMove empties it.
 class MoveTableViewCell : public TableViewCell {
-public:
+  public:
     using TableViewCell::TableViewCell;
 
     // Hides the cell's content and clears its label texts and picture.

@@ -11,15 +11,19 @@ namespace ui {
 namespace {
 
 std::shared_ptr<View> viewForItem(const std::shared_ptr<BarButtonItem>& item) {
-    if (auto custom = item->customView()) return custom;
+    if (auto custom = item->customView())
+        return custom;
     auto button = Button::buttonWithType(ButtonType::System);
-    if (item->title()) button->setTitle(item->title(), ControlStateNormal);
-    if (!item->image().empty()) button->setImage(item->image(), ControlStateNormal);
+    if (item->title())
+        button->setTitle(item->title(), ControlStateNormal);
+    if (!item->image().empty())
+        button->setImage(item->image(), ControlStateNormal);
     button->setEnabled(item->isEnabled());
     std::weak_ptr<BarButtonItem> weak = item;
     button->addEventHandler(
         [weak](Control&) {
-            if (auto i = weak.lock()) i->press();
+            if (auto i = weak.lock())
+                i->press();
         },
         ControlEventTouchUpInside);
     button->sizeToFit();
@@ -38,7 +42,8 @@ NavigationBar::NavigationBar() : View(Rect(0, 0, 320, kHeight)) {}
 NavigationBar::NavigationBar(const Rect& frame) : View(frame) {}
 
 NavigationBar::~NavigationBar() {
-    for (auto& item : items_) item->setOnChange(nullptr);
+    for (auto& item : items_)
+        item->setOnChange(nullptr);
 }
 
 std::shared_ptr<NavigationItem> NavigationBar::backItem() const {
@@ -46,7 +51,8 @@ std::shared_ptr<NavigationItem> NavigationBar::backItem() const {
 }
 
 void NavigationBar::setItems(const std::vector<std::shared_ptr<NavigationItem>>& items, bool) {
-    for (auto& item : items_) item->setOnChange(nullptr);
+    for (auto& item : items_)
+        item->setOnChange(nullptr);
     items_ = items;
     if (auto top = topItem()) {
         NavigationBar* bar = this;
@@ -56,17 +62,22 @@ void NavigationBar::setItems(const std::vector<std::shared_ptr<NavigationItem>>&
 }
 
 void NavigationBar::reloadItems() {
-    for (auto& v : leftShown_) v->removeFromSuperview();
-    for (auto& v : rightShown_) v->removeFromSuperview();
-    if (titleShown_) titleShown_->removeFromSuperview();
-    if (backButton_) backButton_->removeFromSuperview();
+    for (auto& v : leftShown_)
+        v->removeFromSuperview();
+    for (auto& v : rightShown_)
+        v->removeFromSuperview();
+    if (titleShown_)
+        titleShown_->removeFromSuperview();
+    if (backButton_)
+        backButton_->removeFromSuperview();
     leftShown_.clear();
     rightShown_.clear();
     titleShown_.reset();
     titleLabel_.reset();
     backButton_.reset();
     auto top = topItem();
-    if (!top) return;
+    if (!top)
+        return;
     if (top->titleView()) {
         titleShown_ = top->titleView();
     } else if (top->title()) {
@@ -78,7 +89,8 @@ void NavigationBar::reloadItems() {
         titleLabel_->sizeToFit();
         titleShown_ = titleLabel_;
     }
-    if (titleShown_) addSubview(titleShown_);
+    if (titleShown_)
+        addSubview(titleShown_);
     for (auto& item : top->leftBarButtonItems()) {
         auto v = viewForItem(item);
         leftShown_.push_back(v);
@@ -87,14 +99,17 @@ void NavigationBar::reloadItems() {
     if (top->leftBarButtonItems().empty() && !top->hidesBackButton() && items_.size() > 1) {
         auto below = backItem();
         std::optional<std::string> title = "Back";
-        if (below->backBarButtonItem() && below->backBarButtonItem()->title()) title = below->backBarButtonItem()->title();
-        else if (below->title()) title = below->title();
+        if (below->backBarButtonItem() && below->backBarButtonItem()->title())
+            title = below->backBarButtonItem()->title();
+        else if (below->title())
+            title = below->title();
         auto button = Button::buttonWithType(ButtonType::System);
         button->setTitle(title, ControlStateNormal);
         NavigationBar* bar = this;
         button->addEventHandler(
             [bar](Control&) {
-                if (bar->onBack_) bar->onBack_();
+                if (bar->onBack_)
+                    bar->onBack_();
             },
             ControlEventTouchUpInside);
         button->sizeToFit();
@@ -110,11 +125,16 @@ void NavigationBar::reloadItems() {
 }
 
 void NavigationBar::applyTitleAttributes() {
-    if (!titleLabel_) return;
-    if (titleTextAttributes_.font) titleLabel_->setFont(*titleTextAttributes_.font);
-    if (titleTextAttributes_.color) titleLabel_->setTextColor(*titleTextAttributes_.color);
-    if (titleTextAttributes_.shadowColor) titleLabel_->setShadowColor(titleTextAttributes_.shadowColor);
-    if (titleTextAttributes_.shadowOffset) titleLabel_->setShadowOffset(*titleTextAttributes_.shadowOffset);
+    if (!titleLabel_)
+        return;
+    if (titleTextAttributes_.font)
+        titleLabel_->setFont(*titleTextAttributes_.font);
+    if (titleTextAttributes_.color)
+        titleLabel_->setTextColor(*titleTextAttributes_.color);
+    if (titleTextAttributes_.shadowColor)
+        titleLabel_->setShadowColor(titleTextAttributes_.shadowColor);
+    if (titleTextAttributes_.shadowOffset)
+        titleLabel_->setShadowOffset(*titleTextAttributes_.shadowOffset);
     titleLabel_->sizeToFit();
 }
 
@@ -180,6 +200,8 @@ void NavigationBar::layoutSubviews() {
     }
 }
 
-Size NavigationBar::sizeThatFits(Size size) { return {size.width > 0 ? size.width : 320, kHeight}; }
+Size NavigationBar::sizeThatFits(Size size) {
+    return {size.width > 0 ? size.width : 320, kHeight};
+}
 
 }  // namespace ui

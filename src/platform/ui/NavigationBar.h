@@ -31,7 +31,7 @@ struct TitleTextAttributes {
 // view) and bar items, and a back button when there is an item below and the top one
 // has no left item.
 class NavigationBar : public View {
-public:
+  public:
     static constexpr double kHeight = 44.0;
 
     NavigationBar();
@@ -40,16 +40,22 @@ public:
 
     const std::vector<std::shared_ptr<NavigationItem>>& items() const { return items_; }
     void setItems(const std::vector<std::shared_ptr<NavigationItem>>& items, bool animated = false);
-    std::shared_ptr<NavigationItem> topItem() const { return items_.empty() ? nullptr : items_.back(); }
+    std::shared_ptr<NavigationItem> topItem() const {
+        return items_.empty() ? nullptr : items_.back();
+    }
     std::shared_ptr<NavigationItem> backItem() const;
     // Called when the back button is pressed.
     void setOnBack(std::function<void()> onBack) { onBack_ = std::move(onBack); }
 
     const TitleTextAttributes& titleTextAttributes() const { return titleTextAttributes_; }
     void setTitleTextAttributes(const TitleTextAttributes& attributes);
-    double titleVerticalPositionAdjustmentForBarMetrics(BarMetrics metrics) const { return titleAdjustment_; }
+    double titleVerticalPositionAdjustmentForBarMetrics(BarMetrics metrics) const {
+        return titleAdjustment_;
+    }
     void setTitleVerticalPositionAdjustment(double adjustment, BarMetrics forBarMetrics);
-    graphics::Image backgroundImageForBarMetrics(BarMetrics metrics) const { return backgroundImage_; }
+    graphics::Image backgroundImageForBarMetrics(BarMetrics metrics) const {
+        return backgroundImage_;
+    }
     void setBackgroundImage(const graphics::Image& image, BarMetrics forBarMetrics);
     const graphics::Image& shadowImage() const { return shadowImage_; }
     void setShadowImage(const graphics::Image& image);
@@ -71,7 +77,7 @@ public:
     void layoutSubviews() override;
     Size sizeThatFits(Size size) override;
 
-private:
+  private:
     void applyTitleAttributes();
 
     std::vector<std::shared_ptr<NavigationItem>> items_;

@@ -13,9 +13,12 @@
 
 namespace ui {
 
-NavigationController::NavigationController() { popGesture_ = std::make_shared<PanGestureRecognizer>(); }
+NavigationController::NavigationController() {
+    popGesture_ = std::make_shared<PanGestureRecognizer>();
+}
 
-NavigationController::NavigationController(const std::shared_ptr<ViewController>& rootViewController)
+NavigationController::NavigationController(
+    const std::shared_ptr<ViewController>& rootViewController)
     : NavigationController() {
     if (rootViewController) {
         adopt(rootViewController);
@@ -24,30 +27,38 @@ NavigationController::NavigationController(const std::shared_ptr<ViewController>
 }
 
 NavigationController::~NavigationController() {
-    if (pendingTimer_) foundation::RunLoop::main().cancel(pendingTimer_);
-    if (bar_) bar_->setOnBack(nullptr);
+    if (pendingTimer_)
+        foundation::RunLoop::main().cancel(pendingTimer_);
+    if (bar_)
+        bar_->setOnBack(nullptr);
 }
 
 void NavigationController::adopt(const std::shared_ptr<ViewController>& child) {
-    if (child->parentViewControllerPointer() == this) return;
+    if (child->parentViewControllerPointer() == this)
+        return;
     addChildViewController(child);
 }
 
 void NavigationController::release(const std::shared_ptr<ViewController>& child) {
-    if (std::find(stack_.begin(), stack_.end(), child) != stack_.end()) return;
-    if (child->parentViewControllerPointer() != this) return;
+    if (std::find(stack_.begin(), stack_.end(), child) != stack_.end())
+        return;
+    if (child->parentViewControllerPointer() != this)
+        return;
     child->willMoveToParentViewController(nullptr);
     child->removeFromParentViewController();
 }
 
 std::shared_ptr<ViewController> NavigationController::visibleViewController() const {
-    if (auto p = presentedViewController()) return p;
+    if (auto p = presentedViewController())
+        return p;
     return topViewController();
 }
 
 std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
     if (!bar_) {
-        double top = Application::sharedApplication().isStatusBarHidden() ? 0 : Application::kStatusBarHeight;
+        double top = Application::sharedApplication().isStatusBarHidden()
+                         ? 0
+                         : Application::kStatusBarHeight;
         bar_ = std::make_shared<NavigationBar>(
             Rect(0, top, Screen::mainScreen().bounds().size.width, NavigationBar::kHeight));
         // The bar may be asked for inside a subclass's constructor; the destructor
@@ -77,30 +88,39 @@ void NavigationController::loadView() {
 }
 
 Rect NavigationController::contentFrame() const {
-    if (auto* v = viewIfLoaded()) return v->bounds();
+    if (auto* v = viewIfLoaded())
+        return v->bounds();
     return Screen::mainScreen().bounds();
 }
 
 void NavigationController::viewWillLayoutSubviews() {
     auto* v = viewIfLoaded();
-    if (!v) return;
+    if (!v)
+        return;
     if (bar_) {
-        double top = Application::sharedApplication().isStatusBarHidden() ? 0 : Application::kStatusBarHeight;
+        double top = Application::sharedApplication().isStatusBarHidden()
+                         ? 0
+                         : Application::kStatusBarHeight;
         bar_->setFrame(Rect(0, top, v->bounds().size.width, NavigationBar::kHeight));
         bar_->setHidden(navigationBarHidden_);
     }
-    if (auto top = topViewController(); top && top->isViewLoaded()) top->viewIfLoaded()->setFrame(contentFrame());
+    if (auto top = topViewController(); top && top->isViewLoaded())
+        top->viewIfLoaded()->setFrame(contentFrame());
 }
 
 void NavigationController::updateBar() {
-    if (!bar_) return;
+    if (!bar_)
+        return;
     std::vector<std::shared_ptr<NavigationItem>> items;
-    for (auto& vc : stack_) items.push_back(vc->navigationItem());
+    for (auto& vc : stack_)
+        items.push_back(vc->navigationItem());
     bar_->setItems(items);
 }
 
-std::vector<std::shared_ptr<ViewController>> NavigationController::childViewControllersForAppearance() const {
-    if (auto top = topViewController()) return {top};
+std::vector<std::shared_ptr<ViewController>>
+NavigationController::childViewControllersForAppearance() const {
+    if (auto top = topViewController())
+        return {top};
     return {};
 }
 
@@ -115,11 +135,14 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
             bar_->layer().addAnimation(t, "hidden");
         }
     }
-    if (auto* v = viewIfLoaded()) v->setNeedsLayout();
+    if (auto* v = viewIfLoaded())
+        v->setNeedsLayout();
 }
 
-void NavigationController::pushViewController(const std::shared_ptr<ViewController>& viewController, bool animated) {
-    if (!viewController || std::find(stack_.begin(), stack_.end(), viewController) != stack_.end()) return;
+void NavigationController::pushViewController(const std::shared_ptr<ViewController>& viewController,
+                                              bool animated) {
+    if (!viewController || std::find(stack_.begin(), stack_.end(), viewController) != stack_.end())
+        return;
     finishTransition();
     auto from = topViewController();
     adopt(viewController);
@@ -129,7 +152,8 @@ void NavigationController::pushViewController(const std::shared_ptr<ViewControll
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
-    if (stack_.size() < 2) return nullptr;
+    if (stack_.size() < 2)
+        return nullptr;
     finishTransition();
     auto from = stack_.back();
     stack_.pop_back();
@@ -138,15 +162,18 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
     return from;
 }
 
-std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewControllerAnimated(bool animated) {
-    if (stack_.empty()) return {};
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewControllerAnimated(
+    bool animated) {
+    if (stack_.empty())
+        return {};
     return popToViewController(stack_.front(), animated);
 }
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(
     const std::shared_ptr<ViewController>& viewController, bool animated) {
     auto it = std::find(stack_.begin(), stack_.end(), viewController);
-    if (it == stack_.end() || it + 1 == stack_.end()) return {};
+    if (it == stack_.end() || it + 1 == stack_.end())
+        return {};
     finishTransition();
     std::vector<std::shared_ptr<ViewController>> popped(it + 1, stack_.end());
     stack_.erase(it + 1, stack_.end());
@@ -156,16 +183,18 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
     return popped;
 }
 
-void NavigationController::setViewControllers(const std::vector<std::shared_ptr<ViewController>>& viewControllers,
-                                              bool animated) {
+void NavigationController::setViewControllers(
+    const std::vector<std::shared_ptr<ViewController>>& viewControllers, bool animated) {
     finishTransition();
     auto old = stack_;
     auto from = topViewController();
-    for (auto& vc : viewControllers) adopt(vc);
+    for (auto& vc : viewControllers)
+        adopt(vc);
     stack_ = viewControllers;
     std::vector<std::shared_ptr<ViewController>> leaving;
     for (auto& vc : old) {
-        if (std::find(stack_.begin(), stack_.end(), vc) == stack_.end()) leaving.push_back(vc);
+        if (std::find(stack_.begin(), stack_.end(), vc) == stack_.end())
+            leaving.push_back(vc);
     }
     auto to = topViewController();
     if (from != to && to) {
@@ -173,35 +202,44 @@ void NavigationController::setViewControllers(const std::vector<std::shared_ptr<
         transition(from, to, animated, push, leaving);
     } else {
         if (from && !to && from->isViewLoaded()) {
-            if (isVisibleOrAppearing()) from->beginAppearanceTransition(false, false);
+            if (isVisibleOrAppearing())
+                from->beginAppearanceTransition(false, false);
             from->viewIfLoaded()->removeFromSuperview();
             from->endAppearanceTransition();
         }
-        for (auto& l : leaving) release(l);
+        for (auto& l : leaving)
+            release(l);
         updateBar();
     }
 }
 
 void NavigationController::transition(const std::shared_ptr<ViewController>& from,
-                                      const std::shared_ptr<ViewController>& to, bool animated, bool push,
+                                      const std::shared_ptr<ViewController>& to, bool animated,
+                                      bool push,
                                       std::vector<std::shared_ptr<ViewController>> leaving) {
     updateBar();
     auto me = self<NavigationController>();
     if (!isViewLoaded()) {
-        for (auto& l : leaving) release(l);
+        for (auto& l : leaving)
+            release(l);
         to->setMovingToParent(false);
-        if (from) from->setMovingFromParent(false);
+        if (from)
+            from->setMovingFromParent(false);
         return;
     }
     bool visible = isVisibleOrAppearing();
     animated = animated && visible;
-    if (auto d = delegate()) d->navigationControllerWillShowViewController(*this, to, animated);
+    if (auto d = delegate())
+        d->navigationControllerWillShowViewController(*this, to, animated);
     auto toView = to->view();
     toView->setFrame(contentFrame());
-    if (bar_ && bar_->superviewPointer() == viewIfLoaded()) viewIfLoaded()->insertSubviewBelowSubview(toView, bar_);
-    else viewIfLoaded()->addSubview(toView);
+    if (bar_ && bar_->superviewPointer() == viewIfLoaded())
+        viewIfLoaded()->insertSubviewBelowSubview(toView, bar_);
+    else
+        viewIfLoaded()->addSubview(toView);
     if (visible) {
-        if (from) from->beginAppearanceTransition(false, animated);
+        if (from)
+            from->beginAppearanceTransition(false, animated);
         to->beginAppearanceTransition(true, animated);
     }
     if (animated) {
@@ -215,16 +253,22 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
     std::weak_ptr<NavigationController> weak = me;
     auto end = [weak, from, to, visible, animated, leaving] {
         auto nav = weak.lock();
-        if (!nav) return;
-        if (from && from != to && from->isViewLoaded()) from->viewIfLoaded()->removeFromSuperview();
+        if (!nav)
+            return;
+        if (from && from != to && from->isViewLoaded())
+            from->viewIfLoaded()->removeFromSuperview();
         if (visible) {
-            if (from) from->endAppearanceTransition();
+            if (from)
+                from->endAppearanceTransition();
             to->endAppearanceTransition();
         }
-        for (auto& l : leaving) nav->release(l);
+        for (auto& l : leaving)
+            nav->release(l);
         to->setMovingToParent(false);
-        if (from) from->setMovingFromParent(false);
-        if (auto d = nav->delegate()) d->navigationControllerDidShowViewController(*nav, to, animated);
+        if (from)
+            from->setMovingFromParent(false);
+        if (auto d = nav->delegate())
+            d->navigationControllerDidShowViewController(*nav, to, animated);
         Application::sharedApplication().updateStatusBarFromController(*nav);
     };
     if (animated) {
@@ -242,11 +286,13 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
 }
 
 void NavigationController::finishTransition() {
-    if (pendingTimer_) foundation::RunLoop::main().cancel(pendingTimer_);
+    if (pendingTimer_)
+        foundation::RunLoop::main().cancel(pendingTimer_);
     pendingTimer_ = 0;
     auto end = std::move(pendingEnd_);
     pendingEnd_ = nullptr;
-    if (end) end();
+    if (end)
+        end();
 }
 
 }  // namespace ui

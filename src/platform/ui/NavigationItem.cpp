@@ -14,22 +14,26 @@ void NavigationItem::setTitleView(const std::shared_ptr<View>& view) {
 
 void NavigationItem::setLeftBarButtonItem(const std::shared_ptr<BarButtonItem>& item, bool) {
     left_.clear();
-    if (item) left_.push_back(item);
+    if (item)
+        left_.push_back(item);
     changed();
 }
 
 void NavigationItem::setRightBarButtonItem(const std::shared_ptr<BarButtonItem>& item, bool) {
     right_.clear();
-    if (item) right_.push_back(item);
+    if (item)
+        right_.push_back(item);
     changed();
 }
 
-void NavigationItem::setLeftBarButtonItems(const std::vector<std::shared_ptr<BarButtonItem>>& items, bool) {
+void NavigationItem::setLeftBarButtonItems(const std::vector<std::shared_ptr<BarButtonItem>>& items,
+                                           bool) {
     left_ = items;
     changed();
 }
 
-void NavigationItem::setRightBarButtonItems(const std::vector<std::shared_ptr<BarButtonItem>>& items, bool) {
+void NavigationItem::setRightBarButtonItems(
+    const std::vector<std::shared_ptr<BarButtonItem>>& items, bool) {
     right_ = items;
     changed();
 }

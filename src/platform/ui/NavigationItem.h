@@ -13,7 +13,7 @@ class View;
 
 // What the navigation bar shows while a controller is on top.
 class NavigationItem : public Object {
-public:
+  public:
     NavigationItem() = default;
     explicit NavigationItem(const std::optional<std::string>& title) : title_(title) {}
 
@@ -21,16 +21,27 @@ public:
     void setTitle(const std::optional<std::string>& title);
     std::shared_ptr<View> titleView() const { return titleView_; }
     void setTitleView(const std::shared_ptr<View>& view);
-    std::shared_ptr<BarButtonItem> leftBarButtonItem() const { return left_.empty() ? nullptr : left_.front(); }
+    std::shared_ptr<BarButtonItem> leftBarButtonItem() const {
+        return left_.empty() ? nullptr : left_.front();
+    }
     void setLeftBarButtonItem(const std::shared_ptr<BarButtonItem>& item, bool animated = false);
-    std::shared_ptr<BarButtonItem> rightBarButtonItem() const { return right_.empty() ? nullptr : right_.front(); }
+    std::shared_ptr<BarButtonItem> rightBarButtonItem() const {
+        return right_.empty() ? nullptr : right_.front();
+    }
     void setRightBarButtonItem(const std::shared_ptr<BarButtonItem>& item, bool animated = false);
     const std::vector<std::shared_ptr<BarButtonItem>>& leftBarButtonItems() const { return left_; }
-    void setLeftBarButtonItems(const std::vector<std::shared_ptr<BarButtonItem>>& items, bool animated = false);
-    const std::vector<std::shared_ptr<BarButtonItem>>& rightBarButtonItems() const { return right_; }
-    void setRightBarButtonItems(const std::vector<std::shared_ptr<BarButtonItem>>& items, bool animated = false);
+    void setLeftBarButtonItems(const std::vector<std::shared_ptr<BarButtonItem>>& items,
+                               bool animated = false);
+    const std::vector<std::shared_ptr<BarButtonItem>>& rightBarButtonItems() const {
+        return right_;
+    }
+    void setRightBarButtonItems(const std::vector<std::shared_ptr<BarButtonItem>>& items,
+                                bool animated = false);
     std::shared_ptr<BarButtonItem> backBarButtonItem() const { return back_; }
-    void setBackBarButtonItem(const std::shared_ptr<BarButtonItem>& item) { back_ = item; changed(); }
+    void setBackBarButtonItem(const std::shared_ptr<BarButtonItem>& item) {
+        back_ = item;
+        changed();
+    }
     bool hidesBackButton() const { return hidesBackButton_; }
     void setHidesBackButton(bool hides, bool animated = false);
     const std::optional<std::string>& prompt() const { return prompt_; }
@@ -39,9 +50,10 @@ public:
     // Told when anything shown changes (the bar showing the item redraws).
     void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
-private:
+  private:
     void changed() {
-        if (onChange_) onChange_();
+        if (onChange_)
+            onChange_();
     }
     std::optional<std::string> title_;
     std::shared_ptr<View> titleView_;

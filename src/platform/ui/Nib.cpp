@@ -16,7 +16,8 @@ std::map<std::string, Nib::Factory>& registry() {
 
 void awake(const std::shared_ptr<Object>& object) {
     if (auto view = std::dynamic_pointer_cast<View>(object)) {
-        for (auto& sub : std::vector<std::shared_ptr<View>>(view->subviews())) awake(sub);
+        for (auto& sub : std::vector<std::shared_ptr<View>>(view->subviews()))
+            awake(sub);
         view->awakeFromNib();
     } else if (auto vc = std::dynamic_pointer_cast<ViewController>(object)) {
         vc->awakeFromNib();
@@ -25,22 +26,31 @@ void awake(const std::shared_ptr<Object>& object) {
 
 }  // namespace
 
-void Nib::registerNib(const std::string& name, Factory factory) { registry()[name] = std::move(factory); }
+void Nib::registerNib(const std::string& name, Factory factory) {
+    registry()[name] = std::move(factory);
+}
 
-bool Nib::exists(const std::string& name) { return registry().count(name) > 0; }
+bool Nib::exists(const std::string& name) {
+    return registry().count(name) > 0;
+}
 
-void Nib::resetRegistry() { registry().clear(); }
+void Nib::resetRegistry() {
+    registry().clear();
+}
 
 std::shared_ptr<Nib> Nib::nibWithName(const std::string& name) {
-    if (!exists(name)) return nullptr;
+    if (!exists(name))
+        return nullptr;
     return std::make_shared<Nib>(name);
 }
 
 std::vector<std::shared_ptr<Object>> Nib::instantiate() const {
     auto it = registry().find(name_);
-    if (it == registry().end()) return {};
+    if (it == registry().end())
+        return {};
     auto objects = it->second();
-    for (auto& o : objects) awake(o);
+    for (auto& o : objects)
+        awake(o);
     return objects;
 }
 

@@ -13,7 +13,7 @@ namespace ui {
 // objects, outlets connected by the factory. Instantiating calls awakeFromNib on each
 // view and controller made.
 class Nib : public Object {
-public:
+  public:
     using Factory = std::function<std::vector<std::shared_ptr<Object>>()>;
 
     static void registerNib(const std::string& name, Factory factory);
@@ -33,7 +33,7 @@ public:
 
     explicit Nib(std::string name) : name_(std::move(name)) {}
 
-private:
+  private:
     std::string name_;
 };
 

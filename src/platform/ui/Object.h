@@ -8,7 +8,7 @@ namespace ui {
 // recognisers, bar items): always owned by a std::shared_ptr, so that targets, senders
 // and delegates can be held weakly.
 class Object : public std::enable_shared_from_this<Object> {
-public:
+  public:
     virtual ~Object() = default;
 
     // Empty while the object is being built (inside its constructor).
@@ -21,7 +21,7 @@ public:
         return std::dynamic_pointer_cast<const T>(weak_from_this().lock());
     }
 
-protected:
+  protected:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;

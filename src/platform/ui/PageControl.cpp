@@ -24,11 +24,15 @@ Size PageControl::sizeForNumberOfPages(long pageCount) const {
 }
 
 void PageControl::endTrackingWithTouch(Touch* touch, const Event* event) {
-    if (!touch || !pointInside(touch->locationInView(this), event)) return;
+    if (!touch || !pointInside(touch->locationInView(this), event))
+        return;
     long before = currentPage_;
-    if (touch->locationInView(this).x < bounds().size.width / 2) setCurrentPage(currentPage_ - 1);
-    else setCurrentPage(currentPage_ + 1);
-    if (currentPage_ != before) sendActionsForControlEvents(ControlEventValueChanged);
+    if (touch->locationInView(this).x < bounds().size.width / 2)
+        setCurrentPage(currentPage_ - 1);
+    else
+        setCurrentPage(currentPage_ + 1);
+    if (currentPage_ != before)
+        sendActionsForControlEvents(ControlEventValueChanged);
 }
 
 }  // namespace ui

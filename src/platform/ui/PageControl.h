@@ -10,7 +10,7 @@ namespace ui {
 // Dots for pages. A tap on the left or right half moves one page and sends
 // value-changed.
 class PageControl : public Control {
-public:
+  public:
     PageControl();
     explicit PageControl(const Rect& frame);
 
@@ -19,10 +19,18 @@ public:
     long currentPage() const { return currentPage_; }
     void setCurrentPage(long page);
     bool hidesForSinglePage() const { return hidesForSinglePage_; }
-    void setHidesForSinglePage(bool hides) { hidesForSinglePage_ = hides; setNeedsDisplay(); }
+    void setHidesForSinglePage(bool hides) {
+        hidesForSinglePage_ = hides;
+        setNeedsDisplay();
+    }
     const std::optional<graphics::Color>& pageIndicatorTintColor() const { return tint_; }
-    void setPageIndicatorTintColor(const std::optional<graphics::Color>& c) { tint_ = c; setNeedsDisplay(); }
-    const std::optional<graphics::Color>& currentPageIndicatorTintColor() const { return currentTint_; }
+    void setPageIndicatorTintColor(const std::optional<graphics::Color>& c) {
+        tint_ = c;
+        setNeedsDisplay();
+    }
+    const std::optional<graphics::Color>& currentPageIndicatorTintColor() const {
+        return currentTint_;
+    }
     void setCurrentPageIndicatorTintColor(const std::optional<graphics::Color>& c) {
         currentTint_ = c;
         setNeedsDisplay();
@@ -32,7 +40,7 @@ public:
     Size sizeThatFits(Size size) override { return sizeForNumberOfPages(numberOfPages_); }
     void endTrackingWithTouch(Touch* touch, const Event* event) override;
 
-private:
+  private:
     long numberOfPages_ = 0;
     long currentPage_ = 0;
     bool hidesForSinglePage_ = false;

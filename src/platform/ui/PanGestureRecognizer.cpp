@@ -13,14 +13,16 @@ namespace {
 
 // A window-space vector in the coordinates of `view` (rotation and scale only).
 Point vectorToView(Point v, const View* view) {
-    if (!view) return v;
+    if (!view)
+        return v;
     Point a = view->convertPointFromView(Point{0, 0}, nullptr);
     Point b = view->convertPointFromView(v, nullptr);
     return {b.x - a.x, b.y - a.y};
 }
 
 Point vectorFromView(Point v, const View* view) {
-    if (!view) return v;
+    if (!view)
+        return v;
     Point a = view->convertPointToView(Point{0, 0}, static_cast<const View*>(nullptr));
     Point b = view->convertPointToView(v, static_cast<const View*>(nullptr));
     return {b.x - a.x, b.y - a.y};
@@ -39,11 +41,14 @@ void PanGestureRecognizer::setTranslation(Point translation, const View* inView)
     origin_ = {now.x - w.x, now.y - w.y};
 }
 
-Point PanGestureRecognizer::velocityInView(const View* view) const { return vectorToView(velocity_, view); }
+Point PanGestureRecognizer::velocityInView(const View* view) const {
+    return vectorToView(velocity_, view);
+}
 
 void PanGestureRecognizer::touchesBegan(const TouchSet&, const Event*) {
     if (numberOfTouches() > maximumTouches_) {
-        if (state() == S::Possible) setState(S::Failed);
+        if (state() == S::Possible)
+            setState(S::Failed);
         return;
     }
     origin_ = last_ = locationInView(static_cast<const View*>(nullptr));
@@ -55,21 +60,27 @@ void PanGestureRecognizer::touchesMoved(const TouchSet&, const Event*) {
     Point now = locationInView(static_cast<const View*>(nullptr));
     double t = foundation::Clock::current().now();
     double dt = t - lastTime_;
-    if (dt > 0) velocity_ = {(now.x - last_.x) / dt, (now.y - last_.y) / dt};
+    if (dt > 0)
+        velocity_ = {(now.x - last_.x) / dt, (now.y - last_.y) / dt};
     last_ = now;
     lastTime_ = t;
     if (state() == S::Possible) {
-        if (numberOfTouches() < minimumTouches_) return;
-        if (std::hypot(now.x - origin_.x, now.y - origin_.y) >= kHysteresis) setState(S::Began);
+        if (numberOfTouches() < minimumTouches_)
+            return;
+        if (std::hypot(now.x - origin_.x, now.y - origin_.y) >= kHysteresis)
+            setState(S::Began);
     } else if (state() == S::Began || state() == S::Changed) {
         setState(S::Changed);
     }
 }
 
 void PanGestureRecognizer::touchesEnded(const TouchSet& touches, const Event*) {
-    if (numberOfTouches() > static_cast<long>(touches.size())) return;  // fingers remain
-    if (state() == S::Began || state() == S::Changed) setState(S::Ended);
-    else if (state() == S::Possible) setState(S::Failed);
+    if (numberOfTouches() > static_cast<long>(touches.size()))
+        return;  // fingers remain
+    if (state() == S::Began || state() == S::Changed)
+        setState(S::Ended);
+    else if (state() == S::Possible)
+        setState(S::Failed);
 }
 
 void PanGestureRecognizer::reset() {

@@ -2,7 +2,9 @@
 
 namespace ui {
 
-Pasteboard& Pasteboard::generalPasteboard() { return foundation::Shared<Pasteboard>::instance(); }
+Pasteboard& Pasteboard::generalPasteboard() {
+    return foundation::Shared<Pasteboard>::instance();
+}
 
 // Putting one kind of item replaces whatever was there, text or image.
 void Pasteboard::setString(const std::optional<std::string>& text) {

@@ -11,7 +11,7 @@ namespace ui {
 // The general pasteboard: one text or one image at a time, in memory. Other
 // applications that are handed its name ("line://msg/image/<name>") read it from here.
 class Pasteboard {
-public:
+  public:
     static constexpr const char* kGeneralName = "lirvane.pasteboard.general";
 
     static Pasteboard& generalPasteboard();
@@ -25,7 +25,7 @@ public:
     std::optional<graphics::Image> image() const { return image_; }
     void setImage(const std::optional<graphics::Image>& image);
 
-private:
+  private:
     friend class foundation::Shared<Pasteboard>;
     Pasteboard() = default;
 

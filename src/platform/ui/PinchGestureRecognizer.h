@@ -7,7 +7,7 @@ namespace ui {
 // Two fingers: the scale is their distance over the distance when the gesture began
 // (or when the scale was last set).
 class PinchGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     double scale() const { return scale_; }
     void setScale(double scale);
     double velocity() const { return velocity_; }
@@ -17,7 +17,7 @@ public:
     void touchesEnded(const TouchSet& touches, const Event* event) override;
     void reset() override;
 
-private:
+  private:
     double distance() const;
     double scale_ = 1;
     double baseDistance_ = 0;

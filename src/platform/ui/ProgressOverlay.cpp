@@ -35,7 +35,8 @@ graphics::Image drawMark(const std::vector<std::pair<Point, Point>>& strokes) {
             double px = x + 0.5, py = y + 0.5, best = 1e9;
             for (auto& [a, b] : strokes) {
                 double dx = b.x - a.x, dy = b.y - a.y;
-                double t = std::clamp(((px - a.x) * dx + (py - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+                double t =
+                    std::clamp(((px - a.x) * dx + (py - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
                 best = std::min(best, std::hypot(px - (a.x + t * dx), py - (a.y + t * dy)));
             }
             double coverage = std::clamp(half + 0.5 - best, 0.0, 1.0);
@@ -48,7 +49,8 @@ graphics::Image drawMark(const std::vector<std::pair<Point, Point>>& strokes) {
 }
 
 std::shared_ptr<Window> targetWindow() {
-    if (auto key = Application::sharedApplication().keyWindow()) return key;
+    if (auto key = Application::sharedApplication().keyWindow())
+        return key;
     auto all = Window::allWindows();
     return all.empty() ? nullptr : all.back();
 }
@@ -56,12 +58,15 @@ std::shared_ptr<Window> targetWindow() {
 }  // namespace
 
 struct ProgressOverlayMaker {
-    static std::shared_ptr<ProgressOverlay> make() { return std::shared_ptr<ProgressOverlay>(new ProgressOverlay()); }
+    static std::shared_ptr<ProgressOverlay> make() {
+        return std::shared_ptr<ProgressOverlay>(new ProgressOverlay());
+    }
 };
 
 std::shared_ptr<ProgressOverlay> ProgressOverlay::sharedView() {
     auto& holder = foundation::Shared<Holder>::instance();
-    if (!holder.overlay) holder.overlay = ProgressOverlayMaker::make();
+    if (!holder.overlay)
+        holder.overlay = ProgressOverlayMaker::make();
     return holder.overlay;
 }
 
@@ -85,9 +90,13 @@ ProgressOverlay::ProgressOverlay() : View(Rect(0, 0, 320, 480)) {
     hud_->addSubview(label_);
 }
 
-ProgressOverlay::~ProgressOverlay() { cancelTimer(); }
+ProgressOverlay::~ProgressOverlay() {
+    cancelTimer();
+}
 
-void ProgressOverlay::show() { showWithMaskType(ProgressOverlayMaskType::None); }
+void ProgressOverlay::show() {
+    showWithMaskType(ProgressOverlayMaskType::None);
+}
 
 void ProgressOverlay::showWithMaskType(ProgressOverlayMaskType maskType) {
     sharedView()->present(ProgressOverlayKind::Busy, std::nullopt, maskType);
@@ -99,23 +108,26 @@ void ProgressOverlay::showWithStatus(const std::string& status, ProgressOverlayM
 
 void ProgressOverlay::showSuccessWithStatus(const std::string& status) {
     auto overlay = sharedView();
-    overlay->present(ProgressOverlayKind::Success, status, overlay->visible_ ? overlay->maskType_
-                                                                            : ProgressOverlayMaskType::None);
+    overlay->present(ProgressOverlayKind::Success, status,
+                     overlay->visible_ ? overlay->maskType_ : ProgressOverlayMaskType::None);
 }
 
 void ProgressOverlay::showErrorWithStatus(const std::string& status) {
     auto overlay = sharedView();
-    overlay->present(ProgressOverlayKind::Error, status, overlay->visible_ ? overlay->maskType_
-                                                                          : ProgressOverlayMaskType::None);
+    overlay->present(ProgressOverlayKind::Error, status,
+                     overlay->visible_ ? overlay->maskType_ : ProgressOverlayMaskType::None);
 }
 
 void ProgressOverlay::dismiss() {
-    if (!foundation::Shared<Holder>::exists()) return;
-    if (auto overlay = foundation::Shared<Holder>::instance().overlay) overlay->hide();
+    if (!foundation::Shared<Holder>::exists())
+        return;
+    if (auto overlay = foundation::Shared<Holder>::instance().overlay)
+        overlay->hide();
 }
 
 bool ProgressOverlay::isVisible() {
-    if (!foundation::Shared<Holder>::exists()) return false;
+    if (!foundation::Shared<Holder>::exists())
+        return false;
     auto overlay = foundation::Shared<Holder>::instance().overlay;
     return overlay && overlay->visible_;
 }
@@ -135,7 +147,9 @@ double ProgressOverlay::displayDurationForString(const std::string& text) {
     return std::min(std::max(length * 0.06 + 0.5, 1.5), 5.0);
 }
 
-std::optional<std::string> ProgressOverlay::status() const { return label_->text(); }
+std::optional<std::string> ProgressOverlay::status() const {
+    return label_->text();
+}
 
 void ProgressOverlay::present(ProgressOverlayKind kind, const std::optional<std::string>& status,
                               ProgressOverlayMaskType maskType) {
@@ -144,17 +158,17 @@ void ProgressOverlay::present(ProgressOverlayKind kind, const std::optional<std:
     maskType_ = maskType;
     visible_ = true;
     switch (maskType) {
-    case ProgressOverlayMaskType::None:
-    case ProgressOverlayMaskType::Clear:
-        setBackgroundColor(std::nullopt);
-        break;
-    case ProgressOverlayMaskType::Black:
-        setBackgroundColor(graphics::Color::white(0.0, 0.5));
-        break;
-    case ProgressOverlayMaskType::Gradient:
-        // The renderer shades this colour from clear in the middle to itself at the edges.
-        setBackgroundColor(graphics::Color::white(0.0, 0.4));
-        break;
+        case ProgressOverlayMaskType::None:
+        case ProgressOverlayMaskType::Clear:
+            setBackgroundColor(std::nullopt);
+            break;
+        case ProgressOverlayMaskType::Black:
+            setBackgroundColor(graphics::Color::white(0.0, 0.5));
+            break;
+        case ProgressOverlayMaskType::Gradient:
+            // The renderer shades this colour from clear in the middle to itself at the edges.
+            setBackgroundColor(graphics::Color::white(0.0, 0.4));
+            break;
     }
     label_->setText(status && !status->empty() ? status : std::nullopt);
     if (kind == ProgressOverlayKind::Busy) {
@@ -167,8 +181,10 @@ void ProgressOverlay::present(ProgressOverlayKind kind, const std::optional<std:
     }
     if (auto window = targetWindow()) {
         setFrame(window->bounds());
-        if (superviewPointer() != window.get()) window->addSubview(self<View>());
-        else window->bringSubviewToFront(self<View>());
+        if (superviewPointer() != window.get())
+            window->addSubview(self<View>());
+        else
+            window->bringSubviewToFront(self<View>());
     }
     layer().removeAllAnimations();
     setAlpha(1);
@@ -176,10 +192,12 @@ void ProgressOverlay::present(ProgressOverlayKind kind, const std::optional<std:
     layoutSubviews();
     if (kind != ProgressOverlayKind::Busy) {
         std::weak_ptr<ProgressOverlay> weak = self<ProgressOverlay>();
-        double when = foundation::Clock::current().now() + displayDurationForString(status.value_or(""));
+        double when =
+            foundation::Clock::current().now() + displayDurationForString(status.value_or(""));
         timer_ = foundation::RunLoop::main().schedule(when, [weak] {
             auto me = weak.lock();
-            if (!me) return;
+            if (!me)
+                return;
             me->timer_ = 0;
             me->hide();
         });
@@ -188,26 +206,31 @@ void ProgressOverlay::present(ProgressOverlayKind kind, const std::optional<std:
 
 void ProgressOverlay::hide() {
     cancelTimer();
-    if (!visible_) return;
+    if (!visible_)
+        return;
     visible_ = false;
     spinner_->stopAnimating();
     std::weak_ptr<ProgressOverlay> weak = self<ProgressOverlay>();
-    View::animateWithDuration(kFadeDuration, [this] { setAlpha(0); }, [weak](bool) {
-        auto me = weak.lock();
-        if (me && !me->visible_) {
-            me->removeFromSuperview();
-            me->setAlpha(1);
-        }
-    });
+    View::animateWithDuration(
+        kFadeDuration, [this] { setAlpha(0); },
+        [weak](bool) {
+            auto me = weak.lock();
+            if (me && !me->visible_) {
+                me->removeFromSuperview();
+                me->setAlpha(1);
+            }
+        });
 }
 
 void ProgressOverlay::cancelTimer() {
-    if (timer_) foundation::RunLoop::main().cancel(timer_);
+    if (timer_)
+        foundation::RunLoop::main().cancel(timer_);
     timer_ = 0;
 }
 
 bool ProgressOverlay::pointInside(Point point, const Event* withEvent) {
-    if (!visible_ || maskType_ == ProgressOverlayMaskType::None) return false;
+    if (!visible_ || maskType_ == ProgressOverlayMaskType::None)
+        return false;
     return View::pointInside(point, withEvent);
 }
 
@@ -220,12 +243,14 @@ void ProgressOverlay::layoutSubviews() {
         width = std::max(kHudSize, std::min(200.0, std::ceil(text.width)) + 24);
         height = std::max(kHudSize, std::ceil(text.height) + 28 + 36 + 12);
     }
-    hud_->setFrame(Rect(std::round((b.width() - width) / 2), std::round((b.height() - height) / 2), width, height));
+    hud_->setFrame(Rect(std::round((b.width() - width) / 2), std::round((b.height() - height) / 2),
+                        width, height));
     double markCentreY = label_->text() ? 36 : height / 2;
     spinner_->sizeToFit();
     spinner_->setCenter({width / 2, markCentreY});
     image_->setCenter({width / 2, markCentreY});
-    if (label_->text()) label_->setFrame(Rect(12, 36 + 24, width - 24, std::ceil(text.height)));
+    if (label_->text())
+        label_->setFrame(Rect(12, 36 + 24, width - 24, std::ceil(text.height)));
 }
 
 }  // namespace ui

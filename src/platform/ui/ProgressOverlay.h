@@ -25,7 +25,7 @@ enum class ProgressOverlayKind { Busy, Success, Error };
 // with a text. Success and error close by themselves after a time that grows with the
 // text. It lives on across screen changes until dismissed.
 class ProgressOverlay : public View {
-public:
+  public:
     static void show();
     static void showWithMaskType(ProgressOverlayMaskType maskType);
     static void showWithStatus(const std::string& status,
@@ -56,7 +56,7 @@ public:
 
     ~ProgressOverlay() override;
 
-private:
+  private:
     ProgressOverlay();
     friend struct ProgressOverlayMaker;
 

@@ -72,52 +72,59 @@ bool RefreshTableHeaderView::isLoading() {
 
 void RefreshTableHeaderView::refreshLastUpdatedDate() {
     auto d = delegate();
-    std::optional<double> date = d ? d->refreshTableHeaderDataSourceLastUpdated(*this) : std::nullopt;
+    std::optional<double> date =
+        d ? d->refreshTableHeaderDataSourceLastUpdated(*this) : std::nullopt;
     double when = date.value_or(foundation::Clock::current().now());
     foundation::DateFormatter formatter;
     formatter.setDateStyle(foundation::DateFormatter::Style::Short);
     formatter.setTimeStyle(foundation::DateFormatter::Style::Short);
-    lastUpdatedLabel_->setText(text("REFRESH_LAST_UPDATED", "Last Updated: ") + formatter.stringFromDate(when));
+    lastUpdatedLabel_->setText(text("REFRESH_LAST_UPDATED", "Last Updated: ") +
+                               formatter.stringFromDate(when));
 }
 
 void RefreshTableHeaderView::setState(RefreshState state) {
     switch (state) {
-    case RefreshState::Pulling:
-        statusLabel_->setText(text("REFRESH_RELEASE", "Release to refresh..."));
-        arrow_->setTransform(AffineTransform::makeRotation(kPi));
-        arrow_->setHidden(false);
-        break;
-    case RefreshState::Normal:
-        if (state_ == RefreshState::Pulling) arrow_->setTransform(AffineTransform::identity());
-        statusLabel_->setText(text("REFRESH_PULL_DOWN", "Pull down to refresh..."));
-        activity_->stopAnimating();
-        arrow_->setHidden(false);
-        arrow_->setTransform(AffineTransform::identity());
-        if (state_ != RefreshState::Normal || !lastUpdatedLabel_->text()) refreshLastUpdatedDate();
-        break;
-    case RefreshState::Loading:
-        statusLabel_->setText(text("REFRESH_LOADING", "Loading..."));
-        activity_->startAnimating();
-        arrow_->setHidden(true);
-        break;
+        case RefreshState::Pulling:
+            statusLabel_->setText(text("REFRESH_RELEASE", "Release to refresh..."));
+            arrow_->setTransform(AffineTransform::makeRotation(kPi));
+            arrow_->setHidden(false);
+            break;
+        case RefreshState::Normal:
+            if (state_ == RefreshState::Pulling)
+                arrow_->setTransform(AffineTransform::identity());
+            statusLabel_->setText(text("REFRESH_PULL_DOWN", "Pull down to refresh..."));
+            activity_->stopAnimating();
+            arrow_->setHidden(false);
+            arrow_->setTransform(AffineTransform::identity());
+            if (state_ != RefreshState::Normal || !lastUpdatedLabel_->text())
+                refreshLastUpdatedDate();
+            break;
+        case RefreshState::Loading:
+            statusLabel_->setText(text("REFRESH_LOADING", "Loading..."));
+            activity_->startAnimating();
+            arrow_->setHidden(true);
+            break;
     }
     state_ = state;
 }
 
 void RefreshTableHeaderView::refreshScrollViewDidScroll(ScrollView& scrollView) {
     EdgeInsets inset = scrollView.contentInset();
-    if (!haveBase_ && state_ == RefreshState::Normal) baseTopInset_ = inset.top;
+    if (!haveBase_ && state_ == RefreshState::Normal)
+        baseTopInset_ = inset.top;
     double pulled = -(scrollView.contentOffset().y + (haveBase_ ? baseTopInset_ : inset.top));
     if (state_ == RefreshState::Loading) {
         // Keep the header in view while loading, but let the content scroll up over it.
-        double top = baseTopInset_ + std::clamp(-(scrollView.contentOffset().y + baseTopInset_), 0.0, kLoadingInset);
+        double top = baseTopInset_ + std::clamp(-(scrollView.contentOffset().y + baseTopInset_),
+                                                0.0, kLoadingInset);
         if (inset.top != top) {
             inset.top = top;
             scrollView.setContentInset(inset);
         }
         return;
     }
-    if (!scrollView.isDragging()) return;
+    if (!scrollView.isDragging())
+        return;
     bool loading = isLoading();
     if (state_ == RefreshState::Pulling && pulled < kTriggerDistance && pulled > 0 && !loading) {
         setState(RefreshState::Normal);
@@ -127,21 +134,25 @@ void RefreshTableHeaderView::refreshScrollViewDidScroll(ScrollView& scrollView) 
 }
 
 void RefreshTableHeaderView::refreshScrollViewDidEndDragging(ScrollView& scrollView) {
-    if (state_ == RefreshState::Loading) return;
+    if (state_ == RefreshState::Loading)
+        return;
     EdgeInsets inset = scrollView.contentInset();
     double base = haveBase_ ? baseTopInset_ : inset.top;
     double pulled = -(scrollView.contentOffset().y + base);
-    if (pulled < kTriggerDistance || isLoading()) return;
+    if (pulled < kTriggerDistance || isLoading())
+        return;
     baseTopInset_ = base;
     haveBase_ = true;
     setState(RefreshState::Loading);
     inset.top = base + kLoadingInset;
     scrollView.setContentInset(inset);
-    if (auto d = delegate()) d->refreshTableHeaderDidTriggerRefresh(*this);
+    if (auto d = delegate())
+        d->refreshTableHeaderDidTriggerRefresh(*this);
 }
 
 void RefreshTableHeaderView::refreshScrollViewDataSourceDidFinishedLoading(ScrollView& scrollView) {
-    if (state_ != RefreshState::Loading) return;
+    if (state_ != RefreshState::Loading)
+        return;
     EdgeInsets inset = scrollView.contentInset();
     inset.top = baseTopInset_;
     haveBase_ = false;
@@ -149,7 +160,8 @@ void RefreshTableHeaderView::refreshScrollViewDataSourceDidFinishedLoading(Scrol
     setState(RefreshState::Normal);
     // Spring back when the content rests inside the header's room.
     Point offset = scrollView.contentOffset();
-    if (offset.y < -inset.top) scrollView.setContentOffset({offset.x, -inset.top}, true);
+    if (offset.y < -inset.top)
+        scrollView.setContentOffset({offset.x, -inset.top}, true);
 }
 
 }  // namespace ui

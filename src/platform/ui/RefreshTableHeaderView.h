@@ -17,13 +17,16 @@ class ScrollView;
 
 // The owner of a pull-to-refresh header.
 class RefreshTableHeaderDelegate {
-public:
+  public:
     virtual ~RefreshTableHeaderDelegate() = default;
     virtual void refreshTableHeaderDidTriggerRefresh(RefreshTableHeaderView& view) = 0;
     // While loading, a pull starts nothing.
-    virtual bool refreshTableHeaderDataSourceIsLoading(RefreshTableHeaderView& view) { return false; }
+    virtual bool refreshTableHeaderDataSourceIsLoading(RefreshTableHeaderView& view) {
+        return false;
+    }
     // Seconds since 1970; absent: now.
-    virtual std::optional<double> refreshTableHeaderDataSourceLastUpdated(RefreshTableHeaderView& view) {
+    virtual std::optional<double> refreshTableHeaderDataSourceLastUpdated(
+        RefreshTableHeaderView& view) {
         return std::nullopt;
     }
 };
@@ -36,15 +39,18 @@ enum class RefreshState { Normal, Pulling, Loading };
 // until the owner says loading finished. Only the top inset is touched, relative to the
 // inset the scroll view had before.
 class RefreshTableHeaderView : public View {
-public:
+  public:
     static constexpr double kTriggerDistance = 65.0;
     static constexpr double kLoadingInset = 60.0;
 
     explicit RefreshTableHeaderView(const Rect& frame);
-    RefreshTableHeaderView(const Rect& frame, const std::string& arrowImageName, const graphics::Color& textColor);
+    RefreshTableHeaderView(const Rect& frame, const std::string& arrowImageName,
+                           const graphics::Color& textColor);
 
     std::shared_ptr<RefreshTableHeaderDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<RefreshTableHeaderDelegate>& delegate) { delegate_ = delegate; }
+    void setDelegate(const std::shared_ptr<RefreshTableHeaderDelegate>& delegate) {
+        delegate_ = delegate;
+    }
 
     void refreshScrollViewDidScroll(ScrollView& scrollView);
     void refreshScrollViewDidEndDragging(ScrollView& scrollView);
@@ -61,7 +67,7 @@ public:
 
     void layoutSubviews() override;
 
-private:
+  private:
     void setState(RefreshState state);
     bool isLoading();
 

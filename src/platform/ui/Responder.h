@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/ui/Object.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/Object.h"
 
 namespace ui {
 
 // Something in the responder chain: views and view controllers. Touches a responder
 // does not handle go on to the next one.
 class Responder : public Object {
-public:
+  public:
     virtual Responder* nextResponder() const { return nullptr; }
 
     virtual void touchesBegan(const TouchSet& touches, const Event* event);

@@ -10,7 +10,8 @@ using S = GestureRecognizerState;
 
 double RotationGestureRecognizer::angle() const {
     const auto& t = trackedTouches();
-    if (t.size() < 2) return 0;
+    if (t.size() < 2)
+        return 0;
     Point a = t[0]->windowLocation(), b = t[1]->windowLocation();
     return std::atan2(b.y - a.y, b.x - a.x);
 }
@@ -32,23 +33,28 @@ void RotationGestureRecognizer::touchesBegan(const TouchSet&, const Event*) {
 }
 
 void RotationGestureRecognizer::touchesMoved(const TouchSet&, const Event*) {
-    if (numberOfTouches() < 2) return;
+    if (numberOfTouches() < 2)
+        return;
     double old = rotation_;
     double delta = std::remainder(angle() - baseAngle_, 2 * M_PI);
     rotation_ = baseRotation_ + delta;
     double t = foundation::Clock::current().now();
-    if (t > lastTime_) velocity_ = (rotation_ - old) / (t - lastTime_);
+    if (t > lastTime_)
+        velocity_ = (rotation_ - old) / (t - lastTime_);
     lastTime_ = t;
     if (state() == S::Possible) {
-        if (rotation_ != old) setState(S::Began);
+        if (rotation_ != old)
+            setState(S::Began);
     } else if (state() == S::Began || state() == S::Changed) {
         setState(S::Changed);
     }
 }
 
 void RotationGestureRecognizer::touchesEnded(const TouchSet&, const Event*) {
-    if (state() == S::Began || state() == S::Changed) setState(S::Ended);
-    else if (state() == S::Possible && numberOfTouches() <= 1) setState(S::Failed);
+    if (state() == S::Began || state() == S::Changed)
+        setState(S::Ended);
+    else if (state() == S::Possible && numberOfTouches() <= 1)
+        setState(S::Failed);
 }
 
 void RotationGestureRecognizer::reset() {

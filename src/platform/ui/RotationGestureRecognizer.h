@@ -7,7 +7,7 @@ namespace ui {
 // Two fingers: the rotation (radians, clockwise on screen) of the line between them
 // since the gesture began (or since the rotation was last set).
 class RotationGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     double rotation() const { return rotation_; }
     void setRotation(double rotation);
     double velocity() const { return velocity_; }
@@ -17,7 +17,7 @@ public:
     void touchesEnded(const TouchSet& touches, const Event* event) override;
     void reset() override;
 
-private:
+  private:
     double angle() const;
     double rotation_ = 0;
     double baseAngle_ = 0;

@@ -5,7 +5,9 @@
 
 namespace ui {
 
-Screen& Screen::mainScreen() { return foundation::Shared<Screen>::instance(); }
+Screen& Screen::mainScreen() {
+    return foundation::Shared<Screen>::instance();
+}
 
 Rect Screen::applicationFrame() const {
     Rect r = bounds_;

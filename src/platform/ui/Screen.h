@@ -7,7 +7,7 @@ namespace ui {
 // The device's screen: 320 × 568 points at scale 2 unless a test or the display says
 // otherwise.
 class Screen {
-public:
+  public:
     static Screen& mainScreen();
 
     Rect bounds() const { return bounds_; }
@@ -17,7 +17,7 @@ public:
     // The bounds less the status bar when it shows.
     Rect applicationFrame() const;
 
-private:
+  private:
     Rect bounds_{0, 0, 320, 568};
     double scale_ = 2.0;
 };

@@ -22,7 +22,9 @@ constexpr double kFlingVelocity = 50.0;
 // Paging: a lift-off this fast turns the page even before half of it has passed.
 constexpr double kPageFlipVelocity = 300.0;
 
-double now() { return foundation::Clock::current().now(); }
+double now() {
+    return foundation::Clock::current().now();
+}
 
 double easeOut(double t) {
     double u = 1 - t;
@@ -31,11 +33,17 @@ double easeOut(double t) {
 
 }  // namespace
 
-ScrollView::ScrollView() { setUp(); }
+ScrollView::ScrollView() {
+    setUp();
+}
 
-ScrollView::ScrollView(const Rect& frame) : View(frame) { setUp(); }
+ScrollView::ScrollView(const Rect& frame) : View(frame) {
+    setUp();
+}
 
-ScrollView::~ScrollView() { cancelTimer(); }
+ScrollView::~ScrollView() {
+    cancelTimer();
+}
 
 void ScrollView::setUp() {
     setClipsToBounds(true);
@@ -55,16 +63,19 @@ void ScrollView::setContentSize(Size size) {
 
 void ScrollView::setContentOffset(Point offset) {
     Rect b = bounds();
-    if (b.origin == offset) return;
+    if (b.origin == offset)
+        return;
     b.origin = offset;
     setBounds(b);
     contentOffsetDidChange();
-    if (auto d = delegate()) d->scrollViewDidScroll(*this);
+    if (auto d = delegate())
+        d->scrollViewDidScroll(*this);
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
     if (!animated) {
-        if (animation_.active && !animation_.deceleration) stopScrolling();
+        if (animation_.active && !animation_.deceleration)
+            stopScrolling();
         setContentOffset(offset);
         return;
     }
@@ -79,14 +90,20 @@ void ScrollView::setContentInset(const EdgeInsets& insets) {
 void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
     Point offset = contentOffset();
     Size size = bounds().size;
-    if (rect.x() < offset.x) offset.x = rect.x();
-    else if (RectGetMaxX(rect) > offset.x + size.width) offset.x = RectGetMaxX(rect) - size.width;
-    if (rect.y() < offset.y) offset.y = rect.y();
-    else if (RectGetMaxY(rect) > offset.y + size.height) offset.y = RectGetMaxY(rect) - size.height;
+    if (rect.x() < offset.x)
+        offset.x = rect.x();
+    else if (RectGetMaxX(rect) > offset.x + size.width)
+        offset.x = RectGetMaxX(rect) - size.width;
+    if (rect.y() < offset.y)
+        offset.y = rect.y();
+    else if (RectGetMaxY(rect) > offset.y + size.height)
+        offset.y = RectGetMaxY(rect) - size.height;
     setContentOffset(clampedOffset(offset), animated);
 }
 
-Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
+Point ScrollView::minimumContentOffset() const {
+    return {-contentInset_.left, -contentInset_.top};
+}
 
 Point ScrollView::maximumContentOffset() const {
     Size size = bounds().size;
@@ -100,7 +117,9 @@ void ScrollView::setScrollEnabled(bool enabled) {
     pan_->setEnabled(enabled);
 }
 
-void ScrollView::flashScrollIndicators() { indicatorsUntil_ = now() + 0.75; }
+void ScrollView::flashScrollIndicators() {
+    indicatorsUntil_ = now() + 0.75;
+}
 
 bool ScrollView::canScrollHorizontally() const {
     return alwaysBounceHorizontal_ ||
@@ -120,75 +139,90 @@ Point ScrollView::clampedOffset(Point offset) const {
 
 Point ScrollView::rubberBandedOffset(Point offset) const {
     Point clamped = clampedOffset(offset);
-    if (!bounces_) return clamped;
+    if (!bounces_)
+        return clamped;
     return {clamped.x + (offset.x - clamped.x) * 0.5, clamped.y + (offset.y - clamped.y) * 0.5};
 }
 
 void ScrollView::handlePan() {
     switch (pan_->state()) {
-    case S::Began: {
-        stopScrolling();
-        tracking_ = true;
-        dragging_ = true;
-        dragStartOffset_ = contentOffset();
-        if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
-        [[fallthrough]];
-    }
-    case S::Changed: {
-        Point t = pan_->translationInView(static_cast<const View*>(nullptr));
-        Point target = dragStartOffset_;
-        bool horizontal = canScrollHorizontally();
-        bool vertical = canScrollVertically();
-        if (directionalLock_ && horizontal && vertical) {
-            if (std::abs(t.x) > std::abs(t.y)) vertical = false;
-            else horizontal = false;
+        case S::Began: {
+            stopScrolling();
+            tracking_ = true;
+            dragging_ = true;
+            dragStartOffset_ = contentOffset();
+            if (auto d = delegate())
+                d->scrollViewWillBeginDragging(*this);
+            [[fallthrough]];
         }
-        if (horizontal) target.x -= t.x;
-        if (vertical) target.y -= t.y;
-        Point banded = rubberBandedOffset(target);
-        if (!horizontal) banded.x = contentOffset().x;
-        if (!vertical) banded.y = contentOffset().y;
-        setContentOffset(banded);
-        break;
-    }
-    case S::Ended:
-    case S::Cancelled: {
-        tracking_ = false;
-        dragging_ = false;
-        Point v = pan_->velocityInView(static_cast<const View*>(nullptr));
-        Point velocity{canScrollHorizontally() ? -v.x : 0, canScrollVertically() ? -v.y : 0};
-        Point offset = contentOffset();
-        bool outside = !(clampedOffset(offset) == offset);
-        bool fling = std::hypot(velocity.x, velocity.y) > kFlingVelocity;
-        bool decelerate = pagingEnabled_ || outside || fling;
-        if (auto d = delegate()) d->scrollViewDidEndDragging(*this, decelerate);
-        if (!decelerate) break;
-        decelerating_ = true;
-        if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
-        if (!decelerating_) break;  // stopped by the delegate
-        if (pagingEnabled_) {
-            Size page = bounds().size;
-            auto pageTarget = [&](double off, double start, double vel, double size) {
-                if (size <= 0) return off;
-                double startPage = std::round(start / size);
-                double page = std::round(off / size);
-                if (vel > kPageFlipVelocity) page = std::max(page, startPage + 1);
-                if (vel < -kPageFlipVelocity) page = std::min(page, startPage - 1);
-                page = std::clamp(page, startPage - 1, startPage + 1);
-                return page * size;
-            };
-            Point target{pageTarget(offset.x, dragStartOffset_.x, velocity.x, page.width),
-                         pageTarget(offset.y, dragStartOffset_.y, velocity.y, page.height)};
-            animateTo(clampedOffset(target), true);
-        } else if (outside || !fling) {
-            animateTo(clampedOffset(offset), true);
-        } else {
-            startDeceleration(velocity);
+        case S::Changed: {
+            Point t = pan_->translationInView(static_cast<const View*>(nullptr));
+            Point target = dragStartOffset_;
+            bool horizontal = canScrollHorizontally();
+            bool vertical = canScrollVertically();
+            if (directionalLock_ && horizontal && vertical) {
+                if (std::abs(t.x) > std::abs(t.y))
+                    vertical = false;
+                else
+                    horizontal = false;
+            }
+            if (horizontal)
+                target.x -= t.x;
+            if (vertical)
+                target.y -= t.y;
+            Point banded = rubberBandedOffset(target);
+            if (!horizontal)
+                banded.x = contentOffset().x;
+            if (!vertical)
+                banded.y = contentOffset().y;
+            setContentOffset(banded);
+            break;
         }
-        break;
-    }
-    default:
-        break;
+        case S::Ended:
+        case S::Cancelled: {
+            tracking_ = false;
+            dragging_ = false;
+            Point v = pan_->velocityInView(static_cast<const View*>(nullptr));
+            Point velocity{canScrollHorizontally() ? -v.x : 0, canScrollVertically() ? -v.y : 0};
+            Point offset = contentOffset();
+            bool outside = !(clampedOffset(offset) == offset);
+            bool fling = std::hypot(velocity.x, velocity.y) > kFlingVelocity;
+            bool decelerate = pagingEnabled_ || outside || fling;
+            if (auto d = delegate())
+                d->scrollViewDidEndDragging(*this, decelerate);
+            if (!decelerate)
+                break;
+            decelerating_ = true;
+            if (auto d = delegate())
+                d->scrollViewWillBeginDecelerating(*this);
+            if (!decelerating_)
+                break;  // stopped by the delegate
+            if (pagingEnabled_) {
+                Size page = bounds().size;
+                auto pageTarget = [&](double off, double start, double vel, double size) {
+                    if (size <= 0)
+                        return off;
+                    double startPage = std::round(start / size);
+                    double page = std::round(off / size);
+                    if (vel > kPageFlipVelocity)
+                        page = std::max(page, startPage + 1);
+                    if (vel < -kPageFlipVelocity)
+                        page = std::min(page, startPage - 1);
+                    page = std::clamp(page, startPage - 1, startPage + 1);
+                    return page * size;
+                };
+                Point target{pageTarget(offset.x, dragStartOffset_.x, velocity.x, page.width),
+                             pageTarget(offset.y, dragStartOffset_.y, velocity.y, page.height)};
+                animateTo(clampedOffset(target), true);
+            } else if (outside || !fling) {
+                animateTo(clampedOffset(offset), true);
+            } else {
+                startDeceleration(velocity);
+            }
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -215,11 +249,13 @@ void ScrollView::decelerationStep() {
         // Hit an edge: overshoot a little when bouncing, then spring back.
         setContentOffset(rubberBandedOffset(offset));
         velocity_ = {};
-        if (decelerating_) animateTo(clamped, true);
+        if (decelerating_)
+            animateTo(clamped, true);
         return;
     }
     setContentOffset(offset);
-    if (!decelerating_) return;
+    if (!decelerating_)
+        return;
     if (std::hypot(velocity_.x, velocity_.y) < kMinimumVelocity) {
         finishMotion();
         return;
@@ -254,24 +290,30 @@ void ScrollView::animationStep() {
     double e = easeOut(t);
     Point from = animation_.from, to = animation_.to;
     setContentOffset({from.x + (to.x - from.x) * e, from.y + (to.y - from.y) * e});
-    if (animation_.active) scheduleStep();
+    if (animation_.active)
+        scheduleStep();
 }
 
 void ScrollView::scheduleStep() {
     cancelTimer();
     std::weak_ptr<ScrollView> weak = self<ScrollView>();
-    if (weak.expired()) return;
+    if (weak.expired())
+        return;
     timer_ = foundation::RunLoop::main().schedule(now() + kStepInterval, [this, weak] {
         auto keep = weak.lock();
-        if (!keep) return;
+        if (!keep)
+            return;
         timer_ = 0;
-        if (animation_.active) animationStep();
-        else if (decelerating_) decelerationStep();
+        if (animation_.active)
+            animationStep();
+        else if (decelerating_)
+            decelerationStep();
     });
 }
 
 void ScrollView::cancelTimer() {
-    if (timer_) foundation::RunLoop::main().cancel(timer_);
+    if (timer_)
+        foundation::RunLoop::main().cancel(timer_);
     timer_ = 0;
 }
 
@@ -282,9 +324,11 @@ void ScrollView::finishMotion() {
     velocity_ = {};
     if (decelerating_) {
         decelerating_ = false;
-        if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
+        if (auto d = delegate())
+            d->scrollViewDidEndDecelerating(*this);
     } else if (wasAnimation) {
-        if (auto d = delegate()) d->scrollViewDidEndScrollingAnimation(*this);
+        if (auto d = delegate())
+            d->scrollViewDidEndScrollingAnimation(*this);
     }
 }
 
@@ -306,7 +350,8 @@ void ScrollView::layoutSubviews() {
 void ScrollView::applyZoom(double scale) {
     auto d = delegate();
     auto view = d ? d->viewForZoomingInScrollView(*this) : nullptr;
-    if (!view) return;
+    if (!view)
+        return;
     zoomScale_ = scale;
     Size size = view->bounds().size;
     view->setTransform(AffineTransform::makeScale(scale, scale));
@@ -315,82 +360,95 @@ void ScrollView::applyZoom(double scale) {
     d->scrollViewDidZoom(*this);
 }
 
-void ScrollView::setZoomScale(double scale) { setZoomScale(scale, false); }
+void ScrollView::setZoomScale(double scale) {
+    setZoomScale(scale, false);
+}
 
 void ScrollView::setZoomScale(double scale, bool animated) {
     auto d = delegate();
     auto view = d ? d->viewForZoomingInScrollView(*this) : nullptr;
-    if (!view) return;
+    if (!view)
+        return;
     // Keep the middle of what is shown in the middle.
     Size bs = bounds().size;
-    zoomAbout(view, scale, {(contentOffset().x + bs.width / 2) / zoomScale_,
-                            (contentOffset().y + bs.height / 2) / zoomScale_},
+    zoomAbout(view, scale,
+              {(contentOffset().x + bs.width / 2) / zoomScale_,
+               (contentOffset().y + bs.height / 2) / zoomScale_},
               animated);
 }
 
 void ScrollView::zoomToRect(const Rect& rect, bool animated) {
     auto d = delegate();
     auto view = d ? d->viewForZoomingInScrollView(*this) : nullptr;
-    if (!view || rect.width() <= 0 || rect.height() <= 0) return;
+    if (!view || rect.width() <= 0 || rect.height() <= 0)
+        return;
     Size bs = bounds().size;
     double scale = std::min(bs.width / rect.width(), bs.height / rect.height());
     zoomAbout(view, scale, {RectGetMidX(rect), RectGetMidY(rect)}, animated);
 }
 
-void ScrollView::zoomAbout(const std::shared_ptr<View>& view, double scale, Point mid, bool animated) {
+void ScrollView::zoomAbout(const std::shared_ptr<View>& view, double scale, Point mid,
+                           bool animated) {
     scale = std::clamp(scale, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_));
     Size bs = bounds().size;
     auto apply = [this, scale, mid, bs] {
         applyZoom(scale);
-        setContentOffset(clampedOffset({mid.x * scale - bs.width / 2, mid.y * scale - bs.height / 2}));
+        setContentOffset(
+            clampedOffset({mid.x * scale - bs.width / 2, mid.y * scale - bs.height / 2}));
     };
     if (!animated) {
         apply();
-        if (auto dd = delegate()) dd->scrollViewDidEndZooming(*this, view.get(), zoomScale_);
+        if (auto dd = delegate())
+            dd->scrollViewDidEndZooming(*this, view.get(), zoomScale_);
         return;
     }
     std::weak_ptr<ScrollView> weak = self<ScrollView>();
     std::weak_ptr<View> weakView = view;
     View::animateWithDuration(kScrollAnimationDuration, apply, [weak, weakView](bool) {
         auto me = weak.lock();
-        if (!me) return;
+        if (!me)
+            return;
         auto v = weakView.lock();
-        if (auto dd = me->delegate()) dd->scrollViewDidEndZooming(*me, v.get(), me->zoomScale_);
+        if (auto dd = me->delegate())
+            dd->scrollViewDidEndZooming(*me, v.get(), me->zoomScale_);
     });
 }
 
 void ScrollView::handlePinch() {
     auto d = delegate();
     auto view = d ? d->viewForZoomingInScrollView(*this) : nullptr;
-    if (!view || maximumZoomScale_ <= minimumZoomScale_) return;
+    if (!view || maximumZoomScale_ <= minimumZoomScale_)
+        return;
     switch (pinch_->state()) {
-    case S::Began:
-        stopScrolling();
-        zooming_ = true;
-        pinchStartScale_ = zoomScale_;
-        d->scrollViewWillBeginZooming(*this, view.get());
-        [[fallthrough]];
-    case S::Changed: {
-        double scale = pinchStartScale_ * pinch_->scale();
-        double lo = minimumZoomScale_, hi = maximumZoomScale_;
-        if (bouncesZoom_) {
-            if (scale < lo) scale = lo - (lo - scale) * 0.5;
-            if (scale > hi) scale = hi + (scale - hi) * 0.5;
-        } else {
-            scale = std::clamp(scale, lo, hi);
+        case S::Began:
+            stopScrolling();
+            zooming_ = true;
+            pinchStartScale_ = zoomScale_;
+            d->scrollViewWillBeginZooming(*this, view.get());
+            [[fallthrough]];
+        case S::Changed: {
+            double scale = pinchStartScale_ * pinch_->scale();
+            double lo = minimumZoomScale_, hi = maximumZoomScale_;
+            if (bouncesZoom_) {
+                if (scale < lo)
+                    scale = lo - (lo - scale) * 0.5;
+                if (scale > hi)
+                    scale = hi + (scale - hi) * 0.5;
+            } else {
+                scale = std::clamp(scale, lo, hi);
+            }
+            applyZoom(scale);
+            break;
         }
-        applyZoom(scale);
-        break;
-    }
-    case S::Ended:
-    case S::Cancelled:
-        zooming_ = false;
-        applyZoom(std::clamp(zoomScale_, minimumZoomScale_, maximumZoomScale_));
-        setContentOffset(clampedOffset(contentOffset()));
-        d->scrollViewDidEndZooming(*this, view.get(), zoomScale_);
-        break;
-    default:
-        break;
+        case S::Ended:
+        case S::Cancelled:
+            zooming_ = false;
+            applyZoom(std::clamp(zoomScale_, minimumZoomScale_, maximumZoomScale_));
+            setContentOffset(clampedOffset(contentOffset()));
+            d->scrollViewDidEndZooming(*this, view.get(), zoomScale_);
+            break;
+        default:
+            break;
     }
 }
 

@@ -13,7 +13,7 @@ class ScrollView;
 
 // What a scroll view tells its delegate. Every method is optional.
 class ScrollViewDelegate {
-public:
+  public:
     virtual ~ScrollViewDelegate() = default;
     virtual void scrollViewDidScroll(ScrollView& scrollView) {}
     virtual void scrollViewWillBeginDragging(ScrollView& scrollView) {}
@@ -24,7 +24,9 @@ public:
     virtual bool scrollViewShouldScrollToTop(ScrollView& scrollView) { return true; }
     virtual void scrollViewDidScrollToTop(ScrollView& scrollView) {}
     // Null: the scroll view does not zoom.
-    virtual std::shared_ptr<View> viewForZoomingInScrollView(ScrollView& scrollView) { return nullptr; }
+    virtual std::shared_ptr<View> viewForZoomingInScrollView(ScrollView& scrollView) {
+        return nullptr;
+    }
     virtual void scrollViewWillBeginZooming(ScrollView& scrollView, View* withView) {}
     virtual void scrollViewDidZoom(ScrollView& scrollView) {}
     virtual void scrollViewDidEndZooming(ScrollView& scrollView, View* withView, double atScale) {}
@@ -34,7 +36,7 @@ public:
 // a pan moves it, and a fling goes on decelerating, step by step on the clock. Past the
 // edges it gives way by half the finger's move and springs back when let go.
 class ScrollView : public View {
-public:
+  public:
     // Per millisecond, the share of the speed a fling keeps.
     static constexpr double kDecelerationRateNormal = 0.998;
     static constexpr double kDecelerationRateFast = 0.99;
@@ -126,13 +128,13 @@ public:
     // Stops a fling or an animated scroll where it is.
     void stopScrolling();
 
-protected:
+  protected:
     // Called after every change of the offset (before the delegate hears of it), and
     // after the size of the bounds changed: tables and collections lay their cells here.
     virtual void contentOffsetDidChange() {}
     void layoutSubviews() override;
 
-private:
+  private:
     void setUp();
     void handlePan();
     void handlePinch();

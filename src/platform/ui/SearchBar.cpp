@@ -4,7 +4,7 @@ namespace ui {
 
 // Turns the inner field's delegate calls into the bar's.
 class SearchBar::FieldDelegate : public TextFieldDelegate {
-public:
+  public:
     explicit FieldDelegate(SearchBar& bar) : bar_(bar) {}
 
     bool textFieldShouldBeginEditing(TextField&) override {
@@ -12,31 +12,38 @@ public:
         return !d || d->searchBarShouldBeginEditing(bar_);
     }
     void textFieldDidBeginEditing(TextField&) override {
-        if (auto d = bar_.delegate()) d->searchBarTextDidBeginEditing(bar_);
+        if (auto d = bar_.delegate())
+            d->searchBarTextDidBeginEditing(bar_);
     }
     bool textFieldShouldEndEditing(TextField&) override {
         auto d = bar_.delegate();
         return !d || d->searchBarShouldEndEditing(bar_);
     }
     void textFieldDidEndEditing(TextField&) override {
-        if (auto d = bar_.delegate()) d->searchBarTextDidEndEditing(bar_);
+        if (auto d = bar_.delegate())
+            d->searchBarTextDidEndEditing(bar_);
     }
     bool textField(TextField&, foundation::Range range, const std::string& replacement) override {
         auto d = bar_.delegate();
         return !d || d->searchBar(bar_, range, replacement);
     }
     bool textFieldShouldReturn(TextField&) override {
-        if (auto d = bar_.delegate()) d->searchBarSearchButtonClicked(bar_);
+        if (auto d = bar_.delegate())
+            d->searchBarSearchButtonClicked(bar_);
         return true;
     }
     bool textFieldShouldClear(TextField&) override { return true; }
 
-private:
+  private:
     SearchBar& bar_;
 };
 
-SearchBar::SearchBar() : View(Rect(0, 0, 320, kHeight)) { setUp(); }
-SearchBar::SearchBar(const Rect& frame) : View(frame) { setUp(); }
+SearchBar::SearchBar() : View(Rect(0, 0, 320, kHeight)) {
+    setUp();
+}
+SearchBar::SearchBar(const Rect& frame) : View(frame) {
+    setUp();
+}
 SearchBar::~SearchBar() {
     // The field may outlive the bar (a screen may hold it).
     *alive_ = nullptr;
@@ -56,8 +63,10 @@ void SearchBar::setUp() {
     field_->addEventHandler(
         [alive = alive_](Control&) {
             SearchBar* bar = *alive;
-            if (!bar) return;
-            if (auto d = bar->delegate()) d->searchBar(*bar, bar->field_->text());
+            if (!bar)
+                return;
+            if (auto d = bar->delegate())
+                d->searchBar(*bar, bar->field_->text());
         },
         ControlEventEditingChanged);
     addSubview(field_);
@@ -69,8 +78,10 @@ void SearchBar::setShowsCancelButton(bool shows, bool animated) {
 }
 
 bool SearchBar::pressCancelButton() {
-    if (!showsCancelButton_) return false;
-    if (auto d = delegate()) d->searchBarCancelButtonClicked(*this);
+    if (!showsCancelButton_)
+        return false;
+    if (auto d = delegate())
+        d->searchBarCancelButtonClicked(*this);
     return true;
 }
 
@@ -78,7 +89,8 @@ void SearchBar::layoutSubviews() {
     View::layoutSubviews();
     const Rect b = bounds();
     const double cancel = showsCancelButton_ ? kCancelButtonWidth : 0;
-    field_->setFrame(Rect(8, 8, std::max(0.0, b.width() - 16 - cancel), std::max(0.0, b.height() - 16)));
+    field_->setFrame(
+        Rect(8, 8, std::max(0.0, b.width() - 16 - cancel), std::max(0.0, b.height() - 16)));
 }
 
 }  // namespace ui

@@ -11,7 +11,7 @@ namespace ui {
 class SearchBar;
 
 class SearchBarDelegate {
-public:
+  public:
     virtual ~SearchBarDelegate() = default;
     virtual bool searchBarShouldBeginEditing(SearchBar& searchBar) { return true; }
     virtual void searchBarTextDidBeginEditing(SearchBar& searchBar) {}
@@ -33,7 +33,7 @@ enum class BarStyle { Default = 0, Black = 1 };
 // text field among the bar's subviews (screens reach it for the caret); the bar is its
 // delegate and passes its events on as search bar events.
 class SearchBar : public View {
-public:
+  public:
     static constexpr double kHeight = 44;
     static constexpr double kCancelButtonWidth = 60;
 
@@ -50,17 +50,28 @@ public:
     std::string text() const { return field_->text(); }
     void setText(const std::optional<std::string>& text) { field_->setText(text); }
     std::optional<std::string> placeholder() const { return field_->placeholder(); }
-    void setPlaceholder(const std::optional<std::string>& placeholder) { field_->setPlaceholder(placeholder); }
-    TextAutocapitalizationType autocapitalizationType() const { return field_->autocapitalizationType(); }
-    void setAutocapitalizationType(TextAutocapitalizationType type) { field_->setAutocapitalizationType(type); }
+    void setPlaceholder(const std::optional<std::string>& placeholder) {
+        field_->setPlaceholder(placeholder);
+    }
+    TextAutocapitalizationType autocapitalizationType() const {
+        return field_->autocapitalizationType();
+    }
+    void setAutocapitalizationType(TextAutocapitalizationType type) {
+        field_->setAutocapitalizationType(type);
+    }
     TextAutocorrectionType autocorrectionType() const { return field_->autocorrectionType(); }
     void setAutocorrectionType(TextAutocorrectionType type) { field_->setAutocorrectionType(type); }
     KeyboardType keyboardType() const { return field_->keyboardType(); }
     void setKeyboardType(KeyboardType type) { field_->setKeyboardType(type); }
     KeyboardAppearance keyboardAppearance() const { return field_->keyboardAppearance(); }
-    void setKeyboardAppearance(KeyboardAppearance appearance) { field_->setKeyboardAppearance(appearance); }
+    void setKeyboardAppearance(KeyboardAppearance appearance) {
+        field_->setKeyboardAppearance(appearance);
+    }
     BarStyle barStyle() const { return barStyle_; }
-    void setBarStyle(BarStyle style) { barStyle_ = style; setNeedsDisplay(); }
+    void setBarStyle(BarStyle style) {
+        barStyle_ = style;
+        setNeedsDisplay();
+    }
 
     bool showsCancelButton() const { return showsCancelButton_; }
     void setShowsCancelButton(bool shows, bool animated = false);
@@ -75,7 +86,7 @@ public:
     void layoutSubviews() override;
     Size sizeThatFits(Size size) override { return {size.width, kHeight}; }
 
-private:
+  private:
     class FieldDelegate;
     void setUp();
 

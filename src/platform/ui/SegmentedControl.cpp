@@ -6,8 +6,10 @@ namespace ui {
 
 SegmentedControl::SegmentedControl() : Control(Rect(0, 0, 0, 29)) {}
 
-SegmentedControl::SegmentedControl(const std::vector<std::string>& items) : Control(Rect(0, 0, 0, 29)) {
-    for (auto& t : items) insertSegmentWithTitle(t, numberOfSegments());
+SegmentedControl::SegmentedControl(const std::vector<std::string>& items)
+    : Control(Rect(0, 0, 0, 29)) {
+    for (auto& t : items)
+        insertSegmentWithTitle(t, numberOfSegments());
     Rect f = frame();
     f.size = sizeThatFits({0, 0});
     setFrame(f);
@@ -18,17 +20,21 @@ void SegmentedControl::insertSegmentWithTitle(const std::string& title, long atI
     titles_.insert(titles_.begin() + i, title);
     images_.insert(images_.begin() + i, graphics::Image());
     enabled_.insert(enabled_.begin() + i, true);
-    if (selected_ >= static_cast<long>(i)) ++selected_;
+    if (selected_ >= static_cast<long>(i))
+        ++selected_;
     setNeedsDisplay();
 }
 
 void SegmentedControl::removeSegmentAtIndex(long segment, bool) {
-    if (segment < 0 || segment >= numberOfSegments()) return;
+    if (segment < 0 || segment >= numberOfSegments())
+        return;
     titles_.erase(titles_.begin() + segment);
     images_.erase(images_.begin() + segment);
     enabled_.erase(enabled_.begin() + segment);
-    if (selected_ == segment) selected_ = kNoSegment;
-    else if (selected_ > segment) --selected_;
+    if (selected_ == segment)
+        selected_ = kNoSegment;
+    else if (selected_ > segment)
+        --selected_;
     setNeedsDisplay();
 }
 
@@ -40,20 +46,24 @@ void SegmentedControl::removeAllSegments() {
 }
 
 std::optional<std::string> SegmentedControl::titleForSegmentAtIndex(long segment) const {
-    if (segment < 0 || segment >= numberOfSegments()) return std::nullopt;
+    if (segment < 0 || segment >= numberOfSegments())
+        return std::nullopt;
     return titles_[segment];
 }
 
 void SegmentedControl::setTitle(const std::string& title, long forSegmentAtIndex) {
-    if (forSegmentAtIndex >= 0 && forSegmentAtIndex < numberOfSegments()) titles_[forSegmentAtIndex] = title;
+    if (forSegmentAtIndex >= 0 && forSegmentAtIndex < numberOfSegments())
+        titles_[forSegmentAtIndex] = title;
 }
 
 void SegmentedControl::setImage(const graphics::Image& image, long forSegmentAtIndex) {
-    if (forSegmentAtIndex >= 0 && forSegmentAtIndex < numberOfSegments()) images_[forSegmentAtIndex] = image;
+    if (forSegmentAtIndex >= 0 && forSegmentAtIndex < numberOfSegments())
+        images_[forSegmentAtIndex] = image;
 }
 
 graphics::Image SegmentedControl::imageForSegmentAtIndex(long segment) const {
-    if (segment < 0 || segment >= numberOfSegments()) return {};
+    if (segment < 0 || segment >= numberOfSegments())
+        return {};
     return images_[segment];
 }
 
@@ -62,7 +72,8 @@ bool SegmentedControl::isEnabledForSegmentAtIndex(long segment) const {
 }
 
 void SegmentedControl::setEnabled(bool enabled, long forSegmentAtIndex) {
-    if (forSegmentAtIndex >= 0 && forSegmentAtIndex < numberOfSegments()) enabled_[forSegmentAtIndex] = enabled;
+    if (forSegmentAtIndex >= 0 && forSegmentAtIndex < numberOfSegments())
+        enabled_[forSegmentAtIndex] = enabled;
 }
 
 void SegmentedControl::setSelectedSegmentIndex(long index) {
@@ -71,23 +82,32 @@ void SegmentedControl::setSelectedSegmentIndex(long index) {
 }
 
 long SegmentedControl::segmentAtPoint(Point point) const {
-    if (titles_.empty() || !RectContainsPoint(bounds(), point)) return kNoSegment;
+    if (titles_.empty() || !RectContainsPoint(bounds(), point))
+        return kNoSegment;
     double width = bounds().size.width / titles_.size();
-    if (width <= 0) return kNoSegment;
-    return std::clamp(static_cast<long>((point.x - bounds().origin.x) / width), 0L, numberOfSegments() - 1);
+    if (width <= 0)
+        return kNoSegment;
+    return std::clamp(static_cast<long>((point.x - bounds().origin.x) / width), 0L,
+                      numberOfSegments() - 1);
 }
 
 void SegmentedControl::endTrackingWithTouch(Touch* touch, const Event*) {
-    if (!touch) return;
+    if (!touch)
+        return;
     long segment = segmentAtPoint(touch->locationInView(this));
-    if (segment == kNoSegment || !isEnabledForSegmentAtIndex(segment)) return;
-    if (segment == selected_ && !momentary_) return;
+    if (segment == kNoSegment || !isEnabledForSegmentAtIndex(segment))
+        return;
+    if (segment == selected_ && !momentary_)
+        return;
     selected_ = segment;
     sendActionsForControlEvents(ControlEventValueChanged);
-    if (momentary_) selected_ = kNoSegment;
+    if (momentary_)
+        selected_ = kNoSegment;
     setNeedsDisplay();
 }
 
-Size SegmentedControl::sizeThatFits(Size) { return {std::max(1L, numberOfSegments()) * 60.0, 29}; }
+Size SegmentedControl::sizeThatFits(Size) {
+    return {std::max(1L, numberOfSegments()) * 60.0, 29};
+}
 
 }  // namespace ui

@@ -12,7 +12,7 @@ namespace ui {
 // A row of segments, one selected. A tap on another segment selects it and sends
 // value-changed; setting the selection in code sends nothing.
 class SegmentedControl : public Control {
-public:
+  public:
     static constexpr long kNoSegment = -1;
 
     SegmentedControl();
@@ -40,7 +40,7 @@ public:
     void endTrackingWithTouch(Touch* touch, const Event* event) override;
     Size sizeThatFits(Size size) override;
 
-private:
+  private:
     std::vector<std::string> titles_;
     std::vector<graphics::Image> images_;
     std::vector<bool> enabled_;

@@ -8,7 +8,9 @@ namespace ui {
 
 SheetViewController::SheetViewController(std::string title, std::string cancelTitle,
                                          std::optional<std::string> actionTitle)
-    : barTitle_(std::move(title)), cancelTitle_(std::move(cancelTitle)), actionTitle_(std::move(actionTitle)) {}
+    : barTitle_(std::move(title)),
+      cancelTitle_(std::move(cancelTitle)),
+      actionTitle_(std::move(actionTitle)) {}
 
 void SheetViewController::loadView() {
     const Rect screen = Screen::mainScreen().bounds();
@@ -31,7 +33,8 @@ void SheetViewController::loadView() {
     cancelButton_->setTitle(cancelTitle_, ControlStateNormal);
     cancelButton_->addEventHandler(
         [weakSelf](Control&) {
-            if (auto me = std::dynamic_pointer_cast<SheetViewController>(weakSelf.lock())) me->cancelPressed();
+            if (auto me = std::dynamic_pointer_cast<SheetViewController>(weakSelf.lock()))
+                me->cancelPressed();
         },
         ControlEventTouchUpInside);
     bar->addSubview(cancelButton_);
@@ -41,14 +44,16 @@ void SheetViewController::loadView() {
         actionButton_->setAutoresizingMask(ViewAutoresizingFlexibleLeftMargin);
         actionButton_->addEventHandler(
             [weakSelf](Control&) {
-                if (auto me = std::dynamic_pointer_cast<SheetViewController>(weakSelf.lock())) me->actionPressed();
+                if (auto me = std::dynamic_pointer_cast<SheetViewController>(weakSelf.lock()))
+                    me->actionPressed();
             },
             ControlEventTouchUpInside);
         bar->addSubview(actionButton_);
     }
     root->addSubview(bar);
 
-    content_ = std::make_shared<View>(Rect(0, kBarHeight, screen.width(), screen.height() - kBarHeight));
+    content_ =
+        std::make_shared<View>(Rect(0, kBarHeight, screen.width(), screen.height() - kBarHeight));
     content_->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
     root->addSubview(content_);
     setView(root);
@@ -56,7 +61,8 @@ void SheetViewController::loadView() {
 
 std::string SheetViewController::joinRecipients(const std::vector<std::string>& recipients) {
     std::string out;
-    for (const auto& r : recipients) out += (out.empty() ? "" : ", ") + r;
+    for (const auto& r : recipients)
+        out += (out.empty() ? "" : ", ") + r;
     return out;
 }
 
@@ -66,12 +72,15 @@ std::vector<std::string> SheetViewController::splitRecipients(const std::string&
     auto flush = [&] {
         const auto b = current.find_first_not_of(" \t");
         const auto e = current.find_last_not_of(" \t");
-        if (b != std::string::npos) out.push_back(current.substr(b, e - b + 1));
+        if (b != std::string::npos)
+            out.push_back(current.substr(b, e - b + 1));
         current.clear();
     };
     for (char c : text) {
-        if (c == ',' || c == ';') flush();
-        else current += c;
+        if (c == ',' || c == ';')
+            flush();
+        else
+            current += c;
     }
     flush();
     return out;

@@ -16,10 +16,11 @@ class Label;
 // button on the left, a title and an action button on the right, over a content area
 // that each sheet fills.
 class SheetViewController : public ViewController {
-public:
+  public:
     static constexpr double kBarHeight = 44;
 
-    SheetViewController(std::string title, std::string cancelTitle, std::optional<std::string> actionTitle);
+    SheetViewController(std::string title, std::string cancelTitle,
+                        std::optional<std::string> actionTitle);
 
     std::shared_ptr<Button> cancelButton() const { return cancelButton_; }
     std::shared_ptr<Button> actionButton() const { return actionButton_; }
@@ -27,14 +28,14 @@ public:
 
     void loadView() override;
 
-protected:
+  protected:
     // Recipients as a field shows them ("a, b") and as typed there (split at "," or ";").
     static std::string joinRecipients(const std::vector<std::string>& recipients);
     static std::vector<std::string> splitRecipients(const std::string& text);
     virtual void cancelPressed() = 0;
     virtual void actionPressed() {}
 
-private:
+  private:
     std::string barTitle_;
     std::string cancelTitle_;
     std::optional<std::string> actionTitle_;

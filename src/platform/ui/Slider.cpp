@@ -8,7 +8,8 @@ namespace {
 
 graphics::Image pick(const std::map<unsigned, graphics::Image>& images, unsigned state) {
     auto it = images.find(state);
-    if (it == images.end()) it = images.find(ControlStateNormal);
+    if (it == images.end())
+        it = images.find(ControlStateNormal);
     return it == images.end() ? graphics::Image() : it->second;
 }
 
@@ -25,19 +26,27 @@ void Slider::setValue(double value, bool) {
 
 void Slider::setMinimumValue(double v) {
     minimum_ = v;
-    if (maximum_ < minimum_) maximum_ = minimum_;
+    if (maximum_ < minimum_)
+        maximum_ = minimum_;
     setValue(value_);
 }
 
 void Slider::setMaximumValue(double v) {
     maximum_ = v;
-    if (minimum_ > maximum_) minimum_ = maximum_;
+    if (minimum_ > maximum_)
+        minimum_ = maximum_;
     setValue(value_);
 }
 
-graphics::Image Slider::thumbImageForState(unsigned state) const { return pick(thumbImages_, state); }
-graphics::Image Slider::minimumTrackImageForState(unsigned state) const { return pick(minTrack_, state); }
-graphics::Image Slider::maximumTrackImageForState(unsigned state) const { return pick(maxTrack_, state); }
+graphics::Image Slider::thumbImageForState(unsigned state) const {
+    return pick(thumbImages_, state);
+}
+graphics::Image Slider::minimumTrackImageForState(unsigned state) const {
+    return pick(minTrack_, state);
+}
+graphics::Image Slider::maximumTrackImageForState(unsigned state) const {
+    return pick(maxTrack_, state);
+}
 
 double Slider::thumbWidth() const {
     auto thumb = thumbImageForState(state());
@@ -61,10 +70,13 @@ void Slider::follow(Touch& touch) {
     double usable = std::max(1.0, track.size.width - w);
     double x = touch.locationInView(this).x - track.origin.x - w / 2;
     double v = minimum_ + std::clamp(x / usable, 0.0, 1.0) * (maximum_ - minimum_);
-    if (v == value_) return;
+    if (v == value_)
+        return;
     setValue(v);
-    if (continuous_) sendActionsForControlEvents(ControlEventValueChanged);
-    else changedWhileTracking_ = true;
+    if (continuous_)
+        sendActionsForControlEvents(ControlEventValueChanged);
+    else
+        changedWhileTracking_ = true;
 }
 
 bool Slider::beginTrackingWithTouch(Touch& touch, const Event*) {
@@ -79,10 +91,13 @@ bool Slider::continueTrackingWithTouch(Touch& touch, const Event*) {
 }
 
 void Slider::endTrackingWithTouch(Touch*, const Event*) {
-    if (changedWhileTracking_) sendActionsForControlEvents(ControlEventValueChanged);
+    if (changedWhileTracking_)
+        sendActionsForControlEvents(ControlEventValueChanged);
     changedWhileTracking_ = false;
 }
 
-Size Slider::sizeThatFits(Size size) { return {size.width > 0 ? size.width : 118, 31}; }
+Size Slider::sizeThatFits(Size size) {
+    return {size.width > 0 ? size.width : 118, 31};
+}
 
 }  // namespace ui

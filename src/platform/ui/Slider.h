@@ -12,7 +12,7 @@ namespace ui {
 // A value between a minimum and a maximum, set by dragging along the track. Sends
 // value-changed while dragging (when continuous) or once at the end.
 class Slider : public Control {
-public:
+  public:
     Slider();
     explicit Slider(const Rect& frame);
 
@@ -26,11 +26,17 @@ public:
     bool isContinuous() const { return continuous_; }
     void setContinuous(bool on) { continuous_ = on; }
 
-    void setThumbImage(const graphics::Image& image, unsigned forState) { thumbImages_[forState] = image; }
+    void setThumbImage(const graphics::Image& image, unsigned forState) {
+        thumbImages_[forState] = image;
+    }
     graphics::Image thumbImageForState(unsigned state) const;
-    void setMinimumTrackImage(const graphics::Image& image, unsigned forState) { minTrack_[forState] = image; }
+    void setMinimumTrackImage(const graphics::Image& image, unsigned forState) {
+        minTrack_[forState] = image;
+    }
     graphics::Image minimumTrackImageForState(unsigned state) const;
-    void setMaximumTrackImage(const graphics::Image& image, unsigned forState) { maxTrack_[forState] = image; }
+    void setMaximumTrackImage(const graphics::Image& image, unsigned forState) {
+        maxTrack_[forState] = image;
+    }
     graphics::Image maximumTrackImageForState(unsigned state) const;
     const std::optional<graphics::Color>& minimumTrackTintColor() const { return minTint_; }
     void setMinimumTrackTintColor(const std::optional<graphics::Color>& c) { minTint_ = c; }
@@ -46,7 +52,7 @@ public:
     void endTrackingWithTouch(Touch* touch, const Event* event) override;
     Size sizeThatFits(Size size) override;
 
-private:
+  private:
     void follow(Touch& touch);
     double thumbWidth() const;
 

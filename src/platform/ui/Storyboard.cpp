@@ -28,7 +28,8 @@ Registry& registry() {
 
 bool knownStoryboard(const std::string& name) {
     for (auto& [key, f] : registry().scenes) {
-        if (key.first == name) return true;
+        if (key.first == name)
+            return true;
     }
     return registry().initial.count(name) > 0;
 }
@@ -43,15 +44,18 @@ std::shared_ptr<Storyboard> Storyboard::storyboardWithName(const std::string& na
     return std::make_shared<Storyboard>(name);
 }
 
-std::shared_ptr<ViewController> Storyboard::instantiateViewControllerWithIdentifier(const std::string& identifier) {
+std::shared_ptr<ViewController> Storyboard::instantiateViewControllerWithIdentifier(
+    const std::string& identifier) {
     auto it = registry().scenes.find({name_, identifier});
     if (it == registry().scenes.end()) {
-        std::fprintf(stderr, "ui: storyboard \"%s\" has no scene \"%s\"\n", name_.c_str(), identifier.c_str());
+        std::fprintf(stderr, "ui: storyboard \"%s\" has no scene \"%s\"\n", name_.c_str(),
+                     identifier.c_str());
         return nullptr;
     }
     auto factory = it->second;
     auto vc = factory(*this);
-    if (!vc) return nullptr;
+    if (!vc)
+        return nullptr;
     vc->setStoryboard(self<Storyboard>(), identifier);
     vc->awakeFromNib();
     return vc;
@@ -59,13 +63,16 @@ std::shared_ptr<ViewController> Storyboard::instantiateViewControllerWithIdentif
 
 std::shared_ptr<ViewController> Storyboard::instantiateInitialViewController() {
     auto it = registry().initial.find(name_);
-    if (it == registry().initial.end()) return nullptr;
+    if (it == registry().initial.end())
+        return nullptr;
     return instantiateViewControllerWithIdentifier(it->second);
 }
 
-void Storyboard::registerScene(const std::string& storyboard, const std::string& identifier, Factory factory) {
-    registerScene(storyboard, identifier,
-                  FactoryWithStoryboard([factory = std::move(factory)](Storyboard&) { return factory(); }));
+void Storyboard::registerScene(const std::string& storyboard, const std::string& identifier,
+                               Factory factory) {
+    registerScene(
+        storyboard, identifier,
+        FactoryWithStoryboard([factory = std::move(factory)](Storyboard&) { return factory(); }));
 }
 
 void Storyboard::registerScene(const std::string& storyboard, const std::string& identifier,
@@ -73,37 +80,46 @@ void Storyboard::registerScene(const std::string& storyboard, const std::string&
     registry().scenes[{storyboard, identifier}] = std::move(factory);
 }
 
-void Storyboard::registerInitialScene(const std::string& storyboard, const std::string& identifier) {
+void Storyboard::registerInitialScene(const std::string& storyboard,
+                                      const std::string& identifier) {
     registry().initial[storyboard] = identifier;
 }
 
 void Storyboard::registerSegue(const std::string& storyboard, const std::string& sourceIdentifier,
-                               const std::string& segueIdentifier, const std::string& destinationIdentifier,
-                               SegueKind kind) {
-    registry().segues[{storyboard, sourceIdentifier, segueIdentifier}] = {destinationIdentifier, kind};
+                               const std::string& segueIdentifier,
+                               const std::string& destinationIdentifier, SegueKind kind) {
+    registry().segues[{storyboard, sourceIdentifier, segueIdentifier}] = {destinationIdentifier,
+                                                                          kind};
 }
 
 bool Storyboard::hasScene(const std::string& storyboard, const std::string& identifier) {
     return registry().scenes.count({storyboard, identifier}) > 0;
 }
 
-void Storyboard::resetRegistry() { registry() = Registry(); }
+void Storyboard::resetRegistry() {
+    registry() = Registry();
+}
 
-bool Storyboard::performSegue(ViewController& source, const std::string& identifier, std::any sender) {
+bool Storyboard::performSegue(ViewController& source, const std::string& identifier,
+                              std::any sender) {
     auto storyboard = source.storyboard();
     if (!storyboard) {
-        std::fprintf(stderr, "ui: a controller not made from a storyboard has no segue \"%s\"\n", identifier.c_str());
+        std::fprintf(stderr, "ui: a controller not made from a storyboard has no segue \"%s\"\n",
+                     identifier.c_str());
         return false;
     }
-    auto it = registry().segues.find({storyboard->name(), source.storyboardIdentifier(), identifier});
+    auto it =
+        registry().segues.find({storyboard->name(), source.storyboardIdentifier(), identifier});
     if (it == registry().segues.end()) {
-        std::fprintf(stderr, "ui: scene \"%s\" of \"%s\" has no segue \"%s\"\n", source.storyboardIdentifier().c_str(),
-                     storyboard->name().c_str(), identifier.c_str());
+        std::fprintf(stderr, "ui: scene \"%s\" of \"%s\" has no segue \"%s\"\n",
+                     source.storyboardIdentifier().c_str(), storyboard->name().c_str(),
+                     identifier.c_str());
         return false;
     }
     auto entry = it->second;
     auto destination = storyboard->instantiateViewControllerWithIdentifier(entry.destination);
-    if (!destination) return false;
+    if (!destination)
+        return false;
     auto keep = source.self<ViewController>();
     auto segue = std::make_shared<StoryboardSegue>(identifier, keep, destination, entry.kind);
     source.prepareForSegue(segue, sender);

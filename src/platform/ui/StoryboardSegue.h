@@ -14,7 +14,7 @@ enum class SegueKind { Push, Modal };
 // One run of a segue: prepared by the source (prepareForSegue) before perform() shows
 // the destination.
 class StoryboardSegue : public Object {
-public:
+  public:
     StoryboardSegue(std::string identifier, std::shared_ptr<ViewController> source,
                     std::shared_ptr<ViewController> destination, SegueKind kind = SegueKind::Push);
 
@@ -27,7 +27,7 @@ public:
     // Modal: presented by the source. Both animated.
     virtual void perform();
 
-private:
+  private:
     std::string identifier_;
     std::shared_ptr<ViewController> source_;
     std::shared_ptr<ViewController> destination_;

@@ -15,7 +15,8 @@ void SwipeGestureRecognizer::touchesBegan(const TouchSet&, const Event*) {
 }
 
 void SwipeGestureRecognizer::touchesMoved(const TouchSet&, const Event*) {
-    if (state() != S::Possible || numberOfTouches() != touchesRequired_) return;
+    if (state() != S::Possible || numberOfTouches() != touchesRequired_)
+        return;
     Point p = locationInView(static_cast<const View*>(nullptr));
     double dx = p.x - start_.x, dy = p.y - start_.y;
     unsigned dir = 0;
@@ -24,12 +25,14 @@ void SwipeGestureRecognizer::touchesMoved(const TouchSet&, const Event*) {
     } else if (std::fabs(dy) >= kMinimumDistance && std::fabs(dx) < std::fabs(dy) / 2) {
         dir = dy > 0 ? SwipeGestureRecognizerDirectionDown : SwipeGestureRecognizerDirectionUp;
     }
-    if (dir == 0) return;
+    if (dir == 0)
+        return;
     setState((dir & direction_) ? S::Recognized : S::Failed);
 }
 
 void SwipeGestureRecognizer::touchesEnded(const TouchSet&, const Event*) {
-    if (state() == S::Possible) setState(S::Failed);
+    if (state() == S::Possible)
+        setState(S::Failed);
 }
 
 }  // namespace ui

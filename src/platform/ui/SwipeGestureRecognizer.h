@@ -14,7 +14,7 @@ enum SwipeGestureRecognizerDirection : unsigned {
 // Recognised (in the ended state) once the fingers have travelled kMinimumDistance in
 // one of the allowed directions, mostly along it.
 class SwipeGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     static constexpr double kMinimumDistance = 50.0;
 
     unsigned direction() const { return direction_; }
@@ -27,7 +27,7 @@ public:
     void touchesMoved(const TouchSet& touches, const Event* event) override;
     void touchesEnded(const TouchSet& touches, const Event* event) override;
 
-private:
+  private:
     unsigned direction_ = SwipeGestureRecognizerDirectionRight;
     long touchesRequired_ = 1;
     Point start_;

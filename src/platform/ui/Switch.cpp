@@ -7,7 +7,8 @@ Switch::Switch() : Control(Rect(0, 0, 51, 31)) {}
 Switch::Switch(const Rect& frame) : Control(Rect(frame.origin, Size{51, 31})) {}
 
 void Switch::setOn(bool on, bool animated) {
-    if (on_ == on) return;
+    if (on_ == on)
+        return;
     on_ = on;
     if (animated) {
         Transition t;
@@ -18,7 +19,8 @@ void Switch::setOn(bool on, bool animated) {
 }
 
 void Switch::endTrackingWithTouch(Touch* touch, const Event* event) {
-    if (!touch || !pointInside(touch->locationInView(this), event)) return;
+    if (!touch || !pointInside(touch->locationInView(this), event))
+        return;
     setOn(!on_, true);
     sendActionsForControlEvents(ControlEventValueChanged);
 }

@@ -10,7 +10,7 @@ namespace ui {
 
 // An on/off control: a tap that ends inside flips it and sends value-changed.
 class Switch : public Control {
-public:
+  public:
     Switch();
     explicit Switch(const Rect& frame);
 
@@ -20,9 +20,15 @@ public:
     void setOn(bool on, bool animated);
 
     const std::optional<graphics::Color>& onTintColor() const { return onTintColor_; }
-    void setOnTintColor(const std::optional<graphics::Color>& color) { onTintColor_ = color; setNeedsDisplay(); }
+    void setOnTintColor(const std::optional<graphics::Color>& color) {
+        onTintColor_ = color;
+        setNeedsDisplay();
+    }
     const std::optional<graphics::Color>& thumbTintColor() const { return thumbTintColor_; }
-    void setThumbTintColor(const std::optional<graphics::Color>& color) { thumbTintColor_ = color; setNeedsDisplay(); }
+    void setThumbTintColor(const std::optional<graphics::Color>& color) {
+        thumbTintColor_ = color;
+        setNeedsDisplay();
+    }
     const graphics::Image& onImage() const { return onImage_; }
     void setOnImage(const graphics::Image& image) { onImage_ = image; }
     const graphics::Image& offImage() const { return offImage_; }
@@ -31,7 +37,7 @@ public:
     void endTrackingWithTouch(Touch* touch, const Event* event) override;
     Size sizeThatFits(Size size) override { return {51, 31}; }
 
-private:
+  private:
     bool on_ = false;
     std::optional<graphics::Color> onTintColor_;
     std::optional<graphics::Color> thumbTintColor_;

@@ -14,16 +14,22 @@ namespace ui {
 
 // The bar of tabs at the bottom of a tab bar controller.
 class TabBar : public View {
-public:
+  public:
     static constexpr double kHeight = 49.0;
 
     TabBar();
     explicit TabBar(const Rect& frame);
 
     const std::vector<std::shared_ptr<TabBarItem>>& items() const { return items_; }
-    void setItems(const std::vector<std::shared_ptr<TabBarItem>>& items) { items_ = items; setNeedsDisplay(); }
+    void setItems(const std::vector<std::shared_ptr<TabBarItem>>& items) {
+        items_ = items;
+        setNeedsDisplay();
+    }
     std::shared_ptr<TabBarItem> selectedItem() const { return selected_; }
-    void setSelectedItem(const std::shared_ptr<TabBarItem>& item) { selected_ = item; setNeedsDisplay(); }
+    void setSelectedItem(const std::shared_ptr<TabBarItem>& item) {
+        selected_ = item;
+        setNeedsDisplay();
+    }
     const std::optional<graphics::Color>& barTintColor() const { return barTintColor_; }
     void setBarTintColor(const std::optional<graphics::Color>& color) { barTintColor_ = color; }
     const graphics::Image& backgroundImage() const { return backgroundImage_; }
@@ -37,7 +43,7 @@ public:
 
     void touchesEnded(const TouchSet& touches, const Event* event) override;
 
-private:
+  private:
     std::vector<std::shared_ptr<TabBarItem>> items_;
     std::shared_ptr<TabBarItem> selected_;
     std::optional<graphics::Color> barTintColor_;

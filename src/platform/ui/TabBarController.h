@@ -11,20 +11,21 @@ class TabBar;
 class TabBarController;
 
 class TabBarControllerDelegate {
-public:
+  public:
     virtual ~TabBarControllerDelegate() = default;
-    virtual bool tabBarControllerShouldSelectViewController(TabBarController& tabBarController,
-                                                           const std::shared_ptr<ViewController>& viewController) {
+    virtual bool tabBarControllerShouldSelectViewController(
+        TabBarController& tabBarController, const std::shared_ptr<ViewController>& viewController) {
         return true;
     }
-    virtual void tabBarControllerDidSelectViewController(TabBarController& tabBarController,
-                                                         const std::shared_ptr<ViewController>& viewController) {}
+    virtual void tabBarControllerDidSelectViewController(
+        TabBarController& tabBarController, const std::shared_ptr<ViewController>& viewController) {
+    }
 };
 
 // Tabs of controllers; the selected one's view fills the container above the tab bar.
 // Switching tabs tells the old one will/did disappear and the new one will/did appear.
 class TabBarController : public ViewController {
-public:
+  public:
     TabBarController();
     ~TabBarController() override;
 
@@ -40,16 +41,19 @@ public:
     std::shared_ptr<TabBar> tabBar();
 
     std::shared_ptr<TabBarControllerDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<TabBarControllerDelegate>& delegate) { delegate_ = delegate; }
+    void setDelegate(const std::shared_ptr<TabBarControllerDelegate>& delegate) {
+        delegate_ = delegate;
+    }
 
     void loadView() override;
     void viewWillLayoutSubviews() override;
     std::vector<std::shared_ptr<ViewController>> childViewControllersForAppearance() const override;
     bool managesChildAppearance() const override { return true; }
 
-private:
+  private:
     void userSelected(long index);
-    void show(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to);
+    void show(const std::shared_ptr<ViewController>& from,
+              const std::shared_ptr<ViewController>& to);
     Rect contentFrame() const;
     void updateItems();
 

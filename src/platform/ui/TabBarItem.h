@@ -10,7 +10,7 @@ namespace ui {
 
 // One tab's title, image and badge.
 class TabBarItem : public Object {
-public:
+  public:
     TabBarItem() = default;
     TabBarItem(const std::optional<std::string>& title, const graphics::Image& image, long tag)
         : title_(title), image_(image), tag_(tag) {}
@@ -26,7 +26,7 @@ public:
     long tag() const { return tag_; }
     void setTag(long tag) { tag_ = tag; }
 
-private:
+  private:
     std::optional<std::string> title_;
     graphics::Image image_;
     graphics::Image selectedImage_;

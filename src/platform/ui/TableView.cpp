@@ -23,15 +23,20 @@ constexpr double kRowAnimationDuration = 0.3;
 
 }  // namespace
 
-TableView::TableView(TableViewStyle style) : ScrollView(Rect(0, 0, 320, 480)), style_(style) { setUp(); }
+TableView::TableView(TableViewStyle style) : ScrollView(Rect(0, 0, 320, 480)), style_(style) {
+    setUp();
+}
 
-TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style) { setUp(); }
+TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style) {
+    setUp();
+}
 
 TableView::~TableView() = default;
 
 void TableView::setUp() {
     setAlwaysBounceVertical(true);
-    setBackgroundColor(style_ == TableViewStyle::Grouped ? graphics::Color::white(0.94) : graphics::Color::white());
+    setBackgroundColor(style_ == TableViewStyle::Grouped ? graphics::Color::white(0.94)
+                                                         : graphics::Color::white());
     tap_ = std::make_shared<TapGestureRecognizer>();
     tap_->setCancelsTouchesInView(false);
     tap_->setDelaysTouchesEnded(false);
@@ -64,11 +69,13 @@ void TableView::setRowHeight(double height) {
 
 void TableView::setEditing(bool editing, bool animated) {
     editing_ = editing;
-    for (auto& [ip, cell] : visible_) cell->setEditing(editing, animated);
+    for (auto& [ip, cell] : visible_)
+        cell->setEditing(editing, animated);
 }
 
 void TableView::setBackgroundView(const std::shared_ptr<View>& view) {
-    if (backgroundView_) backgroundView_->removeFromSuperview();
+    if (backgroundView_)
+        backgroundView_->removeFromSuperview();
     backgroundView_ = view;
     if (view) {
         insertSubview(view, 0);
@@ -77,9 +84,11 @@ void TableView::setBackgroundView(const std::shared_ptr<View>& view) {
 }
 
 void TableView::setTableHeaderView(const std::shared_ptr<View>& view) {
-    if (tableHeaderView_) tableHeaderView_->removeFromSuperview();
+    if (tableHeaderView_)
+        tableHeaderView_->removeFromSuperview();
     tableHeaderView_ = view;
-    if (view) addSubview(view);
+    if (view)
+        addSubview(view);
     if (loaded_) {
         computeGeometry();
         tile();
@@ -89,9 +98,11 @@ void TableView::setTableHeaderView(const std::shared_ptr<View>& view) {
 }
 
 void TableView::setTableFooterView(const std::shared_ptr<View>& view) {
-    if (tableFooterView_) tableFooterView_->removeFromSuperview();
+    if (tableFooterView_)
+        tableFooterView_->removeFromSuperview();
     tableFooterView_ = view;
-    if (view) addSubview(view);
+    if (view)
+        addSubview(view);
     if (loaded_) {
         computeGeometry();
         tile();
@@ -108,15 +119,18 @@ void TableView::registerPrototype(const std::string& identifier, CellFactory fac
     registerFactory(identifier, std::move(factory), true);
 }
 
-void TableView::registerNib(const std::shared_ptr<Nib>& nib, const std::string& forCellReuseIdentifier) {
+void TableView::registerNib(const std::shared_ptr<Nib>& nib,
+                            const std::string& forCellReuseIdentifier) {
     if (!nib) {
         registrations_.erase(forCellReuseIdentifier);
         return;
     }
-    registerFactory(forCellReuseIdentifier, [nib] { return nib->instantiateFirst<TableViewCell>(); }, false);
+    registerFactory(
+        forCellReuseIdentifier, [nib] { return nib->instantiateFirst<TableViewCell>(); }, false);
 }
 
-std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(
+    const std::string& identifier) {
     auto pooled = pool_.find(identifier);
     if (pooled != pool_.end() && !pooled->second.empty()) {
         auto cell = pooled->second.back();
@@ -128,19 +142,23 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(cons
         return cell;
     }
     auto reg = registrations_.find(identifier);
-    if (reg == registrations_.end()) return nullptr;
+    if (reg == registrations_.end())
+        return nullptr;
     auto cell = reg->second.factory();
-    if (!cell) return nullptr;
+    if (!cell)
+        return nullptr;
     cell->setReuseIdentifier(identifier);
-    if (reg->second.awake) cell->awakeFromNib();
+    if (reg->second.awake)
+        cell->awakeFromNib();
     return cell;
 }
 
-std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier,
-                                                                            const IndexPath& forIndexPath) {
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(
+    const std::string& identifier, const IndexPath& forIndexPath) {
     auto cell = dequeueReusableCellWithIdentifier(identifier);
     if (!cell) {
-        std::fprintf(stderr, "ui: no cell registered for the reuse identifier \"%s\"\n", identifier.c_str());
+        std::fprintf(stderr, "ui: no cell registered for the reuse identifier \"%s\"\n",
+                     identifier.c_str());
         cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, identifier);
     }
     if (validIndexPath(forIndexPath)) {
@@ -152,14 +170,16 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(cons
 
 std::size_t TableView::numberOfLiveCells() const {
     std::size_t n = visible_.size() + leaving_.size() + (movingView_ ? 1 : 0);
-    for (auto& [id, cells] : pool_) n += cells.size();
+    for (auto& [id, cells] : pool_)
+        n += cells.size();
     return n;
 }
 
 // Geometry.
 
 void TableView::ensureLoaded() {
-    if (!loaded_) reloadData();
+    if (!loaded_)
+        reloadData();
 }
 
 void TableView::computeGeometry() {
@@ -180,8 +200,11 @@ void TableView::computeGeometry() {
         g.title = source->tableViewTitleForHeaderInSection(*this, s);
         g.footerTitle = source->tableViewTitleForFooterInSection(*this, s);
         double h = del ? del->tableViewHeightForHeaderInSection(*this, s) : -1;
-        if (h < 0) h = sectionHeaderHeight_;
-        if (h < 0) h = g.title ? (grouped ? kGroupedTitleHeight : kPlainTitleHeight) : (grouped ? kGroupedGap : 0);
+        if (h < 0)
+            h = sectionHeaderHeight_;
+        if (h < 0)
+            h = g.title ? (grouped ? kGroupedTitleHeight : kPlainTitleHeight)
+                        : (grouped ? kGroupedGap : 0);
         g.headerY = y;
         g.headerHeight = h;
         y += h;
@@ -194,8 +217,11 @@ void TableView::computeGeometry() {
             g.rowY.push_back(y);
         }
         double f = del ? del->tableViewHeightForFooterInSection(*this, s) : -1;
-        if (f < 0) f = sectionFooterHeight_;
-        if (f < 0) f = g.footerTitle ? (grouped ? kGroupedTitleHeight : kPlainTitleHeight) : (grouped ? kGroupedGap : 0);
+        if (f < 0)
+            f = sectionFooterHeight_;
+        if (f < 0)
+            f = g.footerTitle ? (grouped ? kGroupedTitleHeight : kPlainTitleHeight)
+                              : (grouped ? kGroupedGap : 0);
         g.footerHeight = f;
         y += f;
     }
@@ -220,20 +246,23 @@ long TableView::numberOfSections() {
 
 long TableView::numberOfRowsInSection(long section) {
     ensureLoaded();
-    if (section < 0 || section >= static_cast<long>(sections_.size())) return 0;
+    if (section < 0 || section >= static_cast<long>(sections_.size()))
+        return 0;
     return sections_[static_cast<std::size_t>(section)].rows();
 }
 
 Rect TableView::rectForSection(long section) {
     ensureLoaded();
-    if (section < 0 || section >= static_cast<long>(sections_.size())) return Rect();
+    if (section < 0 || section >= static_cast<long>(sections_.size()))
+        return Rect();
     auto& g = sections_[static_cast<std::size_t>(section)];
     return Rect(0, g.headerY, bounds().width(), g.endY() - g.headerY);
 }
 
 Rect TableView::rectForRowAtIndexPath(const IndexPath& ip) {
     ensureLoaded();
-    if (!validIndexPath(ip)) return Rect();
+    if (!validIndexPath(ip))
+        return Rect();
     auto& g = sections_[static_cast<std::size_t>(ip.section)];
     double y0 = g.rowY[static_cast<std::size_t>(ip.row)];
     double y1 = g.rowY[static_cast<std::size_t>(ip.row) + 1];
@@ -242,14 +271,16 @@ Rect TableView::rectForRowAtIndexPath(const IndexPath& ip) {
 
 Rect TableView::rectForHeaderInSection(long section) {
     ensureLoaded();
-    if (section < 0 || section >= static_cast<long>(sections_.size())) return Rect();
+    if (section < 0 || section >= static_cast<long>(sections_.size()))
+        return Rect();
     auto& g = sections_[static_cast<std::size_t>(section)];
     return Rect(0, g.headerY, bounds().width(), g.headerHeight);
 }
 
 Rect TableView::rectForFooterInSection(long section) {
     ensureLoaded();
-    if (section < 0 || section >= static_cast<long>(sections_.size())) return Rect();
+    if (section < 0 || section >= static_cast<long>(sections_.size()))
+        return Rect();
     auto& g = sections_[static_cast<std::size_t>(section)];
     return Rect(0, g.rowY.back(), bounds().width(), g.footerHeight);
 }
@@ -260,27 +291,33 @@ std::vector<IndexPath> TableView::indexPathsForRowsInRect(const Rect& rect) {
     double top = rect.y(), bottom = RectGetMaxY(rect);
     for (long s = 0; s < static_cast<long>(sections_.size()); ++s) {
         auto& rows = sections_[static_cast<std::size_t>(s)].rowY;
-        if (rows.size() < 2 || rows.back() <= top || rows.front() >= bottom) continue;
+        if (rows.size() < 2 || rows.back() <= top || rows.front() >= bottom)
+            continue;
         // The first row whose end is below the top, up to the last whose start is above the bottom.
         auto first = std::upper_bound(rows.begin(), rows.end() - 1, top);
         long r = std::max(0L, static_cast<long>(first - rows.begin()) - 1);
-        for (; r + 1 < static_cast<long>(rows.size()) && rows[static_cast<std::size_t>(r)] < bottom; ++r) {
-            if (rows[static_cast<std::size_t>(r) + 1] > top) out.push_back({s, r});
+        for (; r + 1 < static_cast<long>(rows.size()) && rows[static_cast<std::size_t>(r)] < bottom;
+             ++r) {
+            if (rows[static_cast<std::size_t>(r) + 1] > top)
+                out.push_back({s, r});
         }
     }
     return out;
 }
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) {
-    if (point.x < 0 || point.x >= bounds().width()) return std::nullopt;
+    if (point.x < 0 || point.x >= bounds().width())
+        return std::nullopt;
     auto found = indexPathsForRowsInRect(Rect(0, point.y, 1, 0.001));
-    if (found.empty()) return std::nullopt;
+    if (found.empty())
+        return std::nullopt;
     return found.front();
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const {
     for (auto& [ip, c] : visible_) {
-        if (c.get() == cell) return ip;
+        if (c.get() == cell)
+            return ip;
     }
     return std::nullopt;
 }
@@ -294,14 +331,16 @@ std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath&
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() {
     ensureLoaded();
     std::vector<std::shared_ptr<TableViewCell>> out;
-    for (auto& [ip, cell] : visible_) out.push_back(cell);
+    for (auto& [ip, cell] : visible_)
+        out.push_back(cell);
     return out;
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
     ensureLoaded();
     std::vector<IndexPath> out;
-    for (auto& [ip, cell] : visible_) out.push_back(ip);
+    for (auto& [ip, cell] : visible_)
+        out.push_back(ip);
     return out;
 }
 
@@ -318,21 +357,26 @@ void TableView::layoutSubviews() {
 }
 
 void TableView::contentOffsetDidChange() {
-    if (loaded_) tile();
-    else layoutChrome();
+    if (loaded_)
+        tile();
+    else
+        layoutChrome();
 }
 
 void TableView::layoutChrome() {
     Rect b = bounds();
-    if (backgroundView_) backgroundView_->setFrame(b);
+    if (backgroundView_)
+        backgroundView_->setFrame(b);
     if (tableHeaderView_) {
         Rect f = tableHeaderView_->frame();
-        if (f.width() != b.width()) tableHeaderView_->setFrame(Rect(0, 0, b.width(), f.height()));
+        if (f.width() != b.width())
+            tableHeaderView_->setFrame(Rect(0, 0, b.width(), f.height()));
     }
 }
 
 void TableView::tile() {
-    if (tiling_) return;
+    if (tiling_)
+        return;
     tiling_ = true;
     auto keep = self<TableView>();
     layoutChrome();
@@ -340,7 +384,8 @@ void TableView::tile() {
     double top = b.y(), bottom = RectGetMaxY(b);
     auto wanted = indexPathsForRowsInRect(b);
     std::set<IndexPath> wantedSet(wanted.begin(), wanted.end());
-    if (placeholder_ && !showsCellAtPlaceholder()) wantedSet.erase(*placeholder_);
+    if (placeholder_ && !showsCellAtPlaceholder())
+        wantedSet.erase(*placeholder_);
 
     for (auto it = visible_.begin(); it != visible_.end();) {
         if (wantedSet.count(it->first)) {
@@ -362,17 +407,22 @@ void TableView::tile() {
             found->second->setFrame(r);
             continue;
         }
-        std::shared_ptr<TableViewCell> cell = source ? source->tableViewCellForRowAtIndexPath(*this, ip) : nullptr;
+        std::shared_ptr<TableViewCell> cell =
+            source ? source->tableViewCellForRowAtIndexPath(*this, ip) : nullptr;
         if (!cell) {
-            std::fprintf(stderr, "ui: the data source gave no cell for row %ld of section %ld\n", ip.row, ip.section);
+            std::fprintf(stderr, "ui: the data source gave no cell for row %ld of section %ld\n",
+                         ip.row, ip.section);
             cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "");
         }
         cell->setFrame(r);
         cell->setHidden(false);
-        if (selected_ && *selected_ == ip) cell->setSelected(true, false);
-        if (editing_) cell->setEditing(true, false);
+        if (selected_ && *selected_ == ip)
+            cell->setSelected(true, false);
+        if (editing_)
+            cell->setEditing(true, false);
         visible_[ip] = cell;
-        if (del) del->tableViewWillDisplayCell(*this, *cell, ip);
+        if (del)
+            del->tableViewWillDisplayCell(*this, *cell, ip);
         insertSubview(cell, below);
         cell->layoutIfNeeded();
     }
@@ -385,26 +435,31 @@ void TableView::tile() {
         if (style_ == TableViewStyle::Plain && g.headerHeight > 0) {
             // Plain headers stay pinned at the top while their section scrolls under them.
             double pinned = std::min(top + contentInset().top, g.rowY.back() - g.headerHeight);
-            if (pinned > headerY && g.headerY < bottom && g.endY() > top) headerY = pinned;
+            if (pinned > headerY && g.headerY < bottom && g.endY() > top)
+                headerY = pinned;
         }
         tileHeaderFooter(s, false, headerY, g.headerHeight, top, bottom, headers);
         tileHeaderFooter(s, true, g.rowY.back(), g.footerHeight, top, bottom, footers);
     }
     for (auto& [s, v] : headers_) {
-        if (!headers.count(s)) v->removeFromSuperview();
+        if (!headers.count(s))
+            v->removeFromSuperview();
     }
     for (auto& [s, v] : footers_) {
-        if (!footers.count(s)) v->removeFromSuperview();
+        if (!footers.count(s))
+            v->removeFromSuperview();
     }
     headers_ = std::move(headers);
     footers_ = std::move(footers);
-    if (movingView_) bringSubviewToFront(movingView_);
+    if (movingView_)
+        bringSubviewToFront(movingView_);
     tiling_ = false;
 }
 
-void TableView::tileHeaderFooter(long section, bool footer, double y, double height, double top, double bottom,
-                                 std::map<long, std::shared_ptr<View>>& visible) {
-    if (height <= 0 || y >= bottom || y + height <= top) return;
+void TableView::tileHeaderFooter(long section, bool footer, double y, double height, double top,
+                                 double bottom, std::map<long, std::shared_ptr<View>>& visible) {
+    if (height <= 0 || y >= bottom || y + height <= top)
+        return;
     auto& current = footer ? footers_ : headers_;
     auto existing = current.find(section);
     Rect frame(0, y, bounds().width(), height);
@@ -415,8 +470,9 @@ void TableView::tileHeaderFooter(long section, bool footer, double y, double hei
     }
     auto del = delegate();
     std::shared_ptr<View> view;
-    if (del) view = footer ? del->tableViewViewForFooterInSection(*this, section)
-                           : del->tableViewViewForHeaderInSection(*this, section);
+    if (del)
+        view = footer ? del->tableViewViewForFooterInSection(*this, section)
+                      : del->tableViewViewForHeaderInSection(*this, section);
     auto& g = sections_[static_cast<std::size_t>(section)];
     const auto& title = footer ? g.footerTitle : g.title;
     if (!view && title) {
@@ -424,11 +480,14 @@ void TableView::tileHeaderFooter(long section, bool footer, double y, double hei
         made->textLabel()->setText(*title);
         view = made;
     }
-    if (!view) return;
+    if (!view)
+        return;
     view->setFrame(frame);
     if (del) {
-        if (footer) del->tableViewWillDisplayFooterView(*this, *view, section);
-        else del->tableViewWillDisplayHeaderView(*this, *view, section);
+        if (footer)
+            del->tableViewWillDisplayFooterView(*this, *view, section);
+        else
+            del->tableViewWillDisplayHeaderView(*this, *view, section);
     }
     addSubview(view);
     visible[section] = view;
@@ -436,11 +495,13 @@ void TableView::tileHeaderFooter(long section, bool footer, double y, double hei
 
 void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell, const IndexPath& at,
                         TableViewRowAnimation animation) {
-    if (auto del = delegate()) del->tableViewDidEndDisplayingCell(*this, *cell, at);
+    if (auto del = delegate())
+        del->tableViewDidEndDisplayingCell(*this, *cell, at);
     auto toPool = [this](const std::shared_ptr<TableViewCell>& c) {
         c->removeFromSuperview();
         c->setAlpha(1);
-        if (!c->reuseIdentifier().empty()) pool_[c->reuseIdentifier()].push_back(c);
+        if (!c->reuseIdentifier().empty())
+            pool_[c->reuseIdentifier()].push_back(c);
     };
     if (animation == TableViewRowAnimation::None || !self<TableView>()) {
         toPool(cell);
@@ -450,20 +511,24 @@ void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell, const IndexP
     leaving_.push_back(cell);
     std::weak_ptr<TableView> weak = self<TableView>();
     std::weak_ptr<TableViewCell> weakCell = cell;
-    View::animateWithDuration(kRowAnimationDuration, [cell] { cell->setAlpha(0); },
-                              [weak, weakCell, toPool](bool) {
-                                  auto me = weak.lock();
-                                  auto c = weakCell.lock();
-                                  if (!me || !c) return;
-                                  auto& leaving = me->leaving_;
-                                  leaving.erase(std::remove(leaving.begin(), leaving.end(), c), leaving.end());
-                                  toPool(c);
-                              });
+    View::animateWithDuration(
+        kRowAnimationDuration, [cell] { cell->setAlpha(0); },
+        [weak, weakCell, toPool](bool) {
+            auto me = weak.lock();
+            auto c = weakCell.lock();
+            if (!me || !c)
+                return;
+            auto& leaving = me->leaving_;
+            leaving.erase(std::remove(leaving.begin(), leaving.end(), c), leaving.end());
+            toPool(c);
+        });
 }
 
 void TableView::dropHeadersAndFooters() {
-    for (auto& [s, v] : headers_) v->removeFromSuperview();
-    for (auto& [s, v] : footers_) v->removeFromSuperview();
+    for (auto& [s, v] : headers_)
+        v->removeFromSuperview();
+    for (auto& [s, v] : footers_)
+        v->removeFromSuperview();
     headers_.clear();
     footers_.clear();
 }
@@ -475,14 +540,16 @@ void TableView::reloadData() {
     loaded_ = true;
     auto old = std::move(visible_);
     visible_.clear();
-    for (auto& [ip, cell] : old) enqueue(cell, ip, TableViewRowAnimation::None);
+    for (auto& [ip, cell] : old)
+        enqueue(cell, ip, TableViewRowAnimation::None);
     dropHeadersAndFooters();
     selected_.reset();
     computeGeometry();
     tile();
 }
 
-void TableView::reloadSections(const std::vector<long>& sections, TableViewRowAnimation withRowAnimation) {
+void TableView::reloadSections(const std::vector<long>& sections,
+                               TableViewRowAnimation withRowAnimation) {
     if (!loaded_) {
         reloadData();
         return;
@@ -508,26 +575,30 @@ void TableView::reloadSections(const std::vector<long>& sections, TableViewRowAn
             footers_.erase(f);
         }
     }
-    if (selected_ && which.count(selected_->section)) selected_.reset();
+    if (selected_ && which.count(selected_->section))
+        selected_.reset();
     computeGeometry();
     tile();
 }
 
-void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation) {
+void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
+                                       TableViewRowAnimation animation) {
     Updates u;
     u.reloadedRows = indexPaths;
     u.animation = animation;
     applyUpdates(std::move(u));
 }
 
-void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation) {
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
+                                       TableViewRowAnimation animation) {
     Updates u;
     u.insertedRows = indexPaths;
     u.animation = animation;
     applyUpdates(std::move(u));
 }
 
-void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation) {
+void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
+                                       TableViewRowAnimation animation) {
     Updates u;
     u.deletedRows = indexPaths;
     u.animation = animation;
@@ -548,11 +619,15 @@ void TableView::deleteSections(const std::vector<long>& sections, TableViewRowAn
     applyUpdates(std::move(u));
 }
 
-void TableView::beginUpdates() { ++updateDepth_; }
+void TableView::beginUpdates() {
+    ++updateDepth_;
+}
 
 void TableView::endUpdates() {
-    if (updateDepth_ == 0) return;
-    if (--updateDepth_ > 0) return;
+    if (updateDepth_ == 0)
+        return;
+    if (--updateDepth_ > 0)
+        return;
     Updates u = std::move(pending_);
     pending_ = Updates{};
     applyUpdates(std::move(u));
@@ -560,32 +635,41 @@ void TableView::endUpdates() {
 
 void TableView::moveRowAtIndexPath(const IndexPath& from, const IndexPath& to) {
     ensureLoaded();
-    if (!validIndexPath(from)) return;
+    if (!validIndexPath(from))
+        return;
     // Rows between the two shift by one towards the old place.
     std::map<IndexPath, std::shared_ptr<TableViewCell>> moved;
     auto shift = [&](IndexPath ip) -> IndexPath {
-        if (ip == from) return to;
+        if (ip == from)
+            return to;
         IndexPath out = ip;
-        if (ip.section == from.section && ip.row > from.row) --out.row;
-        if (out.section == to.section && out.row >= to.row) ++out.row;
+        if (ip.section == from.section && ip.row > from.row)
+            --out.row;
+        if (out.section == to.section && out.row >= to.row)
+            ++out.row;
         return out;
     };
-    for (auto& [ip, cell] : visible_) moved[shift(ip)] = cell;
+    for (auto& [ip, cell] : visible_)
+        moved[shift(ip)] = cell;
     visible_ = std::move(moved);
-    if (selected_) selected_ = shift(*selected_);
+    if (selected_)
+        selected_ = shift(*selected_);
     computeGeometry();
     tile();
 }
 
 void TableView::applyUpdates(Updates u) {
     if (updateDepth_ > 0) {
-        auto append = [](auto& into, const auto& from) { into.insert(into.end(), from.begin(), from.end()); };
+        auto append = [](auto& into, const auto& from) {
+            into.insert(into.end(), from.begin(), from.end());
+        };
         append(pending_.insertedRows, u.insertedRows);
         append(pending_.deletedRows, u.deletedRows);
         append(pending_.reloadedRows, u.reloadedRows);
         append(pending_.insertedSections, u.insertedSections);
         append(pending_.deletedSections, u.deletedSections);
-        if (u.animation != TableViewRowAnimation::None) pending_.animation = u.animation;
+        if (u.animation != TableViewRowAnimation::None)
+            pending_.animation = u.animation;
         return;
     }
     if (!loaded_) {
@@ -595,22 +679,28 @@ void TableView::applyUpdates(Updates u) {
     auto keep = self<TableView>();
     auto source = dataSource();
     std::vector<long> oldCounts;
-    for (auto& g : sections_) oldCounts.push_back(g.rows());
+    for (auto& g : sections_)
+        oldCounts.push_back(g.rows());
 
     // Section changes rebuild every cell; the counts are still checked.
     if (!u.insertedSections.empty() || !u.deletedSections.empty()) {
-        long expected = static_cast<long>(oldCounts.size()) + static_cast<long>(u.insertedSections.size()) -
+        long expected = static_cast<long>(oldCounts.size()) +
+                        static_cast<long>(u.insertedSections.size()) -
                         static_cast<long>(u.deletedSections.size());
         long actual = source ? source->numberOfSectionsInTableView(*this) : 0;
         if (expected != actual)
-            std::fprintf(stderr, "ui: the table expected %ld sections after the update but has %ld\n", expected, actual);
+            std::fprintf(stderr,
+                         "ui: the table expected %ld sections after the update but has %ld\n",
+                         expected, actual);
         reloadData();
         return;
     }
 
     std::map<long, std::vector<long>> deleted, inserted;
-    for (auto& ip : u.deletedRows) deleted[ip.section].push_back(ip.row);
-    for (auto& ip : u.insertedRows) inserted[ip.section].push_back(ip.row);
+    for (auto& ip : u.deletedRows)
+        deleted[ip.section].push_back(ip.row);
+    for (auto& ip : u.insertedRows)
+        inserted[ip.section].push_back(ip.row);
     for (auto* m : {&deleted, &inserted}) {
         for (auto& [s, rows] : *m) {
             std::sort(rows.begin(), rows.end());
@@ -624,28 +714,37 @@ void TableView::applyUpdates(Updates u) {
         long before = oldCounts[static_cast<std::size_t>(s)];
         long del = static_cast<long>(deleted[s].size());
         long ins = static_cast<long>(inserted[s].size());
-        for (long r : deleted[s]) consistent = consistent && r >= 0 && r < before;
+        for (long r : deleted[s])
+            consistent = consistent && r >= 0 && r < before;
         long after = source->tableViewNumberOfRowsInSection(*this, s);
-        for (long r : inserted[s]) consistent = consistent && r >= 0 && r < after;
-        if (after != before - del + ins) consistent = false;
+        for (long r : inserted[s])
+            consistent = consistent && r >= 0 && r < after;
+        if (after != before - del + ins)
+            consistent = false;
     }
     if (!consistent) {
-        std::fprintf(stderr, "ui: row update does not match the data source's counts; reloading the table\n");
+        std::fprintf(
+            stderr,
+            "ui: row update does not match the data source's counts; reloading the table\n");
         reloadData();
         return;
     }
 
     auto remap = [&](const IndexPath& ip) -> std::optional<IndexPath> {
         auto& dels = deleted[ip.section];
-        if (std::binary_search(dels.begin(), dels.end(), ip.row)) return std::nullopt;
-        long row = ip.row - static_cast<long>(std::lower_bound(dels.begin(), dels.end(), ip.row) - dels.begin());
+        if (std::binary_search(dels.begin(), dels.end(), ip.row))
+            return std::nullopt;
+        long row = ip.row - static_cast<long>(std::lower_bound(dels.begin(), dels.end(), ip.row) -
+                                              dels.begin());
         for (long r : inserted[ip.section]) {
-            if (r <= row) ++row;
+            if (r <= row)
+                ++row;
         }
         return IndexPath{ip.section, row};
     };
     std::set<IndexPath> reloaded;
-    for (auto& ip : u.reloadedRows) reloaded.insert(ip);
+    for (auto& ip : u.reloadedRows)
+        reloaded.insert(ip);
 
     std::map<IndexPath, std::shared_ptr<TableViewCell>> moved;
     for (auto& [ip, cell] : visible_) {
@@ -657,7 +756,8 @@ void TableView::applyUpdates(Updates u) {
         moved[*to] = cell;
     }
     visible_ = std::move(moved);
-    if (selected_) selected_ = remap(*selected_);
+    if (selected_)
+        selected_ = remap(*selected_);
     computeGeometry();
     if (u.animation == TableViewRowAnimation::None) {
         tile();
@@ -668,10 +768,12 @@ void TableView::applyUpdates(Updates u) {
 
 // Scrolling to rows.
 
-void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated) {
+void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position,
+                                       bool animated) {
     ensureLoaded();
     if (!validIndexPath(indexPath)) {
-        std::fprintf(stderr, "ui: no row %ld in section %ld to scroll to\n", indexPath.row, indexPath.section);
+        std::fprintf(stderr, "ui: no row %ld in section %ld to scroll to\n", indexPath.row,
+                     indexPath.section);
         return;
     }
     Rect r = rectForRowAtIndexPath(indexPath);
@@ -679,19 +781,21 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
     double visibleHeight = bounds().height() - in.top - in.bottom;
     double y = contentOffset().y;
     switch (position) {
-    case TableViewScrollPosition::Top:
-        y = r.y() - in.top;
-        break;
-    case TableViewScrollPosition::Middle:
-        y = RectGetMidY(r) - visibleHeight / 2 - in.top;
-        break;
-    case TableViewScrollPosition::Bottom:
-        y = RectGetMaxY(r) - visibleHeight - in.top;
-        break;
-    case TableViewScrollPosition::None:
-        if (r.y() < y + in.top) y = r.y() - in.top;
-        else if (RectGetMaxY(r) > y + in.top + visibleHeight) y = RectGetMaxY(r) - visibleHeight - in.top;
-        break;
+        case TableViewScrollPosition::Top:
+            y = r.y() - in.top;
+            break;
+        case TableViewScrollPosition::Middle:
+            y = RectGetMidY(r) - visibleHeight / 2 - in.top;
+            break;
+        case TableViewScrollPosition::Bottom:
+            y = RectGetMaxY(r) - visibleHeight - in.top;
+            break;
+        case TableViewScrollPosition::None:
+            if (r.y() < y + in.top)
+                y = r.y() - in.top;
+            else if (RectGetMaxY(r) > y + in.top + visibleHeight)
+                y = RectGetMaxY(r) - visibleHeight - in.top;
+            break;
     }
     y = std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
     setContentOffset({contentOffset().x, y}, animated);
@@ -703,35 +807,46 @@ void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& indexPath, 
                                      TableViewScrollPosition scrollPosition) {
     ensureLoaded();
     if (selected_ && (!indexPath || *selected_ != *indexPath)) {
-        if (auto cell = cellForRowAtIndexPath(*selected_)) cell->setSelected(false, animated);
+        if (auto cell = cellForRowAtIndexPath(*selected_))
+            cell->setSelected(false, animated);
     }
     selected_.reset();
-    if (!indexPath || !validIndexPath(*indexPath)) return;
+    if (!indexPath || !validIndexPath(*indexPath))
+        return;
     selected_ = indexPath;
-    if (auto cell = cellForRowAtIndexPath(*indexPath)) cell->setSelected(true, animated);
-    if (scrollPosition != TableViewScrollPosition::None) scrollToRowAtIndexPath(*indexPath, scrollPosition, animated);
+    if (auto cell = cellForRowAtIndexPath(*indexPath))
+        cell->setSelected(true, animated);
+    if (scrollPosition != TableViewScrollPosition::None)
+        scrollToRowAtIndexPath(*indexPath, scrollPosition, animated);
 }
 
 void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool animated) {
-    if (auto cell = cellForRowAtIndexPath(indexPath)) cell->setSelected(false, animated);
-    if (selected_ && *selected_ == indexPath) selected_.reset();
+    if (auto cell = cellForRowAtIndexPath(indexPath))
+        cell->setSelected(false, animated);
+    if (selected_ && *selected_ == indexPath)
+        selected_.reset();
 }
 
 void TableView::handleTap() {
-    if (!allowsSelection_ || editing_ || movingView_) return;
+    if (!allowsSelection_ || editing_ || movingView_)
+        return;
     auto keep = self<TableView>();
     auto ip = indexPathForRowAtPoint(tap_->locationInView(this));
-    if (!ip) return;
+    if (!ip)
+        return;
     auto del = delegate();
     std::optional<IndexPath> target = del ? del->tableViewWillSelectRowAtIndexPath(*this, *ip) : ip;
-    if (!target || !validIndexPath(*target)) return;
+    if (!target || !validIndexPath(*target))
+        return;
     if (selected_ && *selected_ != *target) {
         IndexPath old = *selected_;
         deselectRowAtIndexPath(old, false);
-        if (del) del->tableViewDidDeselectRowAtIndexPath(*this, old);
+        if (del)
+            del->tableViewDidDeselectRowAtIndexPath(*this, old);
     }
     selectRowAtIndexPath(target, false, TableViewScrollPosition::None);
-    if (del) del->tableViewDidSelectRowAtIndexPath(*this, *target);
+    if (del)
+        del->tableViewDidSelectRowAtIndexPath(*this, *target);
 }
 
 // Reordering.
@@ -743,7 +858,8 @@ void TableView::setAllowsLongPressReordering(bool enabled) {
         longPress_->addHandler([this](GestureRecognizer&) { handleLongPress(); });
         addGestureRecognizer(longPress_);
     }
-    if (longPress_) longPress_->setEnabled(enabled);
+    if (longPress_)
+        longPress_->setEnabled(enabled);
 }
 
 bool TableView::canMoveRowAtIndexPath(const IndexPath& indexPath) {
@@ -752,66 +868,74 @@ bool TableView::canMoveRowAtIndexPath(const IndexPath& indexPath) {
 }
 
 void TableView::commitMove(const IndexPath& fromIndexPath, const IndexPath& toIndexPath) {
-    if (auto source = dataSource()) source->tableViewMoveRowAtIndexPath(*this, fromIndexPath, toIndexPath);
+    if (auto source = dataSource())
+        source->tableViewMoveRowAtIndexPath(*this, fromIndexPath, toIndexPath);
 }
 
 void TableView::handleLongPress() {
     auto keep = self<TableView>();
     Point p = longPress_->locationInView(this);
     switch (longPress_->state()) {
-    case S::Began: {
-        auto ip = indexPathForRowAtPoint(p);
-        if (!ip || !canMoveRowAtIndexPath(*ip)) return;
-        auto cell = cellForRowAtIndexPath(*ip);
-        if (!cell) return;
-        visible_.erase(*ip);
-        movingView_ = cell;
-        moveSource_ = ip;
-        placeholder_ = ip;
-        moveGrabOffset_ = {0, p.y - cell->frame().y()};
-        cell->setAlpha(0.8);
-        tile();
-        break;
-    }
-    case S::Changed: {
-        if (!movingView_ || !placeholder_) return;
-        Rect f = movingView_->frame();
-        movingView_->setFrame(Rect(f.x(), p.y - moveGrabOffset_.y, f.width(), f.height()));
-        // The row under the finger, in the same section, is where the row would go.
-        auto& g = sections_[static_cast<std::size_t>(placeholder_->section)];
-        double y = std::clamp(p.y, g.rowY.front(), g.rowY.back() - 0.001);
-        auto under = indexPathsForRowsInRect(Rect(0, y, 1, 0.001));
-        if (under.empty() || under.front().section != placeholder_->section) return;
-        IndexPath to = targetIndexPathForMove(*moveSource_, under.front());
-        if (to == *placeholder_ || !validIndexPath(to) || to.section != placeholder_->section) return;
-        IndexPath from = *placeholder_;
-        placeholder_ = to;
-        moveRowAtIndexPath(from, to);
-        break;
-    }
-    case S::Ended:
-    case S::Cancelled: {
-        if (!movingView_ || !placeholder_) return;
-        auto cell = std::static_pointer_cast<TableViewCell>(movingView_);
-        IndexPath at = *placeholder_;
-        IndexPath source = *moveSource_;
-        movingView_.reset();
-        placeholder_.reset();
-        moveSource_.reset();
-        if (auto stand = visible_.find(at); stand != visible_.end()) {
-            auto placeholderCell = stand->second;
-            visible_.erase(stand);
-            enqueue(placeholderCell, at, TableViewRowAnimation::None);
+        case S::Began: {
+            auto ip = indexPathForRowAtPoint(p);
+            if (!ip || !canMoveRowAtIndexPath(*ip))
+                return;
+            auto cell = cellForRowAtIndexPath(*ip);
+            if (!cell)
+                return;
+            visible_.erase(*ip);
+            movingView_ = cell;
+            moveSource_ = ip;
+            placeholder_ = ip;
+            moveGrabOffset_ = {0, p.y - cell->frame().y()};
+            cell->setAlpha(0.8);
+            tile();
+            break;
         }
-        cell->setAlpha(1);
-        cell->setFrame(rectForRowAtIndexPath(at));
-        visible_[at] = cell;
-        tile();
-        if (at != source) commitMove(source, at);
-        break;
-    }
-    default:
-        break;
+        case S::Changed: {
+            if (!movingView_ || !placeholder_)
+                return;
+            Rect f = movingView_->frame();
+            movingView_->setFrame(Rect(f.x(), p.y - moveGrabOffset_.y, f.width(), f.height()));
+            // The row under the finger, in the same section, is where the row would go.
+            auto& g = sections_[static_cast<std::size_t>(placeholder_->section)];
+            double y = std::clamp(p.y, g.rowY.front(), g.rowY.back() - 0.001);
+            auto under = indexPathsForRowsInRect(Rect(0, y, 1, 0.001));
+            if (under.empty() || under.front().section != placeholder_->section)
+                return;
+            IndexPath to = targetIndexPathForMove(*moveSource_, under.front());
+            if (to == *placeholder_ || !validIndexPath(to) || to.section != placeholder_->section)
+                return;
+            IndexPath from = *placeholder_;
+            placeholder_ = to;
+            moveRowAtIndexPath(from, to);
+            break;
+        }
+        case S::Ended:
+        case S::Cancelled: {
+            if (!movingView_ || !placeholder_)
+                return;
+            auto cell = std::static_pointer_cast<TableViewCell>(movingView_);
+            IndexPath at = *placeholder_;
+            IndexPath source = *moveSource_;
+            movingView_.reset();
+            placeholder_.reset();
+            moveSource_.reset();
+            if (auto stand = visible_.find(at); stand != visible_.end()) {
+                auto placeholderCell = stand->second;
+                visible_.erase(stand);
+                enqueue(placeholderCell, at, TableViewRowAnimation::None);
+            }
+            cell->setAlpha(1);
+            cell->setFrame(rectForRowAtIndexPath(at));
+            visible_[at] = cell;
+            tile();
+            if (at != source)
+                commitMove(source, at);
+            break;
+        }
+        default:
+            break;
     }
 }
 

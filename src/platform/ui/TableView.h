@@ -28,7 +28,7 @@ enum class TableViewCellSeparatorStyle { None, SingleLine, SingleLineEtched };
 // scrolled off goes to a pool under its reuse identifier and is handed out again by
 // dequeueReusableCellWithIdentifier. A tap on a row selects it and tells the delegate.
 class TableView : public ScrollView {
-public:
+  public:
     using CellFactory = std::function<std::shared_ptr<TableViewCell>()>;
     static constexpr double kDefaultRowHeight = 44.0;
 
@@ -72,9 +72,10 @@ public:
     void registerPrototype(const std::string& identifier, CellFactory factory);
     template <class T>
     void registerClass(const std::string& identifier) {
-        registerFactory(identifier, [identifier] {
-            return std::make_shared<T>(TableViewCellStyle::Default, identifier);
-        }, false);
+        registerFactory(
+            identifier,
+            [identifier] { return std::make_shared<T>(TableViewCellStyle::Default, identifier); },
+            false);
     }
     void registerNib(const std::shared_ptr<Nib>& nib, const std::string& forCellReuseIdentifier);
     // A pooled cell, else a new one from the registration; null when neither exists.
@@ -86,11 +87,14 @@ public:
     // Data.
     void reloadData();
     void reloadSections(const std::vector<long>& sections, TableViewRowAnimation withRowAnimation);
-    void reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation withRowAnimation);
+    void reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
+                                TableViewRowAnimation withRowAnimation);
     // The data source must already answer the new counts. A change that does not add
     // up is logged and the table reloads instead.
-    void insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation withRowAnimation);
-    void deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation withRowAnimation);
+    void insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
+                                TableViewRowAnimation withRowAnimation);
+    void deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
+                                TableViewRowAnimation withRowAnimation);
     void insertSections(const std::vector<long>& sections, TableViewRowAnimation withRowAnimation);
     void deleteSections(const std::vector<long>& sections, TableViewRowAnimation withRowAnimation);
     void moveRowAtIndexPath(const IndexPath& indexPath, const IndexPath& toIndexPath);
@@ -119,7 +123,8 @@ public:
     // The header view on screen for a section, if any.
     std::shared_ptr<View> headerViewForSection(long section) const;
 
-    void scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition atScrollPosition, bool animated);
+    void scrollToRowAtIndexPath(const IndexPath& indexPath,
+                                TableViewScrollPosition atScrollPosition, bool animated);
 
     // Selection (one row at a time).
     std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
@@ -141,19 +146,20 @@ public:
 
     void layoutSubviews() override;
 
-protected:
+  protected:
     void contentOffsetDidChange() override;
     // Reordering hooks: which rows may be picked up, where a row may go, and the move
     // once the row is dropped somewhere else (the data source's, by default).
     virtual bool canMoveRowAtIndexPath(const IndexPath& indexPath);
-    virtual IndexPath targetIndexPathForMove(const IndexPath& fromIndexPath, const IndexPath& proposed) {
+    virtual IndexPath targetIndexPathForMove(const IndexPath& fromIndexPath,
+                                             const IndexPath& proposed) {
         return proposed;
     }
     virtual void commitMove(const IndexPath& fromIndexPath, const IndexPath& toIndexPath);
     // Whether the placeholder's row asks the data source for a cell (else it stays empty).
     virtual bool showsCellAtPlaceholder() const { return false; }
 
-private:
+  private:
     struct SectionGeometry {
         double headerY = 0;
         double headerHeight = 0;
@@ -175,9 +181,10 @@ private:
     void ensureLoaded();
     void computeGeometry();
     void tile();
-    void tileHeaderFooter(long section, bool footer, double y, double height, double top, double bottom,
-                          std::map<long, std::shared_ptr<View>>& visible);
-    void enqueue(const std::shared_ptr<TableViewCell>& cell, const IndexPath& at, TableViewRowAnimation animation);
+    void tileHeaderFooter(long section, bool footer, double y, double height, double top,
+                          double bottom, std::map<long, std::shared_ptr<View>>& visible);
+    void enqueue(const std::shared_ptr<TableViewCell>& cell, const IndexPath& at,
+                 TableViewRowAnimation animation);
     void dropHeadersAndFooters();
     void applyUpdates(Updates updates);
     bool validIndexPath(const IndexPath& indexPath) const;

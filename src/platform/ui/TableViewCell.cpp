@@ -11,19 +11,24 @@ namespace {
 constexpr double kMargin = 15.0;
 }
 
-TableViewCell::TableViewCell() : View(Rect(0, 0, 320, 44)) { setUp(); }
+TableViewCell::TableViewCell() : View(Rect(0, 0, 320, 44)) {
+    setUp();
+}
 
 TableViewCell::TableViewCell(TableViewCellStyle style, const std::string& reuseIdentifier)
     : View(Rect(0, 0, 320, 44)), style_(style), reuseIdentifier_(reuseIdentifier) {
     setUp();
 }
 
-TableViewCell::TableViewCell(const Rect& frame) : View(frame) { setUp(); }
+TableViewCell::TableViewCell(const Rect& frame) : View(frame) {
+    setUp();
+}
 
 void TableViewCell::setUp() {
     setBackgroundColor(graphics::Color::white());
     contentView_ = std::make_shared<View>(bounds());
-    contentView_->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
+    contentView_->setAutoresizingMask(ViewAutoresizingFlexibleWidth |
+                                      ViewAutoresizingFlexibleHeight);
     addSubview(contentView_);
 }
 
@@ -41,7 +46,8 @@ std::shared_ptr<Label> TableViewCell::detailTextLabel() {
     if (!detailTextLabel_) {
         detailTextLabel_ = std::make_shared<Label>();
         detailTextLabel_->setBackgroundColor(std::nullopt);
-        detailTextLabel_->setFont(graphics::Font::systemFont(style_ == TableViewCellStyle::Subtitle ? 12 : 17));
+        detailTextLabel_->setFont(
+            graphics::Font::systemFont(style_ == TableViewCellStyle::Subtitle ? 12 : 17));
         contentView_->addSubview(detailTextLabel_);
         setNeedsLayout();
     }
@@ -58,7 +64,8 @@ std::shared_ptr<ImageView> TableViewCell::imageView() {
 }
 
 void TableViewCell::setBackgroundView(const std::shared_ptr<View>& view) {
-    if (backgroundView_) backgroundView_->removeFromSuperview();
+    if (backgroundView_)
+        backgroundView_->removeFromSuperview();
     backgroundView_ = view;
     if (view) {
         view->setFrame(bounds());
@@ -67,15 +74,18 @@ void TableViewCell::setBackgroundView(const std::shared_ptr<View>& view) {
 }
 
 void TableViewCell::setSelectedBackgroundView(const std::shared_ptr<View>& view) {
-    if (selectedBackgroundView_) selectedBackgroundView_->removeFromSuperview();
+    if (selectedBackgroundView_)
+        selectedBackgroundView_->removeFromSuperview();
     selectedBackgroundView_ = view;
     showSelectionBackground();
 }
 
 void TableViewCell::setAccessoryView(const std::shared_ptr<View>& view) {
-    if (accessoryView_) accessoryView_->removeFromSuperview();
+    if (accessoryView_)
+        accessoryView_->removeFromSuperview();
     accessoryView_ = view;
-    if (view) addSubview(view);
+    if (view)
+        addSubview(view);
     setNeedsLayout();
 }
 
@@ -86,8 +96,10 @@ void TableViewCell::setSelected(bool selected, bool animated) {
 
 void TableViewCell::setHighlighted(bool highlighted, bool animated) {
     highlighted_ = highlighted;
-    if (textLabel_) textLabel_->setHighlighted(highlighted);
-    if (detailTextLabel_) detailTextLabel_->setHighlighted(highlighted);
+    if (textLabel_)
+        textLabel_->setHighlighted(highlighted);
+    if (detailTextLabel_)
+        detailTextLabel_->setHighlighted(highlighted);
     showSelectionBackground();
 }
 
@@ -96,12 +108,14 @@ void TableViewCell::setHighlighted(bool highlighted, bool animated) {
 void TableViewCell::showSelectionBackground() {
     bool show = (selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None;
     if (!show) {
-        if (selectedBackgroundView_) selectedBackgroundView_->removeFromSuperview();
+        if (selectedBackgroundView_)
+            selectedBackgroundView_->removeFromSuperview();
         return;
     }
     if (!selectedBackgroundView_) {
         selectedBackgroundView_ = std::make_shared<View>();
-        selectedBackgroundView_->setBackgroundColor(selectionStyle_ == TableViewCellSelectionStyle::Gray
+        selectedBackgroundView_->setBackgroundColor(selectionStyle_ ==
+                                                            TableViewCellSelectionStyle::Gray
                                                         ? graphics::Color(0.85, 0.85, 0.85, 1)
                                                         : graphics::Color(0.0, 0.45, 0.9, 1));
     }
@@ -115,13 +129,16 @@ void TableViewCell::showSelectionBackground() {
 void TableViewCell::layoutSubviews() {
     View::layoutSubviews();
     Rect b = bounds();
-    if (backgroundView_) backgroundView_->setFrame(b);
-    if (selectedBackgroundView_) selectedBackgroundView_->setFrame(b);
+    if (backgroundView_)
+        backgroundView_->setFrame(b);
+    if (selectedBackgroundView_)
+        selectedBackgroundView_->setFrame(b);
     double contentWidth = b.width();
     if (accessoryView_) {
         Size s = accessoryView_->bounds().size;
         contentWidth = std::max(0.0, b.width() - s.width - kMargin);
-        accessoryView_->setFrame(Rect(contentWidth, (b.height() - s.height) / 2, s.width, s.height));
+        accessoryView_->setFrame(
+            Rect(contentWidth, (b.height() - s.height) / 2, s.width, s.height));
     } else if (accessoryType_ != TableViewCellAccessoryType::None) {
         contentWidth = std::max(0.0, b.width() - kAccessoryWidth);
     }
@@ -135,18 +152,21 @@ void TableViewCell::layoutSubviews() {
     double width = std::max(0.0, contentWidth - x - kMargin);
     if (style_ == TableViewCellStyle::Subtitle && detailTextLabel_) {
         double h = b.height() / 2;
-        if (textLabel_) textLabel_->setFrame(Rect(x, 2, width, h - 2));
+        if (textLabel_)
+            textLabel_->setFrame(Rect(x, 2, width, h - 2));
         detailTextLabel_->setFrame(Rect(x, h, width, h - 2));
     } else if (detailTextLabel_ && style_ == TableViewCellStyle::Default) {
         // The default style shows no detail: its label exists (so that setting it is
         // harmless) but takes no room.
         detailTextLabel_->setFrame(Rect());
-        if (textLabel_) textLabel_->setFrame(Rect(x, 0, width, b.height()));
+        if (textLabel_)
+            textLabel_->setFrame(Rect(x, 0, width, b.height()));
     } else if (detailTextLabel_) {
-        if (textLabel_) textLabel_->setFrame(Rect(x, 0, width / 2, b.height()));
+        if (textLabel_)
+            textLabel_->setFrame(Rect(x, 0, width / 2, b.height()));
         detailTextLabel_->setFrame(Rect(x + width / 2, 0, width / 2, b.height()));
-        detailTextLabel_->setTextAlignment(style_ == TableViewCellStyle::Value1 ? TextAlignment::Right
-                                                                               : TextAlignment::Left);
+        detailTextLabel_->setTextAlignment(
+            style_ == TableViewCellStyle::Value1 ? TextAlignment::Right : TextAlignment::Left);
     } else if (textLabel_) {
         textLabel_->setFrame(Rect(x, 0, width, b.height()));
     }

@@ -12,12 +12,17 @@ class Label;
 
 enum class TableViewCellStyle { Default, Value1, Value2, Subtitle };
 enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
-enum class TableViewCellAccessoryType { None, DisclosureIndicator, DetailDisclosureButton, Checkmark };
+enum class TableViewCellAccessoryType {
+    None,
+    DisclosureIndicator,
+    DetailDisclosureButton,
+    Checkmark
+};
 
 // One row of a table. Its parts (text label, detail label, image view) are made when
 // first asked for and live in the content view; the accessory sits on the right.
 class TableViewCell : public View {
-public:
+  public:
     static constexpr double kAccessoryWidth = 30.0;
 
     TableViewCell();
@@ -42,7 +47,10 @@ public:
     std::shared_ptr<View> accessoryView() const { return accessoryView_; }
     void setAccessoryView(const std::shared_ptr<View>& view);
     TableViewCellAccessoryType accessoryType() const { return accessoryType_; }
-    void setAccessoryType(TableViewCellAccessoryType type) { accessoryType_ = type; setNeedsLayout(); }
+    void setAccessoryType(TableViewCellAccessoryType type) {
+        accessoryType_ = type;
+        setNeedsLayout();
+    }
     TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
     void setSelectionStyle(TableViewCellSelectionStyle style) { selectionStyle_ = style; }
 
@@ -63,7 +71,7 @@ public:
 
     void layoutSubviews() override;
 
-private:
+  private:
     void setUp();
     void showSelectionBackground();
 

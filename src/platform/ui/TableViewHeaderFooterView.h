@@ -12,7 +12,7 @@ class Label;
 // The view a table makes for a section title; the delegate sees it before it shows and
 // may restyle its label.
 class TableViewHeaderFooterView : public View {
-public:
+  public:
     TableViewHeaderFooterView();
     explicit TableViewHeaderFooterView(const std::string& reuseIdentifier);
 
@@ -22,7 +22,7 @@ public:
 
     void layoutSubviews() override;
 
-private:
+  private:
     std::string reuseIdentifier_;
     std::shared_ptr<View> contentView_;
     std::shared_ptr<Label> textLabel_;

@@ -9,10 +9,13 @@ namespace ui {
 
 using S = GestureRecognizerState;
 
-TapGestureRecognizer::~TapGestureRecognizer() { cancelTimer(); }
+TapGestureRecognizer::~TapGestureRecognizer() {
+    cancelTimer();
+}
 
 void TapGestureRecognizer::cancelTimer() {
-    if (timer_) foundation::RunLoop::main().cancel(timer_);
+    if (timer_)
+        foundation::RunLoop::main().cancel(timer_);
     timer_ = 0;
 }
 
@@ -42,7 +45,8 @@ void TapGestureRecognizer::touchesMoved(const TouchSet& touches, const Event*) {
 
 void TapGestureRecognizer::touchesEnded(const TouchSet& touches, const Event*) {
     fingersDown_ -= static_cast<long>(touches.size());
-    if (fingersDown_ > 0) return;
+    if (fingersDown_ > 0)
+        return;
     fingersDown_ = 0;
     if (fingersThisTap_ != touchesRequired_) {
         setState(S::Failed);
@@ -59,9 +63,11 @@ void TapGestureRecognizer::touchesEnded(const TouchSet& touches, const Event*) {
     double when = foundation::Clock::current().now() + kMultiTapInterval;
     timer_ = foundation::RunLoop::main().schedule(when, [this, weak] {
         auto keep = weak.lock();
-        if (!keep) return;
+        if (!keep)
+            return;
         timer_ = 0;
-        if (state() == S::Possible) setState(S::Failed);
+        if (state() == S::Possible)
+            setState(S::Failed);
     });
 }
 

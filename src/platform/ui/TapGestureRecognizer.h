@@ -10,7 +10,7 @@ namespace ui {
 // come within kMultiTapInterval; a finger that wanders further than kAllowableMovement
 // fails the tap.
 class TapGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     static constexpr double kMultiTapInterval = 0.35;
     static constexpr double kAllowableMovement = 10.0;
 
@@ -27,7 +27,7 @@ public:
     void touchesEnded(const TouchSet& touches, const Event* event) override;
     void reset() override;
 
-private:
+  private:
     void cancelTimer();
 
     long tapsRequired_ = 1;

@@ -15,19 +15,21 @@ namespace ui {
 // taking nothing or the sender (as a shared pointer to any class of the sender). Two
 // pairs are the same when target and member function are.
 class TargetAction {
-public:
+  public:
     // The action may be a member of a base class of the target's class.
     template <class T, class C>
-        requires std::is_base_of_v<C, T>
+    requires std::is_base_of_v<C, T>
     static TargetAction make(T* target, void (C::*action)()) {
         TargetAction ta(target, action);
         C* receiver = target;
-        ta.call_ = [receiver, action](const std::shared_ptr<Object>&, const void*) { (receiver->*action)(); };
+        ta.call_ = [receiver, action](const std::shared_ptr<Object>&, const void*) {
+            (receiver->*action)();
+        };
         return ta;
     }
 
     template <class T, class C, class Arg>
-        requires std::is_base_of_v<C, T>
+    requires std::is_base_of_v<C, T>
     static TargetAction make(T* target, void (C::*action)(Arg)) {
         using Pointer = std::remove_cvref_t<Arg>;
         using Sender = typename Pointer::element_type;
@@ -45,14 +47,18 @@ public:
         static unsigned long counter = 0;
         ta.key_ = "handler#" + std::to_string(++counter);
         ta.alwaysAlive_ = true;
-        ta.call_ = [fn = std::move(fn)](const std::shared_ptr<Object>& sender, const void*) { fn(sender); };
+        ta.call_ = [fn = std::move(fn)](const std::shared_ptr<Object>& sender, const void*) {
+            fn(sender);
+        };
         return ta;
     }
 
     bool sameAs(const TargetAction& other) const {
         return targetAddress_ == other.targetAddress_ && key_ == other.key_;
     }
-    bool sameTarget(const void* target) const { return target == nullptr || targetAddress_ == target; }
+    bool sameTarget(const void* target) const {
+        return target == nullptr || targetAddress_ == target;
+    }
     const void* targetAddress() const { return targetAddress_; }
     bool isHandler() const { return key_.rfind("handler#", 0) == 0; }
     bool alive() const { return alwaysAlive_ || !target_.expired(); }
@@ -64,12 +70,13 @@ public:
             return true;
         }
         auto keep = target_.lock();
-        if (!keep) return false;
+        if (!keep)
+            return false;
         call_(sender, nullptr);
         return true;
     }
 
-private:
+  private:
     TargetAction() = default;
 
     template <class T, class M>
@@ -79,8 +86,10 @@ private:
         // has no owner yet: it is then held unretained, as the platform holds targets.
         if constexpr (requires { target->weak_from_this(); }) {
             auto owned = target->weak_from_this().lock();
-            if (owned) target_ = std::static_pointer_cast<const void>(owned);
-            else alwaysAlive_ = true;
+            if (owned)
+                target_ = std::static_pointer_cast<const void>(owned);
+            else
+                alwaysAlive_ = true;
         } else {
             alwaysAlive_ = true;
         }

@@ -13,42 +13,55 @@ TextField::TextField(const Rect& frame) : TextInput(frame) {}
 
 bool TextField::showsSideView(TextFieldViewMode mode) const {
     switch (mode) {
-        case TextFieldViewMode::Never: return false;
-        case TextFieldViewMode::WhileEditing: return isEditing();
-        case TextFieldViewMode::UnlessEditing: return !isEditing();
-        case TextFieldViewMode::Always: return true;
+        case TextFieldViewMode::Never:
+            return false;
+        case TextFieldViewMode::WhileEditing:
+            return isEditing();
+        case TextFieldViewMode::UnlessEditing:
+            return !isEditing();
+        case TextFieldViewMode::Always:
+            return true;
     }
     return false;
 }
 
-bool TextField::isClearButtonShown() const { return hasText() && showsSideView(clearButtonMode_); }
+bool TextField::isClearButtonShown() const {
+    return hasText() && showsSideView(clearButtonMode_);
+}
 
 bool TextField::pressClearButton() {
-    if (!isClearButtonShown()) return false;
-    if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return false;
+    if (!isClearButtonShown())
+        return false;
+    if (auto d = delegate(); d && !d->textFieldShouldClear(*this))
+        return false;
     setText(std::string());
     sendActionsForControlEvents(ControlEventEditingChanged);
     return true;
 }
 
 void TextField::setLeftView(const std::shared_ptr<View>& view) {
-    if (leftView_) leftView_->removeFromSuperview();
+    if (leftView_)
+        leftView_->removeFromSuperview();
     leftView_ = view;
-    if (view) addSubview(view);
+    if (view)
+        addSubview(view);
     setNeedsLayout();
 }
 
 void TextField::setRightView(const std::shared_ptr<View>& view) {
-    if (rightView_) rightView_->removeFromSuperview();
+    if (rightView_)
+        rightView_->removeFromSuperview();
     rightView_ = view;
-    if (view) addSubview(view);
+    if (view)
+        addSubview(view);
     setNeedsLayout();
 }
 
 Rect TextField::textRectForBounds(const Rect& bounds) const {
     double left = bounds.x();
     double right = bounds.x() + bounds.width();
-    if (leftView_ && showsSideView(leftViewMode_)) left += leftView_->frame().width();
+    if (leftView_ && showsSideView(leftViewMode_))
+        left += leftView_->frame().width();
     if (rightView_ && showsSideView(rightViewMode_))
         right -= rightView_->frame().width();
     else if (isClearButtonShown())
@@ -72,17 +85,19 @@ void TextField::layoutSubviews() {
     }
     if (rightView_) {
         const Size s = rightView_->frame().size;
-        rightView_->setFrame(
-            Rect(b.x() + b.width() - s.width, b.y() + (b.height() - s.height) / 2, s.width, s.height));
+        rightView_->setFrame(Rect(b.x() + b.width() - s.width, b.y() + (b.height() - s.height) / 2,
+                                  s.width, s.height));
         rightView_->setHidden(!showsSideView(rightViewMode_));
     }
 }
 
 bool TextField::pressReturn() {
-    if (!isEditing() || !isReturnKeyEnabled()) return false;
+    if (!isEditing() || !isReturnKeyEnabled())
+        return false;
     auto d = delegate();
     const bool answer = d ? d->textFieldShouldReturn(*this) : true;
-    if (answer) sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
+    if (answer)
+        sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
     return answer;
 }
 
@@ -92,9 +107,11 @@ bool TextField::askShouldBeginEditing() {
 }
 
 void TextField::notifyDidBeginEditing() {
-    if (clearsOnBeginEditing_) setText(std::string());
+    if (clearsOnBeginEditing_)
+        setText(std::string());
     setNeedsLayout();
-    if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
+    if (auto d = delegate())
+        d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidBegin);
 }
 
@@ -105,7 +122,8 @@ bool TextField::askShouldEndEditing() {
 
 void TextField::notifyDidEndEditing() {
     setNeedsLayout();
-    if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+    if (auto d = delegate())
+        d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidEnd);
 }
 
@@ -114,6 +132,8 @@ bool TextField::askShouldChange(foundation::Range range, const std::string& repl
     return !d || d->textField(*this, range, replacement);
 }
 
-void TextField::notifyDidChange() { sendActionsForControlEvents(ControlEventEditingChanged); }
+void TextField::notifyDidChange() {
+    sendActionsForControlEvents(ControlEventEditingChanged);
+}
 
 }  // namespace ui

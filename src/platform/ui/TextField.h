@@ -11,7 +11,7 @@ namespace ui {
 class TextField;
 
 class TextFieldDelegate {
-public:
+  public:
     virtual ~TextFieldDelegate() = default;
     virtual bool textFieldShouldBeginEditing(TextField& textField) { return true; }
     virtual void textFieldDidBeginEditing(TextField& textField) {}
@@ -32,7 +32,7 @@ enum class TextFieldViewMode { Never = 0, WhileEditing = 1, UnlessEditing = 2, A
 // A one-line text input. Edits send the editing control events (did begin, changed, did
 // end, did end on exit for the return key) besides the delegate calls.
 class TextField : public TextInput {
-public:
+  public:
     TextField();
     explicit TextField(const Rect& frame);
 
@@ -40,16 +40,25 @@ public:
     void setDelegate(const std::shared_ptr<TextFieldDelegate>& delegate) { delegate_ = delegate; }
 
     const std::optional<std::string>& placeholder() const { return placeholder_; }
-    void setPlaceholder(const std::optional<std::string>& placeholder) { placeholder_ = placeholder; setNeedsDisplay(); }
+    void setPlaceholder(const std::optional<std::string>& placeholder) {
+        placeholder_ = placeholder;
+        setNeedsDisplay();
+    }
     // Whether the placeholder is what shows.
     bool isShowingPlaceholder() const { return !hasText() && placeholder_.has_value(); }
     TextBorderStyle borderStyle() const { return borderStyle_; }
-    void setBorderStyle(TextBorderStyle style) { borderStyle_ = style; setNeedsDisplay(); }
+    void setBorderStyle(TextBorderStyle style) {
+        borderStyle_ = style;
+        setNeedsDisplay();
+    }
     bool clearsOnBeginEditing() const { return clearsOnBeginEditing_; }
     void setClearsOnBeginEditing(bool on) { clearsOnBeginEditing_ = on; }
 
     TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
-    void setClearButtonMode(TextFieldViewMode mode) { clearButtonMode_ = mode; setNeedsLayout(); }
+    void setClearButtonMode(TextFieldViewMode mode) {
+        clearButtonMode_ = mode;
+        setNeedsLayout();
+    }
     bool isClearButtonShown() const;
     // A press of the clear button: asks the delegate, then empties the text.
     bool pressClearButton();
@@ -57,11 +66,17 @@ public:
     std::shared_ptr<View> leftView() const { return leftView_; }
     void setLeftView(const std::shared_ptr<View>& view);
     TextFieldViewMode leftViewMode() const { return leftViewMode_; }
-    void setLeftViewMode(TextFieldViewMode mode) { leftViewMode_ = mode; setNeedsLayout(); }
+    void setLeftViewMode(TextFieldViewMode mode) {
+        leftViewMode_ = mode;
+        setNeedsLayout();
+    }
     std::shared_ptr<View> rightView() const { return rightView_; }
     void setRightView(const std::shared_ptr<View>& view);
     TextFieldViewMode rightViewMode() const { return rightViewMode_; }
-    void setRightViewMode(TextFieldViewMode mode) { rightViewMode_ = mode; setNeedsLayout(); }
+    void setRightViewMode(TextFieldViewMode mode) {
+        rightViewMode_ = mode;
+        setNeedsLayout();
+    }
 
     // Where the text goes: the bounds less the side views that show.
     Rect textRectForBounds(const Rect& bounds) const;
@@ -71,7 +86,7 @@ public:
     bool pressReturn() override;
     void layoutSubviews() override;
 
-protected:
+  protected:
     bool askShouldBeginEditing() override;
     void notifyDidBeginEditing() override;
     bool askShouldEndEditing() override;
@@ -80,7 +95,7 @@ protected:
     void notifyDidChange() override;
     bool returnKeyInsertsNewline() const override { return false; }
 
-private:
+  private:
     bool showsSideView(TextFieldViewMode mode) const;
 
     std::weak_ptr<TextFieldDelegate> delegate_;

@@ -15,13 +15,18 @@ namespace {
 using foundation::Range;
 namespace utf16 = foundation::utf16;
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool isHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool isLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 // Code points that attach to the character before them.
 bool attachesToPrevious(char32_t c) {
-    return (c >= 0x0300 && c <= 0x036F) || c == 0x200D || c == 0xFE0E || c == 0xFE0F || c == 0x3099 ||
-           c == 0x309A || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
+    return (c >= 0x0300 && c <= 0x036F) || c == 0x200D || c == 0xFE0E || c == 0xFE0F ||
+           c == 0x3099 || c == 0x309A || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+           (c >= 0xE0020 && c <= 0xE007F);
 }
 
 // The start of the code point that ends at `end` (exclusive), and that code point.
@@ -30,7 +35,8 @@ std::size_t previousCodePoint(const std::u16string& units, std::size_t end, char
     char32_t c = units[start];
     if (isLowSurrogate(units[start]) && start > 0 && isHighSurrogate(units[start - 1])) {
         --start;
-        c = 0x10000 + ((char32_t(units[start]) - 0xD800) << 10) + (char32_t(units[start + 1]) - 0xDC00);
+        c = 0x10000 + ((char32_t(units[start]) - 0xD800) << 10) +
+            (char32_t(units[start + 1]) - 0xDC00);
     }
     *point = c;
     return start;
@@ -44,7 +50,8 @@ std::size_t previousCharacterStart(const std::u16string& units, std::size_t end)
     while (start > 0) {
         char32_t before = 0;
         const std::size_t beforeStart = previousCodePoint(units, start, &before);
-        if (!attachesToPrevious(c) && before != 0x200D) break;
+        if (!attachesToPrevious(c) && before != 0x200D)
+            break;
         start = beforeStart;
         c = before;
     }
@@ -54,7 +61,8 @@ std::size_t previousCharacterStart(const std::u16string& units, std::size_t end)
 }  // namespace
 
 TextInput::~TextInput() {
-    if (firstResponder_ && foundation::Shared<Keyboard>::exists()) Keyboard::shared().releaseFirstResponder(this);
+    if (firstResponder_ && foundation::Shared<Keyboard>::exists())
+        Keyboard::shared().releaseFirstResponder(this);
 }
 
 void TextInput::setText(const std::optional<std::string>& text) {
@@ -70,7 +78,8 @@ void TextInput::setTextSilently(std::string text) {
 }
 
 std::optional<graphics::AttributedString> TextInput::attributedText() const {
-    if (attributed_) return attributed_;
+    if (attributed_)
+        return attributed_;
     return graphics::AttributedString(text_, font_, textColor_);
 }
 
@@ -79,36 +88,47 @@ void TextInput::setAttributedText(const std::optional<graphics::AttributedString
     attributed_ = text;
 }
 
-std::size_t TextInput::length() const { return utf16::length(text_); }
+std::size_t TextInput::length() const {
+    return utf16::length(text_);
+}
 
 std::string TextInput::displayText() const {
-    if (!secure_) return text_;
+    if (!secure_)
+        return text_;
     std::string bullets;
-    for (std::size_t i = 0, n = length(); i < n; ++i) bullets += "\u2022";
+    for (std::size_t i = 0, n = length(); i < n; ++i)
+        bullets += "\u2022";
     return bullets;
 }
 
 double TextInput::keyboardHeight() const {
     double height = inputView_ ? inputView_->frame().height() : Keyboard::kHeight;
-    if (inputAccessoryView_) height += inputAccessoryView_->frame().height();
+    if (inputAccessoryView_)
+        height += inputAccessoryView_->frame().height();
     return height;
 }
 
 void TextInput::setSelectedRange(Range range) {
     const std::size_t n = length();
-    if (!range.found()) range = {n, 0};
+    if (!range.found())
+        range = {n, 0};
     range.location = std::min(range.location, n);
     range.length = std::min(range.length, n - range.location);
-    if (range == selected_) return;
+    if (range == selected_)
+        return;
     selected_ = range;
     notifyDidChangeSelection();
 }
 
-std::string TextInput::textInRange(Range range) const { return utf16::substring(text_, range); }
+std::string TextInput::textInRange(Range range) const {
+    return utf16::substring(text_, range);
+}
 
-std::optional<TextPosition> TextInput::positionFromPosition(TextPosition position, long offset) const {
+std::optional<TextPosition> TextInput::positionFromPosition(TextPosition position,
+                                                            long offset) const {
     const long target = static_cast<long>(position) + offset;
-    if (target < 0 || target > static_cast<long>(length())) return std::nullopt;
+    if (target < 0 || target > static_cast<long>(length()))
+        return std::nullopt;
     return static_cast<TextPosition>(target);
 }
 
@@ -120,7 +140,8 @@ Range TextInput::textRangeFromPosition(TextPosition from, TextPosition toPositio
     const std::size_t n = length();
     from = std::min(from, n);
     toPosition = std::min(toPosition, n);
-    if (toPosition < from) std::swap(from, toPosition);
+    if (toPosition < from)
+        std::swap(from, toPosition);
     return {from, toPosition - from};
 }
 
@@ -129,7 +150,8 @@ Rect TextInput::caretRectForPosition(TextPosition position) const {
     double x = 0;
     if (secure_) {
         // A secure field shows one bullet per character.
-        x = graphics::TextLayout::sizeOfLine(utf16::substringTo(displayText(), position), font_).width;
+        x = graphics::TextLayout::sizeOfLine(utf16::substringTo(displayText(), position), font_)
+                .width;
     } else {
         x = graphics::TextLayout::sizeOfLine(utf16::substringTo(text_, position), font_).width;
     }
@@ -138,15 +160,22 @@ Rect TextInput::caretRectForPosition(TextPosition position) const {
     return Rect(x, y, 2, lineHeight);
 }
 
-bool TextInput::canBecomeFirstResponder() const { return isEnabled() && !isHidden(); }
+bool TextInput::canBecomeFirstResponder() const {
+    return isEnabled() && !isHidden();
+}
 
 bool TextInput::becomeFirstResponder() {
-    if (firstResponder_) return true;
-    if (!canBecomeFirstResponder()) return false;
-    if (!askShouldBeginEditing()) return false;
+    if (firstResponder_)
+        return true;
+    if (!canBecomeFirstResponder())
+        return false;
+    if (!askShouldBeginEditing())
+        return false;
     auto me = self<Responder>();
-    if (!me) return false;
-    if (!Keyboard::shared().takeFirstResponder(me, keyboardHeight())) return false;
+    if (!me)
+        return false;
+    if (!Keyboard::shared().takeFirstResponder(me, keyboardHeight()))
+        return false;
     firstResponder_ = true;
     selected_ = {length(), 0};
     notifyDidBeginEditing();
@@ -154,8 +183,10 @@ bool TextInput::becomeFirstResponder() {
 }
 
 bool TextInput::resignFirstResponder() {
-    if (!firstResponder_) return true;
-    if (!forcing_ && !askShouldEndEditing()) return false;
+    if (!firstResponder_)
+        return true;
+    if (!forcing_ && !askShouldEndEditing())
+        return false;
     firstResponder_ = false;
     marked_.reset();
     Keyboard::shared().releaseFirstResponder(this);
@@ -174,21 +205,26 @@ bool TextInput::endEditing(bool force) {
 
 void TextInput::willMoveToWindow(Window* newWindow) {
     Control::willMoveToWindow(newWindow);
-    if (!newWindow && firstResponder_) endEditing(true);
+    if (!newWindow && firstResponder_)
+        endEditing(true);
 }
 
 void TextInput::didMoveToWindow() {
     Control::didMoveToWindow();
-    if (longPressInstalled_ || !windowPointer()) return;
+    if (longPressInstalled_ || !windowPointer())
+        return;
     auto me = self<TextInput>();
-    if (!me) return;
+    if (!me)
+        return;
     longPressInstalled_ = true;
     auto press = std::make_shared<LongPressGestureRecognizer>();
     std::weak_ptr<TextInput> weak = me;
     press->addHandler([weak](GestureRecognizer& recognizer) {
         auto input = weak.lock();
-        if (!input || recognizer.state() != GestureRecognizerState::Began || !input->isEnabled()) return;
-        if (!input->isFirstResponder() && !input->becomeFirstResponder()) return;
+        if (!input || recognizer.state() != GestureRecognizerState::Began || !input->isEnabled())
+            return;
+        if (!input->isFirstResponder() && !input->becomeFirstResponder())
+            return;
         input->showEditMenu();
     });
     addGestureRecognizer(press);
@@ -196,14 +232,16 @@ void TextInput::didMoveToWindow() {
 
 void TextInput::touchesEnded(const TouchSet& touches, const Event* event) {
     Control::touchesEnded(touches, event);
-    if (isEnabled() && !firstResponder_) becomeFirstResponder();
+    if (isEnabled() && !firstResponder_)
+        becomeFirstResponder();
 }
 
 bool TextInput::replace(Range range, const std::string& replacement) {
     const std::size_t n = length();
     range.location = std::min(range.location, n);
     range.length = std::min(range.length, n - range.location);
-    if (!askShouldChange(range, replacement)) return false;
+    if (!askShouldChange(range, replacement))
+        return false;
     text_ = utf16::replacing(text_, range, replacement);
     attributed_.reset();
     selected_ = {range.location + utf16::length(replacement), 0};
@@ -213,8 +251,10 @@ bool TextInput::replace(Range range, const std::string& replacement) {
 }
 
 bool TextInput::insertText(const std::string& text) {
-    if (!firstResponder_) return false;
-    if (text == "\n" && !returnKeyInsertsNewline()) return pressReturn();
+    if (!firstResponder_)
+        return false;
+    if (text == "\n" && !returnKeyInsertsNewline())
+        return pressReturn();
     const Range range = marked_ ? *marked_ : selected_;
     const auto marked = marked_;
     marked_.reset();
@@ -226,20 +266,24 @@ bool TextInput::insertText(const std::string& text) {
 }
 
 bool TextInput::deleteBackward() {
-    if (!firstResponder_) return false;
+    if (!firstResponder_)
+        return false;
     Range range = selected_;
     if (range.length == 0) {
-        if (range.location == 0) return false;
+        if (range.location == 0)
+            return false;
         const std::u16string units = utf16::fromUtf8(text_);
         const std::size_t end = std::min(range.location, units.size());
         const std::size_t start = previousCharacterStart(units, end);
         range = {start, end - start};
     }
     auto marked = marked_;
-    if (!replace(range, "")) return false;
+    if (!replace(range, ""))
+        return false;
     if (marked) {
         // Deleting inside the marked text shortens it; elsewhere the marking ends.
-        if (range.location >= marked->location && range.end() <= marked->end() && marked->length > range.length) {
+        if (range.location >= marked->location && range.end() <= marked->end() &&
+            marked->length > range.length) {
             marked_ = Range{marked->location, marked->length - range.length};
         } else {
             marked_.reset();
@@ -249,7 +293,8 @@ bool TextInput::deleteBackward() {
 }
 
 bool TextInput::setMarkedText(const std::string& text, Range selectedRange) {
-    if (!firstResponder_) return false;
+    if (!firstResponder_)
+        return false;
     const Range range = marked_ ? *marked_ : selected_;
     const auto marked = marked_;
     marked_.reset();
@@ -258,23 +303,29 @@ bool TextInput::setMarkedText(const std::string& text, Range selectedRange) {
         return false;
     }
     const std::size_t markedLength = utf16::length(text);
-    if (markedLength == 0) return true;
+    if (markedLength == 0)
+        return true;
     marked_ = Range{range.location, markedLength};
-    const std::size_t location = std::min(selectedRange.found() ? selectedRange.location : markedLength, markedLength);
+    const std::size_t location =
+        std::min(selectedRange.found() ? selectedRange.location : markedLength, markedLength);
     const std::size_t selLength = std::min(selectedRange.length, markedLength - location);
     selected_ = {range.location + location, selLength};
     return true;
 }
 
 bool TextInput::canPerformAction(const std::string& action, const Object* withSender) const {
-    if (action == "cut:" || action == "copy:") return selected_.length > 0 && !secure_;
-    if (action == "paste:") return firstResponder_ && Pasteboard::generalPasteboard().string().has_value();
-    if (action == "select:" || action == "selectAll:") return hasText() && selected_.length < length();
+    if (action == "cut:" || action == "copy:")
+        return selected_.length > 0 && !secure_;
+    if (action == "paste:")
+        return firstResponder_ && Pasteboard::generalPasteboard().string().has_value();
+    if (action == "select:" || action == "selectAll:")
+        return hasText() && selected_.length < length();
     return false;
 }
 
 bool TextInput::performEditAction(const std::string& action) {
-    if (!canPerformAction(action, this)) return false;
+    if (!canPerformAction(action, this))
+        return false;
     MenuController::sharedMenuController().setMenuVisible(false, false);
     auto& pasteboard = Pasteboard::generalPasteboard();
     if (action == "copy:") {
@@ -283,11 +334,13 @@ bool TextInput::performEditAction(const std::string& action) {
     }
     if (action == "cut:") {
         const std::string cut = textInRange(selected_);
-        if (!replace(selected_, "")) return false;
+        if (!replace(selected_, ""))
+            return false;
         pasteboard.setString(cut);
         return true;
     }
-    if (action == "paste:") return insertText(pasteboard.string().value_or(std::string()));
+    if (action == "paste:")
+        return insertText(pasteboard.string().value_or(std::string()));
     if (action == "selectAll:") {
         setSelectedRange({0, length()});
         return true;
@@ -297,8 +350,10 @@ bool TextInput::performEditAction(const std::string& action) {
         const std::u16string units = utf16::fromUtf8(text_);
         std::size_t start = std::min(selected_.location, units.size());
         std::size_t end = start;
-        while (start > 0 && units[start - 1] != u' ' && units[start - 1] != u'\n') --start;
-        while (end < units.size() && units[end] != u' ' && units[end] != u'\n') ++end;
+        while (start > 0 && units[start - 1] != u' ' && units[start - 1] != u'\n')
+            --start;
+        while (end < units.size() && units[end] != u' ' && units[end] != u'\n')
+            ++end;
         setSelectedRange({start, end - start});
         return true;
     }
@@ -308,13 +363,16 @@ bool TextInput::performEditAction(const std::string& action) {
 bool TextInput::showEditMenu() {
     static const char* const actions[] = {"cut:", "copy:", "paste:", "select:", "selectAll:"};
     bool any = false;
-    for (const char* action : actions) any = canPerformAction(action, this) || any;
-    if (any) MenuController::sharedMenuController().setMenuVisible(true, true);
+    for (const char* action : actions)
+        any = canPerformAction(action, this) || any;
+    if (any)
+        MenuController::sharedMenuController().setMenuVisible(true, true);
     return any;
 }
 
 bool TextInput::unmarkText() {
-    if (!marked_) return false;
+    if (!marked_)
+        return false;
     selected_ = {marked_->end(), 0};
     marked_.reset();
     notifyDidChangeSelection();

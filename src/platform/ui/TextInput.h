@@ -29,7 +29,19 @@ enum class KeyboardType {
     WebSearch = 10,
 };
 enum class KeyboardAppearance { Default = 0, Dark = 1, Light = 2 };
-enum class ReturnKeyType { Default = 0, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall };
+enum class ReturnKeyType {
+    Default = 0,
+    Go,
+    Google,
+    Join,
+    Next,
+    Route,
+    Search,
+    Send,
+    Yahoo,
+    Done,
+    EmergencyCall
+};
 enum class TextAutocorrectionType { Default = 0, No = 1, Yes = 2 };
 enum class TextAutocapitalizationType { None = 0, Words = 1, Sentences = 2, AllCharacters = 3 };
 
@@ -40,7 +52,7 @@ using TextPosition = std::size_t;  // a place in the text, in UTF-16 units
 // typing operations. Typing asks the subclass's delegate exactly as a key press would;
 // setting the text in code asks nobody.
 class TextInput : public Control {
-public:
+  public:
     using Control::Control;
     ~TextInput() override;
 
@@ -55,11 +67,20 @@ public:
     bool hasText() const { return !text_.empty(); }
 
     const graphics::Font& font() const { return font_; }
-    void setFont(const graphics::Font& font) { font_ = font; setNeedsDisplay(); }
+    void setFont(const graphics::Font& font) {
+        font_ = font;
+        setNeedsDisplay();
+    }
     const graphics::Color& textColor() const { return textColor_; }
-    void setTextColor(const graphics::Color& color) { textColor_ = color; setNeedsDisplay(); }
+    void setTextColor(const graphics::Color& color) {
+        textColor_ = color;
+        setNeedsDisplay();
+    }
     graphics::TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(graphics::TextAlignment alignment) { alignment_ = alignment; setNeedsDisplay(); }
+    void setTextAlignment(graphics::TextAlignment alignment) {
+        alignment_ = alignment;
+        setNeedsDisplay();
+    }
 
     // Traits.
     KeyboardType keyboardType() const { return keyboardType_; }
@@ -74,7 +95,10 @@ public:
     void setAutocapitalizationType(TextAutocapitalizationType type) { autocapitalization_ = type; }
     bool isSecureTextEntry() const { return secure_; }
     bool secureTextEntry() const { return secure_; }
-    void setSecureTextEntry(bool secure) { secure_ = secure; setNeedsDisplay(); }
+    void setSecureTextEntry(bool secure) {
+        secure_ = secure;
+        setNeedsDisplay();
+    }
     bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
     void setEnablesReturnKeyAutomatically(bool on) { enablesReturnKeyAutomatically_ = on; }
     // The return key is off while the text is empty and it enables automatically.
@@ -142,13 +166,15 @@ public:
     void didMoveToWindow() override;
     void touchesEnded(const TouchSet& touches, const Event* event) override;
 
-protected:
+  protected:
     // The delegate's answers and the notices to it, per subclass.
     virtual bool askShouldBeginEditing() { return true; }
     virtual void notifyDidBeginEditing() {}
     virtual bool askShouldEndEditing() { return true; }
     virtual void notifyDidEndEditing() {}
-    virtual bool askShouldChange(foundation::Range range, const std::string& replacement) { return true; }
+    virtual bool askShouldChange(foundation::Range range, const std::string& replacement) {
+        return true;
+    }
     virtual void notifyDidChange() {}
     virtual void notifyDidChangeSelection() {}
     // Whether the return key types a line break (text views) or only presses return.
@@ -158,7 +184,7 @@ protected:
     bool replace(foundation::Range range, const std::string& replacement);
     void setTextSilently(std::string text);
 
-private:
+  private:
     std::string text_;
     std::optional<graphics::AttributedString> attributed_;
     graphics::Font font_ = graphics::Font::systemFont(17);

@@ -15,13 +15,15 @@ using graphics::TextLayout;
 
 // Lines a hard line (no line breaks) takes at `width`; an empty one still takes a line.
 int visualLines(const std::string& line, const graphics::Font& font, double width) {
-    if (line.empty()) return 1;
+    if (line.empty())
+        return 1;
     return std::max(1, TextLayout::measure(line, font, {width, TextLayout::unlimited}).lineCount);
 }
 
 // Where the last visual line of `line` starts (byte offset), wrapping word by word the
 // way the layout does, and how many lines come before it.
-std::size_t lastLineStart(const std::string& line, const graphics::Font& font, double width, int* linesBefore) {
+std::size_t lastLineStart(const std::string& line, const graphics::Font& font, double width,
+                          int* linesBefore) {
     *linesBefore = 0;
     std::size_t start = 0;
     std::size_t pos = 0;
@@ -31,7 +33,8 @@ std::size_t lastLineStart(const std::string& line, const graphics::Font& font, d
         const std::string candidate = line.substr(start, next - start);
         // A trailing blank may hang past the edge.
         std::string trimmed = candidate;
-        while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+        while (!trimmed.empty() && trimmed.back() == ' ')
+            trimmed.pop_back();
         if (start != pos && TextLayout::sizeOfLine(trimmed, font).width > width) {
             start = pos;
             ++*linesBefore;
@@ -48,10 +51,13 @@ TextView::TextView(const Rect& frame) : TextInput(frame) {}
 
 void TextView::setEditable(bool editable) {
     editable_ = editable;
-    if (!editable && isFirstResponder()) endEditing(true);
+    if (!editable && isFirstResponder())
+        endEditing(true);
 }
 
-bool TextView::canBecomeFirstResponder() const { return editable_ && TextInput::canBecomeFirstResponder(); }
+bool TextView::canBecomeFirstResponder() const {
+    return editable_ && TextInput::canBecomeFirstResponder();
+}
 
 void TextView::setContentOffset(Point offset, bool animated) {
     Rect b = bounds();
@@ -60,15 +66,18 @@ void TextView::setContentOffset(Point offset, bool animated) {
 }
 
 double TextView::textWidth(double viewWidth) const {
-    return std::max(1.0, viewWidth - textContainerInset_.left - textContainerInset_.right - 2 * kLineFragmentPadding);
+    return std::max(1.0, viewWidth - textContainerInset_.left - textContainerInset_.right -
+                             2 * kLineFragmentPadding);
 }
 
 Size TextView::contentSize() const {
     const double width = bounds().width();
     double height = 0;
     if (hasText()) {
-        height = TextLayout::measure(text(), font(), {textWidth(width), TextLayout::unlimited}).size.height;
-        if (text().back() == '\n') height += font().lineHeight();
+        height = TextLayout::measure(text(), font(), {textWidth(width), TextLayout::unlimited})
+                     .size.height;
+        if (text().back() == '\n')
+            height += font().lineHeight();
     } else {
         height = font().lineHeight();
     }
@@ -77,9 +86,12 @@ Size TextView::contentSize() const {
 
 Size TextView::sizeThatFits(Size size) {
     const double width = size.width > 0 ? size.width : bounds().width();
-    double height = hasText() ? TextLayout::measure(text(), font(), {textWidth(width), TextLayout::unlimited}).size.height
-                              : font().lineHeight();
-    if (hasText() && text().back() == '\n') height += font().lineHeight();
+    double height =
+        hasText() ? TextLayout::measure(text(), font(), {textWidth(width), TextLayout::unlimited})
+                        .size.height
+                  : font().lineHeight();
+    if (hasText() && text().back() == '\n')
+        height += font().lineHeight();
     return {width, std::ceil(height + textContainerInset_.top + textContainerInset_.bottom)};
 }
 
@@ -101,25 +113,30 @@ Rect TextView::caretRectForPosition(TextPosition position) const {
     line += linesBefore;
     const double x = std::min(width, TextLayout::sizeOfLine(last.substr(start), font()).width);
     const double lineHeight = font().lineHeight();
-    return Rect(textContainerInset_.left + kLineFragmentPadding + x, textContainerInset_.top + line * lineHeight, 2,
-                lineHeight);
+    return Rect(textContainerInset_.left + kLineFragmentPadding + x,
+                textContainerInset_.top + line * lineHeight, 2, lineHeight);
 }
 
 void TextView::scrollRangeToVisible(foundation::Range range) {
-    if (!scrollEnabled_) return;
+    if (!scrollEnabled_)
+        return;
     const Rect caret = caretRectForPosition(range.found() ? range.end() : length());
     Point offset = contentOffset();
     const double visible = bounds().height() - contentInset_.top - contentInset_.bottom;
     if (caret.y() < offset.y + contentInset_.top) {
         offset.y = caret.y() - contentInset_.top;
-    } else if (caret.y() + caret.height() + textContainerInset_.bottom > offset.y + contentInset_.top + visible) {
-        offset.y = caret.y() + caret.height() + textContainerInset_.bottom - visible - contentInset_.top;
+    } else if (caret.y() + caret.height() + textContainerInset_.bottom >
+               offset.y + contentInset_.top + visible) {
+        offset.y =
+            caret.y() + caret.height() + textContainerInset_.bottom - visible - contentInset_.top;
     }
     offset.y = std::max(-contentInset_.top, offset.y);
     setContentOffset(offset);
 }
 
-bool TextView::pressReturn() { return insertText("\n"); }
+bool TextView::pressReturn() {
+    return insertText("\n");
+}
 
 bool TextView::askShouldBeginEditing() {
     auto d = delegate();
@@ -127,7 +144,8 @@ bool TextView::askShouldBeginEditing() {
 }
 
 void TextView::notifyDidBeginEditing() {
-    if (auto d = delegate()) d->textViewDidBeginEditing(*this);
+    if (auto d = delegate())
+        d->textViewDidBeginEditing(*this);
 }
 
 bool TextView::askShouldEndEditing() {
@@ -136,7 +154,8 @@ bool TextView::askShouldEndEditing() {
 }
 
 void TextView::notifyDidEndEditing() {
-    if (auto d = delegate()) d->textViewDidEndEditing(*this);
+    if (auto d = delegate())
+        d->textViewDidEndEditing(*this);
 }
 
 bool TextView::askShouldChange(foundation::Range range, const std::string& replacement) {
@@ -146,11 +165,13 @@ bool TextView::askShouldChange(foundation::Range range, const std::string& repla
 
 void TextView::notifyDidChange() {
     scrollRangeToVisible(selectedRange());
-    if (auto d = delegate()) d->textViewDidChange(*this);
+    if (auto d = delegate())
+        d->textViewDidChange(*this);
 }
 
 void TextView::notifyDidChangeSelection() {
-    if (auto d = delegate()) d->textViewDidChangeSelection(*this);
+    if (auto d = delegate())
+        d->textViewDidChangeSelection(*this);
 }
 
 }  // namespace ui

@@ -10,7 +10,7 @@ namespace ui {
 class TextView;
 
 class TextViewDelegate {
-public:
+  public:
     virtual ~TextViewDelegate() = default;
     virtual bool textViewShouldBeginEditing(TextView& textView) { return true; }
     virtual void textViewDidBeginEditing(TextView& textView) {}
@@ -28,7 +28,7 @@ public:
 // A multi-line text input that scrolls its own content. Setting the text in code calls
 // no delegate method.
 class TextView : public TextInput {
-public:
+  public:
     // Space around the text inside the view, and at each end of a line.
     static constexpr double kLineFragmentPadding = 5;
 
@@ -51,7 +51,10 @@ public:
     EdgeInsets contentInset() const { return contentInset_; }
     void setContentInset(const EdgeInsets& inset) { contentInset_ = inset; }
     EdgeInsets textContainerInset() const { return textContainerInset_; }
-    void setTextContainerInset(const EdgeInsets& inset) { textContainerInset_ = inset; setNeedsDisplay(); }
+    void setTextContainerInset(const EdgeInsets& inset) {
+        textContainerInset_ = inset;
+        setNeedsDisplay();
+    }
     Point contentOffset() const { return bounds().origin; }
     void setContentOffset(Point offset, bool animated = false);
     // The text's size at the view's width, with the container inset.
@@ -65,7 +68,7 @@ public:
     bool canBecomeFirstResponder() const override;
     bool pressReturn() override;
 
-protected:
+  protected:
     bool askShouldBeginEditing() override;
     void notifyDidBeginEditing() override;
     bool askShouldEndEditing() override;
@@ -74,7 +77,7 @@ protected:
     void notifyDidChange() override;
     void notifyDidChangeSelection() override;
 
-private:
+  private:
     double textWidth(double viewWidth) const;
 
     std::weak_ptr<TextViewDelegate> delegate_;

@@ -19,7 +19,8 @@ Toolbar::Toolbar(const Rect& frame) : View(frame) {}
 
 void Toolbar::setItems(const std::vector<std::shared_ptr<BarButtonItem>>& items, bool) {
     for (auto& v : views_) {
-        if (v) v->removeFromSuperview();
+        if (v)
+            v->removeFromSuperview();
     }
     views_.clear();
     items_ = items;
@@ -29,18 +30,22 @@ void Toolbar::setItems(const std::vector<std::shared_ptr<BarButtonItem>>& items,
             v = item->customView();
         } else if (!isSpace(*item)) {
             auto button = Button::buttonWithType(ButtonType::System);
-            if (item->title()) button->setTitle(item->title(), ControlStateNormal);
-            if (!item->image().empty()) button->setImage(item->image(), ControlStateNormal);
+            if (item->title())
+                button->setTitle(item->title(), ControlStateNormal);
+            if (!item->image().empty())
+                button->setImage(item->image(), ControlStateNormal);
             std::weak_ptr<BarButtonItem> weak = item;
             button->addEventHandler(
                 [weak](Control&) {
-                    if (auto i = weak.lock()) i->press();
+                    if (auto i = weak.lock())
+                        i->press();
                 },
                 ControlEventTouchUpInside);
             button->sizeToFit();
             v = button;
         }
-        if (v) addSubview(v);
+        if (v)
+            addSubview(v);
         views_.push_back(v);
     }
     setNeedsLayout();
@@ -53,9 +58,12 @@ void Toolbar::layoutSubviews() {
     int flexible = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         auto s = items_[i]->systemItem();
-        if (s && *s == BarButtonSystemItem::FlexibleSpace) ++flexible;
-        else if (s && *s == BarButtonSystemItem::FixedSpace) used += items_[i]->width();
-        else if (views_[i]) used += views_[i]->frame().size.width;
+        if (s && *s == BarButtonSystemItem::FlexibleSpace)
+            ++flexible;
+        else if (s && *s == BarButtonSystemItem::FixedSpace)
+            used += items_[i]->width();
+        else if (views_[i])
+            used += views_[i]->frame().size.width;
     }
     double gaps = items_.empty() ? 0 : margin * (items_.size() + 1);
     double flexWidth = flexible > 0 ? std::max(0.0, b.size.width - used - gaps) / flexible : 0;

@@ -12,7 +12,7 @@ namespace ui {
 // A bar of items: custom views placed from the left, flexible spaces sharing what is
 // left, items without a view shown as buttons.
 class Toolbar : public View {
-public:
+  public:
     static constexpr double kHeight = 44.0;
 
     Toolbar();
@@ -28,7 +28,7 @@ public:
     void layoutSubviews() override;
     Size sizeThatFits(Size size) override { return {size.width > 0 ? size.width : 320, kHeight}; }
 
-private:
+  private:
     std::vector<std::shared_ptr<BarButtonItem>> items_;
     std::vector<std::shared_ptr<View>> views_;
     std::optional<graphics::Color> barTintColor_;

@@ -6,15 +6,21 @@
 namespace ui {
 
 Touch::Touch(int finger, std::shared_ptr<Window> window, Point location, double timestamp)
-    : finger_(finger), window_(window), location_(location), previous_(location), timestamp_(timestamp) {}
+    : finger_(finger),
+      window_(window),
+      location_(location),
+      previous_(location),
+      timestamp_(timestamp) {}
 
 Point Touch::locationInView(const View* view) const {
-    if (!view) return location_;
+    if (!view)
+        return location_;
     return view->convertPointFromView(location_, nullptr);
 }
 
 Point Touch::previousLocationInView(const View* view) const {
-    if (!view) return previous_;
+    if (!view)
+        return previous_;
     return view->convertPointFromView(previous_, nullptr);
 }
 

@@ -16,7 +16,7 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 // One finger on the screen, from touch-down to lift-off. Positions are kept in window
 // coordinates and converted on request.
 class Touch {
-public:
+  public:
     Touch(int finger, std::shared_ptr<Window> window, Point location, double timestamp);
 
     int finger() const { return finger_; }
@@ -30,7 +30,9 @@ public:
     // In `view`'s coordinates; in the window's when `view` is null.
     Point locationInView(const View* view) const;
     Point previousLocationInView(const View* view) const;
-    Point locationInView(const std::shared_ptr<View>& view) const { return locationInView(view.get()); }
+    Point locationInView(const std::shared_ptr<View>& view) const {
+        return locationInView(view.get());
+    }
     Point previousLocationInView(const std::shared_ptr<View>& view) const {
         return previousLocationInView(view.get());
     }
@@ -43,7 +45,7 @@ public:
     void setView(const std::shared_ptr<View>& view) { view_ = view; }
     void setTapCount(int count) { tapCount_ = count; }
 
-private:
+  private:
     int finger_;
     TouchPhase phase_ = TouchPhase::Began;
     std::weak_ptr<Window> window_;

@@ -34,11 +34,14 @@ void Transaction::begin() {
 }
 
 void Transaction::commit() {
-    if (stack().empty()) return;
+    if (stack().empty())
+        return;
     Frame frame = std::move(stack().back());
     stack().pop_back();
-    if (!stack().empty()) stack().back().lastEnd = std::max(stack().back().lastEnd, frame.lastEnd);
-    if (!frame.completion) return;
+    if (!stack().empty())
+        stack().back().lastEnd = std::max(stack().back().lastEnd, frame.lastEnd);
+    if (!frame.completion)
+        return;
     double now = foundation::Clock::current().now();
     if (frame.lastEnd > now) {
         foundation::RunLoop::main().schedule(frame.lastEnd, std::move(frame.completion));
@@ -48,23 +51,31 @@ void Transaction::commit() {
 }
 
 void Transaction::setAnimationDuration(double seconds) {
-    if (!stack().empty()) stack().back().duration = seconds;
+    if (!stack().empty())
+        stack().back().duration = seconds;
 }
 
-double Transaction::animationDuration() { return stack().empty() ? 0.25 : stack().back().duration; }
+double Transaction::animationDuration() {
+    return stack().empty() ? 0.25 : stack().back().duration;
+}
 
 void Transaction::setDisableActions(bool disable) {
-    if (!stack().empty()) stack().back().disableActions = disable;
+    if (!stack().empty())
+        stack().back().disableActions = disable;
 }
 
-bool Transaction::disableActions() { return !stack().empty() && stack().back().disableActions; }
+bool Transaction::disableActions() {
+    return !stack().empty() && stack().back().disableActions;
+}
 
 void Transaction::setCompletionBlock(std::function<void()> completion) {
-    if (!stack().empty()) stack().back().completion = std::move(completion);
+    if (!stack().empty())
+        stack().back().completion = std::move(completion);
 }
 
 void Transaction::noteAnimationEnd(double endTime) {
-    for (auto& frame : stack()) frame.lastEnd = std::max(frame.lastEnd, endTime);
+    for (auto& frame : stack())
+        frame.lastEnd = std::max(frame.lastEnd, endTime);
 }
 
 }  // namespace ui

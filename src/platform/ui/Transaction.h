@@ -7,7 +7,7 @@ namespace ui {
 // Groups layer changes: a default duration for the animations added inside, and a
 // completion that runs once every animation added inside has ended.
 class Transaction {
-public:
+  public:
     static void begin();
     static void commit();
     static void setAnimationDuration(double seconds);

@@ -72,7 +72,7 @@ enum class ViewAnimationCurve { EaseInOut, EaseIn, EaseOut, Linear };
 // A rectangle of the screen and everything drawn in it: the node of the view tree.
 // Parents hold their subviews; a subview knows its parent without owning it.
 class View : public Responder {
-public:
+  public:
     using Animations = std::function<void()>;
     using Completion = std::function<void(bool finished)>;
 
@@ -139,14 +139,18 @@ public:
     Window* windowPointer() const;
     void addSubview(const std::shared_ptr<View>& view);
     void insertSubview(const std::shared_ptr<View>& view, long atIndex);
-    void insertSubviewAboveSubview(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling);
-    void insertSubviewBelowSubview(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling);
+    void insertSubviewAboveSubview(const std::shared_ptr<View>& view,
+                                   const std::shared_ptr<View>& sibling);
+    void insertSubviewBelowSubview(const std::shared_ptr<View>& view,
+                                   const std::shared_ptr<View>& sibling);
     void removeFromSuperview();
     void bringSubviewToFront(const std::shared_ptr<View>& view);
     void sendSubviewToBack(const std::shared_ptr<View>& view);
     void exchangeSubviewAtIndex(long index, long withSubviewAtIndex);
     bool isDescendantOfView(const View* view) const;
-    bool isDescendantOfView(const std::shared_ptr<View>& view) const { return isDescendantOfView(view.get()); }
+    bool isDescendantOfView(const std::shared_ptr<View>& view) const {
+        return isDescendantOfView(view.get());
+    }
 
     // Called on each object a nib or storyboard makes, once all are made.
     virtual void awakeFromNib() {}
@@ -177,10 +181,18 @@ public:
         return convertRectFromView(rect, view.get());
     }
     // Null means the window's coordinates.
-    Point convertPointToView(Point point, std::nullptr_t) const { return convertPointToView(point, static_cast<const View*>(nullptr)); }
-    Point convertPointFromView(Point point, std::nullptr_t) const { return convertPointFromView(point, static_cast<const View*>(nullptr)); }
-    Rect convertRectToView(const Rect& rect, std::nullptr_t) const { return convertRectToView(rect, static_cast<const View*>(nullptr)); }
-    Rect convertRectFromView(const Rect& rect, std::nullptr_t) const { return convertRectFromView(rect, static_cast<const View*>(nullptr)); }
+    Point convertPointToView(Point point, std::nullptr_t) const {
+        return convertPointToView(point, static_cast<const View*>(nullptr));
+    }
+    Point convertPointFromView(Point point, std::nullptr_t) const {
+        return convertPointFromView(point, static_cast<const View*>(nullptr));
+    }
+    Rect convertRectToView(const Rect& rect, std::nullptr_t) const {
+        return convertRectToView(rect, static_cast<const View*>(nullptr));
+    }
+    Rect convertRectFromView(const Rect& rect, std::nullptr_t) const {
+        return convertRectFromView(rect, static_cast<const View*>(nullptr));
+    }
     // One step up and down the tree.
     Point convertPointToSuperview(Point point) const;
     Point convertPointFromSuperview(Point point) const;
@@ -207,7 +219,9 @@ public:
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(GestureRecognizer* recognizer);
-    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
+        return recognizers_;
+    }
     void setGestureRecognizers(const std::vector<std::shared_ptr<GestureRecognizer>>& recognizers);
     // Asked before a recogniser on this view begins.
     virtual bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) { return true; }
@@ -227,7 +241,8 @@ public:
     // Block animations. The new values are set at once; the layer records each change as
     // an animation, and the completion runs on the main thread once the duration has
     // passed on the clock (with finished = false when the animation was removed early).
-    static void animateWithDuration(double duration, Animations animations, Completion completion = {});
+    static void animateWithDuration(double duration, Animations animations,
+                                    Completion completion = {});
     static void animateWithDuration(double duration, double delay, AnimationOptions options,
                                     Animations animations, Completion completion = {});
     static void animateWithDuration(double duration, double delay, double usingSpringWithDamping,
@@ -246,7 +261,8 @@ public:
     static void setAnimationDelay(double delay);
     static void setAnimationCurve(ViewAnimationCurve curve);
     static void setAnimationBeginsFromCurrentState(bool fromCurrentState);
-    static void setAnimationDidStop(std::function<void(const std::string& animationID, bool finished)> didStop);
+    static void setAnimationDidStop(
+        std::function<void(const std::string& animationID, bool finished)> didStop);
     static void commitAnimations();
 
     // The layout pass of every window runs once per turn of the run loop.
@@ -260,7 +276,7 @@ public:
     // nullptr when nothing is attached, or when a weakly attached object has gone.
     std::shared_ptr<void> associatedObject(const void* key) const;
 
-private:
+  private:
     friend class Window;
     void attach(const std::shared_ptr<View>& view, std::size_t index);
     void detachSubview(View* view);

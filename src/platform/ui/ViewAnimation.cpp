@@ -16,22 +16,27 @@ struct ViewAnimation::Group : std::enable_shared_from_this<ViewAnimation::Group>
     std::uint64_t timer = 0;
 
     void fire(bool wasFinished) {
-        if (done) return;
+        if (done)
+            return;
         done = true;
-        if (timer) foundation::RunLoop::main().cancel(timer);
+        if (timer)
+            foundation::RunLoop::main().cancel(timer);
         timer = 0;
         auto c = std::move(completion);
         completion = nullptr;
-        if (c) c(wasFinished && finished);
+        if (c)
+            c(wasFinished && finished);
     }
 
     void partStopped(bool partFinished) {
         --running;
-        if (!partFinished) finished = false;
+        if (!partFinished)
+            finished = false;
         if (!partFinished && running == 0 && committed && !done) {
             // Every animation of the block went away early: tell the completion now (on
             // the next turn of the main loop, as the platform does).
-            if (timer) foundation::RunLoop::main().cancel(timer);
+            if (timer)
+                foundation::RunLoop::main().cancel(timer);
             timer = 0;
             auto self = shared_from_this();
             foundation::RunLoop::main().post([self] { self->fire(false); });
@@ -64,18 +69,24 @@ bool& globallyEnabled() {
 
 MediaTimingFunction curveOf(AnimationOptions options) {
     switch ((options >> 16) & 0xF) {
-        case 1: return MediaTimingFunction::EaseIn;
-        case 2: return MediaTimingFunction::EaseOut;
-        case 3: return MediaTimingFunction::Linear;
-        default: return MediaTimingFunction::EaseInEaseOut;
+        case 1:
+            return MediaTimingFunction::EaseIn;
+        case 2:
+            return MediaTimingFunction::EaseOut;
+        case 3:
+            return MediaTimingFunction::Linear;
+        default:
+            return MediaTimingFunction::EaseInEaseOut;
     }
 }
 
 void finishFrame(Frame frame) {
     auto group = frame.group;
     group->committed = true;
-    if (group->done) return;
-    if (frame.options & ViewAnimationOptionRepeat) return;  // runs until removed
+    if (group->done)
+        return;
+    if (frame.options & ViewAnimationOptionRepeat)
+        return;  // runs until removed
     double now = foundation::Clock::current().now();
     bool immediate = frame.disabled || (frame.duration <= 0 && frame.delay <= 0);
     if (!immediate && group->running == 0 && !group->finished) {
@@ -106,7 +117,8 @@ void ViewAnimation::run(double duration, double delay, AnimationOptions options,
     frame.group = std::make_shared<Group>();
     frame.group->completion = std::move(completion);
     frames().push_back(frame);
-    if (animations) animations();
+    if (animations)
+        animations();
     Frame done = std::move(frames().back());
     frames().pop_back();
     finishFrame(std::move(done));
@@ -121,7 +133,8 @@ void ViewAnimation::begin(const std::string& animationID) {
 }
 
 void ViewAnimation::commit() {
-    if (frames().empty()) return;
+    if (frames().empty())
+        return;
     Frame frame = std::move(frames().back());
     frames().pop_back();
     if (frame.didStop) {
@@ -133,32 +146,44 @@ void ViewAnimation::commit() {
 }
 
 void ViewAnimation::setDuration(double duration) {
-    if (!frames().empty()) frames().back().duration = duration;
+    if (!frames().empty())
+        frames().back().duration = duration;
 }
 
 void ViewAnimation::setDelay(double delay) {
-    if (!frames().empty()) frames().back().delay = delay;
+    if (!frames().empty())
+        frames().back().delay = delay;
 }
 
 void ViewAnimation::setCurve(ViewAnimationCurve curve) {
-    if (frames().empty()) return;
-    static const MediaTimingFunction map[] = {MediaTimingFunction::EaseInEaseOut, MediaTimingFunction::EaseIn,
-                                              MediaTimingFunction::EaseOut, MediaTimingFunction::Linear};
+    if (frames().empty())
+        return;
+    static const MediaTimingFunction map[] = {
+        MediaTimingFunction::EaseInEaseOut, MediaTimingFunction::EaseIn,
+        MediaTimingFunction::EaseOut, MediaTimingFunction::Linear};
     frames().back().curve = map[static_cast<int>(curve)];
 }
 
 void ViewAnimation::setBeginsFromCurrentState(bool on) {
-    if (frames().empty()) return;
-    if (on) frames().back().options |= ViewAnimationOptionBeginFromCurrentState;
-    else frames().back().options &= ~unsigned(ViewAnimationOptionBeginFromCurrentState);
+    if (frames().empty())
+        return;
+    if (on)
+        frames().back().options |= ViewAnimationOptionBeginFromCurrentState;
+    else
+        frames().back().options &= ~unsigned(ViewAnimationOptionBeginFromCurrentState);
 }
 
 void ViewAnimation::setDidStop(std::function<void(const std::string&, bool)> didStop) {
-    if (!frames().empty()) frames().back().didStop = std::move(didStop);
+    if (!frames().empty())
+        frames().back().didStop = std::move(didStop);
 }
 
-void ViewAnimation::setEnabled(bool enabled) { globallyEnabled() = enabled; }
-bool ViewAnimation::enabled() { return globallyEnabled(); }
+void ViewAnimation::setEnabled(bool enabled) {
+    globallyEnabled() = enabled;
+}
+bool ViewAnimation::enabled() {
+    return globallyEnabled();
+}
 
 void ViewAnimation::withoutAnimation(const View::Animations& actions) {
     bool before = globallyEnabled();
@@ -169,17 +194,24 @@ void ViewAnimation::withoutAnimation(const View::Animations& actions) {
     }
     auto depth = frames().size();
     globallyEnabled() = false;
-    if (actions) actions();
+    if (actions)
+        actions();
     globallyEnabled() = before;
-    for (std::size_t i = 0; i < depth && i < frames().size(); ++i) frames()[i].disabled = states[i];
+    for (std::size_t i = 0; i < depth && i < frames().size(); ++i)
+        frames()[i].disabled = states[i];
 }
 
-bool ViewAnimation::inAnimationBlock() { return !frames().empty() && !frames().back().disabled; }
+bool ViewAnimation::inAnimationBlock() {
+    return !frames().empty() && !frames().back().disabled;
+}
 
-void ViewAnimation::record(View& view, const char* keyPath, AnimationValue from, AnimationValue to) {
-    if (!inAnimationBlock()) return;
+void ViewAnimation::record(View& view, const char* keyPath, AnimationValue from,
+                           AnimationValue to) {
+    if (!inAnimationBlock())
+        return;
     Frame& frame = frames().back();
-    if (frame.duration <= 0 && frame.delay <= 0) return;
+    if (frame.duration <= 0 && frame.delay <= 0)
+        return;
     BasicAnimation animation;
     animation.keyPath = keyPath;
     animation.fromValue = std::move(from);
@@ -188,9 +220,11 @@ void ViewAnimation::record(View& view, const char* keyPath, AnimationValue from,
     animation.beginTime = foundation::Clock::current().now() + frame.delay;
     animation.timingFunction = frame.curve;
     animation.fillMode = FillMode::Both;
-    if (frame.options & ViewAnimationOptionRepeat) animation.repeatCount = kRepeatForever;
+    if (frame.options & ViewAnimationOptionRepeat)
+        animation.repeatCount = kRepeatForever;
     animation.autoreverses = (frame.options & ViewAnimationOptionAutoreverse) != 0;
-    animation.allowsUserInteraction = (frame.options & ViewAnimationOptionAllowUserInteraction) != 0;
+    animation.allowsUserInteraction =
+        (frame.options & ViewAnimationOptionAllowUserInteraction) != 0;
     auto group = frame.group;
     ++group->running;
     animation.didStop = [group](bool finished) { group->partStopped(finished); };

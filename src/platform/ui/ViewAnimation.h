@@ -15,12 +15,12 @@ namespace ui {
 // the block's duration has passed (or at once, with finished = false, when every
 // recorded animation was removed early).
 class ViewAnimation {
-public:
+  public:
     struct Group;
 
     // Runs `animations` inside a new animation block.
-    static void run(double duration, double delay, AnimationOptions options, const View::Animations& animations,
-                    View::Completion completion);
+    static void run(double duration, double delay, AnimationOptions options,
+                    const View::Animations& animations, View::Completion completion);
     // The begin/commit form.
     static void begin(const std::string& animationID);
     static void commit();

@@ -20,16 +20,19 @@ ViewController::ViewController() = default;
 
 ViewController::~ViewController() {
     for (auto& c : children_) {
-        if (c->parent_ == this) c->parent_ = nullptr;
+        if (c->parent_ == this)
+            c->parent_ = nullptr;
     }
-    if (view_ && view_->viewController() == this) view_->setViewController(nullptr);
+    if (view_ && view_->viewController() == this)
+        view_->setViewController(nullptr);
 }
 
 std::shared_ptr<View> ViewController::view() {
     if (!view_ && !loadingView_) {
         loadingView_ = true;
         loadView();
-        if (!view_) setView(std::make_shared<View>(Screen::mainScreen().bounds()));
+        if (!view_)
+            setView(std::make_shared<View>(Screen::mainScreen().bounds()));
         loadingView_ = false;
         viewDidLoad();
     }
@@ -37,9 +40,11 @@ std::shared_ptr<View> ViewController::view() {
 }
 
 void ViewController::setView(const std::shared_ptr<View>& view) {
-    if (view_ && view_->viewController() == this) view_->setViewController(nullptr);
+    if (view_ && view_->viewController() == this)
+        view_->setViewController(nullptr);
     view_ = view;
-    if (view_) view_->setViewController(this);
+    if (view_)
+        view_->setViewController(this);
 }
 
 void ViewController::loadView() {
@@ -52,16 +57,19 @@ void ViewController::loadView() {
 void ViewController::setTitle(const std::optional<std::string>& title) {
     title_ = title;
     navigationItem()->setTitle(title);
-    if (tabBarItem_) tabBarItem_->setTitle(title);
+    if (tabBarItem_)
+        tabBarItem_->setTitle(title);
 }
 
 std::shared_ptr<NavigationItem> ViewController::navigationItem() {
-    if (!navigationItem_) navigationItem_ = std::make_shared<NavigationItem>(title_);
+    if (!navigationItem_)
+        navigationItem_ = std::make_shared<NavigationItem>(title_);
     return navigationItem_;
 }
 
 std::shared_ptr<TabBarItem> ViewController::tabBarItem() {
-    if (!tabBarItem_) tabBarItem_ = std::make_shared<TabBarItem>(title_, graphics::Image(), 0);
+    if (!tabBarItem_)
+        tabBarItem_ = std::make_shared<TabBarItem>(title_, graphics::Image(), 0);
     return tabBarItem_;
 }
 
@@ -72,27 +80,34 @@ void ViewController::setNeedsStatusBarAppearanceUpdate() {
 
 std::shared_ptr<NavigationController> ViewController::navigationController() const {
     for (auto* p = parent_; p; p = p->parent_) {
-        if (auto* nav = dynamic_cast<NavigationController*>(p)) return nav->self<NavigationController>();
+        if (auto* nav = dynamic_cast<NavigationController*>(p))
+            return nav->self<NavigationController>();
     }
     return nullptr;
 }
 
 std::shared_ptr<TabBarController> ViewController::tabBarController() const {
     for (auto* p = parent_; p; p = p->parent_) {
-        if (auto* tab = dynamic_cast<TabBarController*>(p)) return tab->self<TabBarController>();
+        if (auto* tab = dynamic_cast<TabBarController*>(p))
+            return tab->self<TabBarController>();
     }
     // A controller presented over the tab bar's flow answers its presenter's.
     for (auto p = presentingViewController(); p; p = p->presentingViewController()) {
-        if (auto tab = std::dynamic_pointer_cast<TabBarController>(p)) return tab;
-        if (auto tab = p->tabBarController()) return tab;
+        if (auto tab = std::dynamic_pointer_cast<TabBarController>(p))
+            return tab;
+        if (auto tab = p->tabBarController())
+            return tab;
     }
     return nullptr;
 }
 
 void ViewController::addChildViewController(const std::shared_ptr<ViewController>& child) {
-    if (!child || child.get() == this) return;
-    if (child->parent_ == this) return;
-    if (child->parent_) child->removeFromParentViewController();
+    if (!child || child.get() == this)
+        return;
+    if (child->parent_ == this)
+        return;
+    if (child->parent_)
+        child->removeFromParentViewController();
     child->willMoveToParentViewController(self<ViewController>());
     children_.push_back(child);
     child->parent_ = this;
@@ -100,23 +115,28 @@ void ViewController::addChildViewController(const std::shared_ptr<ViewController
 
 void ViewController::removeFromParentViewController() {
     auto* parent = parent_;
-    if (!parent) return;
+    if (!parent)
+        return;
     auto keep = self<ViewController>();
     auto& list = parent->children_;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == this; }), list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == this; }),
+        list.end());
     parent_ = nullptr;
     didMoveToParentViewController(nullptr);
 }
 
 std::shared_ptr<ViewController> ViewController::outermost() {
     ViewController* vc = this;
-    while (vc->parent_) vc = vc->parent_;
+    while (vc->parent_)
+        vc = vc->parent_;
     return vc->self<ViewController>();
 }
 
 std::shared_ptr<ViewController> ViewController::presentingViewController() const {
     for (const ViewController* vc = this; vc; vc = vc->parent_) {
-        if (auto p = vc->presenting_.lock()) return p;
+        if (auto p = vc->presenting_.lock())
+            return p;
     }
     return nullptr;
 }
@@ -128,28 +148,34 @@ void after(double seconds, std::function<void()> fn) {
         fn();
         return;
     }
-    foundation::RunLoop::main().schedule(foundation::Clock::current().now() + seconds, std::move(fn));
+    foundation::RunLoop::main().schedule(foundation::Clock::current().now() + seconds,
+                                         std::move(fn));
 }
 
 }  // namespace
 
-void ViewController::presentViewController(const std::shared_ptr<ViewController>& viewControllerToPresent,
-                                           bool animated, Completion completion) {
-    if (!viewControllerToPresent) return;
+void ViewController::presentViewController(
+    const std::shared_ptr<ViewController>& viewControllerToPresent, bool animated,
+    Completion completion) {
+    if (!viewControllerToPresent)
+        return;
     auto presenter = outermost();
     // Presenting from a controller that already presents goes on top of what it shows.
     while (presenter->presented_ && !presenter->presented_->beingDismissed_) {
         presenter = presenter->presented_->outermost();
     }
-    if (presenter == viewControllerToPresent) return;
+    if (presenter == viewControllerToPresent)
+        return;
     auto vc = viewControllerToPresent;
     presenter->presented_ = vc;
     vc->presenting_ = presenter;
     vc->beingPresented_ = true;
 
     std::shared_ptr<Window> window;
-    if (presenter->isViewLoaded()) window = presenter->view_->window();
-    if (!window) window = Application::sharedApplication().keyWindow();
+    if (presenter->isViewLoaded())
+        window = presenter->view_->window();
+    if (!window)
+        window = Application::sharedApplication().keyWindow();
     auto view = vc->view();
     if (window) {
         view->setFrame(window->bounds());
@@ -163,33 +189,45 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
         }
     }
     bool visible = presenter->isVisibleOrAppearing();
-    if (visible) presenter->beginAppearanceTransition(false, animated);
-    if (window) vc->beginAppearanceTransition(true, animated);
+    if (visible)
+        presenter->beginAppearanceTransition(false, animated);
+    if (window)
+        vc->beginAppearanceTransition(true, animated);
     after(animated ? kPresentationDuration : 0, [presenter, vc, visible, window, completion] {
-        if (visible) presenter->endAppearanceTransition();
-        if (window) vc->endAppearanceTransition();
+        if (visible)
+            presenter->endAppearanceTransition();
+        if (window)
+            vc->endAppearanceTransition();
         vc->beingPresented_ = false;
         Application::sharedApplication().updateStatusBarFromController(*vc);
-        if (completion) completion();
+        if (completion)
+            completion();
     });
 }
 
 void ViewController::dismissViewControllerAnimated(bool flag, Completion completion) {
     std::shared_ptr<ViewController> target;
-    if (presented_) target = self<ViewController>();
-    else if (auto p = presentingViewController()) target = p;
-    if (!target) return;
+    if (presented_)
+        target = self<ViewController>();
+    else if (auto p = presentingViewController())
+        target = p;
+    if (!target)
+        return;
     auto presented = target->presented_;
-    if (!presented) return;
+    if (!presented)
+        return;
     // Everything presented above goes too; only the top one is seen leaving.
     std::vector<std::shared_ptr<ViewController>> chain;
-    for (auto p = presented; p; p = p->presented_) chain.push_back(p);
+    for (auto p = presented; p; p = p->presented_)
+        chain.push_back(p);
     auto top = chain.back();
-    for (auto& p : chain) p->beingDismissed_ = true;
+    for (auto& p : chain)
+        p->beingDismissed_ = true;
     bool animatedFlag = flag;
     top->beginAppearanceTransition(false, animatedFlag);
     bool inWindow = target->isViewLoaded() && target->view_->windowPointer();
-    if (inWindow) target->beginAppearanceTransition(true, animatedFlag);
+    if (inWindow)
+        target->beginAppearanceTransition(true, animatedFlag);
     if (animatedFlag && top->isViewLoaded()) {
         Transition t;
         t.type = TransitionType::Reveal;
@@ -200,28 +238,35 @@ void ViewController::dismissViewControllerAnimated(bool flag, Completion complet
     after(animatedFlag ? kPresentationDuration : 0, [target, chain, top, inWindow, completion] {
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
             auto& p = *it;
-            if (p != top) p->beginAppearanceTransition(false, false);
-            if (p->isViewLoaded()) p->view_->removeFromSuperview();
+            if (p != top)
+                p->beginAppearanceTransition(false, false);
+            if (p->isViewLoaded())
+                p->view_->removeFromSuperview();
             p->endAppearanceTransition();
             p->presenting_.reset();
             p->presented_.reset();
             p->beingDismissed_ = false;
         }
         // A controller presented while this one was leaving stays presented.
-        if (target->presented_ == chain.front()) target->presented_.reset();
-        if (inWindow) target->endAppearanceTransition();
+        if (target->presented_ == chain.front())
+            target->presented_.reset();
+        if (inWindow)
+            target->endAppearanceTransition();
         Application::sharedApplication().updateStatusBarFromController(*target);
-        if (completion) completion();
+        if (completion)
+            completion();
     });
 }
 
 void ViewController::tearDownPresentations() {
     std::vector<std::shared_ptr<ViewController>> chain;
-    for (auto p = presented_; p; p = p->presented_) chain.push_back(p);
+    for (auto p = presented_; p; p = p->presented_)
+        chain.push_back(p);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         auto& p = *it;
         p->beginAppearanceTransition(false, false);
-        if (p->isViewLoaded()) p->view_->removeFromSuperview();
+        if (p->isViewLoaded())
+            p->view_->removeFromSuperview();
         p->endAppearanceTransition();
         p->presenting_.reset();
         p->presented_.reset();
@@ -229,7 +274,8 @@ void ViewController::tearDownPresentations() {
     presented_.reset();
 }
 
-void ViewController::setStoryboard(const std::shared_ptr<Storyboard>& storyboard, const std::string& identifier) {
+void ViewController::setStoryboard(const std::shared_ptr<Storyboard>& storyboard,
+                                   const std::string& identifier) {
     storyboard_ = storyboard;
     storyboardIdentifier_ = identifier;
 }
@@ -239,7 +285,8 @@ void ViewController::performSegueWithIdentifier(const std::string& identifier, s
 }
 
 bool ViewController::triggerSegue(const std::string& identifier, std::any sender) {
-    if (!shouldPerformSegueWithIdentifier(identifier, sender)) return false;
+    if (!shouldPerformSegueWithIdentifier(identifier, sender))
+        return false;
     performSegueWithIdentifier(identifier, std::move(sender));
     return true;
 }
@@ -248,18 +295,23 @@ void ViewController::beginAppearanceTransition(bool isAppearing, bool animated) 
     auto keep = self<ViewController>();
     appearanceAnimated_ = animated;
     if (isAppearing) {
-        if (appearanceState_ == AppearanceState::Appearing || appearanceState_ == AppearanceState::Appeared) return;
+        if (appearanceState_ == AppearanceState::Appearing ||
+            appearanceState_ == AppearanceState::Appeared)
+            return;
         view();
         appearanceState_ = AppearanceState::Appearing;
         viewWillAppear(animated);
     } else {
-        if (appearanceState_ == AppearanceState::Disappearing || appearanceState_ == AppearanceState::Disappeared)
+        if (appearanceState_ == AppearanceState::Disappearing ||
+            appearanceState_ == AppearanceState::Disappeared)
             return;
         appearanceState_ = AppearanceState::Disappearing;
         viewWillDisappear(animated);
     }
-    if (!shouldAutomaticallyForwardAppearanceMethods()) return;
-    for (auto& child : childViewControllersForAppearance()) child->beginAppearanceTransition(isAppearing, animated);
+    if (!shouldAutomaticallyForwardAppearanceMethods())
+        return;
+    for (auto& child : childViewControllersForAppearance())
+        child->beginAppearanceTransition(isAppearing, animated);
 }
 
 void ViewController::endAppearanceTransition() {
@@ -273,27 +325,35 @@ void ViewController::endAppearanceTransition() {
     } else {
         return;
     }
-    if (!shouldAutomaticallyForwardAppearanceMethods()) return;
-    for (auto& child : childViewControllersForAppearance()) child->endAppearanceTransition();
+    if (!shouldAutomaticallyForwardAppearanceMethods())
+        return;
+    for (auto& child : childViewControllersForAppearance())
+        child->endAppearanceTransition();
 }
 
-std::vector<std::shared_ptr<ViewController>> ViewController::childViewControllersForAppearance() const {
+std::vector<std::shared_ptr<ViewController>> ViewController::childViewControllersForAppearance()
+    const {
     std::vector<std::shared_ptr<ViewController>> list;
-    if (!view_) return list;
+    if (!view_)
+        return list;
     for (auto& c : children_) {
-        if (c->view_ && c->view_->isDescendantOfView(view_.get())) list.push_back(c);
+        if (c->view_ && c->view_->isDescendantOfView(view_.get()))
+            list.push_back(c);
     }
     return list;
 }
 
 void ViewController::viewDidMoveToWindow() {
     auto* parent = parent_;
-    if (!parent || parent->managesChildAppearance() || !view_) return;
-    if (!parent->shouldAutomaticallyForwardAppearanceMethods()) return;
+    if (!parent || parent->managesChildAppearance() || !view_)
+        return;
+    if (!parent->shouldAutomaticallyForwardAppearanceMethods())
+        return;
     bool inWindow = view_->windowPointer() != nullptr;
     if (inWindow && parent->isVisibleOrAppearing() && !isVisibleOrAppearing()) {
         beginAppearanceTransition(true, false);
-        if (parent->appearanceState() == AppearanceState::Appeared) endAppearanceTransition();
+        if (parent->appearanceState() == AppearanceState::Appeared)
+            endAppearanceTransition();
     } else if (!inWindow && isVisibleOrAppearing()) {
         beginAppearanceTransition(false, false);
         endAppearanceTransition();
@@ -301,7 +361,8 @@ void ViewController::viewDidMoveToWindow() {
 }
 
 Responder* ViewController::nextResponder() const {
-    if (view_ && view_->superviewPointer()) return view_->superviewPointer();
+    if (view_ && view_->superviewPointer())
+        return view_->superviewPointer();
     return parent_;
 }
 

@@ -39,7 +39,7 @@ enum class AppearanceState { Disappeared, Appearing, Appeared, Disappearing };
 // viewDidDisappear around each transition; viewWillLayoutSubviews /
 // viewDidLayoutSubviews around the root view's layout.
 class ViewController : public Responder {
-public:
+  public:
     using Completion = std::function<void()>;
 
     ViewController();
@@ -73,10 +73,14 @@ public:
     // Status bar and rotation preferences.
     virtual bool prefersStatusBarHidden() const { return false; }
     virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
-    virtual StatusBarAnimation preferredStatusBarUpdateAnimation() const { return StatusBarAnimation::Fade; }
+    virtual StatusBarAnimation preferredStatusBarUpdateAnimation() const {
+        return StatusBarAnimation::Fade;
+    }
     void setNeedsStatusBarAppearanceUpdate();
     virtual bool shouldAutorotate() const { return true; }
-    virtual unsigned supportedInterfaceOrientations() const { return InterfaceOrientationMaskPortrait; }
+    virtual unsigned supportedInterfaceOrientations() const {
+        return InterfaceOrientationMaskPortrait;
+    }
 
     bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
     void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
@@ -95,7 +99,9 @@ public:
     // The nearest navigation / tab bar controller up the parent chain.
     std::shared_ptr<NavigationController> navigationController() const;
     std::shared_ptr<TabBarController> tabBarController() const;
-    const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
+    const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const {
+        return children_;
+    }
     void addChildViewController(const std::shared_ptr<ViewController>& child);
     void removeFromParentViewController();
     virtual void willMoveToParentViewController(const std::shared_ptr<ViewController>& parent) {}
@@ -105,8 +111,9 @@ public:
 
     // Modal presentation. The presenter is the outermost container of this controller;
     // the presented controller's view covers the window.
-    virtual void presentViewController(const std::shared_ptr<ViewController>& viewControllerToPresent, bool animated,
-                                       Completion completion = {});
+    virtual void presentViewController(
+        const std::shared_ptr<ViewController>& viewControllerToPresent, bool animated,
+        Completion completion = {});
     // Dismisses what this controller presents, or, when it presents nothing, itself
     // (through its presenter). The completion runs once the dismissal is over.
     virtual void dismissViewControllerAnimated(bool flag, Completion completion = {});
@@ -119,14 +126,17 @@ public:
     // Storyboards and segues.
     std::shared_ptr<Storyboard> storyboard() const { return storyboard_; }
     const std::string& storyboardIdentifier() const { return storyboardIdentifier_; }
-    void setStoryboard(const std::shared_ptr<Storyboard>& storyboard, const std::string& identifier);
+    void setStoryboard(const std::shared_ptr<Storyboard>& storyboard,
+                       const std::string& identifier);
     // Runs the storyboard's segue of that identifier from this controller; does nothing
     // (and logs) when there is none.
     void performSegueWithIdentifier(const std::string& identifier, std::any sender);
-    virtual bool shouldPerformSegueWithIdentifier(const std::string& identifier, const std::any& sender) {
+    virtual bool shouldPerformSegueWithIdentifier(const std::string& identifier,
+                                                  const std::any& sender) {
         return true;
     }
-    virtual void prepareForSegue(const std::shared_ptr<StoryboardSegue>& segue, const std::any& sender) {}
+    virtual void prepareForSegue(const std::shared_ptr<StoryboardSegue>& segue,
+                                 const std::any& sender) {}
     // What a segue wired to a control in the storyboard does: asks
     // shouldPerformSegueWithIdentifier, then performs it.
     bool triggerSegue(const std::string& identifier, std::any sender);
@@ -137,7 +147,8 @@ public:
     void endAppearanceTransition();
     AppearanceState appearanceState() const { return appearanceState_; }
     bool isVisibleOrAppearing() const {
-        return appearanceState_ == AppearanceState::Appearing || appearanceState_ == AppearanceState::Appeared;
+        return appearanceState_ == AppearanceState::Appearing ||
+               appearanceState_ == AppearanceState::Appeared;
     }
     // The children that follow this controller's appearance.
     virtual std::vector<std::shared_ptr<ViewController>> childViewControllersForAppearance() const;
@@ -150,7 +161,7 @@ public:
 
     Responder* nextResponder() const override;
 
-protected:
+  protected:
     void setParent(ViewController* parent) { parent_ = parent; }
     void setMovingToParent(bool on) { movingToParent_ = on; }
     void setMovingFromParent(bool on) { movingFromParent_ = on; }
@@ -162,8 +173,7 @@ protected:
     friend class TabBarController;
     friend class Window;
 
-private:
-
+  private:
     std::shared_ptr<View> view_;
     std::optional<std::string> title_;
     std::shared_ptr<NavigationItem> navigationItem_;

@@ -21,43 +21,81 @@ std::size_t utf16Length(const std::string& text) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto c = static_cast<unsigned char>(text[i]);
-        if ((c & 0xC0) == 0x80) continue;
+        if ((c & 0xC0) == 0x80)
+            continue;
         n += c >= 0xF0 ? 2 : 1;
     }
     return n;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f';
+}
 
 std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
 double headingSize(GumboTag tag) {
     switch (tag) {
-        case GUMBO_TAG_H1: return 32;
-        case GUMBO_TAG_H2: return 24;
-        case GUMBO_TAG_H3: return 18.72;
-        case GUMBO_TAG_H4: return 16;
-        case GUMBO_TAG_H5: return 13.28;
-        case GUMBO_TAG_H6: return 10.72;
-        default: return 0;
+        case GUMBO_TAG_H1:
+            return 32;
+        case GUMBO_TAG_H2:
+            return 24;
+        case GUMBO_TAG_H3:
+            return 18.72;
+        case GUMBO_TAG_H4:
+            return 16;
+        case GUMBO_TAG_H5:
+            return 13.28;
+        case GUMBO_TAG_H6:
+            return 10.72;
+        default:
+            return 0;
     }
 }
 
 bool isBlock(GumboTag tag) {
     switch (tag) {
-        case GUMBO_TAG_HTML: case GUMBO_TAG_BODY: case GUMBO_TAG_DIV: case GUMBO_TAG_P:
-        case GUMBO_TAG_H1: case GUMBO_TAG_H2: case GUMBO_TAG_H3: case GUMBO_TAG_H4:
-        case GUMBO_TAG_H5: case GUMBO_TAG_H6: case GUMBO_TAG_UL: case GUMBO_TAG_OL:
-        case GUMBO_TAG_LI: case GUMBO_TAG_DL: case GUMBO_TAG_DT: case GUMBO_TAG_DD:
-        case GUMBO_TAG_BLOCKQUOTE: case GUMBO_TAG_PRE: case GUMBO_TAG_SECTION:
-        case GUMBO_TAG_ARTICLE: case GUMBO_TAG_HEADER: case GUMBO_TAG_FOOTER: case GUMBO_TAG_NAV:
-        case GUMBO_TAG_ASIDE: case GUMBO_TAG_MAIN: case GUMBO_TAG_FIGURE: case GUMBO_TAG_FIGCAPTION:
-        case GUMBO_TAG_TABLE: case GUMBO_TAG_TR: case GUMBO_TAG_FORM: case GUMBO_TAG_HR:
-        case GUMBO_TAG_ADDRESS: case GUMBO_TAG_CENTER: case GUMBO_TAG_TBODY: case GUMBO_TAG_THEAD:
-        case GUMBO_TAG_TFOOT: case GUMBO_TAG_CAPTION:
+        case GUMBO_TAG_HTML:
+        case GUMBO_TAG_BODY:
+        case GUMBO_TAG_DIV:
+        case GUMBO_TAG_P:
+        case GUMBO_TAG_H1:
+        case GUMBO_TAG_H2:
+        case GUMBO_TAG_H3:
+        case GUMBO_TAG_H4:
+        case GUMBO_TAG_H5:
+        case GUMBO_TAG_H6:
+        case GUMBO_TAG_UL:
+        case GUMBO_TAG_OL:
+        case GUMBO_TAG_LI:
+        case GUMBO_TAG_DL:
+        case GUMBO_TAG_DT:
+        case GUMBO_TAG_DD:
+        case GUMBO_TAG_BLOCKQUOTE:
+        case GUMBO_TAG_PRE:
+        case GUMBO_TAG_SECTION:
+        case GUMBO_TAG_ARTICLE:
+        case GUMBO_TAG_HEADER:
+        case GUMBO_TAG_FOOTER:
+        case GUMBO_TAG_NAV:
+        case GUMBO_TAG_ASIDE:
+        case GUMBO_TAG_MAIN:
+        case GUMBO_TAG_FIGURE:
+        case GUMBO_TAG_FIGCAPTION:
+        case GUMBO_TAG_TABLE:
+        case GUMBO_TAG_TR:
+        case GUMBO_TAG_FORM:
+        case GUMBO_TAG_HR:
+        case GUMBO_TAG_ADDRESS:
+        case GUMBO_TAG_CENTER:
+        case GUMBO_TAG_TBODY:
+        case GUMBO_TAG_THEAD:
+        case GUMBO_TAG_TFOOT:
+        case GUMBO_TAG_CAPTION:
             return true;
         default:
             return false;
@@ -73,15 +111,17 @@ const char* attribute(const GumboElement& element, const char* name) {
 
 // Walks the parse tree and collects blocks of styled text.
 class WebDocumentBuilder {
-public:
+  public:
     explicit WebDocumentBuilder(WebDocument& document) : doc_(document) {}
 
     void walk(const GumboNode* node) {
-        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
+            node->type == GUMBO_NODE_CDATA) {
             addText(node->v.text.text);
             return;
         }
-        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT) return;
+        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT)
+            return;
         if (node->type == GUMBO_NODE_DOCUMENT) {
             walkChildren(&node->v.document.children);
             return;
@@ -89,20 +129,32 @@ public:
         const GumboElement& element = node->v.element;
         GumboTag tag = element.tag;
         switch (tag) {
-            case GUMBO_TAG_HEAD: headChildren(element); return;
-            case GUMBO_TAG_SCRIPT: case GUMBO_TAG_STYLE: case GUMBO_TAG_NOSCRIPT: case GUMBO_TAG_TEMPLATE:
-            case GUMBO_TAG_TITLE: case GUMBO_TAG_META: case GUMBO_TAG_LINK:
-                if (tag == GUMBO_TAG_TITLE && doc_.title_.empty()) doc_.title_ = collectText(node);
-                if (tag == GUMBO_TAG_META) meta(element);
+            case GUMBO_TAG_HEAD:
+                headChildren(element);
+                return;
+            case GUMBO_TAG_SCRIPT:
+            case GUMBO_TAG_STYLE:
+            case GUMBO_TAG_NOSCRIPT:
+            case GUMBO_TAG_TEMPLATE:
+            case GUMBO_TAG_TITLE:
+            case GUMBO_TAG_META:
+            case GUMBO_TAG_LINK:
+                if (tag == GUMBO_TAG_TITLE && doc_.title_.empty())
+                    doc_.title_ = collectText(node);
+                if (tag == GUMBO_TAG_META)
+                    meta(element);
                 return;
             case GUMBO_TAG_BR:
                 appendRaw("\n");
                 return;
-            default: break;
+            default:
+                break;
         }
-        if (const char* id = attribute(element, "id")) doc_.anchors_.emplace_back(id, doc_.blocks_.size());
+        if (const char* id = attribute(element, "id"))
+            doc_.anchors_.emplace_back(id, doc_.blocks_.size());
         if (tag == GUMBO_TAG_A) {
-            if (const char* name = attribute(element, "name")) doc_.anchors_.emplace_back(name, doc_.blocks_.size());
+            if (const char* name = attribute(element, "name"))
+                doc_.anchors_.emplace_back(name, doc_.blocks_.size());
         }
 
         Style saved = style_;
@@ -114,14 +166,16 @@ public:
                 style_.size = size;
                 style_.bold = true;
                 margin = std::round(size * 0.67);
-            } else if (tag == GUMBO_TAG_P || tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL || tag == GUMBO_TAG_PRE ||
-                       tag == GUMBO_TAG_BLOCKQUOTE || tag == GUMBO_TAG_DL) {
+            } else if (tag == GUMBO_TAG_P || tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL ||
+                       tag == GUMBO_TAG_PRE || tag == GUMBO_TAG_BLOCKQUOTE || tag == GUMBO_TAG_DL) {
                 margin = kBaseFontSize;
             }
-            if (tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL || tag == GUMBO_TAG_BLOCKQUOTE || tag == GUMBO_TAG_DD) {
+            if (tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL || tag == GUMBO_TAG_BLOCKQUOTE ||
+                tag == GUMBO_TAG_DD) {
                 style_.indent += kListIndent;
             }
-            if (tag == GUMBO_TAG_PRE) style_.pre = true;
+            if (tag == GUMBO_TAG_PRE)
+                style_.pre = true;
             pendingTop_ = std::max(pendingTop_, margin);
             if (tag == GUMBO_TAG_LI) {
                 pendingBullet_ = true;
@@ -133,13 +187,15 @@ public:
         } else if (tag == GUMBO_TAG_SMALL) {
             style_.size = std::round(style_.size * 0.83);
         }
-        if (tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH) addText(" ");
+        if (tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH)
+            addText(" ");
 
         std::optional<std::size_t> link;
         if (tag == GUMBO_TAG_A && attribute(element, "href")) {
             WebDocument::Link l;
             l.href = attribute(element, "href");
-            if (const char* target = attribute(element, "target")) l.target = target;
+            if (const char* target = attribute(element, "target"))
+                l.target = target;
             l.block = doc_.blocks_.size();
             l.range.location = utf16Length(text_);
             doc_.links_.push_back(l);
@@ -147,8 +203,10 @@ public:
             style_.link = link;
         }
         walkChildren(&element.children);
-        if (link) closeLink(*link);
-        if (tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH) addText(" ");
+        if (link)
+            closeLink(*link);
+        if (tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH)
+            addText(" ");
         style_ = saved;
         if (block) {
             flush();
@@ -158,16 +216,19 @@ public:
 
     void finish() {
         flush();
-        if (!doc_.blocks_.empty()) doc_.blocks_.back().marginBottom = std::max(doc_.blocks_.back().marginBottom, pendingTop_);
+        if (!doc_.blocks_.empty())
+            doc_.blocks_.back().marginBottom =
+                std::max(doc_.blocks_.back().marginBottom, pendingTop_);
         // Links left without text (images, empty anchors) cannot be tapped or drawn.
         std::vector<WebDocument::Link> kept;
         for (auto& l : doc_.links_) {
-            if (l.range.length > 0) kept.push_back(l);
+            if (l.range.length > 0)
+                kept.push_back(l);
         }
         doc_.links_ = std::move(kept);
     }
 
-private:
+  private:
     struct Style {
         bool bold = false;
         bool italic = false;
@@ -184,22 +245,27 @@ private:
     };
 
     void walkChildren(const GumboVector* children) {
-        for (unsigned i = 0; i < children->length; ++i) walk(static_cast<const GumboNode*>(children->data[i]));
+        for (unsigned i = 0; i < children->length; ++i)
+            walk(static_cast<const GumboNode*>(children->data[i]));
     }
 
     void headChildren(const GumboElement& head) {
         for (unsigned i = 0; i < head.children.length; ++i) {
             auto* child = static_cast<const GumboNode*>(head.children.data[i]);
-            if (child->type != GUMBO_NODE_ELEMENT) continue;
-            if (child->v.element.tag == GUMBO_TAG_TITLE && doc_.title_.empty()) doc_.title_ = collectText(child);
-            if (child->v.element.tag == GUMBO_TAG_META) meta(child->v.element);
+            if (child->type != GUMBO_NODE_ELEMENT)
+                continue;
+            if (child->v.element.tag == GUMBO_TAG_TITLE && doc_.title_.empty())
+                doc_.title_ = collectText(child);
+            if (child->v.element.tag == GUMBO_TAG_META)
+                meta(child->v.element);
         }
     }
 
     void meta(const GumboElement& element) {
         const char* name = attribute(element, "name");
         const char* content = attribute(element, "content");
-        if (name && content && lower(name) == "viewport" && lower(content).find("width=device-width") != std::string::npos) {
+        if (name && content && lower(name) == "viewport" &&
+            lower(content).find("width=device-width") != std::string::npos) {
             doc_.deviceWidth_ = true;
         }
     }
@@ -209,18 +275,21 @@ private:
         const GumboVector& children = node->v.element.children;
         for (unsigned i = 0; i < children.length; ++i) {
             auto* child = static_cast<const GumboNode*>(children.data[i]);
-            if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE) out += child->v.text.text;
+            if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE)
+                out += child->v.text.text;
         }
         // Collapsed and trimmed, as the page's title reads.
         std::string collapsed;
         for (char c : out) {
             if (isSpace(c)) {
-                if (!collapsed.empty() && collapsed.back() != ' ') collapsed += ' ';
+                if (!collapsed.empty() && collapsed.back() != ' ')
+                    collapsed += ' ';
             } else {
                 collapsed += c;
             }
         }
-        while (!collapsed.empty() && collapsed.back() == ' ') collapsed.pop_back();
+        while (!collapsed.empty() && collapsed.back() == ' ')
+            collapsed.pop_back();
         return collapsed;
     }
 
@@ -232,9 +301,12 @@ private:
             for (char c : raw) {
                 if (isSpace(c)) {
                     bool atStart = text_.empty() && text.empty();
-                    bool afterSpace = !text.empty() ? text.back() == ' ' || text.back() == '\n'
-                                                    : (!text_.empty() && (text_.back() == ' ' || text_.back() == '\n'));
-                    if (!atStart && !afterSpace) text += ' ';
+                    bool afterSpace =
+                        !text.empty()
+                            ? text.back() == ' ' || text.back() == '\n'
+                            : (!text_.empty() && (text_.back() == ' ' || text_.back() == '\n'));
+                    if (!atStart && !afterSpace)
+                        text += ' ';
                 } else {
                     text += c;
                 }
@@ -244,7 +316,8 @@ private:
     }
 
     void appendRaw(const std::string& text) {
-        if (text.empty()) return;
+        if (text.empty())
+            return;
         if (pendingBullet_ && text_.empty()) {
             pendingBullet_ = false;
             appendStyled("\u2022 ");
@@ -255,7 +328,8 @@ private:
     void appendStyled(const std::string& text) {
         std::size_t start = utf16Length(text_);
         text_ += text;
-        spans_.push_back({{start, utf16Length(text)}, style_.bold, style_.italic, style_.size, style_.link});
+        spans_.push_back(
+            {{start, utf16Length(text)}, style_.bold, style_.italic, style_.size, style_.link});
         blockIndent_ = style_.indent;
     }
 
@@ -271,7 +345,8 @@ private:
 
     void flush() {
         // Trailing spaces are not shown.
-        while (!text_.empty() && text_.back() == ' ' && !style_.pre) text_.pop_back();
+        while (!text_.empty() && text_.back() == ' ' && !style_.pre)
+            text_.pop_back();
         if (text_.empty() || text_ == "\n") {
             text_.clear();
             spans_.clear();
@@ -283,8 +358,10 @@ private:
         std::size_t total = block.text.length();
         const graphics::Color linkColor = graphics::Color::rgb255(0, 0, 238);
         for (const auto& s : spans_) {
-            if (s.range.location >= total) continue;
-            graphics::TextRange r{s.range.location, std::min(s.range.length, total - s.range.location)};
+            if (s.range.location >= total)
+                continue;
+            graphics::TextRange r{s.range.location,
+                                  std::min(s.range.length, total - s.range.location)};
             if (s.bold || s.italic || s.size != kBaseFontSize) {
                 graphics::Font f = s.bold ? graphics::Font::boldSystemFont(s.size)
                                           : (s.italic ? graphics::Font::italicSystemFont(s.size)
@@ -305,7 +382,8 @@ private:
         }
         block.marginTop = pendingTop_;
         block.indent = blockIndent_;
-        if (!doc_.blocks_.empty()) doc_.blocks_.back().marginBottom = 0;
+        if (!doc_.blocks_.empty())
+            doc_.blocks_.back().marginBottom = 0;
         doc_.blocks_.push_back(std::move(block));
         pendingTop_ = 0;
         text_.clear();
@@ -318,7 +396,8 @@ private:
         for (std::size_t i = 0; i < text.size();) {
             auto c = static_cast<unsigned char>(text[i]);
             std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            if (unit >= range.location && unit < range.end()) out.append(text, i, len);
+            if (unit >= range.location && unit < range.end())
+                out.append(text, i, len);
             unit += len == 4 ? 2 : 1;
             i += len;
         }
@@ -363,7 +442,8 @@ double WebDocument::layout(double width) {
         Block& b = blocks_[i];
         y += i == 0 ? b.marginTop : std::max(previousBottom, b.marginTop);
         double w = std::max(1.0, width - 2 * kBodyMargin - b.indent);
-        auto metrics = graphics::TextLayout::measure(b.text, graphics::Size{w, graphics::TextLayout::unlimited});
+        auto metrics = graphics::TextLayout::measure(
+            b.text, graphics::Size{w, graphics::TextLayout::unlimited});
         b.frame = Rect(kBodyMargin + b.indent, y, w, std::ceil(metrics.size.height));
         y += b.frame.height();
         previousBottom = b.marginBottom;
@@ -374,8 +454,10 @@ double WebDocument::layout(double width) {
 
 std::optional<double> WebDocument::anchorOffset(const std::string& name) const {
     for (const auto& [anchor, block] : anchors_) {
-        if (anchor != name) continue;
-        if (block < blocks_.size()) return blocks_[block].frame.y();
+        if (anchor != name)
+            continue;
+        if (block < blocks_.size())
+            return blocks_[block].frame.y();
         return height_;
     }
     return std::nullopt;
@@ -384,13 +466,17 @@ std::optional<double> WebDocument::anchorOffset(const std::string& name) const {
 std::optional<std::size_t> WebDocument::linkAt(Point point) const {
     for (std::size_t b = 0; b < blocks_.size(); ++b) {
         const Rect& f = blocks_[b].frame;
-        if (point.y < f.y() || point.y >= f.y() + f.height() || point.x < f.x() || point.x >= f.x() + f.width()) continue;
-        auto index = graphics::TextLayout::indexAtPoint(blocks_[b].text, f.width(),
-                                                        graphics::Point{point.x - f.x(), point.y - f.y()});
-        if (!index) return std::nullopt;
+        if (point.y < f.y() || point.y >= f.y() + f.height() || point.x < f.x() ||
+            point.x >= f.x() + f.width())
+            continue;
+        auto index = graphics::TextLayout::indexAtPoint(
+            blocks_[b].text, f.width(), graphics::Point{point.x - f.x(), point.y - f.y()});
+        if (!index)
+            return std::nullopt;
         for (std::size_t i = 0; i < links_.size(); ++i) {
             const Link& l = links_[i];
-            if (l.block == b && *index >= l.range.location && *index < l.range.end()) return i;
+            if (l.block == b && *index >= l.range.location && *index < l.range.end())
+                return i;
         }
         return std::nullopt;
     }
@@ -398,13 +484,15 @@ std::optional<std::size_t> WebDocument::linkAt(Point point) const {
 }
 
 std::optional<Rect> WebDocument::linkRect(std::size_t index) const {
-    if (index >= links_.size() || links_[index].block >= blocks_.size()) return std::nullopt;
+    if (index >= links_.size() || links_[index].block >= blocks_.size())
+        return std::nullopt;
     const Rect& f = blocks_[links_[index].block].frame;
     // Searched on a grid: the text layout answers positions, not boxes.
     for (double y = 2; y < f.height(); y += 4) {
         for (double x = 1; x < f.width(); x += 3) {
             Point p{f.x() + x, f.y() + y};
-            if (auto hit = linkAt(p); hit && *hit == index) return Rect(p.x - 1, p.y - 1, 2, 2);
+            if (auto hit = linkAt(p); hit && *hit == index)
+                return Rect(p.x - 1, p.y - 1, 2, 2);
         }
     }
     return std::nullopt;
@@ -412,7 +500,9 @@ std::optional<Rect> WebDocument::linkRect(std::size_t index) const {
 
 void WebDocument::draw(graphics::Context& context) const {
     for (const auto& b : blocks_) {
-        graphics::TextLayout::draw(context, b.text, graphics::Rect(b.frame.x(), b.frame.y(), b.frame.width(), b.frame.height()));
+        graphics::TextLayout::draw(
+            context, b.text,
+            graphics::Rect(b.frame.x(), b.frame.y(), b.frame.width(), b.frame.height()));
     }
 }
 

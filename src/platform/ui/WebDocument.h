@@ -18,7 +18,7 @@ namespace ui {
 // inline runs carry bold, italic and link attributes, and laid out from the top at a
 // width. Scripts, styles and the head are not shown.
 class WebDocument {
-public:
+  public:
     struct Block {
         graphics::AttributedString text;
         double marginTop = 0;
@@ -60,7 +60,7 @@ public:
 
     void draw(graphics::Context& context) const;
 
-private:
+  private:
     friend class WebDocumentBuilder;
     std::string title_;
     std::vector<Block> blocks_;

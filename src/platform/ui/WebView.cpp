@@ -25,9 +25,11 @@ constexpr long kURLErrorUnsupportedURL = -1002;
 std::string squeeze(const std::string& script) {
     std::string out;
     for (char c : script) {
-        if (!std::isspace(static_cast<unsigned char>(c))) out += c;
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            out += c;
     }
-    while (!out.empty() && out.back() == ';') out.pop_back();
+    while (!out.empty() && out.back() == ';')
+        out.pop_back();
     return out;
 }
 
@@ -45,7 +47,8 @@ std::string withoutFragment(const std::string& url) {
 
 std::optional<std::string> fragmentOf(const std::string& url) {
     auto hash = url.find('#');
-    if (hash == std::string::npos) return std::nullopt;
+    if (hash == std::string::npos)
+        return std::nullopt;
     return url.substr(hash + 1);
 }
 
@@ -55,35 +58,44 @@ std::string resolveLink(const std::string& base, const std::string& href) {
     return resolved ? *resolved : href;
 }
 
-std::string integerText(double value) { return std::to_string(static_cast<long long>(std::lround(value))); }
+std::string integerText(double value) {
+    return std::to_string(static_cast<long long>(std::lround(value)));
+}
 
 }  // namespace
 
 // The page itself, in the scroll view's content: drawn at the web view's zoom scale.
 class WebView::PageView : public View {
-public:
+  public:
     explicit PageView(WebView* owner) : owner_(owner) { setOpaque(false); }
     void drawRect(const Rect&) override { owner_->drawPage(); }
     void touchesBegan(const TouchSet& touches, const Event*) override {
-        if (!touches.empty()) owner_->pageTouchBegan(touches.front()->locationInView(this));
+        if (!touches.empty())
+            owner_->pageTouchBegan(touches.front()->locationInView(this));
     }
     void touchesEnded(const TouchSet& touches, const Event*) override {
-        if (!touches.empty()) owner_->pageTouchEnded(touches.front()->locationInView(this));
+        if (!touches.empty())
+            owner_->pageTouchEnded(touches.front()->locationInView(this));
     }
 
-private:
+  private:
     WebView* owner_;
 };
 
-WebView::WebView() { setUpPage(); }
+WebView::WebView() {
+    setUpPage();
+}
 
-WebView::WebView(const Rect& frame) : View(frame) { setUpPage(); }
+WebView::WebView(const Rect& frame) : View(frame) {
+    setUpPage();
+}
 
 void WebView::setUpPage() {
     setBackgroundColor(graphics::Color::white());
     Rect b = bounds();
     scrollView_ = std::make_shared<ScrollView>(Rect(0, 0, b.width(), b.height()));
-    scrollView_->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
+    scrollView_->setAutoresizingMask(ViewAutoresizingFlexibleWidth |
+                                     ViewAutoresizingFlexibleHeight);
     scrollView_->setOpaque(false);
     pageView_ = std::make_shared<PageView>(this);
     scrollView_->addSubview(pageView_);
@@ -92,7 +104,8 @@ void WebView::setUpPage() {
 
 WebView::~WebView() {
     *alive_ = false;
-    if (operation_) operation_->cancel();
+    if (operation_)
+        operation_->cancel();
 }
 
 void WebView::loadRequest(const net::URLRequest& request) {
@@ -100,46 +113,54 @@ void WebView::loadRequest(const net::URLRequest& request) {
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::optional<std::string>& baseURL) {
-    navigate(net::URLRequest(baseURL && !baseURL->empty() ? *baseURL : "about:blank"), WebViewNavigationType::Other,
-             html, -1);
+    navigate(net::URLRequest(baseURL && !baseURL->empty() ? *baseURL : "about:blank"),
+             WebViewNavigationType::Other, html, -1);
 }
 
 void WebView::reload() {
-    if (historyIndex_ < 0) return;
+    if (historyIndex_ < 0)
+        return;
     const HistoryEntry entry = history_[std::size_t(historyIndex_)];
     navigate(entry.request, WebViewNavigationType::Reload, entry.html, historyIndex_);
 }
 
 void WebView::goBack() {
-    if (!canGoBack()) return;
+    if (!canGoBack())
+        return;
     const HistoryEntry entry = history_[std::size_t(historyIndex_ - 1)];
     navigate(entry.request, WebViewNavigationType::BackForward, entry.html, historyIndex_ - 1);
 }
 
 void WebView::goForward() {
-    if (!canGoForward()) return;
+    if (!canGoForward())
+        return;
     const HistoryEntry entry = history_[std::size_t(historyIndex_ + 1)];
     navigate(entry.request, WebViewNavigationType::BackForward, entry.html, historyIndex_ + 1);
 }
 
-void WebView::navigate(const net::URLRequest& request, WebViewNavigationType type, std::optional<std::string> html,
-                       long historyTarget) {
+void WebView::navigate(const net::URLRequest& request, WebViewNavigationType type,
+                       std::optional<std::string> html, long historyTarget) {
     auto alive = alive_;
     if (auto d = delegate()) {
-        if (!d->webViewShouldStartLoadWithRequest(*this, request, type)) return;
-        if (!*alive) return;
+        if (!d->webViewShouldStartLoadWithRequest(*this, request, type))
+            return;
+        if (!*alive)
+            return;
     }
     // A link to a place in the page shown only scrolls there.
     auto fragment = fragmentOf(request.URL());
     if (!html && fragment && !pageURL_.empty() && !loading_ &&
-        withoutFragment(request.URL()) == withoutFragment(pageURL_) && type == WebViewNavigationType::LinkClicked) {
-        if (auto offset = document_.anchorOffset(*fragment)) setScrollOffset(*offset * zoomScale());
+        withoutFragment(request.URL()) == withoutFragment(pageURL_) &&
+        type == WebViewNavigationType::LinkClicked) {
+        if (auto offset = document_.anchorOffset(*fragment))
+            setScrollOffset(*offset * zoomScale());
         return;
     }
     startLoad(request, std::move(html), historyTarget);
 }
 
-void WebView::startLoad(const net::URLRequest& request, std::optional<std::string> html, long historyTarget) {
+void WebView::startLoad(const net::URLRequest& request, std::optional<std::string> html,
+                        long historyTarget) {
     cancelCurrentLoad();
     auto alive = alive_;
     request_ = request;
@@ -149,7 +170,8 @@ void WebView::startLoad(const net::URLRequest& request, std::optional<std::strin
     std::uint64_t generation = ++generation_;
     if (auto d = delegate()) {
         d->webViewDidStartLoad(*this);
-        if (!*alive || generation != generation_) return;
+        if (!*alive || generation != generation_)
+            return;
     }
 
     std::string url = request.URL();
@@ -157,7 +179,8 @@ void WebView::startLoad(const net::URLRequest& request, std::optional<std::strin
     if (html || url == "about:blank") {
         std::string page = html ? *html : std::string();
         foundation::RunLoop::main().post([this, alive, generation, url, page] {
-            if (*alive && generation == generation_) didReceive(generation, url, page);
+            if (*alive && generation == generation_)
+                didReceive(generation, url, page);
         });
         return;
     }
@@ -166,7 +189,8 @@ void WebView::startLoad(const net::URLRequest& request, std::optional<std::strin
                                 Json{{foundation::kLocalizedDescriptionKey, "unsupported URL"},
                                      {"NSErrorFailingURLStringKey", url}});
         foundation::RunLoop::main().post([this, alive, generation, error] {
-            if (*alive && generation == generation_) failLoad(generation, error);
+            if (*alive && generation == generation_)
+                failLoad(generation, error);
         });
         return;
     }
@@ -183,40 +207,50 @@ void WebView::startLoad(const net::URLRequest& request, std::optional<std::strin
     operation->setAcceptableStatusCodes(100, 599);
     operation->setCompletionBlockWithSuccess(
         [this, alive, generation](net::HTTPRequestOperation& op) {
-            if (!*alive || generation != generation_) return;
+            if (!*alive || generation != generation_)
+                return;
             std::string finalURL = op.response() ? op.response()->URL() : op.request().URL();
             didReceive(generation, finalURL, op.responseString());
         },
         [this, alive, generation](net::HTTPRequestOperation&, const foundation::Error& error) {
-            if (!*alive || generation != generation_) return;
+            if (!*alive || generation != generation_)
+                return;
             failLoad(generation, error);
         });
     operation_ = operation;
     operation->start();
 }
 
-void WebView::didReceive(std::uint64_t generation, const std::string& finalURL, const std::string& body) {
+void WebView::didReceive(std::uint64_t generation, const std::string& finalURL,
+                         const std::string& body) {
     operation_.reset();
     auto alive = alive_;
     // A redirect is a navigation of its own, which the delegate may refuse.
-    if (!pendingHTML_ && !finalURL.empty() && withoutFragment(finalURL) != withoutFragment(request_.URL())) {
+    if (!pendingHTML_ && !finalURL.empty() &&
+        withoutFragment(finalURL) != withoutFragment(request_.URL())) {
         if (auto d = delegate()) {
-            net::URLRequest redirected(finalURL, request_.timeoutInterval(), request_.cachePolicy());
-            bool allowed = d->webViewShouldStartLoadWithRequest(*this, redirected, WebViewNavigationType::Other);
-            if (!*alive || generation != generation_) return;
+            net::URLRequest redirected(finalURL, request_.timeoutInterval(),
+                                       request_.cachePolicy());
+            bool allowed = d->webViewShouldStartLoadWithRequest(*this, redirected,
+                                                                WebViewNavigationType::Other);
+            if (!*alive || generation != generation_)
+                return;
             if (!allowed) {
-                failLoad(generation, foundation::Error(kWebKitErrorDomain, kWebKitErrorFrameLoadInterrupted,
-                                                       Json{{foundation::kLocalizedDescriptionKey,
-                                                             "Frame load interrupted"},
-                                                            {"NSErrorFailingURLStringKey", finalURL}}));
+                failLoad(generation,
+                         foundation::Error(
+                             kWebKitErrorDomain, kWebKitErrorFrameLoadInterrupted,
+                             Json{{foundation::kLocalizedDescriptionKey, "Frame load interrupted"},
+                                  {"NSErrorFailingURLStringKey", finalURL}}));
                 return;
             }
         }
     }
     finishLoad(body, finalURL.empty() ? request_.URL() : finalURL);
-    if (!*alive || generation != generation_) return;
+    if (!*alive || generation != generation_)
+        return;
     loading_ = false;
-    if (auto d = delegate()) d->webViewDidFinishLoad(*this);
+    if (auto d = delegate())
+        d->webViewDidFinishLoad(*this);
 }
 
 void WebView::finishLoad(const std::string& html, const std::string& pageURL) {
@@ -228,7 +262,8 @@ void WebView::finishLoad(const std::string& html, const std::string& pageURL) {
     relayout();
     setScrollOffset(0);
     if (auto fragment = fragmentOf(pageURL)) {
-        if (auto offset = document_.anchorOffset(*fragment)) setScrollOffset(*offset * zoomScale());
+        if (auto offset = document_.anchorOffset(*fragment))
+            setScrollOffset(*offset * zoomScale());
     }
     HistoryEntry entry{request_, pendingHTML_};
     if (pendingHistoryTarget_ >= 0 && pendingHistoryTarget_ < long(history_.size())) {
@@ -245,31 +280,38 @@ void WebView::finishLoad(const std::string& html, const std::string& pageURL) {
 }
 
 void WebView::failLoad(std::uint64_t generation, const foundation::Error& error) {
-    if (generation != generation_) return;
+    if (generation != generation_)
+        return;
     operation_.reset();
     loading_ = false;
     pendingHTML_.reset();
-    if (auto d = delegate()) d->webViewDidFailLoadWithError(*this, error);
+    if (auto d = delegate())
+        d->webViewDidFailLoadWithError(*this, error);
 }
 
 void WebView::cancelCurrentLoad() {
-    if (!loading_) return;
+    if (!loading_)
+        return;
     std::uint64_t generation = generation_;
     if (operation_) {
         operation_->cancel();
         operation_.reset();
     }
-    failLoad(generation, foundation::Error(foundation::kURLErrorDomain, foundation::kURLErrorCancelled,
-                                           Json{{foundation::kLocalizedDescriptionKey, "cancelled"},
-                                                {"NSErrorFailingURLStringKey", request_.URL()}}));
+    failLoad(generation,
+             foundation::Error(foundation::kURLErrorDomain, foundation::kURLErrorCancelled,
+                               Json{{foundation::kLocalizedDescriptionKey, "cancelled"},
+                                    {"NSErrorFailingURLStringKey", request_.URL()}}));
     // Whatever was posted for the cancelled load is ignored from now on.
     ++generation_;
 }
 
-void WebView::stopLoading() { cancelCurrentLoad(); }
+void WebView::stopLoading() {
+    cancelCurrentLoad();
+}
 
 void WebView::setScalesPageToFit(bool on) {
-    if (scalesPageToFit_ == on) return;
+    if (scalesPageToFit_ == on)
+        return;
     scalesPageToFit_ = on;
     laidOutWidth_ = -1;
     relayout();
@@ -277,13 +319,16 @@ void WebView::setScalesPageToFit(bool on) {
 
 double WebView::zoomScale() const {
     double width = bounds().width();
-    if (!scalesPageToFit_ || document_.fitsDeviceWidth() || width <= 0 || width >= kDesktopPageWidth) return 1.0;
+    if (!scalesPageToFit_ || document_.fitsDeviceWidth() || width <= 0 ||
+        width >= kDesktopPageWidth)
+        return 1.0;
     return width / kDesktopPageWidth;
 }
 
 void WebView::relayout() {
     double width = bounds().width();
-    if (width == laidOutWidth_) return;
+    if (width == laidOutWidth_)
+        return;
     laidOutWidth_ = width;
     double zoom = zoomScale();
     document_.layout(std::max(1.0, width / zoom));
@@ -298,16 +343,23 @@ void WebView::layoutSubviews() {
     relayout();
 }
 
-double WebView::contentHeight() const { return document_.contentHeight() * zoomScale(); }
+double WebView::contentHeight() const {
+    return document_.contentHeight() * zoomScale();
+}
 
-double WebView::scrollOffset() const { return scrollView_->contentOffset().y; }
+double WebView::scrollOffset() const {
+    return scrollView_->contentOffset().y;
+}
 
 void WebView::setScrollOffset(double offset) {
     double maxOffset = std::max(0.0, contentHeight() - scrollView_->bounds().height());
-    scrollView_->setContentOffset(Point{scrollView_->contentOffset().x, std::clamp(offset, 0.0, maxOffset)});
+    scrollView_->setContentOffset(
+        Point{scrollView_->contentOffset().x, std::clamp(offset, 0.0, maxOffset)});
 }
 
-std::string WebView::pageBaseURL() const { return pageURL_.empty() ? request_.URL() : pageURL_; }
+std::string WebView::pageBaseURL() const {
+    return pageURL_.empty() ? request_.URL() : pageURL_;
+}
 
 std::vector<std::string> WebView::linkURLs() const {
     std::vector<std::string> urls;
@@ -319,43 +371,54 @@ std::vector<std::string> WebView::linkURLs() const {
 
 std::optional<Point> WebView::pointOfLink(std::size_t index) const {
     auto rect = document_.linkRect(index);
-    if (!rect) return std::nullopt;
+    if (!rect)
+        return std::nullopt;
     double zoom = zoomScale();
     Point pagePoint{rect->x() + rect->width() / 2, rect->y() + rect->height() / 2};
     // In the web view's coordinates: scaled, less the scroll position.
-    return pageView_->convertPointToView(Point{pagePoint.x * zoom, pagePoint.y * zoom}, static_cast<const View*>(this));
+    return pageView_->convertPointToView(Point{pagePoint.x * zoom, pagePoint.y * zoom},
+                                         static_cast<const View*>(this));
 }
 
 void WebView::tapLink(std::size_t index) {
-    if (index >= document_.links().size()) return;
+    if (index >= document_.links().size())
+        return;
     const auto& link = document_.links()[index];
-    if (link.target && *link.target == "_blank") return;
+    if (link.target && *link.target == "_blank")
+        return;
     net::URLRequest request(resolveLink(pageBaseURL(), link.href));
     navigate(request, WebViewNavigationType::LinkClicked, std::nullopt, -1);
 }
 
-void WebView::pageTouchBegan(Point location) { touchStart_ = location; }
+void WebView::pageTouchBegan(Point location) {
+    touchStart_ = location;
+}
 
 void WebView::pageTouchEnded(Point end) {
-    if (std::hypot(end.x - touchStart_.x, end.y - touchStart_.y) > kTapSlop) return;
+    if (std::hypot(end.x - touchStart_.x, end.y - touchStart_.y) > kTapSlop)
+        return;
     double zoom = zoomScale();
     auto link = document_.linkAt(Point{end.x / zoom, end.y / zoom});
-    if (link) tapLink(*link);
+    if (link)
+        tapLink(*link);
 }
 
 void WebView::drawPage() {
     graphics::Context* context = graphics::Context::current();
-    if (!context) return;
+    if (!context)
+        return;
     context->save();
     double zoom = zoomScale();
-    if (zoom != 1.0) context->scaleBy(zoom, zoom);
+    if (zoom != 1.0)
+        context->scaleBy(zoom, zoom);
     document_.draw(*context);
     context->restore();
 }
 
 std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
     std::string s = squeeze(script);
-    if (s == "document.title") return document_.title();
+    if (s == "document.title")
+        return document_.title();
     if (s == "document.height" || s == "document.documentElement.clientHeight" ||
         s == "document.body.scrollHeight" || s == "document.documentElement.scrollHeight" ||
         s == "document.body.offsetHeight") {

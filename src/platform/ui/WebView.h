@@ -45,7 +45,7 @@ enum DataDetectorTypes : unsigned {
 class ScrollView;
 
 class WebView : public View {
-public:
+  public:
     WebView();
     explicit WebView(const Rect& frame);
     ~WebView() override;
@@ -94,7 +94,7 @@ public:
 
     void layoutSubviews() override;
 
-private:
+  private:
     class PageView;
     friend class PageView;
     void setUpPage();
@@ -105,9 +105,10 @@ private:
         net::URLRequest request;
         std::optional<std::string> html;
     };
-    void navigate(const net::URLRequest& request, WebViewNavigationType type, std::optional<std::string> html,
-                  long historyTarget);
-    void startLoad(const net::URLRequest& request, std::optional<std::string> html, long historyTarget);
+    void navigate(const net::URLRequest& request, WebViewNavigationType type,
+                  std::optional<std::string> html, long historyTarget);
+    void startLoad(const net::URLRequest& request, std::optional<std::string> html,
+                   long historyTarget);
     void didReceive(std::uint64_t generation, const std::string& finalURL, const std::string& body);
     void failLoad(std::uint64_t generation, const foundation::Error& error);
     void finishLoad(const std::string& html, const std::string& pageURL);

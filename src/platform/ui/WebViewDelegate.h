@@ -23,7 +23,7 @@ inline constexpr long kWebKitErrorFrameLoadInterrupted = 102;
 
 // What a web view asks and tells about its loads. Every method has a default.
 class WebViewDelegate {
-public:
+  public:
     virtual ~WebViewDelegate() = default;
     // Asked before each navigation; false leaves it unloaded.
     virtual bool webViewShouldStartLoadWithRequest(WebView& webView, const net::URLRequest& request,

@@ -39,7 +39,8 @@ Window::~Window() {
 std::vector<std::shared_ptr<Window>> Window::allWindows() {
     std::vector<std::shared_ptr<Window>> list;
     for (auto* w : registry()) {
-        if (auto s = w->self<Window>()) list.push_back(std::move(s));
+        if (auto s = w->self<Window>())
+            list.push_back(std::move(s));
     }
     return list;
 }
@@ -51,16 +52,20 @@ void Window::install(const std::shared_ptr<ViewController>& controller) {
 }
 
 void Window::setRootViewController(const std::shared_ptr<ViewController>& controller) {
-    if (controller == root_) return;
+    if (controller == root_)
+        return;
     auto keep = self<Window>();
     auto old = root_;
     bool visible = !isHidden();
     if (old) {
         // What the old root presents goes with it, or it would stay over the new one.
         old->tearDownPresentations();
-        if (visible) old->beginAppearanceTransition(false, false);
-        if (old->isViewLoaded()) old->viewIfLoaded()->removeFromSuperview();
-        if (visible) old->endAppearanceTransition();
+        if (visible)
+            old->beginAppearanceTransition(false, false);
+        if (old->isViewLoaded())
+            old->viewIfLoaded()->removeFromSuperview();
+        if (visible)
+            old->endAppearanceTransition();
     }
     root_ = controller;
     if (controller) {
@@ -69,16 +74,19 @@ void Window::setRootViewController(const std::shared_ptr<ViewController>& contro
             controller->beginAppearanceTransition(true, false);
             controller->endAppearanceTransition();
         }
-        if (isKeyWindow()) Application::sharedApplication().updateStatusBarFromController(*controller);
+        if (isKeyWindow())
+            Application::sharedApplication().updateStatusBarFromController(*controller);
     }
 }
 
 void Window::makeKeyAndVisible() {
     makeKeyWindow();
-    if (!isHidden()) return;
+    if (!isHidden())
+        return;
     setHidden(false);
     if (root_) {
-        if (!root_->isViewLoaded() || root_->viewIfLoaded()->superviewPointer() != this) install(root_);
+        if (!root_->isViewLoaded() || root_->viewIfLoaded()->superviewPointer() != this)
+            install(root_);
         root_->beginAppearanceTransition(true, false);
         root_->endAppearanceTransition();
         Application::sharedApplication().updateStatusBarFromController(*root_);
@@ -86,14 +94,19 @@ void Window::makeKeyAndVisible() {
     layoutIfNeeded();
 }
 
-void Window::makeKeyWindow() { Application::sharedApplication().setKeyWindow(self<Window>()); }
+void Window::makeKeyWindow() {
+    Application::sharedApplication().setKeyWindow(self<Window>());
+}
 
-bool Window::isKeyWindow() const { return Application::sharedApplication().keyWindow().get() == this; }
+bool Window::isKeyWindow() const {
+    return Application::sharedApplication().keyWindow().get() == this;
+}
 
 std::shared_ptr<View> Window::hitTest(Point point, const Event* withEvent) {
     // Touches handed to a window reach it even before it is made visible (tests drive
     // windows they never show).
-    if (!isHidden()) return View::hitTest(point, withEvent);
+    if (!isHidden())
+        return View::hitTest(point, withEvent);
     setHidden(false);
     auto hit = View::hitTest(point, withEvent);
     setHidden(true);
@@ -106,28 +119,35 @@ void Window::touch(TouchPhase phase, Point location, int finger) {
     // Pending layout first, so that touches meet the frames the screen shows.
     View::layoutPendingViews();
     if (phase == TouchPhase::Began) {
-        if (Application::sharedApplication().isIgnoringInteractionEvents()) return;
-        if (touches_.count(finger)) return;
+        if (Application::sharedApplication().isIgnoringInteractionEvents())
+            return;
+        if (touches_.count(finger))
+            return;
         auto hit = hitTest(location, nullptr);
-        if (!hit) return;
+        if (!hit)
+            return;
         for (auto& [f, t] : touches_) {
             auto v = t->view();
-            if (v && v != hit && (v->isExclusiveTouch() || hit->isExclusiveTouch())) return;
+            if (v && v != hit && (v->isExclusiveTouch() || hit->isExclusiveTouch()))
+                return;
         }
         auto t = std::make_shared<Touch>(finger, keep, location, now);
         t->setView(hit);
-        bool repeat = lastTapTime_ >= 0 && now - lastTapTime_ <= TapGestureRecognizer::kMultiTapInterval &&
-                      std::hypot(location.x - lastTapLocation_.x, location.y - lastTapLocation_.y) <=
-                          TapGestureRecognizer::kAllowableMovement;
+        bool repeat =
+            lastTapTime_ >= 0 && now - lastTapTime_ <= TapGestureRecognizer::kMultiTapInterval &&
+            std::hypot(location.x - lastTapLocation_.x, location.y - lastTapLocation_.y) <=
+                TapGestureRecognizer::kAllowableMovement;
         t->setTapCount(repeat ? lastTapCount_ + 1 : 1);
         touches_[finger] = t;
         deliver(phase, t);
         return;
     }
     auto it = touches_.find(finger);
-    if (it == touches_.end()) return;
+    if (it == touches_.end())
+        return;
     auto t = it->second;
-    if (phase == TouchPhase::Stationary) return;
+    if (phase == TouchPhase::Stationary)
+        return;
     t->update(phase, location, now);
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
         touches_.erase(finger);
@@ -143,28 +163,49 @@ void Window::touch(TouchPhase phase, Point location, int finger) {
 void Window::deliver(TouchPhase phase, const std::shared_ptr<Touch>& touch) {
     Event event;
     event.timestamp = touch->timestamp();
-    for (auto& [f, t] : touches_) event.allTouches.push_back(t);
-    if (std::find(event.allTouches.begin(), event.allTouches.end(), touch) == event.allTouches.end())
+    for (auto& [f, t] : touches_)
+        event.allTouches.push_back(t);
+    if (std::find(event.allTouches.begin(), event.allTouches.end(), touch) ==
+        event.allTouches.end())
         event.allTouches.push_back(touch);
     switch (phase) {
-        case TouchPhase::Began: arena_.began(touch, event); break;
-        case TouchPhase::Moved: arena_.moved(touch, event); break;
-        case TouchPhase::Ended: arena_.ended(touch, event); break;
-        case TouchPhase::Cancelled: arena_.cancelled(touch, event); break;
-        case TouchPhase::Stationary: break;
+        case TouchPhase::Began:
+            arena_.began(touch, event);
+            break;
+        case TouchPhase::Moved:
+            arena_.moved(touch, event);
+            break;
+        case TouchPhase::Ended:
+            arena_.ended(touch, event);
+            break;
+        case TouchPhase::Cancelled:
+            arena_.cancelled(touch, event);
+            break;
+        case TouchPhase::Stationary:
+            break;
     }
     auto view = touch->view();
     if (view && !arena_.isCancelledForViews(touch.get())) {
         TouchSet set{touch};
         switch (phase) {
-            case TouchPhase::Began: view->touchesBegan(set, &event); break;
-            case TouchPhase::Moved: view->touchesMoved(set, &event); break;
-            case TouchPhase::Ended: view->touchesEnded(set, &event); break;
-            case TouchPhase::Cancelled: view->touchesCancelled(set, &event); break;
-            case TouchPhase::Stationary: break;
+            case TouchPhase::Began:
+                view->touchesBegan(set, &event);
+                break;
+            case TouchPhase::Moved:
+                view->touchesMoved(set, &event);
+                break;
+            case TouchPhase::Ended:
+                view->touchesEnded(set, &event);
+                break;
+            case TouchPhase::Cancelled:
+                view->touchesCancelled(set, &event);
+                break;
+            case TouchPhase::Stationary:
+                break;
         }
     }
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) arena_.finished(touch.get());
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
+        arena_.finished(touch.get());
 }
 
 void Window::tap(Point location) {
@@ -176,7 +217,8 @@ void Window::drag(Point from, Point to, int steps, double secondsPerStep) {
     steps = std::max(1, steps);
     touch(TouchPhase::Began, from);
     for (int i = 1; i <= steps; ++i) {
-        if (secondsPerStep > 0) foundation::RunLoop::main().advance(secondsPerStep);
+        if (secondsPerStep > 0)
+            foundation::RunLoop::main().advance(secondsPerStep);
         double f = double(i) / steps;
         touch(TouchPhase::Moved, {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
     }

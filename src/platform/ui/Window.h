@@ -15,7 +15,7 @@ class ViewController;
 // the back, overlays added on top, and turns touches (in window coordinates) into
 // hit-testing, gesture recognition and responder calls.
 class Window : public View {
-public:
+  public:
     Window();
     explicit Window(const Rect& frame);
     ~Window() override;
@@ -46,7 +46,7 @@ public:
     // Every live window, in the order made.
     static std::vector<std::shared_ptr<Window>> allWindows();
 
-private:
+  private:
     void deliver(TouchPhase phase, const std::shared_ptr<Touch>& touch);
     void install(const std::shared_ptr<ViewController>& controller);
 

@@ -41,7 +41,8 @@ TEST(LevelFilter, MapsBlackMidAndWhitePoints) {
         float min, mid, max;
         double in, expected;
     } cases[] = {
-        {0, 1, 255, 0.2, 0.2},   {0, 1, 255, 0.8, 0.8},
+        {0, 1, 255, 0.2, 0.2},
+        {0, 1, 255, 0.8, 0.8},
         // The sweets levels: the mid point is (17 + 0.5 × 223 / 1.313) / 255 ≈ 0.3997.
         {17, 1.313f, 240, 17 / 255.0, 0},
         {17, 1.313f, 240, 10 / 255.0, 0},
@@ -70,10 +71,13 @@ TEST(ZedevazFilter, RemapsTheDarkestTonesAndIgnoresAlpha) {
     EXPECT_EQ(f->alpha(), 1.0f);
     // Black stays black; grey 0.5 has v = 0.5/255 and comes out at 255 × 0.003651.
     expectNear(renderOne(f, {0, 0, 0, 1}), {0, 0, 0, 1}, kTolerance, "black");
-    const double g = 255 * (0.005 - 200 * std::pow(625 * std::pow(128 / 255.0 / 255, 2) - 0.005, 2));
-    expectNear(renderOne(std::make_shared<GPUImageZedevazFilter>(), {128 / 255.0, 128 / 255.0, 128 / 255.0, 0.6}),
+    const double g =
+        255 * (0.005 - 200 * std::pow(625 * std::pow(128 / 255.0 / 255, 2) - 0.005, 2));
+    expectNear(renderOne(std::make_shared<GPUImageZedevazFilter>(),
+                         {128 / 255.0, 128 / 255.0, 128 / 255.0, 0.6}),
                {g, g, g, 0.6}, kTolerance, "grey");
-    expectNear(renderOne(std::make_shared<GPUImageZedevazFilter>(), {1, 1, 1, 1}), {1, 1, 1, 1}, kTolerance, "white");
+    expectNear(renderOne(std::make_shared<GPUImageZedevazFilter>(), {1, 1, 1, 1}), {1, 1, 1, 1},
+               kTolerance, "white");
 
     const auto image = pattern(16, 16);
     auto render = [&](float alpha) {
@@ -105,7 +109,8 @@ TEST(PopArtFilter, BoostsWarmSaturatedHuesAndLiftsValue) {
         {"pale warm", {0.5, 0.3, 0.25, 1}, {0.65, 0.65 * (1 - 0.125 * 0.8), 0.65 * (1 - 0.125), 1}},
     };
     for (const auto& c : cases) {
-        expectNear(renderOne(std::make_shared<GPUImagePopArtFilter>(), c.in), c.expected, kTolerance, c.name);
+        expectNear(renderOne(std::make_shared<GPUImagePopArtFilter>(), c.in), c.expected,
+                   kTolerance, c.name);
     }
 }
 

@@ -4,13 +4,15 @@
 #include "app/filters/GPUImageMaskedToneCurveFilter.h"
 #include "app/filters/GPUImageTiltShiftRotationFilter.h"
 #include "platform/gpu/GPUImageGaussianBlurFilter.h"
-#include "platform/gpu/Kernel.h"
 #include "platform/gpu/GpuTestSupport.h"
+#include "platform/gpu/Kernel.h"
 
 using namespace gputest;
 
 namespace {
-int redAt(const std::array<std::uint8_t, 1024>& bytes, int level) { return bytes[std::size_t(4 * level + 2)]; }
+int redAt(const std::array<std::uint8_t, 1024>& bytes, int level) {
+    return bytes[std::size_t(4 * level + 2)];
+}
 }  // namespace
 
 TEST(MaskedToneCurve, StartsWithIdentityCurvesAndTable) {
@@ -40,7 +42,8 @@ TEST(MaskedToneCurve, TableBytesFromThePoints) {
 
     f->setRedControlPoints({{0.4, 0.5}, {1, 1}});
     bytes = f->toneCurveByteArray();
-    for (int i = 0; i < 102; ++i) ASSERT_EQ(redAt(bytes, i), 0) << i;
+    for (int i = 0; i < 102; ++i)
+        ASSERT_EQ(redAt(bytes, i), 0) << i;
     EXPECT_EQ(redAt(bytes, 102), 127);  // the spline starts at (102, 127.5)
     EXPECT_EQ(redAt(bytes, 255), 255);
 }
@@ -50,8 +53,8 @@ TEST(MaskedToneCurve, CompositeAppliesAfterTheChannelCurveInBGRAOrder) {
     f->setRgbCompositeControlPoints({{0, 1}, {1, 0}});
     f->setBlueControlPoints({{0, 0}, {1, 0.5}});
     auto bytes = f->toneCurveByteArray();
-    EXPECT_EQ(bytes[4 * 200], 155);      // blue: 200 → 100 → 155
-    EXPECT_EQ(bytes[4 * 200 + 1], 55);   // green: 200 → 55
+    EXPECT_EQ(bytes[4 * 200], 155);     // blue: 200 → 100 → 155
+    EXPECT_EQ(bytes[4 * 200 + 1], 55);  // green: 200 → 55
     EXPECT_EQ(bytes[4 * 200 + 3], 255);
 }
 
@@ -71,17 +74,21 @@ TEST(MaskedToneCurve, ASinglePointCurveStopsUpdatesUntilItHasTwoAgain) {
 TEST(MaskedToneCurve, MaskAlphaWeighsTheCurveAndAlphaChangesNothing) {
     auto f = std::make_shared<GPUImageMaskedToneCurveFilter>();
     f->setRGBControlPoints({{0, 1}, {1, 1}});  // everything to white
-    expectNear(renderTwo(f, {0.2, 0.4, 0.6, 1}, {0.3, 0.3, 0.3, 1}), {1, 1, 1, 1}, kTolerance, "opaque mask");
+    expectNear(renderTwo(f, {0.2, 0.4, 0.6, 1}, {0.3, 0.3, 0.3, 1}), {1, 1, 1, 1}, kTolerance,
+               "opaque mask");
     auto g = std::make_shared<GPUImageMaskedToneCurveFilter>();
     g->setRGBControlPoints({{0, 1}, {1, 1}});
-    expectNear(renderTwo(g, {0.2, 0.4, 0.6, 0.5}, {0, 0, 0, 0}), {0.1, 0.2, 0.3, 1}, kTolerance, "transparent mask");
+    expectNear(renderTwo(g, {0.2, 0.4, 0.6, 0.5}, {0, 0, 0, 0}), {0.1, 0.2, 0.3, 1}, kTolerance,
+               "transparent mask");
     auto h = std::make_shared<GPUImageMaskedToneCurveFilter>();
     h->setRGBControlPoints({{0, 1}, {1, 1}});
     h->setAlpha(0.1f);
     EXPECT_FLOAT_EQ(h->alpha(), 0.1f);
-    expectNear(renderTwo(h, {0.2, 0.4, 0.6, 1}, {0, 0, 0, 0.5}), {0.6, 0.7, 0.8, 1}, kTolerance, "half mask");
+    expectNear(renderTwo(h, {0.2, 0.4, 0.6, 1}, {0, 0, 0, 0.5}), {0.6, 0.7, 0.8, 1}, kTolerance,
+               "half mask");
     auto identity = std::make_shared<GPUImageMaskedToneCurveFilter>();
-    expectNear(renderTwo(identity, {0.2, 0.4, 0.6, 1}, {0, 0, 0, 1}), {0.2, 0.4, 0.6, 1}, kTolerance, "identity");
+    expectNear(renderTwo(identity, {0.2, 0.4, 0.6, 1}, {0, 0, 0, 1}), {0.2, 0.4, 0.6, 1},
+               kTolerance, "identity");
 }
 
 TEST(MaskedToneCurve, AlphaInitialiserSetsNoCurves) {
@@ -93,13 +100,16 @@ TEST(MaskedToneCurve, AlphaInitialiserSetsNoCurves) {
 TEST(MaskedToneCurve, PreparedCurveIsTheOffsetPerLevel) {
     auto curve = GPUImageMaskedToneCurveFilter::getPreparedSplineCurve({{0, 0}, {1, 1}});
     ASSERT_EQ(curve.size(), 256u);
-    for (float v : curve) EXPECT_NEAR(v, 0.0f, 1e-4);
+    for (float v : curve)
+        EXPECT_NEAR(v, 0.0f, 1e-4);
     EXPECT_TRUE(GPUImageMaskedToneCurveFilter::getPreparedSplineCurve({}).empty());
     EXPECT_TRUE(GPUImageMaskedToneCurveFilter::getPreparedSplineCurve({{0.3, 0.3}}).empty());
     // Equal x values: the later point is dropped, the curve stays finite.
-    auto dup = GPUImageMaskedToneCurveFilter::getPreparedSplineCurve({{0, 0}, {0.5, 0.2}, {0.5, 0.9}, {1, 1}});
+    auto dup = GPUImageMaskedToneCurveFilter::getPreparedSplineCurve(
+        {{0, 0}, {0.5, 0.2}, {0.5, 0.9}, {1, 1}});
     ASSERT_EQ(dup.size(), 256u);
-    for (float v : dup) EXPECT_TRUE(std::isfinite(v));
+    for (float v : dup)
+        EXPECT_TRUE(std::isfinite(v));
 }
 
 namespace {
@@ -189,14 +199,16 @@ namespace {
 template <class Filter>
 std::vector<int> impulse(const std::shared_ptr<Filter>& f) {
     std::vector<std::uint8_t> bytes(9 * 9 * 4, 0);
-    for (int i = 0; i < 81; ++i) bytes[std::size_t(4 * i + 3)] = 255;
+    for (int i = 0; i < 81; ++i)
+        bytes[std::size_t(4 * i + 3)] = 255;
     bytes[std::size_t(4 * 40)] = 255;
     auto source = std::make_shared<RawSource>(9, 9, bytes);
     source->addTarget(f);
     source->push();
     auto out = f->imageFromCurrentFramebuffer();
     std::vector<int> red;
-    for (int i = 0; i < 81; ++i) red.push_back(out.data()[4 * i]);
+    for (int i = 0; i < 81; ++i)
+        red.push_back(out.data()[4 * i]);
     return red;
 }
 }  // namespace

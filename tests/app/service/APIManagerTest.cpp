@@ -30,7 +30,7 @@ struct Outcome {
 };
 
 class APIManagerTest : public testsupport::Fixture {
-protected:
+  protected:
     testsupport::StandInService service;
 
     void SetUp() override {
@@ -57,7 +57,8 @@ protected:
             << error.description();
     }
 
-    std::pair<APIManager::SuccessHandler, APIManager::FailureHandler> handlers(std::shared_ptr<Outcome> o) {
+    std::pair<APIManager::SuccessHandler, APIManager::FailureHandler> handlers(
+        std::shared_ptr<Outcome> o) {
         return {[o](const Json& json) {
                     o->finished = true;
                     ++o->calls;
@@ -81,16 +82,20 @@ protected:
     std::vector<RecordedRequest> requestsTo(const std::string& path) {
         std::vector<RecordedRequest> found;
         for (auto& r : service.requests()) {
-            if (r.path == path) found.push_back(r);
+            if (r.path == path)
+                found.push_back(r);
         }
         return found;
     }
 
-    void routeJSON(const std::string& method, const std::string& path, const Json& body, int status = 200) {
+    void routeJSON(const std::string& method, const std::string& path, const Json& body,
+                   int status = 200) {
         service.route(method, "/service" + path, CannedResponse::json(body, status));
     }
 
-    static Json tokenError(const char* code) { return Json{{"status", 0}, {"error", {{"code", code}}}}; }
+    static Json tokenError(const char* code) {
+        return Json{{"status", 0}, {"error", {{"code", code}}}};
+    }
 };
 
 TEST_F(APIManagerTest, StatusEnvelopeTable) {
@@ -100,12 +105,9 @@ TEST_F(APIManagerTest, StatusEnvelopeTable) {
         bool succeeds;
     };
     const Case cases[] = {
-        {"number 1", Json{{"status", 1}}, true},
-        {"text 1", Json{{"status", "1"}}, true},
-        {"true", Json{{"status", true}}, true},
-        {"number 0", Json{{"status", 0}}, false},
-        {"text 0", Json{{"status", "0"}}, false},
-        {"other text", Json{{"status", "ok"}}, false},
+        {"number 1", Json{{"status", 1}}, true},  {"text 1", Json{{"status", "1"}}, true},
+        {"true", Json{{"status", true}}, true},   {"number 0", Json{{"status", 0}}, false},
+        {"text 0", Json{{"status", "0"}}, false}, {"other text", Json{{"status", "ok"}}, false},
         {"absent", Json{{"value", 1}}, false},
     };
     for (const auto& c : cases) {
@@ -143,7 +145,8 @@ TEST_F(APIManagerTest, Http500WithJsonGoesThroughRecoveryAndWithHtmlCarriesTheSt
     EXPECT_NE(json.error->domain, "Lirvane");
     EXPECT_FALSE(json.error->userInfo.contains("HTTPStatusCode"));
 
-    service.route("GET", "/service/html500", CannedResponse::text("<html>oops</html>", "text/html", 500));
+    service.route("GET", "/service/html500",
+                  CannedResponse::text("<html>oops</html>", "text/html", 500));
     Outcome html = send(kAPIMethodGET, "/html500");
     ASSERT_TRUE(html.error);
     EXPECT_EQ(html.error->userInfo.value("HTTPStatusCode", ""), "500");
@@ -179,10 +182,13 @@ TEST_F(APIManagerTest, UrlJoiningRule) {
 }
 
 TEST_F(APIManagerTest, ParameterEncodingsByMethod) {
-    for (const char* method : {"GET", "POST", "PUT", "DELETE"}) routeJSON(method, "/p", Json{{"status", 1}});
+    for (const char* method : {"GET", "POST", "PUT", "DELETE"})
+        routeJSON(method, "/p", Json{{"status", 1}});
     Json params{{"name", "a b&c"}, {"n", 5}};
-    const std::pair<int, bool> cases[] = {{kAPIMethodGET, true}, {kAPIMethodPOST, false},
-                                          {kAPIMethodPUT, false}, {kAPIMethodDELETE, true}};
+    const std::pair<int, bool> cases[] = {{kAPIMethodGET, true},
+                                          {kAPIMethodPOST, false},
+                                          {kAPIMethodPUT, false},
+                                          {kAPIMethodDELETE, true}};
     for (auto [method, inQuery] : cases) {
         service.clearRequests();
         ASSERT_TRUE(send(method, "/p", params).json);
@@ -199,7 +205,8 @@ TEST_F(APIManagerTest, ParameterEncodingsByMethod) {
                                                     "application/x-www-form-urlencoded"));
         }
     }
-    net::URLRequest request = APIManager::getRequest(kAPIRequestTypePlain, kAPIMethodGET, "/p", Json(), nullptr);
+    net::URLRequest request =
+        APIManager::getRequest(kAPIRequestTypePlain, kAPIMethodGET, "/p", Json(), nullptr);
     EXPECT_EQ(request.timeoutInterval(), 15.0);
     EXPECT_EQ(request.cachePolicy(), net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
 }
@@ -209,14 +216,18 @@ TEST_F(APIManagerTest, FixedHeadersAndMultipart) {
     auto o = std::make_shared<Outcome>();
     auto [s, f] = handlers(o);
     APIManager::apiRequest(
-        kAPIMethodPOST, kAPIRequestTypeMultipart, "/upload", std::string("header-token"), Json{{"caption", "hi"}},
-        [](net::MultipartFormData& form) { form.appendPartWithFileData("JPEGDATA", "photo", "sorvenka.jpg", "image/jpeg"); },
+        kAPIMethodPOST, kAPIRequestTypeMultipart, "/upload", std::string("header-token"),
+        Json{{"caption", "hi"}},
+        [](net::MultipartFormData& form) {
+            form.appendPartWithFileData("JPEGDATA", "photo", "sorvenka.jpg", "image/jpeg");
+        },
         s, f);
     ASSERT_TRUE(runUntil([&] { return o->finished; }));
     ASSERT_TRUE(o->json);
     auto r = service.lastRequest();
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->header("API-KEY"), "b3f07e9a1c4d82e65a0f3b7c9d1e4a26f8c05b3d7e9a1f42c6b08d3e5a7f1c94");
+    EXPECT_EQ(r->header("API-KEY"),
+              "b3f07e9a1c4d82e65a0f3b7c9d1e4a26f8c05b3d7e9a1f42c6b08d3e5a7f1c94");
     EXPECT_EQ(r->header("UUID"), account().deviceUUID());
     EXPECT_EQ(r->header("SNS_TOKEN"), "header-token");
     EXPECT_EQ(r->header("Accept"), "application/json");
@@ -268,8 +279,10 @@ TEST_F(APIManagerTest, RedistributedTokenReplacesTheTokenParameterOfAPost) {
     int calls = 0;
     service.route("POST", "/service/likes/add", [&calls](const RecordedRequest& r) {
         ++calls;
-        if (r.formValue("token") == "old-token") return CannedResponse::json(tokenError("err.037"));
-        return CannedResponse::json(Json{{"status", "1"}, {"token-seen", r.formValue("token").value_or("")}});
+        if (r.formValue("token") == "old-token")
+            return CannedResponse::json(tokenError("err.037"));
+        return CannedResponse::json(
+            Json{{"status", "1"}, {"token-seen", r.formValue("token").value_or("")}});
     });
     routeJSON("POST", "/apptoken/redistribution/v1", Json{{"status", 1}, {"token", "new-token"}});
 
@@ -312,7 +325,8 @@ TEST_F(APIManagerTest, MemberChangedWhileTheRequestWasOutEndsInTryAgainWithoutRe
 TEST_F(APIManagerTest, ResentPhotoPostCarriesNoHeaderToken) {
     becomeMember(42, "old-token");
     service.route("POST", "/service/posts/add", [](const RecordedRequest& r) {
-        if (r.formValue("token") == "old-token") return CannedResponse::json(tokenError("err.032"));
+        if (r.formValue("token") == "old-token")
+            return CannedResponse::json(tokenError("err.032"));
         return CannedResponse::json(Json{{"status", 1}});
     });
     routeJSON("POST", "/apptoken/renew/v1", Json{{"status", 1}, {"newAppToken", "new-token"}});
@@ -320,8 +334,11 @@ TEST_F(APIManagerTest, ResentPhotoPostCarriesNoHeaderToken) {
     auto o = std::make_shared<Outcome>();
     auto [s, f] = handlers(o);
     APIManager::apiRequest(
-        kAPIMethodPOST, kAPIRequestTypeMultipart, "/posts/add", std::string("old-token"), Json{{"token", "old-token"}},
-        [](net::MultipartFormData& form) { form.appendPartWithFileData("JPEG", "photo", "sorvenka.jpg", "image/jpeg"); },
+        kAPIMethodPOST, kAPIRequestTypeMultipart, "/posts/add", std::string("old-token"),
+        Json{{"token", "old-token"}},
+        [](net::MultipartFormData& form) {
+            form.appendPartWithFileData("JPEG", "photo", "sorvenka.jpg", "image/jpeg");
+        },
         s, f);
     ASSERT_TRUE(runUntil([&] { return o->finished; }));
     ASSERT_TRUE(o->json);
@@ -366,9 +383,11 @@ TEST_F(APIManagerTest, UnconfirmedRenewalsCountUpToFive) {
     int renewals = 0;
     service.route("POST", "/service/apptoken/renew/v1", [&renewals](const RecordedRequest&) {
         ++renewals;
-        return CannedResponse::json(Json{{"status", 1}, {"newAppToken", "t" + std::to_string(renewals)}});
+        return CannedResponse::json(
+            Json{{"status", 1}, {"newAppToken", "t" + std::to_string(renewals)}});
     });
-    service.route("POST", "/service/apptoken/complete/v1", CannedResponse::text("down", "text/plain", 500));
+    service.route("POST", "/service/apptoken/complete/v1",
+                  CannedResponse::text("down", "text/plain", 500));
     for (int i = 1; i <= 5; ++i) {
         std::optional<std::optional<foundation::Error>> result;
         IDServerManager::getNewAppTokenWithCompleteHandler(
@@ -407,29 +426,34 @@ TEST_F(APIManagerTest, PathBuilders) {
     };
     const Json user = 12, last = "99";
     const Case cases[] = {
-        {[&] { return APIManager::pathForGetProfileWithIdentifier(user); }, "/accounts/get/v3/tok/12", "/accounts/get/v3r/12"},
+        {[&] { return APIManager::pathForGetProfileWithIdentifier(user); },
+         "/accounts/get/v3/tok/12", "/accounts/get/v3r/12"},
         {[&] { return APIManager::pathForGetUsersPostsWithUsersIdentifier(user, last); },
          "/timelines/getUserFeed/v2/tok/12/99", "/timelines/getUserFeed/v2r/12/99"},
-        {[&] { return APIManager::pathForGetPopularAPIWithLastIdentifier(last); }, "/trends/getPopularPosts/v2/tok/99",
-         "/trends/getPopularPosts/v2r/99"},
-        {[&] { return APIManager::pathForGetNewPostsAPIWithLastIdentifier(last); }, "/trends/getNewPosts/v2/tok/99",
-         "/trends/getNewPosts/v2r/99"},
+        {[&] { return APIManager::pathForGetPopularAPIWithLastIdentifier(last); },
+         "/trends/getPopularPosts/v2/tok/99", "/trends/getPopularPosts/v2r/99"},
+        {[&] { return APIManager::pathForGetNewPostsAPIWithLastIdentifier(last); },
+         "/trends/getNewPosts/v2/tok/99", "/trends/getNewPosts/v2r/99"},
         {[&] { return APIManager::pathForGetCelebritiesAPIWithLastIdentifier(last); },
          "/trends/getOfficialRanking/v2/tok/99", "/trends/getOfficialRanking/v2r/99"},
-        {[&] { return APIManager::pathForGetCommentsAPIWithIdentifier(user, last); }, "/comments/get/v2/tok/12/99",
-         "/comments/get/v2r/12/99"},
+        {[&] { return APIManager::pathForGetCommentsAPIWithIdentifier(user, last); },
+         "/comments/get/v2/tok/12/99", "/comments/get/v2r/12/99"},
         {[&] { return APIManager::pathForGetFollowUserListAPIWithIdentifier(user, last); },
          "/follows/getUsers/v1/tok/12/0/99", "/follows/getUsers/v1r/12/0/99"},
         {[&] { return APIManager::pathForGetFollowerUserListAPIWithIdentifier(user, last); },
          "/follows/getUsers/v1/tok/12/1/99", "/follows/getUsers/v1r/12/1/99"},
-        {[&] { return APIManager::pathForGetLikedUserListAPIWithPostIdentifier(user, last); }, "/likes/get/v1/tok/12/99",
-         "/likes/get/v1r/12/99"},
-        {[&] { return APIManager::pathForGetLikedCommentsUserListAPIWithCommentIdentifier(user, last); },
+        {[&] { return APIManager::pathForGetLikedUserListAPIWithPostIdentifier(user, last); },
+         "/likes/get/v1/tok/12/99", "/likes/get/v1r/12/99"},
+        {[&] {
+             return APIManager::pathForGetLikedCommentsUserListAPIWithCommentIdentifier(user, last);
+         },
          "/likes/getCommentLikes/v1/tok/12/99", "/likes/getCommentLikes/v1r/12/99"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.build(), c.readOnly);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.build(), c.readOnly);
     becomeMember(42, "tok");
-    for (const auto& c : cases) EXPECT_EQ(c.build(), c.member);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.build(), c.member);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace {
 
 class ErrorManagerTest : public testsupport::Fixture {
-protected:
+  protected:
     void SetUp() override {
         testsupport::Fixture::SetUp();
         foundation::Config::shared().set("languages", "en");
@@ -24,7 +24,9 @@ struct CodeCase {
 
 TEST_F(ErrorManagerTest, GetErrorCodeTable) {
     const CodeCase cases[] = {
-        {"service code", {"Lirvane", 400, Json{{"status", 0}, {"error", {{"code", "err.045"}}}}}, 45},
+        {"service code",
+         {"Lirvane", 400, Json{{"status", 0}, {"error", {{"code", "err.045"}}}}},
+         45},
         {"error without code", {"Lirvane", 400, Json{{"error", Json::object()}}}, 0},
         {"numeric code", {"Lirvane", 400, Json{{"error", {{"code", 12}}}}}, 12},
         {"code -1 falls through", {"Lirvane", 400, Json{{"error", {{"code", "err.-1"}}}}}, 400},
@@ -33,17 +35,26 @@ TEST_F(ErrorManagerTest, GetErrorCodeTable) {
         {"500 keeps own code", {"NSURLErrorDomain", -1011, Json{{"HTTPStatusCode", "500"}}}, -1011},
         {"plain", {"NSURLErrorDomain", -1009, Json::object()}, -1009},
     };
-    for (const auto& c : cases) EXPECT_EQ(ErrorManager::getErrorCode(c.error), c.code) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorManager::getErrorCode(c.error), c.code) << c.name;
 }
 
 TEST_F(ErrorManagerTest, MessageKeysAndFallback) {
     const std::pair<long, const char*> keys[] = {
-        {0, "ERROR_MESSAGE_000"},       {54, "ERROR_MESSAGE_000"},  {64, "ERROR_MESSAGE_000"},
-        {45, "ERROR_MESSAGE_045"},      {49, "MAIL_REGISTER_MAIL_ADDRESS_ALERT_MSG"},
-        {137, "RIDD_REGISTER_LIRVANE_ID_ERROR1"}, {144, "RIDD_REGISTER_LIRVANE_ID_ERROR6"},
-        {145, "RIDD_REGISTER_LIRVANE_ID_ERROR6"}, {150, "REWARD_FAILED_PURCHASE_RETRY"},
-        {156, "REWARD_FAILED_156"},     {503, "ERROR_MESSAGE_503"}, {-1001, "ERROR_MESSAGE_1001"},
-        {-1009, "ERROR_MESSAGE_500"},   {-1011, "ERROR_MESSAGE_503"},
+        {0, "ERROR_MESSAGE_000"},
+        {54, "ERROR_MESSAGE_000"},
+        {64, "ERROR_MESSAGE_000"},
+        {45, "ERROR_MESSAGE_045"},
+        {49, "MAIL_REGISTER_MAIL_ADDRESS_ALERT_MSG"},
+        {137, "RIDD_REGISTER_LIRVANE_ID_ERROR1"},
+        {144, "RIDD_REGISTER_LIRVANE_ID_ERROR6"},
+        {145, "RIDD_REGISTER_LIRVANE_ID_ERROR6"},
+        {150, "REWARD_FAILED_PURCHASE_RETRY"},
+        {156, "REWARD_FAILED_156"},
+        {503, "ERROR_MESSAGE_503"},
+        {-1001, "ERROR_MESSAGE_1001"},
+        {-1009, "ERROR_MESSAGE_500"},
+        {-1011, "ERROR_MESSAGE_503"},
     };
     for (const auto& [code, key] : keys) {
         EXPECT_EQ(ErrorManager::messageKeyForCode(code), key) << code;
@@ -55,8 +66,12 @@ TEST_F(ErrorManagerTest, MessageKeysAndFallback) {
     for (long code : {400L, 141L, 1L, 2L, 143L, 500L}) {
         EXPECT_EQ(ErrorManager::messageKeyForCode(code), std::nullopt);
     }
-    EXPECT_EQ(ErrorManager::getErrorMessage(400), "Server error.\xEF\xBC\x88" "400\xEF\xBC\x89");
-    EXPECT_EQ(ErrorManager::getErrorMessage(141), "Server error.\xEF\xBC\x88" "141\xEF\xBC\x89");
+    EXPECT_EQ(ErrorManager::getErrorMessage(400),
+              "Server error.\xEF\xBC\x88"
+              "400\xEF\xBC\x89");
+    EXPECT_EQ(ErrorManager::getErrorMessage(141),
+              "Server error.\xEF\xBC\x88"
+              "141\xEF\xBC\x89");
 }
 
 TEST_F(ErrorManagerTest, ErrorFactory) {
@@ -79,7 +94,8 @@ TEST_F(ErrorManagerTest, ErrorFactory) {
     EXPECT_EQ(formatted.localizedDescription(), foundation::localizedString("ERROR_MESSAGE_045"));
     EXPECT_TRUE(formatted.userInfo.contains("error"));
 
-    foundation::Error described = LRVUtilities::formattedErrorWithLocalizedDescription(formatted, "new");
+    foundation::Error described =
+        LRVUtilities::formattedErrorWithLocalizedDescription(formatted, "new");
     EXPECT_EQ(described.localizedDescription(), "new");
     EXPECT_TRUE(described.userInfo.contains("error"));
 }

@@ -12,14 +12,14 @@
 #include "app/uikit/NSData+LRVUtilities.h"
 #include "app/uikit/NSString+LRVUtilities.h"
 #include "platform/foundation/FileManager.h"
-#include "platform/kits/CrashReporter.h"
-#include "platform/net/WebImageCache.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
-#include "platform/security/Base64.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageIO.h"
+#include "platform/kits/CrashReporter.h"
+#include "platform/net/WebImageCache.h"
+#include "platform/security/Base64.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 
@@ -29,10 +29,11 @@ namespace fs = std::filesystem;
 namespace {
 
 class LRVAccountManagerTest : public testsupport::Fixture {
-protected:
+  protected:
     static std::string decipher(const std::string& base64, const std::string& key) {
         auto cipher = security::Base64::decode(base64);
-        if (!cipher) return "<bad base64>";
+        if (!cipher)
+            return "<bad base64>";
         auto plain = LRVUtilities::AES128DecryptWithKey(*cipher, key, std::nullopt, false);
         return plain ? std::string(plain->begin(), plain->end()) : "<no plain text>";
     }
@@ -46,7 +47,8 @@ protected:
     static void makeUserFolders(const std::vector<std::string>& names) {
         for (const auto& root : {LRVUserAccount::directoryURLForAllUsersFiles(),
                                  LRVUserAccount::directoryURLForAllUsersCaches()}) {
-            for (const auto& name : names) fs::create_directories(root / name / "inner");
+            for (const auto& name : names)
+                fs::create_directories(root / name / "inner");
             std::ofstream(root / "plain-file") << "x";
         }
     }
@@ -145,9 +147,10 @@ TEST_F(LRVAccountManagerTest, DeviceParameterSet) {
     storeDeviceOnly();
     auto& manager = LRVAccountManager::sharedInstance();
     Json parameters = manager.createROMRequestParameters();
-    EXPECT_EQ(parameters, (Json{{"uuid", kDeviceUUID},
-                                {"locale", LRVAccountManager::currentAccount().deviceLanguageCode()},
-                                {"os", LRVUtilities::applicationOSVersionString()}}));
+    EXPECT_EQ(parameters,
+              (Json{{"uuid", kDeviceUUID},
+                    {"locale", LRVAccountManager::currentAccount().deviceLanguageCode()},
+                    {"os", LRVUtilities::applicationOSVersionString()}}));
     EXPECT_TRUE(foundation::text::hasPrefix(parameters["os"].get<std::string>(), "iOS"));
 
     LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
@@ -161,9 +164,10 @@ TEST_F(LRVAccountManagerTest, MemberParameterSet) {
     auto& manager = LRVAccountManager::sharedInstance();
     Json parameters = manager.createSNSRequestParameters();
     std::set<std::string> keys;
-    for (const auto& [key, value] : parameters.items()) keys.insert(key);
-    EXPECT_EQ(keys, (std::set<std::string>{"uuid", "locale", "os", "deviceToken", "token",
-                                           "idsToken"}));
+    for (const auto& [key, value] : parameters.items())
+        keys.insert(key);
+    EXPECT_EQ(keys,
+              (std::set<std::string>{"uuid", "locale", "os", "deviceToken", "token", "idsToken"}));
     EXPECT_EQ(parameters["token"], "service-token");
     EXPECT_EQ(decipher(parameters["idsToken"].get<std::string>(), kEmergencyToken),
               "ids-token," + manager.timestampString());
@@ -185,8 +189,8 @@ TEST_F(LRVAccountManagerTest, PayloadCipherDependsOnTheSecond) {
 TEST_F(LRVAccountManagerTest, CredentialsAreAnEncipheredJSONObject) {
     storeMember(123);
     auto& manager = LRVAccountManager::sharedInstance();
-    std::string text = decipher(manager.encryptCredentialsWithUserName("hanako", "pw"),
-                                kEmergencyToken);
+    std::string text =
+        decipher(manager.encryptCredentialsWithUserName("hanako", "pw"), kEmergencyToken);
     auto object = foundation::json::parse(text);
     ASSERT_TRUE(object) << text;
     EXPECT_EQ(*object, (Json{{"timestamp", "1767225600"},
@@ -233,21 +237,21 @@ TEST_F(LRVAccountManagerTest, EmergencyTokenMustHaveSixteenCharacters) {
         {"ABCDEFGHIJKLMNOPQ", false},
     };
     for (const auto& c : cases) {
-        auto result = LRVAccountManager::decryptIDSEmergencyToken(
-            encipher("x," + c.token + ",1", deviceKey));
+        auto result =
+            LRVAccountManager::decryptIDSEmergencyToken(encipher("x," + c.token + ",1", deviceKey));
         EXPECT_EQ(result.has_value(), c.accepted) << c.token;
-        if (c.accepted) EXPECT_EQ(*result, c.token);
+        if (c.accepted)
+            EXPECT_EQ(*result, c.token);
     }
     EXPECT_FALSE(LRVAccountManager::decryptIDSEmergencyToken(
         encipher("x,ABCDEFGHIJKLMNOP", "wrong-device-key")));
-    EXPECT_EQ(LRVAccountManager::decryptIDSToken(encipher("x,tok", kEmergencyToken),
-                                                 kEmergencyToken),
-              std::optional<std::string>("tok"));
-    EXPECT_FALSE(LRVAccountManager::decryptIDSToken(encipher("x, ", kEmergencyToken),
-                                                    kEmergencyToken));
+    EXPECT_EQ(
+        LRVAccountManager::decryptIDSToken(encipher("x,tok", kEmergencyToken), kEmergencyToken),
+        std::optional<std::string>("tok"));
+    EXPECT_FALSE(
+        LRVAccountManager::decryptIDSToken(encipher("x, ", kEmergencyToken), kEmergencyToken));
     EXPECT_FALSE(LRVAccountManager::decryptIDSToken(encipher("x,tok", kEmergencyToken), nullptr));
 }
-
 
 }  // namespace
 
@@ -287,7 +291,7 @@ using testsupport::CannedResponse;
 using testsupport::RecordedRequest;
 
 class LRVAccountManagerHookTest : public testsupport::Fixture {
-protected:
+  protected:
     testsupport::StandInService service;
 
     void SetUp() override {
@@ -300,7 +304,8 @@ protected:
     std::vector<RecordedRequest> requestsTo(const std::string& path) {
         std::vector<RecordedRequest> found;
         for (auto& request : service.requests()) {
-            if (request.path == "/service" + path) found.push_back(request);
+            if (request.path == "/service" + path)
+                found.push_back(request);
         }
         return found;
     }

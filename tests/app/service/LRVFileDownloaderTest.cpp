@@ -22,14 +22,15 @@ struct Result {
 };
 
 class LRVFileDownloaderTest : public testsupport::Fixture {
-protected:
+  protected:
     testsupport::StandInService service;
 
     std::filesystem::path destination(const std::string& name = "users/1/icon.jpg") {
         return foundation::Sandbox::applicationSupport() / name;
     }
 
-    std::shared_ptr<LRVFileDownloader> downloader(const std::string& url, const std::filesystem::path& to,
+    std::shared_ptr<LRVFileDownloader> downloader(const std::string& url,
+                                                  const std::filesystem::path& to,
                                                   std::shared_ptr<Result> result) {
         auto d = LRVFileDownloader::make();
         d->setDownloadURL(foundation::URL::parse(url));
@@ -56,7 +57,8 @@ protected:
     }
 
     bool temporaryFolderEmpty() {
-        auto entries = foundation::FileManager::contentsOfDirectoryAtPath(foundation::Sandbox::tmp());
+        auto entries =
+            foundation::FileManager::contentsOfDirectoryAtPath(foundation::Sandbox::tmp());
         return !entries || entries->empty();
     }
 };
@@ -121,7 +123,8 @@ TEST_F(LRVFileDownloaderTest, PortUserAndPasswordAreKept) {
     d->downloadFile();
     ASSERT_TRUE(runUntil([&] { return result->done; }));
     ASSERT_EQ(result->completions, 1);
-    EXPECT_EQ(contents(destination()), "Basic " + security::Base64::encode(std::string_view("me:secret")));
+    EXPECT_EQ(contents(destination()),
+              "Basic " + security::Base64::encode(std::string_view("me:secret")));
 
     auto a = *foundation::URL::parse("http://h:81/a");
     auto b = *foundation::URL::parse("http://h:82/a?x");
@@ -143,7 +146,8 @@ TEST_F(LRVFileDownloaderTest, ProgressOnlyWithAKnownLength) {
     d->downloadFile();
     ASSERT_TRUE(runUntil([&] { return result->done; }));
     ASSERT_FALSE(result->progress.empty());
-    EXPECT_EQ(result->progress.back(), (std::pair<std::int64_t, std::int64_t>(64 * 1024, 64 * 1024)));
+    EXPECT_EQ(result->progress.back(),
+              (std::pair<std::int64_t, std::int64_t>(64 * 1024, 64 * 1024)));
 
     CannedResponse unknown = known;
     unknown.unknownLength = true;
@@ -201,8 +205,9 @@ TEST_F(LRVFileDownloaderTest, DataURLsAreDecodedAndReplaceTheDestination) {
     foundation::FileManager::createDirectoryAtPath(destination().parent_path(), true);
     foundation::FileManager::writeToFile(std::string_view("OLD"), destination(), true);
     auto result = std::make_shared<Result>();
-    auto d = downloader("data:text/plain;base64," + security::Base64::encode(std::string_view("DATA")), destination(),
-                        result);
+    auto d =
+        downloader("data:text/plain;base64," + security::Base64::encode(std::string_view("DATA")),
+                   destination(), result);
     d->downloadFile();
     ASSERT_TRUE(runUntil([&] { return result->done; }));
     EXPECT_EQ(result->completions, 1);

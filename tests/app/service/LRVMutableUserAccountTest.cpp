@@ -57,8 +57,8 @@ TEST_F(LRVMutableUserAccountTest, LevelRepairTable) {
         Json token;
     };
     const Case cases[] = {
-        {"member with blank token gets the placeholder",
-         [](auto& c) { c.setSNSToken(" "); }, true, 1, "a"},
+        {"member with blank token gets the placeholder", [](auto& c) { c.setSNSToken(" "); }, true,
+         1, "a"},
         {"member keeps its token", [](auto&) {}, true, 1, "token"},
         {"member with only the IDS token",
          [](auto& c) {
@@ -76,8 +76,8 @@ TEST_F(LRVMutableUserAccountTest, LevelRepairTable) {
              c.setIDSUserID(nullptr);
          },
          true, 0, "token"},
-        {"device-only with identifier becomes member",
-         [](auto& c) { c.setLevel(0); }, true, 1, "token"},
+        {"device-only with identifier becomes member", [](auto& c) { c.setLevel(0); }, true, 1,
+         "token"},
         {"device-only without member data loses its token",
          [](auto& c) {
              c.setLevel(0);

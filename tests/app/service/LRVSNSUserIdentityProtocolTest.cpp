@@ -9,7 +9,7 @@
 namespace {
 
 class LRVSNSUserIdentityProtocolTest : public testsupport::Fixture {
-protected:
+  protected:
     void SetUp() override {
         Fixture::SetUp();
         LRVSNSUserIdentityProtocol::setSellerUserIDTest([](std::int64_t id) { return id == 500; });
@@ -45,13 +45,15 @@ TEST_F(LRVSNSUserIdentityProtocolTest, PlainDictionaries) {
 }
 
 TEST_F(LRVSNSUserIdentityProtocolTest, UsersAndDictionariesAgree) {
-    for (const Json& d : {Json{{"identifier", 1}, {"userType", 2}}, Json{{"identifier", 1}},
-                          Json{{"identifier", 500}, {"userType", 0}}, Json{{"identifier", 2}, {"userType", 1}}}) {
+    for (const Json& d :
+         {Json{{"identifier", 1}, {"userType", 2}}, Json{{"identifier", 1}},
+          Json{{"identifier", 500}, {"userType", 0}}, Json{{"identifier", 2}, {"userType", 1}}}) {
         auto user = User::initWithDictionary(d);
         const LRVSNSUserIdentityProtocol& fromUser = *user;
         const LRVSNSUserDictionaryIdentity fromDictionary(d);
         EXPECT_EQ(fromUser.identifier(), fromDictionary.identifier()) << d.dump();
-        EXPECT_EQ(fromUser.accountSegmentTypeForUserLog(), fromDictionary.accountSegmentTypeForUserLog())
+        EXPECT_EQ(fromUser.accountSegmentTypeForUserLog(),
+                  fromDictionary.accountSegmentTypeForUserLog())
             << d.dump();
     }
 }

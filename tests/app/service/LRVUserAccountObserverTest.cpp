@@ -22,7 +22,8 @@ struct Recorder : LRVUserAccountObserver {
 
     void note(const std::string& call) {
         calls.push_back(call);
-        if (log) log->push_back(name + ":" + call);
+        if (log)
+            log->push_back(name + ":" + call);
     }
     void userAccountDidChangeLevel(LRVUserAccount&) override { note("level"); }
     void userAccountDidChangeImages(LRVUserAccount&) override { note("images"); }
@@ -38,7 +39,7 @@ struct Recorder : LRVUserAccountObserver {
 };
 
 class LRVUserAccountObserverTest : public testsupport::Fixture {
-protected:
+  protected:
     void SetUp() override {
         Fixture::SetUp();
         storeDeviceOnly();
@@ -69,9 +70,9 @@ TEST_F(LRVUserAccountObserverTest, MemberSignInOrderAndKeys) {
     foundation::Error error;
     ASSERT_TRUE(account->updateAccountWithTransaction(becomeMember, &error));
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"level", "identity", "update"}));
-    EXPECT_EQ(recorder->keys, (std::set<std::string>{"level", "SNSIdentifier", "SNSToken",
-                                                     "IDSToken", "IDSEmergencyToken",
-                                                     "IDSUserID"}));
+    EXPECT_EQ(recorder->keys,
+              (std::set<std::string>{"level", "SNSIdentifier", "SNSToken", "IDSToken",
+                                     "IDSEmergencyToken", "IDSUserID"}));
     // Observers see the new values.
     EXPECT_TRUE(account->isSNSUser());
     EXPECT_EQ(storedItem("identifier"), std::optional<std::string>("123"));
@@ -207,8 +208,8 @@ TEST_F(LRVUserAccountObserverTest, ObserverMayRunANestedTransaction) {
     recorder->log = &log;
     account->addObserver(recorder);
     ASSERT_TRUE(account->updateAccountWithTransaction(becomeMember, nullptr));
-    const std::vector<std::string> expected = {"nested-start", "r:update", "nested-end",
-                                               "r:level", "r:identity", "r:update"};
+    const std::vector<std::string> expected = {"nested-start", "r:update",   "nested-end",
+                                               "r:level",      "r:identity", "r:update"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(account->SNSDisplayName(), std::optional<std::string>("Nested"));
 }

@@ -7,9 +7,9 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageIO.h"
-#include "platform/foundation/UserDefaults.h"
 #include "support/TestFixture.h"
 
 using namespace accounttest;
@@ -26,7 +26,8 @@ TEST_F(LRVUserAccountTest, FreshInstallationLoadsAnEmptyDeviceOnlyAccount) {
     EXPECT_TRUE(account->isROMUser());
     EXPECT_FALSE(account->isSNSUser());
     for (const auto& key : LRVUserAccount::keysForKeychain()) {
-        if (key == "deviceUUID" || key == "deviceLanguageCode") continue;
+        if (key == "deviceUUID" || key == "deviceLanguageCode")
+            continue;
         EXPECT_TRUE(account->valueForKey(key).is_null()) << key;
     }
     for (const auto& key : LRVUserAccount::keysForUserDefaults()) {
@@ -219,7 +220,8 @@ TEST_F(LRVUserAccountTest, ErrorMessages) {
     EXPECT_EQ(LRVUserAccount::errorDescriptionFromErrorType(400),
               "Validate transaction error: unknown");
     EXPECT_EQ(LRVUserAccount::errorDescriptionFromErrorType(7), "Unknown error!!");
-    EXPECT_TRUE(LRVUserAccount::isLRVUserAccountError(LRVUserAccount::userAccountErrorWithType(200)));
+    EXPECT_TRUE(
+        LRVUserAccount::isLRVUserAccountError(LRVUserAccount::userAccountErrorWithType(200)));
     EXPECT_FALSE(LRVUserAccount::isLRVUserAccountError(foundation::Error("Lirvane", 0)));
 }
 

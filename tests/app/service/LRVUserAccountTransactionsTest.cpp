@@ -15,7 +15,7 @@ using namespace accounttest;
 namespace {
 
 class LRVUserAccountTransactionsTest : public testsupport::Fixture {
-protected:
+  protected:
     // Every later keychain read and write fails: the store's folder becomes a file.
     void breakKeychain() {
         std::filesystem::remove_all(keychainDir());
@@ -25,9 +25,7 @@ protected:
 
 struct CountingObserver : LRVUserAccountObserver {
     int updates = 0;
-    void userAccountDidUpdate(LRVUserAccount&, const std::set<std::string>&) override {
-        ++updates;
-    }
+    void userAccountDidUpdate(LRVUserAccount&, const std::set<std::string>&) override { ++updates; }
 };
 
 TEST_F(LRVUserAccountTransactionsTest, MissingTokenFailsWithoutRepairAndIsRepairedWithIt) {
@@ -92,10 +90,10 @@ TEST_F(LRVUserAccountTransactionsTest, RepairTable) {
         bool hasTwitter;
     };
     const Case cases[] = {
-        {"half Facebook link is dropped",
-         [](auto& c) { c.setFacebookID(nullptr); }, 1, false, true},
-        {"half Twitter link is dropped", [](auto& c) { c.setTwitterTokenSecret(nullptr); }, 1,
-         true, false},
+        {"half Facebook link is dropped", [](auto& c) { c.setFacebookID(nullptr); }, 1, false,
+         true},
+        {"half Twitter link is dropped", [](auto& c) { c.setTwitterTokenSecret(nullptr); }, 1, true,
+         false},
         {"level 2 becomes member", [](auto& c) { c.setLevel(2); }, 1, true, true},
         // Links are not checked for a device-only user, so they stay.
         {"member without token-server data becomes device-only",

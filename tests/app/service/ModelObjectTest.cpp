@@ -40,8 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"2026-03-04 05:06:07.123456", kMarch4},  // fraction cut off
                       DateCase{"2026-03-04 05:06:07+09:00", kMarch4},   // zone cut off: GMT
                       DateCase{"2026-03-04", std::nullopt},             // a date alone
-                      DateCase{"2026-03-04T05:06:07", std::nullopt},
-                      DateCase{"", std::nullopt}, DateCase{std::nullopt, std::nullopt},
+                      DateCase{"2026-03-04T05:06:07", std::nullopt}, DateCase{"", std::nullopt},
+                      DateCase{std::nullopt, std::nullopt},
                       DateCase{"garbage text that is long", std::nullopt},
                       DateCase{"２０２６年三月四日 五時六分七秒です", std::nullopt}));
 

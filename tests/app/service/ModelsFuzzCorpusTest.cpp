@@ -23,7 +23,8 @@ class ModelsFuzzCorpusTest : public testsupport::Fixture {};
 std::vector<fs::path> corpus() {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(testsupport::fixturePath("fuzz/models"))) {
-        if (entry.is_regular_file()) files.push_back(entry.path());
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -50,7 +51,8 @@ TEST_F(ModelsFuzzCorpusTest, EmptyAndBinaryInputs) {
     const std::uint8_t binary[] = {0xff, 0x00, 0xa1, 0x61, 0x80, 0xbf, '{', '"'};
     EXPECT_EQ(modelsfuzz::modelsFuzzOneInput(binary, sizeof binary), 0);
     // A real archive of a post goes through the archive path.
-    auto post = Post::initWithDictionary(Json{{"identifier", 1}, {"comments", Json::array({Json::object()})}});
+    auto post = Post::initWithDictionary(
+        Json{{"identifier", 1}, {"comments", Json::array({Json::object()})}});
     auto data = foundation::KeyedArchiver::archivedDataWithRootObject(post);
     EXPECT_EQ(modelsfuzz::modelsFuzzOneInput(data.data(), data.size()), 0);
 }

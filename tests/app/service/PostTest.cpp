@@ -9,7 +9,7 @@
 namespace {
 
 class PostTest : public testsupport::Fixture {
-protected:
+  protected:
     void SetUp() override {
         Fixture::SetUp();
         accounttest::storeMember(123);
@@ -31,15 +31,13 @@ Json fullPost() {
         {"mentionText", "hi <-{{->id5<-}}-> #cat"},
         {"mentionUsers", Json::array({Json{{"identifier", 5}, {"displayName", "Ann"}}, nullptr})},
         {"commentsCount", 2},
-        {"comments",
-         Json::array({Json{{"identifier", 1},
-                           {"comment", "nice"},
-                           {"likeCount", 3},
-                           {"created", "2026-01-02 03:04:05"},
-                           {"myLike", true},
-                           {"user", Json{{"identifier", 6}, {"displayName", "Bo"}}}},
-                      "not a comment",
-                      Json{{"identifier", 2}, {"comment", nullptr}}})},
+        {"comments", Json::array({Json{{"identifier", 1},
+                                       {"comment", "nice"},
+                                       {"likeCount", 3},
+                                       {"created", "2026-01-02 03:04:05"},
+                                       {"myLike", true},
+                                       {"user", Json{{"identifier", 6}, {"displayName", "Bo"}}}},
+                                  "not a comment", Json{{"identifier", 2}, {"comment", nullptr}}})},
         {"created", "2026-01-02 03:04:05.5"},
         {"likeCount", 7},
         {"viewCount", 8},
@@ -86,7 +84,8 @@ TEST_F(PostTest, ReadsEveryKey) {
 }
 
 TEST_F(PostTest, AbsentAndNullKeys) {
-    auto post = Post::initWithDictionary(Json{{"comments", nullptr}, {"myLike", nullptr}, {"user", "x"}});
+    auto post =
+        Post::initWithDictionary(Json{{"comments", nullptr}, {"myLike", nullptr}, {"user", "x"}});
     ASSERT_NE(post, nullptr);
     EXPECT_FALSE(post->comments().has_value());
     EXPECT_FALSE(post->liked());

@@ -12,7 +12,7 @@ namespace {
 constexpr std::int64_t kMember = 123;
 
 class UserTest : public testsupport::Fixture {
-protected:
+  protected:
     void SetUp() override {
         Fixture::SetUp();
         accounttest::storeMember(kMember);
@@ -162,9 +162,14 @@ struct TypeCase {
 
 TEST_F(UserTest, UserTypesAndSegments) {
     LRVSNSUserIdentityProtocol::setSellerUserIDTest([](std::int64_t id) { return id == 500; });
-    const TypeCase cases[] = {{std::nullopt, false, 0, -1}, {0, false, 0, 0}, {1, false, 1, 0},
-                              {2, false, 2, 1},             {3, false, 0, 0}, {-4, false, 0, 0},
-                              {3, true, 0, 2},              {std::nullopt, true, 0, 2}};
+    const TypeCase cases[] = {{std::nullopt, false, 0, -1},
+                              {0, false, 0, 0},
+                              {1, false, 1, 0},
+                              {2, false, 2, 1},
+                              {3, false, 0, 0},
+                              {-4, false, 0, 0},
+                              {3, true, 0, 2},
+                              {std::nullopt, true, 0, 2}};
     for (const auto& c : cases) {
         User user;
         user.setIdentifier(c.seller ? 500 : 1);
@@ -198,7 +203,8 @@ TEST_F(UserTest, SetPropertiesOnlyForTheSameIdentifier) {
     user->setPropertiesFromDictionary(Json::array());
     EXPECT_EQ(user->displayName(), "Ann");
 
-    user->setPropertiesFromDictionary(Json{{"identifier", "77"}, {"displayName", "Ann B"}, {"follow", 1}});
+    user->setPropertiesFromDictionary(
+        Json{{"identifier", "77"}, {"displayName", "Ann B"}, {"follow", 1}});
     EXPECT_EQ(user->displayName(), "Ann B");
     EXPECT_EQ(user->lirvaneId(), std::nullopt);  // missing keys clear
     EXPECT_EQ(user->localCachePath(), "/cache/77");

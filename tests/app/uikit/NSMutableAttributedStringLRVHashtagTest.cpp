@@ -38,7 +38,8 @@ TEST(LRVHashtagAttributesTest, ColoursHashtagRangesOnly) {
 TEST(LRVHashtagAttributesTest, ShorterReceiverIsNotOverrun) {
     graphics::AttributedString text("x");
     NSMutableAttributedString_LRVHashtag::setHastagLinkToOriginalText(text, "x #long");
-    NSMutableAttributedString_LRVHashtag::setHashtagTextColor(text, graphics::Color::red(), "x #long");
+    NSMutableAttributedString_LRVHashtag::setHashtagTextColor(text, graphics::Color::red(),
+                                                              "x #long");
     EXPECT_TRUE(text.links().empty());
 }
 

@@ -22,13 +22,11 @@ TEST_P(HastagsTest, FindsHashtagsInTextOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, HastagsTest,
     ::testing::Values(HashtagCase{"a #cat and ＃猫 #dog!", {"#cat", "＃猫", "#dog"}},
-                      HashtagCase{"##x", {"#x"}},
-                      HashtagCase{"# alone", {}},
-                      HashtagCase{"", {}},
-                      HashtagCase{"#Café_x", {"#Café"}},          // "_" is no letter
-                      HashtagCase{"#ĉe\xCC\x81x #١٢٣", {"#ĉe\xCC\x81x", "#١٢٣"}},  // marks, Arabic digits
-                      HashtagCase{"#a#b", {"#a", "#b"}},
-                      HashtagCase{"x#tag", {"#tag"}}));
+                      HashtagCase{"##x", {"#x"}}, HashtagCase{"# alone", {}}, HashtagCase{"", {}},
+                      HashtagCase{"#Café_x", {"#Café"}},  // "_" is no letter
+                      HashtagCase{"#ĉe\xCC\x81x #١٢٣",
+                                  {"#ĉe\xCC\x81x", "#١٢٣"}},  // marks, Arabic digits
+                      HashtagCase{"#a#b", {"#a", "#b"}}, HashtagCase{"x#tag", {"#tag"}}));
 
 TEST(HastagTest, LengthLimitCutsAtOneHundredTwentyEightCharacters) {
     const std::string run(130, 'a');
@@ -38,7 +36,8 @@ TEST(HastagTest, LengthLimitCutsAtOneHundredTwentyEightCharacters) {
 
     // Counted in characters, not bytes or UTF-16 units.
     std::string wide;
-    for (int i = 0; i < 128; ++i) wide += "猫";
+    for (int i = 0; i < 128; ++i)
+        wide += "猫";
     EXPECT_EQ(LRVHastag::hastags("＃" + wide + "猫"), std::vector<std::string>{"＃" + wide});
 }
 
@@ -55,8 +54,8 @@ TEST(HastagTest, LastHashtag) {
 
 TEST(HastagTest, CreateHashtagIfNeeded) {
     const std::vector<std::pair<const char*, const char*>> cases = {
-        {"cat dog", "#cat"}, {"", "#"}, {"#", "#"}, {"＃猫 x", "＃猫"}, {"#tag", "#tag"},
-        {"  cat", "#"},      {"!?", "#"}};
+        {"cat dog", "#cat"}, {"", "#"},      {"#", "#"}, {"＃猫 x", "＃猫"},
+        {"#tag", "#tag"},    {"  cat", "#"}, {"!?", "#"}};
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(LRVHastag::createHashtagIfNeeded(text), expected) << text;
     }
@@ -87,7 +86,8 @@ TEST_P(HashtagAtRangeTest, FindsTheHashtagBeingTyped) {
 INSTANTIATE_TEST_SUITE_P(
     Cursors, HashtagAtRangeTest,
     ::testing::Values(CursorCase{"hi #cat", 7, "#cat"}, CursorCase{"hi #cat", 4, "#"},
-                      CursorCase{"hi #cat", 6, std::nullopt}, CursorCase{"hi #cat", 0, std::nullopt},
+                      CursorCase{"hi #cat", 6, std::nullopt},
+                      CursorCase{"hi #cat", 0, std::nullopt},
                       CursorCase{"#a x #a", 2, "#a"},  // the earlier occurrence ends at the cursor
                       CursorCase{"😀＃猫", 4, "＃猫"}, CursorCase{"😀＃", 3, "＃"},
                       CursorCase{"hi #cat", 99, "#cat"},  // past the end: the end

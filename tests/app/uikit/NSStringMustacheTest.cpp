@@ -10,7 +10,9 @@ namespace {
 
 using Mustache::MentionRange;
 
-std::string marker(const std::string& key) { return "<-{{->" + key + "<-}}->"; }
+std::string marker(const std::string& key) {
+    return "<-{{->" + key + "<-}}->";
+}
 
 struct RenderCase {
     std::string text;
@@ -26,7 +28,8 @@ TEST_P(MentionRenderTest, RendersNamesAndTheirRanges) {
     const auto& c = GetParam();
     EXPECT_EQ(Mustache::getStringFromMustacheWithKeyData(c.text, c.names, c.keys), c.rendered);
     Json context = Json::object();
-    for (std::size_t i = 0; i < c.names.size() && i < c.keys.size(); ++i) context[c.keys[i]] = c.names[i];
+    for (std::size_t i = 0; i < c.names.size() && i < c.keys.size(); ++i)
+        context[c.keys[i]] = c.names[i];
     EXPECT_EQ(Mustache::getAllRangesWithUserInfo(c.text, context), c.ranges);
     // Every range names exactly its name in the rendered text.
     if (c.rendered) {
@@ -39,13 +42,17 @@ TEST_P(MentionRenderTest, RendersNamesAndTheirRanges) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, MentionRenderTest,
     ::testing::Values(
-        RenderCase{marker("id12") + " hi " + marker("id34"), {"Ann", "Bo"}, {"id12", "id34"},
-                   "Ann hi Bo", {{"12", {0, 3}}, {"34", {7, 2}}}},
-        RenderCase{marker("id12") + " hi " + marker("id34"), {"Bo"}, {"id34"}, " hi Bo",
-                   {{"34", {4, 2}}}},
+        RenderCase{marker("id12") + " hi " + marker("id34"),
+                   {"Ann", "Bo"},
+                   {"id12", "id34"},
+                   "Ann hi Bo",
+                   {{"12", {0, 3}}, {"34", {7, 2}}}},
+        RenderCase{
+            marker("id12") + " hi " + marker("id34"), {"Bo"}, {"id34"}, " hi Bo", {{"34", {4, 2}}}},
         // Names longer than their markers, emoji and Japanese text before them.
         RenderCase{"😀 " + marker("id1") + "さん、" + marker("id2") + "!",
-                   {"Very Long Display Name Of Someone", "花子"}, {"id1", "id2"},
+                   {"Very Long Display Name Of Someone", "花子"},
+                   {"id1", "id2"},
                    "😀 Very Long Display Name Of Someoneさん、花子!",
                    {{"1", {3, 33}}, {"2", {39, 2}}}},
         // Names are inserted as they are, not escaped and not read as tags.
@@ -54,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"broken {{#a}} section", {}, {}, std::nullopt, {}}));
 
 TEST(MustacheTest, UnequalArraysUseThePairsThatExist) {
-    EXPECT_EQ(Mustache::getStringFromMustacheWithKeyData(marker("id1") + marker("id2"), {"A", "B"}, {"id1"}),
+    EXPECT_EQ(Mustache::getStringFromMustacheWithKeyData(marker("id1") + marker("id2"), {"A", "B"},
+                                                         {"id1"}),
               "A");
 }
 
@@ -75,10 +83,10 @@ TEST(MustacheTest, DecodesNumericCharacterGroups) {
         {"It&#39;s", "It's"},
         {"", ""},
         {"a & b # c", "a & b # c"},
-        {"&#3", "&#3"},          // cut off: left alone
-        {"x&#39", "x&#39"},      // four characters: cut off
-        {"&#39xy", "'y"},        // the fifth character is not examined
-        {"&#ab;x", "x"},         // code 0: the group is dropped
+        {"&#3", "&#3"},      // cut off: left alone
+        {"x&#39", "x&#39"},  // four characters: cut off
+        {"&#39xy", "'y"},    // the fifth character is not examined
+        {"&#ab;x", "x"},     // code 0: the group is dropped
         {"&#65;&#66;&#67;", "ABC"},
         // Three replacements in a pass run the decoding again on the result.
         {"&#38;#65;&#38;#66;&#38;#67;", "ABC"},

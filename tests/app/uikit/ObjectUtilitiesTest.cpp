@@ -13,7 +13,7 @@
 namespace {
 
 class ObjectUtilitiesTest : public testsupport::Fixture {
-protected:
+  protected:
     void SetUp() override {
         testsupport::Fixture::SetUp();
         foundation::Config::shared().set("languages", "en");
@@ -29,12 +29,18 @@ TEST_F(ObjectUtilitiesTest, PropertyIntrospection) {
                                      {"ghost", "T@\"NoSuchClass\",&,N"}});
     EXPECT_EQ(LRVUtilities::allPropertyKeys("ObjectUtilitiesTestAccount"),
               (std::vector<std::string>{"name", "level", "enabled", "anything", "ghost"}));
-    EXPECT_EQ(LRVUtilities::classForObjectPropertyKey("ObjectUtilitiesTestAccount", "name"), "NSString");
-    EXPECT_EQ(LRVUtilities::classForObjectPropertyKey("ObjectUtilitiesTestAccount", "level"), "NSNumber");
-    EXPECT_EQ(LRVUtilities::classForObjectPropertyKey("ObjectUtilitiesTestAccount", "enabled"), std::nullopt);
-    EXPECT_EQ(LRVUtilities::classForObjectPropertyKey("ObjectUtilitiesTestAccount", "anything"), std::nullopt);
-    EXPECT_EQ(LRVUtilities::classForObjectPropertyKey("ObjectUtilitiesTestAccount", "ghost"), std::nullopt);
-    EXPECT_EQ(LRVUtilities::classForObjectPropertyKey("ObjectUtilitiesTestAccount", "undeclared"), std::nullopt);
+    EXPECT_EQ(LRVUtilities::classForObjectPropertyKey("ObjectUtilitiesTestAccount", "name"),
+              "NSString");
+    EXPECT_EQ(LRVUtilities::classForObjectPropertyKey("ObjectUtilitiesTestAccount", "level"),
+              "NSNumber");
+    EXPECT_EQ(LRVUtilities::classForObjectPropertyKey("ObjectUtilitiesTestAccount", "enabled"),
+              std::nullopt);
+    EXPECT_EQ(LRVUtilities::classForObjectPropertyKey("ObjectUtilitiesTestAccount", "anything"),
+              std::nullopt);
+    EXPECT_EQ(LRVUtilities::classForObjectPropertyKey("ObjectUtilitiesTestAccount", "ghost"),
+              std::nullopt);
+    EXPECT_EQ(LRVUtilities::classForObjectPropertyKey("ObjectUtilitiesTestAccount", "undeclared"),
+              std::nullopt);
     EXPECT_TRUE(LRVUtilities::allPropertyKeys("Unknown").empty());
 }
 
@@ -55,7 +61,8 @@ TEST_F(ObjectUtilitiesTest, RemoveUserInfoDropsAddressPieces) {
 TEST_F(ObjectUtilitiesTest, SkipBackupNeedsAnItem) {
     auto file = sandbox() / "Documents" / "f.bin";
     foundation::FileManager::writeToFile(std::string_view("x"), file, true);
-    EXPECT_TRUE(ignoreBackup::addSkipBackupAttributeToItemAtURL(foundation::URL::fileURL(file.string())));
+    EXPECT_TRUE(
+        ignoreBackup::addSkipBackupAttributeToItemAtURL(foundation::URL::fileURL(file.string())));
     EXPECT_FALSE(ignoreBackup::addSkipBackupAttributeToItemAtURL(
         foundation::URL::fileURL((sandbox() / "nothing").string())));
 }

@@ -4,19 +4,19 @@
 #include "app/uikit/NSDictionary+LRVUtilities.h"
 #include "app/uikit/NSDictionary+model.h"
 #include "app/uikit/NSString+LRVUtilities.h"
-#include "platform/graphics/Font.h"
 #include "app/uikit/NSString+validation.h"
 #include "app/uikit/NSURL+LRVUtilities.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Text.h"
+#include "platform/graphics/Font.h"
 #include "support/TestFixture.h"
 
 namespace {
 
 const std::string kFlag = "\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5";  // regional indicators J, P
-const std::string kGrinning = "\xF0\x9F\x98\x80";             // U+1F600
+const std::string kGrinning = "\xF0\x9F\x98\x80";              // U+1F600
 const std::string kKeycap = "1\xE2\x83\xA3";                   // 1 U+20E3
-const std::string kKeycapVS = "1\xEF\xB8\x8F\xE2\x83\xA3";    // 1 U+FE0F U+20E3
+const std::string kKeycapVS = "1\xEF\xB8\x8F\xE2\x83\xA3";     // 1 U+FE0F U+20E3
 
 TEST(URLEncodingTest, EscapesReservedAndNonAsciiAndDecodesBack) {
     std::string text = "a b&c=d/e\xC3\xA9";
@@ -46,7 +46,8 @@ TEST(QueryValuesTest, UndecodableValueRemovesEarlierOneAndNoQueryIsEmpty) {
 
 TEST(URLParametersStringTest, EncodesKeysAndValueDescriptions) {
     EXPECT_EQ(LRVUtilities::URLParametersString(Json{{"q", 5}}), "q=5");
-    EXPECT_EQ(LRVUtilities::URLParametersString(Json{{"a b", "c&d"}, {"z", 1.5}}), "a%20b=c%26d&z=1.5");
+    EXPECT_EQ(LRVUtilities::URLParametersString(Json{{"a b", "c&d"}, {"z", 1.5}}),
+              "a%20b=c%26d&z=1.5");
 }
 
 TEST(URLFromStringOrNilTest, TrimsAndRefuses) {
@@ -59,7 +60,8 @@ TEST(URLFromStringOrNilTest, TrimsAndRefuses) {
     EXPECT_FALSE(LRVUtilities::URLFromStringOrNil("not a url with spaces"));
     EXPECT_TRUE(LRVUtilities::isDataURL(*foundation::URL::parse("data:,hi")));
     EXPECT_FALSE(LRVUtilities::isDataURL(*foundation::URL::parse("DATA:,hi")));
-    EXPECT_TRUE(LRVUtilities::isAssetsLibraryURL(*foundation::URL::parse("assets-library://asset/a.JPG")));
+    EXPECT_TRUE(
+        LRVUtilities::isAssetsLibraryURL(*foundation::URL::parse("assets-library://asset/a.JPG")));
 }
 
 TEST(NullStringTest, Table) {
@@ -88,7 +90,8 @@ TEST(SHA256HashTest, HashesOnlyTheDigits) {
               "03f19e1dad737c9a2d228fc5fba499253e79816bf4b66f64e067845bb12efeaf");
     EXPECT_EQ(LRVUtilities::SHA256Hash("no digits"), std::nullopt);
     // Full-width digits count as their ASCII digits.
-    EXPECT_EQ(LRVUtilities::SHA256Hash("\xEF\xBC\x90\xEF\xBC\x93" "12345678"),
+    EXPECT_EQ(LRVUtilities::SHA256Hash("\xEF\xBC\x90\xEF\xBC\x93"
+                                       "12345678"),
               LRVUtilities::SHA256Hash("0312345678"));
 }
 
@@ -154,7 +157,8 @@ TEST(EmailValidationTest, Table) {
         {"", false},
         {" x@example.com", false},
     };
-    for (const auto& [address, valid] : cases) EXPECT_EQ(validation::validationOfEmail(address), valid) << address;
+    for (const auto& [address, valid] : cases)
+        EXPECT_EQ(validation::validationOfEmail(address), valid) << address;
 }
 
 TEST(ModelObjectForKeyTest, NullToNil) {
@@ -189,9 +193,11 @@ class FullNameTest : public testsupport::Fixture {};
 
 TEST_F(FullNameTest, OrderFollowsTheAddressBook) {
     foundation::Config::shared().set("contacts.sortOrdering", "lastName");
-    EXPECT_EQ(LRVUtilities::fullNameWithLastName(std::string("Yamada"), std::string("Taro")), "Yamada Taro");
+    EXPECT_EQ(LRVUtilities::fullNameWithLastName(std::string("Yamada"), std::string("Taro")),
+              "Yamada Taro");
     foundation::Config::shared().set("contacts.sortOrdering", "firstName");
-    EXPECT_EQ(LRVUtilities::fullNameWithLastName(std::string("Yamada"), std::string("Taro")), "Taro Yamada");
+    EXPECT_EQ(LRVUtilities::fullNameWithLastName(std::string("Yamada"), std::string("Taro")),
+              "Taro Yamada");
 }
 
 }  // namespace

@@ -11,19 +11,22 @@ class TokenCipherTest : public testsupport::Fixture {};
 
 // Answers computed independently (openssl enc -aes-128-cbc, zero IV).
 TEST_F(TokenCipherTest, KnownAnswers) {
-    EXPECT_EQ(AES::AES256EncryptWithKey("", std::string("0123456789abcdef")), "N3Ii4GGpJMWRzZwn6hY+1A==");
+    EXPECT_EQ(AES::AES256EncryptWithKey("", std::string("0123456789abcdef")),
+              "N3Ii4GGpJMWRzZwn6hY+1A==");
     EXPECT_EQ(AES::AES256EncryptWithKey("token123,1767225600", std::string("0123456789abcdef")),
               "v34gYcQMQD+iyZ31dUGiY9HmZV6O8BKqeHxFd1lUZXI=");
     // A short key is filled up with zero bytes.
-    EXPECT_EQ(AES::AES256EncryptWithKey("h\xC3\xA9llo w\xC3\xB6rld \xE6\x97\xA5\xE6\x9C\xAC", std::string("short")),
+    EXPECT_EQ(AES::AES256EncryptWithKey("h\xC3\xA9llo w\xC3\xB6rld \xE6\x97\xA5\xE6\x9C\xAC",
+                                        std::string("short")),
               "0dAZwq1dDM+n8Fv+WwpxFS0NuYFut7CJzEewOztoG2U=");
 }
 
 TEST_F(TokenCipherTest, WrappedTokenCarriesTheRoundedTime) {
     clock().set(1767225600.4);
     EXPECT_EQ(AES::getTimeStamp(), "1767225600");
-    EXPECT_EQ(AES::getEncryptTokenWithToken(std::string("token123"), std::string("0123456789abcdef")),
-              "v34gYcQMQD+iyZ31dUGiY9HmZV6O8BKqeHxFd1lUZXI=");
+    EXPECT_EQ(
+        AES::getEncryptTokenWithToken(std::string("token123"), std::string("0123456789abcdef")),
+        "v34gYcQMQD+iyZ31dUGiY9HmZV6O8BKqeHxFd1lUZXI=");
     clock().set(1767225600.6);
     EXPECT_EQ(AES::getTimeStamp(), "1767225601");
     EXPECT_EQ(AES::getEncryptTokenWithToken(std::string("token123"), std::nullopt), std::nullopt);
@@ -59,7 +62,8 @@ TEST_F(TokenCipherTest, DecipheringFailuresGiveNothing) {
     std::vector<std::uint8_t> bad{0xFF, 0xFE};
     auto raw = LRVUtilities::AES128EncryptWithKey(bad, "k", std::nullopt, false);
     ASSERT_TRUE(raw);
-    EXPECT_EQ(AES::AES256DecryptWithKey(security::Base64::encode(*raw), std::string("k")), std::nullopt);
+    EXPECT_EQ(AES::AES256DecryptWithKey(security::Base64::encode(*raw), std::string("k")),
+              std::nullopt);
     EXPECT_EQ(AES::getTokenFromEncryptedString("QUJD", std::string("k")), std::nullopt);
 }
 
@@ -81,8 +85,10 @@ TEST(DataUtilitiesTest, ModesAndIVs) {
     auto withIV = LRVUtilities::AES128EncryptWithKey(twoBlocks, "key", std::string("iv"), false);
     ASSERT_TRUE(withIV);
     EXPECT_NE(*withIV, *cbc);
-    EXPECT_EQ(LRVUtilities::AES128DecryptWithKey(*withIV, "key", std::string("iv"), false), twoBlocks);
-    EXPECT_EQ(LRVUtilities::AES128DecryptWithKey(*ecb, "key", std::string("ignored"), true), twoBlocks);
+    EXPECT_EQ(LRVUtilities::AES128DecryptWithKey(*withIV, "key", std::string("iv"), false),
+              twoBlocks);
+    EXPECT_EQ(LRVUtilities::AES128DecryptWithKey(*ecb, "key", std::string("ignored"), true),
+              twoBlocks);
     // The string operations are the data operations with a zero IV, in Base64.
     EXPECT_EQ(security::Base64::encode(*cbc),
               AES::AES256EncryptWithKey(std::string(32, 'A'), std::string("key")));

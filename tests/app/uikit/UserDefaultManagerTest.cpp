@@ -11,16 +11,18 @@
 namespace {
 
 class Note : public foundation::Coding {
-public:
+  public:
     std::string text;
-    void encodeWithCoder(foundation::KeyedArchiver& coder) const override { coder.encodeObject(text, "text"); }
+    void encodeWithCoder(foundation::KeyedArchiver& coder) const override {
+        coder.encodeObject(text, "text");
+    }
     void initWithCoder(foundation::KeyedUnarchiver& coder) override {
         text = coder.decodeString("text").value_or("");
     }
 };
 
 class UserDefaultManagerTest : public testsupport::Fixture {
-protected:
+  protected:
     UserDefaultManager& manager() { return UserDefaultManager::sharedManager(); }
 };
 
@@ -77,7 +79,8 @@ TEST_F(UserDefaultManagerTest, ArraysRoundTripThroughKeyedArchivesWithModelObjec
     foundation::Coding::registerClass<Note>("UserDefaultManagerTestNote");
     auto note = std::make_shared<Note>();
     note->text = "hello";
-    foundation::ArchiveValue::Array array{foundation::ArchiveValue("a"), foundation::ArchiveValue::int64(3),
+    foundation::ArchiveValue::Array array{foundation::ArchiveValue("a"),
+                                          foundation::ArchiveValue::int64(3),
                                           foundation::ArchiveValue(note)};
     manager().setArrayValue(array, "list");
     auto back = manager().getArrayForKey("list");
@@ -151,7 +154,8 @@ TEST(DictionaryHelperTest, TextValuesAreParsedAsNumbers) {
 }
 
 TEST(DictionaryHelperTest, RemoveNullObjectKeepsEveryKey) {
-    Json cleaned = UserDefaultManager::removeNullObjectFromDictionary(Json{{"a", nullptr}, {"b", "x"}});
+    Json cleaned =
+        UserDefaultManager::removeNullObjectFromDictionary(Json{{"a", nullptr}, {"b", "x"}});
     EXPECT_EQ(cleaned, (Json{{"a", ""}, {"b", "x"}}));
 }
 

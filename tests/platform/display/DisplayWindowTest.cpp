@@ -18,7 +18,7 @@ namespace {
 
 // Records the touches it receives.
 class TypingView : public ui::View {
-public:
+  public:
     using ui::View::View;
     void touchesBegan(const ui::TouchSet& touches, const ui::Event*) override {
         log.push_back("began " + ui::toString(touches.front()->locationInView(this)));
@@ -35,7 +35,7 @@ public:
 // The SDL window runs on SDL's "dummy" video driver: no display is needed, events are
 // pushed into SDL's queue as a desktop would deliver them.
 class DisplayWindowTest : public testsupport::Fixture {
-protected:
+  protected:
     void SetUp() override {
         Fixture::SetUp();
         setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -13,7 +13,8 @@ namespace {
 std::filesystem::path programPath() {
     std::error_code ec;
     auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
+    if (ec)
+        return {};
     return self.parent_path().parent_path() / "lirvane";
 }
 
@@ -21,11 +22,12 @@ class ProgramTest : public testsupport::Fixture {};
 
 TEST_F(ProgramTest, HeadlessScreenshotWritesTheStartScreen) {
     auto program = programPath();
-    if (!std::filesystem::exists(program)) GTEST_SKIP() << "build the lirvane target first: " << program;
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << "build the lirvane target first: " << program;
     auto home = sandbox() / "home";
     auto out = sandbox() / "out.png";
-    std::string command = "'" + program.string() + "' --home '" + home.string() + "' --headless --screenshot '" +
-                          out.string() + "' > /dev/null";
+    std::string command = "'" + program.string() + "' --home '" + home.string() +
+                          "' --headless --screenshot '" + out.string() + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     auto image = graphics::decodeImageFile(out);
     ASSERT_TRUE(image);
@@ -36,7 +38,8 @@ TEST_F(ProgramTest, HeadlessScreenshotWritesTheStartScreen) {
     EXPECT_GT(corner[0], 250);
     long dark = 0;
     for (int y = 500; y < 640; ++y) {
-        for (int x = 0; x < 640; ++x) dark += image->pixel(x, y)[0] < 64 ? 1 : 0;
+        for (int x = 0; x < 640; ++x)
+            dark += image->pixel(x, y)[0] < 64 ? 1 : 0;
     }
     EXPECT_GT(dark, 500);
     EXPECT_TRUE(std::filesystem::is_directory(home));
@@ -44,7 +47,8 @@ TEST_F(ProgramTest, HeadlessScreenshotWritesTheStartScreen) {
 
 TEST_F(ProgramTest, UnknownOptionIsRefused) {
     auto program = programPath();
-    if (!std::filesystem::exists(program)) GTEST_SKIP() << "build the lirvane target first: " << program;
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << "build the lirvane target first: " << program;
     std::string command = "'" + program.string() + "' --bogus > /dev/null 2>&1";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));

@@ -36,9 +36,9 @@ Rgba at(const Image& image, int x, int y) {
         std::abs(got.b - want.b) <= tolerance && std::abs(got.a - want.a) <= tolerance) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << "," << got.a
-                                         << ") want (" << want.r << "," << want.g << "," << want.b << ","
-                                         << want.a << ")";
+    return ::testing::AssertionFailure()
+           << "got (" << got.r << "," << got.g << "," << got.b << "," << got.a << ") want ("
+           << want.r << "," << want.g << "," << want.b << "," << want.a << ")";
 }
 
 std::shared_ptr<ui::View> box(double x, double y, double w, double h, const Color& color) {
@@ -49,7 +49,7 @@ std::shared_ptr<ui::View> box(double x, double y, double w, double h, const Colo
 
 // A view class the renderer does not know: it draws itself through the hook.
 class CrossView : public ui::View {
-public:
+  public:
     using ui::View::View;
     void drawRect(const ui::Rect& rect) override {
         graphics::Context* context = graphics::Context::current();
@@ -96,7 +96,8 @@ TEST_P(ChildCases, RendersAsExpected) {
     GetParam().change(*root, *child);
     display::Renderer renderer;
     Image image = renderer.snapshot(*root, 1);
-    EXPECT_TRUE(near(at(image, GetParam().x, GetParam().y), GetParam().expected)) << GetParam().name;
+    EXPECT_TRUE(near(at(image, GetParam().x, GetParam().y), GetParam().expected))
+        << GetParam().name;
 }
 
 const ChildCase kChildCases[] = {
@@ -108,45 +109,69 @@ const ChildCase kChildCases[] = {
          c.addSubview(box(0, 0, 20, 20, Color::blue()));
          c.setAlpha(0.5);
      },
-     20, 20, {128, 128, 255, 255}},
-    {"translated", [](ui::View&, ui::View& c) { c.setTransform(ui::AffineTransform::makeTranslation(15, 0)); }, 12,
-     20, {255, 255, 255, 255}},
-    {"scaled about the centre", [](ui::View&, ui::View& c) { c.setTransform(ui::AffineTransform::makeScale(1.8, 1.8)); },
-     3, 20, {255, 0, 0, 255}},
+     20,
+     20,
+     {128, 128, 255, 255}},
+    {"translated",
+     [](ui::View&, ui::View& c) { c.setTransform(ui::AffineTransform::makeTranslation(15, 0)); },
+     12,
+     20,
+     {255, 255, 255, 255}},
+    {"scaled about the centre",
+     [](ui::View&, ui::View& c) { c.setTransform(ui::AffineTransform::makeScale(1.8, 1.8)); },
+     3,
+     20,
+     {255, 0, 0, 255}},
     {"subview outside drawn without clipping",
-     [](ui::View&, ui::View& c) { c.addSubview(box(22, 0, 5, 5, Color::blue())); }, 34, 12, {0, 0, 255, 255}},
+     [](ui::View&, ui::View& c) { c.addSubview(box(22, 0, 5, 5, Color::blue())); },
+     34,
+     12,
+     {0, 0, 255, 255}},
     {"subview outside clipped",
      [](ui::View&, ui::View& c) {
          c.addSubview(box(22, 0, 5, 5, Color::blue()));
          c.setClipsToBounds(true);
      },
-     34, 12, {255, 255, 255, 255}},
+     34,
+     12,
+     {255, 255, 255, 255}},
     {"bounds origin scrolls the content",
      [](ui::View&, ui::View& c) {
          c.addSubview(box(0, 10, 20, 10, Color::blue()));
          c.setBounds(ui::Rect(0, 10, 20, 20));
      },
-     20, 12, {0, 0, 255, 255}},
+     20,
+     12,
+     {0, 0, 255, 255}},
     {"border over the subviews",
      [](ui::View&, ui::View& c) {
          c.addSubview(box(0, 0, 20, 20, Color::blue()));
          c.layer().setBorderWidth(3);
          c.layer().setBorderColor(Color::green());
      },
-     11, 20, {0, 255, 0, 255}},
-    {"corner radius leaves the corner", [](ui::View&, ui::View& c) { c.layer().setCornerRadius(8); }, 11, 11,
+     11,
+     20,
+     {0, 255, 0, 255}},
+    {"corner radius leaves the corner",
+     [](ui::View&, ui::View& c) { c.layer().setCornerRadius(8); },
+     11,
+     11,
      {255, 255, 255, 255}},
     {"unknown class draws through its hook",
-     [](ui::View&, ui::View& c) { c.addSubview(std::make_shared<CrossView>(ui::Rect(0, 0, 20, 20))); }, 12, 20,
+     [](ui::View&, ui::View& c) {
+         c.addSubview(std::make_shared<CrossView>(ui::Rect(0, 0, 20, 20)));
+     },
+     12,
+     20,
      {0, 0, 255, 255}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Views, ChildCases, ::testing::ValuesIn(kChildCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p) name += std::isalnum(*p) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Views, ChildCases, ::testing::ValuesIn(kChildCases), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        name += std::isalnum(*p) ? *p : '_';
+    return name;
+});
 
 TEST_F(RendererTest, ImagesFollowTheContentModeAndAreCachedWhileShown) {
     Image image(2, 2);
@@ -188,7 +213,8 @@ TEST_F(RendererTest, LabelTextIsDrawnInItsColourAndCentredVertically) {
         for (int x = 0; x < shot.width(); ++x) {
             Rgba p = at(shot, x, y);
             if (p.r > 200 && p.g < 60 && p.b < 60) {
-                if (redTop < 0) redTop = y;
+                if (redTop < 0)
+                    redTop = y;
                 redBottom = y;
             }
         }
@@ -235,9 +261,11 @@ TEST_F(RendererTest, SmallScreenMatchesItsReference) {
             const std::uint8_t* a = shot.pixel(x, y);
             const std::uint8_t* b = expected->pixel(x, y);
             int d = 0;
-            for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(a[c]) - int(b[c])));
+            for (int c = 0; c < 4; ++c)
+                d = std::max(d, std::abs(int(a[c]) - int(b[c])));
             worst = std::max<long>(worst, d);
-            if (d > 16) ++off;
+            if (d > 16)
+                ++off;
         }
     }
     // At most 0.5 % of the pixels may differ visibly.
@@ -253,7 +281,8 @@ TEST_F(RendererTest, AWebViewShowsItsPageThroughItsDrawHook) {
         Image shot = renderer.snapshot(*root, 1);
         long dark = 0;
         for (int y = 0; y < shot.height(); ++y) {
-            for (int x = 0; x < shot.width(); ++x) dark += at(shot, x, y).r < 100 ? 1 : 0;
+            for (int x = 0; x < shot.width(); ++x)
+                dark += at(shot, x, y).r < 100 ? 1 : 0;
         }
         return dark;
     };
@@ -265,7 +294,8 @@ TEST_F(RendererTest, AWebViewShowsItsPageThroughItsDrawHook) {
 
 TEST_F(RendererTest, ScreenshotWriterRefusesEmptyImagesAndUnwritablePaths) {
     EXPECT_FALSE(display::Screenshot::writePNG(Image(), sandbox() / "empty.png"));
-    EXPECT_FALSE(display::Screenshot::writePNG(Image(2, 2), sandbox() / "missing" / "dir" / "x.png"));
+    EXPECT_FALSE(
+        display::Screenshot::writePNG(Image(2, 2), sandbox() / "missing" / "dir" / "x.png"));
     ASSERT_TRUE(display::Screenshot::writePNG(Image(2, 2), sandbox() / "ok.png"));
     auto back = graphics::decodeImageFile(sandbox() / "ok.png");
     ASSERT_TRUE(back);

@@ -30,7 +30,7 @@ DateFormatter gmtFormatter(const std::string& pattern) {
 }  // namespace
 
 class DateFormatterTest : public testsupport::Fixture {
-protected:
+  protected:
     void SetUp() override {
         Fixture::SetUp();
         Config::shared().set("timeZone", "Asia/Tokyo");
@@ -45,16 +45,17 @@ TEST_F(DateFormatterTest, StrictParsingInGmt) {
         std::optional<double> expected;
     } cases[] = {
         {"2014-05-06 07:08:09", k2014_05_06_070809},
-        {"2014-05-06", std::nullopt},               // date only
-        {"2014-05-06 07:08", std::nullopt},         // seconds missing
-        {"2014-05-06 07:08:09 junk", std::nullopt}, // trailing text
-        {"2014/05/06 07:08:09", std::nullopt},      // other separators
-        {"2014-02-30 00:00:00", std::nullopt},      // no such day
+        {"2014-05-06", std::nullopt},                // date only
+        {"2014-05-06 07:08", std::nullopt},          // seconds missing
+        {"2014-05-06 07:08:09 junk", std::nullopt},  // trailing text
+        {"2014/05/06 07:08:09", std::nullopt},       // other separators
+        {"2014-02-30 00:00:00", std::nullopt},       // no such day
         {"2014-05-06T07:08:09", std::nullopt},
         {"", std::nullopt},
         {"not a date", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(formatter.dateFromString(c.text), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(formatter.dateFromString(c.text), c.expected) << c.text;
 }
 
 TEST_F(DateFormatterTest, FirstNineteenCharactersOfAServiceTimestamp) {
@@ -140,15 +141,19 @@ TEST_F(DateFormatterTest, SamePatternInOtherZonesFromManyThreads) {
             for (int i = 0; i < 200; ++i) {
                 // A fresh formatter shares its built format with the two above.
                 DateFormatter fresh = gmtFormatter("yyyy-MM-dd HH:mm:ss");
-                if (t % 2) fresh.setTimeZone(*TimeZone::named("Asia/Tokyo"));
+                if (t % 2)
+                    fresh.setTimeZone(*TimeZone::named("Asia/Tokyo"));
                 const DateFormatter& fixed = (t % 2) ? tokyo : gmt;
                 std::string expected = (t % 2) ? "2014-05-06 16:08:09" : "2014-05-06 07:08:09";
-                if (fixed.stringFromDate(k2014_05_06_070809) != expected) ++wrong;
-                if (fresh.dateFromString(expected) != k2014_05_06_070809) ++wrong;
+                if (fixed.stringFromDate(k2014_05_06_070809) != expected)
+                    ++wrong;
+                if (fresh.dateFromString(expected) != k2014_05_06_070809)
+                    ++wrong;
             }
         });
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_EQ(wrong, 0);
 }
 
@@ -175,7 +180,7 @@ TEST_F(CalendarTest, ComponentsAndStartOfDay) {
     EXPECT_EQ(parts.hour, 16);
     EXPECT_EQ(parts.minute, 8);
     EXPECT_EQ(parts.second, 9);
-    EXPECT_EQ(parts.weekday, 3);  // Tuesday
+    EXPECT_EQ(parts.weekday, 3);                                    // Tuesday
     EXPECT_EQ(tokyo.startOfDay(k2014_05_06_070809), 1399302000.0);  // 2014-05-06 00:00 +09:00
     EXPECT_EQ(tokyo.date({.year = 2014, .month = 5, .day = 6}), 1399302000.0);
     EXPECT_EQ(tokyo.date({.year = 2014, .month = 13, .day = 1}), std::nullopt);

@@ -20,7 +20,8 @@ TEST(PercentEncodingTest, ComponentEncodingEscapesTheReservedSet) {
     std::string kept;
     for (int c = 1; c < 128; ++c) {
         std::string one(1, static_cast<char>(c));
-        if (percentEncoding::urlEncoded(one) == one) kept += one;
+        if (percentEncoding::urlEncoded(one) == one)
+            kept += one;
     }
     EXPECT_EQ(kept, "-.0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz~");
     EXPECT_EQ(percentEncoding::urlEncoded(""), "");
@@ -39,18 +40,19 @@ TEST(PercentEncodingTest, Decoding) {
         std::optional<std::string> expected;
     } cases[] = {
         {"a%20%26%3D%2F%C3%A9", "a &=/\xC3\xA9"},
-        {"a+b", "a+b"},                   // "+" stays "+"
-        {"%e3%82%ab", "カ"},               // lower-case hex is read too
+        {"a+b", "a+b"},       // "+" stays "+"
+        {"%e3%82%ab", "カ"},  // lower-case hex is read too
         {"plain", "plain"},
         {"", ""},
         {"%", std::nullopt},
         {"%2", std::nullopt},
         {"%zz", std::nullopt},
         {"100%", std::nullopt},
-        {"%C3", std::nullopt},            // not UTF-8
+        {"%C3", std::nullopt},  // not UTF-8
         {"%FF%FE", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(percentEncoding::decoded(c.text), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(percentEncoding::decoded(c.text), c.expected) << c.text;
     std::string round = "#タグ &=?/";
     EXPECT_EQ(percentEncoding::decoded(percentEncoding::urlEncoded(round)), round);
 }

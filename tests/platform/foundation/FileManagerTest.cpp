@@ -16,7 +16,7 @@ using Path = FileManager::Path;
 namespace {
 
 class FileManagerTest : public testsupport::Fixture {
-protected:
+  protected:
     Path root() const { return Sandbox::tmp(); }
     void write(const Path& path, const std::string& text) {
         ASSERT_TRUE(FileManager::writeToFile(text, path, false)) << path;
@@ -97,7 +97,8 @@ TEST_F(FileManagerTest, WritesAtomicallyAndInPlace) {
         ASSERT_TRUE(FileManager::writeToFile(std::string_view("shorter"), path, atomically));
         EXPECT_EQ(read(path), "shorter");
 
-        EXPECT_FALSE(FileManager::writeToFile(bytes, root() / "no/such/folder", atomically, &error));
+        EXPECT_FALSE(
+            FileManager::writeToFile(bytes, root() / "no/such/folder", atomically, &error));
         EXPECT_EQ(error.code, kFileNoSuchFileError);
     }
     // Nothing but the file itself is left behind by the atomic writes.
@@ -136,7 +137,8 @@ TEST_F(FileManagerTest, ShallowListingIncludesHiddenEntriesWithTheirKind) {
     auto entries = FileManager::contentsOfDirectoryAtPath(root());
     ASSERT_TRUE(entries);
     std::vector<std::pair<std::string, bool>> seen;
-    for (const auto& entry : *entries) seen.emplace_back(entry.name, entry.isDirectory);
+    for (const auto& entry : *entries)
+        seen.emplace_back(entry.name, entry.isDirectory);
     std::sort(seen.begin(), seen.end());
     const std::vector<std::pair<std::string, bool>> expected = {
         {".dotfile", false}, {".hidden", true}, {"folder", true}, {"plain", false}};
@@ -163,7 +165,8 @@ TEST_F(FileManagerTest, FolderSizeAndFileListingAreRecursive) {
     EXPECT_EQ(files[0].path, root() / "cache/00/ff/.c");
     EXPECT_EQ(files[1].path, root() / "cache/00/b");
     EXPECT_EQ(files[2].size, 100u);
-    for (const auto& file : files) EXPECT_GT(file.modificationDate, 1.6e9);
+    for (const auto& file : files)
+        EXPECT_GT(file.modificationDate, 1.6e9);
 }
 
 TEST_F(FileManagerTest, FreeSpaceAndBackupExclusion) {

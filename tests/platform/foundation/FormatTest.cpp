@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,8 @@ TEST(FormatTest, NumericConversions) {
         {"%*d", format("%*d", 4, 7), "   7"},
         {"%.*f", format("%.*f", 1, 2.25), "2.2"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.produced, c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.produced, c.expected) << c.name;
 }
 
 TEST(FormatTest, CharactersTextAndPercent) {
@@ -98,8 +99,14 @@ TEST(FormatTest, DecimalTextIsShortestRoundTrip) {
 
 TEST(FormatTest, GroupedDecimal) {
     const std::pair<int64_t, const char*> cases[] = {
-        {0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {-1234, "-1,234"},
-        {-123, "-123"}, {INT64_MIN, "-9,223,372,036,854,775,808"},
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {1234567, "1,234,567"},
+        {-1234, "-1,234"},
+        {-123, "-123"},
+        {INT64_MIN, "-9,223,372,036,854,775,808"},
     };
-    for (const auto& [value, text] : cases) EXPECT_EQ(groupedDecimal(value), text) << value;
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(groupedDecimal(value), text) << value;
 }

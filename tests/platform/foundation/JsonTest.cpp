@@ -17,11 +17,19 @@ TEST(JsonTest, StringFromAnyValue) {
         Json value;
         std::optional<std::string> expected;
     } cases[] = {
-        {"text", "text"},     {1, "1"},   {true, "1"},     {false, "0"},
-        {-42, "-42"},         {1.5, "1.5"}, {3.0, "3"},    {nullptr, std::nullopt},
-        {Json::array(), std::nullopt},    {Json::object(), std::nullopt},
+        {"text", "text"},
+        {1, "1"},
+        {true, "1"},
+        {false, "0"},
+        {-42, "-42"},
+        {1.5, "1.5"},
+        {3.0, "3"},
+        {nullptr, std::nullopt},
+        {Json::array(), std::nullopt},
+        {Json::object(), std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(json::stringFromValue(c.value), c.expected) << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(json::stringFromValue(c.value), c.expected) << c.value;
 }
 
 TEST(JsonTest, NumberFromAnyValue) {
@@ -29,10 +37,11 @@ TEST(JsonTest, NumberFromAnyValue) {
         Json value;
         std::optional<double> expected;
     } cases[] = {
-        {7, 7.0},      {"12", 12.0},  {"3.5abc", 3.5}, {"abc", 0.0}, {true, 1.0},
-        {" 4", 4.0},   {nullptr, std::nullopt},        {Json::array(), std::nullopt},
+        {7, 7.0},    {"12", 12.0}, {"3.5abc", 3.5},         {"abc", 0.0},
+        {true, 1.0}, {" 4", 4.0},  {nullptr, std::nullopt}, {Json::array(), std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(json::numberFromValue(c.value), c.expected) << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(json::numberFromValue(c.value), c.expected) << c.value;
 }
 
 TEST(JsonTest, NullReadsAsAbsentAndWrongTypesNeverThrow) {

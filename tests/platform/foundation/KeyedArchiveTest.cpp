@@ -61,7 +61,8 @@ struct SamplePost : Coding {
         coder.encodeObject(comments, "comments");
         coder.encodeBool(liked, "liked");
         coder.encodeObject(ArchiveValue::date(created), "created");
-        if (endDateOrNil) coder.encodeObject(ArchiveValue::date(*endDateOrNil), "endDateOrNil");
+        if (endDateOrNil)
+            coder.encodeObject(ArchiveValue::date(*endDateOrNil), "endDateOrNil");
         coder.encodeObject(self.lock(), "self");
     }
     void initWithCoder(KeyedUnarchiver& coder) override {
@@ -69,7 +70,8 @@ struct SamplePost : Coding {
         comments = coder.decodeArrayOfObjectsOfClass<SampleComment>("comments");
         liked = coder.decodeBool("liked");
         created = coder.decodeDate("created").value_or(0);
-        if (coder.containsValueForKey("endDateOrNil")) endDateOrNil = coder.decodeDate("endDateOrNil");
+        if (coder.containsValueForKey("endDateOrNil"))
+            endDateOrNil = coder.decodeDate("endDateOrNil");
         self = coder.decodeObjectOfClass<SamplePost>("self");
         versionSeen = coder.versionForClassName("SamplePost").value_or(-1);
     }
@@ -83,15 +85,14 @@ struct Unregistered : Coding {
 struct Picky : Coding {
     void encodeWithCoder(KeyedArchiver& coder) const override { coder.encodeInt32(-1, "count"); }
     void initWithCoder(KeyedUnarchiver& coder) override {
-        if (coder.decodeInt32("count") < 0) throw std::invalid_argument("negative count");
+        if (coder.decodeInt32("count") < 0)
+            throw std::invalid_argument("negative count");
     }
 };
 
 struct Complaining : Coding {
     void encodeWithCoder(KeyedArchiver&) const override {}
-    void initWithCoder(KeyedUnarchiver& coder) override {
-        coder.failWithError(Error("Test", 7));
-    }
+    void initWithCoder(KeyedUnarchiver& coder) override { coder.failWithError(Error("Test", 7)); }
 };
 
 const bool kRegistered = Coding::registerClass<SampleUser>("SampleUser") &&
@@ -101,8 +102,8 @@ const bool kRegistered = Coding::registerClass<SampleUser>("SampleUser") &&
                          Coding::registerClass<Complaining>("Complaining");
 
 std::optional<ArchiveValue> roundTrip(const ArchiveValue& value, Error* error = nullptr) {
-    return KeyedUnarchiver::unarchiveObjectWithData(KeyedArchiver::archivedDataWithRootObject(value),
-                                                    error);
+    return KeyedUnarchiver::unarchiveObjectWithData(
+        KeyedArchiver::archivedDataWithRootObject(value), error);
 }
 
 class KeyedArchiveTest : public testsupport::Fixture {};
@@ -147,7 +148,8 @@ TEST_F(KeyedArchiveTest, EveryValueKindRoundTripsWithItsKind) {
         ArchiveValue::int64(1), ArchiveValue::real(1)}));
     ASSERT_TRUE(numbers);
     std::vector<Kind> kinds;
-    for (const auto& element : *numbers->elements()) kinds.push_back(element.kind());
+    for (const auto& element : *numbers->elements())
+        kinds.push_back(element.kind());
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Bool, Kind::Int32, Kind::UInt32, Kind::Int64,
                                         Kind::Double}));
     // Sets hold no duplicates; ordered sets keep their order.
@@ -177,8 +179,8 @@ TEST_F(KeyedArchiveTest, NestedModelsKeepSharingOptionalKeysAndCycles) {
     auto other = std::make_shared<SamplePost>();
     other->endDateOrNil = 1767312000;
 
-    const Bytes bytes = KeyedArchiver::archivedDataWithRootObject(ArchiveValue::objects(
-        std::vector<std::shared_ptr<SamplePost>>{post, other}));
+    const Bytes bytes = KeyedArchiver::archivedDataWithRootObject(
+        ArchiveValue::objects(std::vector<std::shared_ptr<SamplePost>>{post, other}));
     Error error;
     auto root = KeyedUnarchiver::unarchiveObjectWithData(bytes, &error);
     ASSERT_TRUE(root) << error.description();
@@ -247,7 +249,8 @@ TEST_F(KeyedArchiveTest, FilesAreWrittenAtomicallyAndReportSuccess) {
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, record);
 
-    EXPECT_FALSE(KeyedArchiver::archiveRootObject(record, Sandbox::caches() / "no/dir/x.dat", &error));
+    EXPECT_FALSE(
+        KeyedArchiver::archiveRootObject(record, Sandbox::caches() / "no/dir/x.dat", &error));
     EXPECT_EQ(error.code, kFileNoSuchFileError);
     EXPECT_FALSE(KeyedUnarchiver::unarchiveObjectWithFile(Sandbox::caches() / "none.dat", &error));
     EXPECT_EQ(error.code, kFileReadNoSuchFileError);
@@ -266,8 +269,8 @@ TEST_F(KeyedArchiveTest, ArchivesTravelInsideUserDefaults) {
     auto user = std::make_shared<SampleUser>();
     user->name = "saved";
     UserDefaults::standard().setData(
-        KeyedArchiver::archivedDataWithRootObject(ArchiveValue::objects(
-            std::vector<std::shared_ptr<SampleUser>>{user})),
+        KeyedArchiver::archivedDataWithRootObject(
+            ArchiveValue::objects(std::vector<std::shared_ptr<SampleUser>>{user})),
         "wallpapers");
     UserDefaults::resetStandard();
     auto data = UserDefaults::standard().dataForKey("wallpapers");
@@ -291,14 +294,16 @@ void expectReadable(std::span<const std::uint8_t> bytes, bool mustFail) {
     }
 }
 
-Bytes cbor(const Json& document) { return Json::to_cbor(document); }
+Bytes cbor(const Json& document) {
+    return Json::to_cbor(document);
+}
 
 TEST_F(KeyedArchiveTest, DamagedTruncatedEmptyAndForeignDataAreErrors) {
     auto post = std::make_shared<SamplePost>();
     post->user = std::make_shared<SampleUser>();
     post->comments.push_back(std::make_shared<SampleComment>());
-    const Bytes good = KeyedArchiver::archivedDataWithRootObject(ArchiveValue(
-        ArchiveValue::Dictionary{{"post", post}, {"set", ArchiveValue::set({"a"})}}));
+    const Bytes good = KeyedArchiver::archivedDataWithRootObject(
+        ArchiveValue(ArchiveValue::Dictionary{{"post", post}, {"set", ArchiveValue::set({"a"})}}));
     ASSERT_TRUE(KeyedUnarchiver::unarchiveObjectWithData(good));
 
     for (std::size_t size = 0; size < good.size(); ++size) {
@@ -312,7 +317,8 @@ TEST_F(KeyedArchiveTest, DamagedTruncatedEmptyAndForeignDataAreErrors) {
     }
     for (int blob = 0; blob < 300; ++blob) {
         Bytes noise(random() % 300);
-        for (auto& byte : noise) byte = static_cast<std::uint8_t>(random());
+        for (auto& byte : noise)
+            byte = static_cast<std::uint8_t>(random());
         expectReadable(noise, false);
     }
 
@@ -334,17 +340,27 @@ TEST_F(KeyedArchiveTest, DamagedTruncatedEmptyAndForeignDataAreErrors) {
         {"empty", {}},
         {"json text", Bytes{'{', '}'}},
         {"plain cbor map", cbor({{"root", 1}})},
-        {"other archiver", cbor({{"$archiver", "NSKeyedArchiver"}, {"$version", 1},
-                                 {"$top", Json::object()}, {"$objects", Json::array()}})},
-        {"newer version", cbor({{"$archiver", "lirvane.keyed-archive"}, {"$version", 2},
-                                {"$top", Json::object()}, {"$objects", Json::array()}})},
+        {"other archiver", cbor({{"$archiver", "NSKeyedArchiver"},
+                                 {"$version", 1},
+                                 {"$top", Json::object()},
+                                 {"$objects", Json::array()}})},
+        {"newer version", cbor({{"$archiver", "lirvane.keyed-archive"},
+                                {"$version", 2},
+                                {"$top", Json::object()},
+                                {"$objects", Json::array()}})},
         {"deep nesting", deep},
         {"huge declared length", Bytes{0x9B, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}},
         {"tagged item", Bytes{0xC1, 0x01}},
-        {"trailing bytes", [&] { Bytes b = good; b.push_back(0); return b; }()},
-        {"unknown class", archive({{"root", {8, 0}}},
-                                  {{{"$class", "NoSuchClass"}, {"$fields", Json::object()}}})},
-        {"unregistered class", KeyedArchiver::archivedDataWithRootObject(std::make_shared<Unregistered>())},
+        {"trailing bytes",
+         [&] {
+             Bytes b = good;
+             b.push_back(0);
+             return b;
+         }()},
+        {"unknown class",
+         archive({{"root", {8, 0}}}, {{{"$class", "NoSuchClass"}, {"$fields", Json::object()}}})},
+        {"unregistered class",
+         KeyedArchiver::archivedDataWithRootObject(std::make_shared<Unregistered>())},
         {"bad reference", archive({{"root", {8, 5}}})},
         {"objects nested too deeply", archive({{"root", {8, 0}}}, chain)},
         {"object without fields", archive({{"root", {8, 0}}}, {{{"$class", "SampleUser"}}})},

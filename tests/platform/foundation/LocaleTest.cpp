@@ -13,7 +13,8 @@ TEST(LocaleCountriesTest, IsoCodesAndDisplayNames) {
     for (const char* code : {"JP", "CN", "US", "FR", "KR"}) {
         EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
     }
-    for (const auto& code : codes) EXPECT_EQ(code.size(), 2u) << code;
+    for (const auto& code : codes)
+        EXPECT_EQ(code.size(), 2u) << code;
     EXPECT_EQ(Locale::displayNameForCountry("JP", "ja_JP"), "日本");
     EXPECT_EQ(Locale::displayNameForCountry("jp", "en_US"), "Japan");
     EXPECT_EQ(Locale::displayNameForCountry("FR", "fr_FR"), "France");

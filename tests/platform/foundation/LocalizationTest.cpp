@@ -12,7 +12,7 @@
 using namespace foundation;
 
 class LocalizationTest : public testsupport::Fixture {
-protected:
+  protected:
     void SetUp() override {
         Fixture::SetUp();
         original_ = Bundle::main().resourcePath();
@@ -52,7 +52,7 @@ TEST_F(LocalizationTest, LanguageFromTheFirstPreferredEntry) {
         const char* languages;
         const char* hello;
     } cases[] = {
-        {"ja", "こんにちは"},      {"ja-JP", "こんにちは"}, {"ja-JP,en", "こんにちは"},
+        {"ja", "こんにちは"},     {"ja-JP", "こんにちは"}, {"ja-JP,en", "こんにちは"},
         {"en-GB", "Hello there"}, {"en-US", "Hello"},      {"fr,ja", "Hello"},
         {"zh-Hant-TW", "Hello"},
     };
@@ -65,7 +65,8 @@ TEST_F(LocalizationTest, LanguageFromTheFirstPreferredEntry) {
 TEST_F(LocalizationTest, KeysMissingInALanguageComeFromTheDevelopmentLanguage) {
     prefer("ja-JP");
     EXPECT_EQ(localizedString("ONLY_EN"), "English only");
-    EXPECT_EQ(Localization::shared().languageChain(), (std::vector<std::string>{"ja-JP", "ja", "en"}));
+    EXPECT_EQ(Localization::shared().languageChain(),
+              (std::vector<std::string>{"ja-JP", "ja", "en"}));
 }
 
 TEST_F(LocalizationTest, NamedTableFallsBackToTheMainTable) {
@@ -87,11 +88,13 @@ TEST_F(LocalizationTest, LocalizedFormats) {
 
 TEST(LocalizationResourcesTest, ShippedTablesAreObjectsOfText) {
     for (const char* language : {"en", "ja"}) {
-        auto path = foundation::Bundle::main().resourcePath() / "strings" / (std::string(language) + ".json");
+        auto path = foundation::Bundle::main().resourcePath() / "strings" /
+                    (std::string(language) + ".json");
         std::ifstream in(path);
         ASSERT_TRUE(in) << path;
         Json table = Json::parse(in, nullptr, false);
         ASSERT_TRUE(table.is_object()) << path;
-        for (const auto& [key, value] : table.items()) EXPECT_TRUE(value.is_string()) << key;
+        for (const auto& [key, value] : table.items())
+            EXPECT_TRUE(value.is_string()) << key;
     }
 }

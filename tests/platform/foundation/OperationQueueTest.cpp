@@ -15,7 +15,8 @@ namespace {
 // Busy work that the optimiser keeps.
 void spin(int rounds) {
     std::atomic<int> sink{0};
-    for (int i = 0; i < rounds; ++i) sink.fetch_add(1, std::memory_order_relaxed);
+    for (int i = 0; i < rounds; ++i)
+        sink.fetch_add(1, std::memory_order_relaxed);
 }
 }  // namespace
 

@@ -12,7 +12,8 @@ namespace {
 
 std::vector<std::string> matchedTexts(const Regex& regex, const std::string& text) {
     std::vector<std::string> out;
-    for (const auto& m : regex.matches(text)) out.push_back(utf16::substring(text, m.range()));
+    for (const auto& m : regex.matches(text))
+        out.push_back(utf16::substring(text, m.range()));
     return out;
 }
 
@@ -52,11 +53,16 @@ TEST(RegexTest, WholeStringMatch) {
         const char* text;
         bool valid;
     } cases[] = {
-        {"first.last+tag@example.co", true}, {"a@b.museum", true},    {"a@b.c", false},
-        {"a@b.abcdefg", false},             {"no-at.example.com", false},
-        {"x a@b.com", false},               {"a@b.com ", false},
+        {"first.last+tag@example.co", true},
+        {"a@b.museum", true},
+        {"a@b.c", false},
+        {"a@b.abcdefg", false},
+        {"no-at.example.com", false},
+        {"x a@b.com", false},
+        {"a@b.com ", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(email->matchesWhole(c.text), c.valid) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(email->matchesWhole(c.text), c.valid) << c.text;
     EXPECT_TRUE(Regex::make("^0\\d{9,10}$")->matchesWhole("09012345678"));
     EXPECT_FALSE(Regex::make("^0\\d{9,10}$")->matchesWhole("0901234567890"));
 }
@@ -70,7 +76,8 @@ TEST(RegexTest, ReplaceAndFailures) {
     EXPECT_FALSE(Regex::make("[z-a]"));
     int seen = 0;
     Regex::make("a")->enumerateMatches("aaaa", [&](const Regex::Match&, bool& stop) {
-        if (++seen == 2) stop = true;
+        if (++seen == 2)
+            stop = true;
     });
     EXPECT_EQ(seen, 2);
     EXPECT_TRUE(Regex::make("x")->matches("").empty());

@@ -15,7 +15,8 @@ class RunLoopTest : public testsupport::Fixture {};
 
 TEST_F(RunLoopTest, PostedTasksRunInOrder) {
     std::vector<int> order;
-    for (int i = 0; i < 5; ++i) dispatch::main([&, i] { order.push_back(i); });
+    for (int i = 0; i < 5; ++i)
+        dispatch::main([&, i] { order.push_back(i); });
     RunLoop::main().runPending();
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
 }
@@ -48,7 +49,8 @@ TEST_F(RunLoopTest, TimersFireInTimeOrderAtTheirOwnTime) {
 TEST_F(RunLoopTest, RepeatingTimerKeepsItsCadenceUntilInvalidated) {
     int count = 0;
     auto timer = Timer::scheduledTimer(1.0, true, [&](Timer& t) {
-        if (++count == 3) t.invalidate();
+        if (++count == 3)
+            t.invalidate();
     });
     advance(10.0);
     EXPECT_EQ(count, 3);
@@ -120,7 +122,8 @@ TEST_F(RunLoopTest, GroupNotifiesOnMainWhenEmpty) {
 TEST_F(RunLoopTest, SerialQueueRunsInOrderAndSyncIsReentrant) {
     SerialQueue queue("test.serial");
     std::vector<int> order;
-    for (int i = 0; i < 50; ++i) queue.async([&, i] { order.push_back(i); });
+    for (int i = 0; i < 50; ++i)
+        queue.async([&, i] { order.push_back(i); });
     int inner = 0;
     queue.sync([&] {
         EXPECT_TRUE(queue.isCurrent());
@@ -128,5 +131,6 @@ TEST_F(RunLoopTest, SerialQueueRunsInOrderAndSyncIsReentrant) {
     });
     EXPECT_EQ(inner, 7);
     ASSERT_EQ(order.size(), 50u);
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(order[i], i);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(order[i], i);
 }

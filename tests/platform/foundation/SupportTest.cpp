@@ -52,8 +52,8 @@ TEST_F(SupportTest, WeakSetDropsDeadMembersAndSnapshotsInOrder) {
 
 TEST_F(SupportTest, SandboxFoldersExistUnderTheHome) {
     EXPECT_EQ(Sandbox::home(), sandbox());
-    for (const auto& p : {Sandbox::caches(), Sandbox::applicationSupport(),
-                          Sandbox::preferences(), Sandbox::documents(), Sandbox::tmp()}) {
+    for (const auto& p : {Sandbox::caches(), Sandbox::applicationSupport(), Sandbox::preferences(),
+                          Sandbox::documents(), Sandbox::tmp()}) {
         EXPECT_TRUE(std::filesystem::is_directory(p)) << p;
     }
     EXPECT_EQ(Sandbox::caches(), sandbox() / "Library/Caches");

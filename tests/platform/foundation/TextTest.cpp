@@ -20,15 +20,12 @@ TEST(Utf16Test, LengthsCountCodeUnits) {
         std::string text;
         std::size_t units;
     } cases[] = {
-        {"", 0},
-        {"abc", 3},
-        {"日本語", 3},
-        {kMixed, 5},
-        {kFlagJP, 4},
-        {"e\xCC\x81", 2},  // e + combining acute
-        {"\xFF", 1},        // invalid byte reads as one U+FFFD
+        {"", 0},     {"abc", 3},   {"日本語", 3},
+        {kMixed, 5}, {kFlagJP, 4}, {"e\xCC\x81", 2},  // e + combining acute
+        {"\xFF", 1},                                  // invalid byte reads as one U+FFFD
     };
-    for (const auto& c : cases) EXPECT_EQ(utf16::length(c.text), c.units) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(utf16::length(c.text), c.units) << c.text;
 }
 
 TEST(Utf16Test, SubstringsByUnitRanges) {
@@ -123,17 +120,18 @@ TEST(Utf16Test, DiacriticInsensitiveSearch) {
         Range expected;
     } cases[] = {
         {"café", "cafe", {0, 4}},
-        {"cafe\xCC\x81!", "cafe", {0, 5}},       // decomposed accent belongs to the match
+        {"cafe\xCC\x81!", "cafe", {0, 5}},  // decomposed accent belongs to the match
         {"résumé", "resume", {0, 6}},
         {"resume", "résumé", {0, 6}},
-        {"Café", "cafe", Range{}},                // case still counts
-        {"ｃａｆｅ", "cafe", Range{}},            // width still counts
-        {"が", "か", {0, 1}},                     // dakuten is a non-spacing mark
-        {"각", "가", Range{}},                    // whole characters only
+        {"Café", "cafe", Range{}},      // case still counts
+        {"ｃａｆｅ", "cafe", Range{}},  // width still counts
+        {"が", "か", {0, 1}},           // dakuten is a non-spacing mark
+        {"각", "가", Range{}},          // whole characters only
         {"x😀y", "😀", {1, 2}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(utf16::rangeOf(c.text, c.needle, accents), c.expected) << c.text << " / " << c.needle;
+        EXPECT_EQ(utf16::rangeOf(c.text, c.needle, accents), c.expected)
+            << c.text << " / " << c.needle;
     }
     utf16::SearchOptions both{.caseInsensitive = true, .diacriticInsensitive = true};
     EXPECT_EQ(utf16::rangeOf("CAFÉ café", "cafe", both), (Range{0, 4}));

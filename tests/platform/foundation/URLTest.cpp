@@ -66,7 +66,8 @@ TEST(URLTest, AuthorityQueryAndFragment) {
 TEST(URLTest, RebuildingKeepsPartsAsGiven) {
     auto url = URL::parse("https://u:pw@example.com:8080/a/b?x=%20y&z#f");
     ASSERT_TRUE(url);
-    EXPECT_EQ(url->withRawPath("/c").absoluteString(), "https://u:pw@example.com:8080/c?x=%20y&z#f");
+    EXPECT_EQ(url->withRawPath("/c").absoluteString(),
+              "https://u:pw@example.com:8080/c?x=%20y&z#f");
     EXPECT_EQ(url->withQuery(std::nullopt).absoluteString(), "https://u:pw@example.com:8080/a/b#f");
     EXPECT_EQ(url->appendingPathComponent("d e").absoluteString(),
               "https://u:pw@example.com:8080/a/b/d%20e?x=%20y&z#f");
@@ -75,9 +76,9 @@ TEST(URLTest, RebuildingKeepsPartsAsGiven) {
 }
 
 TEST(URLTest, RejectedTexts) {
-    for (const char* text : {"", "http://exa mple.com", "http://example.com/日本", "http://h/%zz",
-                             "http://h/%4", "1http://h", "http://h:port/", "http://h/#a#b",
-                             "http://[::1/", "http://h/a[b]"}) {
+    for (const char* text :
+         {"", "http://exa mple.com", "http://example.com/日本", "http://h/%zz", "http://h/%4",
+          "1http://h", "http://h:port/", "http://h/#a#b", "http://[::1/", "http://h/a[b]"}) {
         EXPECT_FALSE(URL::parse(text)) << text;
     }
 }

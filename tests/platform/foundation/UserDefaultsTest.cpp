@@ -15,12 +15,13 @@ using namespace foundation;
 namespace {
 
 class UserDefaultsTest : public testsupport::Fixture {
-protected:
+  protected:
     UserDefaults& defaults() { return UserDefaults::standard(); }
     // The document on disk, parsed.
     Json document() {
         auto bytes = FileManager::contentsAtPath(defaults().path());
-        if (!bytes) return nullptr;
+        if (!bytes)
+            return nullptr;
         auto parsed = json::parse(std::string(bytes->begin(), bytes->end()));
         return parsed ? *parsed : Json("<not json>");
     }
@@ -78,10 +79,11 @@ TEST_F(UserDefaultsTest, ReadingsConvertLeniently) {
 }
 
 TEST_F(UserDefaultsTest, RegisteredDefaultsCountAsPresentButAreNeverWritten) {
-    defaults().registerDefaults({{"is_explanation", "NO"},
-                                 {"release_num", 1},
-                                 {"KEY_SHOW_FIRST_SCREEN_ALERT", true},
-                                 {"wallpapers", UserDefaults::dataValue(std::vector<std::uint8_t>{1, 2})}});
+    defaults().registerDefaults(
+        {{"is_explanation", "NO"},
+         {"release_num", 1},
+         {"KEY_SHOW_FIRST_SCREEN_ALERT", true},
+         {"wallpapers", UserDefaults::dataValue(std::vector<std::uint8_t>{1, 2})}});
     EXPECT_EQ(defaults().objectForKey("is_explanation"), Json("NO"));
     EXPECT_FALSE(defaults().boolForKey("is_explanation"));
     EXPECT_EQ(defaults().integerForKey("release_num"), 1);
@@ -161,7 +163,8 @@ TEST_F(UserDefaultsTest, DocumentIsReplacedWholeAndDamageIsSurvived) {
     ASSERT_TRUE(entries);
     EXPECT_EQ(entries->size(), 1u);
 
-    ASSERT_TRUE(FileManager::writeToFile(std::string_view("{\"a\": \"tw"), defaults().path(), false));
+    ASSERT_TRUE(
+        FileManager::writeToFile(std::string_view("{\"a\": \"tw"), defaults().path(), false));
     UserDefaults::resetStandard();
     EXPECT_FALSE(defaults().objectForKey("a"));
     defaults().setObject(Json("two"), "b");
@@ -191,7 +194,8 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLeaveAConsistentDocument) {
             d.synchronize();
         });
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
 
     const Json onDisk = document();
     ASSERT_TRUE(onDisk.is_object());
@@ -206,7 +210,8 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLeaveAConsistentDocument) {
 TEST(PropertyListTagsTest, Base64RoundTripsAndRejectsMalformedText) {
     for (std::size_t size = 0; size < 8; ++size) {
         std::vector<std::uint8_t> bytes;
-        for (std::size_t i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 97 + 3));
+        for (std::size_t i = 0; i < size; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(i * 97 + 3));
         EXPECT_EQ(plist::base64Decode(plist::base64Encode(bytes)), bytes) << size;
     }
     EXPECT_EQ(plist::base64Encode(std::vector<std::uint8_t>{'M', 'a'}), "TWE=");

@@ -12,9 +12,9 @@
 #include "platform/gpu/GPUImageScreenBlendFilter.h"
 #include "platform/gpu/GPUImageTiltShiftFilter.h"
 #include "platform/gpu/GPUImageToneCurveFilter.h"
+#include "platform/gpu/GpuTestSupport.h"
 #include "platform/gpu/Kernel.h"
 #include "platform/gpu/KernelPool.h"
-#include "platform/gpu/GpuTestSupport.h"
 
 using namespace gputest;
 
@@ -24,14 +24,16 @@ namespace {
 template <class Filter>
 std::vector<int> impulseResponse(const std::shared_ptr<Filter>& filter) {
     std::vector<std::uint8_t> bytes(9 * 4, 0);
-    for (int x = 0; x < 9; ++x) bytes[std::size_t(4 * x + 3)] = 255;
+    for (int x = 0; x < 9; ++x)
+        bytes[std::size_t(4 * x + 3)] = 255;
     bytes[4 * 4] = 255;
     auto source = std::make_shared<RawSource>(9, 1, bytes);
     source->addTarget(filter);
     source->push();
     auto out = filter->imageFromCurrentFramebuffer();
     std::vector<int> red;
-    for (int x = 0; x < 9; ++x) red.push_back(out.pixel(x, 0)[0]);
+    for (int x = 0; x < 9; ++x)
+        red.push_back(out.pixel(x, 0)[0]);
     return red;
 }
 
@@ -57,7 +59,8 @@ TEST(BlurKinds, FastBlurOffsetsUnfoldToTheNineTapKernel) {
 
 TEST(BlurKinds, MotionBlurRunsAlongItsAngleWithYDown) {
     std::vector<std::uint8_t> bytes(9 * 9 * 4, 0);
-    for (int i = 0; i < 81; ++i) bytes[std::size_t(4 * i + 3)] = 255;
+    for (int i = 0; i < 81; ++i)
+        bytes[std::size_t(4 * i + 3)] = 255;
     bytes[std::size_t(4 * (4 * 9 + 4))] = 255;
     auto source = std::make_shared<RawSource>(9, 9, bytes);
     auto f = std::make_shared<GPUImageMotionBlurFilter>();
@@ -67,10 +70,10 @@ TEST(BlurKinds, MotionBlurRunsAlongItsAngleWithYDown) {
     source->push();
     auto out = f->imageFromCurrentFramebuffer();
     EXPECT_EQ(out.pixel(4, 4)[0], 46);
-    EXPECT_NEAR(out.pixel(5, 5)[0], 38, 1);   // one step down-right
+    EXPECT_NEAR(out.pixel(5, 5)[0], 38, 1);  // one step down-right
     EXPECT_NEAR(out.pixel(3, 3)[0], 38, 1);
     EXPECT_NEAR(out.pixel(8, 8)[0], 13, 1);
-    EXPECT_LE(out.pixel(3, 5)[0], 1);         // nothing on the other diagonal
+    EXPECT_LE(out.pixel(3, 5)[0], 1);  // nothing on the other diagonal
     EXPECT_LE(out.pixel(5, 3)[0], 1);
 }
 
@@ -108,8 +111,8 @@ TEST(BlurKinds, TiltShiftKeepsTheBandSharpAndBlursAboveAndBelow) {
     source->addTarget(f);
     source->push();
     auto out = f->imageFromCurrentFramebuffer();
-    EXPECT_EQ(out.pixel(1, 20)[0], 255);              // y = 0.51: sharp
-    EXPECT_NEAR(out.pixel(1, 0)[0], 128, 30);          // y = 0.01: blurred
+    EXPECT_EQ(out.pixel(1, 20)[0], 255);       // y = 0.51: sharp
+    EXPECT_NEAR(out.pixel(1, 0)[0], 128, 30);  // y = 0.01: blurred
     EXPECT_NEAR(out.pixel(1, 39)[0], 128, 30);
 }
 

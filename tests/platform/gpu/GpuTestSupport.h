@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics/Image.h"
 #include "platform/gpu/GPUImageContext.h"
 #include "platform/gpu/GPUImageOutput.h"
 #include "platform/gpu/Texture.h"
+#include "platform/graphics/Image.h"
 
 namespace gputest {
 
@@ -29,7 +29,7 @@ inline std::uint8_t toByte(double v) {
 
 // A still source of exact bytes.
 class RawSource : public GPUImageOutput {
-public:
+  public:
     RawSource(int width, int height, const std::vector<std::uint8_t>& rgba) {
         auto t = std::make_shared<gpu::Texture>(width, height);
         std::memcpy(t->data(), rgba.data(), t->byteCount());

@@ -12,11 +12,11 @@
 #include "platform/gpu/GPUImagePicture.h"
 #include "platform/gpu/GPUImageRawDataOutput.h"
 #include "platform/gpu/GPUImageScreenBlendFilter.h"
+#include "platform/gpu/GpuTestSupport.h"
 #include "platform/gpu/Kernel.h"
 #include "platform/gpu/KernelPool.h"
 #include "platform/gpu/TextureOps.h"
 #include "platform/gpu/TexturePool.h"
-#include "platform/gpu/GpuTestSupport.h"
 
 using namespace gputest;
 
@@ -46,7 +46,8 @@ TEST(PipelineGraph, NextFreeInputSkipsTheClaimedOverlayLocation) {
 }
 
 TEST(PipelineGraph, ProcessedPictureDeliversToTargetsAttachedLater) {
-    auto picture = std::make_shared<GPUImagePicture>(graphics::Image(4, 4, std::vector<std::uint8_t>(64, 100)));
+    auto picture = std::make_shared<GPUImagePicture>(
+        graphics::Image(4, 4, std::vector<std::uint8_t>(64, 100)));
     picture->processImage();
     auto filter = std::make_shared<GPUImageBrightnessFilter>();
     filter->setBrightness(0.1f);
@@ -59,7 +60,8 @@ TEST(PipelineGraph, ProcessedPictureDeliversToTargetsAttachedLater) {
 
 TEST(PipelineGraph, PictureOverlayBeforeChainLinkPairsWithEveryLaterFrame) {
     auto blend = std::make_shared<GPUImageScreenBlendFilter>();
-    auto overlay = std::make_shared<GPUImagePicture>(graphics::Image(2, 2, std::vector<std::uint8_t>(16, 128)));
+    auto overlay = std::make_shared<GPUImagePicture>(
+        graphics::Image(2, 2, std::vector<std::uint8_t>(16, 128)));
     overlay->processImage();
     overlay->addTarget(blend, 1);
     for (int v : {0, 64}) {
@@ -68,7 +70,8 @@ TEST(PipelineGraph, PictureOverlayBeforeChainLinkPairsWithEveryLaterFrame) {
         base->push();
         const double o = 64 / 255.0;  // 128 premultiplied by 128/255
         const double b = v / 255.0;
-        EXPECT_NEAR(pixelOf(blend->imageFromCurrentFramebuffer()).r, 1 - (1 - o) * (1 - b), kTolerance);
+        EXPECT_NEAR(pixelOf(blend->imageFromCurrentFramebuffer()).r, 1 - (1 - o) * (1 - b),
+                    kTolerance);
     }
 }
 
@@ -100,7 +103,8 @@ TEST(PipelineGraph, GroupsNestAndForwardTargetsAndReadBack) {
     auto source = RawSource::solid(3, 3, {0.2, 0.2, 0.2, 1});
     source->addTarget(outer);
     source->push();
-    expectNear(pixelOf(outer->imageFromCurrentFramebuffer()), {0.55, 0.55, 0.55, 1}, 2 * kTolerance);
+    expectNear(pixelOf(outer->imageFromCurrentFramebuffer()), {0.55, 0.55, 0.55, 1},
+               2 * kTolerance);
     expectNear(pixelOf(last->imageFromCurrentFramebuffer()), {0.55, 0.55, 0.55, 1}, 2 * kTolerance);
 }
 
@@ -121,7 +125,8 @@ TEST(PipelineGraph, ReadBackWaitsForTheChainQueuedBeforeIt) {
     // Keep the queue busy so that processing is still pending when the read is made.
     std::atomic<bool> release{false};
     GPUImageContext::runAsynchronouslyOnVideoProcessingQueue([&] {
-        while (!release.load()) std::this_thread::yield();
+        while (!release.load())
+            std::this_thread::yield();
     });
     picture->processImage();
     std::thread releaser([&] { release = true; });
@@ -136,7 +141,8 @@ TEST(PipelineGraph, SynchronousWorkFromTheProcessingQueueRunsInline) {
     GPUImageContext::runSynchronouslyOnVideoProcessingQueue([&] {
         EXPECT_TRUE(GPUImageContext::isProcessingQueueCurrent());
         // A sub-chain built, rendered and read back while on the queue.
-        auto picture = std::make_shared<GPUImagePicture>(graphics::Image(2, 2, std::vector<std::uint8_t>(16, 255)));
+        auto picture = std::make_shared<GPUImagePicture>(
+            graphics::Image(2, 2, std::vector<std::uint8_t>(16, 255)));
         auto filter = std::make_shared<GPUImageBrightnessFilter>();
         filter->setBrightness(-0.5f);
         picture->addTarget(filter);
@@ -195,8 +201,8 @@ TEST(PipelineGraph, PicturePremultipliesItsImage) {
 }
 
 TEST(PipelineGraph, RawDataOutputDeliversBGRAOnTheProcessingQueue) {
-    auto picture = std::make_shared<GPUImagePicture>(graphics::Image(2, 2, {10, 20, 30, 255, 10, 20, 30, 255,
-                                                                            10, 20, 30, 255, 10, 20, 30, 255}));
+    auto picture = std::make_shared<GPUImagePicture>(graphics::Image(
+        2, 2, {10, 20, 30, 255, 10, 20, 30, 255, 10, 20, 30, 255, 10, 20, 30, 255}));
     auto raw = std::make_shared<GPUImageRawDataOutput>(gpu::Size{2, 2}, true);
     std::vector<std::uint8_t> got;
     bool onQueue = false;
@@ -235,14 +241,16 @@ TEST(PipelineGraph, LuminanceHistogramCountsEveryFifteenthPixelOfASixteenthSampl
     std::vector<int> counts(256);
     raw->setNewFrameAvailableBlock([&] {
         const std::uint8_t* row1 = raw->rawBytesForImage() + raw->bytesPerRowInOutput();
-        for (int j = 0; j < 256; ++j) counts[std::size_t(j)] = row1[4 * j];
+        for (int j = 0; j < 256; ++j)
+            counts[std::size_t(j)] = row1[4 * j];
     });
     picture->addTarget(histogram);
     histogram->addTarget(raw);
     picture->processImage();
     GPUImageContext::waitForProcessingQueue();
     int total = 0;
-    for (int c : counts) total += c;
+    for (int c : counts)
+        total += c;
     EXPECT_EQ(total, 16);
     EXPECT_EQ(counts[0], 1);
     EXPECT_EQ(counts[15], 1);
@@ -296,8 +304,8 @@ TEST(Sampling, SmoothPictureAveragesWhenDrawnSmaller) {
         GPUImageContext::waitForProcessingQueue();
         return red;
     };
-    EXPECT_EQ(draw(false), 0);          // bilinear reads texels 1 and 2 only
-    EXPECT_NEAR(draw(true), 64, 1);     // the mipmap level holds the mean of four
+    EXPECT_EQ(draw(false), 0);       // bilinear reads texels 1 and 2 only
+    EXPECT_NEAR(draw(true), 64, 1);  // the mipmap level holds the mean of four
 }
 
 TEST(TexturePoolTest, ReusesTexturesOfTheSameSize) {
@@ -336,6 +344,7 @@ TEST(TexturePoolTest, ASteadyRenderReusesItsTextures) {
     renderOnce();
     const auto cached = pool.cachedCount();
     EXPECT_GT(cached, 0u);
-    for (int i = 0; i < 3; ++i) renderOnce();
+    for (int i = 0; i < 3; ++i)
+        renderOnce();
     EXPECT_EQ(pool.cachedCount(), cached);
 }

@@ -41,38 +41,122 @@ struct OneInputCase {
 
 TEST(StockColourKinds, MatchTheirFormulas) {
     const OneInputCase cases[] = {
-        {"brightness +0.2", [] { auto f = std::make_shared<GPUImageBrightnessFilter>(); f->setBrightness(0.2f); return f; },
-         {0.3, 0.5, 0.9, 0.6}, {0.5, 0.7, 1.0, 0.6}},
-        {"brightness default", [] { return std::make_shared<GPUImageBrightnessFilter>(); },
-         {0.3, 0.5, 0.9, 0.6}, {0.3, 0.5, 0.9, 0.6}},
-        {"contrast 0.75", [] { auto f = std::make_shared<GPUImageContrastFilter>(); f->setContrast(0.75f); return f; },
-         {0.1, 0.5, 0.9, 1}, {0.2, 0.5, 0.8, 1}},
-        {"contrast 4", [] { auto f = std::make_shared<GPUImageContrastFilter>(); f->setContrast(4.0f); return f; },
-         {0.4, 128 / 255.0, 0.6, 0.2}, {0.1, (128 / 255.0 - 0.5) * 4 + 0.5, 0.9, 0.2}},
-        {"saturation 0", [] { auto f = std::make_shared<GPUImageSaturationFilter>(); f->setSaturation(0.0f); return f; },
-         {1, 0, 0, 1}, {0.2125, 0.2125, 0.2125, 1}},
-        {"saturation 1.3", [] { auto f = std::make_shared<GPUImageSaturationFilter>(); f->setSaturation(1.3f); return f; },
-         {0.6, 0.4, 0.2, 1}, {0.6 + 0.3 * (0.6 - 0.4284), 0.4 + 0.3 * (0.4 - 0.4284), 0.2 + 0.3 * (0.2 - 0.4284), 1}},
-        {"gamma default", [] { return std::make_shared<GPUImageGammaFilter>(); },
-         {0.3, 0.5, 0.7, 1}, {0.3, 0.5, 0.7, 1}},
-        {"gamma 2", [] { auto f = std::make_shared<GPUImageGammaFilter>(); f->setGamma(2.0f); return f; },
-         {0.3, 0.5, 0.7, 1}, {0.09, 0.25, 0.49, 1}},
-        {"levels auto-level fallback", [] { auto f = std::make_shared<GPUImageLevelsFilter>(); f->setMin(22 / 255.f, 2.37f, 209 / 255.f); return f; },
-         {0.05, 0.5, 0.9, 1}, {0, std::pow((0.5 - 22 / 255.0) / (187 / 255.0), 1 / 2.37), 1, 1}},
-        {"levels output range", [] { auto f = std::make_shared<GPUImageLevelsFilter>(); f->setMin(0.8f, 1.0f, 0.9f, 0.0f, 1.0f); return f; },
-         {217 / 255.0, 0.5, 0.95, 1}, {(217 / 255.0 - 0.8) / 0.1, 0, 1, 1}},
-        {"levels out min/max", [] { auto f = std::make_shared<GPUImageLevelsFilter>(); f->setMin(0, 1, 1, 0.2f, 0.6f); return f; },
-         {0, 0.5, 1, 1}, {0.2, 0.4, 0.6, 1}},
-        {"rgb gains", [] { auto f = std::make_shared<GPUImageRGBFilter>(); f->setRed(0.5f); f->setGreen(1.0f); f->setBlue(2.0f); return f; },
-         {0.8, 0.8, 0.3, 0.4}, {0.4, 0.8, 0.6, 0.4}},
-        {"grayscale", [] { return std::make_shared<GPUImageGrayscaleFilter>(); },
-         {0.2, 0.6, 1.0, 0.5}, {0.54384, 0.54384, 0.54384, 0.5}},
-        {"highlight-shadow defaults keep the image", [] { return std::make_shared<GPUImageHighlightShadowFilter>(); },
-         {0.2, 0.5, 0.8, 1}, {0.2, 0.5, 0.8, 1}},
-        {"highlight-shadow shadows 1", [] { auto f = std::make_shared<GPUImageHighlightShadowFilter>(); f->setShadows(1.0f); return f; },
-         {0.2, 0.2, 0.2, 1}, {0.2 * (0.18 + std::sqrt(0.18) - 0.76 * 0.18 - 0.18) / 0.18, 0.2 * (std::sqrt(0.18) - 0.76 * 0.18) / 0.18, 0.2 * (std::sqrt(0.18) - 0.76 * 0.18) / 0.18, 1}},
-        {"highlight-shadow black stays black", [] { auto f = std::make_shared<GPUImageHighlightShadowFilter>(); f->setShadows(1.0f); return f; },
-         {0, 0, 0, 1}, {0, 0, 0, 1}},
+        {"brightness +0.2",
+         [] {
+             auto f = std::make_shared<GPUImageBrightnessFilter>();
+             f->setBrightness(0.2f);
+             return f;
+         },
+         {0.3, 0.5, 0.9, 0.6},
+         {0.5, 0.7, 1.0, 0.6}},
+        {"brightness default",
+         [] { return std::make_shared<GPUImageBrightnessFilter>(); },
+         {0.3, 0.5, 0.9, 0.6},
+         {0.3, 0.5, 0.9, 0.6}},
+        {"contrast 0.75",
+         [] {
+             auto f = std::make_shared<GPUImageContrastFilter>();
+             f->setContrast(0.75f);
+             return f;
+         },
+         {0.1, 0.5, 0.9, 1},
+         {0.2, 0.5, 0.8, 1}},
+        {"contrast 4",
+         [] {
+             auto f = std::make_shared<GPUImageContrastFilter>();
+             f->setContrast(4.0f);
+             return f;
+         },
+         {0.4, 128 / 255.0, 0.6, 0.2},
+         {0.1, (128 / 255.0 - 0.5) * 4 + 0.5, 0.9, 0.2}},
+        {"saturation 0",
+         [] {
+             auto f = std::make_shared<GPUImageSaturationFilter>();
+             f->setSaturation(0.0f);
+             return f;
+         },
+         {1, 0, 0, 1},
+         {0.2125, 0.2125, 0.2125, 1}},
+        {"saturation 1.3",
+         [] {
+             auto f = std::make_shared<GPUImageSaturationFilter>();
+             f->setSaturation(1.3f);
+             return f;
+         },
+         {0.6, 0.4, 0.2, 1},
+         {0.6 + 0.3 * (0.6 - 0.4284), 0.4 + 0.3 * (0.4 - 0.4284), 0.2 + 0.3 * (0.2 - 0.4284), 1}},
+        {"gamma default",
+         [] { return std::make_shared<GPUImageGammaFilter>(); },
+         {0.3, 0.5, 0.7, 1},
+         {0.3, 0.5, 0.7, 1}},
+        {"gamma 2",
+         [] {
+             auto f = std::make_shared<GPUImageGammaFilter>();
+             f->setGamma(2.0f);
+             return f;
+         },
+         {0.3, 0.5, 0.7, 1},
+         {0.09, 0.25, 0.49, 1}},
+        {"levels auto-level fallback",
+         [] {
+             auto f = std::make_shared<GPUImageLevelsFilter>();
+             f->setMin(22 / 255.f, 2.37f, 209 / 255.f);
+             return f;
+         },
+         {0.05, 0.5, 0.9, 1},
+         {0, std::pow((0.5 - 22 / 255.0) / (187 / 255.0), 1 / 2.37), 1, 1}},
+        {"levels output range",
+         [] {
+             auto f = std::make_shared<GPUImageLevelsFilter>();
+             f->setMin(0.8f, 1.0f, 0.9f, 0.0f, 1.0f);
+             return f;
+         },
+         {217 / 255.0, 0.5, 0.95, 1},
+         {(217 / 255.0 - 0.8) / 0.1, 0, 1, 1}},
+        {"levels out min/max",
+         [] {
+             auto f = std::make_shared<GPUImageLevelsFilter>();
+             f->setMin(0, 1, 1, 0.2f, 0.6f);
+             return f;
+         },
+         {0, 0.5, 1, 1},
+         {0.2, 0.4, 0.6, 1}},
+        {"rgb gains",
+         [] {
+             auto f = std::make_shared<GPUImageRGBFilter>();
+             f->setRed(0.5f);
+             f->setGreen(1.0f);
+             f->setBlue(2.0f);
+             return f;
+         },
+         {0.8, 0.8, 0.3, 0.4},
+         {0.4, 0.8, 0.6, 0.4}},
+        {"grayscale",
+         [] { return std::make_shared<GPUImageGrayscaleFilter>(); },
+         {0.2, 0.6, 1.0, 0.5},
+         {0.54384, 0.54384, 0.54384, 0.5}},
+        {"highlight-shadow defaults keep the image",
+         [] { return std::make_shared<GPUImageHighlightShadowFilter>(); },
+         {0.2, 0.5, 0.8, 1},
+         {0.2, 0.5, 0.8, 1}},
+        {"highlight-shadow shadows 1",
+         [] {
+             auto f = std::make_shared<GPUImageHighlightShadowFilter>();
+             f->setShadows(1.0f);
+             return f;
+         },
+         {0.2, 0.2, 0.2, 1},
+         {0.2 * (0.18 + std::sqrt(0.18) - 0.76 * 0.18 - 0.18) / 0.18,
+          0.2 * (std::sqrt(0.18) - 0.76 * 0.18) / 0.18,
+          0.2 * (std::sqrt(0.18) - 0.76 * 0.18) / 0.18, 1}},
+        {"highlight-shadow black stays black",
+         [] {
+             auto f = std::make_shared<GPUImageHighlightShadowFilter>();
+             f->setShadows(1.0f);
+             return f;
+         },
+         {0, 0, 0, 1},
+         {0, 0, 0, 1}},
     };
     for (const auto& c : cases) {
         expectNear(renderOne(c.make(), c.in), c.expected, kTolerance, c.name);
@@ -98,29 +182,113 @@ std::function<std::shared_ptr<GPUImageFilter>()> make() {
 
 TEST(StockBlendKinds, MatchTheirFormulas) {
     const TwoInputCase cases[] = {
-        {"screen 0.5 over 0.5", make<GPUImageScreenBlendFilter>(), {0.5, 0.5, 0.5, 1}, {0.5, 0.5, 0.5, 1}, {0.75, 0.75, 0.75, 1}},
-        {"screen alpha", make<GPUImageScreenBlendFilter>(), {0.2, 0.4, 0.6, 0.5}, {0.5, 0, 1, 0.5}, {0.6, 0.4, 1, 0.75}},
-        {"multiply 0.5 by 0.5", make<GPUImageMultiplyBlendFilter>(), {0.5, 0.5, 0.5, 1}, {0.5, 0.5, 0.5, 1}, {0.25, 0.25, 0.25, 1}},
-        {"multiply transparent overlay", make<GPUImageMultiplyBlendFilter>(), {0.4, 0.6, 0.8, 1}, {0, 0, 0, 0}, {0.4, 0.6, 0.8, 1}},
-        {"overlay dark base", make<GPUImageOverlayBlendFilter>(), {0.25, 0.25, 0.25, 1}, {0.75, 0.75, 0.75, 1}, {0.375, 0.375, 0.375, 1}},
-        {"overlay light base", make<GPUImageOverlayBlendFilter>(), {0.75, 0.75, 0.75, 1}, {0.25, 0.25, 0.25, 1}, {0.625, 0.625, 0.625, 1}},
-        {"hard light", make<GPUImageHardLightBlendFilter>(), {0.25, 0.25, 0.25, 1}, {0.75, 0.75, 0.75, 1}, {0.625, 0.625, 0.625, 1}},
-        {"hard light dark overlay", make<GPUImageHardLightBlendFilter>(), {0.75, 0.75, 0.75, 1}, {0.25, 0.25, 0.25, 1}, {0.375, 0.375, 0.375, 1}},
-        {"soft light opaque", make<GPUImageSoftLightBlendFilter>(), {0.5, 0.25, 1, 1}, {0.5, 0.5, 0.5, 1}, {0.5, 0.25, 1, 1}},
-        {"soft light dark overlay", make<GPUImageSoftLightBlendFilter>(), {0.5, 0.5, 0.5, 1}, {0.2, 0.2, 0.2, 1}, {0.35, 0.35, 0.35, 1}},
+        {"screen 0.5 over 0.5",
+         make<GPUImageScreenBlendFilter>(),
+         {0.5, 0.5, 0.5, 1},
+         {0.5, 0.5, 0.5, 1},
+         {0.75, 0.75, 0.75, 1}},
+        {"screen alpha",
+         make<GPUImageScreenBlendFilter>(),
+         {0.2, 0.4, 0.6, 0.5},
+         {0.5, 0, 1, 0.5},
+         {0.6, 0.4, 1, 0.75}},
+        {"multiply 0.5 by 0.5",
+         make<GPUImageMultiplyBlendFilter>(),
+         {0.5, 0.5, 0.5, 1},
+         {0.5, 0.5, 0.5, 1},
+         {0.25, 0.25, 0.25, 1}},
+        {"multiply transparent overlay",
+         make<GPUImageMultiplyBlendFilter>(),
+         {0.4, 0.6, 0.8, 1},
+         {0, 0, 0, 0},
+         {0.4, 0.6, 0.8, 1}},
+        {"overlay dark base",
+         make<GPUImageOverlayBlendFilter>(),
+         {0.25, 0.25, 0.25, 1},
+         {0.75, 0.75, 0.75, 1},
+         {0.375, 0.375, 0.375, 1}},
+        {"overlay light base",
+         make<GPUImageOverlayBlendFilter>(),
+         {0.75, 0.75, 0.75, 1},
+         {0.25, 0.25, 0.25, 1},
+         {0.625, 0.625, 0.625, 1}},
+        {"hard light",
+         make<GPUImageHardLightBlendFilter>(),
+         {0.25, 0.25, 0.25, 1},
+         {0.75, 0.75, 0.75, 1},
+         {0.625, 0.625, 0.625, 1}},
+        {"hard light dark overlay",
+         make<GPUImageHardLightBlendFilter>(),
+         {0.75, 0.75, 0.75, 1},
+         {0.25, 0.25, 0.25, 1},
+         {0.375, 0.375, 0.375, 1}},
+        {"soft light opaque",
+         make<GPUImageSoftLightBlendFilter>(),
+         {0.5, 0.25, 1, 1},
+         {0.5, 0.5, 0.5, 1},
+         {0.5, 0.25, 1, 1}},
+        {"soft light dark overlay",
+         make<GPUImageSoftLightBlendFilter>(),
+         {0.5, 0.5, 0.5, 1},
+         {0.2, 0.2, 0.2, 1},
+         {0.35, 0.35, 0.35, 1}},
         // A transparent base takes B / B.a as 0: 2·O·B + O + B·(1 − O.a).
-        {"soft light transparent base", make<GPUImageSoftLightBlendFilter>(), {0, 0, 0, 0}, {0.2, 0.4, 0.1, 1}, {0.2, 0.4, 0.1, 1}},
-        {"lighten", make<GPUImageLightenBlendFilter>(), {0.2, 0.8, 0.5, 0.4}, {0.6, 0.1, 0.5, 0.9}, {0.6, 0.8, 0.5, 0.9}},
-        {"colour burn", make<GPUImageColorBurnBlendFilter>(), {0.8, 0.5, 0.9, 1}, {0.5, 0.8, 0.9, 1}, {0.6, 0.375, 1 - 0.1 / 0.9, 1}},
+        {"soft light transparent base",
+         make<GPUImageSoftLightBlendFilter>(),
+         {0, 0, 0, 0},
+         {0.2, 0.4, 0.1, 1},
+         {0.2, 0.4, 0.1, 1}},
+        {"lighten",
+         make<GPUImageLightenBlendFilter>(),
+         {0.2, 0.8, 0.5, 0.4},
+         {0.6, 0.1, 0.5, 0.9},
+         {0.6, 0.8, 0.5, 0.9}},
+        {"colour burn",
+         make<GPUImageColorBurnBlendFilter>(),
+         {0.8, 0.5, 0.9, 1},
+         {0.5, 0.8, 0.9, 1},
+         {0.6, 0.375, 1 - 0.1 / 0.9, 1}},
         // A zero overlay channel: white stays white, everything else burns to black.
-        {"colour burn zero overlay", make<GPUImageColorBurnBlendFilter>(), {1, 0.5, 0, 1}, {0, 0, 0, 1}, {1, 0, 0, 1}},
-        {"colour dodge opaque", make<GPUImageColorDodgeBlendFilter>(), {0.4, 0.2, 0.8, 1}, {0.5, 0, 0.6, 1}, {0.8, 0.2, 1, 1}},
-        {"colour", make<GPUImageColorBlendFilter>(), {0.5, 0.5, 0.5, 0.7}, {1, 0, 0, 1}, {1, 0.5 - 0.3 * 0.5 / 0.7, 0.5 - 0.3 * 0.5 / 0.7, 0.7}},
-        {"colour with transparent overlay", make<GPUImageColorBlendFilter>(), {0.1, 0.5, 0.9, 1}, {1, 0, 0, 0}, {0.1, 0.5, 0.9, 1}},
-        {"mask", make<GPUImageMaskFilter>(), {0.1, 0.5, 0.9, 1}, {0.3, 0.6, 0.9, 0.5}, {0.1, 0.5, 0.9, 0.3}},
-        {"normal opaque overlay", make<GPUImageNormalBlendFilter>(), {0.1, 0.5, 0.9, 1}, {0.3, 0.6, 0.9, 1}, {0.3, 0.6, 0.9, 1}},
-        {"normal half overlay", make<GPUImageNormalBlendFilter>(), {0, 0, 0, 1}, {1, 1, 1, 0.5}, {0.5, 0.5, 0.5, 1}},
-        {"normal both transparent", make<GPUImageNormalBlendFilter>(), {0.2, 0.2, 0.2, 0}, {0.4, 0.4, 0.4, 0}, {0, 0, 0, 0}},
+        {"colour burn zero overlay",
+         make<GPUImageColorBurnBlendFilter>(),
+         {1, 0.5, 0, 1},
+         {0, 0, 0, 1},
+         {1, 0, 0, 1}},
+        {"colour dodge opaque",
+         make<GPUImageColorDodgeBlendFilter>(),
+         {0.4, 0.2, 0.8, 1},
+         {0.5, 0, 0.6, 1},
+         {0.8, 0.2, 1, 1}},
+        {"colour",
+         make<GPUImageColorBlendFilter>(),
+         {0.5, 0.5, 0.5, 0.7},
+         {1, 0, 0, 1},
+         {1, 0.5 - 0.3 * 0.5 / 0.7, 0.5 - 0.3 * 0.5 / 0.7, 0.7}},
+        {"colour with transparent overlay",
+         make<GPUImageColorBlendFilter>(),
+         {0.1, 0.5, 0.9, 1},
+         {1, 0, 0, 0},
+         {0.1, 0.5, 0.9, 1}},
+        {"mask",
+         make<GPUImageMaskFilter>(),
+         {0.1, 0.5, 0.9, 1},
+         {0.3, 0.6, 0.9, 0.5},
+         {0.1, 0.5, 0.9, 0.3}},
+        {"normal opaque overlay",
+         make<GPUImageNormalBlendFilter>(),
+         {0.1, 0.5, 0.9, 1},
+         {0.3, 0.6, 0.9, 1},
+         {0.3, 0.6, 0.9, 1}},
+        {"normal half overlay",
+         make<GPUImageNormalBlendFilter>(),
+         {0, 0, 0, 1},
+         {1, 1, 1, 0.5},
+         {0.5, 0.5, 0.5, 1}},
+        {"normal both transparent",
+         make<GPUImageNormalBlendFilter>(),
+         {0.2, 0.2, 0.2, 0},
+         {0.4, 0.4, 0.4, 0},
+         {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         expectNear(renderTwo(c.make(), c.base, c.overlay), c.expected, kTolerance, c.name);
@@ -152,9 +320,9 @@ TEST(StockToneCurve, IdentityByDefaultAndRedTableFromItsPoints) {
     auto f = std::make_shared<GPUImageToneCurveFilter>();
     f->setRedControlPoints({{0, 0.2}, {1, 1}});
     auto bytes = f->toneCurveBytes();
-    EXPECT_EQ(bytes[2], 51);       // red of level 0
+    EXPECT_EQ(bytes[2], 51);  // red of level 0
     EXPECT_EQ(bytes[4 * 255 + 2], 255);
-    EXPECT_EQ(bytes[0], 0);        // blue unchanged
+    EXPECT_EQ(bytes[0], 0);  // blue unchanged
     EXPECT_EQ(bytes[4 * 128], 128);
     EXPECT_EQ(bytes[3], 255);
     // A straight line: 0.2 + 0.8 x.
@@ -165,8 +333,8 @@ TEST(StockToneCurve, IdentityByDefaultAndRedTableFromItsPoints) {
 
 TEST(StockToneCurve, CompositeAppliesAfterTheChannelCurve) {
     auto f = std::make_shared<GPUImageToneCurveFilter>();
-    f->setRgbCompositeControlPoints({{0, 1}, {1, 0}});   // inverts
-    f->setRGBControlPoints({{0, 0}, {1, 0.5}});           // halves
+    f->setRgbCompositeControlPoints({{0, 1}, {1, 0}});  // inverts
+    f->setRGBControlPoints({{0, 0}, {1, 0.5}});         // halves
     auto bytes = f->toneCurveBytes();
     // level 200 → red 100 → composite 155.
     EXPECT_EQ(bytes[4 * 200 + 2], 155);

@@ -9,12 +9,16 @@ TEST(ColorTest, NamedColoursHaveThePlatformValues) {
         Color color;
         double r, g, b, a;
     } cases[] = {
-        {Color::black(), 0, 0, 0, 1},        {Color::white(), 1, 1, 1, 1},
-        {Color::clear(), 0, 0, 0, 0},        {Color::gray(), 0.5, 0.5, 0.5, 1},
+        {Color::black(), 0, 0, 0, 1},
+        {Color::white(), 1, 1, 1, 1},
+        {Color::clear(), 0, 0, 0, 0},
+        {Color::gray(), 0.5, 0.5, 0.5, 1},
         {Color::darkGray(), 1.0 / 3, 1.0 / 3, 1.0 / 3, 1},
         {Color::lightGray(), 2.0 / 3, 2.0 / 3, 2.0 / 3, 1},
-        {Color::red(), 1, 0, 0, 1},          {Color::green(), 0, 1, 0, 1},
-        {Color::blue(), 0, 0, 1, 1},         {Color::yellow(), 1, 1, 0, 1},
+        {Color::red(), 1, 0, 0, 1},
+        {Color::green(), 0, 1, 0, 1},
+        {Color::blue(), 0, 0, 1, 1},
+        {Color::yellow(), 1, 1, 0, 1},
         {Color::orange(), 1, 0.5, 0, 1},
     };
     for (const auto& c : cases) {

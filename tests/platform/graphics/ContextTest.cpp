@@ -48,7 +48,8 @@ Image solid(int w, int h, Rgba c) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             auto* p = image.pixel(x, y);
-            p[0] = std::uint8_t(c.r), p[1] = std::uint8_t(c.g), p[2] = std::uint8_t(c.b), p[3] = std::uint8_t(c.a);
+            p[0] = std::uint8_t(c.r), p[1] = std::uint8_t(c.g), p[2] = std::uint8_t(c.b),
+            p[3] = std::uint8_t(c.a);
         }
     return image;
 }
@@ -146,15 +147,35 @@ TEST(ContextTest, QuarterTurnsAndMirrorsMovePixelsExactly) {
         int (*toX)(int x, int y);
         int (*toY)(int x, int y);
     } cases[] = {
-        {"clockwise", 2, 3, [](Context& c) { c.translate(2, 0); c.rotate(M_PI / 2); },
+        {"clockwise", 2, 3,
+         [](Context& c) {
+             c.translate(2, 0);
+             c.rotate(M_PI / 2);
+         },
          [](int, int y) { return 1 - y; }, [](int x, int) { return x; }},
-        {"counter-clockwise", 2, 3, [](Context& c) { c.translate(0, 3); c.rotate(-M_PI / 2); },
+        {"counter-clockwise", 2, 3,
+         [](Context& c) {
+             c.translate(0, 3);
+             c.rotate(-M_PI / 2);
+         },
          [](int, int y) { return y; }, [](int x, int) { return 2 - x; }},
-        {"half turn", 3, 2, [](Context& c) { c.translate(3, 2); c.rotate(M_PI); },
+        {"half turn", 3, 2,
+         [](Context& c) {
+             c.translate(3, 2);
+             c.rotate(M_PI);
+         },
          [](int x, int) { return 2 - x; }, [](int, int y) { return 1 - y; }},
-        {"mirror", 3, 2, [](Context& c) { c.translate(3, 0); c.scaleBy(-1, 1); },
+        {"mirror", 3, 2,
+         [](Context& c) {
+             c.translate(3, 0);
+             c.scaleBy(-1, 1);
+         },
          [](int x, int) { return 2 - x; }, [](int, int y) { return y; }},
-        {"flip", 3, 2, [](Context& c) { c.translate(0, 2); c.scaleBy(1, -1); },
+        {"flip", 3, 2,
+         [](Context& c) {
+             c.translate(0, 2);
+             c.scaleBy(1, -1);
+         },
          [](int x, int) { return x; }, [](int, int y) { return 1 - y; }},
     };
     for (const auto& c : cases) {
@@ -165,7 +186,8 @@ TEST(ContextTest, QuarterTurnsAndMirrorsMovePixelsExactly) {
         Image out = context.makeImage();
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x)
-                EXPECT_EQ(at(out, c.toX(x, y), c.toY(x, y)), at(source, x, y)) << c.name << " " << x << "," << y;
+                EXPECT_EQ(at(out, c.toX(x, y), c.toY(x, y)), at(source, x, y))
+                    << c.name << " " << x << "," << y;
     }
 }
 
@@ -190,7 +212,8 @@ TEST(ContextTest, BitmapContextsAreYUpAndDrawImagesUpright) {
 TEST(ContextTest, ClipsToAnImageMask) {
     // Mask: left column black (shows), right column white (hides).
     Image maskSource = solid(2, 2, {255, 255, 255, 255});
-    for (int y = 0; y < 2; ++y) std::fill_n(maskSource.pixel(0, y), 3, 0);
+    for (int y = 0; y < 2; ++y)
+        std::fill_n(maskSource.pixel(0, y), 3, 0);
     Image mask = Image::imageMask(maskSource);
     EXPECT_EQ(at(mask, 0, 0).a, 255);
     EXPECT_EQ(at(mask, 1, 0).a, 0);
@@ -278,7 +301,8 @@ TEST(ContextTest, ResizableImagesKeepTheirCaps) {
     Image t = tiled.makeImage();
     Image stripes = numbered(4, 1);
     int expectedColumn[8] = {0, 1, 2, 1, 2, 1, 2, 3};
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(at(t, x, 0), at(stripes, expectedColumn[x], 0)) << x;
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(at(t, x, 0), at(stripes, expectedColumn[x], 0)) << x;
     // The older stretchable form: one stretching column right of the left cap.
     Image stretchable = numbered(5, 1).stretchableImage(2, 0);
     EXPECT_EQ(stretchable.capInsets(), (EdgeInsets{0, 2, 0, 2}));
@@ -304,7 +328,8 @@ TEST(ContextTest, CropAndResize) {
     // Smooth resizing of a flat colour keeps it, edges included.
     Image flat = solid(7, 5, {30, 60, 90, 255}).resized(3, 2, InterpolationQuality::High);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) expectNear(at(flat, x, y), {30, 60, 90, 255}, 1, "flat");
+        for (int x = 0; x < 3; ++x)
+            expectNear(at(flat, x, y), {30, 60, 90, 255}, 1, "flat");
     EXPECT_TRUE(source.resized(0, 3).empty());
 }
 
@@ -379,8 +404,10 @@ TEST(ContextTest, SurfaceConversionRoundTripsEveryAlpha) {
                 continue;
             }
             int tolerance = 255 / a + 1;  // one premultiplied step, scaled back up
-            for (int c = 0; c < 3; ++c) ASSERT_NEAR(b[c], s[c], tolerance) << "alpha " << a << " channel " << c;
-            if (a == 255) EXPECT_EQ(b[0], s[0]);
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(b[c], s[c], tolerance) << "alpha " << a << " channel " << c;
+            if (a == 255)
+                EXPECT_EQ(b[0], s[0]);
         }
     }
 }

@@ -60,7 +60,8 @@ TEST(ImageIOTest, DamagedOrForeignBytesGiveNothing) {
         std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + 20),
         {'<', 'h', 't', 'm', 'l', '>'},
     };
-    for (const auto& bytes : bad) EXPECT_FALSE(decodeImage(bytes)) << bytes.size();
+    for (const auto& bytes : bad)
+        EXPECT_FALSE(decodeImage(bytes)) << bytes.size();
     EXPECT_FALSE(decodeImageFile("/nonexistent/file.png"));
     EXPECT_TRUE(encodePNG(Image()).empty());
 }

@@ -14,7 +14,7 @@ using namespace graphics;
 namespace {
 
 class ImageLibraryTest : public testsupport::Fixture {
-protected:
+  protected:
     void SetUp() override {
         Fixture::SetUp();
         root_ = sandbox() / "images";
@@ -31,10 +31,12 @@ protected:
     // A PNG of `width` × 1 whose first pixel's red channel tells the files apart.
     void write(const std::string& file, int width, std::uint8_t tag, bool jpeg = false) {
         Image image(width, 1);
-        for (int x = 0; x < width; ++x) image.pixel(x, 0)[3] = 255;
+        for (int x = 0; x < width; ++x)
+            image.pixel(x, 0)[3] = 255;
         image.pixel(0, 0)[0] = tag;
         auto bytes = jpeg ? encodeJPEG(image, 1.0) : encodePNG(image);
-        std::ofstream(root_ / file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::ofstream(root_ / file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
     std::filesystem::path root_;
     double savedScale_ = 2;
@@ -52,7 +54,8 @@ TEST_F(ImageLibraryTest, PrefersTheDoubleResolutionFileOnAScale2Screen) {
         double scale;
         double pointWidth;
     } cases[] = {
-        {"icon", 4, 2, 2}, {"icon.png", 4, 2, 2}, {"icon@2x.png", 4, 2, 2}, {"plain", 3, 1, 3}, {"plain.png", 3, 1, 3},
+        {"icon", 4, 2, 2},  {"icon.png", 4, 2, 2},  {"icon@2x.png", 4, 2, 2},
+        {"plain", 3, 1, 3}, {"plain.png", 3, 1, 3},
     };
     for (const auto& c : cases) {
         Image image = Image::named(c.name);
@@ -76,7 +79,8 @@ TEST_F(ImageLibraryTest, FindsJpegsAndSubfolders) {
 TEST_F(ImageLibraryTest, MissingOrEscapingNamesGiveAnEmptyImage) {
     write("icon.png", 2, 10);
     std::ofstream(root_ / "broken.png") << "not a png";
-    for (const char* name : {"nothing", "nothing.png", "", "../images/icon", "/etc/passwd", "broken", "icon.gif"}) {
+    for (const char* name :
+         {"nothing", "nothing.png", "", "../images/icon", "/etc/passwd", "broken", "icon.gif"}) {
         Image image = Image::named(name);
         EXPECT_TRUE(image.empty()) << name;
         EXPECT_EQ(image.size(), (Size{0, 0})) << name;
@@ -92,7 +96,7 @@ TEST_F(ImageLibraryTest, LanguageVariantWithFallback) {
         const char* name;
         std::uint8_t tag;
     } cases[] = {
-        {"ja,en", "btn_post", 2}, {"ja", "btn_post.png", 2}, {"en,ja", "btn_post", 1},
+        {"ja,en", "btn_post", 2},   {"ja", "btn_post.png", 2}, {"en,ja", "btn_post", 1},
         {"zh-Hans", "btn_post", 3}, {"fr", "btn_post", 1},
     };
     for (const auto& c : cases) {

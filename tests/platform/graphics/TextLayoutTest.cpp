@@ -13,12 +13,15 @@ using namespace graphics;
 namespace {
 
 constexpr const char* kLatin =
-    "The light this morning was perfect, so I went down to the river with the old film camera and shot a whole roll.";
+    "The light this morning was perfect, so I went down to the river with the old film camera and "
+    "shot a whole roll.";
 constexpr const char* kJapanese =
-    "今日は朝から晴れていたので、川沿いを散歩しながら写真をたくさん撮りました。夕方の光がとてもきれいでした。";
+    "今日は朝から晴れていたので、川沿いを散歩しながら写真をたくさん撮りました。夕方の光がとてもきれ"
+    "いでした。";
 constexpr const char* kMixed = "New filter テスト中！ #lirvane #写真 @tomo_k thanks for the tips";
 constexpr const char* kEmoji = "Sunset 🌅🔥 again 😍";
-constexpr const char* kLongWord = "https://example.com/a/very/long/path/without/any/spaces/at/all/to/break/it/anywhere";
+constexpr const char* kLongWord =
+    "https://example.com/a/very/long/path/without/any/spaces/at/all/to/break/it/anywhere";
 
 struct MeasureCase {
     const char* name;
@@ -33,16 +36,22 @@ struct MeasureCase {
 
 // The fonts are the project's own, so these numbers hold on every machine.
 const MeasureCase kCases[] = {
-    {"one word", "Lirvane", Font::systemFont(14), 300, LineBreakMode::WordWrap, 51.7959, 16.2969, 1},
+    {"one word", "Lirvane", Font::systemFont(14), 300, LineBreakMode::WordWrap, 51.7959, 16.2969,
+     1},
     {"latin", kLatin, Font::systemFont(14), 300, LineBreakMode::WordWrap, 277.4980, 48.8906, 3},
-    {"japanese", kJapanese, Font::systemFont(14), 300, LineBreakMode::WordWrap, 294.0000, 60.8174, 3},
+    {"japanese", kJapanese, Font::systemFont(14), 300, LineBreakMode::WordWrap, 294.0000, 60.8174,
+     3},
     {"mixed", kMixed, Font::systemFont(14), 300, LineBreakMode::WordWrap, 250.2500, 36.5693, 2},
     {"emoji", kEmoji, Font::systemFont(14), 300, LineBreakMode::WordWrap, 146.3486, 16.2969, 1},
     {"empty", "", Font::systemFont(14), 300, LineBreakMode::WordWrap, 0, 0, 0},
-    {"long word", kLongWord, Font::systemFont(14), 120, LineBreakMode::CharWrap, 119.6289, 97.7812, 6},
-    {"bold latin", kLatin, Font::boldSystemFont(15), 300, LineBreakMode::WordWrap, 298.2354, 69.8438, 4},
-    {"bold japanese", kJapanese, Font::boldSystemFont(15), 300, LineBreakMode::WordWrap, 300.0000, 65.1621, 3},
-    {"bold long word", kLongWord, Font::boldSystemFont(15), 120, LineBreakMode::CharWrap, 113.8350, 122.2266, 7},
+    {"long word", kLongWord, Font::systemFont(14), 120, LineBreakMode::CharWrap, 119.6289, 97.7812,
+     6},
+    {"bold latin", kLatin, Font::boldSystemFont(15), 300, LineBreakMode::WordWrap, 298.2354,
+     69.8438, 4},
+    {"bold japanese", kJapanese, Font::boldSystemFont(15), 300, LineBreakMode::WordWrap, 300.0000,
+     65.1621, 3},
+    {"bold long word", kLongWord, Font::boldSystemFont(15), 120, LineBreakMode::CharWrap, 113.8350,
+     122.2266, 7},
 };
 
 }  // namespace
@@ -100,7 +109,8 @@ TEST(TextLayoutTest, HeightLimitKeepsOnlyWholeLines) {
 
 TEST(TextLayoutTest, NumberOfLinesLimitsTheHeight) {
     Font font = Font::systemFont(14);
-    auto two = TextLayout::measure(kLatin, font, {300, TextLayout::unlimited}, LineBreakMode::TruncateTail, 2);
+    auto two = TextLayout::measure(kLatin, font, {300, TextLayout::unlimited},
+                                   LineBreakMode::TruncateTail, 2);
     EXPECT_EQ(two.lineCount, 2);
     EXPECT_NEAR(two.size.height, 2 * font.lineHeight(), 1e-3);
 }
@@ -119,7 +129,8 @@ TEST(TextLayoutTest, WordWrapKeepsWordsAndBreaksOnlyWordsTooLong) {
     EXPECT_GT(chars.size.width, TextLayout::measure("ab cde", font, {1000, 100}).size.width - 1e-3);
     EXPECT_GT(std::abs(chars.size.width - wordWidth), 0.5);
     // A word longer than the width is broken at characters in both modes.
-    auto longWord = TextLayout::measure(kLongWord, font, {120, TextLayout::unlimited}, LineBreakMode::WordWrap);
+    auto longWord =
+        TextLayout::measure(kLongWord, font, {120, TextLayout::unlimited}, LineBreakMode::WordWrap);
     EXPECT_LE(longWord.size.width, 120);
     EXPECT_GT(longWord.lineCount, 1);
 }
@@ -131,7 +142,9 @@ TEST(TextLayoutTest, LineBreaksInTheTextStartNewLines) {
 }
 
 TEST(TextLayoutTest, InvalidUtf8IsMeasuredNotRejected) {
-    auto m = TextLayout::measure(std::string("ab\xff\xfe" "cd"), Font::systemFont(12), {300, TextLayout::unlimited});
+    auto m = TextLayout::measure(std::string("ab\xff\xfe"
+                                             "cd"),
+                                 Font::systemFont(12), {300, TextLayout::unlimited});
     EXPECT_EQ(m.lineCount, 1);
     EXPECT_GT(m.size.width, 0);
 }
@@ -157,7 +170,8 @@ TEST(TextLayoutTest, AttributedTextWrapsAsItsParagraphStyleSays) {
     auto m = TextLayout::measure(text, {120, TextLayout::unlimited});
     EXPECT_NEAR(m.size.height, 97.7812, 1e-3);
     text.setParagraphStyle({TextAlignment::Left, LineBreakMode::CharWrap, 4});
-    EXPECT_NEAR(TextLayout::measure(text, {120, TextLayout::unlimited}).size.height, 97.7812 + 5 * 4, 1e-3);
+    EXPECT_NEAR(TextLayout::measure(text, {120, TextLayout::unlimited}).size.height,
+                97.7812 + 5 * 4, 1e-3);
 }
 
 TEST(TextLayoutTest, IndexAtPointFindsTheLinkUnderATap) {
@@ -179,8 +193,9 @@ TEST(TextLayoutTest, DrawsTextInItsColourWithinTheRect) {
     Context context(Size{120, 40}, false, 1);
     context.setFillColor(Color::white());
     context.fillRect(Rect(0, 0, 120, 40));
-    Size drawn = TextLayout::draw(context, "Lirvane lirvane lirvane", Rect(10, 5, 100, 20), Font::boldSystemFont(14),
-                                  Color::red(), LineBreakMode::TruncateTail);
+    Size drawn =
+        TextLayout::draw(context, "Lirvane lirvane lirvane", Rect(10, 5, 100, 20),
+                         Font::boldSystemFont(14), Color::red(), LineBreakMode::TruncateTail);
     EXPECT_NEAR(drawn.height, Font::boldSystemFont(14).lineHeight(), 1e-3);
     Image image = context.makeImage();
     int redPixels = 0, outside = 0;
@@ -188,9 +203,12 @@ TEST(TextLayoutTest, DrawsTextInItsColourWithinTheRect) {
         for (int x = 0; x < 120; ++x) {
             const auto* p = image.pixel(x, y);
             bool inked = p[1] < 250;
-            if (!inked) continue;
-            if (x < 10 || x >= 110 || y < 5 || y >= 25) ++outside;
-            if (p[0] > 200 && p[1] < 60 && p[2] < 60) ++redPixels;
+            if (!inked)
+                continue;
+            if (x < 10 || x >= 110 || y < 5 || y >= 25)
+                ++outside;
+            if (p[0] > 200 && p[1] < 60 && p[2] < 60)
+                ++redPixels;
         }
     }
     EXPECT_GT(redPixels, 20);
@@ -226,22 +244,27 @@ TEST(TextLayoutTest, MeasuringFromSeveralThreadsAgrees) {
     TextLayout::clearCache();
     const std::string texts[] = {kLatin, kJapanese, kMixed, kEmoji};
     std::vector<double> expected;
-    for (const auto& t : texts) expected.push_back(TextLayout::measure(t, Font::systemFont(13), {200, 1e9}).size.height);
+    for (const auto& t : texts)
+        expected.push_back(TextLayout::measure(t, Font::systemFont(13), {200, 1e9}).size.height);
     std::vector<std::thread> threads;
     std::atomic<int> mismatches{0};
     for (int i = 0; i < 4; ++i) {
         threads.emplace_back([&, i] {
             for (int round = 0; round < 20; ++round) {
-                if (round % 5 == 0 && i == 0) TextLayout::clearCache();
+                if (round % 5 == 0 && i == 0)
+                    TextLayout::clearCache();
                 for (std::size_t k = 0; k < 4; ++k) {
-                    double h = TextLayout::measure(texts[k], Font::systemFont(13), {200, 1e9}).size.height;
-                    if (h != expected[k]) ++mismatches;
+                    double h =
+                        TextLayout::measure(texts[k], Font::systemFont(13), {200, 1e9}).size.height;
+                    if (h != expected[k])
+                        ++mismatches;
                 }
                 Font::boldSystemFont(10 + round).lineHeight();
             }
         });
     }
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(mismatches.load(), 0);
 }
 
@@ -250,37 +273,40 @@ TEST(TextLayoutTest, TruncationKeepsTheLinesThatFitTheRect) {
     double line = font.lineHeight();
     // Room for two and a half lines: two are drawn, the second ending in an ellipsis.
     Context context(Size{120, 80}, false, 1);
-    Size drawn = TextLayout::draw(context, kLatin, Rect(0, 0, 120, line * 2.5), font, Color::black(),
-                                  LineBreakMode::TruncateTail);
+    Size drawn = TextLayout::draw(context, kLatin, Rect(0, 0, 120, line * 2.5), font,
+                                  Color::black(), LineBreakMode::TruncateTail);
     EXPECT_NEAR(drawn.height, 2 * line, 1e-3);
     Image image = context.makeImage();
     int lastInkRow = -1;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y)[3] > 0) lastInkRow = y;
+            if (image.pixel(x, y)[3] > 0)
+                lastInkRow = y;
     EXPECT_GT(lastInkRow, int(line));
     EXPECT_LT(lastInkRow, int(std::ceil(2 * line)));
     // Two lines by count give the same picture.
     Context counted(Size{120, 80}, false, 1);
-    TextLayout::draw(counted, kLatin, Rect(0, 0, 120, 80), font, Color::black(), LineBreakMode::TruncateTail,
-                     TextAlignment::Left, 2);
+    TextLayout::draw(counted, kLatin, Rect(0, 0, 120, 80), font, Color::black(),
+                     LineBreakMode::TruncateTail, TextAlignment::Left, 2);
     EXPECT_EQ(counted.makeImage().pixels(), image.pixels());
 }
 
 TEST(TextLayoutTest, TextHonoursAnImageMaskClip) {
     Image maskSource(2, 1);
-    for (int x = 0; x < 2; ++x) maskSource.pixel(x, 0)[3] = 255;  // black left …
-    std::fill_n(maskSource.pixel(1, 0), 3, 255);                   // … white right
+    for (int x = 0; x < 2; ++x)
+        maskSource.pixel(x, 0)[3] = 255;          // black left …
+    std::fill_n(maskSource.pixel(1, 0), 3, 255);  // … white right
     Context context(Size{100, 20}, false, 1);
     context.setInterpolationQuality(InterpolationQuality::None);
     context.clipToMask(Rect(0, 0, 100, 20), Image::imageMask(maskSource));
-    TextLayout::draw(context, "WWWWWWWWWWWWWWWWWWWW", Rect(0, 0, 100, 20), Font::boldSystemFont(14), Color::black(),
-                     LineBreakMode::Clip);
+    TextLayout::draw(context, "WWWWWWWWWWWWWWWWWWWW", Rect(0, 0, 100, 20), Font::boldSystemFont(14),
+                     Color::black(), LineBreakMode::Clip);
     Image image = context.makeImage();
     int left = 0, right = 0;
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 100; ++x)
-            if (image.pixel(x, y)[3] > 0) ++(x < 50 ? left : right);
+            if (image.pixel(x, y)[3] > 0)
+                ++(x < 50 ? left : right);
     EXPECT_GT(left, 100);
     EXPECT_EQ(right, 0);
 }

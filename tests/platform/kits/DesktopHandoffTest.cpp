@@ -19,8 +19,10 @@ TEST_F(DesktopHandoffTest, HookAnswersForTheDesktop) {
     EXPECT_TRUE(DesktopHandoff::shared().canOpenURL("line://app"));
     EXPECT_FALSE(DesktopHandoff::shared().canOpenURL("instagram://app"));
     EXPECT_TRUE(DesktopHandoff::shared().openURL("https://example.com/a?b=c&d=e"));
-    EXPECT_EQ(asked, (std::vector<std::pair<std::string, bool>>{
-                         {"line://app", false}, {"instagram://app", false}, {"https://example.com/a?b=c&d=e", true}}));
+    EXPECT_EQ(asked,
+              (std::vector<std::pair<std::string, bool>>{{"line://app", false},
+                                                         {"instagram://app", false},
+                                                         {"https://example.com/a?b=c&d=e", true}}));
 }
 
 TEST_F(DesktopHandoffTest, RefusedURLsNeverReachTheDesktop) {

@@ -33,10 +33,12 @@ TEST(OAuth1Test, SignatureAndHeaderOfThePublishedWalkthrough) {
                                           "kAcSOqF21Fu85e7zjz7ZN2U4ZRhfV3WpwPAoE3Z7kBw",
                                           "370773112-GmHxMAgYyLbNEtIKZeRNFsMKPR9EyMZeS9weJAEb",
                                           "LswwdoUaIvS8ltyTt5jkRh4J50vUPVVHtR2YPi5kE"};
-    const OAuth1::Parameters body = {{"status", "Hello Ladies + Gentlemen, a signed OAuth request!"}};
-    const std::string url = "https://api.twitter.com/1.1/statuses/update.json?include_entities=true";
-    const std::string header = OAuth1::authorize("POST", url, body, credentials,
-                                                 "kYjzVBB8Y0ZFabxSWbWovY3uYSQ2pTgmZeNu2VS4cg", "1318622958");
+    const OAuth1::Parameters body = {
+        {"status", "Hello Ladies + Gentlemen, a signed OAuth request!"}};
+    const std::string url =
+        "https://api.twitter.com/1.1/statuses/update.json?include_entities=true";
+    const std::string header = OAuth1::authorize(
+        "POST", url, body, credentials, "kYjzVBB8Y0ZFabxSWbWovY3uYSQ2pTgmZeNu2VS4cg", "1318622958");
     EXPECT_EQ(header,
               "OAuth oauth_consumer_key=\"xvz1evFS4wEEPTGEFPHBog\", "
               "oauth_nonce=\"kYjzVBB8Y0ZFabxSWbWovY3uYSQ2pTgmZeNu2VS4cg\", "

@@ -32,7 +32,7 @@ kits::RecordSchema hashtagSchema() {
 }
 
 class ObjectDatabaseTest : public testsupport::Fixture {
-protected:
+  protected:
     void SetUp() override {
         Fixture::SetUp();
         foundation::Error error;
@@ -50,7 +50,8 @@ protected:
                                                 {"displayDiscription", description}}));
     }
 
-    std::vector<std::string> ids(const kits::ObjectResults& results, const char* key = "identifier") {
+    std::vector<std::string> ids(const kits::ObjectResults& results,
+                                 const char* key = "identifier") {
         std::vector<std::string> out;
         for (const auto& row : results.all()) {
             out.push_back(row[key].get<std::string>());
@@ -182,12 +183,12 @@ TEST_F(ObjectDatabaseTest, TextQueriesTreatWildcardsQuotesAndUnicodeLiterally) {
 TEST_F(ObjectDatabaseTest, HashtagHistoryQuery) {
     const double now = foundation::Clock::current().now();
     const std::pair<const char*, std::pair<int, double>> rows[] = {
-        {"#old", {1, now - 2'600'000}}, {"#written", {2, now - 10}},  {"#searched", {1, now - 30}},
-        {"#both", {3, now - 20}},       {"#viewed", {4, now - 5}},    {"#all", {7, now - 1}},
+        {"#old", {1, now - 2'600'000}}, {"#written", {2, now - 10}}, {"#searched", {1, now - 30}},
+        {"#both", {3, now - 20}},       {"#viewed", {4, now - 5}},   {"#all", {7, now - 1}},
     };
     for (const auto& [tag, v] : rows) {
-        ASSERT_TRUE(db->addOrUpdate("LRVHashtag",
-                                    {{"hashtag", tag}, {"hashtagType", v.first}, {"updated", v.second}}));
+        ASSERT_TRUE(db->addOrUpdate(
+            "LRVHashtag", {{"hashtag", tag}, {"hashtagType", v.first}, {"updated", v.second}}));
     }
     const auto history =
         db->objects("LRVHashtag", Predicate::in("hashtagType", {1, 3, 5, 7}) &&
@@ -199,7 +200,8 @@ TEST_F(ObjectDatabaseTest, HashtagHistoryQuery) {
 }
 
 TEST_F(ObjectDatabaseTest, ResultsReflectLaterWrites) {
-    auto results = db->objects("LRVHashtag", Predicate::contains("hashtag", "#Cat", Predicate::Case::Insensitive))
+    auto results = db->objects("LRVHashtag",
+                               Predicate::contains("hashtag", "#Cat", Predicate::Case::Insensitive))
                        .sorted("updated", false);
     EXPECT_EQ(results.count(), 0u);
     ASSERT_TRUE(db->addOrUpdate("LRVHashtag", {{"hashtag", "#cats"}, {"updated", 10.0}}));
@@ -233,7 +235,8 @@ TEST_F(ObjectDatabaseTest, MistakesAreErrorsNotCrashes) {
     EXPECT_EQ(error.code, kits::kObjectDatabaseUnknownField);
     EXPECT_FALSE(db->addOrUpdate("LRVUser", Json::array(), &error));
 
-    auto results = db->objects("LRVUser", Predicate::beginsWith("x\"; DROP TABLE LRVUser; --", "a"));
+    auto results =
+        db->objects("LRVUser", Predicate::beginsWith("x\"; DROP TABLE LRVUser; --", "a"));
     EXPECT_EQ(results.count(), 0u);
     ASSERT_TRUE(results.error());
     EXPECT_EQ(results.error()->code, kits::kObjectDatabaseUnknownField);
@@ -245,7 +248,8 @@ TEST_F(ObjectDatabaseTest, MistakesAreErrorsNotCrashes) {
 TEST_F(ObjectDatabaseTest, AFileThatIsNotADatabaseIsAnError) {
     const auto path = sandbox() / "Documents" / "junk.sqlite";
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << "this is plainly not an SQLite file, but it is long enough to have a header";
+    std::ofstream(path)
+        << "this is plainly not an SQLite file, but it is long enough to have a header";
     foundation::Error error;
     EXPECT_FALSE(ObjectDatabase::open(path, &error));
     EXPECT_EQ(error.code, kits::kObjectDatabaseNotADatabase);

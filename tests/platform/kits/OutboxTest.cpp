@@ -22,7 +22,8 @@ class OutboxTest : public testsupport::Fixture {};
 
 TEST_F(OutboxTest, MailBecomesAMessageFile) {
     ASSERT_TRUE(Outbox::canSendMail());
-    kits::MailMessage mail{{"support@example.com"}, std::string("お問い合わせ"), "本文\nline 2", {}};
+    kits::MailMessage mail{
+        {"support@example.com"}, std::string("お問い合わせ"), "本文\nline 2", {}};
     foundation::Error error;
     const auto path = Outbox::sendMail(mail, &error);
     ASSERT_TRUE(path) << error.description();

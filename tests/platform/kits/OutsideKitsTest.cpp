@@ -44,9 +44,9 @@ TEST_F(OutsideKitsTest, AnalyticsSessionEventsAndScreens) {
     analytics.resumeSession();
     EXPECT_TRUE(analytics.isSessionActive());
 
-    EXPECT_EQ(calls("analytics"), (std::vector<std::string>{"startSession", "tagScreen", "tagEvent",
-                                                            "tagEvent", "closeSession", "upload",
-                                                            "resumeSession"}));
+    EXPECT_EQ(calls("analytics"),
+              (std::vector<std::string>{"startSession", "tagScreen", "tagEvent", "tagEvent",
+                                        "closeSession", "upload", "resumeSession"}));
     const auto events = KitRecorder::shared().events("analytics");
     EXPECT_EQ(events[2].arguments["attributes"]["os"], "i");
     EXPECT_TRUE(events[3].arguments["name"].is_null());
@@ -76,7 +76,8 @@ TEST_F(OutsideKitsTest, WebAnalyticsScreenViewsCarryTheScreenName) {
 TEST_F(OutsideKitsTest, ABTestingStartAnswersOnTheMainQueue) {
     auto& ab = kits::ABTesting::shared();
     std::vector<bool> answers;
-    ab.setStartResponseHandler([&](bool ok, const std::optional<foundation::Error>&) { answers.push_back(ok); });
+    ab.setStartResponseHandler(
+        [&](bool ok, const std::optional<foundation::Error>&) { answers.push_back(ok); });
     ab.start();  // not configured yet
     ab.configure("app-id", "production-key");
     ab.setUpdateCheckEnabled(false);
@@ -100,12 +101,15 @@ TEST_F(OutsideKitsTest, CrashReporterStartsAdKitAndKeepsLogLines) {
     EXPECT_TRUE(kits::AdKit::shared().isStarted());
     crash.setBoolValue(false, "isMigrated");
     crash.setUserIdentifier("(null)");
-    crash.log("-[MainAppDelegate application:didFinishLaunchingWithOptions:] line 42 $ MainAppDelegate: start");
+    crash.log(
+        "-[MainAppDelegate application:didFinishLaunchingWithOptions:] line 42 $ MainAppDelegate: "
+        "start");
     crash.log("second line");
-    EXPECT_EQ(lines(kits::CrashReporter::logPath()),
-              (std::vector<std::string>{
-                  "-[MainAppDelegate application:didFinishLaunchingWithOptions:] line 42 $ MainAppDelegate: start",
-                  "second line"}));
+    EXPECT_EQ(
+        lines(kits::CrashReporter::logPath()),
+        (std::vector<std::string>{"-[MainAppDelegate application:didFinishLaunchingWithOptions:] "
+                                  "line 42 $ MainAppDelegate: start",
+                                  "second line"}));
     const auto all = KitRecorder::shared().events();
     ASSERT_GE(all.size(), 2u);
     EXPECT_EQ(all[0].kit, "crashReporter");

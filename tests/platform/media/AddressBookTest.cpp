@@ -14,7 +14,7 @@ using media::AddressBook;
 namespace {
 
 class AddressBookTest : public testsupport::Fixture {
-protected:
+  protected:
     void useFixtures() {
         foundation::Config::shared().set("contacts.folder",
                                          testsupport::fixturePath("vcards").string());

@@ -18,12 +18,13 @@ struct Recorder : CameraQRReaderDelegate {
     std::function<void()> then;
     void didReadSymbol(const std::string& format, const std::string& text) override {
         read.emplace_back(format, text);
-        if (then) then();
+        if (then)
+            then();
     }
 };
 
 class CameraQRReaderTest : public testsupport::Fixture {
-protected:
+  protected:
     graphics::Image code() {
         return *graphics::decodeImageFile(testsupport::fixturePath("qr/hello.png"));
     }
@@ -42,7 +43,8 @@ TEST_F(CameraQRReaderTest, ReadsCodesFromTheBackCameraUntilStopped) {
         advance(reader->session()->frameInterval());
         return !delegate->read.empty();
     }));
-    EXPECT_EQ(delegate->read, (std::vector<std::pair<std::string, std::string>>{{"QRCode", "hello"}}));
+    EXPECT_EQ(delegate->read,
+              (std::vector<std::pair<std::string, std::string>>{{"QRCode", "hello"}}));
     EXPECT_FALSE(reader->isReading());
     EXPECT_FALSE(reader->session()->isRunning());
     EXPECT_EQ(reader->session()->latestFrame().width(), code().width());

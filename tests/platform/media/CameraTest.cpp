@@ -20,12 +20,13 @@ namespace {
 graphics::Image solid(int w, int h, std::uint8_t v) {
     graphics::Image image(w, h);
     std::fill(image.data(), image.data() + image.pixels().size(), v);
-    for (int i = 3; i < w * h * 4; i += 4) image.data()[i] = 255;
+    for (int i = 3; i < w * h * 4; i += 4)
+        image.data()[i] = 255;
     return image;
 }
 
 class CameraTest : public testsupport::Fixture {
-protected:
+  protected:
     void SetUp() override {
         Fixture::SetUp();
         // Never the machine's own webcam in tests.
@@ -77,7 +78,8 @@ TEST_F(CameraTest, FolderCameraTakesEachImageInTurn) {
     for (int i = 0; i < 2; ++i) {
         const auto bytes = graphics::encodeJPEG(solid(16 + i * 8, 8, 100), 0.9);
         std::ofstream(folder / ("shot" + std::to_string(i) + ".jpg"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
     foundation::Config::shared().set("camera.source", "folder");
     foundation::Config::shared().set("camera.folder", folder.string());
@@ -208,10 +210,10 @@ TEST_F(CameraTest, ScriptedAdjustingEventsReachObservers) {
     device->reportAdjusting(AdjustingProperty::Focus, true);  // no change, no event
     device->reportAdjusting(AdjustingProperty::Exposure, true);
     device->reportAdjusting(AdjustingProperty::Focus, false);
-    EXPECT_EQ(heard, (std::vector<std::pair<AdjustingProperty, bool>>{
-                         {AdjustingProperty::Focus, true},
-                         {AdjustingProperty::Exposure, true},
-                         {AdjustingProperty::Focus, false}}));
+    EXPECT_EQ(heard,
+              (std::vector<std::pair<AdjustingProperty, bool>>{{AdjustingProperty::Focus, true},
+                                                               {AdjustingProperty::Exposure, true},
+                                                               {AdjustingProperty::Focus, false}}));
     EXPECT_TRUE(device->isAdjustingExposure());
     // A scripted camera plays no adjustments of its own.
     ASSERT_TRUE(device->lockForConfiguration());
@@ -223,7 +225,8 @@ TEST_F(CameraTest, BuiltInCamerasPlayAnAdjustmentAfterAFocusChange) {
     auto device = CaptureDevice::defaultDevice();
     std::vector<bool> focus;
     device->addAdjustingObserver([&](AdjustingProperty p, bool on) {
-        if (p == AdjustingProperty::Focus) focus.push_back(on);
+        if (p == AdjustingProperty::Focus)
+            focus.push_back(on);
     });
     ASSERT_TRUE(device->lockForConfiguration());
     ASSERT_TRUE(device->setFocusPointOfInterest({0.3, 0.3}));

@@ -24,8 +24,9 @@ TEST_F(MotionManagerTest, NoSensorsOnThisMachineByDefault) {
 }
 
 TEST_F(MotionManagerTest, GyroscopeAndAccelerometerTickAtTheirIntervals) {
-    MotionSource::setSystemSource(std::make_shared<ReplayMotionSource>(
-        std::vector<MotionVector>(100, {0.1, 0.2, 0.3}), std::vector<MotionVector>(100, {0, 0, -1})));
+    MotionSource::setSystemSource(
+        std::make_shared<ReplayMotionSource>(std::vector<MotionVector>(100, {0.1, 0.2, 0.3}),
+                                             std::vector<MotionVector>(100, {0, 0, -1})));
     MotionManager manager;
     ASSERT_TRUE(manager.isGyroAvailable());
     ASSERT_TRUE(manager.isAccelerometerAvailable());
@@ -49,8 +50,8 @@ TEST_F(MotionManagerTest, GyroscopeAndAccelerometerTickAtTheirIntervals) {
 }
 
 TEST_F(MotionManagerTest, ReplayEndsWithMissingSamplesUnlessLooping) {
-    auto once = std::make_shared<ReplayMotionSource>(std::vector<MotionVector>{{1, 0, 0}, {2, 0, 0}},
-                                                     std::vector<MotionVector>{});
+    auto once = std::make_shared<ReplayMotionSource>(
+        std::vector<MotionVector>{{1, 0, 0}, {2, 0, 0}}, std::vector<MotionVector>{});
     MotionManager manager(once);
     EXPECT_FALSE(manager.isAccelerometerAvailable());
     std::vector<double> xs;
@@ -70,7 +71,8 @@ TEST_F(MotionManagerTest, ReplayEndsWithMissingSamplesUnlessLooping) {
 
 TEST_F(MotionManagerTest, ReplayFileFromSettings) {
     const auto path = sandbox() / "motion.json";
-    std::ofstream(path) << R"({"gyroscope": [[0.5, "0.25", null], [1, 2]], "accelerometer": [[0, 0, 1]]})";
+    std::ofstream(path)
+        << R"({"gyroscope": [[0.5, "0.25", null], [1, 2]], "accelerometer": [[0, 0, 1]]})";
     foundation::Config::shared().set("motion.replayFile", path.string());
     MotionManager manager;
     ASSERT_TRUE(manager.isGyroAvailable());

@@ -25,12 +25,13 @@ graphics::Image solid(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t
 
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 class PhotoLibraryTest : public testsupport::Fixture {
-protected:
+  protected:
     struct Written {
         std::optional<std::string> url;
         std::optional<foundation::Error> error;
@@ -61,7 +62,9 @@ TEST_F(PhotoLibraryTest, WrittenImageBecomesTheNewestPhoto) {
     std::vector<std::string> changed;
     foundation::NotificationCenter::defaultCenter().addObserver(
         this, media::kPhotoLibraryChangedNotification, nullptr,
-        [&](const foundation::Notification& n) { changed.push_back(n.userInfo["url"].get<std::string>()); });
+        [&](const foundation::Notification& n) {
+            changed.push_back(n.userInfo["url"].get<std::string>());
+        });
 
     const auto first = save(solid(64, 48, 200, 10, 10));
     ASSERT_TRUE(first && first->url) << (first && first->error ? first->error->description() : "");
@@ -122,7 +125,8 @@ TEST_F(PhotoLibraryTest, FilesCopiedInJoinAndDamagedOnesFailCleanly) {
 
     std::filesystem::remove(root / "Holiday" / "a.jpg");
     EXPECT_EQ(PhotoLibrary::shared().assets("Holiday").size(), 1u);
-    EXPECT_FALSE(PhotoLibrary::shared().assetForURL("assets-library://asset/asset.JPG?id=nope&ext=JPG"));
+    EXPECT_FALSE(
+        PhotoLibrary::shared().assetForURL("assets-library://asset/asset.JPG?id=nope&ext=JPG"));
 }
 
 TEST_F(PhotoLibraryTest, DamagedIndexIsRebuilt) {

@@ -19,9 +19,13 @@ Bytes fromHex(std::string_view hex) {
     return out;
 }
 
-std::string bytesText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string bytesText(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
-std::string hex(const Bytes& bytes) { return security::Digest::hex(bytes); }
+std::string hex(const Bytes& bytes) {
+    return security::Digest::hex(bytes);
+}
 
 // NIST SP 800-38A, F.1.1 and F.2.1 (AES-128 ECB and CBC, four blocks).
 const char* kNistKey = "2b7e151628aed2a6abf7158809cf4f3c";
@@ -76,7 +80,8 @@ TEST(AES128Test, ECBPaddingBlockIsTheCipherOfSixteenSixteens) {
     auto padding = AES128::encrypt(Bytes(16, 0x10), key, {AESMode::ECB, std::nullopt});
     auto cipher = AES128::encrypt(Bytes(16, 0x41), key, {AESMode::ECB, std::nullopt});
     ASSERT_TRUE(padding && cipher);
-    EXPECT_EQ(Bytes(cipher->begin() + 16, cipher->end()), Bytes(padding->begin(), padding->begin() + 16));
+    EXPECT_EQ(Bytes(cipher->begin() + 16, cipher->end()),
+              Bytes(padding->begin(), padding->begin() + 16));
 }
 
 // Cross-checked with `openssl enc` and the key written out as 16 bytes.
@@ -94,8 +99,14 @@ TEST(AES128Test, TextKeyRuleKnownAnswers) {
         // Cut to the first 16 bytes.
         {"hello", "0123456789abcdefXYZW-and-more-than-32-bytes", {}, "Z0x+8454yr2c7JwSWCOmOQ=="},
         {"hello", "0123456789abcdef", {AESMode::ECB, std::nullopt}, "Z0x+8454yr2c7JwSWCOmOQ=="},
-        {"hello", "0123456789abcdef", {AESMode::CBC, "initialvector123"}, "n8I1oyQ3jFtIjOBCttxIoA=="},
-        {"hello", "0123456789abcdef", {AESMode::CBC, "initialvector123-cut"}, "n8I1oyQ3jFtIjOBCttxIoA=="},
+        {"hello",
+         "0123456789abcdef",
+         {AESMode::CBC, "initialvector123"},
+         "n8I1oyQ3jFtIjOBCttxIoA=="},
+        {"hello",
+         "0123456789abcdef",
+         {AESMode::CBC, "initialvector123-cut"},
+         "n8I1oyQ3jFtIjOBCttxIoA=="},
         // Multi-byte key texts: 15 bytes padded, 21 bytes cut inside a character.
         {"日本語テキスト", "日本語キー", {}, "qikL3n0dertVEr6CzlYh5GXzytt7Ndp4ZSOQ28q28IE="},
         {"hello", "日本語キーです", {}, "zmTWO5ehvTdeFi7OVDzEbQ=="},
@@ -183,8 +194,9 @@ TEST(AES128Test, RoundTripsOfTextAndBytes) {
         EXPECT_EQ(bytesText(*AES128::decryptFromBase64(*base64, "emergencytoken16")), text);
         for (auto mode : {AESMode::CBC, AESMode::ECB}) {
             AESOptions options{mode, std::string("iv")};
-            EXPECT_EQ(bytesText(*AES128::decrypt(*AES128::encrypt(text, "key", options), "key", options)),
-                      text);
+            EXPECT_EQ(
+                bytesText(*AES128::decrypt(*AES128::encrypt(text, "key", options), "key", options)),
+                text);
         }
     }
 }

@@ -7,14 +7,21 @@ using security::Bytes;
 
 namespace {
 
-std::string text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string text(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 }  // namespace
 
 TEST(Base64Test, RFC4648Vectors) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (auto [plain, encoded] : cases) {
         SCOPED_TRACE(plain);
@@ -47,7 +54,8 @@ TEST(Base64Test, URLSafeSwapsTheTwoSymbolsAndKeepsPadding) {
 
 TEST(Base64Test, AllByteValuesRoundTrip) {
     Bytes bytes(256);
-    for (int i = 0; i < 256; ++i) bytes[i] = std::uint8_t(i);
+    for (int i = 0; i < 256; ++i)
+        bytes[i] = std::uint8_t(i);
     for (std::size_t length : {0u, 1u, 2u, 3u, 255u, 256u}) {
         Bytes part(bytes.begin(), bytes.begin() + length);
         EXPECT_EQ(Base64::decode(Base64::encode(part)), part) << length;
@@ -57,15 +65,15 @@ TEST(Base64Test, AllByteValuesRoundTrip) {
 
 TEST(Base64Test, InvalidInputIsRejected) {
     const char* invalid[] = {
-        "Zg",        // missing padding
-        "Zg=",       // short padding
-        "Zg===",     // too much padding
-        "Z===",      // one character cannot carry a byte
+        "Zg",         // missing padding
+        "Zg=",        // short padding
+        "Zg===",      // too much padding
+        "Z===",       // one character cannot carry a byte
         "Zm9\nYmFy",  // line break
         "Zm9 YmFy",   // space
-        "Zm=v",      // padding inside
-        "Zm9v-_8=",  // URL-safe symbols in the standard form
-        "Zm9v*A==",  // stray character
+        "Zm=v",       // padding inside
+        "Zm9v-_8=",   // URL-safe symbols in the standard form
+        "Zm9v*A==",   // stray character
         "=",
     };
     for (const char* text : invalid) {

@@ -27,7 +27,8 @@ const DigestCase kCases[] = {
 };
 
 std::string upper(std::string text) {
-    for (auto& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (auto& c : text)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 

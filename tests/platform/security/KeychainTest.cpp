@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class KeychainTest : public testsupport::Fixture {
-public:
+  public:
     Keychain& keychain() { return Keychain::shared(); }
 
     std::string readRaw(const fs::path& path) {
@@ -206,7 +206,8 @@ TEST_F(KeychainTest, SearchReturnsTheItemsOfOneServiceWithAttributesAndData) {
     b.data = toBytes("42");
     KeychainItem c = a;
     c.service = "LirvaneIDS";
-    for (const auto* item : {&a, &b, &c}) ASSERT_TRUE(keychain().add(*item));
+    for (const auto* item : {&a, &b, &c})
+        ASSERT_TRUE(keychain().add(*item));
 
     auto found = keychain().search({.itemClass = kSecClassGenericPassword, .service = "Lirvane"});
     ASSERT_EQ(found.size(), 2u);
@@ -342,8 +343,7 @@ TEST_F(KeychainTest, DamagedStoreReadsAsEmptyWithAnErrorAndCanBeWrittenAgain) {
         {"empty", [](KeychainTest& t) { t.writeRaw(t.storeFile(), ""); }},
         {"garbage", [](KeychainTest& t) { t.writeRaw(t.storeFile(), std::string(500, 'G')); }},
         {"key removed", [](KeychainTest& t) { fs::remove(t.keyFile()); }},
-        {"key replaced",
-         [](KeychainTest& t) { t.writeRaw(t.keyFile(), std::string(32, '\x07')); }},
+        {"key replaced", [](KeychainTest& t) { t.writeRaw(t.keyFile(), std::string(32, '\x07')); }},
         {"key truncated", [](KeychainTest& t) { t.writeRaw(t.keyFile(), "short"); }},
         {"store is a folder",
          [](KeychainTest& t) {

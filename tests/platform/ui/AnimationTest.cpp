@@ -13,10 +13,13 @@ class AnimationTest : public uitest::UiFixture {};
 TEST_F(AnimationTest, ValuesChangeAtOnceAndTheCompletionRunsAfterTheDuration) {
     auto v = std::make_shared<View>(Rect(0, 0, 10, 10));
     std::vector<bool> finished;
-    View::animateWithDuration(0.3, [&] {
-        v->setAlpha(0.0);
-        v->setFrame(Rect(0, 100, 10, 10));
-    }, [&](bool f) { finished.push_back(f); });
+    View::animateWithDuration(
+        0.3,
+        [&] {
+            v->setAlpha(0.0);
+            v->setFrame(Rect(0, 100, 10, 10));
+        },
+        [&](bool f) { finished.push_back(f); });
     EXPECT_EQ(v->alpha(), 0.0);
     EXPECT_EQ(v->frame().origin.y, 100);
     // The layer records what moved, from and to.
@@ -41,7 +44,8 @@ TEST_F(AnimationTest, AnimatingViewsRefuseTouchesUnlessAllowed) {
     EXPECT_EQ(root->hitTest({50, 50}), root);
     advance(0.3);
     EXPECT_EQ(root->hitTest({50, 50}), v);
-    View::animateWithDuration(0.3, 0, ViewAnimationOptionAllowUserInteraction, [&] { v->setAlpha(1); });
+    View::animateWithDuration(0.3, 0, ViewAnimationOptionAllowUserInteraction,
+                              [&] { v->setAlpha(1); });
     EXPECT_EQ(root->hitTest({50, 50}), v);
 }
 
@@ -49,8 +53,9 @@ TEST_F(AnimationTest, DelayAndCurveAreRecorded) {
     auto v = std::make_shared<View>();
     bool done = false;
     double start = clock().now();
-    View::animateWithDuration(0.2, 0.5, ViewAnimationOptionCurveEaseOut | ViewAnimationOptionAllowUserInteraction,
-                              [&] { v->setAlpha(0.5); }, [&](bool) { done = true; });
+    View::animateWithDuration(
+        0.2, 0.5, ViewAnimationOptionCurveEaseOut | ViewAnimationOptionAllowUserInteraction,
+        [&] { v->setAlpha(0.5); }, [&](bool) { done = true; });
     const auto* a = v->layer().animationForKey("opacity");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->timingFunction, MediaTimingFunction::EaseOut);
@@ -64,7 +69,8 @@ TEST_F(AnimationTest, DelayAndCurveAreRecorded) {
 TEST_F(AnimationTest, RemovingTheAnimationsRunsTheCompletionUnfinished) {
     auto v = std::make_shared<View>();
     std::vector<bool> finished;
-    View::animateWithDuration(1.0, [&] { v->setAlpha(0.2); }, [&](bool f) { finished.push_back(f); });
+    View::animateWithDuration(
+        1.0, [&] { v->setAlpha(0.2); }, [&](bool f) { finished.push_back(f); });
     advance(0.5);
     v->layer().removeAllAnimations();
     EXPECT_TRUE(finished.empty());  // told on the next turn of the main loop
@@ -77,11 +83,13 @@ TEST_F(AnimationTest, RemovingTheAnimationsRunsTheCompletionUnfinished) {
 TEST_F(AnimationTest, ANewAnimationOfTheSamePropertyInterruptsTheOld) {
     auto v = std::make_shared<View>();
     std::vector<std::string> events;
-    View::animateWithDuration(1.0, [&] { v->setAlpha(0.0); },
-                              [&](bool f) { events.push_back(std::string("first ") + (f ? "yes" : "no")); });
+    View::animateWithDuration(
+        1.0, [&] { v->setAlpha(0.0); },
+        [&](bool f) { events.push_back(std::string("first ") + (f ? "yes" : "no")); });
     advance(0.2);
-    View::animateWithDuration(0.3, [&] { v->setAlpha(1.0); },
-                              [&](bool f) { events.push_back(std::string("second ") + (f ? "yes" : "no")); });
+    View::animateWithDuration(
+        0.3, [&] { v->setAlpha(1.0); },
+        [&](bool f) { events.push_back(std::string("second ") + (f ? "yes" : "no")); });
     advance(0);
     EXPECT_EQ(events, std::vector<std::string>{"first no"});
     advance(0.3);
@@ -90,13 +98,15 @@ TEST_F(AnimationTest, ANewAnimationOfTheSamePropertyInterruptsTheOld) {
 
 TEST_F(AnimationTest, CompletionRunsOnMainEvenWithoutChangesOrDuration) {
     bool done = false;
-    View::animateWithDuration(0.0, [] {}, [&](bool f) { done = f; });
+    View::animateWithDuration(
+        0.0, [] {}, [&](bool f) { done = f; });
     EXPECT_FALSE(done);
     advance(0);
     EXPECT_TRUE(done);
     // Nothing animatable changed: still after the duration.
     done = false;
-    View::animateWithDuration(0.25, [] {}, [&](bool f) { done = f; });
+    View::animateWithDuration(
+        0.25, [] {}, [&](bool f) { done = f; });
     advance(0.2);
     EXPECT_FALSE(done);
     advance(0.05);
@@ -107,7 +117,8 @@ TEST_F(AnimationTest, DisabledAnimationsChangeValuesWithoutRecording) {
     auto v = std::make_shared<View>();
     bool done = false;
     View::performWithoutAnimation([&] {
-        View::animateWithDuration(1.0, [&] { v->setAlpha(0.3); }, [&](bool f) { done = f; });
+        View::animateWithDuration(
+            1.0, [&] { v->setAlpha(0.3); }, [&](bool f) { done = f; });
     });
     EXPECT_EQ(v->alpha(), 0.3);
     EXPECT_TRUE(v->layer().animations().empty());
@@ -122,7 +133,8 @@ TEST_F(AnimationTest, BeginCommitFormReportsDidStop) {
     View::beginAnimations("ResizeForKeyboard");
     View::setAnimationDuration(0.25);
     View::setAnimationCurve(ViewAnimationCurve::EaseIn);
-    View::setAnimationDidStop([&](const std::string& id, bool finished) { stopped = id + (finished ? "!" : "?"); });
+    View::setAnimationDidStop(
+        [&](const std::string& id, bool finished) { stopped = id + (finished ? "!" : "?"); });
     v->setFrame(Rect(0, -40, 10, 10));
     View::commitAnimations();
     EXPECT_EQ(v->layer().animationForKey("position")->timingFunction, MediaTimingFunction::EaseIn);
@@ -142,7 +154,10 @@ TEST_F(AnimationTest, RepeatingKeyPathAnimationStaysUntilRemoved) {
     bounce.fillMode = FillMode::Both;
     bounce.removedOnCompletion = false;
     bool stopped = false, finished = true;
-    bounce.didStop = [&](bool f) { stopped = true; finished = f; };
+    bounce.didStop = [&](bool f) {
+        stopped = true;
+        finished = f;
+    };
     v->layer().addAnimation(bounce, "bounce");
     advance(100);
     ASSERT_NE(v->layer().animationForKey("bounce"), nullptr);
@@ -182,11 +197,14 @@ TEST_F(AnimationTest, TransitionWithViewSwapsContentAtOnceUnderACrossFade) {
     auto before = std::make_shared<View>(), after = std::make_shared<View>();
     container->addSubview(before);
     bool done = false;
-    View::transitionWithView(container, 0.2, ViewAnimationOptionTransitionCrossDissolve, [&] {
-        before->removeFromSuperview();
-        container->addSubview(after);
-        after->setAlpha(0.5);  // not animated itself: the whole content fades
-    }, [&](bool f) { done = f; });
+    View::transitionWithView(
+        container, 0.2, ViewAnimationOptionTransitionCrossDissolve,
+        [&] {
+            before->removeFromSuperview();
+            container->addSubview(after);
+            after->setAlpha(0.5);  // not animated itself: the whole content fades
+        },
+        [&](bool f) { done = f; });
     EXPECT_EQ(container->subviews().front(), after);
     EXPECT_NE(container->layer().transitionForKey("transition"), nullptr);
     EXPECT_EQ(after->layer().animationForKey("opacity"), nullptr);
@@ -197,10 +215,14 @@ TEST_F(AnimationTest, TransitionWithViewSwapsContentAtOnceUnderACrossFade) {
 TEST_F(AnimationTest, NestedBlocksKeepTheirOwnDurations) {
     auto a = std::make_shared<View>(), b = std::make_shared<View>();
     std::vector<std::string> order;
-    View::animateWithDuration(0.5, [&] {
-        a->setAlpha(0);
-        View::animateWithDuration(0.1, [&] { b->setAlpha(0); }, [&](bool) { order.push_back("inner"); });
-    }, [&](bool) { order.push_back("outer"); });
+    View::animateWithDuration(
+        0.5,
+        [&] {
+            a->setAlpha(0);
+            View::animateWithDuration(
+                0.1, [&] { b->setAlpha(0); }, [&](bool) { order.push_back("inner"); });
+        },
+        [&](bool) { order.push_back("outer"); });
     EXPECT_DOUBLE_EQ(a->layer().animationForKey("opacity")->duration, 0.5);
     EXPECT_DOUBLE_EQ(b->layer().animationForKey("opacity")->duration, 0.1);
     advance(1);
@@ -211,10 +233,12 @@ TEST_F(AnimationTest, ADeadViewCancelsItsAnimationsCleanly) {
     bool done = false, finished = true;
     {
         auto v = std::make_shared<View>();
-        View::animateWithDuration(0.5, [&] { v->setAlpha(0); }, [&](bool f) {
-            done = true;
-            finished = f;
-        });
+        View::animateWithDuration(
+            0.5, [&] { v->setAlpha(0); },
+            [&](bool f) {
+                done = true;
+                finished = f;
+            });
     }
     advance(1);
     EXPECT_TRUE(done);

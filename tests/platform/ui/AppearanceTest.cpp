@@ -14,7 +14,7 @@ class AppearanceTest : public uitest::UiFixture {};
 
 // An application view with an appearance-aware property.
 class TitleLabel : public Label {
-public:
+  public:
     void setTitleColor(const graphics::Color& c) {
         titleColor = c;
         markAppearanceValueSet("titleColor");
@@ -23,7 +23,7 @@ public:
 };
 
 class LightNavigationController : public NavigationController {
-public:
+  public:
     using NavigationController::NavigationController;
 };
 
@@ -65,9 +65,13 @@ TEST_F(AppearanceTest, BarValuesForOneContainerClassOnly) {
     w2->setRootViewController(plain);
     w2->makeKeyAndVisible();
     EXPECT_EQ(light->navigationBar()->titleTextAttributes(), attributes);
-    EXPECT_EQ(light->navigationBar()->titleVerticalPositionAdjustmentForBarMetrics(BarMetrics::Default), 2.0);
+    EXPECT_EQ(
+        light->navigationBar()->titleVerticalPositionAdjustmentForBarMetrics(BarMetrics::Default),
+        2.0);
     EXPECT_EQ(plain->navigationBar()->titleTextAttributes(), TitleTextAttributes{});
-    EXPECT_EQ(plain->navigationBar()->titleVerticalPositionAdjustmentForBarMetrics(BarMetrics::Default), 0.0);
+    EXPECT_EQ(
+        plain->navigationBar()->titleVerticalPositionAdjustmentForBarMetrics(BarMetrics::Default),
+        0.0);
 }
 
 }  // namespace

@@ -16,10 +16,11 @@ namespace {
 class ApplicationTest : public uitest::UiFixture {};
 
 class Delegate : public ApplicationDelegate {
-public:
+  public:
     std::vector<std::string> calls;
     Json options;
-    bool applicationDidFinishLaunchingWithOptions(Application&, const Json& launchOptions) override {
+    bool applicationDidFinishLaunchingWithOptions(Application&,
+                                                  const Json& launchOptions) override {
         calls.push_back("launch");
         options = launchOptions;
         return true;
@@ -29,8 +30,8 @@ public:
     void applicationWillEnterForeground(Application&) override { calls.push_back("foreground"); }
     void applicationDidBecomeActive(Application&) override { calls.push_back("active"); }
     void applicationWillTerminate(Application&) override { calls.push_back("terminate"); }
-    bool applicationOpenURL(Application&, const std::string& url, const std::optional<std::string>& source,
-                            const Json&) override {
+    bool applicationOpenURL(Application&, const std::string& url,
+                            const std::optional<std::string>& source, const Json&) override {
         calls.push_back("open " + url + " from " + source.value_or("?"));
         return url.rfind("lirvane:", 0) == 0;
     }
@@ -52,8 +53,8 @@ TEST_F(ApplicationTest, StatesAndDelegateCallbacksInOrder) {
     EXPECT_EQ(app.applicationState(), ApplicationState::Background);
     app.becomeActive();
     app.terminate();
-    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"launch", "active", "resign", "background", "foreground",
-                                                          "active", "terminate"}));
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"launch", "active", "resign", "background",
+                                                         "foreground", "active", "terminate"}));
     EXPECT_EQ(resignNotes, 1);
     foundation::NotificationCenter::defaultCenter().removeObserver(this);
     EXPECT_TRUE(app.openURLFromOutside("lirvane://post/1", std::string("com.example")));
@@ -94,7 +95,9 @@ TEST_F(ApplicationTest, DeviceValuesAndStatusBar) {
     // Controller-based status bar: the top controller decides.
     struct Hidden : ViewController {
         bool prefersStatusBarHidden() const override { return true; }
-        StatusBarStyle preferredStatusBarStyle() const override { return StatusBarStyle::LightContent; }
+        StatusBarStyle preferredStatusBarStyle() const override {
+            return StatusBarStyle::LightContent;
+        }
     };
     app.setStatusBarHidden(false);
     app.setViewControllerBasedStatusBarAppearance(true);
@@ -140,7 +143,7 @@ TEST_F(ApplicationTest, TouchesAreDroppedWhileIgnoringInteraction) {
 }
 
 class SheetScreen : public ViewController, public ActionSheetDelegate {
-public:
+  public:
     std::vector<long> clicked;
     std::vector<long> dismissed;
     void actionSheet(ActionSheet& sheet, long clickedButtonAtIndex) override {
@@ -158,9 +161,9 @@ TEST_F(ApplicationTest, ActionSheetAnswersByButtonIndex) {
     auto window = showInWindow(tabs);
     std::weak_ptr<ActionSheet> weakSheet;
     {
-        auto sheet = std::make_shared<ActionSheet>(std::nullopt, screen->self<ActionSheetDelegate>(),
-                                                   std::string("Cancel"), std::string("Delete"),
-                                                   std::vector<std::string>{"Twitter", "Facebook"});
+        auto sheet = std::make_shared<ActionSheet>(
+            std::nullopt, screen->self<ActionSheetDelegate>(), std::string("Cancel"),
+            std::string("Delete"), std::vector<std::string>{"Twitter", "Facebook"});
         sheet->setTag(3);
         EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
         EXPECT_EQ(sheet->firstOtherButtonIndex(), 1);

@@ -12,10 +12,12 @@ using namespace ui;
 namespace {
 
 class Owner : public ViewController, public BannerAdViewDelegate {
-public:
+  public:
     int received = 0;
     std::vector<long> failures;
-    std::shared_ptr<ViewController> viewControllerForPresentingModalView() override { return self<ViewController>(); }
+    std::shared_ptr<ViewController> viewControllerForPresentingModalView() override {
+        return self<ViewController>();
+    }
     void adViewDidReceiveAd(BannerAdView&) override { ++received; }
     void adViewDidFailToReceiveAdWithError(BannerAdView&, const foundation::Error& error) override {
         failures.push_back(error.code);

@@ -10,7 +10,7 @@ using namespace ui;
 namespace {
 
 class Screen : public ScrollViewDelegate, public BottomPullToRefreshManagerClient {
-public:
+  public:
     std::unique_ptr<BottomPullToRefreshManager> manager;
     int triggers = 0;
     void scrollViewDidScroll(ScrollView&) override { manager->tableViewScrolled(); }
@@ -19,7 +19,7 @@ public:
 };
 
 class BottomPullToRefreshManagerTest : public uitest::UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         window = std::make_shared<Window>(Rect(0, 0, 320, 480));
@@ -27,7 +27,8 @@ protected:
         scroll->setContentSize({320, 880});
         window->addSubview(scroll);
         screen = std::make_shared<Screen>();
-        screen->manager = std::make_unique<BottomPullToRefreshManager>(60, scroll, screen, "Pull", "Release", "Loading");
+        screen->manager = std::make_unique<BottomPullToRefreshManager>(60, scroll, screen, "Pull",
+                                                                       "Release", "Loading");
         scroll->setDelegate(screen);
         scroll->setContentOffset({0, 400});  // at the end
     }

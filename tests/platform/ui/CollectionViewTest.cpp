@@ -9,25 +9,30 @@ using namespace ui;
 namespace {
 
 class Items : public CollectionViewDataSource, public CollectionViewDelegateFlowLayout {
-public:
+  public:
     std::vector<long> counts;
     std::vector<IndexPath> selected;
     std::optional<Size> bigFirst;
     long made = 0;
-    long numberOfSectionsInCollectionView(CollectionView&) override { return static_cast<long>(counts.size()); }
+    long numberOfSectionsInCollectionView(CollectionView&) override {
+        return static_cast<long>(counts.size());
+    }
     long collectionViewNumberOfItemsInSection(CollectionView&, long section) override {
         return counts[static_cast<std::size_t>(section)];
     }
-    std::shared_ptr<CollectionViewCell> collectionViewCellForItemAtIndexPath(CollectionView& view,
-                                                                             const IndexPath& ip) override {
+    std::shared_ptr<CollectionViewCell> collectionViewCellForItemAtIndexPath(
+        CollectionView& view, const IndexPath& ip) override {
         auto cell = view.dequeueReusableCellWithReuseIdentifier("Cell", ip);
         cell->setTag(ip.section * 1000 + ip.row);
         return cell;
     }
-    Size collectionViewLayoutSizeForItemAtIndexPath(CollectionView& view, CollectionViewFlowLayout& layout,
+    Size collectionViewLayoutSizeForItemAtIndexPath(CollectionView& view,
+                                                    CollectionViewFlowLayout& layout,
                                                     const IndexPath& ip) override {
-        if (bigFirst && ip.row == 0) return *bigFirst;
-        return CollectionViewDelegateFlowLayout::collectionViewLayoutSizeForItemAtIndexPath(view, layout, ip);
+        if (bigFirst && ip.row == 0)
+            return *bigFirst;
+        return CollectionViewDelegateFlowLayout::collectionViewLayoutSizeForItemAtIndexPath(
+            view, layout, ip);
     }
     void collectionViewDidSelectItemAtIndexPath(CollectionView&, const IndexPath& ip) override {
         selected.push_back(ip);
@@ -35,7 +40,7 @@ public:
 };
 
 class CollectionViewTest : public uitest::UiFixture {
-protected:
+  protected:
     void build(std::vector<long> counts) {
         window = std::make_shared<Window>(Rect(0, 0, 320, 480));
         layout = std::make_shared<CollectionViewFlowLayout>();
@@ -71,14 +76,12 @@ TEST_F(CollectionViewTest, FlowLayoutPlacesItemsInLinesWithSpacingAndInsets) {
         IndexPath ip;
         Rect frame;
     };
-    for (Case c : {Case{{0, 0}, Rect(5, 10, 100, 100)},
-                   Case{{0, 1}, Rect(110, 10, 100, 100)},
-                   Case{{0, 2}, Rect(215, 10, 100, 100)},
-                   Case{{0, 3}, Rect(5, 120, 100, 100)},
-                   Case{{0, 6}, Rect(5, 230, 100, 100)},
-                   // The next section starts below the bottom inset, at its own top inset.
-                   Case{{1, 0}, Rect(5, 330 + 20 + 10, 100, 100)},
-                   Case{{1, 1}, Rect(110, 360, 100, 100)}}) {
+    for (Case c :
+         {Case{{0, 0}, Rect(5, 10, 100, 100)}, Case{{0, 1}, Rect(110, 10, 100, 100)},
+          Case{{0, 2}, Rect(215, 10, 100, 100)}, Case{{0, 3}, Rect(5, 120, 100, 100)},
+          Case{{0, 6}, Rect(5, 230, 100, 100)},
+          // The next section starts below the bottom inset, at its own top inset.
+          Case{{1, 0}, Rect(5, 330 + 20 + 10, 100, 100)}, Case{{1, 1}, Rect(110, 360, 100, 100)}}) {
         EXPECT_EQ(frameOf(c.ip), c.frame) << c.ip.toString();
     }
     EXPECT_EQ(collection->contentSize(), (Size{320, 360 + 100 + 20}));
@@ -98,7 +101,8 @@ TEST_F(CollectionViewTest, UnevenLinesSpreadTheirItemsAndCentreThemAcross) {
 TEST_F(CollectionViewTest, OnlyVisibleItemsHaveCellsAndTheyAreReused) {
     build({300});
     EXPECT_EQ(collection->visibleCells().size(), 15u);  // five lines of three show in 480
-    for (double y = 0; y < collection->maximumContentOffset().y; y += 70) collection->setContentOffset({0, y});
+    for (double y = 0; y < collection->maximumContentOffset().y; y += 70)
+        collection->setContentOffset({0, y});
     EXPECT_LE(items->made, 21);
     EXPECT_LE(collection->numberOfLiveCells(), 21u);
     auto paths = collection->indexPathsForVisibleItems();
@@ -121,7 +125,8 @@ TEST_F(CollectionViewTest, ScrollToItemAndHorizontalPaging) {
     build({60});
     collection->scrollToItemAtIndexPath({0, 30}, CollectionViewScrollPositionTop, false);
     EXPECT_EQ(collection->contentOffset().y, frameOf({0, 30}).y());
-    collection->scrollToItemAtIndexPath({0, 30}, CollectionViewScrollPositionCenteredVertically, false);
+    collection->scrollToItemAtIndexPath({0, 30}, CollectionViewScrollPositionCenteredVertically,
+                                        false);
     EXPECT_EQ(collection->contentOffset().y, RectGetMidY(frameOf({0, 30})) - 240);
 
     // A horizontal strip of full-width pages.

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
 #include "platform/foundation/Config.h"
 #include "platform/kits/Outbox.h"
-#include "UiTestSupport.h"
 
 namespace {
 
 class ComposeViewControllerTest : public uitest::UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         root = std::make_shared<ui::ViewController>();
@@ -32,7 +32,8 @@ TEST_F(ComposeViewControllerTest, Availability) {
 }
 
 TEST_F(ComposeViewControllerTest, PostKeepsTextLinksAndImageThenHandlerDismisses) {
-    auto sheet = ui::ComposeViewController::composeViewControllerForServiceType(ui::kServiceTypeTwitter);
+    auto sheet =
+        ui::ComposeViewController::composeViewControllerForServiceType(ui::kServiceTypeTwitter);
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->setInitialText("Look at this"));
     EXPECT_TRUE(sheet->addURL("http://example.com/p/1"));
@@ -41,7 +42,8 @@ TEST_F(ComposeViewControllerTest, PostKeepsTextLinksAndImageThenHandlerDismisses
     std::weak_ptr<ui::ViewController> weakRoot = root;
     sheet->setCompletionHandler([&](ui::ComposeViewControllerResult r) {
         results.push_back(r);
-        if (auto r0 = weakRoot.lock()) r0->dismissViewControllerAnimated(true);
+        if (auto r0 = weakRoot.lock())
+            r0->dismissViewControllerAnimated(true);
     });
     root->presentViewController(sheet, true);
     advance(1);
@@ -50,7 +52,8 @@ TEST_F(ComposeViewControllerTest, PostKeepsTextLinksAndImageThenHandlerDismisses
     EXPECT_FALSE(sheet->addURL("http://example.com/other"));
 
     sheet->pressPost();
-    ASSERT_EQ(results, std::vector<ui::ComposeViewControllerResult>{ui::ComposeViewControllerResult::Done});
+    ASSERT_EQ(results,
+              std::vector<ui::ComposeViewControllerResult>{ui::ComposeViewControllerResult::Done});
     ASSERT_TRUE(sheet->postedFile().has_value());
     std::ifstream in(*sheet->postedFile());
     const Json post = Json::parse(in);
@@ -58,13 +61,15 @@ TEST_F(ComposeViewControllerTest, PostKeepsTextLinksAndImageThenHandlerDismisses
     EXPECT_EQ(post["text"], "Look at this");
     EXPECT_EQ(post["urls"], Json::array({"http://example.com/p/1"}));
     ASSERT_EQ(post["images"].size(), 1u);
-    EXPECT_TRUE(std::filesystem::exists(kits::Outbox::folder() / post["images"][0].get<std::string>()));
+    EXPECT_TRUE(
+        std::filesystem::exists(kits::Outbox::folder() / post["images"][0].get<std::string>()));
     advance(1);
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
 TEST_F(ComposeViewControllerTest, CancelWithoutHandlerDismissesItself) {
-    auto sheet = ui::ComposeViewController::composeViewControllerForServiceType(ui::kServiceTypeFacebook);
+    auto sheet =
+        ui::ComposeViewController::composeViewControllerForServiceType(ui::kServiceTypeFacebook);
     root->presentViewController(sheet, false);
     sheet->pressCancel();
     advance(1);

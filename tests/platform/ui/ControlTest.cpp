@@ -7,9 +7,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SegmentedControl.h"
-#include "platform/ui/Toolbar.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/Window.h"
 
 using namespace ui;
@@ -19,7 +19,7 @@ namespace {
 class ControlTest : public uitest::UiFixture {};
 
 class Target : public ViewController {
-public:
+  public:
     int taps = 0;
     int downs = 0;
     std::shared_ptr<Button> lastSender;
@@ -93,7 +93,9 @@ TEST_F(ControlTest, TouchUpInsideOnlyWhenTheTouchEndsInside) {
     auto button = std::make_shared<Button>(Rect(10, 10, 100, 44));
     window->addSubview(button);
     std::vector<std::string> events;
-    auto record = [&](const char* name) { return [&events, name](Control&) { events.push_back(name); }; };
+    auto record = [&](const char* name) {
+        return [&events, name](Control&) { events.push_back(name); };
+    };
     button->addEventHandler(record("down"), ControlEventTouchDown);
     button->addEventHandler(record("inside"), ControlEventTouchUpInside);
     button->addEventHandler(record("outside"), ControlEventTouchUpOutside);
@@ -239,11 +241,15 @@ TEST_F(ControlTest, SwitchSliderAndPageControlFollowTouches) {
 
 TEST_F(ControlTest, SegmentedControlInAToolbar) {
     auto window = std::make_shared<Window>();
-    auto segments = std::make_shared<SegmentedControl>(std::vector<std::string>{"Day", "Week", "Month"});
+    auto segments =
+        std::make_shared<SegmentedControl>(std::vector<std::string>{"Day", "Week", "Month"});
     segments->setSelectedSegmentIndex(0);
     std::vector<long> changes;
-    segments->addEventHandler([&](Control& c) { changes.push_back(static_cast<SegmentedControl&>(c).selectedSegmentIndex()); },
-                              ControlEventValueChanged);
+    segments->addEventHandler(
+        [&](Control& c) {
+            changes.push_back(static_cast<SegmentedControl&>(c).selectedSegmentIndex());
+        },
+        ControlEventValueChanged);
     auto toolbar = std::make_shared<Toolbar>(Rect(0, 524, 320, 44));
     auto flexible = std::make_shared<BarButtonItem>(BarButtonSystemItem::FlexibleSpace);
     auto flexible2 = std::make_shared<BarButtonItem>(BarButtonSystemItem::FlexibleSpace);

@@ -2,22 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/ActionSheet.h"
 #include "UiTestSupport.h"
+#include "platform/ui/ActionSheet.h"
 
 namespace {
 
 class RecordingDocumentDelegate : public ui::DocumentInteractionControllerDelegate {
-public:
+  public:
     std::vector<std::string> calls;
-    void documentInteractionControllerWillPresentOpenInMenu(ui::DocumentInteractionController&) override {
+    void documentInteractionControllerWillPresentOpenInMenu(
+        ui::DocumentInteractionController&) override {
         calls.push_back("willPresent");
     }
-    void documentInteractionControllerDidDismissOpenInMenu(ui::DocumentInteractionController&) override {
+    void documentInteractionControllerDidDismissOpenInMenu(
+        ui::DocumentInteractionController&) override {
         calls.push_back("didDismiss");
     }
-    void documentInteractionControllerWillBeginSendingToApplication(ui::DocumentInteractionController&,
-                                                                    const std::string& app) override {
+    void documentInteractionControllerWillBeginSendingToApplication(
+        ui::DocumentInteractionController&, const std::string& app) override {
         calls.push_back("willSend " + app);
     }
     void documentInteractionControllerDidEndSendingToApplication(ui::DocumentInteractionController&,
@@ -27,7 +29,7 @@ public:
 };
 
 class DocumentInteractionControllerTest : public uitest::UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         root = std::make_shared<ui::ViewController>();
@@ -47,7 +49,8 @@ TEST_F(DocumentInteractionControllerTest, OpenInMenuHandsTheFileToTheChosenAppli
         });
     ui::DocumentInteractionController::registerApplication("Viewer", {"public.jpeg"}, {});
 
-    auto controller = ui::DocumentInteractionController::interactionControllerWithURL("/tmp/x/photo.igo");
+    auto controller =
+        ui::DocumentInteractionController::interactionControllerWithURL("/tmp/x/photo.igo");
     controller->setUTI("com.instagram.photo");
     auto delegate = std::make_shared<RecordingDocumentDelegate>();
     controller->setDelegate(delegate);
@@ -61,13 +64,15 @@ TEST_F(DocumentInteractionControllerTest, OpenInMenuHandsTheFileToTheChosenAppli
     menu->pressButtonAtIndex(0);
     advance(1);
     EXPECT_EQ(received, std::vector<std::string>{"photo.igo com.instagram.photo"});
-    const std::vector<std::string> expected = {"willPresent", "willSend Instagram", "didSend Instagram", "didDismiss"};
+    const std::vector<std::string> expected = {"willPresent", "willSend Instagram",
+                                               "didSend Instagram", "didDismiss"};
     EXPECT_EQ(delegate->calls, expected);
     EXPECT_FALSE(controller->isMenuVisible());
 }
 
 TEST_F(DocumentInteractionControllerTest, NoApplicationForTheTypeShowsNoMenu) {
-    auto controller = ui::DocumentInteractionController::interactionControllerWithURL("/tmp/x/photo.igo");
+    auto controller =
+        ui::DocumentInteractionController::interactionControllerWithURL("/tmp/x/photo.igo");
     controller->setUTI("com.instagram.photo");
     EXPECT_FALSE(controller->presentOpenInMenuFromRect(root->view()->frame(), root->view(), true));
     EXPECT_FALSE(controller->sendToApplication("Instagram"));
@@ -75,12 +80,13 @@ TEST_F(DocumentInteractionControllerTest, NoApplicationForTheTypeShowsNoMenu) {
 
 TEST_F(DocumentInteractionControllerTest, CancelClosesTheMenuWithoutSending) {
     int sent = 0;
-    ui::DocumentInteractionController::registerApplication("Instagram", {"com.instagram.photo"},
-                                                           [&](const auto&, const auto&, const auto&) {
-                                                               ++sent;
-                                                               return true;
-                                                           });
-    auto controller = ui::DocumentInteractionController::interactionControllerWithURL("/tmp/x/photo.igo");
+    ui::DocumentInteractionController::registerApplication(
+        "Instagram", {"com.instagram.photo"}, [&](const auto&, const auto&, const auto&) {
+            ++sent;
+            return true;
+        });
+    auto controller =
+        ui::DocumentInteractionController::interactionControllerWithURL("/tmp/x/photo.igo");
     controller->setUTI("com.instagram.photo");
     auto delegate = std::make_shared<RecordingDocumentDelegate>();
     controller->setDelegate(delegate);

@@ -18,7 +18,7 @@ using S = GestureRecognizerState;
 namespace {
 
 class GestureTest : public uitest::UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         window = std::make_shared<Window>(Rect(0, 0, 320, 568));
@@ -30,7 +30,7 @@ protected:
 };
 
 class Screen : public ViewController {
-public:
+  public:
     std::vector<S> states;
     void handle(std::shared_ptr<GestureRecognizer> r) { states.push_back(r->state()); }
 };
@@ -169,10 +169,13 @@ TEST_F(GestureTest, PinchAndRotationFollowTwoFingers) {
     auto both = std::make_shared<Both>();
     pinch->setDelegate(both);
     std::vector<double> scales;
-    pinch->addHandler([&](GestureRecognizer& r) { scales.push_back(static_cast<PinchGestureRecognizer&>(r).scale()); });
+    pinch->addHandler([&](GestureRecognizer& r) {
+        scales.push_back(static_cast<PinchGestureRecognizer&>(r).scale());
+    });
     double lastRotation = 0;
-    rotation->addHandler(
-        [&](GestureRecognizer& r) { lastRotation = static_cast<RotationGestureRecognizer&>(r).rotation(); });
+    rotation->addHandler([&](GestureRecognizer& r) {
+        lastRotation = static_cast<RotationGestureRecognizer&>(r).rotation();
+    });
 
     window->touch(TouchPhase::Began, {100, 200}, 0);
     window->touch(TouchPhase::Began, {200, 200}, 1);
@@ -254,7 +257,7 @@ TEST_F(GestureTest, DelegateCanRefuseToBegin) {
 
 // Recognises as soon as a finger goes down.
 class TouchDownRecognizer : public GestureRecognizer {
-public:
+  public:
     void touchesBegan(const TouchSet&, const Event*) override { setState(S::Recognized); }
 };
 
@@ -264,7 +267,9 @@ TEST_F(GestureTest, CustomRecognizerAndCancellingTheViewsTouches) {
         std::vector<std::string> calls;
         void touchesBegan(const TouchSet&, const Event*) override { calls.push_back("began"); }
         void touchesEnded(const TouchSet&, const Event*) override { calls.push_back("ended"); }
-        void touchesCancelled(const TouchSet&, const Event*) override { calls.push_back("cancelled"); }
+        void touchesCancelled(const TouchSet&, const Event*) override {
+            calls.push_back("cancelled");
+        }
     };
     auto tracker = std::make_shared<Tracker>(Rect(0, 0, 100, 100));
     view->addSubview(tracker);

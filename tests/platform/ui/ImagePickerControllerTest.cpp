@@ -2,17 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
 #include "platform/foundation/Config.h"
 #include "platform/ui/Button.h"
-#include "UiTestSupport.h"
 
 namespace {
 
 class RecordingPickerDelegate : public ui::ImagePickerControllerDelegate {
-public:
+  public:
     std::vector<ui::ImagePickerInfo> picked;
     int cancelled = 0;
-    void imagePickerController(ui::ImagePickerController& picker, const ui::ImagePickerInfo& info) override {
+    void imagePickerController(ui::ImagePickerController& picker,
+                               const ui::ImagePickerInfo& info) override {
         picked.push_back(info);
         picker.dismissViewControllerAnimated(true);
     }
@@ -23,7 +24,7 @@ public:
 };
 
 class ImagePickerControllerTest : public uitest::UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         root = std::make_shared<ui::ViewController>();
@@ -40,7 +41,8 @@ protected:
                 p[3] = 255;
             }
         bool done = false;
-        media::PhotoLibrary::shared().writeImage(image, [&](const auto&, const auto&) { done = true; });
+        media::PhotoLibrary::shared().writeImage(image,
+                                                 [&](const auto&, const auto&) { done = true; });
         ASSERT_TRUE(runUntil([&] { return done; }));
     }
     std::shared_ptr<ui::ViewController> root;
@@ -105,8 +107,10 @@ TEST_F(ImagePickerControllerTest, DeniedLibraryOffersNothing) {
 }
 
 TEST_F(ImagePickerControllerTest, CameraIsNotASource) {
-    EXPECT_TRUE(ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerControllerSourceType::PhotoLibrary));
-    EXPECT_FALSE(ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerControllerSourceType::Camera));
+    EXPECT_TRUE(ui::ImagePickerController::isSourceTypeAvailable(
+        ui::ImagePickerControllerSourceType::PhotoLibrary));
+    EXPECT_FALSE(ui::ImagePickerController::isSourceTypeAvailable(
+        ui::ImagePickerControllerSourceType::Camera));
 }
 
 }  // namespace

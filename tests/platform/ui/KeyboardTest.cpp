@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
-#include "UiTestSupport.h"
 
 namespace {
 
@@ -16,13 +16,17 @@ struct Posted {
 };
 
 class KeyboardTest : public uitest::UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
-        for (const char* name : {foundation::kKeyboardWillShowNotification, foundation::kKeyboardDidShowNotification,
-                                 foundation::kKeyboardWillHideNotification, foundation::kKeyboardDidHideNotification}) {
+        for (const char* name :
+             {foundation::kKeyboardWillShowNotification, foundation::kKeyboardDidShowNotification,
+              foundation::kKeyboardWillHideNotification,
+              foundation::kKeyboardDidHideNotification}) {
             foundation::NotificationCenter::defaultCenter().addObserver(
-                this, name, nullptr, [this](const foundation::Notification& n) { posted.push_back({n.name, n.userInfo}); });
+                this, name, nullptr, [this](const foundation::Notification& n) {
+                    posted.push_back({n.name, n.userInfo});
+                });
         }
     }
     void TearDown() override {
@@ -31,7 +35,8 @@ protected:
     }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const auto& p : posted) out.push_back(p.name);
+        for (const auto& p : posted)
+            out.push_back(p.name);
         return out;
     }
     static Json frame(double x, double y, double w, double h) {
@@ -63,8 +68,10 @@ TEST_F(KeyboardTest, ShowAndHidePostFramesDurationAndCurve) {
     advance(ui::Keyboard::kAnimationDuration);
     ASSERT_EQ(names(), (std::vector<std::string>{foundation::kKeyboardWillHideNotification,
                                                  foundation::kKeyboardDidHideNotification}));
-    EXPECT_EQ(posted[0].userInfo[foundation::kKeyboardFrameBeginUserInfoKey], frame(0, 352, 320, 216));
-    EXPECT_EQ(posted[0].userInfo[foundation::kKeyboardFrameEndUserInfoKey], frame(0, 568, 320, 216));
+    EXPECT_EQ(posted[0].userInfo[foundation::kKeyboardFrameBeginUserInfoKey],
+              frame(0, 352, 320, 216));
+    EXPECT_EQ(posted[0].userInfo[foundation::kKeyboardFrameEndUserInfoKey],
+              frame(0, 568, 320, 216));
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
     EXPECT_DOUBLE_EQ(ui::Keyboard::shared().visibleHeight(), 0);
 }
@@ -90,7 +97,7 @@ TEST_F(KeyboardTest, SwitchingFirstResponderKeepsTheKeyboardUp) {
 
 // Refuses to end editing.
 class StubbornDelegate : public ui::TextFieldDelegate {
-public:
+  public:
     bool textFieldShouldEndEditing(ui::TextField&) override { return false; }
 };
 
@@ -132,7 +139,8 @@ TEST_F(KeyboardTest, InputViewAndAccessorySetTheHeight) {
     field->setInputAccessoryView(std::make_shared<ui::View>(ui::Rect(0, 0, 320, 44)));
     ASSERT_TRUE(field->becomeFirstResponder());
     EXPECT_DOUBLE_EQ(ui::Keyboard::shared().visibleHeight(), 244);
-    EXPECT_EQ(posted[0].userInfo[foundation::kKeyboardFrameEndUserInfoKey], frame(0, 324, 320, 244));
+    EXPECT_EQ(posted[0].userInfo[foundation::kKeyboardFrameEndUserInfoKey],
+              frame(0, 324, 320, 244));
 }
 
 TEST_F(KeyboardTest, NothingTakesTypingWithoutFirstResponder) {

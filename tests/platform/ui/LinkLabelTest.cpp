@@ -2,18 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/TextLayout.h"
-#include "UiTestSupport.h"
 
 namespace {
 
 class RecordingLinkDelegate : public ui::LinkLabelDelegate {
-public:
+  public:
     std::vector<std::string> asked;
     bool follow = false;
     std::optional<graphics::Color> color;
-    std::optional<graphics::Color> linkLabelColorForLink(ui::LinkLabel&, const std::string&) override { return color; }
+    std::optional<graphics::Color> linkLabelColorForLink(ui::LinkLabel&,
+                                                         const std::string&) override {
+        return color;
+    }
     bool linkLabelShouldFollowLink(ui::LinkLabel&, const std::string& url) override {
         asked.push_back(url);
         return follow;
@@ -21,7 +24,7 @@ public:
 };
 
 class LinkLabelTest : public uitest::UiFixture {
-protected:
+  protected:
     std::shared_ptr<ui::LinkLabel> makeLabel(const std::string& text) {
         auto label = std::make_shared<ui::LinkLabel>(ui::Rect(0, 0, 300, 0));
         label->setFont(graphics::Font::systemFont(14));
@@ -32,8 +35,9 @@ protected:
     }
     // A point inside the character at `index` (UTF-16) of the label's one-line text.
     ui::Point pointAt(const ui::LinkLabel& label, const std::string& text, std::size_t index) {
-        const double before = graphics::TextLayout::sizeOfLine(foundation::utf16::substringTo(text, index),
-                                                               label.font()).width;
+        const double before = graphics::TextLayout::sizeOfLine(
+                                  foundation::utf16::substringTo(text, index), label.font())
+                                  .width;
         return {before + 2, label.bounds().height() / 2};
     }
 };
@@ -89,7 +93,8 @@ TEST_F(LinkLabelTest, FollowedLinkOpensOutside) {
     delegate->follow = true;
     label->setDelegate(delegate);
     EXPECT_TRUE(label->tapAtPoint(pointAt(*label, text, 10)));
-    EXPECT_EQ(ui::Application::sharedApplication().openedURLs(), std::vector<std::string>{"http://example.com"});
+    EXPECT_EQ(ui::Application::sharedApplication().openedURLs(),
+              std::vector<std::string>{"http://example.com"});
 }
 
 TEST_F(LinkLabelTest, TouchThroughTheWindowTapsTheLink) {
@@ -108,7 +113,8 @@ TEST_F(LinkLabelTest, TouchThroughTheWindowTapsTheLink) {
 }
 
 TEST_F(LinkLabelTest, HeightAtAWidthWithCharacterWrapping) {
-    const std::string text = "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
+    const std::string text =
+        "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
     const double one = ui::LinkLabel::heightForText("a", 12, ui::LineBreakMode::CharWrap, 100);
     const double many = ui::LinkLabel::heightForText(text, 12, ui::LineBreakMode::CharWrap, 100);
     EXPECT_GT(one, 0);

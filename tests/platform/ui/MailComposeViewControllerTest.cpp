@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
 #include "platform/foundation/Config.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
-#include "UiTestSupport.h"
 
 namespace {
 
@@ -20,10 +20,11 @@ std::string readFile(const std::filesystem::path& path) {
 }
 
 class RecordingMailDelegate : public ui::MailComposeViewControllerDelegate {
-public:
+  public:
     std::vector<ui::MailComposeResult> results;
     std::optional<foundation::Error> error;
-    void mailComposeController(ui::MailComposeViewController& controller, ui::MailComposeResult result,
+    void mailComposeController(ui::MailComposeViewController& controller,
+                               ui::MailComposeResult result,
                                const std::optional<foundation::Error>& e) override {
         results.push_back(result);
         error = e;
@@ -31,9 +32,8 @@ public:
     }
 };
 
-
 class MailComposeViewControllerTest : public uitest::UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         root = std::make_shared<ui::ViewController>();
@@ -57,7 +57,8 @@ TEST_F(MailComposeViewControllerTest, SentMailIsWrittenToTheOutbox) {
     ASSERT_EQ(root->presentedViewController(), mail);
 
     // The send button of the sheet's bar.
-    const ui::Rect send = mail->actionButton()->convertRectToView(mail->actionButton()->bounds(), nullptr);
+    const ui::Rect send =
+        mail->actionButton()->convertRectToView(mail->actionButton()->bounds(), nullptr);
     window->tap({send.x() + 5, send.y() + 5});
     ASSERT_EQ(delegate->results, std::vector<ui::MailComposeResult>{ui::MailComposeResult::Sent});
     ASSERT_TRUE(mail->sentFile().has_value());
@@ -92,8 +93,9 @@ TEST_F(MailComposeViewControllerTest, MailResultsForCancelSaveAndFailure) {
     mail->pressSaveDraft();
     // No recipient: the outbox refuses and the delegate hears of the failure.
     mail->pressSend();
-    const std::vector<ui::MailComposeResult> expected = {
-        ui::MailComposeResult::Cancelled, ui::MailComposeResult::Saved, ui::MailComposeResult::Failed};
+    const std::vector<ui::MailComposeResult> expected = {ui::MailComposeResult::Cancelled,
+                                                         ui::MailComposeResult::Saved,
+                                                         ui::MailComposeResult::Failed};
     EXPECT_EQ(delegate->results, expected);
     ASSERT_TRUE(delegate->error.has_value());
     EXPECT_EQ(delegate->error->domain, kits::kOutboxErrorDomain);

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/foundation/Config.h"
 #include "UiTestSupport.h"
+#include "platform/foundation/Config.h"
 
 namespace {
 
@@ -18,15 +18,16 @@ std::string readFile(const std::filesystem::path& path) {
 }
 
 class RecordingMessageDelegate : public ui::MessageComposeViewControllerDelegate {
-public:
+  public:
     std::vector<ui::MessageComposeResult> results;
-    void messageComposeViewController(ui::MessageComposeViewController&, ui::MessageComposeResult r) override {
+    void messageComposeViewController(ui::MessageComposeViewController&,
+                                      ui::MessageComposeResult r) override {
         results.push_back(r);
     }
 };
 
 class MessageComposeViewControllerTest : public uitest::UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         root = std::make_shared<ui::ViewController>();
@@ -50,7 +51,8 @@ TEST_F(MessageComposeViewControllerTest, TextMessageIsWrittenToTheOutbox) {
     sms->setBody("招待コード 1234");
     root->presentViewController(sms, false);
     sms->pressSend();
-    ASSERT_EQ(delegate->results, std::vector<ui::MessageComposeResult>{ui::MessageComposeResult::Sent});
+    ASSERT_EQ(delegate->results,
+              std::vector<ui::MessageComposeResult>{ui::MessageComposeResult::Sent});
     ASSERT_TRUE(sms->sentFile().has_value());
     const Json sent = Json::parse(readFile(*sms->sentFile()));
     EXPECT_NE(sent.dump().find("09012345678"), std::string::npos);
@@ -65,7 +67,8 @@ TEST_F(MessageComposeViewControllerTest, TextMessageWithoutRecipientFails) {
     sms->setMessageComposeDelegate(delegate);
     sms->setBody("x");
     sms->pressSend();
-    EXPECT_EQ(delegate->results, std::vector<ui::MessageComposeResult>{ui::MessageComposeResult::Failed});
+    EXPECT_EQ(delegate->results,
+              std::vector<ui::MessageComposeResult>{ui::MessageComposeResult::Failed});
     EXPECT_TRUE(sms->lastError().has_value());
 }
 

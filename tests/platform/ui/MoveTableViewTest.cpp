@@ -10,21 +10,28 @@ using namespace ui;
 namespace {
 
 class Order : public MoveTableViewDataSource, public MoveTableViewDelegate {
-public:
+  public:
     std::vector<std::string> names{"a", "b", "plain", "c", "d", "e"};
     std::vector<std::pair<long, long>> moves;
-    long tableViewNumberOfRowsInSection(TableView&, long) override { return static_cast<long>(names.size()); }
-    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& ip) override {
-        auto cell = std::dynamic_pointer_cast<MoveTableViewCell>(table.dequeueReusableCellWithIdentifier("Cell", ip));
+    long tableViewNumberOfRowsInSection(TableView&, long) override {
+        return static_cast<long>(names.size());
+    }
+    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& table,
+                                                                  const IndexPath& ip) override {
+        auto cell = std::dynamic_pointer_cast<MoveTableViewCell>(
+            table.dequeueReusableCellWithIdentifier("Cell", ip));
         auto& moving = static_cast<MoveTableView&>(table);
-        if (moving.movingIndexPath() == ip) cell->prepareForMove();
-        else cell->textLabel()->setText(names[static_cast<std::size_t>(ip.row)]);
+        if (moving.movingIndexPath() == ip)
+            cell->prepareForMove();
+        else
+            cell->textLabel()->setText(names[static_cast<std::size_t>(ip.row)]);
         return cell;
     }
     bool moveTableViewCanMoveRowAtIndexPath(MoveTableView&, const IndexPath& ip) override {
         return names[static_cast<std::size_t>(ip.row)] != "plain";
     }
-    void moveTableViewMoveRowFromIndexPath(MoveTableView& table, const IndexPath& from, const IndexPath& to) override {
+    void moveTableViewMoveRowFromIndexPath(MoveTableView& table, const IndexPath& from,
+                                           const IndexPath& to) override {
         moves.push_back({from.row, to.row});
         auto name = names[static_cast<std::size_t>(from.row)];
         names.erase(names.begin() + from.row);
@@ -34,7 +41,7 @@ public:
 };
 
 class MoveTableViewTest : public uitest::UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         window = std::make_shared<Window>(Rect(0, 0, 320, 480));
@@ -49,7 +56,8 @@ protected:
     }
     std::vector<std::string> shown() {
         std::vector<std::string> out;
-        for (auto& cell : table->visibleCells()) out.push_back(cell->textLabel()->text().value_or("-"));
+        for (auto& cell : table->visibleCells())
+            out.push_back(cell->textLabel()->text().value_or("-"));
         return out;
     }
     std::shared_ptr<Window> window;
@@ -73,7 +81,8 @@ TEST_F(MoveTableViewTest, ADraggedRowLeavesAPlaceholderAndIsReportedOnceWhenDrop
     EXPECT_FALSE(table->movingIndexPath());
     EXPECT_EQ(order->moves, (std::vector<std::pair<long, long>>{{0, 3}}));
     EXPECT_EQ(shown(), (std::vector<std::string>{"b", "plain", "c", "a", "d", "e"}));
-    for (auto& cell : table->visibleCells()) EXPECT_FALSE(cell->contentView()->isHidden());
+    for (auto& cell : table->visibleCells())
+        EXPECT_FALSE(cell->contentView()->isHidden());
 }
 
 TEST_F(MoveTableViewTest, ARowThatMayNotMoveStaysAndADropInPlaceIsNoMove) {

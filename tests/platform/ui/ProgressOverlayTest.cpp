@@ -11,7 +11,7 @@ using namespace ui;
 namespace {
 
 class ProgressOverlayTest : public uitest::UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         window = std::make_shared<Window>(Rect(0, 0, 320, 480));
@@ -58,7 +58,8 @@ TEST_F(ProgressOverlayTest, MasksDecideWhetherTouchesPass) {
         bool passes;
         bool dims;
     };
-    for (Case c : {Case{ProgressOverlayMaskType::None, true, false}, Case{ProgressOverlayMaskType::Clear, false, false},
+    for (Case c : {Case{ProgressOverlayMaskType::None, true, false},
+                   Case{ProgressOverlayMaskType::Clear, false, false},
                    Case{ProgressOverlayMaskType::Black, false, true},
                    Case{ProgressOverlayMaskType::Gradient, false, true}}) {
         taps = 0;

@@ -10,17 +10,22 @@ using namespace ui;
 namespace {
 
 // A screen that owns a table and its pull-to-refresh header, forwarding the scroll events.
-class Screen : public TableViewDataSource, public TableViewDelegate, public RefreshTableHeaderDelegate {
-public:
+class Screen : public TableViewDataSource,
+               public TableViewDelegate,
+               public RefreshTableHeaderDelegate {
+  public:
     std::shared_ptr<RefreshTableHeaderView> header;
     int refreshes = 0;
     bool loading = false;
     long tableViewNumberOfRowsInSection(TableView&, long) override { return 30; }
-    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& t, const IndexPath& ip) override {
+    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& t,
+                                                                  const IndexPath& ip) override {
         return t.dequeueReusableCellWithIdentifier("Cell", ip);
     }
     void scrollViewDidScroll(ScrollView& s) override { header->refreshScrollViewDidScroll(s); }
-    void scrollViewDidEndDragging(ScrollView& s, bool) override { header->refreshScrollViewDidEndDragging(s); }
+    void scrollViewDidEndDragging(ScrollView& s, bool) override {
+        header->refreshScrollViewDidEndDragging(s);
+    }
     void refreshTableHeaderDidTriggerRefresh(RefreshTableHeaderView&) override {
         ++refreshes;
         loading = true;
@@ -29,7 +34,7 @@ public:
 };
 
 class RefreshTableHeaderViewTest : public uitest::UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         window = std::make_shared<Window>(Rect(0, 0, 320, 480));
@@ -37,8 +42,8 @@ protected:
         table->registerClass<TableViewCell>("Cell");
         screen = std::make_shared<Screen>();
         double h = table->bounds().height();
-        screen->header = std::make_shared<RefreshTableHeaderView>(Rect(0, -h, 320, h), "grayArrow.png",
-                                                                  graphics::Color::lightGray());
+        screen->header = std::make_shared<RefreshTableHeaderView>(
+            Rect(0, -h, 320, h), "grayArrow.png", graphics::Color::lightGray());
         screen->header->setBackgroundColor(std::nullopt);
         screen->header->setDelegate(screen);
         table->addSubview(screen->header);

@@ -8,7 +8,7 @@ using namespace ui;
 namespace {
 
 class Recorder : public ScrollViewDelegate {
-public:
+  public:
     std::vector<std::string> calls;
     int scrolls = 0;
     std::shared_ptr<View> zoomView;
@@ -22,8 +22,12 @@ public:
     void scrollViewWillBeginDecelerating(ScrollView& s) override {
         calls.push_back(std::string("willBeginDecelerating") + (s.isDecelerating() ? "+" : "-"));
     }
-    void scrollViewDidEndDecelerating(ScrollView&) override { calls.push_back("didEndDecelerating"); }
-    void scrollViewDidEndScrollingAnimation(ScrollView&) override { calls.push_back("didEndScrollingAnimation"); }
+    void scrollViewDidEndDecelerating(ScrollView&) override {
+        calls.push_back("didEndDecelerating");
+    }
+    void scrollViewDidEndScrollingAnimation(ScrollView&) override {
+        calls.push_back("didEndScrollingAnimation");
+    }
     std::shared_ptr<View> viewForZoomingInScrollView(ScrollView&) override { return zoomView; }
     void scrollViewDidEndZooming(ScrollView&, View*, double atScale) override {
         calls.push_back("didEndZooming " + std::to_string(atScale).substr(0, 3));
@@ -31,7 +35,7 @@ public:
 };
 
 class ScrollViewTest : public uitest::UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         window = std::make_shared<Window>(Rect(0, 0, 320, 480));

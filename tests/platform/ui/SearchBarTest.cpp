@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/Keyboard.h"
 #include "UiTestSupport.h"
+#include "platform/ui/Keyboard.h"
 
 namespace {
 
 class RecordingSearchDelegate : public ui::SearchBarDelegate {
-public:
+  public:
     std::vector<std::string> calls;
-    bool searchBarShouldBeginEditing(ui::SearchBar&) override { calls.push_back("shouldBegin"); return true; }
-    void searchBar(ui::SearchBar&, const std::string& text) override { calls.push_back("text " + text); }
+    bool searchBarShouldBeginEditing(ui::SearchBar&) override {
+        calls.push_back("shouldBegin");
+        return true;
+    }
+    void searchBar(ui::SearchBar&, const std::string& text) override {
+        calls.push_back("text " + text);
+    }
     void searchBarSearchButtonClicked(ui::SearchBar&) override { calls.push_back("search"); }
     void searchBarCancelButtonClicked(ui::SearchBar&) override { calls.push_back("cancel"); }
 };
@@ -46,7 +51,8 @@ TEST_F(SearchBarTest, InnerFieldIsASubviewForCaretRestore) {
     auto bar = std::make_shared<ui::SearchBar>();
     std::shared_ptr<ui::TextField> found;
     for (const auto& sub : bar->subviews())
-        if (auto f = std::dynamic_pointer_cast<ui::TextField>(sub)) found = f;
+        if (auto f = std::dynamic_pointer_cast<ui::TextField>(sub))
+            found = f;
     ASSERT_EQ(found, bar->searchField());
     bar->setText("hello");
     auto start = found->positionFromPosition(found->beginningOfDocument(), 2);

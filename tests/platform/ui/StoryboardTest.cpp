@@ -13,12 +13,12 @@ using uitest::LoggingController;
 namespace {
 
 class StoryboardTest : public uitest::UiFixture {
-protected:
+  protected:
     std::shared_ptr<Log> log = uitest::makeLog();
 };
 
 class Detail : public LoggingController {
-public:
+  public:
     using LoggingController::LoggingController;
     long postID = 0;
     bool awoke = false;
@@ -29,11 +29,12 @@ public:
 };
 
 class List : public LoggingController {
-public:
+  public:
     using LoggingController::LoggingController;
     std::vector<std::string> prepared;
     bool allow = true;
-    void prepareForSegue(const std::shared_ptr<StoryboardSegue>& segue, const std::any& sender) override {
+    void prepareForSegue(const std::shared_ptr<StoryboardSegue>& segue,
+                         const std::any& sender) override {
         prepared.push_back(segue->identifier());
         EXPECT_EQ(segue->sourceViewController().get(), this);
         if (auto detail = std::dynamic_pointer_cast<Detail>(segue->destinationViewController())) {
@@ -42,25 +43,32 @@ public:
             add("prepareForSegue");
         }
     }
-    bool shouldPerformSegueWithIdentifier(const std::string&, const std::any&) override { return allow; }
+    bool shouldPerformSegueWithIdentifier(const std::string&, const std::any&) override {
+        return allow;
+    }
 };
 
 TEST_F(StoryboardTest, ScenesAreMadeByNameAndIdentifier) {
-    Storyboard::registerScene("MainStoryboard", "PostDetail", [&] { return std::make_shared<Detail>("detail", log); });
-    Storyboard::registerScene("MainStoryboard", "Root", [&](Storyboard& sb) -> std::shared_ptr<ViewController> {
-        return std::make_shared<NavigationController>(sb.instantiateViewControllerWithIdentifier("PostDetail"));
-    });
+    Storyboard::registerScene("MainStoryboard", "PostDetail",
+                              [&] { return std::make_shared<Detail>("detail", log); });
+    Storyboard::registerScene("MainStoryboard", "Root",
+                              [&](Storyboard& sb) -> std::shared_ptr<ViewController> {
+                                  return std::make_shared<NavigationController>(
+                                      sb.instantiateViewControllerWithIdentifier("PostDetail"));
+                              });
     Storyboard::registerInitialScene("MainStoryboard", "Root");
     auto sb = Storyboard::storyboardWithName("MainStoryboard");
     ASSERT_NE(sb, nullptr);
-    auto detail = std::dynamic_pointer_cast<Detail>(sb->instantiateViewControllerWithIdentifier("PostDetail"));
+    auto detail = std::dynamic_pointer_cast<Detail>(
+        sb->instantiateViewControllerWithIdentifier("PostDetail"));
     ASSERT_NE(detail, nullptr);
     EXPECT_TRUE(detail->awoke);
     EXPECT_EQ(detail->storyboard(), sb);
     EXPECT_EQ(detail->storyboardIdentifier(), "PostDetail");
     // Each call makes a new controller.
     EXPECT_NE(sb->instantiateViewControllerWithIdentifier("PostDetail"), detail);
-    auto initial = std::dynamic_pointer_cast<NavigationController>(sb->instantiateInitialViewController());
+    auto initial =
+        std::dynamic_pointer_cast<NavigationController>(sb->instantiateInitialViewController());
     ASSERT_NE(initial, nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<Detail>(initial->topViewController()), nullptr);
     EXPECT_EQ(sb->instantiateViewControllerWithIdentifier("Missing"), nullptr);
@@ -68,12 +76,17 @@ TEST_F(StoryboardTest, ScenesAreMadeByNameAndIdentifier) {
 }
 
 TEST_F(StoryboardTest, ASeguesDestinationIsPreparedBeforeItAppears) {
-    Storyboard::registerScene("MainStoryboard", "TimeLine", [&] { return std::make_shared<List>("list", log); });
-    Storyboard::registerScene("MainStoryboard", "PostDetail", [&] { return std::make_shared<Detail>("detail", log); });
-    Storyboard::registerSegue("MainStoryboard", "TimeLine", "PostDetail", "PostDetail", SegueKind::Push);
-    Storyboard::registerSegue("MainStoryboard", "TimeLine", "DirectOpenPost", "PostDetail", SegueKind::Modal);
+    Storyboard::registerScene("MainStoryboard", "TimeLine",
+                              [&] { return std::make_shared<List>("list", log); });
+    Storyboard::registerScene("MainStoryboard", "PostDetail",
+                              [&] { return std::make_shared<Detail>("detail", log); });
+    Storyboard::registerSegue("MainStoryboard", "TimeLine", "PostDetail", "PostDetail",
+                              SegueKind::Push);
+    Storyboard::registerSegue("MainStoryboard", "TimeLine", "DirectOpenPost", "PostDetail",
+                              SegueKind::Modal);
     auto sb = Storyboard::storyboardWithName("MainStoryboard");
-    auto list = std::dynamic_pointer_cast<List>(sb->instantiateViewControllerWithIdentifier("TimeLine"));
+    auto list =
+        std::dynamic_pointer_cast<List>(sb->instantiateViewControllerWithIdentifier("TimeLine"));
     auto nav = std::make_shared<NavigationController>(list);
     auto window = showInWindow(nav);
     log->clear();
@@ -105,7 +118,8 @@ TEST_F(StoryboardTest, ControlWiredSeguesAskShouldPerformFirst) {
     Storyboard::registerScene("S", "A", [&] { return std::make_shared<List>("a", log); });
     Storyboard::registerScene("S", "B", [&] { return std::make_shared<Detail>("b", log); });
     Storyboard::registerSegue("S", "A", "toB", "B", SegueKind::Modal);
-    auto a = std::dynamic_pointer_cast<List>(Storyboard::storyboardWithName("S")->instantiateViewControllerWithIdentifier("A"));
+    auto a = std::dynamic_pointer_cast<List>(
+        Storyboard::storyboardWithName("S")->instantiateViewControllerWithIdentifier("A"));
     auto window = showInWindow(a);
     a->allow = false;
     EXPECT_FALSE(a->triggerSegue("toB", std::any(1L)));

@@ -12,7 +12,7 @@ using namespace ui;
 namespace {
 
 class NumberCell : public TableViewCell {
-public:
+  public:
     using TableViewCell::TableViewCell;
     int awoken = 0;
     int reused = 0;
@@ -22,7 +22,7 @@ public:
 
 // Rows named "s.r", in sections of the given sizes.
 class Rows : public TableViewDataSource, public TableViewDelegate {
-public:
+  public:
     std::vector<std::vector<std::string>> sections;
     std::vector<std::optional<std::string>> titles;
     std::vector<IndexPath> selected;
@@ -34,26 +34,33 @@ public:
     explicit Rows(std::vector<long> sizes) {
         for (std::size_t s = 0; s < sizes.size(); ++s) {
             std::vector<std::string> rows;
-            for (long r = 0; r < sizes[s]; ++r) rows.push_back(std::to_string(s) + "." + std::to_string(r));
+            for (long r = 0; r < sizes[s]; ++r)
+                rows.push_back(std::to_string(s) + "." + std::to_string(r));
             sections.push_back(rows);
         }
     }
-    long numberOfSectionsInTableView(TableView&) override { return static_cast<long>(sections.size()); }
+    long numberOfSectionsInTableView(TableView&) override {
+        return static_cast<long>(sections.size());
+    }
     long tableViewNumberOfRowsInSection(TableView&, long section) override {
         return static_cast<long>(sections[static_cast<std::size_t>(section)].size());
     }
-    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& ip) override {
+    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& table,
+                                                                  const IndexPath& ip) override {
         auto cell = table.dequeueReusableCellWithIdentifier("Cell", ip);
-        cell->textLabel()->setText(sections[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)]);
+        cell->textLabel()->setText(
+            sections[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)]);
         return cell;
     }
     std::optional<std::string> tableViewTitleForHeaderInSection(TableView&, long section) override {
-        return static_cast<std::size_t>(section) < titles.size() ? titles[static_cast<std::size_t>(section)]
-                                                                 : std::nullopt;
+        return static_cast<std::size_t>(section) < titles.size()
+                   ? titles[static_cast<std::size_t>(section)]
+                   : std::nullopt;
     }
     double tableViewHeightForRowAtIndexPath(TableView& table, const IndexPath& ip) override {
         auto it = heights.find(ip);
-        return it == heights.end() ? TableViewDelegate::tableViewHeightForRowAtIndexPath(table, ip) : it->second;
+        return it == heights.end() ? TableViewDelegate::tableViewHeightForRowAtIndexPath(table, ip)
+                                   : it->second;
     }
     void tableViewWillDisplayHeaderView(TableView&, View& view, long section) override {
         headersShown.push_back(section);
@@ -64,9 +71,12 @@ public:
         selected.push_back(ip);
         table.deselectRowAtIndexPath(ip, true);
     }
-    void tableViewDidDeselectRowAtIndexPath(TableView&, const IndexPath& ip) override { deselected.push_back(ip); }
+    void tableViewDidDeselectRowAtIndexPath(TableView&, const IndexPath& ip) override {
+        deselected.push_back(ip);
+    }
     bool tableViewCanMoveRowAtIndexPath(TableView&, const IndexPath&) override { return movable; }
-    void tableViewMoveRowAtIndexPath(TableView&, const IndexPath& from, const IndexPath& to) override {
+    void tableViewMoveRowAtIndexPath(TableView&, const IndexPath& from,
+                                     const IndexPath& to) override {
         auto& rows = sections[static_cast<std::size_t>(from.section)];
         auto text = rows[static_cast<std::size_t>(from.row)];
         rows.erase(rows.begin() + from.row);
@@ -75,7 +85,7 @@ public:
 };
 
 class TableViewTest : public uitest::UiFixture {
-protected:
+  protected:
     void build(std::vector<long> sizes, TableViewStyle style = TableViewStyle::Plain) {
         window = std::make_shared<Window>(Rect(0, 0, 320, 480));
         table = std::make_shared<TableView>(Rect(0, 0, 320, 440), style);
@@ -93,7 +103,8 @@ protected:
     }
     std::vector<std::string> visibleTexts() {
         std::vector<std::string> out;
-        for (auto& cell : table->visibleCells()) out.push_back(*cell->textLabel()->text());
+        for (auto& cell : table->visibleCells())
+            out.push_back(*cell->textLabel()->text());
         return out;
     }
     std::shared_ptr<Window> window;
@@ -114,7 +125,8 @@ TEST_F(TableViewTest, OnlyTheVisibleRowsHaveCellsAndScrolledOffCellsAreReused) {
         EXPECT_EQ(paths.front().row, static_cast<long>(y / 44));
         EXPECT_EQ(table->cellForRowAtIndexPath(paths.front())->textLabel()->text(),
                   "0." + std::to_string(paths.front().row));
-        EXPECT_EQ(table->cellForRowAtIndexPath(paths.front())->frame().y(), paths.front().row * 44.0);
+        EXPECT_EQ(table->cellForRowAtIndexPath(paths.front())->frame().y(),
+                  paths.front().row * 44.0);
     }
     EXPECT_LE(*made, 12);
     EXPECT_LE(table->numberOfLiveCells(), 12u);
@@ -174,7 +186,8 @@ TEST_F(TableViewTest, DeletingAndInsertingRowsMovesTheOthers) {
     table->beginUpdates();
     table->insertRowsAtIndexPaths({{0, 0}, {0, 5}}, TableViewRowAnimation::None);
     table->endUpdates();
-    EXPECT_EQ(visibleTexts(), (std::vector<std::string>{"new", "0.0", "0.2", "0.3", "0.4", "last"}));
+    EXPECT_EQ(visibleTexts(),
+              (std::vector<std::string>{"new", "0.0", "0.2", "0.3", "0.4", "last"}));
 }
 
 TEST_F(TableViewTest, AnUpdateThatDoesNotMatchTheDataSourceReloadsInstead) {
@@ -227,7 +240,8 @@ TEST_F(TableViewTest, SectionTitlesHeadersAndHeights) {
     EXPECT_EQ(table->rectForRowAtIndexPath({0, 1}), Rect(0, 66, 320, 100));
     EXPECT_EQ(table->rectForHeaderInSection(1).height(), 0);
     EXPECT_EQ(table->rectForRowAtIndexPath({1, 0}).y(), 22 + 44 + 100 + 44);
-    auto header = std::dynamic_pointer_cast<TableViewHeaderFooterView>(table->headerViewForSection(0));
+    auto header =
+        std::dynamic_pointer_cast<TableViewHeaderFooterView>(table->headerViewForSection(0));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->textLabel()->text(), "User");
     EXPECT_EQ(header->textLabel()->textColor(), graphics::Color::white());
@@ -266,7 +280,8 @@ TEST_F(TableViewTest, ReloadingASectionKeepsTheScrollPosition) {
 TEST_F(TableViewTest, DequeueByClassNibOrNothing) {
     build({1});
     table->registerClass<NumberCell>("ByClass");
-    auto byClass = std::dynamic_pointer_cast<NumberCell>(table->dequeueReusableCellWithIdentifier("ByClass"));
+    auto byClass =
+        std::dynamic_pointer_cast<NumberCell>(table->dequeueReusableCellWithIdentifier("ByClass"));
     ASSERT_TRUE(byClass);
     EXPECT_EQ(byClass->reuseIdentifier(), "ByClass");
     EXPECT_EQ(byClass->awoken, 0);
@@ -275,7 +290,8 @@ TEST_F(TableViewTest, DequeueByClassNibOrNothing) {
         return std::vector<std::shared_ptr<Object>>{cell};
     });
     table->registerNib(Nib::nibWithName("NumberCell"), "ForUser");
-    auto byNib = std::dynamic_pointer_cast<NumberCell>(table->dequeueReusableCellWithIdentifier("ForUser"));
+    auto byNib =
+        std::dynamic_pointer_cast<NumberCell>(table->dequeueReusableCellWithIdentifier("ForUser"));
     ASSERT_TRUE(byNib);
     EXPECT_EQ(byNib->awoken, 1);
     EXPECT_EQ(byNib->reuseIdentifier(), "ForUser");
@@ -297,7 +313,8 @@ TEST_F(TableViewTest, ALongPressMovesARowThroughAPlaceholder) {
     EXPECT_EQ(table->placeholderIndexPath(), (IndexPath{0, 3}));
     window->touch(TouchPhase::Ended, {100, 150});
     EXPECT_FALSE(table->movingRowView());
-    EXPECT_EQ(rows->sections[0], (std::vector<std::string>{"0.1", "0.2", "0.3", "0.0", "0.4", "0.5"}));
+    EXPECT_EQ(rows->sections[0],
+              (std::vector<std::string>{"0.1", "0.2", "0.3", "0.0", "0.4", "0.5"}));
     EXPECT_EQ(visibleTexts(), rows->sections[0]);
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 3})->frame().y(), 3 * 44);
 }

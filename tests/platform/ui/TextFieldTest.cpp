@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/Pasteboard.h"
-#include "UiTestSupport.h"
 
 namespace {
 
@@ -14,21 +14,30 @@ using foundation::Range;
 
 // Records the calls and answers as told.
 class RecordingFieldDelegate : public ui::TextFieldDelegate {
-public:
+  public:
     std::vector<std::string> calls;
     bool allowBegin = true;
     bool allowEnd = true;
     bool allowReturn = true;
     std::size_t maxLength = 1000;
 
-    bool textFieldShouldBeginEditing(ui::TextField&) override { calls.push_back("shouldBegin"); return allowBegin; }
+    bool textFieldShouldBeginEditing(ui::TextField&) override {
+        calls.push_back("shouldBegin");
+        return allowBegin;
+    }
     void textFieldDidBeginEditing(ui::TextField&) override { calls.push_back("didBegin"); }
-    bool textFieldShouldEndEditing(ui::TextField&) override { calls.push_back("shouldEnd"); return allowEnd; }
+    bool textFieldShouldEndEditing(ui::TextField&) override {
+        calls.push_back("shouldEnd");
+        return allowEnd;
+    }
     void textFieldDidEndEditing(ui::TextField&) override { calls.push_back("didEnd"); }
-    bool textFieldShouldReturn(ui::TextField&) override { calls.push_back("return"); return allowReturn; }
+    bool textFieldShouldReturn(ui::TextField&) override {
+        calls.push_back("return");
+        return allowReturn;
+    }
     bool textField(ui::TextField& field, Range range, const std::string& replacement) override {
-        calls.push_back("change " + std::to_string(range.location) + "," + std::to_string(range.length) + " '" +
-                        replacement + "'");
+        calls.push_back("change " + std::to_string(range.location) + "," +
+                        std::to_string(range.length) + " '" + replacement + "'");
         // The length limit a screen applies: the text as it would become.
         const std::string next = foundation::utf16::replacing(field.text(), range, replacement);
         return foundation::utf16::length(next) <= maxLength;
@@ -36,7 +45,7 @@ public:
 };
 
 class TextFieldTest : public uitest::UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         field = std::make_shared<ui::TextField>(ui::Rect(0, 0, 200, 30));
@@ -55,8 +64,8 @@ TEST_F(TextFieldTest, TypingGoesThroughTheDelegateInUtf16Units) {
     EXPECT_EQ(field->text(), "a😀日");
     EXPECT_EQ(field->length(), 4u);
     EXPECT_EQ(field->selectedRange(), (Range{4, 0}));
-    const std::vector<std::string> expected = {"shouldBegin", "didBegin", "change 0,0 'a'", "change 1,0 '😀'",
-                                               "change 3,0 '日'"};
+    const std::vector<std::string> expected = {"shouldBegin", "didBegin", "change 0,0 'a'",
+                                               "change 1,0 '😀'", "change 3,0 '日'"};
     EXPECT_EQ(delegate->calls, expected);
 }
 
@@ -70,8 +79,8 @@ TEST_F(TextFieldTest, DeleteBackwardRemovesWholeCharacters) {
         {"ab", "a", {1, 1}},
         {"a😀", "a", {1, 2}},
         {"a👍🏽", "a", {1, 4}},            // emoji with skin tone
-        {"a👨‍👩‍👧", "a", {1, 8}},          // joined family
-        {"e\u0301", "", {0, 2}},          // letter with accent
+        {"a👨‍👩‍👧", "a", {1, 8}},  // joined family
+        {"e\u0301", "", {0, 2}},               // letter with accent
         {"日本", "日", {1, 1}},
     };
     for (const auto& c : cases) {
@@ -200,7 +209,8 @@ TEST_F(TextFieldTest, LeftViewPadsTheTextAndTheCaret) {
 
 TEST_F(TextFieldTest, PositionsAndRanges) {
     field->setText("a😀b");
-    EXPECT_EQ(field->positionFromPosition(field->beginningOfDocument(), 3), std::optional<ui::TextPosition>(3));
+    EXPECT_EQ(field->positionFromPosition(field->beginningOfDocument(), 3),
+              std::optional<ui::TextPosition>(3));
     EXPECT_FALSE(field->positionFromPosition(0, 5).has_value());
     EXPECT_FALSE(field->positionFromPosition(0, -1).has_value());
     EXPECT_EQ(field->textRangeFromPosition(3, 1), (Range{1, 2}));
@@ -227,7 +237,7 @@ TEST_F(TextFieldTest, EditMenuCopiesAndPastes) {
 
 // A field that never offers the edit menu, so nothing can be pasted into it.
 class NoMenuField : public ui::TextField {
-public:
+  public:
     bool canPerformAction(const std::string&, const ui::Object*) const override {
         ui::MenuController::sharedMenuController().setMenuVisible(false);
         return false;

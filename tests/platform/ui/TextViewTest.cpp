@@ -11,23 +11,32 @@ namespace {
 using foundation::Range;
 
 class RecordingViewDelegate : public ui::TextViewDelegate {
-public:
+  public:
     std::vector<std::string> calls;
     bool refuseNewline = false;
 
-    bool textViewShouldBeginEditing(ui::TextView&) override { calls.push_back("shouldBegin"); return true; }
+    bool textViewShouldBeginEditing(ui::TextView&) override {
+        calls.push_back("shouldBegin");
+        return true;
+    }
     void textViewDidBeginEditing(ui::TextView&) override { calls.push_back("didBegin"); }
-    bool textViewShouldEndEditing(ui::TextView&) override { calls.push_back("shouldEnd"); return true; }
+    bool textViewShouldEndEditing(ui::TextView&) override {
+        calls.push_back("shouldEnd");
+        return true;
+    }
     void textViewDidEndEditing(ui::TextView&) override { calls.push_back("didEnd"); }
     bool textView(ui::TextView&, Range range, const std::string& text) override {
-        calls.push_back("change " + std::to_string(range.location) + "," + std::to_string(range.length));
+        calls.push_back("change " + std::to_string(range.location) + "," +
+                        std::to_string(range.length));
         return !(refuseNewline && text == "\n");
     }
-    void textViewDidChange(ui::TextView& view) override { calls.push_back("didChange " + view.text()); }
+    void textViewDidChange(ui::TextView& view) override {
+        calls.push_back("didChange " + view.text());
+    }
 };
 
 class TextViewTest : public uitest::UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         view = std::make_shared<ui::TextView>(ui::Rect(0, 0, 200, 100));
@@ -43,8 +52,9 @@ TEST_F(TextViewTest, EditingCallbacksInOrder) {
     view->insertText("a");
     view->pressReturn();
     ASSERT_TRUE(view->resignFirstResponder());
-    const std::vector<std::string> expected = {"shouldBegin", "didBegin",  "change 0,0", "didChange a",
-                                               "change 1,0",  "didChange a\n", "shouldEnd", "didEnd"};
+    const std::vector<std::string> expected = {"shouldBegin", "didBegin",   "change 0,0",
+                                               "didChange a", "change 1,0", "didChange a\n",
+                                               "shouldEnd",   "didEnd"};
     EXPECT_EQ(delegate->calls, expected);
 }
 
@@ -86,7 +96,8 @@ TEST_F(TextViewTest, CaretRectIsFiniteAndMovesDownWithLines) {
 
 TEST_F(TextViewTest, LongTextWrapsAndScrollsToTheCaret) {
     std::string text;
-    for (int i = 0; i < 40; ++i) text += "word ";
+    for (int i = 0; i < 40; ++i)
+        text += "word ";
     view->setText(text);
     const ui::Rect end = view->caretRectForPosition(view->length());
     EXPECT_GT(end.y(), view->caretRectForPosition(0).y() + 30);

@@ -16,7 +16,7 @@ namespace uitest {
 
 // A fresh sandbox and manual clock, plus the UI's own shared state reset.
 class UiFixture : public testsupport::Fixture {
-protected:
+  protected:
     void SetUp() override {
         Fixture::SetUp();
         ui::Storyboard::resetRegistry();
@@ -39,7 +39,7 @@ protected:
 
 // A controller that writes each lifecycle call into a shared log as "<name>.<call>".
 class LoggingController : public ui::ViewController {
-public:
+  public:
     LoggingController(std::string name, std::shared_ptr<std::vector<std::string>> log)
         : name_(std::move(name)), log_(std::move(log)) {}
 
@@ -51,16 +51,18 @@ public:
 
     const std::string& name() const { return name_; }
 
-protected:
+  protected:
     void add(const std::string& call) { log_->push_back(name_ + "." + call); }
 
-private:
+  private:
     std::string name_;
     std::shared_ptr<std::vector<std::string>> log_;
 };
 
 using Log = std::vector<std::string>;
 
-inline std::shared_ptr<Log> makeLog() { return std::make_shared<Log>(); }
+inline std::shared_ptr<Log> makeLog() {
+    return std::make_shared<Log>();
+}
 
 }  // namespace uitest

@@ -16,7 +16,7 @@ using uitest::LoggingController;
 namespace {
 
 class ViewControllerTest : public uitest::UiFixture {
-protected:
+  protected:
     std::shared_ptr<Log> log = uitest::makeLog();
     std::shared_ptr<LoggingController> make(const std::string& name) {
         return std::make_shared<LoggingController>(name, log);
@@ -105,8 +105,8 @@ TEST_F(ViewControllerTest, RootAppearsWhenTheWindowShowsAndSwapsWithATransition)
     fade.duration = 0.3;
     window->layer().addAnimation(fade, "");
     window->setRootViewController(b);
-    EXPECT_EQ(*log, (Log{"a.viewWillDisappear", "a.viewDidDisappear", "b.viewDidLoad", "b.viewWillAppear",
-                         "b.viewDidAppear"}));
+    EXPECT_EQ(*log, (Log{"a.viewWillDisappear", "a.viewDidDisappear", "b.viewDidLoad",
+                         "b.viewWillAppear", "b.viewDidAppear"}));
     EXPECT_EQ(window->subviews().front(), b->view());
     EXPECT_EQ(window->subviews().back(), overlay);
     EXPECT_EQ(a->view()->superview(), nullptr);
@@ -135,8 +135,8 @@ TEST_F(ViewControllerTest, PushAndPopFollowThePlatformOrder) {
     log->clear();
     auto popped = nav->popViewControllerAnimated(false);
     EXPECT_EQ(popped, next);
-    EXPECT_EQ(*log,
-              (Log{"next.viewWillDisappear", "root.viewWillAppear", "next.viewDidDisappear", "root.viewDidAppear"}));
+    EXPECT_EQ(*log, (Log{"next.viewWillDisappear", "root.viewWillAppear", "next.viewDidDisappear",
+                         "root.viewDidAppear"}));
     EXPECT_EQ(next->navigationController(), nullptr);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_EQ(nav->popViewControllerAnimated(true), nullptr);  // the root stays
@@ -145,16 +145,19 @@ TEST_F(ViewControllerTest, PushAndPopFollowThePlatformOrder) {
 TEST_F(ViewControllerTest, PopToRootAndToAControllerSkipHiddenOnes) {
     auto nav = std::make_shared<NavigationController>(make("0"));
     auto window = showInWindow(nav);
-    for (const char* name : {"1", "2", "3", "4"}) nav->pushViewController(make(name), false);
+    for (const char* name : {"1", "2", "3", "4"})
+        nav->pushViewController(make(name), false);
     ASSERT_EQ(nav->viewControllers().size(), 5u);
     log->clear();
     auto popped = nav->popToViewController(nav->viewControllers()[2], false);
     EXPECT_EQ(popped.size(), 2u);
-    EXPECT_EQ(*log, (Log{"4.viewWillDisappear", "2.viewWillAppear", "4.viewDidDisappear", "2.viewDidAppear"}));
+    EXPECT_EQ(*log, (Log{"4.viewWillDisappear", "2.viewWillAppear", "4.viewDidDisappear",
+                         "2.viewDidAppear"}));
     log->clear();
     nav->popToRootViewControllerAnimated(true);
     advance(NavigationController::kTransitionDuration);
-    EXPECT_EQ(*log, (Log{"2.viewWillDisappear", "0.viewWillAppear", "2.viewDidDisappear", "0.viewDidAppear"}));
+    EXPECT_EQ(*log, (Log{"2.viewWillDisappear", "0.viewWillAppear", "2.viewDidDisappear",
+                         "0.viewDidAppear"}));
     EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
@@ -165,9 +168,10 @@ TEST_F(ViewControllerTest, APushDuringAnAnimatedPushFinishesTheFirst) {
     nav->pushViewController(make("a"), true);
     nav->pushViewController(make("b"), true);
     advance(1);
-    EXPECT_EQ(*log, (Log{"a.viewDidLoad", "root.viewWillDisappear", "a.viewWillAppear", "root.viewDidDisappear",
-                         "a.viewDidAppear", "b.viewDidLoad", "a.viewWillDisappear", "b.viewWillAppear",
-                         "a.viewDidDisappear", "b.viewDidAppear"}));
+    EXPECT_EQ(*log, (Log{"a.viewDidLoad", "root.viewWillDisappear", "a.viewWillAppear",
+                         "root.viewDidDisappear", "a.viewDidAppear", "b.viewDidLoad",
+                         "a.viewWillDisappear", "b.viewWillAppear", "a.viewDidDisappear",
+                         "b.viewDidAppear"}));
 }
 
 TEST_F(ViewControllerTest, APushInsideTheRootsWillAppearWorks) {
@@ -176,7 +180,8 @@ TEST_F(ViewControllerTest, APushInsideTheRootsWillAppearWorks) {
         std::shared_ptr<ViewController> toPush;
         void viewWillAppear(bool animated) override {
             LoggingController::viewWillAppear(animated);
-            if (toPush) navigationController()->pushViewController(std::exchange(toPush, nullptr), false);
+            if (toPush)
+                navigationController()->pushViewController(std::exchange(toPush, nullptr), false);
         }
     };
     auto root = std::make_shared<Pusher>("root", log);
@@ -299,12 +304,12 @@ TEST_F(ViewControllerTest, UserTabSelectionAsksTheDelegateAndASecondTapPopsToRoo
     struct Delegate : TabBarControllerDelegate {
         bool allow = true;
         std::vector<std::shared_ptr<ViewController>> selected;
-        bool tabBarControllerShouldSelectViewController(TabBarController&,
-                                                        const std::shared_ptr<ViewController>&) override {
+        bool tabBarControllerShouldSelectViewController(
+            TabBarController&, const std::shared_ptr<ViewController>&) override {
             return allow;
         }
-        void tabBarControllerDidSelectViewController(TabBarController&,
-                                                     const std::shared_ptr<ViewController>& vc) override {
+        void tabBarControllerDidSelectViewController(
+            TabBarController&, const std::shared_ptr<ViewController>& vc) override {
             selected.push_back(vc);
         }
     };
@@ -377,7 +382,8 @@ TEST_F(ViewControllerTest, NavigationBarShowsTheTopItemAndABackButton) {
     auto next = std::make_shared<ViewController>();
     nav->pushViewController(next, false);
     ASSERT_NE(bar->backButton(), nullptr);
-    std::static_pointer_cast<Control>(bar->backButton())->sendActionsForControlEvents(ControlEventTouchUpInside);
+    std::static_pointer_cast<Control>(bar->backButton())
+        ->sendActionsForControlEvents(ControlEventTouchUpInside);
     advance(1);
     EXPECT_EQ(nav->topViewController(), root);
     nav->pushViewController(next, false);

@@ -77,7 +77,8 @@ TEST_F(ViewTest, ParentsOwnChildrenAndChildrenForgetDeadParents) {
 
 TEST_F(ViewTest, ViewWithTagSearchesDepthFirstIncludingItself) {
     auto root = std::make_shared<View>();
-    auto a = std::make_shared<View>(), b = std::make_shared<View>(), deep = std::make_shared<View>();
+    auto a = std::make_shared<View>(), b = std::make_shared<View>(),
+         deep = std::make_shared<View>();
     root->addSubview(a);
     root->addSubview(b);
     a->addSubview(deep);
@@ -156,10 +157,12 @@ TEST_F(ViewTest, HitTestSkipsHiddenTransparentAndNonInteractiveViews) {
 }
 
 class FatFingerView : public View {
-public:
+  public:
     using View::View;
     // Answers for 10 points around its bounds.
-    bool pointInside(Point p, const Event*) override { return RectContainsPoint(RectInset(bounds(), -10, -10), p); }
+    bool pointInside(Point p, const Event*) override {
+        return RectContainsPoint(RectInset(bounds(), -10, -10), p);
+    }
 };
 
 TEST_F(ViewTest, HitTestUsesOverriddenPointInsideAndTransforms) {
@@ -175,7 +178,7 @@ TEST_F(ViewTest, HitTestUsesOverriddenPointInsideAndTransforms) {
 }
 
 class CountingLayoutView : public View {
-public:
+  public:
     using View::View;
     int layouts = 0;
     void layoutSubviews() override { ++layouts; }

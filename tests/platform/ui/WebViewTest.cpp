@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "support/StandInService.h"
-#include "UiTestSupport.h"
 
 namespace {
 
@@ -17,13 +17,11 @@ using ui::WebViewNavigationType;
 
 // Writes each call as text and answers the navigation question from a rule.
 class RecordingDelegate : public ui::WebViewDelegate {
-public:
+  public:
     std::vector<std::string> log;
     std::vector<foundation::Error> errors;
-    std::function<bool(const std::string& url, WebViewNavigationType type)> allow = [](const std::string&,
-                                                                                       WebViewNavigationType) {
-        return true;
-    };
+    std::function<bool(const std::string& url, WebViewNavigationType type)> allow =
+        [](const std::string&, WebViewNavigationType) { return true; };
     std::function<void(ui::WebView&)> onFinish;
     int finishes = 0;
     int failures = 0;
@@ -37,7 +35,8 @@ public:
     void webViewDidFinishLoad(ui::WebView& webView) override {
         log.push_back("finish");
         ++finishes;
-        if (onFinish) onFinish(webView);
+        if (onFinish)
+            onFinish(webView);
     }
     void webViewDidFailLoadWithError(ui::WebView&, const foundation::Error& error) override {
         log.push_back("fail " + error.domain + " " + std::to_string(error.code));
@@ -47,12 +46,18 @@ public:
 
     static std::string typeName(WebViewNavigationType type) {
         switch (type) {
-            case WebViewNavigationType::LinkClicked: return "link";
-            case WebViewNavigationType::FormSubmitted: return "form";
-            case WebViewNavigationType::BackForward: return "backforward";
-            case WebViewNavigationType::Reload: return "reload";
-            case WebViewNavigationType::FormResubmitted: return "resubmit";
-            case WebViewNavigationType::Other: return "other";
+            case WebViewNavigationType::LinkClicked:
+                return "link";
+            case WebViewNavigationType::FormSubmitted:
+                return "form";
+            case WebViewNavigationType::BackForward:
+                return "backforward";
+            case WebViewNavigationType::Reload:
+                return "reload";
+            case WebViewNavigationType::FormResubmitted:
+                return "resubmit";
+            case WebViewNavigationType::Other:
+                return "other";
         }
         return "?";
     }
@@ -66,18 +71,21 @@ const char* kPage =
     "</body></html>";
 
 std::string longPage() {
-    std::string html = "<html><head><title>Long</title></head><body><p><a href=\"#contact\">to contact</a></p>";
-    for (int i = 0; i < 60; ++i) html += "<p>Paragraph " + std::to_string(i) + " of filler text.</p>";
+    std::string html =
+        "<html><head><title>Long</title></head><body><p><a href=\"#contact\">to contact</a></p>";
+    for (int i = 0; i < 60; ++i)
+        html += "<p>Paragraph " + std::to_string(i) + " of filler text.</p>";
     html += "<h2 id=\"contact\">Contact</h2><p>Write to us.</p></body></html>";
     return html;
 }
 
 class WebViewTest : public uitest::UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         service.route("GET", "/page", CannedResponse::text(kPage, "text/html"));
-        service.route("GET", "/next", CannedResponse::text("<title>Next</title><p>Second</p>", "text/html"));
+        service.route("GET", "/next",
+                      CannedResponse::text("<title>Next</title><p>Second</p>", "text/html"));
         service.route("GET", "/long", CannedResponse::text(longPage(), "text/html"));
         webView = std::make_shared<ui::WebView>(ui::Rect(0, 0, 320, 460));
         delegate = std::make_shared<RecordingDelegate>();
@@ -86,7 +94,8 @@ protected:
 
     void load(const std::string& path) {
         int before = delegate->finishes + delegate->failures;
-        webView->loadRequest(net::URLRequest(service.url(path), 30, net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData));
+        webView->loadRequest(net::URLRequest(
+            service.url(path), 30, net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData));
         ASSERT_TRUE(runUntil([&] { return delegate->finishes + delegate->failures > before; }));
     }
 
@@ -97,22 +106,25 @@ protected:
 
 TEST_F(WebViewTest, LoadsAPageAskingFirstAndTellsStartAndFinish) {
     load("/page");
-    EXPECT_EQ(delegate->log, (std::vector<std::string>{"should " + service.url("/page") + " other", "start", "finish"}));
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"should " + service.url("/page") + " other",
+                                                       "start", "finish"}));
     EXPECT_FALSE(webView->isLoading());
     EXPECT_EQ(webView->request().URL(), service.url("/page"));
     auto sent = service.lastRequest();
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->path, "/page");
     EXPECT_EQ(sent->header("Cache-Control").value_or(""), "no-cache");
-    EXPECT_EQ(webView->linkURLs(), (std::vector<std::string>{service.url("/next"), "http://elsewhere.example/x",
-                                                             service.url("/page#contact")}));
+    EXPECT_EQ(webView->linkURLs(),
+              (std::vector<std::string>{service.url("/next"), "http://elsewhere.example/x",
+                                        service.url("/page#contact")}));
 }
 
 TEST_F(WebViewTest, ARefusedLoadStartsNothing) {
     delegate->allow = [](const std::string&, WebViewNavigationType) { return false; };
     webView->loadRequest(net::URLRequest(service.url("/page")));
     runUntil([] { return false; }, 0.2);
-    EXPECT_EQ(delegate->log, (std::vector<std::string>{"should " + service.url("/page") + " other"}));
+    EXPECT_EQ(delegate->log,
+              (std::vector<std::string>{"should " + service.url("/page") + " other"}));
     EXPECT_EQ(service.requestCount(), 0u);
     EXPECT_FALSE(webView->isLoading());
 }
@@ -137,7 +149,8 @@ TEST_F(WebViewTest, AnswersTheScriptsTheApplicationEvaluates) {
         {"", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString(c.script), c.expected ? c.expected : height)
+        EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString(c.script),
+                  c.expected ? c.expected : height)
             << c.script;
     }
 }
@@ -148,10 +161,12 @@ TEST_F(WebViewTest, MeasuringViewOnePointHighReportsTheBodyHeight) {
     measuring->setDelegate(d);
     measuring->loadHTMLString("<p>One line</p>", std::nullopt);
     ASSERT_TRUE(runUntil([&] { return d->finishes > 0; }));
-    long shortHeight = std::stol(measuring->stringByEvaluatingJavaScriptFromString("document.height;"));
+    long shortHeight =
+        std::stol(measuring->stringByEvaluatingJavaScriptFromString("document.height;"));
     measuring->loadHTMLString(longPage(), std::nullopt);
     ASSERT_TRUE(runUntil([&] { return d->finishes > 1; }));
-    long tallHeight = std::stol(measuring->stringByEvaluatingJavaScriptFromString("document.height;"));
+    long tallHeight =
+        std::stol(measuring->stringByEvaluatingJavaScriptFromString("document.height;"));
     EXPECT_GT(shortHeight, 10);
     EXPECT_GT(tallHeight, shortHeight * 20);
 }
@@ -165,8 +180,8 @@ TEST_F(WebViewTest, TappingALinkAsksWithLinkClickedAndLoadsWhenAllowed) {
     delegate->log.clear();
     window->tap(webView->convertPointToView(*point, static_cast<const ui::View*>(nullptr)));
     ASSERT_TRUE(runUntil([&] { return delegate->finishes == 2; }));
-    EXPECT_EQ(delegate->log,
-              (std::vector<std::string>{"should " + service.url("/next") + " link", "start", "finish"}));
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"should " + service.url("/next") + " link",
+                                                       "start", "finish"}));
     EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Next");
     EXPECT_TRUE(webView->canGoBack());
 
@@ -181,24 +196,31 @@ TEST_F(WebViewTest, TappingALinkAsksWithLinkClickedAndLoadsWhenAllowed) {
 
 TEST_F(WebViewTest, ARefusedLinkLeavesThePageWithoutFailure) {
     load("/page");
-    delegate->allow = [](const std::string&, WebViewNavigationType type) { return type != WebViewNavigationType::LinkClicked; };
+    delegate->allow = [](const std::string&, WebViewNavigationType type) {
+        return type != WebViewNavigationType::LinkClicked;
+    };
     delegate->log.clear();
     webView->tapLink(0);
     runUntil([] { return false; }, 0.2);
-    EXPECT_EQ(delegate->log, (std::vector<std::string>{"should " + service.url("/next") + " link"}));
+    EXPECT_EQ(delegate->log,
+              (std::vector<std::string>{"should " + service.url("/next") + " link"}));
     EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Notice board");
 }
 
 TEST_F(WebViewTest, BlankTargetLinksOpenInPlaceOnlyAfterTheRewriteScript) {
-    delegate->allow = [](const std::string& url, WebViewNavigationType) { return url.find("elsewhere") == std::string::npos; };
+    delegate->allow = [](const std::string& url, WebViewNavigationType) {
+        return url.find("elsewhere") == std::string::npos;
+    };
     load("/page");
     delegate->log.clear();
     webView->tapLink(1);
     EXPECT_TRUE(delegate->log.empty());
-    EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString(
-                  "var d = document.getElementsByTagName('a');for (var i = 0; i < d.length; i++) {    if "
-                  "(d[i].getAttribute('target') == '_blank') {        d[i].removeAttribute('target');    }}"),
-              "");
+    EXPECT_EQ(
+        webView->stringByEvaluatingJavaScriptFromString(
+            "var d = document.getElementsByTagName('a');for (var i = 0; i < d.length; i++) {    if "
+            "(d[i].getAttribute('target') == '_blank') {        d[i].removeAttribute('target');    "
+            "}}"),
+        "");
     webView->tapLink(1);
     EXPECT_EQ(delegate->log, (std::vector<std::string>{"should http://elsewhere.example/x link"}));
 }
@@ -209,7 +231,8 @@ TEST_F(WebViewTest, AnInPageAnchorScrollsWithoutLoading) {
     EXPECT_EQ(webView->scrollOffset(), 0);
     delegate->log.clear();
     webView->tapLink(0);
-    EXPECT_EQ(delegate->log, (std::vector<std::string>{"should " + service.url("/long#contact") + " link"}));
+    EXPECT_EQ(delegate->log,
+              (std::vector<std::string>{"should " + service.url("/long#contact") + " link"}));
     EXPECT_GT(webView->scrollOffset(), 500);
     EXPECT_FALSE(webView->isLoading());
 }
@@ -259,7 +282,9 @@ TEST_F(WebViewTest, ARefusedRedirectInterruptsTheLoadWithWebKitError102) {
     CannedResponse redirect = CannedResponse::text("", "text/html", 302);
     redirect.headers["Location"] = service.url("/next?oauth_token=t&oauth_verifier=v");
     service.route("GET", "/authorize", redirect);
-    delegate->allow = [](const std::string& url, WebViewNavigationType) { return url.find("oauth_token") == std::string::npos; };
+    delegate->allow = [](const std::string& url, WebViewNavigationType) {
+        return url.find("oauth_token") == std::string::npos;
+    };
     load("/authorize");
     ASSERT_EQ(delegate->errors.size(), 1u);
     EXPECT_EQ(delegate->errors[0].domain, "WebKitErrorDomain");
@@ -277,18 +302,21 @@ TEST_F(WebViewTest, AnUnreachableServerFailsWithAURLError) {
 }
 
 TEST_F(WebViewTest, HTMLStringsResolveLinksAgainstTheBaseURL) {
-    webView->loadHTMLString("<title>Local</title><a href='help/faq.html'>FAQ</a>", std::string("http://host.example/docs/"));
+    webView->loadHTMLString("<title>Local</title><a href='help/faq.html'>FAQ</a>",
+                            std::string("http://host.example/docs/"));
     EXPECT_TRUE(webView->isLoading());
     ASSERT_TRUE(runUntil([&] { return delegate->finishes == 1; }));
     EXPECT_EQ(delegate->log.front(), "should http://host.example/docs/ other");
-    EXPECT_EQ(webView->linkURLs(), (std::vector<std::string>{"http://host.example/docs/help/faq.html"}));
+    EXPECT_EQ(webView->linkURLs(),
+              (std::vector<std::string>{"http://host.example/docs/help/faq.html"}));
     EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Local");
     EXPECT_EQ(service.requestCount(), 0u);
 }
 
 TEST_F(WebViewTest, ScalingToFitLaysWidePagesOutAtDesktopWidth) {
     std::string text = "<p>";
-    for (int i = 0; i < 200; ++i) text += "word ";
+    for (int i = 0; i < 200; ++i)
+        text += "word ";
     text += "</p>";
     webView->loadHTMLString(text, std::nullopt);
     ASSERT_TRUE(runUntil([&] { return delegate->finishes == 1; }));
@@ -297,7 +325,8 @@ TEST_F(WebViewTest, ScalingToFitLaysWidePagesOutAtDesktopWidth) {
     EXPECT_LT(webView->zoomScale(), 0.5);
     EXPECT_LT(webView->contentHeight(), narrow / 3);
 
-    webView->loadHTMLString("<meta name='viewport' content='width=device-width'>" + text, std::nullopt);
+    webView->loadHTMLString("<meta name='viewport' content='width=device-width'>" + text,
+                            std::nullopt);
     ASSERT_TRUE(runUntil([&] { return delegate->finishes == 2; }));
     EXPECT_EQ(webView->zoomScale(), 1.0);
     EXPECT_EQ(webView->contentHeight(), narrow);
