@@ -5,13 +5,6 @@ namespace {
 const bool registered =
     foundation::Coding::registerClass<LRVRomNoticeCelebrity>("LRVRomNoticeCelebrity");
 
-std::optional<std::string> text(const Json& parameters, const char* key) {
-    const Json* value = foundation::json::get(parameters, key);
-    if (!value || !(value->is_string() || value->is_number()))
-        return std::nullopt;
-    return foundation::json::stringFromValue(*value);
-}
-
 std::uint32_t newsTypeOf(const Json& parameters) {
     const Json* value = foundation::json::get(parameters, "newsType");
     if (!value || !(value->is_number() || value->is_string()))
@@ -27,9 +20,9 @@ std::uint32_t newsTypeOf(const Json& parameters) {
 std::shared_ptr<LRVRomNoticeCelebrity> LRVRomNoticeCelebrity::initWithParameters(
     const Json& parameters) {
     auto record = std::make_shared<LRVRomNoticeCelebrity>();
-    record->userImageURL_ = text(parameters, "userImageURL");
-    record->postImageURL_ = text(parameters, "postImageURL");
-    record->displayName_ = text(parameters, "displayName");
+    record->userImageURL_ = foundation::json::optionalString(parameters, "userImageURL");
+    record->postImageURL_ = foundation::json::optionalString(parameters, "postImageURL");
+    record->displayName_ = foundation::json::optionalString(parameters, "displayName");
     record->newsType_ = newsTypeOf(parameters);
     return record;
 }

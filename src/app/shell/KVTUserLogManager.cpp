@@ -68,7 +68,8 @@ KVTUserLogManager::KVTUserLogManager()
 }
 
 KVTUserLogManager::~KVTUserLogManager() {
-    // The queue's work uses the members below: end it first.
+    // The queue's work uses the members: let it finish first.
+    quere_->drain();
     quere_.reset();
 }
 

@@ -24,11 +24,10 @@ namespace json = foundation::json;
 
 constexpr const char* kDefaultStorageBaseURL = "https://storage.lirvane.com";
 
-// A setting given as text: text as it is, a number as its decimal text.
+// A setting given as text: text as it is, a number (true and false too) as its decimal
+// text.
 std::optional<std::string> textOf(const Json* value) {
-    if (!value || !(value->is_string() || value->is_number()))
-        return std::nullopt;
-    return json::stringFromValue(*value);
+    return json::stringFromValue(value);
 }
 
 // A setting given as a boolean: a boolean, a number or numeric text.

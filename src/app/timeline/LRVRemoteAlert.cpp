@@ -8,16 +8,9 @@ namespace {
 
 const bool registered = foundation::Coding::registerClass<LRVRemoteAlert>("LRVRemoteAlert");
 
-std::optional<std::string> text(const Json& dictionary, const char* key) {
-    const Json* value = foundation::json::get(dictionary, key);
-    if (!value || !value->is_string())
-        return std::nullopt;
-    return value->get<std::string>();
-}
-
 // Alert times are the device's local times.
 std::optional<double> date(const Json& dictionary, const char* key) {
-    auto value = text(dictionary, key);
+    auto value = foundation::json::optionalString(dictionary, key);
     if (!value)
         return std::nullopt;
     auto formatter = foundation::DateFormatter::gregorian();
@@ -38,9 +31,9 @@ std::shared_ptr<LRVRemoteAlert> LRVRemoteAlert::initWithDictionary(const Json& d
     if (!dictionary.is_object())
         return nullptr;
     auto alert = std::make_shared<LRVRemoteAlert>();
-    alert->alertId_ = text(dictionary, "alertId");
-    alert->fromVer_ = text(dictionary, "fromVer");
-    alert->imageurl_ = text(dictionary, "imageurl");
+    alert->alertId_ = foundation::json::optionalString(dictionary, "alertId");
+    alert->fromVer_ = foundation::json::optionalString(dictionary, "fromVer");
+    alert->imageurl_ = foundation::json::optionalString(dictionary, "imageurl");
     alert->startDate_ = date(dictionary, "startDate");
     alert->endDate_ = date(dictionary, "endDate");
     if (const Json* messages = foundation::json::get(dictionary, "messages");

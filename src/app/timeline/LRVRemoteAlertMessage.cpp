@@ -3,13 +3,6 @@
 namespace {
 const bool registered =
     foundation::Coding::registerClass<LRVRemoteAlertMessage>("LRVRemoteAlertMessage");
-
-std::optional<std::string> text(const Json& dictionary, const char* key) {
-    const Json* value = foundation::json::get(dictionary, key);
-    if (!value || !value->is_string())
-        return std::nullopt;
-    return value->get<std::string>();
-}
 }  // namespace
 
 std::shared_ptr<LRVRemoteAlertMessage> LRVRemoteAlertMessage::initWithDictionary(
@@ -17,9 +10,9 @@ std::shared_ptr<LRVRemoteAlertMessage> LRVRemoteAlertMessage::initWithDictionary
     if (!dictionary.is_object())
         return nullptr;
     auto message = std::make_shared<LRVRemoteAlertMessage>();
-    message->locale_ = text(dictionary, "locale");
-    message->title_ = text(dictionary, "title");
-    message->message_ = text(dictionary, "message");
+    message->locale_ = foundation::json::optionalString(dictionary, "locale");
+    message->title_ = foundation::json::optionalString(dictionary, "title");
+    message->message_ = foundation::json::optionalString(dictionary, "message");
     return message;
 }
 

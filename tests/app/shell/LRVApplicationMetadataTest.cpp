@@ -90,15 +90,15 @@ TEST_F(LRVApplicationMetadataTest, GateNeedsEveryRequiredMember) {
     noIds["shop"].erase("ids");
     Json idsNotArray = minimal();
     idsNotArray["shop"]["ids"] = "1,2";
-    Json rewardBoolean = minimal();
-    rewardBoolean["rewardVisibledForVersion"] = true;
+    Json rewardObject = minimal();
+    rewardObject["rewardVisibledForVersion"] = {{"v", "1"}};
     const Json cases[] = {without("shop"),
                           without("downloadTrackingForVersion"),
                           without("rewardVisibledForVersion"),
                           badShopVersion,
                           noIds,
                           idsNotArray,
-                          rewardBoolean,
+                          rewardObject,
                           Json{{"shop", "x"}}};
     for (const auto& settings : cases) {
         SCOPED_TRACE(settings.dump());

@@ -128,7 +128,7 @@ TEST_F(UserLogManagerTest, LaunchStampsOfADeviceOnlyUser) {
 }
 
 TEST_F(UserLogManagerTest, LaunchStampsOfAMemberCarryTheCounters) {
-    shelltest::becomeMember(42);
+    accounttest::becomeMember(42);
     auto counters = LRVUserLogAttribute::createInstance();
     counters.setShareCount(4);
     counters.setLikeCount(3);
