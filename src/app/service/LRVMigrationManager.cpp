@@ -97,10 +97,9 @@ security::Bytes bytesOf(const std::string& text) {
 // --- Errors ---
 
 foundation::Error LRVMigrationManager::lirvaneMigrationErrorWithType(unsigned type) {
-    return foundation::Error(
-        kErrorDomain, static_cast<long>(type),
-        {{foundation::kLocalizedDescriptionKey,
-          localizeDescriptionForLirvaneMigrationErrorType(type)}});
+    return foundation::Error(kErrorDomain, static_cast<long>(type),
+                             {{foundation::kLocalizedDescriptionKey,
+                               localizeDescriptionForLirvaneMigrationErrorType(type)}});
 }
 
 std::string LRVMigrationManager::localizeDescriptionForLirvaneMigrationErrorType(unsigned type) {
@@ -122,7 +121,8 @@ std::string LRVMigrationManager::localizeDescriptionForLirvaneMigrationErrorType
 
 bool LRVMigrationManager::migrateKeychainAndUserDefaultsIfNeeded() {
     foundation::Error error;
-    bool passed = updateKeychainIfNeededWithError(&error) && updateUserDefaultsIfNeededWithError(&error);
+    bool passed =
+        updateKeychainIfNeededWithError(&error) && updateUserDefaultsIfNeededWithError(&error);
     if (!passed) {
         // No exception: a fault that persists would otherwise stop every launch. The
         // failed step keeps no marker and runs again next time.
@@ -248,8 +248,7 @@ bool LRVMigrationManager::isKeychainUpdatedToVersion(const std::string& version)
     return foundation::version::compare(stored, version) >= 0;
 }
 
-bool LRVMigrationManager::setKeychainVersion(const std::string& version,
-                                             foundation::Error* error) {
+bool LRVMigrationManager::setKeychainVersion(const std::string& version, foundation::Error* error) {
     constexpr const char* step = "setKeychainVersion";
     if (!foundation::text::isValidUtf8(version))
         return failWithType(error, SetKeychainVersion);
@@ -303,7 +302,8 @@ bool LRVMigrationManager::migrateUserDefaultsIfNeededTo2_6_0WithError(foundation
         security::Keychain::shared().stringForAccount("identifier", kAccountService, &readError);
     std::int64_t identifier = 0;
     if (identifierText) {
-        identifier = LRVUserAccount::int64FromValue(LRVUserAccount::numberFromValue(*identifierText));
+        identifier =
+            LRVUserAccount::int64FromValue(LRVUserAccount::numberFromValue(*identifierText));
     } else if (readError.code != security::errSecItemNotFound) {
         log(__func__, __LINE__, step, foundation::format("identifier status %ld", readError.code));
     }

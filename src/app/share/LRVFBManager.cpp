@@ -19,3 +19,21 @@ std::optional<std::string> LRVFBManager::facebookID() const {
         return std::nullopt;
     return defaults_.facebookID();
 }
+
+std::optional<std::string> LRVFBManager::facebookToken() const {
+    if (!isSessionOpen())
+        return std::nullopt;
+    return defaults_.facebookToken();
+}
+
+std::optional<std::string> LRVFBManager::facebookName() const {
+    if (!isSessionOpen())
+        return std::nullopt;
+    return defaults_.facebookName();
+}
+
+std::optional<std::string> LRVFBManager::facebookProfileImageURLString() const {
+    if (!isSessionOpen())
+        return std::nullopt;
+    return defaults_.facebookProfileImageURLString();
+}

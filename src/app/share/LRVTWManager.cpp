@@ -33,3 +33,43 @@ std::optional<std::string> LRVTWManager::twitterID() const {
         return std::nullopt;
     return defaults_.twitterID();
 }
+
+std::optional<std::string> LRVTWManager::twitterName() const {
+    if (!isSessionOpen())
+        return std::nullopt;
+    return defaults_.twitterName();
+}
+
+std::optional<std::string> LRVTWManager::twitterToken() const {
+    if (!isSessionOpen())
+        return std::nullopt;
+    return defaults_.twitterToken();
+}
+
+std::optional<std::string> LRVTWManager::twitterTokenSecret() const {
+    if (!isSessionOpen())
+        return std::nullopt;
+    return defaults_.twitterTokenSecret();
+}
+
+std::optional<std::string> LRVTWManager::twitterScreenName() const {
+    if (!isSessionOpen())
+        return std::nullopt;
+    return defaults_.twitterScreenName();
+}
+
+std::optional<std::string> LRVTWManager::twitterProfileImageURLString() const {
+    if (!isSessionOpen())
+        return std::nullopt;
+    return defaults_.twitterProfileImageURLString();
+}
+
+std::optional<std::string> LRVTWManager::displayProfileName() const {
+    if (!isSessionOpen())
+        return std::nullopt;
+    if (auto name = defaults_.twitterName(); !LRVUtilities::isNullString(name))
+        return name;
+    if (auto screenName = defaults_.twitterScreenName(); !LRVUtilities::isNullString(screenName))
+        return screenName;
+    return std::string();
+}

@@ -120,8 +120,9 @@ TEST_F(LRVMigrationManagerTest, StoredMarkerDecidesWhichKeychainStepsRun) {
 
         foundation::Error error;
         EXPECT_TRUE(LRVMigrationManager::updateKeychainIfNeededWithError(&error));
-        EXPECT_EQ(item("level", "Lirvane")->accessible == security::kSecAttrAccessibleAfterFirstUnlock,
-                  c.accessibilityStep);
+        EXPECT_EQ(
+            item("level", "Lirvane")->accessible == security::kSecAttrAccessibleAfterFirstUnlock,
+            c.accessibilityStep);
         EXPECT_EQ(keychain().stringForAccount("locale", "Lirvane").has_value(), c.languageStep);
         EXPECT_EQ(keychainMarker(), std::optional<std::string>(c.markerAfter));
     }
@@ -134,15 +135,16 @@ TEST_F(LRVMigrationManagerTest, AccessibilityStepTouchesOnlyTheAccountsServices)
     addLegacyItem("secret", "SomethingElse", "other");
 
     EXPECT_TRUE(LRVMigrationManager::migrateKeychainIfNeededTo2_5_0WithError(nullptr));
-    for (auto [account, service, data] :
-         {std::tuple{"snsToken", "Lirvane", "service-token"}, std::tuple{"idsToken", "LirvaneIDS", "ids-token"},
-          std::tuple{"uuid", "Lirvane", "device"}}) {
+    for (auto [account, service, data] : {std::tuple{"snsToken", "Lirvane", "service-token"},
+                                          std::tuple{"idsToken", "LirvaneIDS", "ids-token"},
+                                          std::tuple{"uuid", "Lirvane", "device"}}) {
         auto found = item(account, service);
         ASSERT_TRUE(found) << account;
         EXPECT_EQ(found->accessible, security::kSecAttrAccessibleAfterFirstUnlock) << account;
         EXPECT_EQ(std::string(found->data.begin(), found->data.end()), data);
     }
-    EXPECT_EQ(item("secret", "SomethingElse")->accessible, security::kSecAttrAccessibleWhenUnlocked);
+    EXPECT_EQ(item("secret", "SomethingElse")->accessible,
+              security::kSecAttrAccessibleWhenUnlocked);
     EXPECT_EQ(keychainMarker(), std::optional<std::string>("2.5.0"));
 }
 
@@ -156,7 +158,8 @@ TEST_F(LRVMigrationManagerTest, KeychainStepMovesLanguageAndVisibilityAndDeletes
 
     EXPECT_TRUE(LRVMigrationManager::migrateKeychainIfNeededTo2_6_0WithError(nullptr));
     EXPECT_EQ(keychain().stringForAccount("locale", "Lirvane"), std::optional<std::string>("ja"));
-    EXPECT_EQ(defaults().objectForKey("LRVUserAccount.SNSUserNameVisibility"), std::optional<Json>(2));
+    EXPECT_EQ(defaults().objectForKey("LRVUserAccount.SNSUserNameVisibility"),
+              std::optional<Json>(2));
     for (const char* account : {"mailAddress", "mailPassword", "lirvanePassword"})
         EXPECT_FALSE(item(account, "Lirvane")) << account;
     EXPECT_TRUE(item("mailPassword", "SomethingElse"));
@@ -183,7 +186,8 @@ TEST_F(LRVMigrationManagerTest, LanguageAndVisibilityThatCannotBeReadAreSkipped)
         defaults().removeObjectForKey("LRVUserAccount.SNSUserNameVisibility");
 
         EXPECT_TRUE(LRVMigrationManager::migrateKeychainIfNeededTo2_6_0WithError(nullptr));
-        EXPECT_EQ(keychain().stringForAccount("locale", "Lirvane"), std::optional<std::string>("en"));
+        EXPECT_EQ(keychain().stringForAccount("locale", "Lirvane"),
+                  std::optional<std::string>("en"));
         EXPECT_FALSE(defaults().objectForKey("LRVUserAccount.SNSUserNameVisibility"));
         EXPECT_EQ(keychainMarker(), std::optional<std::string>("2.6.0"));
     }
@@ -289,7 +293,8 @@ TEST_F(LRVMigrationManagerTest, RefusedWritesFailTheirStepWithItsCode) {
         // The marker cannot be written: the keychain's own status.
         {"2.5.0", LRVMigrationManager::migrateKeychainIfNeededTo2_5_0WithError,
          foundation::kOSStatusErrorDomain, security::errSecIO},
-        {"marker", [](foundation::Error* e) { return LRVMigrationManager::setKeychainVersion("2.5.0", e); },
+        {"marker",
+         [](foundation::Error* e) { return LRVMigrationManager::setKeychainVersion("2.5.0", e); },
          foundation::kOSStatusErrorDomain, security::errSecIO},
         // "locale" cannot be written.
         {"2.6.0 language",
@@ -335,8 +340,10 @@ TEST_F(LRVMigrationManagerTest, UnflushedDefaultsMarkerFailsTheStepWithoutRaisin
 
 TEST_F(LRVMigrationManagerTest, ErrorMessages) {
     const std::pair<unsigned, const char*> cases[] = {
-        {100, "Migrate Keychain to 2.5.0 error!!"},     {101, "Migrate Keychain to 2.6.0 error!!"},
-        {102, "Set KeychainVersion error!!"},           {103, "Migrate UserDefaults to 2.6.0 error!!"},
+        {100, "Migrate Keychain to 2.5.0 error!!"},
+        {101, "Migrate Keychain to 2.6.0 error!!"},
+        {102, "Set KeychainVersion error!!"},
+        {103, "Migrate UserDefaults to 2.6.0 error!!"},
         {99, "Unknown error!!"},
     };
     for (const auto& [code, message] : cases) {
