@@ -13,8 +13,7 @@ class Shared;
 
 // The following-news list: news about the people the member follows, archived as
 // "follow_notifications.dat" in the member's caches folder.
-class FollowerNotificationManager
-    : public TypedCommonDataManager<foundation::ArchiveValue::Array> {
+class FollowerNotificationManager : public TypedCommonDataManager<foundation::ArchiveValue::Array> {
   public:
     static FollowerNotificationManager& sharedManager();
 

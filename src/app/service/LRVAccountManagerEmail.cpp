@@ -51,7 +51,8 @@ void addTrimmed(Json& parameters, const char* key, const std::optional<std::stri
 void addAnswers(Json& parameters, const LRVGRIDSurveyAnswers& answers,
                 std::int64_t sellerSNSIdentifier) {
     parameters["shopUserIdentifier"] = sellerSNSIdentifier;
-    parameters["dlUserIdentifier"] = LRVLogUserStatus::sharedObject().userSourceCelebrityIdentifier();
+    parameters["dlUserIdentifier"] =
+        LRVLogUserStatus::sharedObject().userSourceCelebrityIdentifier();
     addTrimmed(parameters, "lastName", answers.lastName());
     addTrimmed(parameters, "firstName", answers.firstName());
     addTrimmed(parameters, "lastNameKana", answers.lastNameKana());
@@ -132,8 +133,7 @@ void LRVAccountManager::checkSNSAccountIfEmailAddressVerifiedWithCompletion(
                 failure(LRVUtilities::responseErrorWithJSON(json));
                 return;
             }
-            auto plain =
-                decipherText(*verify, currentAccount().IDSEmergencyToken().value_or(""));
+            auto plain = decipherText(*verify, currentAccount().IDSEmergencyToken().value_or(""));
             auto object = plain ? foundation::json::parse(*plain) : std::nullopt;
             if (!object || !object->is_object()) {
                 failure(LRVUtilities::tryAgainError());
@@ -179,8 +179,7 @@ void LRVAccountManager::setSNSAccountPassword(const std::string& password,
                                               Completion completion,
                                               Completion emailAddressOrPasswordInvalid,
                                               Failure returnToShopRequiredFailure,
-                                              Failure resendEmailRequiredFailure,
-                                              Failure failure) {
+                                              Failure resendEmailRequiredFailure, Failure failure) {
     failure = Support::orNothing(std::move(failure));
     emailAddressOrPasswordInvalid = Support::orNothing(std::move(emailAddressOrPasswordInvalid));
     Json parameters = sharedInstance().createSNSRequestParameters();
@@ -255,7 +254,7 @@ void LRVAccountManager::checkSNSAccountIfGRIDSurveyCompletedWithCompletion(
                     copy.setSNSIsGRIDSurveyCompleted(surveyCompleted);
                 },
                 [&] {
-                    const Completion& next = surveyCompleted  ? completion
+                    const Completion& next = surveyCompleted ? completion
                                              : emailVerified ? emailRegisteredCompletion
                                                              : emailRequiredCompletion;
                     if (next)
@@ -301,8 +300,8 @@ void LRVAccountManager::requestAnswerSNSGRIDSurveyWithAnswers(
                 return;
             }
             const Json* errors = foundation::json::get(json, "validationErrors");
-            auto mapped = foundation::json::isDictionary(errors) ? validationErrors(*errors)
-                                                                 : std::nullopt;
+            auto mapped =
+                foundation::json::isDictionary(errors) ? validationErrors(*errors) : std::nullopt;
             if (!mapped) {
                 failure(LRVUtilities::responseErrorWithJSON(json));
                 return;

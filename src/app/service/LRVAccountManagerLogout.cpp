@@ -11,6 +11,7 @@
 #include "app/service/NSError+LRVUtilities.h"
 #include "app/timeline/TimelineDataManager.h"
 #include "app/uikit/NSString+LRVUtilities.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/kits/CrashReporter.h"
 
@@ -42,6 +43,14 @@ void applySettingsAnswer(const Json& captured, const Json& answer, const Complet
     Support::saveAccount(
         [&](LRVMutableUserAccount& copy) { copy.setSNSAttributesFromResponseJSON(*settings); },
         completion, failure);
+}
+
+// Empties a per-member list of the member still signed in. Clearing alone would reload
+// the list from this member's own file and write it back.
+void emptyList(CommonDataManager& list) {
+    if (auto path = list.filePath())
+        foundation::FileManager::removeItemAtPath(*path);
+    list.clearAllData();
 }
 
 }  // namespace
@@ -110,9 +119,9 @@ bool LRVAccountManager::setLevelToROMForced() {
     bool saved = currentAccount().updateAccountWithTransaction(
         [](LRVMutableUserAccount& copy) { copy.setLevelToROMDeleteIDSInfo(true); }, &error, true);
     if (!saved) {
-        kits::CrashReporter::shared().log(
-            foundation::format("%s line %d $ LRVAccountManager: setLevelToROMForced failed (%@ %ld)",
-                               __func__, __LINE__, error.domain, error.code));
+        kits::CrashReporter::shared().log(foundation::format(
+            "%s line %d $ LRVAccountManager: setLevelToROMForced failed (%@ %ld)", __func__,
+            __LINE__, error.domain, error.code));
     }
     return saved;
 }
@@ -138,14 +147,13 @@ void LRVAccountManager::reloadDeviceLegacyTokenForAccountWithCompletion(Completi
                 return;
             }
             Support::saveAccount(
-                [&](LRVMutableUserAccount& copy) { copy.setDeviceLegacyToken(*token); },
-                completion, failure);
+                [&](LRVMutableUserAccount& copy) { copy.setDeviceLegacyToken(*token); }, completion,
+                failure);
         },
         Support::formatted(failure));
 }
 
-void LRVAccountManager::reloadSNSAccountInfoWithCompletion(Completion completion,
-                                                           Failure failure) {
+void LRVAccountManager::reloadSNSAccountInfoWithCompletion(Completion completion, Failure failure) {
     completion = Support::orNothing(std::move(completion));
     failure = Support::orNothing(std::move(failure));
     Json captured = Support::capturedSNSIdentifier();
@@ -221,9 +229,9 @@ void LRVAccountManager::resetSNSAccountWithReason(std::int32_t reason, Completio
     APIManager::apiRequest(
         kAPIMethodDELETE, "/accounts/reflesh/v1", parameters,
         [completion](const Json&) {
-            TimelineDataManager::sharedManager().clearAllData();
-            MyProfileDataManager::sharedManager().clearAllData();
-            FollowerNotificationManager::sharedManager().clearAllData();
+            emptyList(TimelineDataManager::sharedManager());
+            emptyList(MyProfileDataManager::sharedManager());
+            emptyList(FollowerNotificationManager::sharedManager());
             clearImageCaches();
             if (completion)
                 completion();

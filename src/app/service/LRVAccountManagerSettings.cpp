@@ -199,9 +199,9 @@ void LRVAccountManager::setSNSAccountSettingsWithPushNotificationFromLikes(
     parameters["pushLikeType"] = likes;
     parameters["pushCommentType"] = pushNotificationFromComments;
     parameters["pushFollowType"] = pushNotificationFromFollows;
-    manager.requestReloadSNSAccountSettingsWithParameters(
-        parameters, Support::orNothing(std::move(completion)),
-        Support::orNothing(std::move(failure)));
+    manager.requestReloadSNSAccountSettingsWithParameters(parameters,
+                                                          Support::orNothing(std::move(completion)),
+                                                          Support::orNothing(std::move(failure)));
 }
 
 bool LRVAccountManager::setROMPushNotificationsEnabled(bool enabled, Completion completion,
@@ -246,12 +246,11 @@ void LRVAccountManager::linkSNSAccountWithFacebookID(
         failure(LRVInternalErrorUtility::errorWithInternalErrorCode(kIncompleteFacebookIdentity));
         return;
     }
-    checkThenUpdateProfile(
-        Json{{"facebookId", *facebookID}},
-        Json{{"facebookId", *facebookID},
-             {"facebookToken", *facebookToken},
-             {"facebookName", *facebookName}},
-        "err.003", completion, std::move(facebookIDExistsFailure), failure);
+    checkThenUpdateProfile(Json{{"facebookId", *facebookID}},
+                           Json{{"facebookId", *facebookID},
+                                {"facebookToken", *facebookToken},
+                                {"facebookName", *facebookName}},
+                           "err.003", completion, std::move(facebookIDExistsFailure), failure);
 }
 
 void LRVAccountManager::unlinkSNSAccountWithFacebookWithCompletion(Completion completion,

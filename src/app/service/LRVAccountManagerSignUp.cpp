@@ -64,12 +64,12 @@ void applyLoginAnswer(const Json& answer, const Completion& completion, const Fa
     }
     Support::saveAccount(
         [&](LRVMutableUserAccount& copy) {
-            copy.setLevelToSNSWithSNSIdentifier(
-                Support::number(answer, "identifier"), jsonOf(Support::text(answer, "token")),
-                jsonOf(Support::text(answer, "displayName")),
-                jsonOf(Support::text(answer, "idsToken")),
-                jsonOf(Support::text(answer, "emergencyToken")),
-                jsonOf(Support::text(answer, "userId")));
+            copy.setLevelToSNSWithSNSIdentifier(Support::number(answer, "identifier"),
+                                                jsonOf(Support::text(answer, "token")),
+                                                jsonOf(Support::text(answer, "displayName")),
+                                                jsonOf(Support::text(answer, "idsToken")),
+                                                jsonOf(Support::text(answer, "emergencyToken")),
+                                                jsonOf(Support::text(answer, "userId")));
             copy.setSNSAttributesFromResponseJSON(answer);
         },
         completion, failure);
@@ -402,11 +402,10 @@ void LRVAccountManager::loginROMToSNSWithTwitterID(
     parameters["twitterToken"] = *twitterToken;
     parameters["twitterTokenSecret"] = *twitterTokenSecret;
     auto signUp = [=] {
-        signUpROMToSNSWithDisplayName(SNSDisplayName ? SNSDisplayName : twitterName, std::nullopt,
-                                      std::nullopt, std::nullopt, std::nullopt, twitterID,
-                                      twitterToken, twitterTokenSecret, twitterName,
-                                      twitterScreenName, twitterProfileImageURLString,
-                                      signUpCompletion, failure);
+        signUpROMToSNSWithDisplayName(
+            SNSDisplayName ? SNSDisplayName : twitterName, std::nullopt, std::nullopt, std::nullopt,
+            std::nullopt, twitterID, twitterToken, twitterTokenSecret, twitterName,
+            twitterScreenName, twitterProfileImageURLString, signUpCompletion, failure);
     };
     APIManager::apiRequest(
         kAPIMethodPOST, "/snsLogins/auth/twitter/v1", parameters,
