@@ -48,8 +48,8 @@ class LRVAccountManagerSignUpTest : public AccountRequestFixture {
         return names;
     }
     std::shared_ptr<Outcome> signUp(const Text& displayName, const Text& facebookID = {},
-                                     const Text& facebookToken = {},
-                                     const Text& facebookURL = {}, const Text& twitterURL = {}) {
+                                    const Text& facebookToken = {}, const Text& facebookURL = {},
+                                    const Text& twitterURL = {}) {
         auto result = outcome();
         LRVAccountManager::signUpROMToSNSWithDisplayName(
             displayName, facebookID, facebookToken, "FB Name", facebookURL, "tw-1", "tw-token",
@@ -72,12 +72,21 @@ TEST_F(LRVAccountManagerSignUpTest, ParameterSets) {
     const Case cases[] = {
         {"display name only", false, {}, {}, true, device, true},
         {"Facebook without token", false, "fb-1", {}, true, device, true},
-        {"complete Facebook", false, "fb-1", "fb-token", true,
+        {"complete Facebook",
+         false,
+         "fb-1",
+         "fb-token",
+         true,
          {"uuid", "locale", "os", "displayName", "facebookId", "facebookToken", "facebookName"},
          true},
         {"no token-server values, no userId", false, {}, {}, false, device, false},
-        {"token-server values held", true, {}, {}, false,
-         {"uuid", "locale", "os", "displayName", "idsToken", "userId"}, true},
+        {"token-server values held",
+         true,
+         {},
+         {},
+         false,
+         {"uuid", "locale", "os", "displayName", "idsToken", "userId"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,9 +328,9 @@ TEST_F(LRVAccountManagerSignUpTest, UnknownFacebookIdentitySignsUpWithTheFaceboo
                                                    completes(signUpCompleted), fails(login));
     ASSERT_TRUE(wait(signUpCompleted));
     EXPECT_FALSE(login->done());
-    EXPECT_EQ(paths(), (std::vector<std::string>{"/snsLogins/auth/facebook/v1",
-                                                 "/accounts/idCheck/v1", "/accounts/signup/v1",
-                                                 "/accounts/activate/v1"}));
+    EXPECT_EQ(paths(),
+              (std::vector<std::string>{"/snsLogins/auth/facebook/v1", "/accounts/idCheck/v1",
+                                        "/accounts/signup/v1", "/accounts/activate/v1"}));
     EXPECT_EQ(requestsTo("/accounts/idCheck/v1")[0].formValue("facebookId"), Text("fb-1"));
     auto sent = requestsTo("/accounts/signup/v1")[0];
     EXPECT_EQ(sent.formValue("displayName"), Text("FB Name"));
@@ -382,9 +391,8 @@ TEST_F(LRVAccountManagerSignUpTest, TwitterManagerSignsUpWithTheScreenNameWhenTh
     answerSignUp(77);
 
     auto signUpCompleted = outcome();
-    LRVAccountManager::loginROMToSNSWithTwitterManager(twitter, std::nullopt, nullptr,
-                                                       completes(signUpCompleted),
-                                                       fails(signUpCompleted));
+    LRVAccountManager::loginROMToSNSWithTwitterManager(
+        twitter, std::nullopt, nullptr, completes(signUpCompleted), fails(signUpCompleted));
     ASSERT_TRUE(wait(signUpCompleted));
     ASSERT_FALSE(signUpCompleted->error) << signUpCompleted->error->description();
     EXPECT_EQ(requestsTo("/accounts/idCheck/v1")[0].formValue("twitterId"), Text("tw-1"));
@@ -401,8 +409,7 @@ TEST_F(LRVAccountManagerSignUpTest, ExistenceCheckUsesTheAccountsLevel) {
     answer("POST", "/accounts/uniqueCheck/v1", Json{{"status", 1}});
     auto result = outcome();
     LRVAccountManager::sharedInstance().requestCheckAccountExistsWithInitialParameters(
-        Json{{"lirvaneId", "hanako"}, {"token", "overwritten"}}, completes(result),
-        fails(result));
+        Json{{"lirvaneId", "hanako"}, {"token", "overwritten"}}, completes(result), fails(result));
     ASSERT_TRUE(wait(result));
     EXPECT_EQ(result->completions, 1);
     auto sent = requestsTo("/accounts/uniqueCheck/v1");

@@ -12,10 +12,10 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/uikit/NSData+LRVUtilities.h"
 #include "app/uikit/NSString+AES.h"
-#include "platform/foundation/Shared.h"
-#include "platform/security/Keychain.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Shared.h"
 #include "platform/security/Base64.h"
+#include "platform/security/Keychain.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 
@@ -108,7 +108,8 @@ class AccountRequestFixture : public testsupport::Fixture {
             {"identifier", identifier},
             {"token", "token-" + std::to_string(identifier)},
             {"displayName", "Member " + std::to_string(identifier)},
-            {"emergencyToken", encipher(std::string("x,") + kPlainEmergencyToken + ",1", deviceKey())},
+            {"emergencyToken",
+             encipher(std::string("x,") + kPlainEmergencyToken + ",1", deviceKey())},
             {"idsToken", encipher(std::string("x,") + kPlainIDSToken + ",1", kPlainEmergencyToken)},
         };
         if (withUserID)
