@@ -28,21 +28,32 @@ std::string withToken(const char* path) {
     return path + LRVAccountManager::currentAccount().SNSToken().value_or("");
 }
 
-// The member's settings from a settings answer, while the member who asked is signed in.
-void applySettingsAnswer(const Json& captured, const Json& answer, const Completion& completion,
-                         const Failure& failure) {
-    if (!Support::isSameMember(captured)) {
-        completion();
-        return;
-    }
-    const Json* settings = foundation::json::get(answer, "settings");
-    if (!foundation::json::isDictionary(settings)) {
-        failure(LRVUtilities::responseErrorWithJSON(answer));
-        return;
-    }
-    Support::saveAccount(
-        [&](LRVMutableUserAccount& copy) { copy.setSNSAttributesFromResponseJSON(*settings); },
-        completion, failure);
+// A request whose answer carries the member's settings; they are stored while the member
+// who asked is signed in.
+void requestSettings(int method, const std::string& path, const Json& parameters,
+                     Completion completion, Failure failure) {
+    completion = Support::orNothing(std::move(completion));
+    failure = Support::orNothing(std::move(failure));
+    Json captured = Support::capturedSNSIdentifier();
+    APIManager::apiRequest(
+        method, path, parameters,
+        [captured, completion, failure](const Json& answer) {
+            if (!Support::isSameMember(captured)) {
+                completion();
+                return;
+            }
+            const Json* settings = foundation::json::get(answer, "settings");
+            if (!foundation::json::isDictionary(settings)) {
+                failure(LRVUtilities::responseErrorWithJSON(answer));
+                return;
+            }
+            Support::saveAccount(
+                [&](LRVMutableUserAccount& copy) {
+                    copy.setSNSAttributesFromResponseJSON(*settings);
+                },
+                completion, failure);
+        },
+        Support::formatted(failure));
 }
 
 // Empties a per-member list of the member still signed in. Clearing alone would reload
@@ -197,29 +208,15 @@ void LRVAccountManager::reloadSNSAccountInfoWithCompletion(Completion completion
 
 void LRVAccountManager::reloadSNSAccountSettingsWithCompletion(Completion completion,
                                                                Failure failure) {
-    completion = Support::orNothing(std::move(completion));
-    failure = Support::orNothing(std::move(failure));
-    Json captured = Support::capturedSNSIdentifier();
-    APIManager::apiRequest(
-        kAPIMethodGET, withToken("/settings/get/v1/"), Json::object(),
-        [captured, completion, failure](const Json& json) {
-            applySettingsAnswer(captured, json, completion, failure);
-        },
-        Support::formatted(failure));
+    requestSettings(kAPIMethodGET, withToken("/settings/get/v1/"), Json::object(),
+                    std::move(completion), std::move(failure));
 }
 
 void LRVAccountManager::requestReloadSNSAccountSettingsWithParameters(const Json& parameters,
                                                                       Completion completion,
                                                                       Failure failure) {
-    completion = Support::orNothing(std::move(completion));
-    failure = Support::orNothing(std::move(failure));
-    Json captured = Support::capturedSNSIdentifier();
-    APIManager::apiRequest(
-        kAPIMethodPOST, "/settings/update/v2", parameters,
-        [captured, completion, failure](const Json& json) {
-            applySettingsAnswer(captured, json, completion, failure);
-        },
-        Support::formatted(failure));
+    requestSettings(kAPIMethodPOST, "/settings/update/v2", parameters, std::move(completion),
+                    std::move(failure));
 }
 
 void LRVAccountManager::resetSNSAccountWithReason(std::int32_t reason, Completion completion,

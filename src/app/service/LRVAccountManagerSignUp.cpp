@@ -190,17 +190,24 @@ void activate(std::shared_ptr<SignUp> signUp, const Json& answer) {
         Support::formatted(signUp->failure));
 }
 
-// A login failure: with `noMemberCode`, the identity is checked and signed up.
-Failure loginFailure(long noMemberCode, Json identity, std::function<void()> signUp,
-                     Failure failure) {
-    return [noMemberCode, identity, signUp, failure](const foundation::Error& error) {
-        if (ErrorManager::getErrorCode(error) != noMemberCode) {
-            failure(LRVUtilities::formattedErrorWithError(error));
-            return;
-        }
-        LRVAccountManager::sharedInstance().requestCheckAccountExistsWithInitialParameters(
-            identity, signUp, failure);
-    };
+// A login with a Facebook or Twitter identity: the member it names is stored; an identity
+// no member holds yet (`noMemberCode`) is checked with `identity` and then signed up.
+void loginWithIdentity(const char* path, const Json& parameters, long noMemberCode,
+                       const Json& identity, std::function<void()> signUp,
+                       Completion loginCompletion, Failure failure) {
+    APIManager::apiRequest(
+        kAPIMethodPOST, path, parameters,
+        [loginCompletion, failure](const Json& answer) {
+            applyLoginAnswer(answer, loginCompletion, failure);
+        },
+        [noMemberCode, identity, signUp, failure](const foundation::Error& error) {
+            if (ErrorManager::getErrorCode(error) != noMemberCode) {
+                failure(LRVUtilities::formattedErrorWithError(error));
+                return;
+            }
+            LRVAccountManager::sharedInstance().requestCheckAccountExistsWithInitialParameters(
+                identity, signUp, failure);
+        });
 }
 
 }  // namespace
@@ -363,13 +370,9 @@ void LRVAccountManager::loginROMToSNSWithFacebookID(
                                       std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                                       std::nullopt, std::nullopt, signUpCompletion, failure);
     };
-    APIManager::apiRequest(
-        kAPIMethodPOST, "/snsLogins/auth/facebook/v1", parameters,
-        [loginCompletion, failure](const Json& answer) {
-            applyLoginAnswer(answer, loginCompletion, failure);
-        },
-        loginFailure(kNoMemberWithFacebookIdentity, Json{{"facebookId", *facebookID}}, signUp,
-                     failure));
+    loginWithIdentity("/snsLogins/auth/facebook/v1", parameters, kNoMemberWithFacebookIdentity,
+                      Json{{"facebookId", *facebookID}}, signUp, std::move(loginCompletion),
+                      failure);
 }
 
 void LRVAccountManager::loginROMToSNSWithTwitterManager(const LRVTWManager& twitterManager,
@@ -407,11 +410,6 @@ void LRVAccountManager::loginROMToSNSWithTwitterID(
             std::nullopt, twitterID, twitterToken, twitterTokenSecret, twitterName,
             twitterScreenName, twitterProfileImageURLString, signUpCompletion, failure);
     };
-    APIManager::apiRequest(
-        kAPIMethodPOST, "/snsLogins/auth/twitter/v1", parameters,
-        [loginCompletion, failure](const Json& answer) {
-            applyLoginAnswer(answer, loginCompletion, failure);
-        },
-        loginFailure(kNoMemberWithTwitterIdentity, Json{{"twitterId", *twitterID}}, signUp,
-                     failure));
+    loginWithIdentity("/snsLogins/auth/twitter/v1", parameters, kNoMemberWithTwitterIdentity,
+                      Json{{"twitterId", *twitterID}}, signUp, std::move(loginCompletion), failure);
 }

@@ -14,26 +14,22 @@ bool LRVFBManager::isSessionOpen() const {
            LRVUtilities::nonEmptyTrimmedStringOrNil(defaults_.facebookID()).has_value();
 }
 
+std::optional<std::string> LRVFBManager::whileOpen(std::optional<std::string> value) const {
+    return isSessionOpen() ? value : std::nullopt;
+}
+
 std::optional<std::string> LRVFBManager::facebookID() const {
-    if (!isSessionOpen())
-        return std::nullopt;
-    return defaults_.facebookID();
+    return whileOpen(defaults_.facebookID());
 }
 
 std::optional<std::string> LRVFBManager::facebookToken() const {
-    if (!isSessionOpen())
-        return std::nullopt;
-    return defaults_.facebookToken();
+    return whileOpen(defaults_.facebookToken());
 }
 
 std::optional<std::string> LRVFBManager::facebookName() const {
-    if (!isSessionOpen())
-        return std::nullopt;
-    return defaults_.facebookName();
+    return whileOpen(defaults_.facebookName());
 }
 
 std::optional<std::string> LRVFBManager::facebookProfileImageURLString() const {
-    if (!isSessionOpen())
-        return std::nullopt;
-    return defaults_.facebookProfileImageURLString();
+    return whileOpen(defaults_.facebookProfileImageURLString());
 }

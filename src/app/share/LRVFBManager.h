@@ -29,5 +29,8 @@ class LRVFBManager {
     friend class foundation::Shared<LRVFBManager>;
     LRVFBManager() = default;
 
+    // A stored value, or nullopt while no session is open.
+    std::optional<std::string> whileOpen(std::optional<std::string> value) const;
+
     LRVFacebookDefaults defaults_;
 };

@@ -28,40 +28,32 @@ bool LRVTWManager::isSessionOpen() const {
            LRVUtilities::nonEmptyTrimmedStringOrNil(defaults_.twitterID()).has_value();
 }
 
+std::optional<std::string> LRVTWManager::whileOpen(std::optional<std::string> value) const {
+    return isSessionOpen() ? value : std::nullopt;
+}
+
 std::optional<std::string> LRVTWManager::twitterID() const {
-    if (!isSessionOpen())
-        return std::nullopt;
-    return defaults_.twitterID();
+    return whileOpen(defaults_.twitterID());
 }
 
 std::optional<std::string> LRVTWManager::twitterName() const {
-    if (!isSessionOpen())
-        return std::nullopt;
-    return defaults_.twitterName();
+    return whileOpen(defaults_.twitterName());
 }
 
 std::optional<std::string> LRVTWManager::twitterToken() const {
-    if (!isSessionOpen())
-        return std::nullopt;
-    return defaults_.twitterToken();
+    return whileOpen(defaults_.twitterToken());
 }
 
 std::optional<std::string> LRVTWManager::twitterTokenSecret() const {
-    if (!isSessionOpen())
-        return std::nullopt;
-    return defaults_.twitterTokenSecret();
+    return whileOpen(defaults_.twitterTokenSecret());
 }
 
 std::optional<std::string> LRVTWManager::twitterScreenName() const {
-    if (!isSessionOpen())
-        return std::nullopt;
-    return defaults_.twitterScreenName();
+    return whileOpen(defaults_.twitterScreenName());
 }
 
 std::optional<std::string> LRVTWManager::twitterProfileImageURLString() const {
-    if (!isSessionOpen())
-        return std::nullopt;
-    return defaults_.twitterProfileImageURLString();
+    return whileOpen(defaults_.twitterProfileImageURLString());
 }
 
 std::optional<std::string> LRVTWManager::displayProfileName() const {

@@ -41,6 +41,9 @@ class LRVTWManager {
     friend class foundation::Shared<LRVTWManager>;
     LRVTWManager();
 
+    // A stored value, or nullopt while no session is open.
+    std::optional<std::string> whileOpen(std::optional<std::string> value) const;
+
     LRVTwitterDefaults defaults_;
     std::unique_ptr<kits::TwitterClient> twitterAPI_;
 };

@@ -41,13 +41,11 @@ TEST_F(LRVGRIDSurveyAnswersTest, KanaOnlyForJapanese) {
 
 TEST_F(LRVGRIDSurveyAnswersTest, ServiceCodesBecomeMessages) {
     LRVGRIDSurveyAnswers answers("ja");
-    answers.setValidationErrors({{"lastName", 2},
-                                 {"birthdate", 1},
-                                 {"gender", 2},
-                                 {"autoLogin", 0},
-                                 {"somethingElse", 0}});
+    answers.setValidationErrors(
+        {{"lastName", 2}, {"birthdate", 1}, {"gender", 2}, {"autoLogin", 0}, {"somethingElse", 0}});
     auto text = [](const char* key) { return std::optional(foundation::localizedString(key)); };
-    EXPECT_EQ(answers.errorStringForKey("lastName"), text("RIDD_SURVEYERROR_LASTNAME_INVALIDLENGTH"));
+    EXPECT_EQ(answers.errorStringForKey("lastName"),
+              text("RIDD_SURVEYERROR_LASTNAME_INVALIDLENGTH"));
     EXPECT_EQ(answers.errorStringForKey("birthdate"),
               text("RIDD_SURVEYERROR_BIRTHDATE_INVALIDFORMAT"));
     EXPECT_EQ(answers.errorStringForKey("gender"), text("RIDD_SURVEYERROR_SHAREDERROR"));

@@ -27,7 +27,8 @@ class LRVAccountManagerEmailTest : public AccountRequestFixture {
         answer("POST", "/verifyEmails/getStatus/v1", Json{{"status", 1}, {"verify", verify}});
     }
     static std::string credentials(const std::string& address) {
-        return Json{{"timestamp", "1"}, {"username", address}, {"password", ""}, {"type", "request"}}
+        return Json{
+            {"timestamp", "1"}, {"username", address}, {"password", ""}, {"type", "request"}}
             .dump(2);
     }
 
@@ -137,7 +138,8 @@ TEST_F(LRVAccountManagerEmailTest, RegistrationResult) {
         EXPECT_FALSE(validation->done());
     }
     auto sent = requestsTo("/verifyEmails/checkYourMail/v1").back();
-    auto credentials = foundation::json::parse(decipher(*sent.formValue("verify"), kEmergencyToken));
+    auto credentials =
+        foundation::json::parse(decipher(*sent.formValue("verify"), kEmergencyToken));
     ASSERT_TRUE(credentials);
     EXPECT_EQ((*credentials)["username"], "hanako@example.com");
     EXPECT_EQ((*credentials)["password"], "");
@@ -255,7 +257,8 @@ TEST_F(LRVAccountManagerEmailTest, QuestionnaireStatusForAnotherMemberIsATryAgai
 
 class LRVAccountManagerQuestionnaireTest : public LRVAccountManagerEmailTest {
   protected:
-    std::shared_ptr<LRVGRIDSurveyAnswers> answers = LRVGRIDSurveyAnswers::initWithLanguageCode("ja");
+    std::shared_ptr<LRVGRIDSurveyAnswers> answers =
+        LRVGRIDSurveyAnswers::initWithLanguageCode("ja");
 
     // The answers sent to the check and what became of them.
     struct Sent {
@@ -263,7 +266,8 @@ class LRVAccountManagerQuestionnaireTest : public LRVAccountManagerEmailTest {
         testsupport::RecordedRequest request;
     };
     Sent validate(const Json& reply, bool submit = false) {
-        const char* path = submit ? "/ridds/addQuestionnaire/v1" : "/ridds/validateQuestionnaire/v1";
+        const char* path =
+            submit ? "/ridds/addQuestionnaire/v1" : "/ridds/validateQuestionnaire/v1";
         Json body = reply;
         body["status"] = 1;
         answer("POST", path, body);
@@ -346,7 +350,8 @@ TEST_F(LRVAccountManagerQuestionnaireTest, ValidationErrors) {
     };
     const Case cases[] = {
         {"birthday too long",
-         Json::parse(R"({"hasValidationError": 1, "validationErrors": {"birthday": "ridd.err.003"}})"),
+         Json::parse(
+             R"({"hasValidationError": 1, "validationErrors": {"birthday": "ridd.err.003"}})"),
          true,
          {{"birthdate", "RIDD_SURVEYERROR_SHAREDERROR"}}},
         {"two fields",
@@ -360,13 +365,18 @@ TEST_F(LRVAccountManagerQuestionnaireTest, ValidationErrors) {
          false,
          {}},
         {"unknown code",
-         Json::parse(R"({"hasValidationError": 1, "validationErrors": {"gender": "ridd.err.004"}})"),
+         Json::parse(
+             R"({"hasValidationError": 1, "validationErrors": {"gender": "ridd.err.004"}})"),
          false,
          {}},
         {"code not a text",
-         Json::parse(R"({"hasValidationError": 1, "validationErrors": {"gender": 1}})"), false, {}},
+         Json::parse(R"({"hasValidationError": 1, "validationErrors": {"gender": 1}})"),
+         false,
+         {}},
         {"list of errors",
-         Json::parse(R"({"hasValidationError": 1, "validationErrors": ["gender"]})"), false, {}},
+         Json::parse(R"({"hasValidationError": 1, "validationErrors": ["gender"]})"),
+         false,
+         {}},
         {"no hasValidationError", Json::parse(R"({"validationErrors": {}})"), false, {}},
         {"hasValidationError a list", Json::parse(R"({"hasValidationError": []})"), false, {}},
     };

@@ -150,11 +150,12 @@ TEST_F(LRVAccountManagerSettingsTest, TakenUserNameReachesOnlyTheExistsHandler) 
 
     // Without an exists handler nothing runs at all.
     auto silent = outcome();
-    LRVAccountManager::setSNSAccountSettingsWithSNSUserName("hanako", 1, completes(silent),
-                                                            nullptr, fails(silent));
+    LRVAccountManager::setSNSAccountSettingsWithSNSUserName("hanako", 1, completes(silent), nullptr,
+                                                            fails(silent));
     // The service client hides the activity indicator as it takes the answer.
-    ASSERT_TRUE(runUntil(
-        [] { return !net::NetworkActivityIndicator::shared().isNetworkActivityIndicatorVisible(); }));
+    ASSERT_TRUE(runUntil([] {
+        return !net::NetworkActivityIndicator::shared().isNetworkActivityIndicatorVisible();
+    }));
     EXPECT_EQ(requestsTo("/accounts/uniqueCheck/v1").size(), 2u);
     EXPECT_FALSE(silent->done());
     EXPECT_TRUE(requestsTo("/settings/update/v2").empty());
@@ -162,10 +163,10 @@ TEST_F(LRVAccountManagerSettingsTest, TakenUserNameReachesOnlyTheExistsHandler) 
 }
 
 TEST_F(LRVAccountManagerSettingsTest, PushSwitchesOfTheMember) {
-    answer("POST", "/settings/update/v2",
-           Json{{"status", 1},
-                {"settings",
-                 {{"pushLikeType", 0}, {"pushCommentType", 1}, {"pushFollowType", 2}}}});
+    answer(
+        "POST", "/settings/update/v2",
+        Json{{"status", 1},
+             {"settings", {{"pushLikeType", 0}, {"pushCommentType", 1}, {"pushFollowType", 2}}}});
     auto result = outcome();
     LRVAccountManager::setSNSAccountSettingsWithPushNotificationFromLikes(
         0, 1, 2, completes(result), fails(result));
@@ -180,8 +181,8 @@ TEST_F(LRVAccountManagerSettingsTest, PushSwitchesOfTheMember) {
 
 TEST_F(LRVAccountManagerSettingsTest, DevicePushSwitch) {
     auto result = outcome();
-    EXPECT_FALSE(LRVAccountManager::setROMPushNotificationsEnabled(false, completes(result),
-                                                                   fails(result)));
+    EXPECT_FALSE(
+        LRVAccountManager::setROMPushNotificationsEnabled(false, completes(result), fails(result)));
     EXPECT_FALSE(result->done());
     EXPECT_EQ(service.requestCount(), 0u);
 
@@ -191,8 +192,8 @@ TEST_F(LRVAccountManagerSettingsTest, DevicePushSwitch) {
         copy.setDevicePushNotificationsEnabled(true);
     });
     answer("POST", "/devices/settings/v1", Json{{"status", 1}});
-    EXPECT_TRUE(LRVAccountManager::setROMPushNotificationsEnabled(false, completes(result),
-                                                                  fails(result)));
+    EXPECT_TRUE(
+        LRVAccountManager::setROMPushNotificationsEnabled(false, completes(result), fails(result)));
     ASSERT_TRUE(wait(result));
     auto sent = requestsTo("/devices/settings/v1");
     ASSERT_EQ(sent.size(), 1u);
@@ -208,9 +209,8 @@ TEST_F(LRVAccountManagerSettingsTest, LinksNeedACompleteIdentity) {
     LRVAccountManager::linkSNSAccountWithFacebookID("fb-1", "fb-token", "", completes(facebook),
                                                     fails(facebook), fails(facebook));
     auto twitter = outcome();
-    LRVAccountManager::linkSNSAccountWithTwitterID("tw-1", "t", "s", "TW", std::nullopt,
-                                                   completes(twitter), fails(twitter),
-                                                   fails(twitter));
+    LRVAccountManager::linkSNSAccountWithTwitterID(
+        "tw-1", "t", "s", "TW", std::nullopt, completes(twitter), fails(twitter), fails(twitter));
     ASSERT_TRUE(facebook->error);
     EXPECT_EQ(facebook->error->domain, kLRVInternalErrorDomain);
     EXPECT_EQ(facebook->error->code, 2);
@@ -222,9 +222,8 @@ TEST_F(LRVAccountManagerSettingsTest, LinksNeedACompleteIdentity) {
 TEST_F(LRVAccountManagerSettingsTest, FacebookLinkChecksThenUpdatesTheProfile) {
     answer("POST", "/accounts/uniqueCheck/v1", Json{{"status", 1}});
     auto result = outcome();
-    LRVAccountManager::linkSNSAccountWithFacebookID("fb-1", "fb-token", "FB Name",
-                                                    completes(result), fails(result),
-                                                    fails(result));
+    LRVAccountManager::linkSNSAccountWithFacebookID(
+        "fb-1", "fb-token", "FB Name", completes(result), fails(result), fails(result));
     ASSERT_TRUE(wait(result));
     ASSERT_FALSE(result->error) << result->error->description();
     EXPECT_EQ(requestsTo("/accounts/uniqueCheck/v1")[0].formValue("facebookId"), Text("fb-1"));
@@ -250,8 +249,8 @@ TEST_F(LRVAccountManagerSettingsTest, TwitterIdentityHeldByAnotherMember) {
     answerError("POST", "/accounts/uniqueCheck/v1", "err.004");
     auto result = outcome();
     auto taken = outcome();
-    LRVAccountManager::linkSNSAccountWithTwitterID("tw-1", "t", "s", "TW", "tw",
-                                                   completes(result), fails(taken), fails(result));
+    LRVAccountManager::linkSNSAccountWithTwitterID("tw-1", "t", "s", "TW", "tw", completes(result),
+                                                   fails(taken), fails(result));
     ASSERT_TRUE(wait(taken));
     EXPECT_FALSE(result->done());
     EXPECT_EQ(taken->error->userInfo["error"]["code"], "err.004");
@@ -264,8 +263,7 @@ TEST_F(LRVAccountManagerSettingsTest, FailedUnlinkReachesItsHandler) {
     storeItem("facebookId", "fb-1");
     storeItem("facebookToken", "fb-token");
     auto result = outcome();
-    LRVAccountManager::unlinkSNSAccountWithFacebookWithCompletion(completes(result),
-                                                                  fails(result));
+    LRVAccountManager::unlinkSNSAccountWithFacebookWithCompletion(completes(result), fails(result));
     ASSERT_TRUE(wait(result));
     ASSERT_TRUE(result->error);
     EXPECT_EQ(account().facebookID(), Text("fb-1"));
