@@ -8,9 +8,8 @@ FollowerNotificationManager& FollowerNotificationManager::sharedManager() {
 
 FollowerNotificationManager::Data FollowerNotificationManager::loadManagedData() {
     auto stored = loadArchivedObject();
-    if (stored) {
-        if (const auto* list = stored->elements())
-            return std::make_shared<foundation::ArchiveValue::Array>(*list);
-    }
-    return std::make_shared<foundation::ArchiveValue::Array>();
+    auto list = std::make_shared<foundation::ArchiveValue::Array>();
+    if (stored && stored->elements())
+        *list = *stored->elements();
+    return list;
 }

@@ -9,7 +9,8 @@ TimelineDataManager& TimelineDataManager::sharedManager() {
 
 TimelineDataManager::Data TimelineDataManager::loadManagedData() {
     auto stored = loadArchivedObject();
+    auto posts = std::make_shared<std::vector<std::shared_ptr<Post>>>();
     if (stored && stored->elements())
-        return std::make_shared<std::vector<std::shared_ptr<Post>>>(stored->objectsAs<Post>());
-    return std::make_shared<std::vector<std::shared_ptr<Post>>>();
+        *posts = stored->objectsAs<Post>();
+    return posts;
 }

@@ -7,25 +7,24 @@
 
 #include "app/service/TypedCommonDataManager.h"
 
-class Post;
-
 namespace foundation {
 template <class T>
 class Shared;
 }
+class Post;
 
-// The member's home timeline: the posts of the users the member follows, newest first,
-// archived as "timeline.dat" in the member's caches folder.
+// The member's home timeline: the posts of followed users, newest first, pages appended
+// in the order they were fetched, kept as "timeline.dat" in the member's caches folder.
 class TimelineDataManager : public TypedCommonDataManager<std::vector<std::shared_ptr<Post>>> {
   public:
     static TimelineDataManager& sharedManager();
 
     std::optional<std::string> fileName() const override { return "timeline.dat"; }
-    // The held list, shared with its readers; never null.
+    // The list itself (never missing): screens share it and save after changing a post.
     std::vector<std::shared_ptr<Post>>& timeLineItems() { return *managedData(); }
 
   protected:
-    // The archived list; empty when there is none or the archive holds no list.
+    // The archived posts; an empty list when there is no archive or it holds no list.
     Data loadManagedData() override;
 
   private:

@@ -56,13 +56,6 @@ class LRVAccountManagerLogoutTest : public AccountRequestFixture {
             return dictionary->size();
         return 1000;
     }
-    static void signIn(std::int64_t identifier) {
-        account().updateAccountWithTransactionIgnoreErrors([&](LRVMutableUserAccount& copy) {
-            copy.setLevel(1);
-            copy.setSNSIdentifier(identifier);
-            copy.setSNSToken("token-" + std::to_string(identifier));
-        });
-    }
 };
 
 TEST_F(LRVAccountManagerLogoutTest, LogoutWithAVerifiedAddress) {
@@ -124,7 +117,7 @@ TEST_F(LRVAccountManagerLogoutTest, MemberChangeDuringTheChecksStopsTheLogout) {
     answerVerifiedAddress("hanako@example.com");
     auto noLoginInfo = outcome();
     auto result = logout(noLoginInfo);
-    signIn(124);
+    becomeMember(124);
     ASSERT_TRUE(wait(result));
     ASSERT_TRUE(result->error);
     EXPECT_EQ(result->error->domain, "Lirvane");
@@ -166,7 +159,7 @@ TEST_F(LRVAccountManagerLogoutTest, ForcedLogoutAnsweredAfterAnotherMemberSigned
     answer("POST", "/accounts/logout/v1", Json{{"status", 1}});
     auto result = outcome();
     LRVAccountManager::logoutUserForcedWithCompletion(completes(result), fails(result));
-    signIn(456);
+    becomeMember(456);
     ASSERT_TRUE(wait(result));
     EXPECT_EQ(result->completions, 0);
     ASSERT_TRUE(result->error);
