@@ -146,7 +146,7 @@ void LocalService::start() {
     });
     server.set_payload_max_length(options_.limits.maximumBodyBytes + 64 * 1024);
     server.set_keep_alive_max_count(100000);
-    server.set_keep_alive_timeout(5);
+    server.set_keep_alive_timeout(options_.keepAliveSeconds);
     server.set_tcp_nodelay(true);
     server.set_read_timeout(30);
     int threads = std::max(1, options_.threads);

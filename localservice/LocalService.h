@@ -37,6 +37,8 @@ class LocalService {
         std::filesystem::path resourceDirectory;
         BodyLimits limits;
         int threads = 16;
+        // How long an idle kept-alive connection stays open; stopping waits for it.
+        int keepAliveSeconds = 5;
     };
 
     // Opens the world; `start` listens.

@@ -48,6 +48,7 @@ class Harness {
         options.dataDirectory = directory;
         options.clock = [this] { return now.load(); };
         options.tokenLifetimeSeconds = 3600;
+        options.keepAliveSeconds = 0;
         service = std::make_unique<localservice::LocalService>(options);
         service->start();
         client = std::make_unique<httplib::Client>("127.0.0.1", service->port());
