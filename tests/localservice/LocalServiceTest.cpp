@@ -45,7 +45,7 @@ TEST_F(LocalServiceTest, BadRequestsGetTheErrorEnvelope) {
     EXPECT_EQ(missing.status, 200);
     EXPECT_EQ(missing.errorCode(), "err.001");
 
-    Answer broken = Harness::answerOf(world->client->Post(
+    Answer broken = Harness::answerOf(world->client->http().Post(
         "/timelines/post/v2", "--x\r\nnonsense", "multipart/form-data; boundary=x"));
     EXPECT_EQ(broken.status, 400);
     EXPECT_EQ(broken.errorCode(), "err.001");

@@ -41,23 +41,10 @@ struct Member {
     std::string uuid;
 };
 
-class Harness {
+// HTTP helpers over one keep-alive connection (one per thread).
+class Client {
   public:
-    explicit Harness(const std::filesystem::path& directory) {
-        localservice::LocalService::Options options;
-        options.dataDirectory = directory;
-        options.clock = [this] { return now.load(); };
-        options.tokenLifetimeSeconds = 3600;
-        options.keepAliveSeconds = 0;
-        service = std::make_unique<localservice::LocalService>(options);
-        service->start();
-        client = std::make_unique<httplib::Client>("127.0.0.1", service->port());
-        client->set_keep_alive(true);
-    }
-
-    std::atomic<double> now{1767225600.0};
-    std::unique_ptr<localservice::LocalService> service;
-    std::unique_ptr<httplib::Client> client;
+    explicit Client(int port) : http_("127.0.0.1", port) { http_.set_keep_alive(true); }
 
     static Answer answerOf(const httplib::Result& result) {
         Answer answer;
@@ -72,15 +59,15 @@ class Harness {
     }
 
     Answer get(const std::string& path, const httplib::Headers& headers = {}) {
-        return answerOf(client->Get(path.c_str(), headers));
+        return answerOf(http_.Get(path.c_str(), headers));
     }
     Answer post(const std::string& path, const Json& form, const httplib::Headers& headers = {}) {
-        return answerOf(client->Post(path.c_str(), headers,
-                                     net::FormURLEncoding::queryStringFromParameters(form),
-                                     "application/x-www-form-urlencoded"));
+        return answerOf(http_.Post(path.c_str(), headers,
+                                   net::FormURLEncoding::queryStringFromParameters(form),
+                                   "application/x-www-form-urlencoded"));
     }
     Answer del(const std::string& path, const Json& query) {
-        return answerOf(client->Delete(
+        return answerOf(http_.Delete(
             (path + "?" + net::FormURLEncoding::queryStringFromParameters(query)).c_str()));
     }
     Answer multipart(const std::string& path, const Json& fields, const std::string& fileField,
@@ -90,7 +77,46 @@ class Harness {
             form.appendPartWithFormData(value, name);
         if (!fileField.empty())
             form.appendPartWithFileData(fileContent, fileField, "sorvenka.jpg", "image/jpeg");
-        return answerOf(client->Post(path.c_str(), form.body(), form.contentType().c_str()));
+        return answerOf(http_.Post(path.c_str(), form.body(), form.contentType().c_str()));
+    }
+    httplib::Client& http() { return http_; }
+
+  private:
+    httplib::Client http_;
+};
+
+class Harness {
+  public:
+    using Client = localservicetest::Client;
+
+    // `keepAliveSeconds` 0 closes every connection after its answer, so that stopping
+    // never waits on an idle connection of the application's HTTP client.
+    explicit Harness(const std::filesystem::path& directory, int keepAliveSeconds = 0) {
+        localservice::LocalService::Options options;
+        options.dataDirectory = directory;
+        options.clock = [this] { return now.load(); };
+        options.tokenLifetimeSeconds = 3600;
+        options.keepAliveSeconds = keepAliveSeconds;
+        service = std::make_unique<localservice::LocalService>(options);
+        service->start();
+        client = std::make_unique<Client>(service->port());
+    }
+
+    std::atomic<double> now{1767225600.0};
+    std::unique_ptr<localservice::LocalService> service;
+    std::unique_ptr<Client> client;
+
+    static Answer answerOf(const httplib::Result& result) { return Client::answerOf(result); }
+    Answer get(const std::string& path, const httplib::Headers& headers = {}) {
+        return client->get(path, headers);
+    }
+    Answer post(const std::string& path, const Json& form, const httplib::Headers& headers = {}) {
+        return client->post(path, form, headers);
+    }
+    Answer del(const std::string& path, const Json& query) { return client->del(path, query); }
+    Answer multipart(const std::string& path, const Json& fields, const std::string& fileField,
+                     const std::string& fileContent) {
+        return client->multipart(path, fields, fileField, fileContent);
     }
 
     // A device that signed up and activated, as the application's sign-up does.
