@@ -19,8 +19,6 @@
 namespace localservice {
 namespace {
 
-// httplib parses multipart bodies itself and keeps no raw body; the service decodes its
-// forms with its own bounded decoder, so the content type travels under another name.
 constexpr const char* kKeptContentType = "X-Localservice-Content-Type";
 
 Json envelope(int code, const std::string& message) {
@@ -105,28 +103,38 @@ ServiceAnswer LocalService::handle(const std::string& method, const std::string&
     }
 }
 
+void LocalService::keepRawBody(const httplib::Request& req) {
+    // The request object is the server's own, not const; only the view is.
+    auto& request = const_cast<httplib::Request&>(req);
+    auto type = request.headers.find("Content-Type");
+    if (type != request.headers.end() &&
+        lowerCase(type->second).rfind("multipart/form-data", 0) == 0) {
+        std::string value = type->second;
+        request.headers.erase(type);
+        request.headers.emplace(kKeptContentType, value);
+        request.headers.emplace("Content-Type", "application/octet-stream");
+    }
+}
+
+std::string LocalService::contentTypeOf(const httplib::Request& request) {
+    if (request.has_header(kKeptContentType))
+        return request.get_header_value(kKeptContentType);
+    return request.get_header_value("Content-Type");
+}
+
 void LocalService::start() {
     server_ = std::make_unique<httplib::Server>();
     auto& server = *server_;
     server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
-        // The request object is the server's own, not const; only the view is.
-        auto& request = const_cast<httplib::Request&>(req);
-        auto type = request.headers.find("Content-Type");
-        if (type != request.headers.end() &&
-            lowerCase(type->second).rfind("multipart/form-data", 0) == 0) {
-            std::string value = type->second;
-            request.headers.erase(type);
-            request.headers.emplace(kKeptContentType, value);
-            request.headers.emplace("Content-Type", "application/octet-stream");
-        }
+        keepRawBody(req);
         return httplib::Server::HandlerResponse::Unhandled;
     });
     auto serve = [this](const httplib::Request& req, httplib::Response& res) {
         std::map<std::string, std::string> headers;
         for (const auto& [name, value] : req.headers)
             headers[lowerCase(name)] = value;
-        if (auto kept = headers.find(lowerCase(kKeptContentType)); kept != headers.end())
-            headers["content-type"] = kept->second;
+        headers.erase(lowerCase(kKeptContentType));
+        headers["content-type"] = contentTypeOf(req);
         std::string target = req.target;
         ServiceAnswer answer = handle(req.method, target, headers, req.body);
         res.status = answer.status;

@@ -13,6 +13,7 @@
 
 namespace httplib {
 class Server;
+struct Request;
 }
 
 namespace localservice {
@@ -62,6 +63,13 @@ class LocalService {
                          const std::string& body);
 
     std::vector<std::string> routes() const { return router_.describe(); }
+
+    // httplib parses multipart bodies itself and keeps no raw body. A pre-routing handler
+    // that calls keepRawBody leaves the body raw (its content type under another name),
+    // so that the service's own bounded decoder reads it; contentTypeOf gives the type
+    // the client sent.
+    static void keepRawBody(const httplib::Request& request);
+    static std::string contentTypeOf(const httplib::Request& request);
 
   private:
     Options options_;

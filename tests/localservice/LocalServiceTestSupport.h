@@ -44,7 +44,14 @@ struct Member {
 // HTTP helpers over one keep-alive connection (one per thread).
 class Client {
   public:
-    explicit Client(int port) : http_("127.0.0.1", port) { http_.set_keep_alive(true); }
+    explicit Client(int port) : http_("127.0.0.1", port) {
+        http_.set_keep_alive(true);
+        // A loaded machine (sanitizers, tests in parallel) may take long to answer; the
+        // answer is what counts here, not its time.
+        http_.set_connection_timeout(30);
+        http_.set_read_timeout(120);
+        http_.set_write_timeout(120);
+    }
 
     static Answer answerOf(const httplib::Result& result) {
         Answer answer;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/ImageIO.h"
+#include "support/ChildProcess.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -37,76 +38,7 @@ std::string findTool(const char* name) {
     return {};
 }
 
-// A child process with its standard output (and error) on a pipe the parent reads.
-struct Child {
-    pid_t pid = -1;
-    FILE* output = nullptr;
-
-    static Child spawn(const std::vector<std::string>& argv,
-                       const std::vector<std::pair<std::string, std::string>>& environment,
-                       int extraWriteFd = -1) {
-        int pipeFds[2];
-        if (::pipe2(pipeFds, O_CLOEXEC) != 0)
-            return {};
-        Child child;
-        child.pid = ::fork();
-        if (child.pid == 0) {
-            ::dup2(pipeFds[1], STDOUT_FILENO);
-            ::dup2(pipeFds[1], STDERR_FILENO);
-            if (extraWriteFd >= 0)
-                ::fcntl(extraWriteFd, F_SETFD, 0);
-            for (const auto& [name, value] : environment)
-                ::setenv(name.c_str(), value.c_str(), 1);
-            std::vector<char*> args;
-            for (const auto& a : argv)
-                args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            ::execv(args[0], args.data());
-            ::_exit(127);
-        }
-        ::close(pipeFds[1]);
-        child.output = ::fdopen(pipeFds[0], "r");
-        return child;
-    }
-
-    // Reads lines until one contains `text`; false at the end of the output.
-    bool waitForLine(const std::string& text, std::string* transcript) {
-        char line[4096];
-        while (std::fgets(line, sizeof line, output)) {
-            *transcript += line;
-            if (std::string(line).find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-
-    int finish(int signal = 0) {
-        if (pid <= 0)
-            return -1;
-        if (signal)
-            ::kill(pid, signal);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        pid = -1;
-        if (output)
-            std::fclose(output);
-        output = nullptr;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-};
-
-// Runs a tool to its end; its output, or nullopt when it failed.
-std::optional<std::string> runTool(const std::vector<std::string>& argv,
-                                   const std::vector<std::pair<std::string, std::string>>& env) {
-    Child child = Child::spawn(argv, env);
-    if (child.pid <= 0)
-        return std::nullopt;
-    std::string out;
-    char buffer[1024];
-    while (std::fgets(buffer, sizeof buffer, child.output))
-        out += buffer;
-    return child.finish() == 0 ? std::optional<std::string>(out) : std::nullopt;
-}
+using testsupport::ChildProcess;
 
 class RealDisplayTest : public testsupport::Fixture {
   protected:
@@ -115,8 +47,8 @@ class RealDisplayTest : public testsupport::Fixture {
         server_.finish(SIGTERM);
         testsupport::Fixture::TearDown();
     }
-    Child server_;
-    Child program_;
+    ChildProcess server_;
+    ChildProcess program_;
 };
 
 TEST_F(RealDisplayTest, AClickThroughTheXServerTouchesTheWindow) {
@@ -131,7 +63,7 @@ TEST_F(RealDisplayTest, AClickThroughTheXServerTouchesTheWindow) {
     // Xvfb picks a free display itself and writes its number on a pipe.
     int displayPipe[2];
     ASSERT_EQ(::pipe2(displayPipe, O_CLOEXEC), 0);
-    server_ = Child::spawn({xvfb, "-displayfd", std::to_string(displayPipe[1]), "-screen", "0",
+    server_ = ChildProcess::spawn({xvfb, "-displayfd", std::to_string(displayPipe[1]), "-screen", "0",
                             "800x1000x24", "-nolisten", "tcp", "-noreset"},
                            {}, displayPipe[1]);
     ::close(displayPipe[1]);
@@ -141,9 +73,7 @@ TEST_F(RealDisplayTest, AClickThroughTheXServerTouchesTheWindow) {
         number += c;
     ::close(displayPipe[0]);
     if (number.empty()) {
-        std::string transcript;
-        server_.waitForLine("\x01", &transcript);
-        GTEST_SKIP() << "Xvfb could not start here: " << transcript;
+        GTEST_SKIP() << "Xvfb could not start here: " << server_.readAll();
     }
     std::string display = ":" + number;
 
@@ -159,20 +89,20 @@ TEST_F(RealDisplayTest, AClickThroughTheXServerTouchesTheWindow) {
         {"SDL_VIDEODRIVER", "x11"},
         {"SDL_AUDIODRIVER", "dummy"},
         {"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0"}};
-    ASSERT_TRUE(runTool({program.string(), "--home", home.string(), "--headless", "--screenshot",
+    ASSERT_TRUE(ChildProcess::run({program.string(), "--home", home.string(), "--headless", "--screenshot",
                          before.string()},
                         env));
 
-    program_ = Child::spawn(
+    program_ = ChildProcess::spawn(
         {program.string(), "--home", home.string(), "--exit-screenshot", after.string()}, env);
     std::string transcript;
     ASSERT_TRUE(program_.waitForLine("lirvane: window shown", &transcript)) << transcript;
 
-    auto window = runTool({xdotool, "search", "--sync", "--name", "^Lirvane$"}, env);
+    auto window = ChildProcess::run({xdotool, "search", "--sync", "--name", "^Lirvane$"}, env);
     ASSERT_TRUE(window) << "the window is not on the X server";
     std::string id = window->substr(0, window->find('\n'));
     // The button "Touch" stands at (110, 330) in points, 100 by 40.
-    ASSERT_TRUE(runTool({xdotool, "mousemove", "--window", id, "--sync", "160", "350", "click",
+    ASSERT_TRUE(ChildProcess::run({xdotool, "mousemove", "--window", id, "--sync", "160", "350", "click",
                          "1"},
                         env));
     EXPECT_EQ(program_.finish(SIGTERM), 0);
