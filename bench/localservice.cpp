@@ -23,28 +23,29 @@ struct World {
         std::string photo = localservicetest::Harness::jpeg(64, 64);
         for (int a = 0; a < 10; ++a) {
             auto author = harness->signUp("Author" + std::to_string(a));
-            harness->post("/follows/follow/v2", {{"token", reader.token},
-                                                 {"userIdentifier", author.identifier},
-                                                 {"follow", "1"}});
+            harness->post(
+                "/follows/follow/v2",
+                {{"token", reader.token}, {"userIdentifier", author.identifier}, {"follow", "1"}});
             for (int p = 0; p < 5; ++p) {
                 std::string mention = R"({"mentionUsers":[{"identifier":)" +
                                       std::to_string(reader.identifier) + "}]}";
-                auto posted = harness->multipart(
-                    "/timelines/post/v2",
-                    {{"token", author.token},
-                     {"text", "#sunset with <-{{->id" + std::to_string(reader.identifier) +
-                                  "<-}}->"},
-                     {"mentionUserIds", mention}},
-                    "photo", photo);
+                auto posted =
+                    harness->multipart("/timelines/post/v2",
+                                       {{"token", author.token},
+                                        {"text", "#sunset with <-{{->id" +
+                                                     std::to_string(reader.identifier) + "<-}}->"},
+                                        {"mentionUserIds", mention}},
+                                       "photo", photo);
                 auto id = foundation::json::integer(posted.json, "photo_id");
                 for (int c = 0; c < 4; ++c)
-                    harness->post("/comments/add/v2", {{"token", reader.token},
-                                                       {"postIdentifier", id},
-                                                       {"comment", "nice " + std::to_string(c)},
-                                                       {"mentionUserIds", R"({"mentionUsers":[]})"}});
-                harness->post("/likes/add/v1", {{"token", reader.token},
-                                                {"postIdentifier", id},
-                                                {"commentIdentifier", 0}});
+                    harness->post("/comments/add/v2",
+                                  {{"token", reader.token},
+                                   {"postIdentifier", id},
+                                   {"comment", "nice " + std::to_string(c)},
+                                   {"mentionUserIds", R"({"mentionUsers":[]})"}});
+                harness->post(
+                    "/likes/add/v1",
+                    {{"token", reader.token}, {"postIdentifier", id}, {"commentIdentifier", 0}});
             }
         }
     }

@@ -38,8 +38,7 @@ std::string deviceKey(const ServiceRequest& request) {
 }
 
 void checkDisplayName(const std::string& name) {
-    if (foundation::text::isBlank(name) ||
-        ServiceWorld::characterCount(name) > kMaximumDisplayName)
+    if (foundation::text::isBlank(name) || ServiceWorld::characterCount(name) > kMaximumDisplayName)
         throw ServiceError(ServiceError::kTextTooLong, "the display name is empty or too long");
 }
 
@@ -146,7 +145,8 @@ void applyProfile(ServiceWorld& world, std::int64_t member, const ServiceRequest
         db.run("UPDATE members SET phone_hash = ? WHERE id = ?", {*phone, member});
     if (request.has("facebookId")) {
         db.run(
-            "UPDATE members SET facebook_id = ?, facebook_token = ?, facebook_name = ? WHERE id = ?",
+            "UPDATE members SET facebook_id = ?, facebook_token = ?, facebook_name = ? WHERE id = "
+            "?",
             {optionalText(request, "facebookId"), optionalText(request, "facebookToken"),
              optionalText(request, "facebookName"), member});
     }
@@ -203,9 +203,8 @@ void installDevices(Router& router, ServiceWorld& world) {
     });
     router.json("POST", "/users/login/v1", [&world](ServiceRequest& request) {
         world.bindDevice(request, std::nullopt);
-        auto known = world.db().integer(
-            "SELECT 1 FROM devices WHERE uuid = ? AND legacy_token = ?",
-            {request.text("uuid"), request.text("token")});
+        auto known = world.db().integer("SELECT 1 FROM devices WHERE uuid = ? AND legacy_token = ?",
+                                        {request.text("uuid"), request.text("token")});
         std::string token = request.text("token");
         if (!known) {
             token = kits::RandomToken::hex(16);
@@ -280,13 +279,11 @@ void installMembership(Router& router, ServiceWorld& world) {
                 "twitter_id, twitter_token, twitter_token_secret, twitter_name, "
                 "twitter_screen_name, emergency_token, ids_token, ids_user_id, created) "
                 "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                {name, optionalText(request, "facebookId"),
-                 optionalText(request, "facebookToken"), optionalText(request, "facebookName"),
-                 optionalText(request, "twitterId"), optionalText(request, "twitterToken"),
-                 optionalText(request, "twitterTokenSecret"),
-                 optionalText(request, "twitterName"),
-                 optionalText(request, "twitterScreenName"), identity.emergencyToken,
-                 identity.idsToken, identity.idsUserId, world.now()});
+                {name, optionalText(request, "facebookId"), optionalText(request, "facebookToken"),
+                 optionalText(request, "facebookName"), optionalText(request, "twitterId"),
+                 optionalText(request, "twitterToken"), optionalText(request, "twitterTokenSecret"),
+                 optionalText(request, "twitterName"), optionalText(request, "twitterScreenName"),
+                 identity.emergencyToken, identity.idsToken, identity.idsUserId, world.now()});
             member = world.db().lastInsertRowId();
             if (request.file("iconFile")) {
                 ServiceRequest iconOnly;
@@ -328,16 +325,17 @@ void installMembership(Router& router, ServiceWorld& world) {
         auto member = memberWith(world, "twitter_id", request.text("twitterId"));
         if (!member)
             throw ServiceError(ServiceError::kTwitterNotLinked, "no member has this identity");
-        world.db().run("UPDATE members SET twitter_token = ?, twitter_token_secret = ? WHERE id = ?",
-                       {request.text("twitterToken"), request.text("twitterTokenSecret"), *member});
+        world.db().run(
+            "UPDATE members SET twitter_token = ?, twitter_token_secret = ? WHERE id = ?",
+            {request.text("twitterToken"), request.text("twitterTokenSecret"), *member});
         return loginAnswer(world, *member, request);
     });
     router.json("POST", "/accounts/logout/v1", [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
         auto uuid = request.parameter("uuid");
-        int changed = world.db().run(
-            "UPDATE devices SET member_id = NULL WHERE uuid = ? AND member_id = ?",
-            {uuid.value_or(""), member});
+        int changed =
+            world.db().run("UPDATE devices SET member_id = NULL WHERE uuid = ? AND member_id = ?",
+                           {uuid.value_or(""), member});
         if (changed == 0)
             throw ServiceError(ServiceError::kNotLoggedIn, "the device is not logged in");
         return Json::object();
@@ -347,16 +345,19 @@ void installMembership(Router& router, ServiceWorld& world) {
         (void)request.integer("reason");
         auto& db = world.db();
         db.transaction([&] {
-            db.run("UPDATE posts SET like_count = like_count - 1 WHERE id IN "
-                   "(SELECT post_id FROM likes WHERE member_id = ? AND comment_id = 0)",
-                   {member});
+            db.run(
+                "UPDATE posts SET like_count = like_count - 1 WHERE id IN "
+                "(SELECT post_id FROM likes WHERE member_id = ? AND comment_id = 0)",
+                {member});
             db.run("DELETE FROM likes WHERE member_id = ?", {member});
-            db.run("UPDATE posts SET comment_count = comment_count - 1 WHERE id IN "
-                   "(SELECT post_id FROM comments WHERE member_id = ? AND deleted = 0)",
-                   {member});
+            db.run(
+                "UPDATE posts SET comment_count = comment_count - 1 WHERE id IN "
+                "(SELECT post_id FROM comments WHERE member_id = ? AND deleted = 0)",
+                {member});
             db.run("UPDATE comments SET deleted = 1 WHERE member_id = ?", {member});
-            db.run("DELETE FROM hashtags WHERE post_id IN (SELECT id FROM posts WHERE member_id = ?)",
-                   {member});
+            db.run(
+                "DELETE FROM hashtags WHERE post_id IN (SELECT id FROM posts WHERE member_id = ?)",
+                {member});
             db.run("UPDATE posts SET deleted = 1 WHERE member_id = ?", {member});
         });
         return Json::object();
@@ -376,9 +377,9 @@ void installTokenServer(Router& router, ServiceWorld& world) {
     });
     router.json("POST", "/apptoken/complete/v1", [&world](ServiceRequest& request) {
         std::int64_t member = request.integer("userIdentifier");
-        auto owner = world.db().integer(
-            "SELECT member_id FROM tokens WHERE token = ? AND replaced = 0",
-            {request.text("appToken")});
+        auto owner =
+            world.db().integer("SELECT member_id FROM tokens WHERE token = ? AND replaced = 0",
+                               {request.text("appToken")});
         if (!owner || *owner != member)
             throw ServiceError(ServiceError::kTokenUnknown, "the token is not the member's");
         return Json::object();
@@ -390,10 +391,9 @@ void installSettings(Router& router, ServiceWorld& world) {
         std::int64_t member = world.authenticate(request);
         Json settings = world.settingsJSON(member);
         Json answer = Json::object();
-        for (const char* key :
-             {"lirvaneId", "displayName", "facebookId", "facebookToken", "facebookName",
-              "twitterId", "twitterToken", "twitterTokenSecret", "twitterName",
-              "twitterScreenName"})
+        for (const char* key : {"lirvaneId", "displayName", "facebookId", "facebookToken",
+                                "facebookName", "twitterId", "twitterToken", "twitterTokenSecret",
+                                "twitterName", "twitterScreenName"})
             answer[key] = settings[key];
         return answer;
     });
@@ -456,9 +456,9 @@ void installMail(Router& router, ServiceWorld& world) {
                    {"username", address},
                    {"password", ""},
                    {"type", "response"}};
-        return Json{{"verify", security::AES128::encryptToBase64(plain.dump(2),
-                                                                 identity->emergencyToken)
-                                   .value_or("")}};
+        return Json{
+            {"verify", security::AES128::encryptToBase64(plain.dump(2), identity->emergencyToken)
+                           .value_or("")}};
     });
     router.json("POST", "/verifyEmails/checkYourMail/v1", [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
@@ -483,13 +483,12 @@ void installMail(Router& router, ServiceWorld& world) {
         std::optional<std::int64_t> owner;
         std::string address;
         double created = 0;
-        world.db().run(
-            "SELECT member_id, address, created FROM mails WHERE token = ? AND used = 0",
-            {request.text("emailToken")}, [&](const SqlRow& row) {
-                owner = row.integer(0);
-                address = row.text(1);
-                created = row.real(2);
-            });
+        world.db().run("SELECT member_id, address, created FROM mails WHERE token = ? AND used = 0",
+                       {request.text("emailToken")}, [&](const SqlRow& row) {
+                           owner = row.integer(0);
+                           address = row.text(1);
+                           created = row.real(2);
+                       });
         if (!owner || world.now() - created > 24 * 3600)
             throw ServiceError(ServiceError::kMailTokenExpired, "the mail link is not valid");
         if (password.size() < 6 || password.size() > 64)

@@ -43,10 +43,9 @@ std::string overlay(unsigned rgb, int width, int height, bool face) {
     double w = width;
     double h = height;
     if (face) {
-        context->drawRadialGradient({{0, colourOf(rgb, 0)}, {0.6, colourOf(rgb, 0.1)},
-                                     {1, colourOf(rgb, 0.8)}},
-                                    {w / 2, h / 2}, 0, {w / 2, h / 2}, std::max(w, h) * 0.75,
-                                    false, true);
+        context->drawRadialGradient(
+            {{0, colourOf(rgb, 0)}, {0.6, colourOf(rgb, 0.1)}, {1, colourOf(rgb, 0.8)}},
+            {w / 2, h / 2}, 0, {w / 2, h / 2}, std::max(w, h) * 0.75, false, true);
     } else {
         context->drawRadialGradient({{0, colourOf(rgb, 0.9)}, {1, colourOf(rgb, 0)}},
                                     {w * 0.15, h * 0.1}, 0, {w * 0.15, h * 0.1},
@@ -58,8 +57,8 @@ std::string overlay(unsigned rgb, int width, int height, bool face) {
 // The strip thumbnail: 45 points at 2x, a rounded swatch of the filter's colour.
 std::string swatch(unsigned rgb) {
     auto context = graphics::Context::bitmap(90, 90, true);
-    context->drawLinearGradient({{0, colourOf(rgb, 1)}, {1, colourOf(rgb ^ 0x303030, 1)}},
-                                {0, 0}, {90, 90});
+    context->drawLinearGradient({{0, colourOf(rgb, 1)}, {1, colourOf(rgb ^ 0x303030, 1)}}, {0, 0},
+                                {90, 90});
     context->setFillColor(Color(1, 1, 1, 0.35));
     context->fillEllipse({{20, 20}, {50, 50}});
     return png(context->makeImage());
@@ -67,8 +66,8 @@ std::string swatch(unsigned rgb) {
 
 std::string alertPicture() {
     auto context = graphics::Context::bitmap(540, 300, false);
-    context->drawLinearGradient({{0, colourOf(0xffa040, 1)}, {1, colourOf(0xc05090, 1)}},
-                                {0, 0}, {540, 300});
+    context->drawLinearGradient({{0, colourOf(0xffa040, 1)}, {1, colourOf(0xc05090, 1)}}, {0, 0},
+                                {540, 300});
     context->setFillColor(Color(1, 1, 1, 0.5));
     for (int i = 0; i < 3; ++i)
         context->fillEllipse({{60.0 + i * 160, 90}, {120, 120}});
@@ -113,8 +112,9 @@ void FilterCatalogue::build() {
 Json FilterCatalogue::filterList(const std::string& baseURL) {
     std::lock_guard lock(mutex_);
     build();
-    Json list{{"filters", Json::array()},
-              {"resolutions", Json::array({{{"name", "aspect11"}, {"width", 640}, {"height", 640}}})}};
+    Json list{
+        {"filters", Json::array()},
+        {"resolutions", Json::array({{{"name", "aspect11"}, {"width", 640}, {"height", 640}}})}};
     // The filters that ship with the application first, as the application lists them.
     if (auto builtIn = foundation::json::parse(readFile(resourceDirectory_ / "filters.json"))) {
         if (const Json* filters = foundation::json::get(*builtIn, "filters");
@@ -127,8 +127,9 @@ Json FilterCatalogue::filterList(const std::string& baseURL) {
     for (const auto& filter : kDownloadable) {
         std::string name = filter.directoryName;
         const std::string& package = files_["packages/" + name + ".zip"];
-        Json step{{"type", filter.blend},
-                  {"params", {{"imageName", "light.png"}, {"thumbnailImageName", "light_thumb.png"}}}};
+        Json step{
+            {"type", filter.blend},
+            {"params", {{"imageName", "light.png"}, {"thumbnailImageName", "light_thumb.png"}}}};
         list["filters"].push_back(
             {{"identifier", filter.identifier},
              {"name", filter.displayName},
@@ -151,18 +152,19 @@ Json FilterCatalogue::filterList(const std::string& baseURL) {
 Json FilterCatalogue::alertFile(const std::string& baseURL) {
     return Json{
         {"alerts",
-         Json::array({{{"alertId", "localworld-welcome"},
-                       {"startDate", "2000-01-01 00:00:00"},
-                       {"endDate", "2099-12-31 23:59:59"},
-                       {"fromVer", 0},
-                       {"imageurl", baseURL + "/lirvane-filters/images/alert.png"},
-                       {"messages",
-                        Json::array({{{"locale", "en"},
-                                      {"title", "New filters"},
-                                      {"message", "Sunrise, Tide and Dusk are ready to download."}},
-                                     {{"locale", "ja"},
-                                      {"title", "新しいフィルター"},
-                                      {"message", "Sunrise、Tide、Dusk をダウンロードできます。"}}})}}})}};
+         Json::array(
+             {{{"alertId", "localworld-welcome"},
+               {"startDate", "2000-01-01 00:00:00"},
+               {"endDate", "2099-12-31 23:59:59"},
+               {"fromVer", 0},
+               {"imageurl", baseURL + "/lirvane-filters/images/alert.png"},
+               {"messages",
+                Json::array({{{"locale", "en"},
+                              {"title", "New filters"},
+                              {"message", "Sunrise, Tide and Dusk are ready to download."}},
+                             {{"locale", "ja"},
+                              {"title", "新しいフィルター"},
+                              {"message", "Sunrise、Tide、Dusk をダウンロードできます。"}}})}}})}};
 }
 
 std::optional<std::string> FilterCatalogue::file(const std::string& folder,

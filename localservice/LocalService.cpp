@@ -71,8 +71,8 @@ ServiceAnswer LocalService::handle(const std::string& method, const std::string&
         request.segments = ServiceRequest::splitPath(path);
         std::string error;
         if (question != std::string::npos) {
-            auto query = RequestBody::decodeForm(target.substr(question + 1), options_.limits,
-                                                 &error);
+            auto query =
+                RequestBody::decodeForm(target.substr(question + 1), options_.limits, &error);
             if (!query)
                 throw ServiceError(ServiceError::kBadRequest, error, 400);
             request.parameters = std::move(*query);
@@ -88,14 +88,14 @@ ServiceAnswer LocalService::handle(const std::string& method, const std::string&
         bool pathMatched = false;
         const Router::Handler* handler = router_.match(request, &pathMatched);
         if (!handler) {
-            return ServiceAnswer::json(envelope(ServiceError::kNotFound,
-                                                pathMatched ? "method not allowed" : "no such path"),
-                                       pathMatched ? 405 : 404);
+            return ServiceAnswer::json(
+                envelope(ServiceError::kNotFound,
+                         pathMatched ? "method not allowed" : "no such path"),
+                pathMatched ? 405 : 404);
         }
         return (*handler)(request);
     } catch (const ServiceError& refusal) {
-        return ServiceAnswer::json(envelope(refusal.code(), refusal.what()),
-                                   refusal.httpStatus());
+        return ServiceAnswer::json(envelope(refusal.code(), refusal.what()), refusal.httpStatus());
     } catch (const std::exception& fault) {
         std::cerr << "lirvane-localservice: " << method << " " << target << ": " << fault.what()
                   << "\n";
@@ -146,11 +146,11 @@ void LocalService::start() {
     }
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty())
-            res.set_content(envelope(res.status == 413 ? ServiceError::kBadRequest
-                                                       : ServiceError::kNotFound,
-                                     "refused")
-                                .dump(),
-                            "application/json");
+            res.set_content(
+                envelope(res.status == 413 ? ServiceError::kBadRequest : ServiceError::kNotFound,
+                         "refused")
+                    .dump(),
+                "application/json");
     });
     server.set_payload_max_length(options_.limits.maximumBodyBytes + 64 * 1024);
     server.set_keep_alive_max_count(100000);

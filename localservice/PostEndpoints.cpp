@@ -56,8 +56,8 @@ void installPosting(Router& router, ServiceWorld& world) {
         const UploadedFile* photo = request.file("photo");
         if (!photo)
             throw ServiceError(ServiceError::kPhotoRefused, "the photo part is missing");
-        std::string file = StoredPicture::store(*photo, world.photoDirectory(),
-                                                "p" + std::to_string(member), {});
+        std::string file =
+            StoredPicture::store(*photo, world.photoDirectory(), "p" + std::to_string(member), {});
         std::int64_t post = 0;
         auto& db = world.db();
         db.transaction([&] {
@@ -90,12 +90,13 @@ void installPosting(Router& router, ServiceWorld& world) {
 void installReading(Router& router, ServiceWorld& world) {
     router.json("GET", "/timelines/feeds/v2/:token/:last", [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
-        auto page = world.ids("SELECT p.id FROM posts p WHERE p.deleted = 0 AND p.id < ?2 AND "
-                        "(p.member_id = ?1 OR p.member_id IN "
-                        "(SELECT followee_id FROM follows WHERE follower_id = ?1)) AND "
-                        "p.member_id NOT IN (SELECT blocked_id FROM blocks WHERE blocker_id = ?1) "
-                        "ORDER BY p.id DESC LIMIT ?3",
-                        {member, before(request.integer("last")), kTimelinePage});
+        auto page = world.ids(
+            "SELECT p.id FROM posts p WHERE p.deleted = 0 AND p.id < ?2 AND "
+            "(p.member_id = ?1 OR p.member_id IN "
+            "(SELECT followee_id FROM follows WHERE follower_id = ?1)) AND "
+            "p.member_id NOT IN (SELECT blocked_id FROM blocks WHERE blocker_id = ?1) "
+            "ORDER BY p.id DESC LIMIT ?3",
+            {member, before(request.integer("last")), kTimelinePage});
         return Json{{"posts", world.postJSONs(page, member)}};
     });
     auto single = [&world](ServiceRequest& request) {
@@ -116,9 +117,10 @@ void installReading(Router& router, ServiceWorld& world) {
         world.requireMember(user);
         std::vector<std::int64_t> page;
         if (!viewer || !world.isBlocked(user, viewer))
-            page = world.ids("SELECT id FROM posts WHERE member_id = ? AND deleted = 0 AND id < ? "
-                       "ORDER BY id DESC LIMIT ?",
-                       {user, before(request.integer("last")), kTimelinePage});
+            page = world.ids(
+                "SELECT id FROM posts WHERE member_id = ? AND deleted = 0 AND id < ? "
+                "ORDER BY id DESC LIMIT ?",
+                {user, before(request.integer("last")), kTimelinePage});
         return Json{{"userFeed", world.postJSONs(page, viewer)}};
     };
     router.json("GET", "/timelines/getUserFeed/v2/:token/:user/:last", userFeed);
@@ -126,10 +128,11 @@ void installReading(Router& router, ServiceWorld& world) {
 
     auto newest = [&world](ServiceRequest& request) {
         std::int64_t viewer = world.viewer(request);
-        auto page = world.ids("SELECT id FROM posts WHERE deleted = 0 AND id < ?1 AND member_id NOT IN "
-                        "(SELECT blocked_id FROM blocks WHERE blocker_id = ?2) "
-                        "ORDER BY id DESC LIMIT ?3",
-                        {before(request.integer("last")), viewer, ServiceWorld::kListPage});
+        auto page = world.ids(
+            "SELECT id FROM posts WHERE deleted = 0 AND id < ?1 AND member_id NOT IN "
+            "(SELECT blocked_id FROM blocks WHERE blocker_id = ?2) "
+            "ORDER BY id DESC LIMIT ?3",
+            {before(request.integer("last")), viewer, ServiceWorld::kListPage});
         return Json{{"newPosts", world.postJSONs(page, viewer)}};
     };
     router.json("GET", "/trends/getNewPosts/v2/:token/:last", newest);
@@ -139,17 +142,19 @@ void installReading(Router& router, ServiceWorld& world) {
     auto popular = [&world](ServiceRequest& request) {
         std::int64_t viewer = world.viewer(request);
         std::int64_t last = request.integer("last");
-        auto ranking = world.ids("SELECT id FROM posts WHERE deleted = 0 AND like_count > 0 AND "
-                           "member_id NOT IN (SELECT blocked_id FROM blocks WHERE blocker_id = ?) "
-                           "ORDER BY like_count DESC, id DESC LIMIT 1000",
-                           {viewer});
+        auto ranking = world.ids(
+            "SELECT id FROM posts WHERE deleted = 0 AND like_count > 0 AND "
+            "member_id NOT IN (SELECT blocked_id FROM blocks WHERE blocker_id = ?) "
+            "ORDER BY like_count DESC, id DESC LIMIT 1000",
+            {viewer});
         auto start = ranking.begin();
         if (last > 0) {
             auto found = std::find(ranking.begin(), ranking.end(), last);
             start = found == ranking.end() ? ranking.end() : found + 1;
         }
         std::vector<std::int64_t> page(
-            start, start + std::min<std::ptrdiff_t>(ServiceWorld::kListPage, ranking.end() - start));
+            start,
+            start + std::min<std::ptrdiff_t>(ServiceWorld::kListPage, ranking.end() - start));
         return Json{{"popularPosts", world.postJSONs(page, viewer)}};
     };
     router.json("GET", "/trends/getPopularPosts/v2/:token/:last", popular);
@@ -175,24 +180,27 @@ void installReading(Router& router, ServiceWorld& world) {
     router.json("GET", "/trends/getOfficialRanking/v2/:token/:last", official);
     router.json("GET", "/trends/getOfficialRanking/v2r/:last", official);
 
-    router.json("GET", "/hashtags/getPhotosByHashtag/v1/:last/:tag", [&world](
-                                                                         ServiceRequest& request) {
-        std::string tag = foundation::text::lowercased(request.text("tag"));
-        if (!foundation::text::hasPrefix(tag, "#"))
-            tag = "#" + tag;
-        auto page = world.ids("SELECT h.post_id FROM hashtags h JOIN posts p ON p.id = h.post_id "
-                        "WHERE h.tag = ? AND p.deleted = 0 AND h.post_id < ? "
-                        "ORDER BY h.post_id DESC LIMIT ?",
-                        {tag, before(request.integer("last")), ServiceWorld::kListPage});
-        return Json{{"photos", world.postJSONs(page, 0)},
-                    {"more", page.size() >= static_cast<std::size_t>(ServiceWorld::kListPage) ? 1 : 0}};
-    });
+    router.json(
+        "GET", "/hashtags/getPhotosByHashtag/v1/:last/:tag", [&world](ServiceRequest& request) {
+            std::string tag = foundation::text::lowercased(request.text("tag"));
+            if (!foundation::text::hasPrefix(tag, "#"))
+                tag = "#" + tag;
+            auto page = world.ids(
+                "SELECT h.post_id FROM hashtags h JOIN posts p ON p.id = h.post_id "
+                "WHERE h.tag = ? AND p.deleted = 0 AND h.post_id < ? "
+                "ORDER BY h.post_id DESC LIMIT ?",
+                {tag, before(request.integer("last")), ServiceWorld::kListPage});
+            return Json{
+                {"photos", world.postJSONs(page, 0)},
+                {"more", page.size() >= static_cast<std::size_t>(ServiceWorld::kListPage) ? 1 : 0}};
+        });
     router.json("GET", "/likes/getLikePosts/v2/:token/:last", [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
-        auto page = world.ids("SELECT l.post_id FROM likes l JOIN posts p ON p.id = l.post_id WHERE "
-                        "l.member_id = ? AND l.comment_id = 0 AND p.deleted = 0 AND l.post_id < ? "
-                        "ORDER BY l.post_id DESC LIMIT ?",
-                        {member, before(request.integer("last")), ServiceWorld::kListPage});
+        auto page = world.ids(
+            "SELECT l.post_id FROM likes l JOIN posts p ON p.id = l.post_id WHERE "
+            "l.member_id = ? AND l.comment_id = 0 AND p.deleted = 0 AND l.post_id < ? "
+            "ORDER BY l.post_id DESC LIMIT ?",
+            {member, before(request.integer("last")), ServiceWorld::kListPage});
         return Json{{"likePosts", world.postJSONs(page, member)}};
     });
 }
@@ -203,9 +211,10 @@ void installComments(Router& router, ServiceWorld& world) {
         std::int64_t post = request.integer("post");
         requirePost(world, post);
         Json list = Json::array();
-        for (auto comment : world.ids("SELECT id FROM comments WHERE post_id = ? AND deleted = 0 AND "
-                                "id < ? ORDER BY id DESC LIMIT ?",
-                                {post, before(request.integer("last")), kCommentPage})) {
+        for (auto comment :
+             world.ids("SELECT id FROM comments WHERE post_id = ? AND deleted = 0 AND "
+                       "id < ? ORDER BY id DESC LIMIT ?",
+                       {post, before(request.integer("last")), kCommentPage})) {
             if (auto json = world.commentJSON(comment, viewer))
                 list.push_back(std::move(*json));
         }
@@ -262,14 +271,16 @@ void installComments(Router& router, ServiceWorld& world) {
         });
         return Json::object();
     });
-    router.json("GET", "/comments/getPhotoComments/v1/:token/:post/:last",
-                [&world](ServiceRequest& request) {
-                    std::int64_t viewer = world.authenticate(request);
-                    auto users = world.ids("SELECT DISTINCT member_id FROM comments WHERE post_id = ? AND "
-                                     "deleted = 0 AND member_id > ? ORDER BY member_id LIMIT ?",
-                                     {request.integer("post"), request.integer("last"), ServiceWorld::kListPage});
-                    return Json{{"comments", world.userJSONs(users, viewer)}};
-                });
+    router.json(
+        "GET", "/comments/getPhotoComments/v1/:token/:post/:last",
+        [&world](ServiceRequest& request) {
+            std::int64_t viewer = world.authenticate(request);
+            auto users = world.ids(
+                "SELECT DISTINCT member_id FROM comments WHERE post_id = ? AND "
+                "deleted = 0 AND member_id > ? ORDER BY member_id LIMIT ?",
+                {request.integer("post"), request.integer("last"), ServiceWorld::kListPage});
+            return Json{{"comments", world.userJSONs(users, viewer)}};
+        });
 }
 
 // Likes of a post (comment 0) or of a comment (post 0 on the wire).
@@ -284,25 +295,26 @@ void installLikes(Router& router, ServiceWorld& world) {
             auto& db = world.db();
             std::int64_t count = 0;
             db.transaction([&] {
-                if (!db.integer(std::string("SELECT 1 FROM ") + table +
-                                    " WHERE id = ? AND deleted = 0",
-                                {target}))
-                    throw ServiceError(comment > 0 ? ServiceError::kCommentNotFound
-                                                   : ServiceError::kPostNotFound,
-                                       "nothing to like");
+                if (!db.integer(
+                        std::string("SELECT 1 FROM ") + table + " WHERE id = ? AND deleted = 0",
+                        {target}))
+                    throw ServiceError(
+                        comment > 0 ? ServiceError::kCommentNotFound : ServiceError::kPostNotFound,
+                        "nothing to like");
                 int changed =
-                    on ? db.run("INSERT OR IGNORE INTO likes(post_id, comment_id, member_id, "
-                                "created) VALUES(?, ?, ?, ?)",
-                                {post, comment, member, world.now()})
-                       : db.run("DELETE FROM likes WHERE post_id = ? AND comment_id = ? AND "
-                                "member_id = ?",
-                                {post, comment, member});
+                    on ? db.run(
+                             "INSERT OR IGNORE INTO likes(post_id, comment_id, member_id, "
+                             "created) VALUES(?, ?, ?, ?)",
+                             {post, comment, member, world.now()})
+                       : db.run(
+                             "DELETE FROM likes WHERE post_id = ? AND comment_id = ? AND "
+                             "member_id = ?",
+                             {post, comment, member});
                 if (changed > 0)
                     db.run(std::string("UPDATE ") + table + " SET like_count = like_count " +
                                (on ? "+" : "-") + " 1 WHERE id = ?",
                            {target});
-                count = db.integer(std::string("SELECT like_count FROM ") + table +
-                                       " WHERE id = ?",
+                count = db.integer(std::string("SELECT like_count FROM ") + table + " WHERE id = ?",
                                    {target})
                             .value_or(0);
             });
@@ -316,10 +328,11 @@ void installLikes(Router& router, ServiceWorld& world) {
         return [&world, column](ServiceRequest& request) {
             std::int64_t viewer = world.viewer(request);
             bool ofComment = std::string(column) == "comment_id";
-            auto users = world.ids(std::string("SELECT member_id FROM likes WHERE ") + column +
-                                 " = ? AND " + (ofComment ? "1" : "comment_id = 0") +
-                                 " AND member_id > ? ORDER BY member_id LIMIT ?",
-                             {request.integer("id"), request.integer("last"), ServiceWorld::kListPage});
+            auto users = world.ids(
+                std::string("SELECT member_id FROM likes WHERE ") + column + " = ? AND " +
+                    (ofComment ? "1" : "comment_id = 0") +
+                    " AND member_id > ? ORDER BY member_id LIMIT ?",
+                {request.integer("id"), request.integer("last"), ServiceWorld::kListPage});
             return Json{{"likes", world.userJSONs(users, viewer)}};
         };
     };
@@ -346,31 +359,35 @@ void installLikes(Router& router, ServiceWorld& world) {
 
 // The search word travels as URL-safe Base64 of its UTF-8 bytes.
 void installMentions(Router& router, ServiceWorld& world) {
-    router.json("GET", "/mentions/get/v1/:token/:comment/:query", [&world](
-                                                                      ServiceRequest& request) {
-        std::int64_t viewer = world.authenticate(request);
-        auto bytes = security::Base64::decodeURLSafe(request.text("query"));
-        if (!bytes)
-            throw ServiceError(ServiceError::kBadRequest, "the search word is not Base64");
-        std::string word(bytes->begin(), bytes->end());
-        if (word.size() > 100 || !foundation::text::isValidUtf8(word))
-            throw ServiceError(ServiceError::kBadRequest, "the search word is refused");
-        std::string folded = foundation::text::lowercased(word);
-        std::vector<std::int64_t> found;
-        world.db().run(
-            "SELECT m.id, lower(m.display_name), lower(COALESCE(m.lirvane_id, '')) FROM members m "
-            "WHERE m.id != ?1 AND m.id NOT IN (SELECT blocked_id FROM blocks WHERE blocker_id = ?1) "
-            "ORDER BY EXISTS(SELECT 1 FROM follows WHERE follower_id = ?1 AND followee_id = m.id) "
-            "DESC, m.id",
-            {viewer}, [&](const SqlRow& row) {
-                if (found.size() >= 20)
-                    return;
-                if (foundation::text::hasPrefix(foundation::text::lowercased(row.text(1)), folded) ||
-                    foundation::text::hasPrefix(row.text(2), folded))
-                    found.push_back(row.integer(0));
-            });
-        return Json{{"mentionUserDtoList", world.userJSONs(found, viewer)}};
-    });
+    router.json(
+        "GET", "/mentions/get/v1/:token/:comment/:query", [&world](ServiceRequest& request) {
+            std::int64_t viewer = world.authenticate(request);
+            auto bytes = security::Base64::decodeURLSafe(request.text("query"));
+            if (!bytes)
+                throw ServiceError(ServiceError::kBadRequest, "the search word is not Base64");
+            std::string word(bytes->begin(), bytes->end());
+            if (word.size() > 100 || !foundation::text::isValidUtf8(word))
+                throw ServiceError(ServiceError::kBadRequest, "the search word is refused");
+            std::string folded = foundation::text::lowercased(word);
+            std::vector<std::int64_t> found;
+            world.db().run(
+                "SELECT m.id, lower(m.display_name), lower(COALESCE(m.lirvane_id, '')) FROM "
+                "members m "
+                "WHERE m.id != ?1 AND m.id NOT IN (SELECT blocked_id FROM blocks WHERE blocker_id "
+                "= ?1) "
+                "ORDER BY EXISTS(SELECT 1 FROM follows WHERE follower_id = ?1 AND followee_id = "
+                "m.id) "
+                "DESC, m.id",
+                {viewer}, [&](const SqlRow& row) {
+                    if (found.size() >= 20)
+                        return;
+                    if (foundation::text::hasPrefix(foundation::text::lowercased(row.text(1)),
+                                                    folded) ||
+                        foundation::text::hasPrefix(row.text(2), folded))
+                        found.push_back(row.integer(0));
+                });
+            return Json{{"mentionUserDtoList", world.userJSONs(found, viewer)}};
+        });
 }
 
 }  // namespace

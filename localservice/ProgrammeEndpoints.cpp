@@ -34,17 +34,17 @@ Json notices(const std::string& language) {
 Json pointAnswer(ServiceWorld& world, std::int64_t member) {
     std::int64_t points =
         world.db().integer("SELECT points FROM members WHERE id = ?", {member}).value_or(0);
-    return Json{{"point", points}, {"pointExpireLimit", static_cast<std::int64_t>(world.now()) +
-                                                            365 * 24 * 3600}};
+    return Json{{"point", points},
+                {"pointExpireLimit", static_cast<std::int64_t>(world.now()) + 365 * 24 * 3600}};
 }
 
 void installNotices(Router& router, ServiceWorld&) {
     router.add("GET", "/notices/get/v1/:language/:page", [](ServiceRequest& request) {
         std::int64_t page = request.integer("page");
         Json list = page <= 1 ? notices(request.text("language")) : Json::array();
-        return ServiceAnswer::json(
-            Json{{"status", "1"}, {"count", notices(request.text("language")).size()},
-                 {"notices", list}});
+        return ServiceAnswer::json(Json{{"status", "1"},
+                                        {"count", notices(request.text("language")).size()},
+                                        {"notices", list}});
     });
 }
 
@@ -61,20 +61,19 @@ void installIncentives(Router& router, ServiceWorld& world) {
     });
     router.json("GET", "/incentive/get/v1/:token/:incentive", [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
-        if (!world.db().integer(
-                "SELECT 1 FROM incentives WHERE member_id = ? AND incentive_id = ?",
-                {member, request.integer("incentive")}))
+        if (!world.db().integer("SELECT 1 FROM incentives WHERE member_id = ? AND incentive_id = ?",
+                                {member, request.integer("incentive")}))
             throw ServiceError(ServiceError::kNotFound, "the incentive is not granted");
         return Json::object();
     });
     router.json("GET", "/incentive/getAll/v2/:token", [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
         Json list = Json::array();
-        world.db().run("SELECT incentive_id FROM incentives WHERE member_id = ? ORDER BY 1",
-                       {member}, [&](const SqlRow& row) {
-                           list.push_back(
-                               {{"incentiveIdentifier", row.integer(0)}, {"completeType", 1}});
-                       });
+        world.db().run(
+            "SELECT incentive_id FROM incentives WHERE member_id = ? ORDER BY 1", {member},
+            [&](const SqlRow& row) {
+                list.push_back({{"incentiveIdentifier", row.integer(0)}, {"completeType", 1}});
+            });
         return Json{{"incentiveFiltersInfo", list}};
     });
     auto wallpaperGroups = [&world](ServiceRequest& request) {
@@ -84,8 +83,9 @@ void installIncentives(Router& router, ServiceWorld& world) {
     };
     router.json("GET", "/incentiveWallpapers/getAll/v1/:token", wallpaperGroups);
     router.json("GET", "/incentiveWallpapers/getAll/v1r/:language", wallpaperGroups);
-    router.json("GET", "/wallpapers/get/v1",
-                [](ServiceRequest&) { return Json{{"wallpapers", Json::array()}, {"count", 0}}; });
+    router.json("GET", "/wallpapers/get/v1", [](ServiceRequest&) {
+        return Json{{"wallpapers", Json::array()}, {"count", 0}};
+    });
 }
 
 void installPoints(Router& router, ServiceWorld& world) {
@@ -150,10 +150,12 @@ void installVerification(Router& router, ServiceWorld& world) {
         std::string number = request.text("number");
         checkNumber(number);
         std::string key = kits::RandomToken::hex(8);
-        std::string code = std::to_string(100000 + std::stoul(key.substr(0, 5), nullptr, 16) % 900000);
-        world.db().run("INSERT INTO mails(token, member_id, address, purpose, created) "
-                       "VALUES(?, 0, ?, ?, ?)",
-                       {key, number, "sms:" + code, world.now()});
+        std::string code =
+            std::to_string(100000 + std::stoul(key.substr(0, 5), nullptr, 16) % 900000);
+        world.db().run(
+            "INSERT INTO mails(token, member_id, address, purpose, created) "
+            "VALUES(?, 0, ?, ?, ?)",
+            {key, number, "sms:" + code, world.now()});
         std::ofstream(world.mailDirectory() / ("sms-" + key + ".txt"))
             << "To: " << number << "\nYour code: " << code << "\n";
         return ok({{"authKey", key}});

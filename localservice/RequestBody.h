@@ -48,8 +48,7 @@ class RequestBody {
                                          std::string* error = nullptr);
     static std::optional<Fields> decodeForm(std::string_view text, const BodyLimits& limits = {},
                                             std::string* error = nullptr);
-    static std::optional<Decoded> decodeMultipart(std::string_view boundary,
-                                                  std::string_view body,
+    static std::optional<Decoded> decodeMultipart(std::string_view boundary, std::string_view body,
                                                   const BodyLimits& limits = {},
                                                   std::string* error = nullptr);
     // JSON sent inside a field (mention lists, usage records): at most `maximumBytes`,

@@ -156,8 +156,8 @@ std::vector<std::int64_t> ServiceWorld::ids(const std::string& sql,
     return list;
 }
 
-std::int64_t ServiceWorld::memberForToken(const std::string& token,
-                                          const ServiceRequest& request, bool checkDevice) {
+std::int64_t ServiceWorld::memberForToken(const std::string& token, const ServiceRequest& request,
+                                          bool checkDevice) {
     std::optional<std::int64_t> member;
     double expires = 0;
     bool replaced = false;
@@ -210,8 +210,7 @@ void ServiceWorld::expireTokens(std::int64_t member) {
 std::string ServiceWorld::wrap(const std::string& value, const std::string& key) const {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%ld", static_cast<long>(now()));
-    return security::AES128::encryptToBase64(std::string(stamp) + "," + value, key)
-        .value_or("");
+    return security::AES128::encryptToBase64(std::string(stamp) + "," + value, key).value_or("");
 }
 
 std::optional<std::string> ServiceWorld::unwrapFirstField(const std::string& base64,
@@ -256,8 +255,8 @@ void ServiceWorld::requireMember(std::int64_t member) {
 }
 
 bool ServiceWorld::isBlocked(std::int64_t blocker, std::int64_t blocked) {
-    return db_.integer("SELECT 1 FROM blocks WHERE blocker_id = ? AND blocked_id = ?",
-                       {blocker, blocked})
+    return db_
+        .integer("SELECT 1 FROM blocks WHERE blocker_id = ? AND blocked_id = ?", {blocker, blocked})
         .has_value();
 }
 
@@ -351,9 +350,9 @@ Json ServiceWorld::settingsJSON(std::int64_t member) {
 Json ServiceWorld::mentionUsersOf(const char* table, const char* key, std::int64_t id,
                                   std::int64_t viewer) {
     std::vector<std::int64_t> members;
-    db_.run(std::string("SELECT member_id FROM ") + table + " WHERE " + key +
-                " = ? ORDER BY position",
-            {id}, [&](const SqlRow& row) { members.push_back(row.integer(0)); });
+    db_.run(
+        std::string("SELECT member_id FROM ") + table + " WHERE " + key + " = ? ORDER BY position",
+        {id}, [&](const SqlRow& row) { members.push_back(row.integer(0)); });
     return userJSONs(members, viewer);
 }
 
@@ -384,7 +383,8 @@ std::optional<Json> ServiceWorld::commentJSON(std::int64_t comment, std::int64_t
 Json ServiceWorld::commentsOfPost(std::int64_t post, std::int64_t viewer, int newest) {
     std::vector<std::int64_t> ids;
     db_.run("SELECT id FROM comments WHERE post_id = ? AND deleted = 0 ORDER BY id DESC LIMIT ?",
-            {post, std::int64_t(newest)}, [&](const SqlRow& row) { ids.push_back(row.integer(0)); });
+            {post, std::int64_t(newest)},
+            [&](const SqlRow& row) { ids.push_back(row.integer(0)); });
     Json list = Json::array();
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
         if (auto c = commentJSON(*it, viewer))

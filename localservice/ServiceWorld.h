@@ -106,8 +106,7 @@ class ServiceWorld {
   private:
     void createSchema();
     Json commentsOfPost(std::int64_t post, std::int64_t viewer, int newest);
-    Json mentionUsersOf(const char* table, const char* key, std::int64_t id,
-                        std::int64_t viewer);
+    Json mentionUsersOf(const char* table, const char* key, std::int64_t id, std::int64_t viewer);
 
     Options options_;
     Database db_;

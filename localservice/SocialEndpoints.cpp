@@ -81,9 +81,10 @@ void installProfiles(Router& router, ServiceWorld& world) {
                 if (on) {
                     db.run("INSERT OR IGNORE INTO blocks(blocker_id, blocked_id) VALUES(?, ?)",
                            {member, target});
-                    db.run("DELETE FROM follows WHERE (follower_id = ?1 AND followee_id = ?2) OR "
-                           "(follower_id = ?2 AND followee_id = ?1)",
-                           {member, target});
+                    db.run(
+                        "DELETE FROM follows WHERE (follower_id = ?1 AND followee_id = ?2) OR "
+                        "(follower_id = ?2 AND followee_id = ?1)",
+                        {member, target});
                 } else {
                     db.run("DELETE FROM blocks WHERE blocker_id = ? AND blocked_id = ?",
                            {member, target});
@@ -103,11 +104,12 @@ void installProfiles(Router& router, ServiceWorld& world) {
         std::int64_t kind = request.integer("kind");
         if (kind != 0 && kind != 1)
             throw ServiceError(ServiceError::kBadRequest, "the list kind is 0 or 1");
-        auto users = world.ids(kind == 0 ? "SELECT followee_id FROM follows WHERE follower_id = ? AND "
-                                     "followee_id > ? ORDER BY followee_id LIMIT ?"
-                                   : "SELECT follower_id FROM follows WHERE followee_id = ? AND "
-                                     "follower_id > ? ORDER BY follower_id LIMIT ?",
-                         {user, request.integer("last"), ServiceWorld::kListPage});
+        auto users =
+            world.ids(kind == 0 ? "SELECT followee_id FROM follows WHERE follower_id = ? AND "
+                                  "followee_id > ? ORDER BY followee_id LIMIT ?"
+                                : "SELECT follower_id FROM follows WHERE followee_id = ? AND "
+                                  "follower_id > ? ORDER BY follower_id LIMIT ?",
+                      {user, request.integer("last"), ServiceWorld::kListPage});
         return Json{{"users", world.userJSONs(users, viewer)}};
     };
     router.json("GET", "/follows/getUsers/v1/:token/:user/:kind/:last", lists);
@@ -117,35 +119,37 @@ void installProfiles(Router& router, ServiceWorld& world) {
 // Suggestions: members the member does not follow yet, the most followed first.
 std::vector<std::int64_t> suggestions(ServiceWorld& world, std::int64_t member,
                                       std::int64_t offset) {
-    return world.ids("SELECT m.id FROM members m WHERE m.id != ?1 AND m.id NOT IN "
-               "(SELECT followee_id FROM follows WHERE follower_id = ?1) AND m.id NOT IN "
-               "(SELECT blocked_id FROM blocks WHERE blocker_id = ?1) ORDER BY "
-               "(SELECT COUNT(*) FROM follows WHERE followee_id = m.id) DESC, m.id LIMIT ?2 "
-               "OFFSET ?3",
-               {member, ServiceWorld::kListPage, offset});
+    return world.ids(
+        "SELECT m.id FROM members m WHERE m.id != ?1 AND m.id NOT IN "
+        "(SELECT followee_id FROM follows WHERE follower_id = ?1) AND m.id NOT IN "
+        "(SELECT blocked_id FROM blocks WHERE blocker_id = ?1) ORDER BY "
+        "(SELECT COUNT(*) FROM follows WHERE followee_id = m.id) DESC, m.id LIMIT ?2 "
+        "OFFSET ?3",
+        {member, ServiceWorld::kListPage, offset});
 }
 
 void installFriends(Router& router, ServiceWorld& world) {
-    router.json("GET", "/follows/getCandidateList/v1/:token/:os", [&world](
-                                                                      ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        Json list = Json::array();
-        for (auto user : suggestions(world, member, 0)) {
-            auto json = world.userJSON(user, member);
-            if (!json)
-                continue;
-            list.push_back(Json{{"identifier", std::to_string(user)},
-                                {"displayName", (*json)["displayName"]},
-                                {"iconFile", (*json)["iconFile"]},
-                                {"candidateType", 0}});
-        }
-        return Json{{"candidates", list}};
-    });
+    router.json("GET", "/follows/getCandidateList/v1/:token/:os",
+                [&world](ServiceRequest& request) {
+                    std::int64_t member = world.authenticate(request);
+                    Json list = Json::array();
+                    for (auto user : suggestions(world, member, 0)) {
+                        auto json = world.userJSON(user, member);
+                        if (!json)
+                            continue;
+                        list.push_back(Json{{"identifier", std::to_string(user)},
+                                            {"displayName", (*json)["displayName"]},
+                                            {"iconFile", (*json)["iconFile"]},
+                                            {"candidateType", 0}});
+                    }
+                    return Json{{"candidates", list}};
+                });
     router.json("GET", "/friends/suggestion/v1/:token/:page", [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
         std::int64_t page = std::max<std::int64_t>(0, request.integer("page"));
-        return Json{{"friendsSuggestionList",
-                     world.userJSONs(suggestions(world, member, page * ServiceWorld::kListPage), member)}};
+        return Json{
+            {"friendsSuggestionList",
+             world.userJSONs(suggestions(world, member, page * ServiceWorld::kListPage), member)}};
     });
     router.json("POST", "/friends/suggestion/v1r", [&world](ServiceRequest& request) {
         return Json{{"friendsSuggestionList", world.userJSONs(suggestions(world, 0, 0), 0)}};
@@ -160,8 +164,8 @@ void installFriends(Router& router, ServiceWorld& world) {
                 if (value->size() > 200)
                     throw ServiceError(ServiceError::kBadRequest, "the search text is too long");
                 found = world.ids(std::string("SELECT id FROM members WHERE ") + column +
-                                " = ? AND id != ? ORDER BY id LIMIT 50",
-                            {*value, viewer});
+                                      " = ? AND id != ? ORDER BY id LIMIT 50",
+                                  {*value, viewer});
             }
             Json friends = Json::array();
             for (auto& user : world.userJSONs(found, viewer)) {
@@ -172,8 +176,7 @@ void installFriends(Router& router, ServiceWorld& world) {
             return Json{{"friends", friends}};
         };
     };
-    router.json("POST", "/friends/findByDisplayName/v1",
-                find("display_name", "displayName", true));
+    router.json("POST", "/friends/findByDisplayName/v1", find("display_name", "displayName", true));
     router.json("POST", "/friends/findByDisplayName/v1r",
                 find("display_name", "displayName", false));
     router.json("POST", "/friends/findByFacebookId/v1", find("facebook_id", "facebookId", true));
@@ -219,8 +222,7 @@ void installFriends(Router& router, ServiceWorld& world) {
 
 // The news lists, made from what happened: follows, likes and comments.
 void installNews(Router& router, ServiceWorld& world) {
-    router.json("GET", "/news/getNotifications/v4/:token/:kind", [&world](
-                                                                      ServiceRequest& request) {
+    router.json("GET", "/news/getNotifications/v4/:token/:kind", [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
         std::int64_t kind = request.integer("kind");
         if (kind != 0 && kind != 1)
@@ -237,28 +239,29 @@ void installNews(Router& router, ServiceWorld& world) {
         std::vector<Event> events;
         // Own news: what others did to the member. Following news: what the members the
         // member follows did.
-        std::string who = kind == 0 ? "!= ?1" : "IN (SELECT followee_id FROM follows WHERE "
-                                                "follower_id = ?1)";
+        std::string who = kind == 0 ? "!= ?1"
+                                    : "IN (SELECT followee_id FROM follows WHERE "
+                                      "follower_id = ?1)";
         std::string whom = kind == 0 ? "= ?1" : "IS NOT NULL";
         world.db().run(
             "SELECT rowid, 0, created, follower_id, followee_id, 0, 0 FROM follows WHERE "
-            "follower_id " + who + " AND followee_id " + whom +
+            "follower_id " +
+                who + " AND followee_id " + whom +
                 " UNION ALL "
                 "SELECT l.rowid, CASE WHEN l.comment_id = 0 THEN 12 ELSE 14 END, l.created, "
                 "l.member_id, COALESCE(p.member_id, c.member_id), "
                 "CASE WHEN l.comment_id = 0 THEN l.post_id ELSE c.post_id END, l.comment_id "
                 "FROM likes l LEFT JOIN posts p ON p.id = l.post_id AND l.comment_id = 0 "
-                "LEFT JOIN comments c ON c.id = l.comment_id WHERE l.member_id " + who +
-                " AND COALESCE(p.member_id, c.member_id) " + whom +
+                "LEFT JOIN comments c ON c.id = l.comment_id WHERE l.member_id " +
+                who + " AND COALESCE(p.member_id, c.member_id) " + whom +
                 " UNION ALL "
                 "SELECT c.rowid, 13, c.created, c.member_id, p.member_id, c.post_id, c.id FROM "
                 "comments c JOIN posts p ON p.id = c.post_id WHERE c.deleted = 0 AND "
-                "c.member_id " + who + " AND p.member_id " + whom +
-                " ORDER BY 3 DESC LIMIT 50",
+                "c.member_id " +
+                who + " AND p.member_id " + whom + " ORDER BY 3 DESC LIMIT 50",
             {member}, [&](const SqlRow& row) {
                 events.push_back({row.integer(0), static_cast<int>(row.integer(1)), row.real(2),
-                                  row.integer(3), row.integer(4), row.integer(5),
-                                  row.integer(6)});
+                                  row.integer(3), row.integer(4), row.integer(5), row.integer(6)});
             });
         Json list = Json::array();
         for (const auto& event : events) {

@@ -60,8 +60,9 @@ void installFiles(Router& router, ServiceWorld& world, FilterCatalogue& filters)
             return ServiceAnswer::json(storedOverride(world, path).value_or(builtIn()));
         };
     };
-    router.add("GET", "/lirvane-settings/JSON/ios/application_v2.json",
-               settingsFile("application_v2.json", [&world] { return applicationSettings(world); }));
+    router.add(
+        "GET", "/lirvane-settings/JSON/ios/application_v2.json",
+        settingsFile("application_v2.json", [&world] { return applicationSettings(world); }));
     router.add("GET", "/lirvane-settings/JSON/ios/inquiry.json",
                settingsFile("inquiry.json", [] { return inquiryFormats(); }));
     router.add("GET", "/lirvane-filters/newFilters_v7.json",
@@ -74,8 +75,7 @@ void installFiles(Router& router, ServiceWorld& world, FilterCatalogue& filters)
         return [&filters, folder, type](ServiceRequest& request) {
             auto bytes = filters.file(folder, request.text("name"));
             if (!bytes)
-                return ServiceAnswer::json(
-                    {{"status", 0}, {"error", {{"code", "err.404"}}}}, 404);
+                return ServiceAnswer::json({{"status", 0}, {"error", {{"code", "err.404"}}}}, 404);
             return ServiceAnswer::raw(*bytes, type);
         };
     };
@@ -89,8 +89,7 @@ void installFiles(Router& router, ServiceWorld& world, FilterCatalogue& filters)
             auto bytes = StoredPicture::read(icon ? world.iconDirectory() : world.photoDirectory(),
                                              request.text("name"));
             if (!bytes)
-                return ServiceAnswer::json({{"status", 0}, {"error", {{"code", "err.404"}}}},
-                                           404);
+                return ServiceAnswer::json({{"status", 0}, {"error", {{"code", "err.404"}}}}, 404);
             return ServiceAnswer::raw(*bytes, "image/jpeg");
         };
     };
@@ -106,11 +105,20 @@ void installFiles(Router& router, ServiceWorld& world, FilterCatalogue& filters)
             std::string out;
             for (char c : text) {
                 switch (c) {
-                case '<': out += "&lt;"; break;
-                case '>': out += "&gt;"; break;
-                case '&': out += "&amp;"; break;
-                case '"': out += "&quot;"; break;
-                default: out += c;
+                    case '<':
+                        out += "&lt;";
+                        break;
+                    case '>':
+                        out += "&gt;";
+                        break;
+                    case '&':
+                        out += "&amp;";
+                        break;
+                    case '"':
+                        out += "&quot;";
+                        break;
+                    default:
+                        out += c;
                 }
             }
             return out;

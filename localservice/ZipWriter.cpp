@@ -28,8 +28,8 @@ void ZipWriter::add(const std::string& path, const std::string& content) {
     Entry entry;
     entry.path = path;
     entry.size = content.size();
-    entry.crc = crc32(0, reinterpret_cast<const Bytef*>(content.data()),
-                      static_cast<uInt>(content.size()));
+    entry.crc =
+        crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size()));
     entry.offset = data_.size();
     put32(data_, 0x04034b50);
     put16(data_, 10);  // version needed

@@ -37,27 +37,27 @@ TEST(LocalServiceBurstTest, SixteenClientsTenThousandRequests) {
                 for (int j = 0; j < kRequestsEach; ++j) {
                     Answer answer;
                     switch (j % 5) {
-                    case 0:
-                        answer = client.post("/comments/add/v2",
-                                             {{"token", me.token},
-                                              {"postIdentifier", post},
-                                              {"comment", "c" + std::to_string(j)},
-                                              {"mentionUserIds", R"({"mentionUsers":[]})"}});
-                        if (answer.ok())
-                            ++comments[i];
-                        break;
-                    case 1:
-                        answer = client.post("/likes/add/v1", like);
-                        break;
-                    case 2:
-                        answer = client.del("/likes/delete/v1", like);
-                        break;
-                    case 3:
-                        answer = client.get("/timelines/feeds/v2/" + me.token + "/0");
-                        break;
-                    default:
-                        answer = client.get("/comments/get/v2/" + me.token + "/" +
-                                            std::to_string(post) + "/0");
+                        case 0:
+                            answer = client.post("/comments/add/v2",
+                                                 {{"token", me.token},
+                                                  {"postIdentifier", post},
+                                                  {"comment", "c" + std::to_string(j)},
+                                                  {"mentionUserIds", R"({"mentionUsers":[]})"}});
+                            if (answer.ok())
+                                ++comments[i];
+                            break;
+                        case 1:
+                            answer = client.post("/likes/add/v1", like);
+                            break;
+                        case 2:
+                            answer = client.del("/likes/delete/v1", like);
+                            break;
+                        case 3:
+                            answer = client.get("/timelines/feeds/v2/" + me.token + "/0");
+                            break;
+                        default:
+                            answer = client.get("/comments/get/v2/" + me.token + "/" +
+                                                std::to_string(post) + "/0");
                     }
                     if (!answer.ok()) {
                         ++malformed[i];

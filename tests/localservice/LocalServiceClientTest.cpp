@@ -205,12 +205,11 @@ TEST_F(LocalServiceClientTest, LifecycleRecordsAndServerSettingsArrive) {
     EXPECT_EQ(foundation::json::string(*record, "action"), "1");
 
     bool reloaded = false;
-    LRVApplicationMetadata::reloadMetadataWithCompletion(
-        [&] { reloaded = true; },
-        [&](const foundation::Error& e) {
-            ADD_FAILURE() << e.description();
-            reloaded = true;
-        });
+    LRVApplicationMetadata::reloadMetadataWithCompletion([&] { reloaded = true; },
+                                                         [&](const foundation::Error& e) {
+                                                             ADD_FAILURE() << e.description();
+                                                             reloaded = true;
+                                                         });
     ASSERT_TRUE(runUntil([&] { return reloaded; }));
     auto hashtags = LRVApplicationMetadata::hashtagsWithLanguage();
     ASSERT_TRUE(hashtags);

@@ -33,9 +33,9 @@ TEST(LocalServiceFuzzCorpusTest, EveryInputRunsCleanly) {
             std::ifstream in(file, std::ios::binary);
             const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                                   std::istreambuf_iterator<char>());
-            EXPECT_EQ(localservicefuzz::localserviceFuzzOneInput(*service, bytes.data(),
-                                                                 bytes.size()),
-                      0);
+            EXPECT_EQ(
+                localservicefuzz::localserviceFuzzOneInput(*service, bytes.data(), bytes.size()),
+                0);
         }
     }
     fs::remove_all(directory);

@@ -56,10 +56,9 @@ TEST_F(LocalServiceTest, BadRequestsGetTheErrorEnvelope) {
 
 TEST_F(LocalServiceTest, TokensExpireAreRenewedAndRedistributedWithTheTokenServerProof) {
     std::string uuid = "0123456789ABCDEF-device";
-    Answer signedUp = world->post("/accounts/signup/v1", {{"uuid", uuid},
-                                                          {"locale", "en"},
-                                                          {"os", "iOS7.000000"},
-                                                          {"displayName", "Alice"}});
+    Answer signedUp = world->post(
+        "/accounts/signup/v1",
+        {{"uuid", uuid}, {"locale", "en"}, {"os", "iOS7.000000"}, {"displayName", "Alice"}});
     ASSERT_TRUE(signedUp.ok()) << signedUp.body;
     auto member = foundation::json::integer(signedUp.json, "identifier");
     std::string token = foundation::json::string(signedUp.json, "token");
@@ -75,11 +74,10 @@ TEST_F(LocalServiceTest, TokensExpireAreRenewedAndRedistributedWithTheTokenServe
     ASSERT_TRUE(idsPlain);
     std::string ids(idsPlain->begin(), idsPlain->end());
     ids = ids.substr(ids.find(',') + 1);
-    auto proof = [&] {
-        return *security::AES128::encryptToBase64(ids + ",1767225600", emergency);
-    };
-    ASSERT_TRUE(world->post("/accounts/activate/v1", {{"uuid", uuid}, {"token", token},
-                                                      {"idsToken", proof()}})
+    auto proof = [&] { return *security::AES128::encryptToBase64(ids + ",1767225600", emergency); };
+    ASSERT_TRUE(world
+                    ->post("/accounts/activate/v1",
+                           {{"uuid", uuid}, {"token", token}, {"idsToken", proof()}})
                     .ok());
     httplib::Headers device{{"UUID", uuid}};
     std::string feed = "/timelines/feeds/v2/" + token + "/0";
@@ -87,17 +85,17 @@ TEST_F(LocalServiceTest, TokensExpireAreRenewedAndRedistributedWithTheTokenServe
 
     world->now = world->now + 3601;
     EXPECT_EQ(world->get(feed, device).errorCode(), "err.032");
-    Answer wrongProof = world->post("/apptoken/renew/v1",
-                                    {{"userIdentifier", member}, {"idsToken", "AAAA"}});
+    Answer wrongProof =
+        world->post("/apptoken/renew/v1", {{"userIdentifier", member}, {"idsToken", "AAAA"}});
     EXPECT_EQ(wrongProof.errorCode(), "err.037");
     Answer renewed =
         world->post("/apptoken/renew/v1", {{"userIdentifier", member}, {"idsToken", proof()}});
     ASSERT_TRUE(renewed.ok()) << renewed.body;
     std::string fresh = foundation::json::string(renewed.json, "newAppToken");
     EXPECT_NE(fresh, token);
-    EXPECT_TRUE(world->post("/apptoken/complete/v1",
-                            {{"userIdentifier", member}, {"appToken", fresh}})
-                    .ok());
+    EXPECT_TRUE(
+        world->post("/apptoken/complete/v1", {{"userIdentifier", member}, {"appToken", fresh}})
+            .ok());
     EXPECT_TRUE(world->get("/timelines/feeds/v2/" + fresh + "/0", device).ok());
     // The replaced token is unknown now; redistribution hands out the current one.
     EXPECT_EQ(world->get(feed, device).errorCode(), "err.037");
@@ -114,12 +112,13 @@ TEST_F(LocalServiceTest, TokensExpireAreRenewedAndRedistributedWithTheTokenServe
 TEST_F(LocalServiceTest, APostIsStoredServedAndReachesTheFollowersTimeline) {
     Member alice = world->signUp("Alice");
     Member bob = world->signUp("Bob");
-    ASSERT_TRUE(world->post("/follows/follow/v2",
-                            {{"token", bob.token}, {"userIdentifier", alice.identifier},
-                             {"follow", "1"}})
-                    .ok());
-    std::string caption = "#Sunset by the sea with <-{{->id" + std::to_string(bob.identifier) +
-                          "<-}}-> {x}";
+    ASSERT_TRUE(
+        world
+            ->post("/follows/follow/v2",
+                   {{"token", bob.token}, {"userIdentifier", alice.identifier}, {"follow", "1"}})
+            .ok());
+    std::string caption =
+        "#Sunset by the sea with <-{{->id" + std::to_string(bob.identifier) + "<-}}-> {x}";
     Answer posted = world->postPhoto(alice, caption, mention(bob.identifier));
     ASSERT_TRUE(posted.ok()) << posted.body;
     auto postId = foundation::json::integer(posted.json, "photo_id");
@@ -148,11 +147,11 @@ TEST_F(LocalServiceTest, APostIsStoredServedAndReachesTheFollowersTimeline) {
     // The hashtag, in any case, finds it; the first page of a member's feed holds it.
     Answer tagged = world->get("/hashtags/getPhotosByHashtag/v1/0/%23sunset");
     ASSERT_EQ(tagged.json["photos"].size(), 1u);
-    Answer feed = world->get("/timelines/getUserFeed/v2r/" + std::to_string(alice.identifier) +
-                             "/0");
+    Answer feed =
+        world->get("/timelines/getUserFeed/v2r/" + std::to_string(alice.identifier) + "/0");
     EXPECT_EQ(feed.json["userFeed"].size(), 1u);
-    Answer profile = world->get("/accounts/get/v3/" + bob.token + "/" +
-                                std::to_string(alice.identifier));
+    Answer profile =
+        world->get("/accounts/get/v3/" + bob.token + "/" + std::to_string(alice.identifier));
     EXPECT_EQ(foundation::json::integer(profile.json["account"], "photosCount"), 1);
     EXPECT_EQ(foundation::json::integer(profile.json["account"], "followerCount"), 1);
 }
@@ -160,8 +159,8 @@ TEST_F(LocalServiceTest, APostIsStoredServedAndReachesTheFollowersTimeline) {
 TEST_F(LocalServiceTest, OwnershipAndLimitsAreChecked) {
     Member alice = world->signUp("Alice");
     Member bob = world->signUp("Bob");
-    auto postId = foundation::json::integer(world->postPhoto(alice, "mine", kNoMentions).json,
-                                            "photo_id");
+    auto postId =
+        foundation::json::integer(world->postPhoto(alice, "mine", kNoMentions).json, "photo_id");
     EXPECT_EQ(world->del("/timelines/post/v1", {{"token", bob.token}, {"postIdentifier", postId}})
                   .errorCode(),
               "err.079");
@@ -171,20 +170,22 @@ TEST_F(LocalServiceTest, OwnershipAndLimitsAreChecked) {
     EXPECT_EQ(world->get("/timelines/feed/v2r/" + std::to_string(postId)).errorCode(), "err.028");
 
     EXPECT_EQ(world->postPhoto(alice, std::string(1001, 'a'), kNoMentions).errorCode(), "err.075");
-    EXPECT_EQ(world->postPhoto(alice, std::string("\xff\xfe"), kNoMentions).errorCode(),
-              "err.001");
-    EXPECT_EQ(world->multipart("/timelines/post/v2",
-                               {{"token", alice.token}, {"mentionUserIds", kNoMentions}}, "photo",
-                               "not a jpeg")
+    EXPECT_EQ(world->postPhoto(alice, std::string("\xff\xfe"), kNoMentions).errorCode(), "err.001");
+    EXPECT_EQ(world
+                  ->multipart("/timelines/post/v2",
+                              {{"token", alice.token}, {"mentionUserIds", kNoMentions}}, "photo",
+                              "not a jpeg")
                   .errorCode(),
               "err.077");
-    EXPECT_EQ(world->multipart("/timelines/post/v2",
-                               {{"token", alice.token}, {"mentionUserIds", "[[[[" }}, "photo",
-                               Harness::jpeg(8, 8))
-                  .errorCode(),
-              "err.001");
-    EXPECT_EQ(world->post("/accounts/signup/v1", {{"uuid", "0123456789ABCDEF-long"},
-                                                  {"displayName", std::string(31, 'x')}})
+    EXPECT_EQ(
+        world
+            ->multipart("/timelines/post/v2", {{"token", alice.token}, {"mentionUserIds", "[[[["}},
+                        "photo", Harness::jpeg(8, 8))
+            .errorCode(),
+        "err.001");
+    EXPECT_EQ(world
+                  ->post("/accounts/signup/v1",
+                         {{"uuid", "0123456789ABCDEF-long"}, {"displayName", std::string(31, 'x')}})
                   .errorCode(),
               "err.075");
 }
@@ -192,8 +193,8 @@ TEST_F(LocalServiceTest, OwnershipAndLimitsAreChecked) {
 TEST_F(LocalServiceTest, CommentsMentionsLikesAndTheirCounts) {
     Member alice = world->signUp("Alice");
     Member bob = world->signUp("Bob");
-    auto postId = foundation::json::integer(world->postPhoto(alice, "sea", kNoMentions).json,
-                                            "photo_id");
+    auto postId =
+        foundation::json::integer(world->postPhoto(alice, "sea", kNoMentions).json, "photo_id");
     for (int i = 0; i < 15; ++i) {
         Answer added = world->post("/comments/add/v2",
                                    {{"token", i % 2 ? bob.token : alice.token},
@@ -232,13 +233,13 @@ TEST_F(LocalServiceTest, CommentsMentionsLikesAndTheirCounts) {
 
     // Someone else's comment cannot be deleted by a third member.
     Member carol = world->signUp("Carol");
-    EXPECT_EQ(world->del("/comments/delete/v1",
-                         {{"token", carol.token}, {"commentIdentifier", oldest}})
-                  .errorCode(),
-              "err.079");
-    EXPECT_TRUE(world->del("/comments/delete/v1",
-                           {{"token", alice.token}, {"commentIdentifier", oldest}})
-                    .ok());
+    EXPECT_EQ(
+        world->del("/comments/delete/v1", {{"token", carol.token}, {"commentIdentifier", oldest}})
+            .errorCode(),
+        "err.079");
+    EXPECT_TRUE(
+        world->del("/comments/delete/v1", {{"token", alice.token}, {"commentIdentifier", oldest}})
+            .ok());
 }
 
 TEST_F(LocalServiceTest, BlocksHideAndRefuse) {
@@ -246,23 +247,25 @@ TEST_F(LocalServiceTest, BlocksHideAndRefuse) {
     Member bob = world->signUp("Bob");
     world->post("/follows/follow/v2",
                 {{"token", bob.token}, {"userIdentifier", alice.identifier}, {"follow", "1"}});
-    auto postId = foundation::json::integer(world->postPhoto(alice, "hi", kNoMentions).json,
-                                            "photo_id");
-    Answer blocked = world->post("/blocks/add/v1", {{"token", alice.token},
-                                                    {"blockedUserIdentifier", bob.identifier}});
+    auto postId =
+        foundation::json::integer(world->postPhoto(alice, "hi", kNoMentions).json, "photo_id");
+    Answer blocked = world->post(
+        "/blocks/add/v1", {{"token", alice.token}, {"blockedUserIdentifier", bob.identifier}});
     EXPECT_EQ(blocked.json["user"]["block"], 1);
-    EXPECT_EQ(world->post("/comments/add/v2", {{"token", bob.token},
-                                               {"postIdentifier", postId},
-                                               {"comment", "hello"},
-                                               {"mentionUserIds", kNoMentions}})
+    EXPECT_EQ(world
+                  ->post("/comments/add/v2", {{"token", bob.token},
+                                              {"postIdentifier", postId},
+                                              {"comment", "hello"},
+                                              {"mentionUserIds", kNoMentions}})
                   .errorCode(),
               "err.079");
     EXPECT_EQ(world->get("/timelines/feeds/v2/" + bob.token + "/0").json["posts"].size(), 0u);
-    EXPECT_EQ(world->post("/follows/follow/v2", {{"token", bob.token},
-                                                 {"userIdentifier", alice.identifier},
-                                                 {"follow", "1"}})
-                  .errorCode(),
-              "err.040");
+    EXPECT_EQ(
+        world
+            ->post("/follows/follow/v2",
+                   {{"token", bob.token}, {"userIdentifier", alice.identifier}, {"follow", "1"}})
+            .errorCode(),
+        "err.040");
 }
 
 TEST_F(LocalServiceTest, MentionSearchReadsTheURLSafeBase64Word) {
@@ -320,9 +323,9 @@ TEST_F(LocalServiceTest, StorageFilesAndRecords) {
     Json records = Json::array({{{"action", "1"}, {"userId", "0"}}, {{"action", "2"}}});
     EXPECT_TRUE(world->post("/stamps/v1", {{"logdata", records.dump(2)}}).ok());
     EXPECT_EQ(world->post("/stamps/v1", {{"logdata", "[1"}}).errorCode(), "err.001");
-    EXPECT_EQ(world->service->world().db().integer(
-                  "SELECT COUNT(*) FROM records WHERE kind = 'stamp'"),
-              2);
+    EXPECT_EQ(
+        world->service->world().db().integer("SELECT COUNT(*) FROM records WHERE kind = 'stamp'"),
+        2);
 }
 
 }  // namespace

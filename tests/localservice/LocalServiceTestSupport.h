@@ -131,9 +131,10 @@ class Harness {
         static std::atomic<int> counter{0};
         Member member;
         member.uuid = uuidPrefix + "0123456789ABCDEF-" + std::to_string(++counter);
-        Answer signed_ = post("/accounts/signup/v1",
-                              {{"uuid", member.uuid}, {"locale", "en"}, {"os", "iOS7.000000"},
-                               {"displayName", name}});
+        Answer signed_ = post("/accounts/signup/v1", {{"uuid", member.uuid},
+                                                      {"locale", "en"},
+                                                      {"os", "iOS7.000000"},
+                                                      {"displayName", name}});
         member.identifier = foundation::json::integer(signed_.json, "identifier");
         member.token = foundation::json::string(signed_.json, "token");
         post("/accounts/activate/v1", {{"uuid", member.uuid}, {"token", member.token}});

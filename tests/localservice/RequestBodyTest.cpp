@@ -11,8 +11,8 @@ const char* kBoundary = "Boundary+0123456789abcdef";
 
 std::string part(const std::string& disposition, const std::string& content,
                  const std::string& type = "") {
-    std::string text = std::string("--") + kBoundary + "\r\nContent-Disposition: " + disposition +
-                       "\r\n";
+    std::string text =
+        std::string("--") + kBoundary + "\r\nContent-Disposition: " + disposition + "\r\n";
     if (!type.empty())
         text += "Content-Type: " + type + "\r\n";
     return text + "\r\n" + content + "\r\n";
@@ -28,8 +28,8 @@ TEST(RequestBodyTest, MultipartFieldsAndFilesInOrder) {
                        part("form-data; name=\"photo\"; filename=\"sorvenka.jpg\"",
                             std::string("\xff\xd8\r\n--Boundary\0x", 17), "image/jpeg") +
                        closing();
-    auto decoded = RequestBody::decode(std::string("multipart/form-data; boundary=") + kBoundary,
-                                       body);
+    auto decoded =
+        RequestBody::decode(std::string("multipart/form-data; boundary=") + kBoundary, body);
     ASSERT_TRUE(decoded);
     ASSERT_EQ(decoded->fields.size(), 2u);
     EXPECT_EQ(decoded->fields[0], (std::pair<std::string, std::string>{"token", "abc"}));
@@ -43,9 +43,8 @@ TEST(RequestBodyTest, MultipartFieldsAndFilesInOrder) {
 
 TEST(RequestBodyTest, QuotedBoundaryAndEmptyParts) {
     std::string body = part("form-data; name=\"empty\"", "") + closing();
-    auto decoded =
-        RequestBody::decode(std::string("Multipart/Form-Data; boundary=\"") + kBoundary + "\"",
-                            body);
+    auto decoded = RequestBody::decode(
+        std::string("Multipart/Form-Data; boundary=\"") + kBoundary + "\"", body);
     ASSERT_TRUE(decoded);
     ASSERT_EQ(decoded->fields.size(), 1u);
     EXPECT_EQ(decoded->fields[0].second, "");
@@ -58,8 +57,8 @@ TEST(RequestBodyTest, MalformedMultipartBodiesAreRefused) {
         {"part never closed", part("form-data; name=\"a\"", "x").substr(0, 60)},
         {"no name", part("form-data", "x") + closing()},
         {"not form data", part("attachment; name=\"a\"", "x") + closing()},
-        {"header without colon", std::string("--") + kBoundary + "\r\nbroken\r\n\r\nx\r\n" +
-                                     closing()},
+        {"header without colon",
+         std::string("--") + kBoundary + "\r\nbroken\r\n\r\nx\r\n" + closing()},
         {"garbage after boundary", std::string("--") + kBoundary + "xx" + closing()},
     };
     for (const auto& [name, body] : cases) {

@@ -13,9 +13,9 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
-#include "platform/foundation/Config.h"
 #include "LocalService.h"
 #include "RequestBody.h"
+#include "platform/foundation/Config.h"
 #include "platform/net/FormURLEncoding.h"
 
 namespace testsupport {

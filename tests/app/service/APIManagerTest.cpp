@@ -238,8 +238,8 @@ TEST_F(APIManagerTest, WireFormsAreTheLiteralBytes) {
         kAPIMethodPOST, kAPIRequestTypeMultipart, "/upload", std::nullopt,
         Json{{"text", "x \"y\"\r\n"}, {"mentionUserIds", "{\"mentionUsers\":[]}"}},
         [](net::MultipartFormData& form) {
-            form.appendPartWithFileData(std::string("\xff\xd8JPEG\r\n", 8), "photo",
-                                        "sorvenka.jpg", "image/jpeg");
+            form.appendPartWithFileData(std::string("\xff\xd8JPEG\r\n", 8), "photo", "sorvenka.jpg",
+                                        "image/jpeg");
         },
         s, f);
     ASSERT_TRUE(runUntil([&] { return o->finished; }));

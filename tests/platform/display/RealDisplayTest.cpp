@@ -63,9 +63,9 @@ TEST_F(RealDisplayTest, AClickThroughTheXServerTouchesTheWindow) {
     // Xvfb picks a free display itself and writes its number on a pipe.
     int displayPipe[2];
     ASSERT_EQ(::pipe2(displayPipe, O_CLOEXEC), 0);
-    server_ = ChildProcess::spawn({xvfb, "-displayfd", std::to_string(displayPipe[1]), "-screen", "0",
-                            "800x1000x24", "-nolisten", "tcp", "-noreset"},
-                           {}, displayPipe[1]);
+    server_ = ChildProcess::spawn({xvfb, "-displayfd", std::to_string(displayPipe[1]), "-screen",
+                                   "0", "800x1000x24", "-nolisten", "tcp", "-noreset"},
+                                  {}, displayPipe[1]);
     ::close(displayPipe[1]);
     std::string number;
     char c;
@@ -89,9 +89,9 @@ TEST_F(RealDisplayTest, AClickThroughTheXServerTouchesTheWindow) {
         {"SDL_VIDEODRIVER", "x11"},
         {"SDL_AUDIODRIVER", "dummy"},
         {"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0"}};
-    ASSERT_TRUE(ChildProcess::run({program.string(), "--home", home.string(), "--headless", "--screenshot",
-                         before.string()},
-                        env));
+    ASSERT_TRUE(ChildProcess::run(
+        {program.string(), "--home", home.string(), "--headless", "--screenshot", before.string()},
+        env));
 
     program_ = ChildProcess::spawn(
         {program.string(), "--home", home.string(), "--exit-screenshot", after.string()}, env);
@@ -102,9 +102,8 @@ TEST_F(RealDisplayTest, AClickThroughTheXServerTouchesTheWindow) {
     ASSERT_TRUE(window) << "the window is not on the X server";
     std::string id = window->substr(0, window->find('\n'));
     // The button "Touch" stands at (110, 330) in points, 100 by 40.
-    ASSERT_TRUE(ChildProcess::run({xdotool, "mousemove", "--window", id, "--sync", "160", "350", "click",
-                         "1"},
-                        env));
+    ASSERT_TRUE(ChildProcess::run(
+        {xdotool, "mousemove", "--window", id, "--sync", "160", "350", "click", "1"}, env));
     EXPECT_EQ(program_.finish(SIGTERM), 0);
 
     auto first = graphics::decodeImageFile(before);
