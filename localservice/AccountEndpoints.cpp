@@ -192,6 +192,24 @@ Json credentials(ServiceWorld& world, std::int64_t member, const std::string& en
     return *json;
 }
 
+// Sends the mail with a one-time token for the address; false for an address that is not
+// one.
+bool mailConfirmation(ServiceWorld& world, std::int64_t member, const std::string& address,
+                      const std::string& purpose) {
+    auto at = address.find('@');
+    if (address.size() > 254 || at == std::string::npos || at == 0 || at + 1 == address.size() ||
+        address.find_first_of(" \r\n") != std::string::npos)
+        return false;
+    std::string token = kits::RandomToken::hex(16);
+    world.db().run(
+        "INSERT INTO mails(token, member_id, address, purpose, created) VALUES(?, ?, ?, ?, ?)",
+        {token, member, address, purpose, world.now()});
+    sendMail(world, address,
+             purpose == "reset" ? "Reset your password" : "Confirm your e-mail address",
+             "Your confirmation code: " + token + "\nlirvane://maillink?id=" + token);
+    return true;
+}
+
 void installDevices(Router& router, ServiceWorld& world) {
     // The device's legacy token.
     router.json("POST", "/users/signup/v1", [&world](ServiceRequest& request) {
@@ -464,18 +482,7 @@ void installMail(Router& router, ServiceWorld& world) {
         std::int64_t member = world.authenticate(request);
         std::string address = foundation::json::string(
             credentials(world, member, request.text("verify")), "username");
-        auto at = address.find('@');
-        if (address.size() > 254 || at == std::string::npos || at == 0 ||
-            at + 1 == address.size() || address.find_first_of(" \r\n") != std::string::npos)
-            return Json{{"result", 0}};
-        std::string token = kits::RandomToken::hex(16);
-        world.db().run(
-            "INSERT INTO mails(token, member_id, address, purpose, created) VALUES(?, ?, ?, "
-            "'register', ?)",
-            {token, member, address, world.now()});
-        sendMail(world, address, "Confirm your e-mail address",
-                 "Your confirmation code: " + token + "\nlirvane://maillink?id=" + token);
-        return Json{{"result", 1}};
+        return Json{{"result", mailConfirmation(world, member, address, "register") ? 1 : 0}};
     });
     router.json("POST", "/ridds/registerEmail/v1", [&world](ServiceRequest& request) {
         world.authenticate(request);
@@ -504,6 +511,70 @@ void installMail(Router& router, ServiceWorld& world) {
                 {address, PasswordHash::make(password), *owner});
         });
         return Json{{"valid", 1}};
+    });
+    // The member proves its password ("verify": the credentials under its emergency
+    // token), changes it, or asks for a confirmation mail to a new address.
+    router.json("POST", "/verifyEmails/auth/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        Json given = credentials(world, member, request.text("verify"));
+        std::string stored;
+        world.db().run(
+            "SELECT password_hash FROM members WHERE id = ?1 AND password_hash IS NOT NULL AND "
+            "((email = ?2 AND email_verified = 1) OR lirvane_id = ?2)",
+            {member, foundation::json::string(given, "username")},
+            [&](const SqlRow& row) { stored = row.text(0); });
+        if (stored.empty() ||
+            !PasswordHash::verify(foundation::json::string(given, "password"), stored))
+            throw ServiceError(ServiceError::kLoginFailed, "the address or password is wrong");
+        return Json::object();
+    });
+    router.json("POST", "/verifyEmails/editYourPassword/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        Json given = credentials(world, member, request.text("verify"));
+        std::string password = foundation::json::string(given, "password");
+        if (password.size() < 6 || password.size() > 64)
+            return Json{{"result", 0}};
+        int changed = world.db().run(
+            "UPDATE members SET password_hash = ? WHERE id = ? AND email = ? AND "
+            "email_verified = 1",
+            {PasswordHash::make(password), member, foundation::json::string(given, "username")});
+        return Json{{"result", changed > 0 ? 1 : 0}};
+    });
+    router.json("POST", "/verifyEmails/changeEmail/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        std::string address =
+            foundation::json::string(credentials(world, member, request.text("verify")), "username");
+        return Json{{"result", mailConfirmation(world, member, address, "register") ? 1 : 0}};
+    });
+    // Whether the address is known is not told: the answer is the same either way.
+    router.json("POST", "/verifyEmails/resetPassword/v1", [&world](ServiceRequest& request) {
+        std::string address = request.text("email");
+        if (auto member = world.db().integer(
+                "SELECT id FROM members WHERE email = ? AND email_verified = 1", {address}))
+            mailConfirmation(world, *member, address, "reset");
+        return Json{{"result", 1}};
+    });
+    router.json("GET", "/ridds/getEmail/v1/:token/:mailToken", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        auto address = world.db().text("SELECT address FROM mails WHERE token = ? AND member_id = ?",
+                                       {request.text("mailToken"), member});
+        if (!address)
+            throw ServiceError(ServiceError::kMailTokenExpired, "the mail link is not valid");
+        return Json{{"email", *address}};
+    });
+    router.json("GET", "/ridds/getMmStatus/v1/:token", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        auto on = world.db().integer("SELECT mail_magazine FROM members WHERE id = ?", {member});
+        return Json{{"lirvaneMmKbn", on.value_or(0) ? "H" : "0"}};
+    });
+    router.json("POST", "/ridds/setMmStatus/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        std::string value = request.text("lirvaneMmKbn");
+        if (value != "H" && value != "0")
+            throw ServiceError(ServiceError::kBadRequest, "lirvaneMmKbn is H or 0");
+        world.db().run("UPDATE members SET mail_magazine = ? WHERE id = ?",
+                       {std::int64_t(value == "H"), member});
+        return Json{{"lirvaneMmKbn", value}};
     });
     router.json("GET", "/ridds/getStatus/v1/:token", [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);

@@ -71,6 +71,9 @@ void installFiles(Router& router, ServiceWorld& world, FilterCatalogue& filters)
     router.add("GET", "/lirvane-filters/filter_alert.json",
                settingsFile("filter_alert.json",
                             [&world, &filters] { return filters.alertFile(world.baseURL()); }));
+    router.json("GET", "/filters/getAll/v1", [&world, &filters](ServiceRequest&) {
+        return Json{{"filters", filters.filterList(world.baseURL())["filters"]}};
+    });
     auto filterFile = [&filters](const char* folder, const char* type) {
         return [&filters, folder, type](ServiceRequest& request) {
             auto bytes = filters.file(folder, request.text("name"));

@@ -33,10 +33,13 @@ TEST(LocalServiceProgramTest, PortZeroPrintsTheChosenPortAndServesUntilStopped) 
     auto at = transcript.rfind(':');
     int port = std::stoi(transcript.substr(at + 1));
     EXPECT_GT(port, 0);
-    localservicetest::Client client(port);
-    auto settings = client.get("/lirvane-settings/JSON/ios/application_v2.json");
-    EXPECT_EQ(settings.status, 200);
-    EXPECT_TRUE(settings.json.contains("shop"));
+    {
+        // Closed before the stop, so that the stop does not wait on its idle connection.
+        localservicetest::Client client(port);
+        auto settings = client.get("/lirvane-settings/JSON/ios/application_v2.json");
+        EXPECT_EQ(settings.status, 200);
+        EXPECT_TRUE(settings.json.contains("shop"));
+    }
     EXPECT_EQ(service.finish(SIGTERM), 0);
     EXPECT_TRUE(std::filesystem::exists(data / "world.sqlite"));
     std::filesystem::remove_all(data);
