@@ -542,8 +542,8 @@ void installMail(Router& router, ServiceWorld& world) {
     });
     router.json("POST", "/verifyEmails/changeEmail/v1", [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
-        std::string address =
-            foundation::json::string(credentials(world, member, request.text("verify")), "username");
+        std::string address = foundation::json::string(
+            credentials(world, member, request.text("verify")), "username");
         return Json{{"result", mailConfirmation(world, member, address, "register") ? 1 : 0}};
     });
     // Whether the address is known is not told: the answer is the same either way.
@@ -556,8 +556,9 @@ void installMail(Router& router, ServiceWorld& world) {
     });
     router.json("GET", "/ridds/getEmail/v1/:token/:mailToken", [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
-        auto address = world.db().text("SELECT address FROM mails WHERE token = ? AND member_id = ?",
-                                       {request.text("mailToken"), member});
+        auto address =
+            world.db().text("SELECT address FROM mails WHERE token = ? AND member_id = ?",
+                            {request.text("mailToken"), member});
         if (!address)
             throw ServiceError(ServiceError::kMailTokenExpired, "the mail link is not valid");
         return Json{{"email", *address}};

@@ -9,6 +9,14 @@
 
 namespace testsupport {
 
+std::filesystem::path buildOutput(const std::filesystem::path& relative) {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return {};
+    return self.parent_path().parent_path() / relative;
+}
+
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)), output_(std::exchange(other.output_, nullptr)) {}
 

@@ -3,12 +3,17 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace testsupport {
+
+// A file of the build the running test program belongs to: <build>/`relative` (test
+// programs live one folder below the build, as <build>/tests/test_display).
+std::filesystem::path buildOutput(const std::filesystem::path& relative);
 
 // A program the test runs, its standard output and error on a pipe the test reads line by
 // line (blocking reads: the test waits for what the program says, never for time).

@@ -21,14 +21,6 @@
 
 namespace {
 
-std::filesystem::path buildProgram() {
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return {};
-    return self.parent_path().parent_path() / "lirvane";
-}
-
 std::string findTool(const char* name) {
     for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
         std::filesystem::path candidate = std::filesystem::path(dir) / name;
@@ -52,7 +44,7 @@ class RealDisplayTest : public testsupport::Fixture {
 };
 
 TEST_F(RealDisplayTest, AClickThroughTheXServerTouchesTheWindow) {
-    auto program = buildProgram();
+    auto program = testsupport::buildOutput("lirvane");
     ASSERT_TRUE(std::filesystem::exists(program)) << "build the lirvane target first: " << program;
     std::string xvfb = findTool("Xvfb");
     if (xvfb.empty())
