@@ -76,8 +76,8 @@ const std::optional<Json>& FiltersAlertManager::filtersAlerts() {
     if (!bytes)
         return filtersAlerts_;
     // A damaged file reads as no list; the next successful fetch replaces it.
-    auto stored = json::parse(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    auto stored =
+        json::parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     if (stored && stored->is_array())
         filtersAlerts_ = std::move(*stored);
     return filtersAlerts_;

@@ -48,8 +48,9 @@ class FiltersAlertManager {
     // Whether now lies in the window, both ends included, read as "yyyy-MM-dd HH:mm:ss"
     // in the system zone. No start is no lower bound; a missing or unreadable end, or an
     // unreadable start, is never due.
-    static bool checkAlertTimeWithStarDateString(const std::optional<std::string>& startDate,
-                                                 const std::optional<std::string>& withEndDateString);
+    static bool checkAlertTimeWithStarDateString(
+        const std::optional<std::string>& startDate,
+        const std::optional<std::string>& withEndDateString);
 
     // The list held, read from "alerts.plist" when none is held yet.
     const std::optional<Json>& filtersAlerts();

@@ -65,9 +65,8 @@ bool isOffStandard(const Json& entry) {
 
 // Swaps `incoming` in as `target`, keeping the previous folder until the new one is there.
 bool swapInFolder(const std::filesystem::path& incoming, const std::filesystem::path& target) {
-    const auto replaced =
-        target.parent_path() / (".replaced-" + target.filename().string() + "-" +
-                                foundation::uuidString());
+    const auto replaced = target.parent_path() / (".replaced-" + target.filename().string() + "-" +
+                                                  foundation::uuidString());
     const bool hadPrevious = FileManager::fileExistsAtPath(target);
     if (hadPrevious && !FileManager::moveItemAtPath(target, replaced))
         return false;
@@ -131,8 +130,8 @@ void DownloadManager::startDownload(const std::shared_ptr<LirvaneFilter>& filter
 }
 
 bool DownloadManager::installPackage(const Path& archive, const std::string& directoryName,
-                                     const std::optional<std::string>& md5,
-                                     const Path& destination, foundation::Error* error) {
+                                     const std::optional<std::string>& md5, const Path& destination,
+                                     foundation::Error* error) {
     struct ArchiveRemover {
         Path path;
         ~ArchiveRemover() { FileManager::removeItemAtPath(path); }
@@ -231,8 +230,9 @@ bool DownloadManager::saveThumb(const Path& picture, bool aspect) {
                                            static_cast<int>(std::lround(height * scale)));
     thumb.setScale(scale);
     // The thumbnail lies next to its picture: only the file name changes.
-    const Path target = picture.parent_path() / FileNameManager::getThumbnailFileNameAtNormalFileName(
-                                                    picture.filename().string());
+    const Path target =
+        picture.parent_path() /
+        FileNameManager::getThumbnailFileNameAtNormalFileName(picture.filename().string());
     if (!FileManager::writeToFile(graphics::encodePNG(thumb), target, true)) {
         std::fprintf(stderr, "ERROR\n");
         return false;
@@ -278,8 +278,7 @@ void DownloadManager::getFiltersDataWithComplete(
     request.setValue(APIManager::serviceAPIKey(), "API-KEY");
     auto operation = net::JSONRequestOperation::JSONRequestOperationWithRequest(
         std::move(request),
-        [complete, failure](const net::URLRequest&, const net::HTTPURLResponse&,
-                            const Json& JSON) {
+        [complete, failure](const net::URLRequest&, const net::HTTPURLResponse&, const Json& JSON) {
             if (json::stringFromValue(json::get(JSON, "status")) == "1") {
                 if (complete)
                     complete(JSON);

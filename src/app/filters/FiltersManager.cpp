@@ -28,7 +28,8 @@ std::optional<Json> readJsonResource(const std::string& name) {
     auto bytes = foundation::FileManager::contentsAtPath(*path);
     if (!bytes)
         return std::nullopt;
-    return json::parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    return json::parse(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 // The "keyStr" of a legacy order or switch entry (a dictionary).

@@ -125,7 +125,8 @@ class FiltersManager {
         const Filter& filter, foundation::QueuePriority withPriority,
         CompleteHandler completeHandler);
     // The first queued operation of this very filter object.
-    std::shared_ptr<FilterDownloadOperation> moveSameOperationWithFilter(const Filter& filter) const;
+    std::shared_ptr<FilterDownloadOperation> moveSameOperationWithFilter(
+        const Filter& filter) const;
     // Whether the filter's pictures are on the device.
     bool isDownloadFilter(const LirvaneFilter& filter) const;
     // Whether the filter names a package that can be fetched: an http(s) URL and a folder

@@ -98,9 +98,8 @@ FiltersManager::FilterList FiltersManager::mergedFilters(const FilterList& local
         FilterList result;
         result.reserve(remote.size());
         for (const auto& candidate : remote) {
-            auto found = std::find_if(local.begin(), local.end(), [&](const Filter& h) {
-                return sameFilter(*h, *candidate);
-            });
+            auto found = std::find_if(local.begin(), local.end(),
+                                      [&](const Filter& h) { return sameFilter(*h, *candidate); });
             if (found == local.end() || versionOf(*candidate) > versionOf(**found)) {
                 result.push_back(candidate);
             } else {

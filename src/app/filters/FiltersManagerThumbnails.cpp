@@ -214,7 +214,8 @@ void FiltersManager::installThumbnailPack(const Filter& filter,
     });
 }
 
-void FiltersManager::startSyncFiltersThumbnailsWithCompleteHandler(CompleteHandler completeHandler) {
+void FiltersManager::startSyncFiltersThumbnailsWithCompleteHandler(
+    CompleteHandler completeHandler) {
     auto walk = std::make_shared<ThumbnailWalk>();
     walk->done = std::move(completeHandler);
     driveThumbnailWalk(walk);
@@ -240,9 +241,8 @@ void FiltersManager::driveThumbnailWalk(const std::shared_ptr<ThumbnailWalk>& wa
                 self->driveThumbnailWalk(walk);
             }
         };
-        downloadFilterThumnbnailFilesWithFilter(
-            objectInFiltersAtIndex(walk->index), next,
-            [next](const foundation::Error&) { next(); });
+        downloadFilterThumnbnailFilesWithFilter(objectInFiltersAtIndex(walk->index), next,
+                                                [next](const foundation::Error&) { next(); });
         if (!walk->advanced) {
             walk->driving = false;
             return;

@@ -121,7 +121,8 @@ std::optional<std::filesystem::path> LirvaneFilter::directoryPath() const {
     return foundation::Sandbox::caches() / *directoryName_;
 }
 
-std::optional<std::filesystem::path> LirvaneFilter::filePathWithName(const std::string& name) const {
+std::optional<std::filesystem::path> LirvaneFilter::filePathWithName(
+    const std::string& name) const {
     if (!kits::ZipArchive::isSafePathComponent(name))
         return std::nullopt;
     if (download_.value_or(false)) {

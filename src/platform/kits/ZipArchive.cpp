@@ -136,9 +136,8 @@ bool ZipArchive::isSafeEntryName(std::string_view name, std::string_view top) {
     return true;
 }
 
-bool ZipArchive::unzipFileAtPath(const Path& archive, const Path& destination,
-                                 std::string_view top, const ZipLimits& limits,
-                                 foundation::Error* error) {
+bool ZipArchive::unzipFileAtPath(const Path& archive, const Path& destination, std::string_view top,
+                                 const ZipLimits& limits, foundation::Error* error) {
     std::unique_ptr<void, UnzCloser> zip(unzOpen64(archive.c_str()));
     if (!zip)
         return fail(error, kZipArchiveCannotOpen, "The file is not a zip archive");
@@ -186,8 +185,8 @@ bool ZipArchive::unzipFileAtPath(const Path& archive, const Path& destination,
         if (unzOpenCurrentFile(zip.get()) != UNZ_OK)
             return fail(error, kZipArchiveDamagedEntry, "The entry cannot be opened", entry);
         const std::filesystem::path target = destination / relative;
-        FileCloser file{::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                               0644)};
+        FileCloser file{
+            ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)};
         if (file.fd < 0) {
             unzCloseCurrentFile(zip.get());
             return fail(error, kZipArchiveWriteFailed, "The entry cannot be written", entry);

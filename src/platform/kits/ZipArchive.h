@@ -11,11 +11,11 @@ namespace kits {
 
 inline constexpr const char* kZipArchiveErrorDomain = "ZipArchiveErrorDomain";
 enum ZipArchiveErrorCode : long {
-    kZipArchiveCannotOpen = 1,      // not a zip archive, or damaged beyond reading
-    kZipArchiveRefusedEntry = 2,    // a name, a link or an encrypted entry that is refused
-    kZipArchiveTooLarge = 3,        // more entries or more bytes than the limits allow
-    kZipArchiveDamagedEntry = 4,    // an entry that does not inflate or fails its CRC
-    kZipArchiveWriteFailed = 5,     // the unpacked file could not be written
+    kZipArchiveCannotOpen = 1,    // not a zip archive, or damaged beyond reading
+    kZipArchiveRefusedEntry = 2,  // a name, a link or an encrypted entry that is refused
+    kZipArchiveTooLarge = 3,      // more entries or more bytes than the limits allow
+    kZipArchiveDamagedEntry = 4,  // an entry that does not inflate or fails its CRC
+    kZipArchiveWriteFailed = 5,   // the unpacked file could not be written
 };
 
 // How much one archive may unpack to. Bytes are counted while inflating, so sizes an
@@ -50,9 +50,8 @@ class ZipArchive {
     // Unpacks the archive at `archive` into the existing folder `destination`. Entries are
     // written with their folders; an entry that would replace something already unpacked
     // is refused. false and `error` at the first problem (what was written so far stays).
-    static bool unzipFileAtPath(const Path& archive, const Path& destination,
-                                std::string_view top, const ZipLimits& limits,
-                                foundation::Error* error = nullptr);
+    static bool unzipFileAtPath(const Path& archive, const Path& destination, std::string_view top,
+                                const ZipLimits& limits, foundation::Error* error = nullptr);
 };
 
 }  // namespace kits
