@@ -78,6 +78,9 @@ void FiltersManager::handleSyncResponse(const std::string& body,
         failHandler(unreadableListError("The filter list holds no filters."));
         return;
     }
+    // The local list is loaded first: loading the built-in list stores its own
+    // resolutions, which must not replace the remote ones.
+    loadedFilters();
     auto& defaults = UserDefaultManager::sharedManager();
     if (const Json* resolutions = json::get(*document, "resolutions");
         json::isArray(resolutions) && !resolutions->empty()) {
