@@ -8,8 +8,8 @@
 
 namespace testsupport {
 
-std::string drawnPNG(int width, int height, std::uint8_t red, std::uint8_t green,
-                     std::uint8_t blue, std::uint8_t alpha) {
+std::string drawnPNG(int width, int height, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                     std::uint8_t alpha) {
     graphics::Image image(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -77,8 +77,7 @@ std::string FilterStorage::servePack(const std::string& packName, std::string ar
 }
 
 void FilterStorage::serveList(const Json& list) {
-    service_.route(StandInService::Endpoint::Storage, "GET", kListPath,
-                   CannedResponse::json(list));
+    service_.route(StandInService::Endpoint::Storage, "GET", kListPath, CannedResponse::json(list));
 }
 
 void FilterStorage::serveAlerts(const Json& file) {
@@ -115,45 +114,47 @@ void FilterStorage::serveSamples() {
                     {"recipes", Json::array({Json{{"recipe", std::move(steps)}}})}};
     };
     Json paper = downloadableFilter(101, "paper");
-    paper["recipes"] = Json::array(
-        {Json{{"recipe", Json::array({Json{{"type", "Brightness"},
-                                           {"params", {{"brightness", 4}}}}})}}});
+    paper["recipes"] = Json::array({Json{
+        {"recipe", Json::array({Json{{"type", "Brightness"}, {"params", {{"brightness", 4}}}}})}}});
     Json ink = downloadableFilter(102, "ink");
     ink["addLeft"] = true;
     ink["new"] = true;
     ink["recipes"] = Json::array(
-        {Json{{"recipe", Json::array({Json{{"type", "Saturation"},
-                                           {"params", {{"saturation", -60}}}}})}}});
+        {Json{{"recipe",
+               Json::array({Json{{"type", "Saturation"}, {"params", {{"saturation", -60}}}}})}}});
     Json list = {
-        {"filters", Json::array({Json{{"identifier", 1},
-                                      {"name", "Original"},
-                                      {"keyStr", "original"},
-                                      {"version", 1},
-                                      {"recipes", Json::array()}},
-                                 builtIn(2, "bright",
-                                         Json::array({Json{{"type", "Brightness"},
-                                                           {"params", {{"brightness", 8}}}}})),
-                                 builtIn(3, "warm",
-                                         Json::array({Json{{"type", "ColorBalance"},
-                                                           {"params", {{"r1", 8}, {"b1", -8}}}}})),
-                                 builtIn(4, "mono",
-                                         Json::array({Json{{"type", "Saturation"},
-                                                           {"params", {{"saturation", -100}}}}})),
-                                 paper, ink})},
-        {"resolutions", Json::array({Json{{"name", "aspect11"}, {"width", 640}, {"height", 640}},
-                                     Json{{"name", "aspect34"}, {"width", 720}, {"height", 960}}})}};
+        {"filters",
+         Json::array(
+             {Json{{"identifier", 1},
+                   {"name", "Original"},
+                   {"keyStr", "original"},
+                   {"version", 1},
+                   {"recipes", Json::array()}},
+              builtIn(2, "bright",
+                      Json::array({Json{{"type", "Brightness"}, {"params", {{"brightness", 8}}}}})),
+              builtIn(3, "warm",
+                      Json::array(
+                          {Json{{"type", "ColorBalance"}, {"params", {{"r1", 8}, {"b1", -8}}}}})),
+              builtIn(
+                  4, "mono",
+                  Json::array({Json{{"type", "Saturation"}, {"params", {{"saturation", -100}}}}})),
+              paper, ink})},
+        {"resolutions",
+         Json::array({Json{{"name", "aspect11"}, {"width", 640}, {"height", 640}},
+                      Json{{"name", "aspect34"}, {"width", 720}, {"height", 960}}})}};
     serveList(list);
 
     const std::string picture =
         serve("/lirvane-filters/alerts/ink.png", drawnPNG(270, 120, 30, 30, 30), "image/png");
-    serveAlerts({{"alerts", Json::array({Json{
-                                {"alertId", "ink-arrives"},
-                                {"startDate", "2020-01-01 00:00:00"},
-                                {"endDate", "2099-12-31 23:59:59"},
-                                {"fromVer", "0"},
-                                {"imageurl", picture},
-                                {"messages",
-                                 Json::array({Json{{"locale", "en"},
+    serveAlerts(
+        {{"alerts",
+          Json::array(
+              {Json{{"alertId", "ink-arrives"},
+                    {"startDate", "2020-01-01 00:00:00"},
+                    {"endDate", "2099-12-31 23:59:59"},
+                    {"fromVer", "0"},
+                    {"imageurl", picture},
+                    {"messages", Json::array({Json{{"locale", "en"},
                                                    {"title", "New filter: Ink"},
                                                    {"message", "Ink is ready in the editor."}},
                                               Json{{"locale", "ja"},

@@ -12,8 +12,8 @@ namespace testsupport {
 class StandInService;
 
 // A PNG of one colour, drawn in code.
-std::string drawnPNG(int width, int height, std::uint8_t red, std::uint8_t green,
-                     std::uint8_t blue, std::uint8_t alpha = 255);
+std::string drawnPNG(int width, int height, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                     std::uint8_t alpha = 255);
 // 32 lower-case hexadecimal digits.
 std::string md5Hex(std::string_view bytes);
 // A filter package: `pictures` PNGs of `side` pixels in each of N/11/normal, N/11/face,

@@ -40,15 +40,13 @@ std::string ZipWriter::finish() const {
         if (entry.options.link)
             mode = S_IFLNK | 0777;
         info.external_fa = mode << 16;
-        const unsigned long crc =
-            crc32(0, reinterpret_cast<const Bytef*>(entry.content.data()),
-                  static_cast<uInt>(entry.content.size()));
+        const unsigned long crc = crc32(0, reinterpret_cast<const Bytef*>(entry.content.data()),
+                                        static_cast<uInt>(entry.content.size()));
         const int method = entry.options.stored ? 0 : Z_DEFLATED;
-        if (zipOpenNewFileInZip4_64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0,
-                                    nullptr, method, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8,
-                                    Z_DEFAULT_STRATEGY,
-                                    entry.options.encrypted ? "secret" : nullptr, crc, unixHost,
-                                    0, 0) != ZIP_OK ||
+        if (zipOpenNewFileInZip4_64(
+                zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
+                Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
+                entry.options.encrypted ? "secret" : nullptr, crc, unixHost, 0, 0) != ZIP_OK ||
             zipWriteInFileInZip(zip, entry.content.data(),
                                 static_cast<unsigned>(entry.content.size())) != ZIP_OK ||
             zipCloseFileInZip(zip) != ZIP_OK) {

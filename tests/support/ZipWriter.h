@@ -11,9 +11,9 @@ namespace testsupport {
 class ZipWriter {
   public:
     struct Options {
-        bool stored = false;      // no compression
-        bool link = false;        // a Unix symbolic link whose target is the content
-        bool encrypted = false;   // traditional PKWARE encryption
+        bool stored = false;     // no compression
+        bool link = false;       // a Unix symbolic link whose target is the content
+        bool encrypted = false;  // traditional PKWARE encryption
     };
 
     void addFile(std::string name, std::string content);

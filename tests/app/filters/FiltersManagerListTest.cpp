@@ -98,17 +98,27 @@ TEST_F(FiltersManagerListTest, ThePlainFilterAmongTheVisibleOnes) {
     };
     const std::vector<Case> cases = {
         {"A on, B off, plain, C on",
-         {{.identifier = 1}, {.identifier = 2, .on = false}, {.identifier = 3, .plain = true},
+         {{.identifier = 1},
+          {.identifier = 2, .on = false},
+          {.identifier = 3, .plain = true},
           {.identifier = 4}},
-         1, 2},
-        {"no plain filter", {{.identifier = 1}, {.identifier = 2, .on = false}, {.identifier = 3}}, 2,
+         1,
+         2},
+        {"no plain filter",
+         {{.identifier = 1}, {.identifier = 2, .on = false}, {.identifier = 3}},
+         2,
          0},
-        {"plain first and switched off", {{.identifier = 1, .plain = true, .on = false}, {.identifier = 2}},
-         0, 0},
+        {"plain first and switched off",
+         {{.identifier = 1, .plain = true, .on = false}, {.identifier = 2}},
+         0,
+         0},
         {"two plain filters",
-         {{.identifier = 1}, {.identifier = 2, .plain = true}, {.identifier = 3},
+         {{.identifier = 1},
+          {.identifier = 2, .plain = true},
+          {.identifier = 3},
           {.identifier = 4, .plain = true, .on = false}},
-         1, 3},
+         1,
+         3},
         {"empty", {}, 0, 0},
     };
     for (const auto& c : cases) {
@@ -136,7 +146,9 @@ TEST_F(FiltersManagerListTest, ObserversHearOfReplacementsAndOfEachPosition) {
     manager().removeObjectFromFiltersAtIndex(9);  // out of range: nothing
     EXPECT_EQ(observer->replaced, 1);
     const std::vector<std::pair<FiltersChange, std::size_t>> expected = {
-        {FiltersChange::Insertion, 1}, {FiltersChange::Replacement, 0}, {FiltersChange::Removal, 2}};
+        {FiltersChange::Insertion, 1},
+        {FiltersChange::Replacement, 0},
+        {FiltersChange::Removal, 2}};
     EXPECT_EQ(observer->changes, expected);
     EXPECT_EQ(identifiers(manager().filters()), (std::vector<std::int64_t>{4, 3}));
     EXPECT_EQ(manager().objectInFiltersAtIndex(1)->identifier(), 3);

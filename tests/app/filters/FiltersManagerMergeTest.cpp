@@ -57,16 +57,20 @@ TEST_F(FiltersManagerMergeTest, EdgeCases) {
          {From::Remote}},
         {"user order: missing go, addLeft to the front in remote order, others to the end",
          true,
-         {{.identifier = 2, .thumbnail = true}, {.identifier = 1, .thumbnail = true},
+         {{.identifier = 2, .thumbnail = true},
+          {.identifier = 1, .thumbnail = true},
           {.identifier = 3, .thumbnail = true}},
-         {{.identifier = 1, .thumbnail = true}, {.identifier = 2, .thumbnail = true},
-          {.identifier = 4, .addLeft = true}, {.identifier = 5, .addLeft = true},
+         {{.identifier = 1, .thumbnail = true},
+          {.identifier = 2, .thumbnail = true},
+          {.identifier = 4, .addLeft = true},
+          {.identifier = 5, .addLeft = true},
           {.identifier = 6}},
          {4, 5, 2, 1, 6},
          {From::Remote, From::Remote, From::Local, From::Local, From::Remote}},
         {"user order: a newer version replaces in place and is on again",
          true,
-         {{.identifier = 7, .thumbnail = true}, {.identifier = 1, .on = false, .version = 1, .thumbnail = true}},
+         {{.identifier = 7, .thumbnail = true},
+          {.identifier = 1, .on = false, .version = 1, .thumbnail = true}},
          {{.identifier = 1, .version = 2, .thumbnail = true}, {.identifier = 7, .thumbnail = true}},
          {7, 1},
          {From::Local, From::Remote},
@@ -86,7 +90,8 @@ TEST_F(FiltersManagerMergeTest, EdgeCases) {
          {From::Local}},
         {"user order: duplicates collapse where the first stood",
          true,
-         {{.identifier = 5, .thumbnail = true}, {.identifier = 1, .thumbnail = true},
+         {{.identifier = 5, .thumbnail = true},
+          {.identifier = 1, .thumbnail = true},
           {.identifier = 1, .thumbnail = true}},
          {{.identifier = 1, .thumbnail = true}, {.identifier = 5, .thumbnail = true}},
          {5, 1},
@@ -144,8 +149,10 @@ TEST_F(FiltersManagerMergeTest, SyncReplacesSavesAndClearsTheLegacyOrderOnlyAfte
     defaults.setArrayValue({foundation::ArchiveValue(foundation::ArchiveValue::Dictionary{
                                {"keyStr", foundation::ArchiveValue("x")}})},
                            "filterOrder");
-    manager.setFilters({makeFilter({.identifier = 1}), makeFilter({.identifier = 2, .plain = true})});
-    manager.syncFilterData({makeFilter({.identifier = 3}), makeFilter({.identifier = 2, .plain = true}),
+    manager.setFilters(
+        {makeFilter({.identifier = 1}), makeFilter({.identifier = 2, .plain = true})});
+    manager.syncFilterData({makeFilter({.identifier = 3}),
+                            makeFilter({.identifier = 2, .plain = true}),
                             makeFilter({.identifier = 1, .on = false})});
     EXPECT_EQ(identifiers(manager.filters()), (std::vector<std::int64_t>{3, 2, 1}));
     EXPECT_EQ(manager.indexOfOriginalFilterWithinVisibleFilters(), 1);

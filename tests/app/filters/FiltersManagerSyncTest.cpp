@@ -52,8 +52,8 @@ TEST_F(FiltersManagerSyncTest, TheRemoteListIsFetchedBelowTheStoragePathAndMerge
     Json list = {{"filters", Json::array({Json{{"identifier", 101}, {"version", 1}},
                                           Json{{"identifier", 1}, {"recipes", Json::array()}},
                                           Json{{"identifier", 55}, {"version", 1}}})},
-                 {"resolutions", Json::array({Json{{"name", "aspect11"}, {"width", 1280},
-                                                   {"height", 1280}}})}};
+                 {"resolutions",
+                  Json::array({Json{{"name", "aspect11"}, {"width", 1280}, {"height", 1280}}})}};
     storage.serveList(list);
     auto outcome = sync();
     EXPECT_EQ(outcome->completes, 1);
@@ -113,9 +113,10 @@ TEST_F(FiltersManagerSyncTest, ARefusedConnectionFails) {
 TEST_F(FiltersManagerSyncTest, ALegacyOrderIsMigratedBeforeTheMerge) {
     auto& defaults = UserDefaultManager::sharedManager();
     using foundation::ArchiveValue;
-    defaults.setArrayValue({ArchiveValue(ArchiveValue::Dictionary{{"keyStr", ArchiveValue("mono")}}),
-                            ArchiveValue(ArchiveValue::Dictionary{{"keyStr", ArchiveValue("original")}})},
-                           "filterOrder");
+    defaults.setArrayValue(
+        {ArchiveValue(ArchiveValue::Dictionary{{"keyStr", ArchiveValue("mono")}}),
+         ArchiveValue(ArchiveValue::Dictionary{{"keyStr", ArchiveValue("original")}})},
+        "filterOrder");
     storage.serveList(
         {{"filters",
           Json::array({Json{{"identifier", 1}, {"keyStr", "original"}, {"recipes", Json::array()}},

@@ -12,7 +12,7 @@ namespace filterstest {
 
 struct Spec {
     std::int64_t identifier = 0;
-    bool plain = false;       // no recipes
+    bool plain = false;  // no recipes
     bool on = true;
     std::int64_t version = 0;
     bool thumbnail = false;
@@ -21,8 +21,8 @@ struct Spec {
 };
 
 inline std::shared_ptr<LirvaneFilter> makeFilter(const Spec& spec) {
-    Json entry = {{"identifier", spec.identifier}, {"version", spec.version},
-                  {"addLeft", spec.addLeft}};
+    Json entry = {
+        {"identifier", spec.identifier}, {"version", spec.version}, {"addLeft", spec.addLeft}};
     if (!spec.plain)
         entry["recipes"] = Json::array({Json{{"recipe", Json::array()}}});
     if (spec.thumbnail)

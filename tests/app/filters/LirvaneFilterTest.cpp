@@ -86,7 +86,7 @@ TEST_F(LirvaneFilterTest, ShopUserIdReadsNumbersAndNumericText) {
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {"123", 123}, {"\"123\"", 123}, {"\"12abc\"", 12}, {"\"abc\"", 0},
+        {"123", 123}, {"\"123\"", 123},       {"\"12abc\"", 12},     {"\"abc\"", 0},
         {"4.5", 4.5}, {"true", std::nullopt}, {"[1]", std::nullopt}, {"null", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -111,15 +111,28 @@ TEST_F(LirvaneFilterTest, ArchiveKeepsEveryFieldAndLeavesAbsentOnesOut) {
                 keys.insert(key);
         }
     }
-    const std::set<std::string> expected = {
-        "self.identifier", "self.displayName", "self.download", "self.fileURL",
-        "self.fileMd5", "self.filterVersion", "self.newsFlag", "self.incentiveFlg",
-        "self.incentiveIdentifier", "self.rewardFilterShopUserId", "self.directoryName",
-        "self.recipes", "self.staticFilter", "self.keyStr", "self.thumbnail", "self.newFlag",
-        "self.addLeft", "self.on"};
+    const std::set<std::string> expected = {"self.identifier",
+                                            "self.displayName",
+                                            "self.download",
+                                            "self.fileURL",
+                                            "self.fileMd5",
+                                            "self.filterVersion",
+                                            "self.newsFlag",
+                                            "self.incentiveFlg",
+                                            "self.incentiveIdentifier",
+                                            "self.rewardFilterShopUserId",
+                                            "self.directoryName",
+                                            "self.recipes",
+                                            "self.staticFilter",
+                                            "self.keyStr",
+                                            "self.thumbnail",
+                                            "self.newFlag",
+                                            "self.addLeft",
+                                            "self.on"};
     EXPECT_EQ(keys, expected);
 
-    auto back = foundation::KeyedUnarchiver::unarchiveObjectWithData(data)->objectAs<LirvaneFilter>();
+    auto back =
+        foundation::KeyedUnarchiver::unarchiveObjectWithData(data)->objectAs<LirvaneFilter>();
     ASSERT_TRUE(back);
     EXPECT_EQ(back->identifier(), 12);
     EXPECT_EQ(back->displayName(), "Sepia");

@@ -49,27 +49,13 @@ TEST_F(ZipArchiveTest, EntryNamesMustStayBelowTheirTopFolder) {
         bool safe;
     };
     const Case cases[] = {
-        {"pack/", true},
-        {"pack/a.png", true},
-        {"pack/11/normal/a.png", true},
-        {"pack/11/normal/", true},
-        {"pack/.hidden", true},
-        {"pack", false},
-        {"pack//", false},
-        {"pack/a//b.png", false},
-        {"pack/../x.png", false},
-        {"pack/./x.png", false},
-        {"pack/..", false},
-        {"../x.png", false},
-        {"/x.png", false},
-        {"/pack/x.png", false},
-        {"pack\\..\\x.png", false},
-        {"pack/a\\b.png", false},
-        {"other/x.png", false},
-        {"packs/x.png", false},
-        {"pa/x.png", false},
-        {"pack/a\nb.png", false},
-        {"", false},
+        {"pack/", true},           {"pack/a.png", true},     {"pack/11/normal/a.png", true},
+        {"pack/11/normal/", true}, {"pack/.hidden", true},   {"pack", false},
+        {"pack//", false},         {"pack/a//b.png", false}, {"pack/../x.png", false},
+        {"pack/./x.png", false},   {"pack/..", false},       {"../x.png", false},
+        {"/x.png", false},         {"/pack/x.png", false},   {"pack\\..\\x.png", false},
+        {"pack/a\\b.png", false},  {"other/x.png", false},   {"packs/x.png", false},
+        {"pa/x.png", false},       {"pack/a\nb.png", false}, {"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,15 +89,40 @@ TEST_F(ZipArchiveTest, RefusesHostileAndBrokenArchives) {
         long code;
     };
     const std::vector<Case> cases = {
-        {"parent", [] { ZipWriter z; z.addFile("../x.png", "x"); return z.finish(); },
+        {"parent",
+         [] {
+             ZipWriter z;
+             z.addFile("../x.png", "x");
+             return z.finish();
+         },
          kits::kZipArchiveRefusedEntry},
-        {"parent inside", [] { ZipWriter z; z.addFile("pack/../../x.png", "x"); return z.finish(); },
+        {"parent inside",
+         [] {
+             ZipWriter z;
+             z.addFile("pack/../../x.png", "x");
+             return z.finish();
+         },
          kits::kZipArchiveRefusedEntry},
-        {"absolute", [] { ZipWriter z; z.addFile("/x.png", "x"); return z.finish(); },
+        {"absolute",
+         [] {
+             ZipWriter z;
+             z.addFile("/x.png", "x");
+             return z.finish();
+         },
          kits::kZipArchiveRefusedEntry},
-        {"backslash", [] { ZipWriter z; z.addFile("pack\\x.png", "x"); return z.finish(); },
+        {"backslash",
+         [] {
+             ZipWriter z;
+             z.addFile("pack\\x.png", "x");
+             return z.finish();
+         },
          kits::kZipArchiveRefusedEntry},
-        {"outside the top", [] { ZipWriter z; z.addFile("other/x.png", "x"); return z.finish(); },
+        {"outside the top",
+         [] {
+             ZipWriter z;
+             z.addFile("other/x.png", "x");
+             return z.finish();
+         },
          kits::kZipArchiveRefusedEntry},
         {"link",
          [] {
@@ -128,7 +139,11 @@ TEST_F(ZipArchiveTest, RefusesHostileAndBrokenArchives) {
          },
          kits::kZipArchiveRefusedEntry},
         {"entry too large",
-         [big] { ZipWriter z; z.addFile("pack/bomb.png", big); return z.finish(); },
+         [big] {
+             ZipWriter z;
+             z.addFile("pack/bomb.png", big);
+             return z.finish();
+         },
          kits::kZipArchiveTooLarge},
         {"archive too large",
          [] {
