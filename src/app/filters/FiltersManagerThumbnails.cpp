@@ -1,6 +1,8 @@
 // FiltersManager: the strip thumbnails (one pack per filter) and the move of the filter
 // folder of earlier versions.
 
+#include <algorithm>
+
 #include "app/filters/FileNameManager.h"
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
@@ -58,6 +60,13 @@ std::optional<std::string> packFolderName(const std::string& url) {
     return name;
 }
 
+bool hasSafeFileNames(const LirvaneFilterThumbnail& thumbnail) {
+    const auto& names = thumbnail.fileNames();
+    return !names || std::all_of(names->begin(), names->end(), [](const std::string& name) {
+        return ZipArchive::isSafePathComponent(name);
+    });
+}
+
 // Whether the pack's URL and every name it brings can be used safely.
 bool hasUsablePack(const LirvaneFilter& filter) {
     const auto& thumbnail = filter.thumbnail();
@@ -67,13 +76,7 @@ bool hasUsablePack(const LirvaneFilter& filter) {
     if (!packFolderName(*thumbnail->fileURL()))
         return false;
     const auto& name = filter.directoryName();
-    if (!name || !ZipArchive::isSafePathComponent(*name))
-        return false;
-    for (const auto& file : thumbnail->fileNames().value_or(std::vector<std::string>{})) {
-        if (!ZipArchive::isSafePathComponent(file))
-            return false;
-    }
-    return true;
+    return name && ZipArchive::isSafePathComponent(*name) && hasSafeFileNames(*thumbnail);
 }
 
 void setActivityIndicatorVisible(bool visible) {
@@ -114,7 +117,9 @@ bool FiltersManager::isDownloadAllFiltersThumbnails() {
 void FiltersManager::downloadFilterThumnbnailFilesWithFilter(const Filter& filter,
                                                              CompleteHandler completeHandler,
                                                              FailHandler failHandler) {
-    if (!filter || !filter->thumbnail() || !filter->thumbnail()->fileURL()) {
+    // A descriptor naming a picture that is not one plain file name counts as none.
+    if (!filter || !filter->thumbnail() || !filter->thumbnail()->fileURL() ||
+        !hasSafeFileNames(*filter->thumbnail())) {
         failHandler(thumbnailError());
         return;
     }

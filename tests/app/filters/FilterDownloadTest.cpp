@@ -63,7 +63,9 @@ class FilterDownloadTest : public testsupport::Fixture {
 
     // Lets queued work end.
     void settle() {
-        runUntil([] { return FiltersManager::sharedManager().filterDownloadQueue().operationCount() == 0; });
+        runUntil([] {
+            return FiltersManager::sharedManager().filterDownloadQueue().operationCount() == 0;
+        });
         foundation::dispatch::waitForGlobalIdle();
         foundation::RunLoop::main().runPending();
     }
@@ -72,8 +74,7 @@ class FilterDownloadTest : public testsupport::Fixture {
     bool download(const std::shared_ptr<LirvaneFilter>& filter) {
         std::optional<bool> result;
         DownloadManager::sharedManager().startDownload(
-            filter, nullptr,
-            [&](bool success, const std::optional<foundation::Error>& error) {
+            filter, nullptr, [&](bool success, const std::optional<foundation::Error>& error) {
                 EXPECT_FALSE(error);
                 result = success;
             });
@@ -179,8 +180,8 @@ TEST_F(FilterDownloadTest, ADownloadTheUserAskedForStaysAndIsNotQueuedTwice) {
     auto& manager = FiltersManager::sharedManager();
     manager.setFilters({a, b});
     bool userDone = false;
-    auto requested = manager.makeAndAddDownloadOperationWithFilter(
-        a, foundation::QueuePriority::High, [&] {
+    auto requested =
+        manager.makeAndAddDownloadOperationWithFilter(a, foundation::QueuePriority::High, [&] {
             EXPECT_TRUE(foundation::dispatch::isMainThread());
             userDone = true;
         });
@@ -195,9 +196,8 @@ TEST_F(FilterDownloadTest, ADownloadTheUserAskedForStaysAndIsNotQueuedTwice) {
     EXPECT_EQ(fetchesOfA, 1u);
 
     // A filter without a package to fetch is never queued.
-    EXPECT_FALSE(manager.makeAndAddDownloadOperationWithFilter(nullptr,
-                                                               foundation::QueuePriority::High,
-                                                               nullptr));
+    EXPECT_FALSE(manager.makeAndAddDownloadOperationWithFilter(
+        nullptr, foundation::QueuePriority::High, nullptr));
 }
 
 TEST_F(FilterDownloadTest, ABadArchiveInstallsNothingAndKeepsThePreviousPackage) {
@@ -219,10 +219,12 @@ TEST_F(FilterDownloadTest, ABadArchiveInstallsNothingAndKeepsThePreviousPackage)
         {"parent folder", zipWith([&](ZipWriter& z) { z.addFile("gamma/../x.png", picture); })},
         {"leading parent", zipWith([&](ZipWriter& z) { z.addFile("../x.png", picture); })},
         {"absolute", zipWith([&](ZipWriter& z) { z.addFile("/x.png", picture); })},
-        {"link",
-         zipWith([&](ZipWriter& z) { z.addFile("gamma/11/normal/a.png", "/etc/passwd", {.link = true}); })},
-        {"bomb",
-         zipWith([&](ZipWriter& z) { z.addFile("gamma/11/normal/a.png", std::string(1 << 20, '\0')); })},
+        {"link", zipWith([&](ZipWriter& z) {
+             z.addFile("gamma/11/normal/a.png", "/etc/passwd", {.link = true});
+         })},
+        {"bomb", zipWith([&](ZipWriter& z) {
+             z.addFile("gamma/11/normal/a.png", std::string(1 << 20, '\0'));
+         })},
         {"outside the package",
          zipWith([&](ZipWriter& z) { z.addFile("delta/11/normal/a.png", picture); })},
         {"empty package", ZipWriter().finish()},
@@ -256,8 +258,8 @@ TEST_F(FilterDownloadTest, ABadArchiveInstallsNothingAndKeepsThePreviousPackage)
         filter->setFileMd5(c.md5 ? (c.md5->empty() ? std::nullopt : c.md5)
                                  : std::optional(testsupport::md5Hex(c.archive)));
         if (c.response) {
-            service.route(StandInService::Endpoint::Storage, "GET", "/lirvane-filters/packages/gamma.zip",
-                          *c.response);
+            service.route(StandInService::Endpoint::Storage, "GET",
+                          "/lirvane-filters/packages/gamma.zip", *c.response);
             filter->setFileURL(storage.url("/lirvane-filters/packages/gamma.zip"));
         } else {
             filter->setFileURL(storage.servePackage("gamma", c.archive));
@@ -325,10 +327,11 @@ TEST_F(FilterDownloadTest, AnUnreadablePictureGetsNoThumbnailAndTheRestGoOn) {
     zip.addFile("delta/11/normal/junk.png", "not a picture");
     zip.addFile("delta/11/normal/fine.png", testsupport::drawnPNG(30, 30, 1, 2, 3));
     const std::string archive = zip.finish();
-    auto filter = LirvaneFilter::initWithDictionary(Json{{"identifier", 1},
-                                                         {"download", 1},
-                                                         {"directoryName", "delta"},
-                                                         {"fileMd5", testsupport::md5Hex(archive)}});
+    auto filter =
+        LirvaneFilter::initWithDictionary(Json{{"identifier", 1},
+                                               {"download", 1},
+                                               {"directoryName", "delta"},
+                                               {"fileMd5", testsupport::md5Hex(archive)}});
     filter->setFileURL(storage.servePackage("delta", archive));
     EXPECT_TRUE(download(filter));
     EXPECT_FALSE(fs::exists(low() / "delta/11/normal/huge_thumb.png"));
