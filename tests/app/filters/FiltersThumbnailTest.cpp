@@ -86,8 +86,8 @@ TEST_F(FiltersThumbnailTest, FiltersWithoutPackOrWithTheirPicturesNeedNoRequest)
     EXPECT_EQ(result.error->code, 400);
 
     // Pictures that ship with the application, or that are already there.
-    auto shipped = LirvaneFilter::initWithDictionary(
-        Json{{"thumbnails", {{"URL", storage.url("/x.zip")}, {"fileNames", {"Info.json", "b.png"}}}}});
+    auto shipped = LirvaneFilter::initWithDictionary(Json{
+        {"thumbnails", {{"URL", storage.url("/x.zip")}, {"fileNames", {"Info.json", "b.png"}}}}});
     foundation::FileManager::createDirectoryAtPath(thumbnails(), false);
     foundation::FileManager::writeToFile(std::string_view("png"), thumbnails() / "b.png", true);
     bool completed = false;
@@ -101,10 +101,11 @@ TEST_F(FiltersThumbnailTest, APictureAlreadyThereFailsThePackButTheOthersMove) {
     ZipWriter zip;
     zip.addFile("pack/one.png", testsupport::drawnPNG(4, 4, 1, 1, 1));
     zip.addFile("pack/two.png", testsupport::drawnPNG(4, 4, 2, 2, 2));
-    auto filter = LirvaneFilter::initWithDictionary(
-        Json{{"directoryName", "n"},
-             {"thumbnails",
-              {{"URL", storage.servePack("pack", zip.finish())}, {"fileNames", {"one.png", "two.png"}}}}});
+    auto filter =
+        LirvaneFilter::initWithDictionary(Json{{"directoryName", "n"},
+                                               {"thumbnails",
+                                                {{"URL", storage.servePack("pack", zip.finish())},
+                                                 {"fileNames", {"one.png", "two.png"}}}}});
     foundation::FileManager::createDirectoryAtPath(thumbnails(), false);
     foundation::FileManager::writeToFile(std::string_view("kept"), thumbnails() / "one.png", true);
     auto result = single(filter);
@@ -128,17 +129,32 @@ TEST_F(FiltersThumbnailTest, HostileOrBrokenPacksInstallNothing) {
     };
     const std::string picture = testsupport::drawnPNG(4, 4, 1, 1, 1);
     const std::vector<Case> cases = {
-        {"parent", [&] { ZipWriter z; z.addFile("pack/../escape.png", picture); return z.finish(); }},
-        {"other folder", [&] { ZipWriter z; z.addFile("other/escape.png", picture); return z.finish(); }},
-        {"link", [&] { ZipWriter z; z.addFile("pack/escape.png", "/etc/passwd", {.link = true}); return z.finish(); }},
+        {"parent",
+         [&] {
+             ZipWriter z;
+             z.addFile("pack/../escape.png", picture);
+             return z.finish();
+         }},
+        {"other folder",
+         [&] {
+             ZipWriter z;
+             z.addFile("other/escape.png", picture);
+             return z.finish();
+         }},
+        {"link",
+         [&] {
+             ZipWriter z;
+             z.addFile("pack/escape.png", "/etc/passwd", {.link = true});
+             return z.finish();
+         }},
         {"not a zip", [] { return std::string("garbage"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        auto filter = LirvaneFilter::initWithDictionary(
-            Json{{"directoryName", "n"},
-                 {"thumbnails",
-                  {{"URL", storage.servePack("pack", c.archive())}, {"fileNames", {"escape.png"}}}}});
+        auto filter = LirvaneFilter::initWithDictionary(Json{
+            {"directoryName", "n"},
+            {"thumbnails",
+             {{"URL", storage.servePack("pack", c.archive())}, {"fileNames", {"escape.png"}}}}});
         auto result = single(filter);
         EXPECT_EQ(result.fails, 1);
         EXPECT_FALSE(fs::exists(thumbnails() / "escape.png"));
@@ -146,8 +162,9 @@ TEST_F(FiltersThumbnailTest, HostileOrBrokenPacksInstallNothing) {
         EXPECT_TRUE(fs::is_empty(foundation::Sandbox::tmp() / "thumbnail"));
     }
     // Unusable names or URLs make no request at all.
-    for (Json descriptor : {Json{{"URL", "file:///etc/passwd.zip"}, {"fileNames", {"a.png"}}},
-                            Json{{"URL", storage.url("/x.zip")}, {"fileNames", {"../a.png", "b.png"}}}}) {
+    for (Json descriptor :
+         {Json{{"URL", "file:///etc/passwd.zip"}, {"fileNames", {"a.png"}}},
+          Json{{"URL", storage.url("/x.zip")}, {"fileNames", {"../a.png", "b.png"}}}}) {
         service.clearRequests();
         auto filter = LirvaneFilter::initWithDictionary(
             Json{{"directoryName", "n"}, {"thumbnails", descriptor}});
