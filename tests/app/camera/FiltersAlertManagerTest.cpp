@@ -25,10 +25,11 @@ using testsupport::StandInService;
 constexpr const char* kNow = "2026-01-01 00:00:00";
 
 Json alert(const std::string& id, Json extra = Json::object()) {
-    Json a = {{"alertId", id},
-              {"startDate", "2025-12-01 00:00:00"},
-              {"endDate", "2026-02-01 00:00:00"},
-              {"messages", Json::array({Json{{"locale", "en"}, {"title", "T"}, {"message", "M"}}})}};
+    Json a = {
+        {"alertId", id},
+        {"startDate", "2025-12-01 00:00:00"},
+        {"endDate", "2026-02-01 00:00:00"},
+        {"messages", Json::array({Json{{"locale", "en"}, {"title", "T"}, {"message", "M"}}})}};
     a.update(extra);
     return a;
 }
@@ -82,7 +83,8 @@ class FiltersAlertManagerTest : public testsupport::Fixture {
 TEST_F(FiltersAlertManagerTest, AFetchReplacesTheListStoresItAndPreloadsPictures) {
     const std::string picture =
         storage.serve("/alerts/a.png", testsupport::drawnPNG(20, 10, 1, 2, 3), "image/png");
-    storage.serveAlerts({{"alerts", Json::array({alert("a", {{"imageurl", picture}}), alert("b")})}});
+    storage.serveAlerts(
+        {{"alerts", Json::array({alert("a", {{"imageurl", picture}}), alert("b")})}});
     executeExpecting(2);
     EXPECT_TRUE(fs::exists(foundation::Sandbox::caches() / "filters_alert/alerts.plist"));
     EXPECT_TRUE(runUntil([&] {
@@ -138,8 +140,8 @@ TEST_F(FiltersAlertManagerTest, WithoutNetworkAtFirstStartThereIsNoList) {
     foundation::Config::shared().set("storage.baseURL", service.silentURL());
     manager().execute();
     bool failed = false;
-    manager().loadFiltersAlertsWithCompleteHandler([](const std::optional<Json>&) {},
-                                                   [&](const foundation::Error&) { failed = true; });
+    manager().loadFiltersAlertsWithCompleteHandler(
+        [](const std::optional<Json>&) {}, [&](const foundation::Error&) { failed = true; });
     EXPECT_TRUE(runUntil([&] { return failed; }));
     EXPECT_FALSE(manager().filtersAlerts());
     EXPECT_FALSE(manager().filtersAlertBeforeCheck());
@@ -159,21 +161,18 @@ TEST_F(FiltersAlertManagerTest, TheDueAlertIsChosenByVersionWindowAndWhatWasHand
     EXPECT_FLOAT_EQ(FiltersAlertManager::appVersion(), 1.0f);
     storage.serveAlerts(
         {{"alerts",
-          Json::array({alert("newer version", {{"fromVer", "1.10"}}),  // 1.1 > 1
-                       alert("version 0.9", {{"fromVer", 0.9}}),
-                       alert("ends now", {{"endDate", kNow}}),
-                       alert("starts in a second", {{"startDate", "2026-01-01 00:00:01"}}),
-                       alert("ended", {{"endDate", "2025-12-31 23:59:59"}}),
-                       alert("no start", {{"startDate", nullptr}}),
-                       alert("bad end", {{"endDate", "soon"}}),
-                       alert("no end", {{"endDate", nullptr}}),
-                       alert("numeric id", {{"alertId", 5}}),
-                       "not an alert"})}});
+          Json::array(
+              {alert("newer version", {{"fromVer", "1.10"}}),  // 1.1 > 1
+               alert("version 0.9", {{"fromVer", 0.9}}), alert("ends now", {{"endDate", kNow}}),
+               alert("starts in a second", {{"startDate", "2026-01-01 00:00:01"}}),
+               alert("ended", {{"endDate", "2025-12-31 23:59:59"}}),
+               alert("no start", {{"startDate", nullptr}}), alert("bad end", {{"endDate", "soon"}}),
+               alert("no end", {{"endDate", nullptr}}), alert("numeric id", {{"alertId", 5}}),
+               "not an alert"})}});
     executeExpecting(10);
-    EXPECT_EQ(handOut(4),
-              (std::vector<std::string>{"version 0.9", "ends now", "no start", "-"}));
-    auto seen = foundation::UserDefaults::standard().arrayForKey(
-        FiltersAlertManager::kCheckedAlertsKey);
+    EXPECT_EQ(handOut(4), (std::vector<std::string>{"version 0.9", "ends now", "no start", "-"}));
+    auto seen =
+        foundation::UserDefaults::standard().arrayForKey(FiltersAlertManager::kCheckedAlertsKey);
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->size(), 3u);
     // A second later "starts in a second" is due.
@@ -188,8 +187,8 @@ TEST_F(FiltersAlertManagerTest, DecimalVersions) {
         bool due;
     };
     const std::vector<Case> cases = {
-        {"4.9", "4.10", true}, {"4.9", 5, false}, {"4.9", "4.9", true}, {"", 0, true},
-        {"", "0.1", false},    {"7", "abc", true},
+        {"4.9", "4.10", true}, {"4.9", 5, false},  {"4.9", "4.9", true},
+        {"", 0, true},         {"", "0.1", false}, {"7", "abc", true},
     };
     const auto resources = foundation::Bundle::main().resourcePath();
     const auto folder = sandbox() / "resources";
@@ -198,7 +197,8 @@ TEST_F(FiltersAlertManagerTest, DecimalVersions) {
         SCOPED_TRACE(std::string(c.bundle) + " " + c.from.dump());
         std::ofstream(folder / "Info.json") << Json{{"CFBundleVersion", c.bundle}}.dump();
         foundation::Bundle::main().setResourcePath(folder);
-        foundation::UserDefaults::standard().removeObjectForKey(FiltersAlertManager::kCheckedAlertsKey);
+        foundation::UserDefaults::standard().removeObjectForKey(
+            FiltersAlertManager::kCheckedAlertsKey);
         storage.serveAlerts({{"alerts", Json::array({alert("a", {{"fromVer", c.from}})})}});
         execute([&] {
             const auto& alerts = manager().filtersAlerts();
@@ -225,13 +225,15 @@ TEST_F(FiltersAlertManagerTest, MessagesFallBackToEnglish) {
     foundation::Config::shared().set("languages", Json::array({"fr"}));
     EXPECT_FALSE(FiltersAlertManager::messageAtSelectLocaleFromAlert(
         Json{{"messages", Json::array({Json{{"locale", "de"}}})}}));
-    EXPECT_FALSE(FiltersAlertManager::messageAtSelectLocaleFromAlert(Json{{"messages", Json::array()}}));
+    EXPECT_FALSE(
+        FiltersAlertManager::messageAtSelectLocaleFromAlert(Json{{"messages", Json::array()}}));
     EXPECT_FALSE(FiltersAlertManager::messageAtSelectLocaleFromAlert(Json::object()));
 }
 
 TEST_F(FiltersAlertManagerTest, ADamagedFileReadsAsNoListAndNullsAreNotStored) {
     const auto folder = *manager().directoryPath();
-    foundation::FileManager::writeToFile(std::string_view("{broken"), folder / "alerts.plist", true);
+    foundation::FileManager::writeToFile(std::string_view("{broken"), folder / "alerts.plist",
+                                         true);
     EXPECT_FALSE(restarted().filtersAlerts());
 
     storage.serveAlerts({{"alerts", Json::array({alert("a", {{"extra", nullptr}})})}});
