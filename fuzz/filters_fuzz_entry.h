@@ -50,8 +50,8 @@ inline void exerciseArchive(const std::uint8_t* data, std::size_t size) {
     fs::remove_all(scratch, ec);
     fs::create_directories(scratch / "out", ec);
     const fs::path archive = scratch / "input.zip";
-    std::ofstream(archive, std::ios::binary).write(reinterpret_cast<const char*>(data),
-                                                   static_cast<std::streamsize>(size));
+    std::ofstream(archive, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     kits::ZipLimits limits;
     limits.maximumEntries = 64;
     limits.maximumEntryBytes = 1 << 20;
@@ -78,7 +78,8 @@ inline void exerciseList(const Json& document) {
     }
     if (list.empty())
         return;
-    auto data = foundation::KeyedArchiver::archivedDataWithRootObject(foundation::ArchiveValue(list));
+    auto data =
+        foundation::KeyedArchiver::archivedDataWithRootObject(foundation::ArchiveValue(list));
     if (auto back = foundation::KeyedUnarchiver::unarchiveObjectWithData(data))
         (void)back->objectsAs<LirvaneFilter>();
     FiltersManager::FilterList reversed(list.rbegin(), list.rend());

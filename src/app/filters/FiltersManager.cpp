@@ -183,8 +183,11 @@ std::filesystem::path FiltersManager::filePath() {
 bool FiltersManager::save() {
     if (!filters_)
         return false;
-    return foundation::KeyedArchiver::archiveRootObject(foundation::ArchiveValue(*filters_),
-                                                        filePath());
+    // Replaced atomically, so a reader finds the old list or the new one; the main thread
+    // does not wait for the device (a power cut may lose the latest change, never the file).
+    const auto data =
+        foundation::KeyedArchiver::archivedDataWithRootObject(foundation::ArchiveValue(*filters_));
+    return foundation::FileManager::writeAtomicallyWithoutSync(data, filePath());
 }
 
 bool FiltersManager::isChanged() const {
