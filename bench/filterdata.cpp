@@ -51,24 +51,26 @@ Json listEntry(int identifier, int version) {
     for (int s = 0; s < 6; ++s)
         steps.push_back({{"type", "ToneCurve"},
                          {"params", {{"rgb", Json::array({0, 0, 128, 140, 255, 255})}}}});
-    return {{"identifier", identifier},
-            {"name", "Filter " + std::to_string(identifier)},
-            {"version", version},
-            {"download", 1},
-            {"directoryName", "f" + std::to_string(identifier)},
-            {"fileURL", "https://storage.example/f" + std::to_string(identifier) + ".zip"},
-            {"fileMd5", std::string(32, 'a')},
-            {"keyStr", "k" + std::to_string(identifier)},
-            {"thumbnails",
-             {{"URL", "https://storage.example/t.zip"},
-              {"fileNames", Json::array({"t" + std::to_string(identifier) + ".png"})}}},
-            {"recipes", Json::array({Json{{"recipe", steps}}, Json{{"recipe", steps}, {"face", 1}}})}};
+    return {
+        {"identifier", identifier},
+        {"name", "Filter " + std::to_string(identifier)},
+        {"version", version},
+        {"download", 1},
+        {"directoryName", "f" + std::to_string(identifier)},
+        {"fileURL", "https://storage.example/f" + std::to_string(identifier) + ".zip"},
+        {"fileMd5", std::string(32, 'a')},
+        {"keyStr", "k" + std::to_string(identifier)},
+        {"thumbnails",
+         {{"URL", "https://storage.example/t.zip"},
+          {"fileNames", Json::array({"t" + std::to_string(identifier) + ".png"})}}},
+        {"recipes", Json::array({Json{{"recipe", steps}}, Json{{"recipe", steps}, {"face", 1}}})}};
 }
 
 FiltersManager::FilterList makeList(int count, int versionOffset, unsigned seed) {
     FiltersManager::FilterList list;
     for (int i = 0; i < count; ++i)
-        list.push_back(LirvaneFilter::initWithDictionary(listEntry(i + 1, 1 + (i % 3 == 0) * versionOffset)));
+        list.push_back(
+            LirvaneFilter::initWithDictionary(listEntry(i + 1, 1 + (i % 3 == 0) * versionOffset)));
     std::shuffle(list.begin(), list.end(), std::mt19937(seed));
     return list;
 }
@@ -116,7 +118,8 @@ const std::string& package5MiB() {
         testsupport::ZipWriter zip;
         std::mt19937 random(7);
         int index = 0;
-        for (const char* folder : {"pkg/11/normal/", "pkg/11/face/", "pkg/34/normal/", "pkg/34/face/"}) {
+        for (const char* folder :
+             {"pkg/11/normal/", "pkg/11/face/", "pkg/34/normal/", "pkg/34/face/"}) {
             for (int i = 0; i < 10; ++i, ++index) {
                 graphics::Image image(200, 200);
                 for (std::size_t p = 0; p < image.pixels().size(); ++p)
@@ -156,11 +159,12 @@ void BM_MainThreadDuringDownload(benchmark::State& state) {
     testsupport::StandInService service;
     testsupport::FilterStorage storage(service);
     const std::string url = storage.servePackage("pkg", package5MiB());
-    auto filter = LirvaneFilter::initWithDictionary(Json{{"identifier", 1},
-                                                         {"download", 1},
-                                                         {"directoryName", "pkg"},
-                                                         {"fileURL", url},
-                                                         {"fileMd5", testsupport::md5Hex(package5MiB())}});
+    auto filter =
+        LirvaneFilter::initWithDictionary(Json{{"identifier", 1},
+                                               {"download", 1},
+                                               {"directoryName", "pkg"},
+                                               {"fileURL", url},
+                                               {"fileMd5", testsupport::md5Hex(package5MiB())}});
     double longest = 0;
     double longestWork = 0;
     for (auto _ : state) {
@@ -172,7 +176,8 @@ void BM_MainThreadDuringDownload(benchmark::State& state) {
         std::function<void()> tick = [&] {
             const auto now = std::chrono::steady_clock::now();
             const double cpu = threadCpuMs();
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+            longest =
+                std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
             longestWork = std::max(longestWork, cpu - lastCpu);
             last = now;
             lastCpu = cpu;
@@ -211,7 +216,8 @@ void BM_MainThreadIdleBaseline(benchmark::State& state) {
         bool done = false;
         std::function<void()> tick = [&] {
             const auto now = std::chrono::steady_clock::now();
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+            longest =
+                std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
             last = now;
             done = now - start > std::chrono::milliseconds(500);
             if (!done)
