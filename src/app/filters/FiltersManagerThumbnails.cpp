@@ -37,6 +37,16 @@ bool isFolder(const std::filesystem::path& path) {
     return FileManager::fileExistsAtPath(path, &folder) && folder;
 }
 
+// Makes the folder when there is none (never its parents); false and the error when that
+// fails. `made` tells whether it was made now.
+bool makeFolder(const std::filesystem::path& path, bool* made, foundation::Error* error) {
+    *made = false;
+    if (isFolder(path))
+        return true;
+    *made = FileManager::createDirectoryAtPath(path, false, error);
+    return *made;
+}
+
 bool isResourceName(const std::string& name) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos)
@@ -132,12 +142,10 @@ void FiltersManager::downloadFilterThumnbnailFilesWithFilter(const Filter& filte
         return;
     }
     const auto downloads = FileNameManager::getTempDirectory("thumbnail");
-    if (!isFolder(downloads)) {
-        foundation::Error error;
-        if (!FileManager::createDirectoryAtPath(downloads, false, &error)) {
-            failHandler(error);
-            return;
-        }
+    bool made = false;
+    if (foundation::Error error; !makeFolder(downloads, &made, &error)) {
+        failHandler(error);
+        return;
     }
     const auto archive = downloads / *filter->directoryName();
     const std::string url = *filter->thumbnail()->fileURL();
@@ -195,15 +203,14 @@ void FiltersManager::installThumbnailPack(const Filter& filter,
         }
         const auto unpacked = staging / packName;
         const auto thumbnails = FileNameManager::getCachesDirectory("thumbnail");
-        if (!isFolder(thumbnails)) {
-            foundation::Error error;
-            if (!FileManager::createDirectoryAtPath(thumbnails, false, &error)) {
-                finish(error);
-                return;
-            }
+        bool made = false;
+        if (foundation::Error error; !makeFolder(thumbnails, &made, &error)) {
+            finish(error);
+            return;
+        }
+        if (made)
             ignoreBackup::addSkipBackupAttributeToItemAtURL(
                 foundation::URL::fileURL(thumbnails.string()));
-        }
         auto items = FileManager::contentsOfDirectoryAtPath(unpacked);
         if (!items) {
             finish(thumbnailError());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -40,26 +41,8 @@ struct UnzCloser {
 };
 
 struct FileCloser {
-    int fd = -1;
-    ~FileCloser() {
-        if (fd >= 0)
-            ::close(fd);
-    }
+    void operator()(std::FILE* file) const { std::fclose(file); }
 };
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 bool isLink(const unz_file_info64& info) {
     if ((info.version >> 8) != kUnixHost)
@@ -185,9 +168,13 @@ bool ZipArchive::unzipFileAtPath(const Path& archive, const Path& destination, s
         if (unzOpenCurrentFile(zip.get()) != UNZ_OK)
             return fail(error, kZipArchiveDamagedEntry, "The entry cannot be opened", entry);
         const std::filesystem::path target = destination / relative;
-        FileCloser file{
-            ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)};
-        if (file.fd < 0) {
+        // A new file only: never through a link, never over an entry written before.
+        const int fd =
+            ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        std::unique_ptr<std::FILE, FileCloser> file(fd >= 0 ? ::fdopen(fd, "wb") : nullptr);
+        if (!file) {
+            if (fd >= 0)
+                ::close(fd);
             unzCloseCurrentFile(zip.get());
             return fail(error, kZipArchiveWriteFailed, "The entry cannot be written", entry);
         }
@@ -209,7 +196,8 @@ bool ZipArchive::unzipFileAtPath(const Path& archive, const Path& destination, s
                 return fail(error, kZipArchiveTooLarge, "The archive unpacks to too many bytes",
                             entry);
             }
-            if (!writeAll(file.fd, buffer.data(), static_cast<std::size_t>(read))) {
+            if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(read), file.get()) !=
+                static_cast<std::size_t>(read)) {
                 unzCloseCurrentFile(zip.get());
                 return fail(error, kZipArchiveWriteFailed, "The entry cannot be written", entry);
             }
@@ -217,11 +205,8 @@ bool ZipArchive::unzipFileAtPath(const Path& archive, const Path& destination, s
         // Reports a CRC mismatch once the whole entry has been read.
         if (unzCloseCurrentFile(zip.get()) != UNZ_OK)
             return fail(error, kZipArchiveDamagedEntry, "The entry fails its check", entry);
-        if (::close(file.fd) != 0) {
-            file.fd = -1;
+        if (std::fclose(file.release()) != 0)
             return fail(error, kZipArchiveWriteFailed, "The entry cannot be written", entry);
-        }
-        file.fd = -1;
         status = unzGoToNextFile(zip.get());
     }
     if (status != UNZ_END_OF_LIST_OF_FILE)

@@ -41,6 +41,16 @@ class FilterDownloadTest : public testsupport::Fixture {
     std::shared_ptr<LirvaneFilter> downloadable(std::int64_t identifier, const std::string& name) {
         return LirvaneFilter::initWithDictionary(storage.downloadableFilter(identifier, name));
     }
+    // A downloadable filter whose package `archive` is served here, with its digest.
+    std::shared_ptr<LirvaneFilter> packaged(const std::string& name, const std::string& archive) {
+        auto filter =
+            LirvaneFilter::initWithDictionary(Json{{"identifier", 30},
+                                                   {"download", 1},
+                                                   {"directoryName", name},
+                                                   {"fileMd5", testsupport::md5Hex(archive)}});
+        filter->setFileURL(storage.servePackage(name, archive));
+        return filter;
+    }
     std::shared_ptr<LirvaneFilter> shipped(std::int64_t identifier) {
         return makeFilter({.identifier = identifier});
     }
@@ -277,12 +287,7 @@ TEST_F(FilterDownloadTest, ABadArchiveInstallsNothingAndKeepsThePreviousPackage)
     }
 
     // The good archive replaces the previous package as a whole.
-    auto filter = LirvaneFilter::initWithDictionary(Json{{"identifier", 30},
-                                                         {"download", 1},
-                                                         {"directoryName", "gamma"},
-                                                         {"fileMd5", testsupport::md5Hex(good)}});
-    filter->setFileURL(storage.servePackage("gamma", good));
-    EXPECT_TRUE(download(filter));
+    EXPECT_TRUE(download(packaged("gamma", good)));
     EXPECT_FALSE(fs::exists(low() / "gamma/11/normal/old.png"));
     EXPECT_TRUE(fs::exists(low() / "gamma/11/normal/p0_thumb.png"));
     EXPECT_TRUE(leftovers(low()).empty());
@@ -326,14 +331,7 @@ TEST_F(FilterDownloadTest, AnUnreadablePictureGetsNoThumbnailAndTheRestGoOn) {
     zip.addFile("delta/11/normal/huge.png", hostile);
     zip.addFile("delta/11/normal/junk.png", "not a picture");
     zip.addFile("delta/11/normal/fine.png", testsupport::drawnPNG(30, 30, 1, 2, 3));
-    const std::string archive = zip.finish();
-    auto filter =
-        LirvaneFilter::initWithDictionary(Json{{"identifier", 1},
-                                               {"download", 1},
-                                               {"directoryName", "delta"},
-                                               {"fileMd5", testsupport::md5Hex(archive)}});
-    filter->setFileURL(storage.servePackage("delta", archive));
-    EXPECT_TRUE(download(filter));
+    EXPECT_TRUE(download(packaged("delta", zip.finish())));
     EXPECT_FALSE(fs::exists(low() / "delta/11/normal/huge_thumb.png"));
     EXPECT_FALSE(fs::exists(low() / "delta/11/normal/junk_thumb.png"));
     EXPECT_TRUE(fs::exists(low() / "delta/11/normal/fine_thumb.png"));

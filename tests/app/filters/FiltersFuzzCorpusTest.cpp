@@ -20,13 +20,7 @@ namespace fs = std::filesystem;
 class FiltersFuzzCorpusTest : public testsupport::Fixture {};
 
 std::vector<fs::path> corpus() {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(testsupport::fixturePath("fuzz/filters"))) {
-        if (entry.is_regular_file())
-            files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
+    return testsupport::fixtureFiles("fuzz/filters");
 }
 
 TEST_F(FiltersFuzzCorpusTest, EveryInputRunsCleanly) {
@@ -34,9 +28,7 @@ TEST_F(FiltersFuzzCorpusTest, EveryInputRunsCleanly) {
     ASSERT_GE(files.size(), 12u);
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
-        std::ifstream in(file, std::ios::binary);
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                              std::istreambuf_iterator<char>());
+        const auto bytes = testsupport::fileBytes(file);
         EXPECT_EQ(filtersfuzz::filtersFuzzOneInput(bytes.data(), bytes.size()), 0);
     }
     EXPECT_EQ(filtersfuzz::filtersFuzzOneInput(nullptr, 0), 0);
