@@ -56,7 +56,8 @@ TEST_F(FiltersActivationTest, TheFirstActivationBringsTheCatalogueOnTheDevice) {
         EXPECT_TRUE(manager.isDownloadFilter(*filter)) << *filter->identifier();
         EXPECT_TRUE(manager.isDownloadFiltersThumbnails(*filter)) << *filter->identifier();
     }
-    EXPECT_TRUE(fs::exists(FileNameManager::lowResolutionDirectory() / "ink/11/normal/p0_thumb.png"));
+    EXPECT_TRUE(
+        fs::exists(FileNameManager::lowResolutionDirectory() / "ink/11/normal/p0_thumb.png"));
     EXPECT_TRUE(fs::exists(foundation::Sandbox::caches() / "thumbnail/ink_thumb.png"));
     EXPECT_EQ(FileNameManager::sharedManager().getFilterFullPath("ink"),
               (FileNameManager::lowResolutionDirectory() / "ink").string() + "/11/");
