@@ -9,6 +9,9 @@
 #include <sstream>
 
 #include "LocalServiceTestSupport.h"
+#include "app/filters/FileNameManager.h"
+#include "app/filters/FiltersManager.h"
+#include "app/filters/LirvaneFilter.h"
 #include "app/service/APIManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
@@ -17,6 +20,10 @@
 #include "app/shell/LRVApplicationMetadata.h"
 #include "app/shell/LirvaneLog.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 
 namespace {
 
@@ -214,6 +221,43 @@ TEST_F(LocalServiceClientTest, LifecycleRecordsAndServerSettingsArrive) {
     auto hashtags = LRVApplicationMetadata::hashtagsWithLanguage();
     ASSERT_TRUE(hashtags);
     EXPECT_TRUE(hashtags->is_array());
+}
+
+TEST_F(LocalServiceClientTest, TheFilterStorageSyncsDownloadsAndVerifiesPackages) {
+    auto& manager = FiltersManager::sharedManager();
+    bool synced = false;
+    manager.startSyncFilterDataWithCompleteHandler([&] { synced = true; },
+                                                   [&](const foundation::Error& e) {
+                                                       ADD_FAILURE() << e.description();
+                                                       synced = true;
+                                                   });
+    ASSERT_TRUE(runUntil([&] { return synced; }));
+    std::vector<std::shared_ptr<LirvaneFilter>> downloadable;
+    for (const auto& filter : manager.filters()) {
+        if (filter->directoryName() &&
+            foundation::text::hasPrefix(*filter->directoryName(), "localworld_"))
+            downloadable.push_back(filter);
+    }
+    ASSERT_EQ(downloadable.size(), 3u);
+
+    bool thumbnails = false;
+    manager.startSyncFiltersThumbnailsWithCompleteHandler([&] { thumbnails = true; });
+    ASSERT_TRUE(runUntil([&] { return thumbnails; }));
+    for (const auto& filter : downloadable)
+        EXPECT_TRUE(manager.isDownloadFiltersThumbnails(*filter));
+
+    auto finished = std::make_shared<long>(0);
+    manager.startDownloadAllFiltersWithProgress(
+        [finished](long done, long) { *finished = std::max(*finished, done); });
+    ASSERT_TRUE(runUntil(
+        [&] { return manager.filterDownloadQueue().operationCount() == 0 && *finished >= 3; }));
+    foundation::dispatch::waitForGlobalIdle();
+    foundation::RunLoop::main().runPending();
+    for (const auto& filter : downloadable) {
+        EXPECT_TRUE(manager.isDownloadFilter(*filter)) << *filter->directoryName();
+        EXPECT_TRUE(std::filesystem::exists(FileNameManager::lowResolutionDirectory() /
+                                            *filter->directoryName() / "11/normal/light.png"));
+    }
 }
 
 }  // namespace
