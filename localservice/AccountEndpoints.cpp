@@ -165,7 +165,7 @@ void applyProfile(ServiceWorld& world, std::int64_t member, const ServiceRequest
         limits.maximumBytes = 4 * 1024 * 1024;
         limits.maximumSide = 2048;
         std::string name = StoredPicture::store(*icon, world.iconDirectory(),
-                                                "icon" + std::to_string(member), limits);
+                                                std::to_string(member) + "icon", limits);
         db.run("UPDATE members SET icon = ? WHERE id = ?", {name, member});
     }
 }

@@ -57,7 +57,7 @@ void installPosting(Router& router, ServiceWorld& world) {
         if (!photo)
             throw ServiceError(ServiceError::kPhotoRefused, "the photo part is missing");
         std::string file =
-            StoredPicture::store(*photo, world.photoDirectory(), "p" + std::to_string(member), {});
+            StoredPicture::store(*photo, world.photoDirectory(), std::to_string(member) + "p", {});
         std::int64_t post = 0;
         auto& db = world.db();
         db.transaction([&] {
@@ -68,7 +68,7 @@ void installPosting(Router& router, ServiceWorld& world) {
             for (auto user : mentioned)
                 db.run("INSERT INTO post_mentions(post_id, member_id, position) VALUES(?, ?, ?)",
                        {post, user, position++});
-            for (const auto& tag : ServiceWorld::hashtags(world.plainText(text)))
+            for (const auto& tag : ServiceWorld::hashtags(text))
                 db.run("INSERT OR IGNORE INTO hashtags(tag, post_id) VALUES(?, ?)",
                        {foundation::text::lowercased(tag), post});
         });
@@ -138,7 +138,8 @@ void installReading(Router& router, ServiceWorld& world) {
     router.json("GET", "/trends/getNewPosts/v2/:token/:last", newest);
     router.json("GET", "/trends/getNewPosts/v2r/:last", newest);
 
-    // Popular: most liked first. The next page starts after the given post's place.
+    // Popular: most liked first, then the newest. The next page starts after the given
+    // post's place.
     auto popular = [&world](ServiceRequest& request) {
         std::int64_t viewer = world.viewer(request);
         std::int64_t last = request.integer("last");
