@@ -144,7 +144,7 @@ void installReading(Router& router, ServiceWorld& world) {
         std::int64_t viewer = world.viewer(request);
         std::int64_t last = request.integer("last");
         auto ranking = world.ids(
-            "SELECT id FROM posts WHERE deleted = 0 AND like_count > 0 AND "
+            "SELECT id FROM posts WHERE deleted = 0 AND "
             "member_id NOT IN (SELECT blocked_id FROM blocks WHERE blocker_id = ?) "
             "ORDER BY like_count DESC, id DESC LIMIT 1000",
             {viewer});
