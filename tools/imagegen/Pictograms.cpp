@@ -24,7 +24,8 @@ template <class Draw>
 void inUnit(Context& context, const Rect& box, const Color& color, double weight, Draw draw) {
     context.drawWith([&](cairo_t* cr) {
         double side = std::min(box.width(), box.height());
-        cairo_translate(cr, box.x() + (box.width() - side) / 2, box.y() + (box.height() - side) / 2);
+        cairo_translate(cr, box.x() + (box.width() - side) / 2,
+                        box.y() + (box.height() - side) / 2);
         cairo_scale(cr, side, side);
         source(cr, color);
         cairo_set_line_width(cr, weight);

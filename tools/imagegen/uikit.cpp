@@ -30,19 +30,17 @@ const Registration alertBackground("lrv_alert_default_bg", {280, 40}, [](Context
     pictogram::roundedPanel(c, whole(s), 5, palette::paper(), &border);
 });
 
-const Registration alertButtonNormal("lrv_alert_default_btn_normal", {240, 40},
-                                     [](Context& c, Size s) {
-                                         pictogram::roundedPanel(c, whole(s), 4,
-                                                                 palette::brandDark());
-                                         pictogram::roundedPanel(c, {0, 0, s.width, s.height - 2},
-                                                                 4, palette::brand());
-                                     });
+const Registration alertButtonNormal(
+    "lrv_alert_default_btn_normal", {240, 40}, [](Context& c, Size s) {
+        pictogram::roundedPanel(c, whole(s), 4, palette::brandDark());
+        pictogram::roundedPanel(c, {0, 0, s.width, s.height - 2}, 4, palette::brand());
+    });
 
 const Registration alertButtonCancel("lrv_alert_default_btn_cancel", {240, 40},
                                      [](Context& c, Size s) {
                                          Color border = palette::line();
-                                         pictogram::roundedPanel(c, whole(s), 4,
-                                                                 palette::ground(), &border);
+                                         pictogram::roundedPanel(c, whole(s), 4, palette::ground(),
+                                                                 &border);
                                      });
 
 // The social screens' bar: brand pink under a white title, with a darker last line.
@@ -156,8 +154,9 @@ const bool captionsRegistered = [] {
         registry.add(caption.name, kCaptionSize, [&caption](Context& c, Size s) {
             drawCaption(c, s, caption, caption.english);
         });
-        registry.add(std::string(caption.name) + "_ja", kCaptionSize,
-                     [&caption](Context& c, Size s) { drawCaption(c, s, caption, caption.japanese); });
+        registry.add(
+            std::string(caption.name) + "_ja", kCaptionSize,
+            [&caption](Context& c, Size s) { drawCaption(c, s, caption, caption.japanese); });
     }
     return true;
 }();
