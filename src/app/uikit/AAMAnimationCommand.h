@@ -24,9 +24,8 @@ class AAMAnimationCommand : public AAMCommand {
 
     // Starts a view animation and calls `done` when the command it belongs to ends: at
     // once, or from the animation's completion when `waitUntilDone`.
-    static void startAnimation(double duration, double delay, unsigned options,
-                               bool waitUntilDone, Animations animations,
-                               std::function<void()> done);
+    static void startAnimation(double duration, double delay, unsigned options, bool waitUntilDone,
+                               Animations animations, std::function<void()> done);
 
   protected:
     void _executeCommand() override;

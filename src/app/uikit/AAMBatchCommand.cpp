@@ -14,18 +14,15 @@ void AAMBatchCommand::_observeCommand(const std::shared_ptr<AAMCommand>& command
     auto& center = foundation::NotificationCenter::defaultCenter();
     // The registrations end with the batch's teardown or destruction, so `this` is alive
     // whenever one fires.
-    center.addObserver(this, kDidCompleteNotification, command.get(),
-                       [this](const foundation::Notification& n) {
-                           commandDidCompleteNotification(n);
-                       });
-    center.addObserver(this, kDidCancelNotification, command.get(),
-                       [this](const foundation::Notification& n) {
-                           commandDidCancelNotification(n);
-                       });
-    center.addObserver(this, kDidStopWithErrorNotification, command.get(),
-                       [this](const foundation::Notification& n) {
-                           commandDidStopWithErrorNotification(n);
-                       });
+    center.addObserver(
+        this, kDidCompleteNotification, command.get(),
+        [this](const foundation::Notification& n) { commandDidCompleteNotification(n); });
+    center.addObserver(
+        this, kDidCancelNotification, command.get(),
+        [this](const foundation::Notification& n) { commandDidCancelNotification(n); });
+    center.addObserver(
+        this, kDidStopWithErrorNotification, command.get(),
+        [this](const foundation::Notification& n) { commandDidStopWithErrorNotification(n); });
 }
 
 void AAMBatchCommand::_unobserveCommand(const std::shared_ptr<AAMCommand>& command) {

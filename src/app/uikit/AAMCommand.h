@@ -16,7 +16,13 @@ struct Error;
 // factories make them so) and run on the main thread.
 class AAMCommand : public std::enable_shared_from_this<AAMCommand> {
   public:
-    enum Status : long { Ready = 0, Executing = 1, Cancelled = 2, StoppedWithError = 3, Completed = 4 };
+    enum Status : long {
+        Ready = 0,
+        Executing = 1,
+        Cancelled = 2,
+        StoppedWithError = 3,
+        Completed = 4
+    };
 
     static constexpr const char* kDidCompleteNotification = "AAMCommandDidCompleteNotification";
     static constexpr const char* kDidCancelNotification = "AAMCommandDidCancelNotification";

@@ -7,8 +7,7 @@
 std::shared_ptr<AAMSelectorCommand> AAMSelectorCommand::make(std::shared_ptr<void> target,
                                                              long type, double delay,
                                                              std::function<void()> perform) {
-    return std::make_shared<AAMSelectorCommand>(std::move(target), type, delay,
-                                                std::move(perform));
+    return std::make_shared<AAMSelectorCommand>(std::move(target), type, delay, std::move(perform));
 }
 
 AAMSelectorCommand::AAMSelectorCommand(std::shared_ptr<void> target, long type, double delay,
@@ -24,14 +23,13 @@ void AAMSelectorCommand::_executeCommand() {
     if (_type == OneArgumentAfterDelay) {
         // The registry keeps the command alive while the delay runs.
         std::weak_ptr<AAMCommand> weak = shared_from_this();
-        _timer = foundation::Timer::scheduledTimer(std::max(0.0, _delay), false,
-                                                   [weak](foundation::Timer&) {
-                                                       auto self = weak.lock();
-                                                       if (self) {
-                                                           static_cast<AAMSelectorCommand&>(*self)
-                                                               ._delayExecuteCommand();
-                                                       }
-                                                   });
+        _timer = foundation::Timer::scheduledTimer(
+            std::max(0.0, _delay), false, [weak](foundation::Timer&) {
+                auto self = weak.lock();
+                if (self) {
+                    static_cast<AAMSelectorCommand&>(*self)._delayExecuteCommand();
+                }
+            });
         return;
     }
     if (_perform)

@@ -15,7 +15,12 @@ class Timer;
 
 class AAMSelectorCommand : public AAMCommand {
   public:
-    enum Type : long { NoArgument = 0, OneArgument = 1, OneArgumentAfterDelay = 2, TwoArguments = 3 };
+    enum Type : long {
+        NoArgument = 0,
+        OneArgument = 1,
+        OneArgumentAfterDelay = 2,
+        TwoArguments = 3
+    };
 
     template <class T, class C>
     requires std::is_base_of_v<C, T>
@@ -26,8 +31,7 @@ class AAMSelectorCommand : public AAMCommand {
     template <class T, class C, class A, class V>
     requires std::is_base_of_v<C, T>
     static std::shared_ptr<AAMSelectorCommand> commandWithTarget(const std::shared_ptr<T>& target,
-                                                                 void (C::*selector)(A),
-                                                                 V object) {
+                                                                 void (C::*selector)(A), V object) {
         return make(target, OneArgument, 0,
                     [target, selector, object] { ((*target).*selector)(object); });
     }

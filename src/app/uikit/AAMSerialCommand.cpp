@@ -8,7 +8,8 @@ std::shared_ptr<AAMSerialCommand> AAMSerialCommand::commandWithCommands(
 }
 
 std::shared_ptr<AAMCommand> AAMSerialCommand::currentCommand() const {
-    if (numberOfCompletedCommands_ < 0 || std::size_t(numberOfCompletedCommands_) >= commands_.size())
+    if (numberOfCompletedCommands_ < 0 ||
+        std::size_t(numberOfCompletedCommands_) >= commands_.size())
         return nullptr;
     return commands_[std::size_t(numberOfCompletedCommands_)];
 }
@@ -26,7 +27,8 @@ void AAMSerialCommand::_executeNextCommand() {
     next->execute();
 }
 
-void AAMSerialCommand::commandDidCompleteNotification(const foundation::Notification& notification) {
+void AAMSerialCommand::commandDidCompleteNotification(
+    const foundation::Notification& notification) {
     if (status() != Executing)
         return;
     if (countCompletedCommand(notification))

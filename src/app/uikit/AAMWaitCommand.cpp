@@ -15,13 +15,12 @@ AAMWaitCommand::~AAMWaitCommand() {
 
 void AAMWaitCommand::_executeCommand() {
     std::weak_ptr<AAMCommand> weak = shared_from_this();
-    timer_ = foundation::Timer::scheduledTimer(std::max(0.0, timeInterval_), false,
-                                               [weak](foundation::Timer&) {
-                                                   auto self = weak.lock();
-                                                   if (self && self->status() == Executing)
-                                                       static_cast<AAMWaitCommand&>(*self)
-                                                           ._dispatchComplete();
-                                               });
+    timer_ = foundation::Timer::scheduledTimer(
+        std::max(0.0, timeInterval_), false, [weak](foundation::Timer&) {
+            auto self = weak.lock();
+            if (self && self->status() == Executing)
+                static_cast<AAMWaitCommand&>(*self)._dispatchComplete();
+        });
 }
 
 void AAMWaitCommand::_teardownCommand() {

@@ -34,17 +34,18 @@ class AAMCommandTest : public testsupport::Fixture {
         for (const auto& c : commands)
             named.push_back(c.get());
         auto& center = foundation::NotificationCenter::defaultCenter();
-        for (const char* name : {AAMCommand::kDidCompleteNotification,
-                                 AAMCommand::kDidCancelNotification,
-                                 AAMCommand::kDidStopWithErrorNotification}) {
-            center.addObserver(this, name, nullptr, [this, named](const foundation::Notification& n) {
-                std::string who = "?";
-                for (std::size_t i = 0; i < named.size(); ++i) {
-                    if (named[i] == n.object)
-                        who = std::to_string(i);
-                }
-                posted.push_back(n.name.substr(10) + " " + who);
-            });
+        for (const char* name :
+             {AAMCommand::kDidCompleteNotification, AAMCommand::kDidCancelNotification,
+              AAMCommand::kDidStopWithErrorNotification}) {
+            center.addObserver(this, name, nullptr,
+                               [this, named](const foundation::Notification& n) {
+                                   std::string who = "?";
+                                   for (std::size_t i = 0; i < named.size(); ++i) {
+                                       if (named[i] == n.object)
+                                           who = std::to_string(i);
+                                   }
+                                   posted.push_back(n.name.substr(10) + " " + who);
+                               });
         }
     }
     std::vector<std::string> posted;
@@ -128,8 +129,8 @@ TEST_F(AAMCommandTest, DelegateHearsFirstThenTheNotificationThenTheRegistryLetsG
 
 TEST_F(AAMCommandTest, BlockCommandWithUserInfoCallsItWithThatUserInfo) {
     Json seen;
-    auto block = AAMBlockCommand::commandWithBlock([&](const Json& info) { seen = info; },
-                                                   Json{{"k", 1}});
+    auto block =
+        AAMBlockCommand::commandWithBlock([&](const Json& info) { seen = info; }, Json{{"k", 1}});
     block->execute();
     EXPECT_EQ(seen, (Json{{"k", 1}}));
     EXPECT_EQ(block->status(), AAMCommand::Completed);
