@@ -29,9 +29,8 @@ void KVTAlertButton::setup() {
 
 void KVTAlertButton::setButtonImage() {
     const auto& name = isCancel() ? imageNameCancel_ : imageNameNormal_;
-    graphics::Image image =
-        graphics::Image::named(name ? *name : (isCancel() ? kDefaultBackgroundCancel
-                                                          : kDefaultBackgroundNormal));
+    graphics::Image image = graphics::Image::named(
+        name ? *name : (isCancel() ? kDefaultBackgroundCancel : kDefaultBackgroundNormal));
     if (!image.empty())
         image = image.resizableImage(imageInsets_);
     setBackgroundImage(image, ui::ControlStateNormal);

@@ -217,11 +217,11 @@ void KVTCustomAlertView::showAlert() {
         auto alert = weak.lock();
         if (!alert || alert->closing_ || alert->closeTimeInterval_ <= 0)
             return;
-        alert->closeTimer_ = foundation::Timer::scheduledTimer(
-            alert->closeTimeInterval_, false, [weak](foundation::Timer&) {
-                if (auto a = weak.lock())
-                    a->timerHandler();
-            });
+        alert->closeTimer_ = foundation::Timer::scheduledTimer(alert->closeTimeInterval_, false,
+                                                               [weak](foundation::Timer&) {
+                                                                   if (auto a = weak.lock())
+                                                                       a->timerHandler();
+                                                               });
     });
 }
 
@@ -376,9 +376,8 @@ void KVTCustomAlertView::positionAlertView(const foundation::Notification* notif
     double keyboard = 0;
     double duration = 0;
     if (notification) {
-        graphics::Rect frame =
-            rectFromJson(foundation::json::get(notification->userInfo,
-                                               foundation::kKeyboardFrameBeginUserInfoKey));
+        graphics::Rect frame = rectFromJson(foundation::json::get(
+            notification->userInfo, foundation::kKeyboardFrameBeginUserInfoKey));
         duration = foundation::json::number(notification->userInfo,
                                             foundation::kKeyboardAnimationDurationUserInfoKey);
         if (notification->name == foundation::kKeyboardWillShowNotification ||

@@ -166,7 +166,8 @@ class KVTCustomAlertView : public ui::View, public KVTAlertButtonDelegate {
 
   private:
     void showAlert();
-    void executeShowAnimationWithType(unsigned long type, std::function<void(bool)> completeHandler);
+    void executeShowAnimationWithType(unsigned long type,
+                                      std::function<void(bool)> completeHandler);
     void executeShowAnimationDefaultTypeWithCompleteHandler(std::function<void(bool)> handler);
     void executeCloseAnimationWithType(unsigned long type, std::function<void(bool)> handler);
     void executeCloseAnimationDefaultTypeWithCompleteHandler(std::function<void(bool)> handler);
@@ -177,7 +178,7 @@ class KVTCustomAlertView : public ui::View, public KVTAlertButtonDelegate {
     // after the close animation.
     bool beginClosing(const std::function<void(KVTCustomAlertView&)>& then);
     std::shared_ptr<KVTInsetLabel> labelWith(const std::string& text, const graphics::Font& font,
-                                            const graphics::Color& color, long align);
+                                             const graphics::Color& color, long align);
     void fitLabel(KVTInsetLabel& label);
     void relayout();
     void layoutImage(const std::shared_ptr<ui::ImageView>& view, const graphics::Image& image,

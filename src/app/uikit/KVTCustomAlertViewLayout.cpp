@@ -243,9 +243,9 @@ void KVTCustomAlertView::layoutView() {
     if (titleLabel_)
         place(titleLabel_);
     if (messageLabel_ && messageView_ && message_) {
-        double measured =
-            graphics::TextLayout::sizeOfText(*message_, messageFont(), {inner, kMessageMeasureHeight})
-                .height;
+        double measured = graphics::TextLayout::sizeOfText(*message_, messageFont(),
+                                                           {inner, kMessageMeasureHeight})
+                              .height;
         if (measured > messageMaximumHeight_) {
             // The text view takes the maximum height in force now, not the one it was
             // built with: class-wide values arrive after the build.

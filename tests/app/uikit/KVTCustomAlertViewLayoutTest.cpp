@@ -76,7 +76,8 @@ TEST_F(KVTCustomAlertViewLayoutTest, TheMessageBecomesATextViewOnlyWhenTallerTha
     EXPECT_FALSE(alert->messageView()->canBecomeFirstResponder());
 }
 
-TEST_F(KVTCustomAlertViewLayoutTest, ALongMessageUnderTheClassWideMaximumScrollsInsteadOfVanishing) {
+TEST_F(KVTCustomAlertViewLayoutTest,
+       ALongMessageUnderTheClassWideMaximumScrollsInsteadOfVanishing) {
     ui::appearance<KVTCustomAlertView>().set("messageMaximumHeight",
                                              &Alert::setMessageMaximumHeight, 400.f);
     std::string message;
@@ -161,16 +162,16 @@ TEST_F(KVTCustomAlertViewLayoutTest, TopPicturesKeepTheirSizeOrAreFittedIntoTheI
 
 TEST_F(KVTCustomAlertViewLayoutTest, PartsStackTenApartInTheirOrder) {
     auto custom = std::make_shared<ui::View>(Rect(0, 0, 100, 30));
-    auto alert = Alert::alertViewWithTitle(std::string("T"), std::string("M"), std::string("A"),
-                                           custom);
+    auto alert =
+        Alert::alertViewWithTitle(std::string("T"), std::string("M"), std::string("A"), custom);
     alert->setMessageMaximumHeight(500);
     alert->setBottomImage(graphics::Image(20, 20));
     build(*alert);
     EXPECT_EQ(custom->frame(), Rect(90, 20, 100, 30));
     double y = 60;
-    for (const std::shared_ptr<ui::View>& part :
-         std::vector<std::shared_ptr<ui::View>>{alert->titleLabel(), alert->messageLabel(),
-                                                alert->annotationLabel(), alert->bottomImageView()}) {
+    for (const std::shared_ptr<ui::View>& part : std::vector<std::shared_ptr<ui::View>>{
+             alert->titleLabel(), alert->messageLabel(), alert->annotationLabel(),
+             alert->bottomImageView()}) {
         EXPECT_DOUBLE_EQ(part->frame().y(), y);
         y = part->frame().maxY() + 10;
     }

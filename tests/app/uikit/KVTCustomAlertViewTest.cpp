@@ -21,12 +21,10 @@ class KVTCustomAlertViewTest : public uikittest::WindowFixture {
   protected:
     std::shared_ptr<Alert> twoButtons(const std::string& message, std::vector<std::string>& log) {
         auto alert = Alert::alertViewWithTitle(std::string("Title"), message);
-        alert->addCancelButtonWithTitle("No", [&log, message](Alert&) {
-            log.push_back(message + " no");
-        });
-        alert->addButtonWithTitle("Yes", [&log, message](Alert&) {
-            log.push_back(message + " yes");
-        });
+        alert->addCancelButtonWithTitle(
+            "No", [&log, message](Alert&) { log.push_back(message + " no"); });
+        alert->addButtonWithTitle("Yes",
+                                  [&log, message](Alert&) { log.push_back(message + " yes"); });
         return alert;
     }
     // Past the show animation (0.2 s, its mask 0.3 s).
