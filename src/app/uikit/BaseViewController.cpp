@@ -41,10 +41,11 @@ void BaseViewController::setTitle(const std::optional<std::string>& title) {
 
 void BaseViewController::setCloseButton() {
     std::weak_ptr<BaseViewController> weak = self<BaseViewController>();
-    backButton_ = BaseScreenSupport::closeButton(transNavi_ ? "btn_back.png" : "img_08.png", [weak] {
-        if (auto screen = weak.lock())
-            screen->tapCloseBtn(nullptr);
-    });
+    backButton_ =
+        BaseScreenSupport::closeButton(transNavi_ ? "btn_back.png" : "img_08.png", [weak] {
+            if (auto screen = weak.lock())
+                screen->tapCloseBtn(nullptr);
+        });
     navigationItem()->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(backButton_));
 }
 

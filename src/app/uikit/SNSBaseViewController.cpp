@@ -66,8 +66,7 @@ void SNSBaseViewController::viewDidUnload() {
     ui::ViewController::viewDidUnload();
 }
 
-void SNSBaseViewController::setViewCornerRadiusAndBorderWidth(ui::View& view,
-                                                              float withConerRadius,
+void SNSBaseViewController::setViewCornerRadiusAndBorderWidth(ui::View& view, float withConerRadius,
                                                               float withBorderWidth) {
     setViewCornerRadius(view, withConerRadius);
     setViewBorderWidth(view, withBorderWidth);

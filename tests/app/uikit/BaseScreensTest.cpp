@@ -28,8 +28,10 @@ class OldScreen : public BaseViewController {};
 class BaseScreensTest : public uikittest::WindowFixture {
   protected:
     // A navigation stack of a root social screen with `top` pushed (not animated).
-    std::shared_ptr<ui::NavigationController> stackWith(const std::shared_ptr<ui::ViewController>& top) {
-        auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<SocialScreen>());
+    std::shared_ptr<ui::NavigationController> stackWith(
+        const std::shared_ptr<ui::ViewController>& top) {
+        auto navigation =
+            std::make_shared<ui::NavigationController>(std::make_shared<SocialScreen>());
         window->setRootViewController(navigation);
         if (top)
             navigation->pushViewController(top, false);
@@ -43,7 +45,8 @@ TEST_F(BaseScreensTest, ARightSwipeClosesAPushedSocialScreenByPopping) {
     screen->setTransNavi(true);
     auto navigation = stackWith(screen);
     EXPECT_TRUE(screen->isLiving());
-    EXPECT_EQ(screen->view()->backgroundColor(), graphics::Color(240 / 255.0, 240 / 255.0, 240 / 255.0));
+    EXPECT_EQ(screen->view()->backgroundColor(),
+              graphics::Color(240 / 255.0, 240 / 255.0, 240 / 255.0));
     swipeRight();
     advance(1);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
@@ -161,10 +164,11 @@ TEST_F(BaseScreensTest, StoryboardTransitionsPushTheTopScreenOrPresentTheContain
     pushed->transScreenWithStoryBoardName("Social", "Profile", false, [&] { completed = true; });
     advance(1);
     EXPECT_TRUE(completed);
-    auto presented = std::dynamic_pointer_cast<ui::NavigationController>(
-        navigation->presentedViewController());
+    auto presented =
+        std::dynamic_pointer_cast<ui::NavigationController>(navigation->presentedViewController());
     ASSERT_NE(presented, nullptr);
-    EXPECT_FALSE(std::dynamic_pointer_cast<SocialScreen>(presented->topViewController())->transNavi());
+    EXPECT_FALSE(
+        std::dynamic_pointer_cast<SocialScreen>(presented->topViewController())->transNavi());
     presented->dismissViewControllerAnimated(false);
 
     auto old = std::make_shared<OldScreen>();

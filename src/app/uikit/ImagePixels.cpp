@@ -1,0 +1,75 @@
+#include "app/uikit/ImagePixels.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace ImagePixels {
+
+namespace {
+
+// Copies every destination pixel from the source pixel `at(x, y)` gives, in 32-pixel
+// tiles so that the turns that walk the source by columns stay within the cache.
+template <class SourceOf>
+void remap(const graphics::Image& source, graphics::Image& out, SourceOf at) {
+    const auto* src = reinterpret_cast<const std::uint32_t*>(source.data());
+    auto* dst = reinterpret_cast<std::uint32_t*>(out.data());
+    const int sw = source.width();
+    const int dw = out.width(), dh = out.height();
+    constexpr int kTile = 32;
+    for (int ty = 0; ty < dh; ty += kTile) {
+        for (int tx = 0; tx < dw; tx += kTile) {
+            const int yEnd = std::min(dh, ty + kTile), xEnd = std::min(dw, tx + kTile);
+            for (int y = ty; y < yEnd; ++y) {
+                std::uint32_t* row = dst + std::size_t(y) * dw;
+                for (int x = tx; x < xEnd; ++x) {
+                    auto [sx, sy] = at(x, y);
+                    row[x] = src[std::size_t(sy) * sw + sx];
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+graphics::Image turned(const graphics::Image& image, Turn turn) {
+    if (image.empty())
+        return {};
+    const int w = image.width(), h = image.height();
+    const bool swaps = turn == Turn::Clockwise || turn == Turn::CounterClockwise ||
+                       turn == Turn::ClockwiseMirrored || turn == Turn::CounterClockwiseMirrored;
+    graphics::Image out(swaps ? h : w, swaps ? w : h);
+    struct P {
+        int x, y;
+    };
+    switch (turn) {
+        case Turn::None:
+            std::memcpy(out.data(), image.data(), image.pixels().size());
+            break;
+        case Turn::Clockwise:
+            remap(image, out, [h](int x, int y) { return P{y, h - 1 - x}; });
+            break;
+        case Turn::CounterClockwise:
+            remap(image, out, [w](int x, int y) { return P{w - 1 - y, x}; });
+            break;
+        case Turn::Half:
+            remap(image, out, [w, h](int x, int y) { return P{w - 1 - x, h - 1 - y}; });
+            break;
+        case Turn::MirrorLeftRight:
+            remap(image, out, [w](int x, int y) { return P{w - 1 - x, y}; });
+            break;
+        case Turn::MirrorTopBottom:
+            remap(image, out, [h](int x, int y) { return P{x, h - 1 - y}; });
+            break;
+        case Turn::ClockwiseMirrored:
+            remap(image, out, [](int x, int y) { return P{y, x}; });
+            break;
+        case Turn::CounterClockwiseMirrored:
+            remap(image, out, [w, h](int x, int y) { return P{w - 1 - y, h - 1 - x}; });
+            break;
+    }
+    return out;
+}
+
+}  // namespace ImagePixels
