@@ -14,8 +14,8 @@ namespace {
 using ImagePixels::Turn;
 
 graphics::Image cropToShotSquare(const graphics::Image& image, double scale) {
-    graphics::Rect r = Resize::calculateSqaureCropRect(
-        {double(image.width()), double(image.height())}, scale);
+    graphics::Rect r =
+        Resize::calculateSqaureCropRect({double(image.width()), double(image.height())}, scale);
     return image.cropped(int(r.x()), int(r.y()), int(r.width()), int(r.height()));
 }
 

@@ -41,7 +41,8 @@ graphics::Image colorImage(const graphics::Image& image, const graphics::Color& 
         return {};
     graphics::Size size = image.size();
     graphics::Rect all(0, 0, size.width, size.height);
-    graphics::Context context(size, false, 1);
+    // At the picture's own scale: the coloured picture keeps every pixel of the art.
+    graphics::Context context(size, false, image.scale());
     // Flipped, so that the bitmap-style drawing and mask below come out upright.
     context.translate(0, size.height);
     context.scaleBy(1, -1);

@@ -72,10 +72,8 @@ TEST_F(ImageHelpersTest, ShotCropRectanglesFollowTheZoomAndTheScreen) {
         Rect expected;
     };
     const Case cases[] = {
-        {568, 1, Rect(408, 0, 2448, 2448)},
-        {480, 1, Rect(339, 0, 2448, 2448)},
-        {568, 2, Rect(1020, 612, 1224, 1224)},
-        {480, 2, Rect(951, 612, 1224, 1224)},
+        {568, 1, Rect(408, 0, 2448, 2448)},    {480, 1, Rect(339, 0, 2448, 2448)},
+        {568, 2, Rect(1020, 612, 1224, 1224)}, {480, 2, Rect(951, 612, 1224, 1224)},
         {568, 0.5, Rect(408, 0, 2448, 2448)},  // below 1 counts as 1
     };
     for (const auto& c : cases) {
@@ -144,8 +142,8 @@ TEST_F(ImageHelpersTest, VideoFramesAreCroppedAndTurnedButNeverMirrored) {
     for (Case c : {Case{1, false, {0, 2}}, Case{2, true, {2, 0}}, Case{3, false, {0, 0}},
                    Case{3, true, {2, 2}}, Case{4, false, {2, 2}}, Case{4, true, {0, 0}},
                    Case{7, false, {0, 0}}}) {
-        Image square = CoreImage::imageFromVideoBuffer(frame.data(), 4, 3, 20, 1, c.orientation,
-                                                       c.front);
+        Image square =
+            CoreImage::imageFromVideoBuffer(frame.data(), 4, 3, 20, 1, c.orientation, c.front);
         ASSERT_EQ(square.width(), 3);
         EXPECT_EQ(origin(square, 0, 0), c.topLeft) << c.orientation << " " << c.front;
         EXPECT_EQ(square.pixel(0, 0)[2], 200) << "blue comes from the first byte";
@@ -182,8 +180,12 @@ TEST_F(ImageHelpersTest, LetterboxingAndTrimming) {
     Image letterboxed = Resize::drawImageForNormal(filled(300, 100, Color::white()));
     ASSERT_EQ(letterboxed.width(), 300);
     ASSERT_EQ(letterboxed.height(), 300);
-    for (auto [y, white] : {std::pair{50, false}, {99, false}, {100, true}, {199, true},
-                            {200, false}, {250, false}}) {
+    for (auto [y, white] : {std::pair{50, false},
+                            {99, false},
+                            {100, true},
+                            {199, true},
+                            {200, false},
+                            {250, false}}) {
         EXPECT_EQ(letterboxed.pixel(150, y)[0], white ? 255 : 0) << y;
         EXPECT_EQ(letterboxed.pixel(150, y)[3], 255) << y;
     }
