@@ -15,7 +15,8 @@ struct LightBarStyle {
         title.color = graphics::Color::darkGray();
         title.shadowColor = graphics::Color::clear();
         title.shadowOffset = ui::Size{0, 0};
-        auto bars = ui::appearanceWhenContainedIn<ui::NavigationBar, LRVLightNavigationController>();
+        auto bars =
+            ui::appearanceWhenContainedIn<ui::NavigationBar, LRVLightNavigationController>();
         bars.set("shadowImage", &ui::NavigationBar::setShadowImage, graphics::Image())
             .set("backgroundImage",
                  [](ui::NavigationBar& bar) {

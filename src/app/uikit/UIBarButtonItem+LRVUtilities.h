@@ -35,8 +35,8 @@ requires std::is_base_of_v<C, T> BarItemAction barItemAction(const std::shared_p
     };
 }
 template <class T, class C>
-requires std::is_base_of_v<C, T> BarItemAction barItemAction(const std::shared_ptr<T>& target,
-                                                             void (C::*action)(ui::BarButtonItem&)) {
+requires std::is_base_of_v<C, T> BarItemAction
+barItemAction(const std::shared_ptr<T>& target, void (C::*action)(ui::BarButtonItem&)) {
     std::weak_ptr<T> weak = target;
     return [weak, action](ui::BarButtonItem& item, const ui::Event*) {
         if (auto t = weak.lock())
@@ -44,8 +44,9 @@ requires std::is_base_of_v<C, T> BarItemAction barItemAction(const std::shared_p
     };
 }
 template <class T, class C>
-requires std::is_base_of_v<C, T> BarItemAction barItemAction(
-    const std::shared_ptr<T>& target, void (C::*action)(ui::BarButtonItem&, const ui::Event*)) {
+requires std::is_base_of_v<C, T> BarItemAction barItemAction(const std::shared_ptr<T>& target,
+                                                             void (C::*action)(ui::BarButtonItem&,
+                                                                               const ui::Event*)) {
     std::weak_ptr<T> weak = target;
     return [weak, action](ui::BarButtonItem& item, const ui::Event* event) {
         if (auto t = weak.lock())
@@ -61,8 +62,8 @@ std::shared_ptr<ui::BarButtonItem> barButtonItemWithImage(const graphics::Image&
 }
 // The light bar's back ("00_header_btn_back") and close ("s_header_btn_close") items.
 template <class T, class Action>
-std::shared_ptr<ui::BarButtonItem> lightBackBarButtonItemWithTarget(const std::shared_ptr<T>& target,
-                                                                    Action action) {
+std::shared_ptr<ui::BarButtonItem> lightBackBarButtonItemWithTarget(
+    const std::shared_ptr<T>& target, Action action) {
     return barButtonItemWithImage(graphics::Image::named("00_header_btn_back"),
                                   barItemAction(target, action));
 }

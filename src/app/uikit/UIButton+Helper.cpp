@@ -30,8 +30,9 @@ std::string pressSelector(const std::string& name) {
     return "press" + name + ":";
 }
 
-std::shared_ptr<ui::Button> buttonAlphaWithName(const std::string& name, graphics::Size size,
-                                                const std::shared_ptr<PressActionTarget>& delegate) {
+std::shared_ptr<ui::Button> buttonAlphaWithName(
+    const std::string& name, graphics::Size size,
+    const std::shared_ptr<PressActionTarget>& delegate) {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
     button->setFrame({0, 0, size.width, size.height});
     button->setAccessibilityLabel(name);
@@ -39,9 +40,9 @@ std::shared_ptr<ui::Button> buttonAlphaWithName(const std::string& name, graphic
     return button;
 }
 
-std::shared_ptr<ui::Button> buttonWithImageFileName(const std::string& name,
-                                                    const graphics::Color& color,
-                                                    const std::shared_ptr<PressActionTarget>& delegate) {
+std::shared_ptr<ui::Button> buttonWithImageFileName(
+    const std::string& name, const graphics::Color& color,
+    const std::shared_ptr<PressActionTarget>& delegate) {
     graphics::Image image = imageLocalizedNamed(name, color);
     std::shared_ptr<ui::Button> button;
     if (!image.empty()) {

@@ -19,8 +19,9 @@ namespace Helper {
 std::string pressSelector(const std::string& name);
 
 // A transparent custom button of `size` sending the name's action.
-std::shared_ptr<ui::Button> buttonAlphaWithName(const std::string& name, graphics::Size size,
-                                                const std::shared_ptr<PressActionTarget>& withDelegate);
+std::shared_ptr<ui::Button> buttonAlphaWithName(
+    const std::string& name, graphics::Size size,
+    const std::shared_ptr<PressActionTarget>& withDelegate);
 // The picture coloured and shown at half its pixel size (double-resolution art); without a
 // picture a rounded-rectangle button titled with the name, 50 × 50.
 std::shared_ptr<ui::Button> buttonWithImageFileName(

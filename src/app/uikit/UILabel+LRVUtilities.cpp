@@ -14,7 +14,11 @@ using graphics::TextLayout;
 // The length in bytes of the UTF-8 character starting at `text[i]`.
 std::size_t characterLength(const std::string& text, std::size_t i) {
     auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t n = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3 : lead >> 3 == 30 ? 4 : 1;
+    std::size_t n = lead < 0x80       ? 1
+                    : lead >> 5 == 6  ? 2
+                    : lead >> 4 == 14 ? 3
+                    : lead >> 3 == 30 ? 4
+                                      : 1;
     return std::min(n, text.size() - i);
 }
 
@@ -30,8 +34,8 @@ graphics::Size sizeForText(const ui::Label& label) {
 graphics::Size sizeForAttributedText(const ui::Label& label) {
     if (!label.attributedText())
         return {};
-    auto metrics =
-        TextLayout::measure(*label.attributedText(), {label.bounds().width(), TextLayout::unlimited});
+    auto metrics = TextLayout::measure(*label.attributedText(),
+                                       {label.bounds().width(), TextLayout::unlimited});
     return {std::ceil(metrics.size.width), std::ceil(metrics.size.height)};
 }
 

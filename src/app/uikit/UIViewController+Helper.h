@@ -38,6 +38,7 @@ std::shared_ptr<ui::ImageView> installImageViewWithImage(ui::ViewController& con
                                                          const graphics::Image& image,
                                                          graphics::Point inPosition);
 std::shared_ptr<ui::Label> installLabelWithText(ui::ViewController& controller,
-                                                const std::string& text, graphics::Point inPosition);
+                                                const std::string& text,
+                                                graphics::Point inPosition);
 
 }  // namespace Helper

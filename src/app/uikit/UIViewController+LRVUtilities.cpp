@@ -57,8 +57,8 @@ std::shared_ptr<ui::ViewController> topmostViewControllerInHierarchy(
     return controller;
 }
 
-void unrollViewControllerHierarchyWithCompletion(const std::shared_ptr<ui::ViewController>& controller,
-                                                 std::function<void()> completion) {
+void unrollViewControllerHierarchyWithCompletion(
+    const std::shared_ptr<ui::ViewController>& controller, std::function<void()> completion) {
     if (!completion)
         completion = [] {};
     auto unrollChildren = [controller, completion] {

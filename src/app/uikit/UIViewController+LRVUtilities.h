@@ -27,7 +27,7 @@ std::shared_ptr<ui::ViewController> topmostViewControllerInHierarchy(
     const std::shared_ptr<ui::ViewController>& controller);
 // Dismisses every presented screen (deepest first) and pops every navigation stack to its
 // root, without animation; the completion runs once, on the main queue.
-void unrollViewControllerHierarchyWithCompletion(const std::shared_ptr<ui::ViewController>& controller,
-                                                 std::function<void()> completion);
+void unrollViewControllerHierarchyWithCompletion(
+    const std::shared_ptr<ui::ViewController>& controller, std::function<void()> completion);
 
 }  // namespace LRVUtilities

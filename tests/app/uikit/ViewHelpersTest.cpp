@@ -65,7 +65,8 @@ TEST_F(ViewHelpersTest, CellsAreRegisteredAndDequeuedByTheirClassName) {
         return std::vector<std::shared_ptr<ui::Object>>{std::make_shared<NibCell>()};
     });
     EXPECT_TRUE(LRVUtilities::nibWithNameExists("NibCell"));
-    EXPECT_EQ(LRVUtilities::cachedNibWithName("NibCell"), LRVUtilities::cachedNibWithName("NibCell"));
+    EXPECT_EQ(LRVUtilities::cachedNibWithName("NibCell"),
+              LRVUtilities::cachedNibWithName("NibCell"));
     LRVUtilities::registerTableViewCellClass<NibCell>(table);
     auto fromNib = LRVUtilities::dequeueReusableCellWithClass<NibCell>(table);
     ASSERT_NE(fromNib, nullptr);
@@ -76,10 +77,11 @@ TEST_F(ViewHelpersTest, CellsAreRegisteredAndDequeuedByTheirClassName) {
     ui::CollectionView collection(ui::Rect(0, 0, 300, 300),
                                   std::make_shared<ui::CollectionViewFlowLayout>());
     LRVUtilities::registerCollectionViewCellClass<PhotoCell>(collection);
-    EXPECT_NE(LRVUtilities::dequeueReusableCellWithClass<PhotoCell>(collection, ui::IndexPath::indexPathForItem(0, 0)),
+    EXPECT_NE(LRVUtilities::dequeueReusableCellWithClass<PhotoCell>(
+                  collection, ui::IndexPath::indexPathForItem(0, 0)),
               nullptr);
-    EXPECT_NE(LRVUtilities::dequeueReusableCellWithClass<PhotoCell>(collection, "Small",
-                                                                    ui::IndexPath::indexPathForItem(0, 0)),
+    EXPECT_NE(LRVUtilities::dequeueReusableCellWithClass<PhotoCell>(
+                  collection, "Small", ui::IndexPath::indexPathForItem(0, 0)),
               nullptr);
 }
 
@@ -98,7 +100,8 @@ TEST_F(ViewHelpersTest, MeasuringCellsAreKeptPerTableAndAsWideAsIt) {
 TEST_F(ViewHelpersTest, UnrollingDismissesDeepestFirstPopsEveryStackAndCompletesOnce) {
     auto tabs = std::make_shared<ui::TabBarController>();
     auto first = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-    auto second = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    auto second =
+        std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
     tabs->setViewControllers({first, second});
     window->setRootViewController(tabs);
     tabs->setSelectedIndex(1);
@@ -124,8 +127,8 @@ TEST_F(ViewHelpersTest, UnrollingDismissesDeepestFirstPopsEveryStackAndCompletes
     EXPECT_EQ(LRVUtilities::topmostViewControllerInHierarchy(tabs), second->topViewController());
 
     int plain = 0;
-    LRVUtilities::unrollViewControllerHierarchyWithCompletion(std::make_shared<ui::ViewController>(),
-                                                              [&] { ++plain; });
+    LRVUtilities::unrollViewControllerHierarchyWithCompletion(
+        std::make_shared<ui::ViewController>(), [&] { ++plain; });
     EXPECT_EQ(plain, 0) << "on the main queue, not inside the call";
     EXPECT_TRUE(runUntil([&] { return plain == 1; }));
     LRVUtilities::unrollViewControllerHierarchyWithCompletion(
@@ -135,7 +138,8 @@ TEST_F(ViewHelpersTest, UnrollingDismissesDeepestFirstPopsEveryStackAndCompletes
 TEST_F(ViewHelpersTest, APoppedScreenKnowsIt) {
     auto screen = std::make_shared<ui::ViewController>();
     EXPECT_TRUE(LRVUtilities::isPoppedFromNavigationController(*screen));
-    auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    auto navigation =
+        std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
     navigation->pushViewController(screen, false);
     EXPECT_FALSE(LRVUtilities::isPoppedFromNavigationController(*screen));
     auto child = std::make_shared<ui::ViewController>();
@@ -163,7 +167,9 @@ TEST_F(ViewHelpersTest, KillingTapsForASecondIgnoresThemThenGivesThemBack) {
 class ItemScreen : public ui::ViewController {
   public:
     void none() { calls.push_back("none"); }
-    void withItem(ui::BarButtonItem& item) { calls.push_back("item " + std::to_string(item.tag())); }
+    void withItem(ui::BarButtonItem& item) {
+        calls.push_back("item " + std::to_string(item.tag()));
+    }
     void withEvent(ui::BarButtonItem& item, const ui::Event* event) {
         calls.push_back(std::string("item and event ") + (event ? "set" : "none"));
     }
@@ -182,8 +188,7 @@ TEST_F(ViewHelpersTest, BarItemsCallActionsOfNoOneOrTwoArguments) {
         ASSERT_NE(button, nullptr);
         button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     }
-    EXPECT_EQ(screen->calls,
-              (std::vector<std::string>{"none", "item 7", "item and event none"}));
+    EXPECT_EQ(screen->calls, (std::vector<std::string>{"none", "item 7", "item and event none"}));
     EXPECT_EQ(zero->customView()->frame().size, image.size());
     auto back = LRVUtilities::lightBackBarButtonItemWithTarget(screen, &ItemScreen::none);
     std::weak_ptr<ItemScreen> weak = screen;
@@ -225,7 +230,8 @@ TEST_F(ViewHelpersTest, AButtonSizedToItsTitleKeepsItsEdgeOrCentre) {
         long alignment;
         double expectedX;
     };
-    for (Case c : {Case{0, 100}, Case{1, 150 - (textWidth + 20) / 2}, Case{2, 200 - textWidth - 20}}) {
+    for (Case c :
+         {Case{0, 100}, Case{1, 150 - (textWidth + 20) / 2}, Case{2, 200 - textWidth - 20}}) {
         auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
         button->setFrame({100, 10, 100, 30});
         button->setTitleEdgeInsets({0, 10, 0, 10});
@@ -319,7 +325,8 @@ TEST_F(ViewHelpersTest, TouchedColoursForTheHighlightedState) {
 }
 
 TEST_F(ViewHelpersTest, TheLightNavigationStyleStaysInsideItsOwnClass) {
-    auto light = LRVUtilities::wrapInLightNavigationController(std::make_shared<ui::ViewController>());
+    auto light =
+        LRVUtilities::wrapInLightNavigationController(std::make_shared<ui::ViewController>());
     auto standard =
         LRVUtilities::wrapInStandardNavigationController(std::make_shared<ui::ViewController>());
     EXPECT_NE(std::dynamic_pointer_cast<LRVLightNavigationController>(light), nullptr);
@@ -331,7 +338,8 @@ TEST_F(ViewHelpersTest, TheLightNavigationStyleStaysInsideItsOwnClass) {
     EXPECT_FALSE(lightBar->backgroundImageForBarMetrics(ui::BarMetrics::Default).empty());
     EXPECT_TRUE(lightBar->backgroundImageForBarMetrics(ui::BarMetrics::Default).isResizable());
     EXPECT_EQ(lightBar->titleTextAttributes().font, graphics::Font::boldSystemFont(18));
-    EXPECT_TRUE(standard->navigationBar()->backgroundImageForBarMetrics(ui::BarMetrics::Default).empty());
+    EXPECT_TRUE(
+        standard->navigationBar()->backgroundImageForBarMetrics(ui::BarMetrics::Default).empty());
     EXPECT_EQ(light->preferredStatusBarStyle(), ui::StatusBarStyle::Default);
     EXPECT_TRUE(LRVUtilities::supportsExtendedLayout());
 }
