@@ -10,7 +10,8 @@ BadgeView::BadgeView(const graphics::Rect& frame) : ui::View(frame) {
     setBackgroundColor(graphics::Color::clear());
     graphics::Rect all = bounds();
     _bgView = std::make_shared<ui::ImageView>(all);
-    _bgView->setImage(graphics::Image::named("tabbar_badge_bg.png").resizableImage({11, 11, 11, 11}));
+    _bgView->setImage(
+        graphics::Image::named("tabbar_badge_bg.png").resizableImage({11, 11, 11, 11}));
     addSubview(_bgView);
     _countlabel = std::make_shared<ui::Label>(all);
     _countlabel->setBackgroundColor(graphics::Color::clear());

@@ -99,16 +99,17 @@ void Carrovel::centrePages(bool add) {
 void Carrovel::layoutPages() {
     const ui::Rect b = bounds();
     if (horizontal()) {
-        _innerScrollView->setFrame({(b.width() - _pageSize.width) / 2, 0, _pageSize.width,
-                                    b.height()});
+        _innerScrollView->setFrame(
+            {(b.width() - _pageSize.width) / 2, 0, _pageSize.width, b.height()});
     } else {
-        _innerScrollView->setFrame({0, (b.height() - _pageSize.height) / 2, b.width(),
-                                    _pageSize.height});
+        _innerScrollView->setFrame(
+            {0, (b.height() - _pageSize.height) / 2, b.width(), _pageSize.height});
     }
     const ui::Rect inner = _innerScrollView->frame();
     const double count = double(_pageViews.size());
-    _innerScrollView->setContentSize(horizontal() ? ui::Size{count * inner.width(), inner.height()}
-                                                  : ui::Size{inner.width(), count * inner.height()});
+    _innerScrollView->setContentSize(horizontal()
+                                         ? ui::Size{count * inner.width(), inner.height()}
+                                         : ui::Size{inner.width(), count * inner.height()});
     centrePages(true);
     _lastPageIndex = long(_pageViews.size() / 2);
     shownPosition_ = _lastPageIndex;

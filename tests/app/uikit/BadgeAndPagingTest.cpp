@@ -50,8 +50,8 @@ TEST_F(BadgeViewTest, BadgesOfFiveAndOfFourDigitsMatchTheirReference) {
     ground->addSubview(many);
     five->setBadgeCount(5);
     many->setBadgeCount(1234);
-    EXPECT_TRUE(
-        testsupport::matchesScreenshot(display::Screenshot::capture(*ground, 2), "uikit/badges.png"));
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*ground, 2),
+                                               "uikit/badges.png"));
 }
 
 class RecordingPagerDelegate : public CarrovelDelegate {
