@@ -15,6 +15,7 @@ void CellButton::addPhotoImageView() {
     if (photoImageView_)
         photoImageView_->removeFromSuperview();
     graphics::Size size = frame().size;
-    photoImageView_ = std::make_shared<ui::ImageView>(graphics::Rect(0, 0, size.width, size.height));
+    photoImageView_ =
+        std::make_shared<ui::ImageView>(graphics::Rect(0, 0, size.width, size.height));
     addSubview(photoImageView_);
 }

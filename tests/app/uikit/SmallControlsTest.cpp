@@ -107,8 +107,8 @@ TEST_F(LRVToggleButtonTest, OffAndOnMatchTheirReference) {
     on->setFrame({120, 20, on->frame().width(), on->frame().height()});
     ground->addSubview(off);
     ground->addSubview(on);
-    EXPECT_TRUE(
-        testsupport::matchesScreenshot(display::Screenshot::capture(*ground, 2), "uikit/toggle.png"));
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*ground, 2),
+                                               "uikit/toggle.png"));
 }
 
 class SmallControlsTest : public uikittest::WindowFixture {};
