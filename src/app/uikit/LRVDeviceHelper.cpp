@@ -20,10 +20,9 @@ bool endsWith(std::string_view text, std::string_view suffix) {
 }
 
 const char* const kNames[] = {
-    nullptr,          "iPhone 3G",       "iPhone 3GS",     "iPhone 4",
-    "iPhone 4S",      "iPhone 5",        "iPhone 5C",      "iPhone 5S",
-    "Unknown iPhone", "iPod touch 3G",   "iPod touch 4G",  "iPod touch 5G",
-    "Unknown iPod",   "Simulator",
+    nullptr,         "iPhone 3G",     "iPhone 3GS",   "iPhone 4",       "iPhone 4S",
+    "iPhone 5",      "iPhone 5C",     "iPhone 5S",    "Unknown iPhone", "iPod touch 3G",
+    "iPod touch 4G", "iPod touch 5G", "Unknown iPod", "Simulator",
 };
 
 graphics::Size squareWithin(graphics::Size size, graphics::Size limit) {

@@ -22,14 +22,14 @@ TEST_F(LRVDeviceHelperTest, TheDeviceTableIsTriedInRowOrder) {
         const char* name;
     };
     const Case cases[] = {
-        {"iPhone1,2", 1, "iPhone 3G"},       {"iPhone2,1", 2, "iPhone 3GS"},
-        {"iPhone3,2", 3, "iPhone 4"},        {"iPhone4,1", 4, "iPhone 4S"},
-        {"iPhone5,2", 5, "iPhone 5"},        {"iPhone5,3", 6, "iPhone 5C"},
-        {"iPhone6,1", 7, "iPhone 5S"},       {"iPod3,1", 9, "iPod touch 3G"},
-        {"iPod4,1", 10, "iPod touch 4G"},    {"iPod5,1", 11, "iPod touch 5G"},
-        {"iPhone7,2", 8, "Unknown iPhone"},  {"iPod7,1", 12, "Unknown iPod"},
-        {"i386", 13, "Simulator"},           {"x86_64", 13, "Simulator"},
-        {"iPad2,1", 0, "iPad2,1"},           {"aarch64", 0, "aarch64"},
+        {"iPhone1,2", 1, "iPhone 3G"},      {"iPhone2,1", 2, "iPhone 3GS"},
+        {"iPhone3,2", 3, "iPhone 4"},       {"iPhone4,1", 4, "iPhone 4S"},
+        {"iPhone5,2", 5, "iPhone 5"},       {"iPhone5,3", 6, "iPhone 5C"},
+        {"iPhone6,1", 7, "iPhone 5S"},      {"iPod3,1", 9, "iPod touch 3G"},
+        {"iPod4,1", 10, "iPod touch 4G"},   {"iPod5,1", 11, "iPod touch 5G"},
+        {"iPhone7,2", 8, "Unknown iPhone"}, {"iPod7,1", 12, "Unknown iPod"},
+        {"i386", 13, "Simulator"},          {"x86_64", 13, "Simulator"},
+        {"iPad2,1", 0, "iPad2,1"},          {"aarch64", 0, "aarch64"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LRVDeviceHelper::platformTypeForMachine(c.machine), c.type) << c.machine;
@@ -44,7 +44,8 @@ TEST_F(LRVDeviceHelperTest, TheSharedHelperReadsTheMachineSettingAndWritesTheMai
     EXPECT_EQ(helper.platformType(), 7u);
     EXPECT_EQ(helper.platformName(), "iPhone 5S");
     EXPECT_EQ(helper.mailDefaultBody(), "\napp ver:1.0.0 device:iPhone 5S os:7.1.2");
-    EXPECT_EQ(helper.getEditImageSizeHighResolutionForSquare({480, 800}), (graphics::Size{480, 480}));
+    EXPECT_EQ(helper.getEditImageSizeHighResolutionForSquare({480, 800}),
+              (graphics::Size{480, 480}));
     EXPECT_EQ(helper.getEditImageSizeHighResolutionForSquare({1000, 2000}),
               (graphics::Size{640, 640}));
     EXPECT_EQ(helper.getOriginalImageSizeHighResolutionForSquare({640, 900}),
@@ -104,13 +105,13 @@ TEST_F(NSObjectCommentsTest, PostDatesByTheirThresholds) {
         {3 * 60, "3 min ago"},
         {59 * 60, "59 min ago"},
         {90 * 60, "1 hours ago"},
-        {14 * 3600, "14 hours ago"},            // 01:00 today
-        {16 * 3600, "Yesterday 23:00"},         // the day before
+        {14 * 3600, "14 hours ago"},     // 01:00 today
+        {16 * 3600, "Yesterday 23:00"},  // the day before
         {30 * 3600, "Yesterday 09:00"},
-        {40 * 3600, "Tuesday 23:00"},           // two days back
+        {40 * 3600, "Tuesday 23:00"},  // two days back
         {6 * 86400 + 23 * 3600, "Thursday 16:00"},
         {7 * 86400, "2026/01/01 15:00"},
-        {-600, "Just now"},                     // the future
+        {-600, "Just now"},  // the future
     };
     for (const auto& c : cases)
         EXPECT_EQ(Comments::dateStringWithDateString(ago(c.secondsAgo)), c.text) << c.secondsAgo;
@@ -132,7 +133,7 @@ TEST_F(NSObjectCommentsTest, NotificationDatesByTheirThresholds) {
 }
 
 TEST_F(NSObjectCommentsTest, LocalDaysUseThePresentOffset) {
-    EXPECT_TRUE(Comments::isToday(ago(15 * 3600)));   // 00:00 local today
+    EXPECT_TRUE(Comments::isToday(ago(15 * 3600)));  // 00:00 local today
     EXPECT_FALSE(Comments::isToday(ago(15 * 3600 + 1)));
     EXPECT_TRUE(Comments::isYesterday(ago(15 * 3600 + 1)));
     EXPECT_TRUE(Comments::isYesterday(ago(39 * 3600)));

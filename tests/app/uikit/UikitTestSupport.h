@@ -56,3 +56,33 @@ class WindowFixture : public testsupport::Fixture {
 };
 
 }  // namespace uikittest
+
+#include <vector>
+
+#include "app/shell/LRVLogEventCode.h"
+#include "platform/kits/KitRecorder.h"
+
+namespace uikittest {
+
+// The usage events stamped so far: the event's name and its attributes (null for a stamp
+// without attributes).
+struct Stamp {
+    std::string name;
+    Json attributes;
+};
+
+inline std::vector<Stamp> stamps() {
+    std::vector<Stamp> found;
+    for (const auto& event : kits::KitRecorder::shared().events("analytics")) {
+        if (event.call == "tagEvent")
+            found.push_back({event.arguments.value("name", ""), event.arguments["attributes"]});
+    }
+    return found;
+}
+
+// The event name of a code of the usage-event table.
+inline std::string eventName(const std::string& code) {
+    return LRVLogEventCode::eventCode(code)->actionName().value_or(code);
+}
+
+}  // namespace uikittest
