@@ -2,9 +2,9 @@
 
 #include "app/shell/UserLogManager.h"
 #include "app/uikit/AAMCommand.h"
+#include "platform/media/CaptureDevice.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/media/CaptureDevice.h"
 
 void CameraGuidanceViewController::buildScene(ui::View& root) {
     _bgView = backgroundView(root.bounds());
@@ -42,8 +42,9 @@ void CameraGuidanceViewController::viewDidLoad() {
 }
 
 std::vector<std::shared_ptr<AAMCommand>> CameraGuidanceViewController::openingAnimationCommands() {
-    return {fadeIn(_bgView),       fadeIn(_commentView),  fadeIn(_commentView0), fadeIn(_commentView1),
-            fadeIn(_commentView2), fadeIn(_commentView3), fadeIn(_commentView4), fadeIn(_commentView5)};
+    return {fadeIn(_bgView),       fadeIn(_commentView),  fadeIn(_commentView0),
+            fadeIn(_commentView1), fadeIn(_commentView2), fadeIn(_commentView3),
+            fadeIn(_commentView4), fadeIn(_commentView5)};
 }
 
 std::vector<std::shared_ptr<AAMCommand>> CameraGuidanceViewController::closingAnimationCommands() {

@@ -85,7 +85,9 @@ void GuidancePopupView::showFromView(const std::shared_ptr<ui::View>& anchor,
 void GuidancePopupView::layoutFromView(const ui::View& anchor, unsigned long type) {
     type = normalised(type);
     const bool below = type >= 10;
-    const Arrow arrow = type % 10 == 1 ? Arrow::Left : type % 10 == 2 ? Arrow::Right : Arrow::Centre;
+    const Arrow arrow = type % 10 == 1   ? Arrow::Left
+                        : type % 10 == 2 ? Arrow::Right
+                                         : Arrow::Centre;
     const graphics::EdgeInsets m = margins();
     const double gap = appearance().imageRightMargin;
 
@@ -111,8 +113,7 @@ void GuidancePopupView::layoutFromView(const ui::View& anchor, unsigned long typ
     const double textWidth = bw - right - gap - m.right;
 
     const graphics::Font font = appearance().font.value_or(graphics::Font::systemFont(10));
-    const double lineHeight =
-        text_ ? graphics::TextLayout::sizeOfLine(*text_, font).height : 0;
+    const double lineHeight = text_ ? graphics::TextLayout::sizeOfLine(*text_, font).height : 0;
     textLabel_ = std::make_shared<ui::Label>(
         graphics::Rect(right + gap, bubbleY + m.top, textWidth, lineHeight));
     textLabel_->setBackgroundColor(graphics::Color::clear());
@@ -131,8 +132,8 @@ void GuidancePopupView::layoutFromView(const ui::View& anchor, unsigned long typ
         bh = m.top + label.height() + m.bottom;
     } else {
         bh = m.top + iconHeight + m.bottom;
-        textLabel_->setFrame({label.x(), bubbleY + (bh - label.height()) / 2, label.width(),
-                              label.height()});
+        textLabel_->setFrame(
+            {label.x(), bubbleY + (bh - label.height()) / 2, label.width(), label.height()});
     }
     backgroundView_->setFrame({0, bubbleY, bw, bh});
     backgroundView_->setImage(bubble.resizableImage(m));
@@ -199,18 +200,20 @@ void GuidancePopupView::dismiss() {
         timer->invalidate();
     }
     auto keep = self<GuidancePopupView>();
-    if (auto button = std::dynamic_pointer_cast<ui::Button>(_baseView))
+    auto baseView = _baseView.lock();
+    if (auto button = std::dynamic_pointer_cast<ui::Button>(baseView))
         button->removeTarget(this, &GuidancePopupView::dismiss, ui::ControlEventTouchDown);
     if (_touchDownGestureRecognizer) {
-        if (_baseView)
-            _baseView->removeGestureRecognizer(_touchDownGestureRecognizer);
+        if (baseView)
+            baseView->removeGestureRecognizer(_touchDownGestureRecognizer);
         _touchDownGestureRecognizer->removeTarget(this);
         _touchDownGestureRecognizer = nullptr;
-        _baseView = nullptr;
+        _baseView.reset();
     }
     std::weak_ptr<GuidancePopupView> weak = keep;
     ui::View::animateWithDuration(
-        0.2, [weak] {
+        0.2,
+        [weak] {
             if (auto tip = weak.lock())
                 tip->setAlpha(0);
         },

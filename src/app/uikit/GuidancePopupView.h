@@ -76,5 +76,7 @@ class GuidancePopupView : public ui::View {
     std::shared_ptr<ui::Label> textLabel_;
     std::shared_ptr<foundation::Timer> _timer;
     std::shared_ptr<TouchDownGestureRecognizer> _touchDownGestureRecognizer;
-    std::shared_ptr<ui::View> _baseView;
+    // Weak: the base view usually holds the tip (through its anchor's superview), and a
+    // screen that closes with its tip still showing must not keep both alive.
+    std::weak_ptr<ui::View> _baseView;
 };

@@ -21,7 +21,7 @@ void MenuGuidanceViewController::buildScene(ui::View& root) {
 void MenuGuidanceViewController::viewDidLoad() {
     GuidanceViewController::viewDidLoad();
     for (const auto& v : std::vector<std::shared_ptr<ui::View>>{_bgView, _commentView0,
-                                                                  _commentView1, _commentView2})
+                                                                _commentView1, _commentView2})
         v->setAlpha(0);
     showPicture(_commentView0, "img_guidance_home.png");
     showPicture(_commentView1, "img_guidance_popular.png");

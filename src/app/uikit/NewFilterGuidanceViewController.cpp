@@ -21,7 +21,7 @@ void NewFilterGuidanceViewController::buildScene(ui::View& root) {
     filterInfoLabel = guideLabel(*guidanceView, {20, 372, 280, 24}, 13);
     filterInfoLabel->setTextAlignment(graphics::TextAlignment::Center);
     std::shared_ptr<ui::Label>* tools[] = {&frameInfoLabel, &blurInfoLabel, &colorInfoLabel,
-                                          &brightInfoLabel};
+                                           &brightInfoLabel};
     for (int i = 0; i < 4; ++i) {
         *tools[i] = guideLabel(*guidanceView, {i * 80.0, 430, 80, 32}, 12);
         (*tools[i])->setTextAlignment(graphics::TextAlignment::Center);
@@ -43,11 +43,13 @@ void NewFilterGuidanceViewController::viewDidLoad() {
     UserLogManager::sharedManager().stamp(std::string("3950"));
 }
 
-std::vector<std::shared_ptr<AAMCommand>> NewFilterGuidanceViewController::openingAnimationCommands() {
+std::vector<std::shared_ptr<AAMCommand>>
+NewFilterGuidanceViewController::openingAnimationCommands() {
     return {fadeIn(bgView), fadeIn(guidanceView)};
 }
 
-std::vector<std::shared_ptr<AAMCommand>> NewFilterGuidanceViewController::closingAnimationCommands() {
+std::vector<std::shared_ptr<AAMCommand>>
+NewFilterGuidanceViewController::closingAnimationCommands() {
     return {zoomAndFadeOut(1.2, 0.2, ui::ViewAnimationOptionCurveEaseIn)};
 }
 
@@ -60,8 +62,8 @@ void NewFilterGuidanceViewController::layoutFinishHint() {
     const double x = view()->bounds().width() - width - 4;
     finishButtonView->setFrame({x, button.y(), width, button.height()});
     const ui::Rect label = finishButtonLabel->frame();
-    finishButtonLabel->setFrame({x + (width - labelWidth) / 2, label.y(), label.width(),
-                                 label.height()});
+    finishButtonLabel->setFrame(
+        {x + (width - labelWidth) / 2, label.y(), label.width(), label.height()});
     const ui::Rect info = finishInfoLabel->frame();
     finishInfoLabel->setFrame({info.x(), info.y(), x - info.x() + 4, info.height()});
 }

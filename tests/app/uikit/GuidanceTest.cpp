@@ -17,8 +17,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "support/ScriptedCamera.h"
 #include "support/Screenshots.h"
+#include "support/ScriptedCamera.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ TEST_F(GuidanceManagerTest, TheSixScenesOfTheStoryboardAreRegisteredInCode) {
 
 TEST_F(GuidanceManagerTest, TheOpeningFadesInItsPartsOneAfterAnother) {
     manager().showGuidanceWithType(5);
-    auto overlay = std::dynamic_pointer_cast<NewFilterGuidanceViewController>(manager().nowController());
+    auto overlay =
+        std::dynamic_pointer_cast<NewFilterGuidanceViewController>(manager().nowController());
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->view()->superview(), window);
     EXPECT_NE(overlay->bgView->layer().animationForKey("opacity"), nullptr);
@@ -126,7 +127,8 @@ TEST_F(GuidanceManagerTest, TheFinishHintFollowsItsLabel) {
         EXPECT_EQ(c.widened, label > 31) << c.text;
         EXPECT_DOUBLE_EQ(overlay->finishButtonView->frame().width(), width) << c.text;
         EXPECT_DOUBLE_EQ(overlay->finishButtonView->frame().maxX(), 316) << c.text;
-        EXPECT_DOUBLE_EQ(overlay->finishButtonLabel->frame().x(), 316 - width + (width - label) / 2);
+        EXPECT_DOUBLE_EQ(overlay->finishButtonLabel->frame().x(),
+                         316 - width + (width - label) / 2);
         EXPECT_DOUBLE_EQ(overlay->finishInfoLabel->frame().maxX(), 316 - width + 4);
         EXPECT_TRUE(overlay->finishButtonView->image().isResizable());
     }
