@@ -54,8 +54,8 @@ TEST_F(GuidancePopupViewTest, TipsLieAboveOrBelowWithTheArrowOverTheAnchorsCentr
         {10, true, centred, (kBubbleWidth - kArrowWidth) / 2},
         {11, true, 100 - kArrowWidth / 2 - 7, 7},
         {12, true, 100 - kBubbleWidth + kArrowWidth / 2 + 7, kBubbleWidth - 7 - kArrowWidth},
-        {7, false, centred, (kBubbleWidth - kArrowWidth) / 2},   // acts as 0
-        {42, true, centred, (kBubbleWidth - kArrowWidth) / 2},   // acts as 10
+        {7, false, centred, (kBubbleWidth - kArrowWidth) / 2},  // acts as 0
+        {42, true, centred, (kBubbleWidth - kArrowWidth) / 2},  // acts as 10
     };
     for (const auto& c : cases) {
         auto popup = tip();
