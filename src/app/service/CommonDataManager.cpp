@@ -1,6 +1,7 @@
 #include "app/service/CommonDataManager.h"
 
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVArchiveFile.h"
 #include "app/service/LRVUserAccount.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -43,15 +44,9 @@ void CommonDataManager::removeObserver(const CommonDataManagerObserver* observer
 
 std::optional<foundation::ArchiveValue> CommonDataManager::loadArchivedObject() const {
     auto path = filePath();
-    if (!path || !foundation::FileManager::fileExistsAtPath(*path))
+    if (!path)
         return std::nullopt;
-    auto object = foundation::KeyedUnarchiver::unarchiveObjectWithFile(*path);
-    if (!object) {
-        // Nobody could do more with an unreadable file than start the list afresh.
-        foundation::FileManager::removeItemAtPath(*path);
-        return std::nullopt;
-    }
-    return object;
+    return LRVArchiveFile::read(*path);
 }
 
 bool CommonDataManager::saveArchive() {

@@ -23,18 +23,7 @@ void ImageCacheForFriendListManager::download(const std::optional<std::string>& 
                                               Completion block) {
     if (!keyForURL(url))
         return;
-    std::weak_ptr<RemoteImageCache> weak = weak_from_this();
-    queueDownload(net::URLRequest(*url), nullptr,
-                  [weak, url, block](ImagePtr image, std::string data,
-                                     const std::optional<foundation::Error>& error) {
-                      if (image) {
-                          if (auto self = weak.lock())
-                              self->storeImage(image, std::move(data), url);
-                      }
-                      if (block)
-                          block(image, error);
-                  });
-    countDownload();
+    downloadAndStore(net::URLRequest(*url), *url, nullptr, std::move(block));
 }
 
 ImageCacheForFriendListManager::ImagePtr ImageCacheForFriendListManager::imageForFriendListWithURL(

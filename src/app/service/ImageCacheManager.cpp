@@ -60,19 +60,9 @@ ImageCacheManager::ImagePtr ImageCacheManager::imageWithURL(const std::optional<
         return defaultImage;
     if (auto cached = cachedImageWithURL(url))
         return cached;
-    net::URLRequest request(*url, 60, net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
-    std::weak_ptr<RemoteImageCache> weak = weak_from_this();
-    queueDownload(std::move(request), std::move(progressHandler),
-                  [weak, url, completeHandler](ImagePtr image, std::string data,
-                                               const std::optional<foundation::Error>& error) {
-                      if (image) {
-                          if (auto self = weak.lock())
-                              self->storeImage(image, std::move(data), url);
-                      }
-                      if (completeHandler)
-                          completeHandler(image, error);
-                  });
-    countDownload();
+    downloadAndStore(
+        net::URLRequest(*url, 60, net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData), *url,
+        std::move(progressHandler), std::move(completeHandler));
     return defaultImage;
 }
 

@@ -44,8 +44,10 @@ MyProfileDataManager::Data MyProfileDataManager::loadManagedData() {
     return std::make_shared<Dictionary>();
 }
 
-void MyProfileDataManager::loadMyProfileCompleteHandler(CompleteHandler complete,
-                                                        FailedHandler failed) {
+void MyProfileDataManager::requestForMember(const std::string& pathFormat,
+                                            const std::optional<std::string>& lastIdentifier,
+                                            Apply apply, CompleteHandler complete,
+                                            FailedHandler failed) {
     auto& account = LRVAccountManager::currentAccount();
     if (account.isROMUser()) {
         if (complete)
@@ -54,30 +56,20 @@ void MyProfileDataManager::loadMyProfileCompleteHandler(CompleteHandler complete
     }
     const Json identifier = identifierValue(account.SNSIdentifier());
     const std::string path =
-        foundation::format("/accounts/get/v3/%@/%@", account.SNSToken(), text(identifier));
+        foundation::format(pathFormat, account.SNSToken(), text(identifier), lastIdentifier);
     failed = orNothing(std::move(failed));
     APIManager::apiRequest(
         kAPIMethodGET, kAPIRequestTypePlain, path, Json(), nullptr,
-        [weak = weakSelf(*this), identifier, complete, failed](const Json& JSON) {
+        [weak = weakSelf(*this), identifier, apply = std::move(apply), complete,
+         failed](const Json& JSON) {
             auto self = weak.lock();
             if (!self)
                 return;
-            auto& current = LRVAccountManager::currentAccount();
-            if (current.hasSameIdentityWithSNSIdentifier(identifier)) {
-                const Json* accountJSON = foundation::json::get(JSON, "account");
-                auto user = accountJSON ? User::initWithDictionary(*accountJSON) : nullptr;
-                if (!user) {
-                    failed(LRVUtilities::responseErrorWithJSON(JSON));
+            // An answer for a member who has gone meanwhile is not kept.
+            if (LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(identifier)) {
+                if (auto error = apply(*self, JSON)) {
+                    failed(*error);
                     return;
-                }
-                self->myProfile()["user"] = foundation::ArchiveValue(user);
-                self->saveArchive();
-                if (user->identifier() && current.hasSNSIdentifier(*user->identifier())) {
-                    const Json fields = *accountJSON;
-                    current.updateAccountWithTransactionIgnoreErrors(
-                        [&fields](LRVMutableUserAccount& m) {
-                            m.setSNSAttributesFromResponseJSON(fields);
-                        });
                 }
             }
             if (complete)
@@ -86,45 +78,51 @@ void MyProfileDataManager::loadMyProfileCompleteHandler(CompleteHandler complete
         failed);
 }
 
+void MyProfileDataManager::loadMyProfileCompleteHandler(CompleteHandler complete,
+                                                        FailedHandler failed) {
+    auto apply = [](MyProfileDataManager& self,
+                    const Json& JSON) -> std::optional<foundation::Error> {
+        const Json* accountJSON = foundation::json::get(JSON, "account");
+        auto user = accountJSON ? User::initWithDictionary(*accountJSON) : nullptr;
+        if (!user)
+            return LRVUtilities::responseErrorWithJSON(JSON);
+        self.myProfile()["user"] = foundation::ArchiveValue(user);
+        self.saveArchive();
+        auto& account = LRVAccountManager::currentAccount();
+        if (user->identifier() && account.hasSNSIdentifier(*user->identifier())) {
+            const Json fields = *accountJSON;
+            account.updateAccountWithTransactionIgnoreErrors([&fields](LRVMutableUserAccount& m) {
+                m.setSNSAttributesFromResponseJSON(fields);
+            });
+        }
+        return std::nullopt;
+    };
+    requestForMember("/accounts/get/v3/%@/%@", std::nullopt, std::move(apply), std::move(complete),
+                     std::move(failed));
+}
+
 void MyProfileDataManager::loadMyPostsWithLastIdentifier(const Json& lastIdentifier,
                                                          CompleteHandler complete,
                                                          FailedHandler failed) {
-    auto& account = LRVAccountManager::currentAccount();
-    if (account.isROMUser()) {
-        if (complete)
-            complete();
-        return;
-    }
-    const Json identifier = identifierValue(account.SNSIdentifier());
-    const std::string path =
-        foundation::format("/timelines/getUserFeed/v2/%@/%@/%@", account.SNSToken(),
-                           text(identifier), text(lastIdentifier));
     const bool firstPage = foundation::json::numberFromValue(lastIdentifier).value_or(0) == 0;
-    APIManager::apiRequest(
-        kAPIMethodGET, kAPIRequestTypePlain, path, Json(), nullptr,
-        [weak = weakSelf(*this), identifier, firstPage, complete](const Json& JSON) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(identifier)) {
-                auto& profile = self->myProfile();
-                std::vector<std::shared_ptr<Post>> posts;
-                if (!firstPage) {
-                    if (auto found = profile.find("posts"); found != profile.end())
-                        posts = found->second.objectsAs<Post>();
-                }
-                if (const Json* feed = foundation::json::get(JSON, "userFeed");
-                    feed && feed->is_array()) {
-                    for (const auto& entry : *feed) {
-                        if (auto post = Post::initWithDictionary(entry))
-                            posts.push_back(std::move(post));
-                    }
-                }
-                profile["posts"] = foundation::ArchiveValue(posts);
-                self->saveArchive();
+    auto apply = [firstPage](MyProfileDataManager& self,
+                             const Json& JSON) -> std::optional<foundation::Error> {
+        auto& profile = self.myProfile();
+        std::vector<std::shared_ptr<Post>> posts;
+        if (!firstPage) {
+            if (auto found = profile.find("posts"); found != profile.end())
+                posts = found->second.objectsAs<Post>();
+        }
+        if (const Json* feed = foundation::json::get(JSON, "userFeed"); feed && feed->is_array()) {
+            for (const auto& entry : *feed) {
+                if (auto post = Post::initWithDictionary(entry))
+                    posts.push_back(std::move(post));
             }
-            if (complete)
-                complete();
-        },
-        orNothing(std::move(failed)));
+        }
+        profile["posts"] = foundation::ArchiveValue(posts);
+        self.saveArchive();
+        return std::nullopt;
+    };
+    requestForMember("/timelines/getUserFeed/v2/%@/%@/%@", text(lastIdentifier), std::move(apply),
+                     std::move(complete), std::move(failed));
 }

@@ -43,4 +43,13 @@ class MyProfileDataManager : public TypedCommonDataManager<foundation::ArchiveVa
   private:
     friend class foundation::Shared<MyProfileDataManager>;
     MyProfileDataManager() = default;
+
+    // Takes an answer of the member who asked; an error fails the request.
+    using Apply = std::function<std::optional<foundation::Error>(MyProfileDataManager& self,
+                                                                 const Json& JSON)>;
+    // GET of "<format>" filled with the member's token, identifier and `lastIdentifier`;
+    // a device-only user completes at once.
+    void requestForMember(const std::string& pathFormat,
+                          const std::optional<std::string>& lastIdentifier, Apply apply,
+                          CompleteHandler complete, FailedHandler failed);
 };

@@ -128,23 +128,27 @@ void RemoteImageCache::countDownload() {
     setCacheCount(count);
 }
 
-void RemoteImageCache::queueDownload(
-    net::URLRequest request, Progress progress,
-    std::function<void(ImagePtr image, std::string data,
-                       const std::optional<foundation::Error>& error)>
-        done) {
+void RemoteImageCache::downloadAndStore(net::URLRequest request, const std::string& url,
+                                        Progress progress, Completion completion) {
     auto operation = std::make_shared<net::ImageRequestOperation>(std::move(request));
+    std::weak_ptr<RemoteImageCache> weak = weak_from_this();
     operation->setCompletionBlockWithSuccess(
-        [done](net::HTTPRequestOperation& op) {
-            auto& image = static_cast<net::ImageRequestOperation&>(op);
-            done(image.responseImage(), op.responseData(), std::nullopt);
+        [weak, url, completion](net::HTTPRequestOperation& op) {
+            auto image = static_cast<net::ImageRequestOperation&>(op).responseImage();
+            if (auto self = weak.lock())
+                self->storeImage(image, op.responseData(), url);
+            if (completion)
+                completion(image, std::nullopt);
         },
-        [done](net::HTTPRequestOperation& op, const foundation::Error& error) {
+        [completion](net::HTTPRequestOperation& op, const foundation::Error& error) {
             const bool notAnImage = op.response() && op.hasAcceptableStatusCode() &&
                                     error.domain == foundation::kURLErrorDomain &&
                                     error.code == foundation::kURLErrorCannotDecodeContentData;
-            done(nullptr, {},
-                 notAnImage ? foundation::Error(kImageCacheErrorDomain, 0, Json::object()) : error);
+            if (completion) {
+                completion(nullptr,
+                           notAnImage ? foundation::Error(kImageCacheErrorDomain, 0, Json::object())
+                                      : error);
+            }
         });
     if (progress) {
         operation->setDownloadProgressBlock(
@@ -155,4 +159,5 @@ void RemoteImageCache::queueDownload(
             });
     }
     queue_.addOperation(std::move(operation));
+    countDownload();
 }

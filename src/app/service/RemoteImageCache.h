@@ -80,17 +80,17 @@ class RemoteImageCache : public std::enable_shared_from_this<RemoteImageCache> {
   protected:
     RemoteImageCache(Path folder, std::string counterKey, int downloadsAtATime);
 
-    // Queues a download; on the main queue `done` gets the decoded image and its bytes, or
-    // the error ("ImageCacheErrorDomain" 0 for bytes that are no image).
-    void queueDownload(net::URLRequest request, Progress progress,
-                       std::function<void(ImagePtr image, std::string data,
-                                          const std::optional<foundation::Error>& error)>
-                           done);
-    // One more download; after the 100th the folder is pruned off the main thread.
-    void countDownload();
+    // Queues a download of the URL (counted: after the 100th the folder is pruned off the
+    // main thread). On the main queue an image is stored and `completion` gets it, or the
+    // download's error ("ImageCacheErrorDomain" 0 for bytes that are no image).
+    void downloadAndStore(net::URLRequest request, const std::string& url, Progress progress,
+                          Completion completion);
     void forgetKey(const std::string& key) { memory_.removeObjectForKey(key); }
 
   private:
+    // One more download; after the 100th the folder is pruned off the main thread.
+    void countDownload();
+
     Path folder_;
     std::string counterKey_;
     foundation::Cache<std::string, ImagePtr> memory_{kMemoryCountLimit};

@@ -18,12 +18,7 @@ const kits::RecordSchema& schema() {
 // The default database with the record type declared; nullptr when it cannot be opened,
 // in which case nothing is remembered and schemes may be reported again.
 std::shared_ptr<kits::ObjectDatabase> database() {
-    auto db = kits::ObjectDatabase::defaultDatabase();
-    if (!db)
-        return nullptr;
-    if (!db->schema(LRVAppURLScheme::kRecordType) && !db->declare(schema()))
-        return nullptr;
-    return db;
+    return kits::ObjectDatabase::defaultDatabase(schema());
 }
 
 }  // namespace

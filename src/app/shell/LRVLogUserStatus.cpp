@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/service/LRVSNSUserIdentityProtocol.h"
+#include "app/service/LRVArchiveFile.h"
+#include "app/shell/LRVApplicationMetadata.h"
 #include "app/shell/LRVLogCelebrity.h"
 #include "app/shell/LRVLogTimer.h"
 #include "app/shell/LRVUserLogAttribute.h"
 #include "app/shell/LRVUserLogAttributeDefaults.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
@@ -88,20 +88,15 @@ LRVLogUserStatus::~LRVLogUserStatus() {
 
 void LRVLogUserStatus::start() {
     started_ = true;
-    if (auto path = filePath(); path && foundation::FileManager::fileExistsAtPath(*path)) {
-        foundation::Error error;
-        auto root = foundation::KeyedUnarchiver::unarchiveObjectWithFile(*path, &error);
-        auto stored = root ? root->objectAs<LRVLogUserStatus>() : nullptr;
-        if (stored) {
-            appLogTimer_ = std::move(stored->appLogTimer_);
-            celebrities_ = std::move(stored->celebrities_);
-            gridSourceCelebrityIdentifier_ = stored->gridSourceCelebrityIdentifier_;
-            becameInterestLayerCelebrities_ = std::move(stored->becameInterestLayerCelebrities_);
-            becameFanCelebrities_ = std::move(stored->becameFanCelebrities_);
-        } else {
-            // Damaged, or something else than a status record: start afresh.
-            foundation::FileManager::removeItemAtPath(*path);
-        }
+    std::optional<foundation::ArchiveValue> root;
+    if (auto path = filePath())
+        root = LRVArchiveFile::read(*path);
+    if (auto stored = root ? root->objectAs<LRVLogUserStatus>() : nullptr) {
+        appLogTimer_ = std::move(stored->appLogTimer_);
+        celebrities_ = std::move(stored->celebrities_);
+        gridSourceCelebrityIdentifier_ = stored->gridSourceCelebrityIdentifier_;
+        becameInterestLayerCelebrities_ = std::move(stored->becameInterestLayerCelebrities_);
+        becameFanCelebrities_ = std::move(stored->becameFanCelebrities_);
     }
     if (!appLogTimer_)
         appLogTimer_ = std::make_shared<LRVLogTimer>(LRVLogTimer::Application, std::nullopt);
@@ -197,7 +192,7 @@ void LRVLogUserStatus::sellerEvent(const foundation::Notification& notification,
 
 std::shared_ptr<LRVLogCelebrity> LRVLogUserStatus::logCelebrityWithUserIdentifier(
     std::optional<std::int64_t> userIdentifier) {
-    if (!userIdentifier || !LRVSNSUserIdentityProtocol::isSellerUserID(userIdentifier))
+    if (!userIdentifier || !LRVApplicationMetadata::isSellerUserID(Json(*userIdentifier)))
         return nullptr;
     for (const auto& celebrity : celebrities_) {
         if (celebrity->celebrityIdentifier() == *userIdentifier)

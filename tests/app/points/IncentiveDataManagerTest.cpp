@@ -2,6 +2,7 @@
 
 #include "app/points/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
 #include "platform/foundation/FileManager.h"
@@ -20,15 +21,7 @@ class IncentiveDataManagerTest : public testsupport::Fixture {
     void SetUp() override {
         testsupport::Fixture::SetUp();
         service.useForAllEndpoints();
-        LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
-            [](LRVMutableUserAccount& m) {
-                m.setLevel(1);
-                m.setSNSIdentifier(5);
-                m.setSNSToken("token-5");
-                m.setIDSToken("ids");
-                m.setIDSEmergencyToken("0123456789abcdef");
-                m.setIDSUserID("ids-user");
-            });
+        accounttest::becomeMember(5);
     }
 
     IncentiveDataManager& registry() { return IncentiveDataManager::sharedManager(); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/TypedCommonDataManager.h"
@@ -37,17 +38,6 @@ class CountingObserver : public CommonDataManagerObserver {
 
 class CommonDataManagerTest : public testsupport::Fixture {
   protected:
-    void becomeMember(std::int64_t identifier) {
-        LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
-            [&](LRVMutableUserAccount& m) {
-                m.setLevel(1);
-                m.setSNSIdentifier(identifier);
-                m.setSNSToken("token-" + std::to_string(identifier));
-                m.setIDSToken("ids");
-                m.setIDSEmergencyToken("0123456789abcdef");
-                m.setIDSUserID("ids-user");
-            });
-    }
     static std::filesystem::path fileOf(std::optional<std::int64_t> member) {
         return LRVUserAccount::directoryURLForUserCachesWithSNSIdentifier(member) / "texts.dat";
     }
@@ -116,7 +106,7 @@ TEST_F(CommonDataManagerTest, ClearAllDataTellsLiveObserversOnce) {
 }
 
 TEST_F(CommonDataManagerTest, AChangeOfMemberLoadsTheNewMembersFile) {
-    becomeMember(1);
+    accounttest::becomeMember(1);
     auto manager = std::make_shared<TextListManager>();
     auto observer = std::make_shared<CountingObserver>();
     manager->addObserver(observer);
@@ -124,7 +114,7 @@ TEST_F(CommonDataManagerTest, AChangeOfMemberLoadsTheNewMembersFile) {
     EXPECT_TRUE(manager->saveArchive());
     store(2, ArchiveValue(ArchiveValue::Array{"two", "2"}));
 
-    becomeMember(2);
+    accounttest::becomeMember(2);
     EXPECT_EQ(observer->calls, 1);
     ASSERT_TRUE(manager->managedData());
     EXPECT_EQ(*manager->managedData(), (ArchiveValue::Array{"two", "2"}));
@@ -134,7 +124,7 @@ TEST_F(CommonDataManagerTest, AChangeOfMemberLoadsTheNewMembersFile) {
     std::weak_ptr<TextListManager> weak = manager;
     manager.reset();
     EXPECT_TRUE(weak.expired());
-    becomeMember(3);
+    accounttest::becomeMember(3);
     EXPECT_EQ(observer->calls, 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/service/FollowDataManager.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MyProfileDataManager.h"
@@ -30,18 +31,6 @@ class MyProfileDataManagerTest : public testsupport::Fixture {
     void SetUp() override {
         testsupport::Fixture::SetUp();
         service.useForAllEndpoints();
-    }
-
-    void becomeMember(std::int64_t identifier) {
-        LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
-            [&](LRVMutableUserAccount& m) {
-                m.setLevel(1);
-                m.setSNSIdentifier(identifier);
-                m.setSNSToken("token-" + std::to_string(identifier));
-                m.setIDSToken("ids");
-                m.setIDSEmergencyToken("0123456789abcdef");
-                m.setIDSUserID("ids-user");
-            });
     }
 
     MyProfileDataManager& manager() { return MyProfileDataManager::sharedManager(); }
@@ -92,7 +81,7 @@ TEST_F(MyProfileDataManagerTest, DeviceOnlyUserCompletesAtOnceWithoutARequest) {
 }
 
 TEST_F(MyProfileDataManagerTest, ProfileStoresTheUserAndTakesTheAccountFieldsOver) {
-    becomeMember(42);
+    accounttest::becomeMember(42);
     service.route("GET", "/service/accounts/get/v3/token-42/42",
                   CannedResponse::json({{"status", 1},
                                         {"account",
@@ -114,7 +103,7 @@ TEST_F(MyProfileDataManagerTest, ProfileStoresTheUserAndTakesTheAccountFieldsOve
 }
 
 TEST_F(MyProfileDataManagerTest, AnswerWithoutAnAccountStoresNothingAndFails) {
-    becomeMember(42);
+    accounttest::becomeMember(42);
     service.route("GET", "/service/accounts/get/v3/token-42/42",
                   CannedResponse::json({{"status", 1}, {"account", "nope"}}));
     auto outcome = loadProfile();
@@ -127,14 +116,14 @@ TEST_F(MyProfileDataManagerTest, AnswerWithoutAnAccountStoresNothingAndFails) {
 }
 
 TEST_F(MyProfileDataManagerTest, AnswerForAMemberWhoChangedMeanwhileStoresNothing) {
-    becomeMember(42);
+    accounttest::becomeMember(42);
     auto response = CannedResponse::json(
         {{"status", 1}, {"account", {{"identifier", 42}, {"displayName", "Old"}}}});
     response.delaySeconds = 0.2;
     service.route("GET", "/service/accounts/get/v3/token-42/42", response);
     auto outcome = loadProfile();
     ASSERT_TRUE(runUntil([&] { return service.requestCount() == 1; }));
-    becomeMember(43);
+    accounttest::becomeMember(43);
     ASSERT_TRUE(runUntil([&] { return outcome->completed || outcome->error; }));
     EXPECT_TRUE(outcome->completed);
     EXPECT_TRUE(manager().myProfile().empty());
@@ -144,7 +133,7 @@ TEST_F(MyProfileDataManagerTest, AnswerForAMemberWhoChangedMeanwhileStoresNothin
 }
 
 TEST_F(MyProfileDataManagerTest, FirstPageReplacesThePostsAndLaterPagesAppend) {
-    becomeMember(42);
+    accounttest::becomeMember(42);
     service.route("GET", "/service/timelines/getUserFeed/v2/token-42/42/0",
                   CannedResponse::json(
                       page(Json::array({{{"identifier", 3}}, nullptr, {{"identifier", 2}}}))));
@@ -164,7 +153,7 @@ TEST_F(MyProfileDataManagerTest, FirstPageReplacesThePostsAndLaterPagesAppend) {
 }
 
 TEST_F(MyProfileDataManagerTest, FollowerListSkipsEntriesThatAreNoUsers) {
-    becomeMember(42);
+    accounttest::becomeMember(42);
     service.route(
         "GET", "/service/follows/getUsers/v1/token-42/7/1/0",
         CannedResponse::json(

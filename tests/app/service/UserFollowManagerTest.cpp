@@ -2,6 +2,7 @@
 
 #include "app/points/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
@@ -33,18 +34,6 @@ class UserFollowManagerTest : public testsupport::Fixture {
         service.useForAllEndpoints();
         target = User::initWithDictionary({{"identifier", 77}, {"userType", 2}});
         UserLogManager::sharedManager();
-    }
-
-    void becomeMember(std::int64_t identifier) {
-        LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
-            [&](LRVMutableUserAccount& m) {
-                m.setLevel(1);
-                m.setSNSIdentifier(identifier);
-                m.setSNSToken("token-" + std::to_string(identifier));
-                m.setIDSToken("ids");
-                m.setIDSEmergencyToken("0123456789abcdef");
-                m.setIDSUserID("ids-user");
-            });
     }
 
     std::shared_ptr<Outcome> send(bool follow) {
@@ -81,7 +70,7 @@ class UserFollowManagerTest : public testsupport::Fixture {
 };
 
 TEST_F(UserFollowManagerTest, FollowStampsAndReportsTheIncentiveWhileItIsNotUnlocked) {
-    becomeMember(42);
+    accounttest::becomeMember(42);
     service.route(
         "POST", "/service/follows/follow/v2",
         CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 12}}}}));
@@ -123,7 +112,7 @@ TEST_F(UserFollowManagerTest, FollowStampsAndReportsTheIncentiveWhileItIsNotUnlo
 }
 
 TEST_F(UserFollowManagerTest, UnfollowPostsZeroAndStampsNothing) {
-    becomeMember(42);
+    accounttest::becomeMember(42);
     service.route(
         "POST", "/service/follows/follow/v2",
         CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 3}}}}));
@@ -136,7 +125,7 @@ TEST_F(UserFollowManagerTest, UnfollowPostsZeroAndStampsNothing) {
 }
 
 TEST_F(UserFollowManagerTest, AnswerWithoutFollowsGivesNoAndZero) {
-    becomeMember(42);
+    accounttest::becomeMember(42);
     service.route("POST", "/service/follows/follow/v2", CannedResponse::json({{"status", 1}}));
     service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 0}}));
     auto outcome = send(true);
@@ -146,14 +135,14 @@ TEST_F(UserFollowManagerTest, AnswerWithoutFollowsGivesNoAndZero) {
 }
 
 TEST_F(UserFollowManagerTest, MemberChangeWhileSendingStampsNothing) {
-    becomeMember(42);
+    accounttest::becomeMember(42);
     auto response =
         CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 3}}}});
     response.delaySeconds = 0.2;
     service.route("POST", "/service/follows/follow/v2", response);
     auto outcome = send(true);
     ASSERT_TRUE(runUntil([&] { return service.requestCount() == 1; }));
-    becomeMember(43);
+    accounttest::becomeMember(43);
     kits::KitRecorder::shared().clear();
     ASSERT_TRUE(runUntil([&] { return outcome->done; }));
     EXPECT_TRUE(outcome->result);
@@ -162,7 +151,7 @@ TEST_F(UserFollowManagerTest, MemberChangeWhileSendingStampsNothing) {
 }
 
 TEST_F(UserFollowManagerTest, FailureReachesTheFailureHandler) {
-    becomeMember(42);
+    accounttest::becomeMember(42);
     service.route("POST", "/service/follows/follow/v2", CannedResponse::json({{"status", 0}}, 200));
     auto outcome = send(true);
     ASSERT_TRUE(runUntil([&] { return outcome->done; }));

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/service/LRVSNSUserIdentityProtocol.h"
+#include "app/shell/LRVApplicationMetadata.h"
 #include "app/shell/LRVLogCelebrity.h"
 #include "app/shell/LRVLogDateSet.h"
 #include "app/shell/LRVLogTimer.h"
@@ -19,17 +19,19 @@ using foundation::NotificationCenter;
 
 class LRVLogUserStatusTest : public testsupport::Fixture {
   protected:
-    std::set<std::int64_t> sellers = {7, 8};
-
     void SetUp() override {
         testsupport::Fixture::SetUp();
-        LRVSNSUserIdentityProtocol::setSellerUserIDTest(
-            [this](std::int64_t id) { return sellers.count(id) > 0; });
+        setSellers({7, 8});
         // Read at launch at the latest; from then on it observes the notifications.
         status();
     }
 
     LRVLogUserStatus& status() { return LRVLogUserStatus::sharedObject(); }
+
+    // The sellers as the server-driven settings last gave them.
+    static void setSellers(const Json& ids) {
+        LRVApplicationMetadata::sharedInstance().userDefaults().setValue(ids, "sellerUserIDs");
+    }
 
     void post(const char* name, Json userInfo) {
         NotificationCenter::defaultCenter().post(name, nullptr, std::move(userInfo));
@@ -38,8 +40,6 @@ class LRVLogUserStatusTest : public testsupport::Fixture {
     // A process start: the shared record is read again from its file.
     void restart() {
         foundation::Shared<LRVLogUserStatus>::reset();
-        LRVSNSUserIdentityProtocol::setSellerUserIDTest(
-            [this](std::int64_t id) { return sellers.count(id) > 0; });
         status();
     }
 };
@@ -94,7 +94,7 @@ TEST_F(LRVLogUserStatusTest, VisitsRaiseTheLevelInTwoStepsThatAreRecordedInOrder
     // The first fan stays first.
     EXPECT_EQ(status().logAttributes()["fan_user"], 7);
 
-    sellers.insert(9);
+    setSellers({7, 8, 9});
     for (int i = 0; i < 3; ++i)
         post(LRVLogUserStatusViewDidVisitNotification, {{"userIdentifier", 9}});
 
@@ -117,11 +117,11 @@ TEST_F(LRVLogUserStatusTest, OnlySellersAreCountedAndARemovedSellerStopsCounting
              {{"userIdentifier", 7}, {"postIdentifier", i}});
     }
     EXPECT_EQ(status().statusFanType(), 1u);
-    sellers.erase(7);
+    setSellers({8});
     EXPECT_EQ(status().statusFanType(), 0u);
     EXPECT_FALSE(status().firstInterestLayerCelebrity());
     post(LRVLogUserStatusViewDidVisitNotification, {{"userIdentifier", 7}});
-    sellers.insert(7);
+    setSellers({7, 8});
     EXPECT_EQ(status().logCelebrityWithUserIdentifier(7)->visitCount(), 0);
 }
 

@@ -74,7 +74,7 @@ TEST_F(LirvaneLogTest, RecordOfADeviceOnlyUserHasEveryKey) {
 
 TEST_F(LirvaneLogTest, MemberRecordAndTheIdentitiesOfTheNetworks) {
     service.route("POST", "/stamp/stamps/v1", CannedResponse::json({{"status", 1}}));
-    shelltest::becomeMember(42);
+    accounttest::becomeMember(42);
     shelltest::account().updateAccountWithTransactionIgnoreErrors([](LRVMutableUserAccount& m) {
         m.setTwitterID("tw-account");
         m.setTwitterToken("t");

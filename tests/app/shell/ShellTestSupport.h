@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
 #include "platform/foundation/Json.h"
@@ -14,18 +15,6 @@ namespace shelltest {
 
 inline LRVUserAccount& account() {
     return LRVAccountManager::currentAccount();
-}
-
-// Makes the device's account a member (or, with 0, leaves it device-only).
-inline void becomeMember(std::int64_t identifier, const std::string& token = "member-token") {
-    account().updateAccountWithTransactionIgnoreErrors([&](LRVMutableUserAccount& m) {
-        m.setLevel(1);
-        m.setSNSIdentifier(identifier);
-        m.setSNSToken(token);
-        m.setIDSToken("ids-token");
-        m.setIDSEmergencyToken("0123456789abcdef");
-        m.setIDSUserID("ids-user");
-    });
 }
 
 // The calls one outside kit received, as (call, arguments).

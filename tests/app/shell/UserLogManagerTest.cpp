@@ -11,6 +11,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Shared.h"
 #include "platform/kits/KitRecorder.h"
+#include "platform/kits/WebAnalyticsTracker.h"
 #include "platform/ui/Application.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
@@ -45,7 +46,8 @@ TEST_F(UserLogManagerTest, CreationStartsTheSessionAndTheTrackerWithTheirSetting
     EXPECT_TRUE(start[0].arguments["hasAppKey"].get<bool>());
     EXPECT_EQ(kitCalls("webAnalytics", "setDispatchInterval")[0].arguments["seconds"], 60);
     EXPECT_EQ(kitCalls("webAnalytics", "setTrackUncaughtExceptions")[0].arguments["on"], true);
-    EXPECT_EQ(kitCalls("webAnalytics", "startTracker")[0].arguments["trackingId"], "UA-1-2");
+    EXPECT_EQ(kitCalls("webAnalytics", "startTracker").size(), 1u);
+    EXPECT_EQ(kits::WebAnalyticsTracker::shared().trackingId(), "UA-1-2");
     EXPECT_EQ(UserLogManager::analyticsAppKey(),
               "4e07b1f3d96a2c58e0b7d14-9f2a6c01-7d3e-4b58-a1c6-5e0f2b7d9c34");
 }
@@ -128,7 +130,7 @@ TEST_F(UserLogManagerTest, LaunchStampsOfADeviceOnlyUser) {
 }
 
 TEST_F(UserLogManagerTest, LaunchStampsOfAMemberCarryTheCounters) {
-    shelltest::becomeMember(42);
+    accounttest::becomeMember(42);
     auto counters = LRVUserLogAttribute::createInstance();
     counters.setShareCount(4);
     counters.setLikeCount(3);
