@@ -8,9 +8,11 @@ std::shared_ptr<LRVInquiry> LRVInquiry::initWithDictionary(const Json& dictionar
     if (!dictionary.is_object())
         return nullptr;
     auto inquiry = std::make_shared<LRVInquiry>();
-    if (const Json* category = foundation::json::get(dictionary, "category"); category && category->is_string())
+    if (const Json* category = foundation::json::get(dictionary, "category");
+        category && category->is_string())
         inquiry->category_ = category->get<std::string>();
-    if (const Json* details = foundation::json::get(dictionary, "details"); details && details->is_array())
+    if (const Json* details = foundation::json::get(dictionary, "details");
+        details && details->is_array())
         inquiry->details_ = *details;
     return inquiry;
 }

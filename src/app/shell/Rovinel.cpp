@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <mutex>
 
-#include "app/shell/UserLogManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/shell/UserLogManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -266,8 +266,8 @@ void Rovinel::prepareShowingAlert() {
 
 void Rovinel::showRatingAlertCustomized() {
     auto text = [](const char* key) { return foundation::localizedStringFromTable(key, kTexts); };
-    auto alert = KVTCustomAlertView::alertViewWithTitle(text("ROVINEL_NEW_TITLE"),
-                                                        text("ROVINEL_NEW_MSG"));
+    auto alert =
+        KVTCustomAlertView::alertViewWithTitle(text("ROVINEL_NEW_TITLE"), text("ROVINEL_NEW_MSG"));
     std::weak_ptr<Rovinel> weak = foundation::Shared<Rovinel>::pointer();
     alert->addCancelButtonWithTitle(text("ROVINEL_NEW_NO_BUTTON"), [weak](KVTCustomAlertView&) {
         if (auto self = weak.lock())
