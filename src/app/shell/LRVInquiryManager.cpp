@@ -34,7 +34,8 @@ std::string LRVInquiryManager::jsonURLPath() {
 }
 
 std::string LRVInquiryManager::jsonURL() {
-    std::string base = foundation::Config::shared().string("storage.baseURL", kDefaultStorageBaseURL);
+    std::string base =
+        foundation::Config::shared().string("storage.baseURL", kDefaultStorageBaseURL);
     if (base.empty() || base.back() != '/')
         base += '/';
     return base + jsonURLPath();
@@ -97,7 +98,7 @@ bool LRVInquiryManager::save() {
     for (const auto& [language, entries] : inquiries_)
         root[language] = foundation::ArchiveValue::objects(entries);
     return foundation::KeyedArchiver::archiveRootObject(foundation::ArchiveValue(std::move(root)),
-                                                         *path);
+                                                        *path);
 }
 
 bool LRVInquiryManager::loadArchiveInquiries() {

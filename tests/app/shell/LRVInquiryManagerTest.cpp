@@ -72,8 +72,8 @@ TEST_F(LRVInquiryManagerTest, WithNothingDownloadedTheResourceServesTheUsersLang
 TEST_F(LRVInquiryManagerTest, ADownloadReplacesTheListAndItsArchiveServesANewManagerOffline) {
     service.route("GET", kPath, CannedResponse::json(file("Downloaded")));
     auto m = manager();
-    EXPECT_EQ(m->HTTPClient()->baseURL(), service.baseURL(Endpoint::Storage) +
-                                              "/lirvane-settings/JSON/ios/inquiry.json/")
+    EXPECT_EQ(m->HTTPClient()->baseURL(),
+              service.baseURL(Endpoint::Storage) + "/lirvane-settings/JSON/ios/inquiry.json/")
         << "the client's base is the file (the client ends a base with a slash)";
     ASSERT_TRUE(reload(*m));
     EXPECT_EQ(categories(m->inquiriesForCurrentLocale()),
@@ -130,7 +130,8 @@ TEST_F(LRVInquiryManagerTest, TheMailBodyIsTheFilledFormatThenTheDeviceLinesThen
     foundation::Config::shared().set("device.machine", "iPhone6,1");
     accounttest::becomeMember(42);
     std::string body = LRVInquiryManager::mailBodyForInquiryCategory("Problems", "The app stops");
-    std::string format = "Category: Problems\nDetail: The app stops\n\nPlease write your inquiry here.\n\n";
+    std::string format =
+        "Category: Problems\nDetail: The app stops\n\nPlease write your inquiry here.\n\n";
     ASSERT_EQ(body.substr(0, format.size()), format);
     std::string device = LRVDeviceHelper::sharedHelper().mailDefaultBody();
     EXPECT_EQ(body.substr(format.size(), device.size()), device);

@@ -60,8 +60,8 @@ class RovinelTest : public testsupport::Fixture {
     }
 
     static void online(bool on) {
-        foundation::Config::shared().set(
-            "network.reachabilityFlags", on ? int(net::kReachabilityFlagsReachable) : 0);
+        foundation::Config::shared().set("network.reachabilityFlags",
+                                         on ? int(net::kReachabilityFlagsReachable) : 0);
     }
     static foundation::UserDefaults& ud() { return foundation::UserDefaults::standard(); }
     // Lets the counting queue finish, then the main queue.

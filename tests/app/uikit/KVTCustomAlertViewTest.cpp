@@ -8,6 +8,7 @@
 #include "UikitTestSupport.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTInsetLabel.h"
+#include "app/uikit/KVTNotSelTextView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Keyboard.h"
@@ -266,6 +267,78 @@ TEST_F(KVTCustomAlertViewTest, ClassWideAppearanceReachesAlertsButInstanceValues
     own->show();
     EXPECT_EQ(own->messageMaximumHeight(), 150.f);
     EXPECT_EQ(own->titleFont(), graphics::Font::boldSystemFont(19));
+}
+
+}  // namespace
+
+#include "platform/display/Screenshot.h"
+#include "support/Screenshots.h"
+
+namespace {
+
+// The class-wide values the launch sets, so that the screenshots show what users see.
+void launchAppearance() {
+    using Alert = KVTCustomAlertView;
+    ui::appearance<Alert>()
+        .set("animationType", &Alert::setAnimationType, 0ul)
+        .set("backgroundImageResizableInsets", &Alert::setBackgroundImageResizableInsets,
+             graphics::EdgeInsets{10, 10, 10, 10})
+        .set("labelAlignMode", &Alert::setLabelAlignMode, static_cast<unsigned char>(1))
+        .set("titleFont", &Alert::setTitleFont, graphics::Font::boldSystemFont(19))
+        .set("messageFont", &Alert::setMessageFont, graphics::Font::boldSystemFont(14))
+        .set("messageMaximumHeight", &Alert::setMessageMaximumHeight, 400.f)
+        .set("titleAlign", &Alert::setTitleAlign, 1l)
+        .set("messageAlign", &Alert::setMessageAlign, 1l);
+    ui::appearance<KVTAlertButton>()
+        .set("buttonFontColorNormal", &KVTAlertButton::setButtonFontColorNormal,
+             graphics::Color::white())
+        .set("buttonFontColorCancel", &KVTAlertButton::setButtonFontColorCancel,
+             graphics::Color::gray())
+        .set("buttonFontNormal", &KVTAlertButton::setButtonFontNormal,
+             graphics::Font::boldSystemFont(14))
+        .set("buttonFontCancel", &KVTAlertButton::setButtonFontCancel,
+             graphics::Font::boldSystemFont(14))
+        .set("imageResizableInsets", &KVTAlertButton::setImageResizableInsets,
+             graphics::EdgeInsets{5, 5, 5, 5});
+}
+
+class KVTCustomAlertViewScreenshotTest : public uikittest::WindowFixture {
+  protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        launchAppearance();
+        // A screen behind the mask, so that the mask shows.
+        root->view()->setBackgroundColor(graphics::Color::rgb255(120, 170, 210));
+    }
+};
+
+TEST_F(KVTCustomAlertViewScreenshotTest, TitleMessageAndTwoButtonsOnTheBlackMask) {
+    auto alert = Alert::alertViewWithTitle(std::string("Delete this photo?"),
+                                           std::string("It disappears from your profile and "
+                                                       "from the timelines of your followers."));
+    alert->addCancelButtonWithTitle("Cancel", nullptr);
+    alert->addButtonWithTitle("Delete", nullptr);
+    alert->showWithMaskType(1);
+    advance(0.5);
+    EXPECT_EQ(alert->buttons()[0]->frame().y(), alert->buttons()[1]->frame().y()) << "side by side";
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 2),
+                                               "uikit/alert_two_buttons.png"));
+}
+
+TEST_F(KVTCustomAlertViewScreenshotTest, ALongMessageScrollsInsideTheAlert) {
+    std::string message;
+    for (int i = 1; i <= 40; ++i) {
+        message += "Term " + std::to_string(i) +
+                   ": the service may change these terms; we tell you before they apply.\n";
+    }
+    auto alert = Alert::alertViewWithTitle(std::string("Terms of use"), message);
+    alert->addButtonWithTitle("Agree", nullptr);
+    alert->showWithMaskType(1);
+    advance(0.5);
+    ASSERT_FALSE(alert->messageView()->isHidden());
+    EXPECT_EQ(alert->messageView()->frame().height(), 400);
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 2),
+                                               "uikit/alert_long_message.png"));
 }
 
 }  // namespace
