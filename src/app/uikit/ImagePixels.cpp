@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace ImagePixels {
 
@@ -11,8 +10,10 @@ namespace {
 // Copies every destination pixel from the source pixel `at(x, y)` gives, in 32-pixel
 // tiles so that the turns that walk the source by columns stay within the cache.
 template <class SourceOf>
-void remap(const graphics::Image& source, graphics::Image& out, SourceOf at) {
-    const auto* src = reinterpret_cast<const std::uint32_t*>(source.data());
+void remap(const graphics::Image& source, graphics::Image& out, SourceOf at, int originX = 0,
+           int originY = 0) {
+    const auto* src = reinterpret_cast<const std::uint32_t*>(source.data()) +
+                      std::size_t(originY) * source.width() + originX;
     auto* dst = reinterpret_cast<std::uint32_t*>(out.data());
     const int sw = source.width();
     const int dw = out.width(), dh = out.height();
@@ -34,9 +35,18 @@ void remap(const graphics::Image& source, graphics::Image& out, SourceOf at) {
 }  // namespace
 
 graphics::Image turned(const graphics::Image& image, Turn turn) {
-    if (image.empty())
+    return turned(image, turn, 0, 0, image.width(), image.height());
+}
+
+graphics::Image turned(const graphics::Image& image, Turn turn, int x, int y, int width,
+                       int height) {
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = int(std::min<long long>(static_cast<long long>(x) + width, image.width()));
+    const int y1 = int(std::min<long long>(static_cast<long long>(y) + height, image.height()));
+    if (image.empty() || width <= 0 || height <= 0 || x1 <= x0 || y1 <= y0)
         return {};
-    const int w = image.width(), h = image.height();
+    // w and h are the size of the part taken; the source is read from (x0, y0).
+    const int w = x1 - x0, h = y1 - y0;
     const bool swaps = turn == Turn::Clockwise || turn == Turn::CounterClockwise ||
                        turn == Turn::ClockwiseMirrored || turn == Turn::CounterClockwiseMirrored;
     graphics::Image out(swaps ? h : w, swaps ? w : h);
@@ -45,28 +55,68 @@ graphics::Image turned(const graphics::Image& image, Turn turn) {
     };
     switch (turn) {
         case Turn::None:
-            std::memcpy(out.data(), image.data(), image.pixels().size());
+            remap(
+                image, out,
+                [](int x, int y) {
+                    return P{x, y};
+                },
+                x0, y0);
             break;
         case Turn::Clockwise:
-            remap(image, out, [h](int x, int y) { return P{y, h - 1 - x}; });
+            remap(
+                image, out,
+                [h](int x, int y) {
+                    return P{y, h - 1 - x};
+                },
+                x0, y0);
             break;
         case Turn::CounterClockwise:
-            remap(image, out, [w](int x, int y) { return P{w - 1 - y, x}; });
+            remap(
+                image, out,
+                [w](int x, int y) {
+                    return P{w - 1 - y, x};
+                },
+                x0, y0);
             break;
         case Turn::Half:
-            remap(image, out, [w, h](int x, int y) { return P{w - 1 - x, h - 1 - y}; });
+            remap(
+                image, out,
+                [w, h](int x, int y) {
+                    return P{w - 1 - x, h - 1 - y};
+                },
+                x0, y0);
             break;
         case Turn::MirrorLeftRight:
-            remap(image, out, [w](int x, int y) { return P{w - 1 - x, y}; });
+            remap(
+                image, out,
+                [w](int x, int y) {
+                    return P{w - 1 - x, y};
+                },
+                x0, y0);
             break;
         case Turn::MirrorTopBottom:
-            remap(image, out, [h](int x, int y) { return P{x, h - 1 - y}; });
+            remap(
+                image, out,
+                [h](int x, int y) {
+                    return P{x, h - 1 - y};
+                },
+                x0, y0);
             break;
         case Turn::ClockwiseMirrored:
-            remap(image, out, [](int x, int y) { return P{y, x}; });
+            remap(
+                image, out,
+                [](int x, int y) {
+                    return P{y, x};
+                },
+                x0, y0);
             break;
         case Turn::CounterClockwiseMirrored:
-            remap(image, out, [w, h](int x, int y) { return P{w - 1 - y, h - 1 - x}; });
+            remap(
+                image, out,
+                [w, h](int x, int y) {
+                    return P{w - 1 - y, h - 1 - x};
+                },
+                x0, y0);
             break;
     }
     return out;

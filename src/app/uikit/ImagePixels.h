@@ -19,5 +19,8 @@ enum class Turn {
 
 // A new image at scale 1 (empty for an empty one).
 graphics::Image turned(const graphics::Image& image, Turn turn);
+// The part of the image inside the pixel rectangle (clipped to it), turned, in one pass.
+graphics::Image turned(const graphics::Image& image, Turn turn, int x, int y, int width,
+                       int height);
 
 }  // namespace ImagePixels

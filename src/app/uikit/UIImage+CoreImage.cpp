@@ -13,10 +13,12 @@ namespace {
 
 using ImagePixels::Turn;
 
-graphics::Image cropToShotSquare(const graphics::Image& image, double scale) {
+// The shot's square crop, turned, in one pass over the pixels.
+graphics::Image squareOfShot(const graphics::Image& image, double scale, Turn turn) {
     graphics::Rect r =
         Resize::calculateSqaureCropRect({double(image.width()), double(image.height())}, scale);
-    return image.cropped(int(r.x()), int(r.y()), int(r.width()), int(r.height()));
+    return ImagePixels::turned(image, turn, int(r.x()), int(r.y()), int(r.width()),
+                               int(r.height()));
 }
 
 Turn shotTurn(long orientation, bool front) {
@@ -54,8 +56,7 @@ graphics::Image imageFromOriginalData(std::span<const std::uint8_t> data, double
     auto decoded = graphics::decodeImage(data);
     if (!decoded || decoded->empty())
         return {};
-    graphics::Image square = cropToShotSquare(*decoded, scale);
-    return ImagePixels::turned(square, shotTurn(orientation, front));
+    return squareOfShot(*decoded, scale, shotTurn(orientation, front));
 }
 
 graphics::Image imageFromVideoBuffer(const std::uint8_t* bgra, int width, int height,
@@ -74,7 +75,7 @@ graphics::Image imageFromVideoBuffer(const std::uint8_t* bgra, int width, int he
             out[3] = in[3];
         }
     }
-    return ImagePixels::turned(cropToShotSquare(frame, scale), videoTurn(orientation, front));
+    return squareOfShot(frame, scale, videoTurn(orientation, front));
 }
 
 graphics::Image imageFromImageForSquare(const graphics::Image& image, double scale) {
