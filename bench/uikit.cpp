@@ -48,7 +48,7 @@ void BM_SquareShot(benchmark::State& state) {
 BENCHMARK(BM_SquareShot)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::string words(int characters, int seed) {
-    static const char* kWords[] = {"photo", "filter", "share", "friends", "timeline",
+    static const char* kWords[] = {"photo",  "filter", "share", "friends", "timeline",
                                    "camera", "blur",   "frame", "points",  "profile"};
     std::string text = std::to_string(seed) + " ";
     for (int i = 0; int(text.size()) < characters; ++i)
@@ -59,14 +59,14 @@ std::string words(int characters, int seed) {
 
 void BM_AlertWithLongMessage(benchmark::State& state) {
     foundation::RunLoop::main().bindToCurrentThread();
-    ui::appearance<KVTCustomAlertView>().set(
-        "messageMaximumHeight", &KVTCustomAlertView::setMessageMaximumHeight, 400.f);
+    ui::appearance<KVTCustomAlertView>().set("messageMaximumHeight",
+                                             &KVTCustomAlertView::setMessageMaximumHeight, 400.f);
     display::Renderer renderer;
     graphics::Context frame({320, 568}, true, 2);
     int run = 0;
     for (auto _ : state) {
-        auto alert = KVTCustomAlertView::alertViewWithTitle(std::string("Notice"),
-                                                            words(2000, ++run));
+        auto alert =
+            KVTCustomAlertView::alertViewWithTitle(std::string("Notice"), words(2000, ++run));
         alert->addButtonWithTitle("OK", nullptr);
         alert->showWithMaskType(1);
         renderer.draw(frame, *alert->overlayView());
