@@ -354,3 +354,54 @@ TEST_F(ViewHelpersTest, ImageViewsShowDoubleResolutionArtAtHalfItsPixels) {
 }
 
 }  // namespace
+
+#include "app/uikit/UIImage+Resize.h"
+#include "app/uikit/UIWebView+Helper.h"
+#include "platform/graphics/AttributedString.h"
+#include "platform/graphics/Context.h"
+#include "platform/ui/WebView.h"
+#include "support/StandInService.h"
+
+namespace {
+
+TEST_F(ViewHelpersTest, AWebViewLoadsAnAddressWithWhatAURLMayNotHoldEscaped) {
+    testsupport::StandInService service;
+    service.route("GET", "/pages/*",
+                  testsupport::CannedResponse::text("<p>hello</p>", "text/html"));
+    auto web = std::make_shared<ui::WebView>(ui::Rect(0, 0, 320, 400));
+    Helper::loadURLString(*web, service.url("/pages/a page?q=日本&x=1"));
+    EXPECT_TRUE(runUntil([&] { return !web->isLoading() && service.requestCount() == 1; }));
+    auto request = service.lastRequest();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->path, "/pages/a page") << "as the server decodes it";
+    EXPECT_EQ(web->request().URL(), service.url("/pages/a%20page?q=%E6%97%A5%E6%9C%AC&x=1"));
+}
+
+TEST_F(ViewHelpersTest, AttributedTextIsMeasuredWithinTheLabelsWidthRoundedUp) {
+    ui::Label label(ui::Rect(0, 0, 80, 20));
+    EXPECT_EQ(LRVUtilities::sizeForAttributedText(label), (ui::Size{0, 0}));
+    label.setAttributedText(graphics::AttributedString(
+        "Several words that wrap", graphics::Font::systemFont(13), graphics::Color::black()));
+    ui::Size size = LRVUtilities::sizeForAttributedText(label);
+    EXPECT_LE(size.width, 80);
+    EXPECT_EQ(size.height, std::ceil(size.height));
+    EXPECT_GT(size.height, graphics::Font::systemFont(13).lineHeight());
+}
+
+TEST_F(ViewHelpersTest, TurnedContextsSwapTheSizeForPortraitAndGiveNoneForLandscapeRight) {
+    graphics::Image picture(40, 30);
+    EXPECT_EQ(Resize::rotatedContextWithDeviceOrientation(3, {40, 30}), nullptr);
+    for (long orientation : {1, 2, 4}) {
+        graphics::Image turned = Resize::directionFixWithIsFront(picture, false, orientation);
+        bool swapped = orientation != 4;
+        EXPECT_EQ(turned.width(), swapped ? 30 : 40) << orientation;
+        EXPECT_EQ(turned.height(), swapped ? 40 : 30) << orientation;
+    }
+    EXPECT_EQ(Resize::directionFixWithIsFront(picture, false, 3), picture)
+        << "no context: the picture itself";
+    EXPECT_EQ(Resize::directionFixWithIsFront(picture, true, 4), picture)
+        << "the front camera exchanges 3 and 4";
+    EXPECT_EQ(graphics::Context::current(), nullptr) << "every context begun was ended";
+}
+
+}  // namespace
