@@ -3,10 +3,10 @@
 #include "app/account/LRVInquiry.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/shell/LRVApplicationMetadata.h"
 #include "app/uikit/LRVDeviceHelper.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Config.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -15,12 +15,6 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/JSONRequestOperation.h"
-
-namespace {
-
-constexpr const char* kDefaultStorageBaseURL = "https://storage.lirvane.com";
-
-}  // namespace
 
 LRVInquiryManager::LRVInquiryManager() {
     client_ = net::HTTPClient::clientWithBaseURL(jsonURL());
@@ -34,8 +28,8 @@ std::string LRVInquiryManager::jsonURLPath() {
 }
 
 std::string LRVInquiryManager::jsonURL() {
-    std::string base =
-        foundation::Config::shared().string("storage.baseURL", kDefaultStorageBaseURL);
+    // The same storage host as the server-driven settings.
+    std::string base = LRVApplicationMetadata::sharedInstance().HTTPClient().baseURL();
     if (base.empty() || base.back() != '/')
         base += '/';
     return base + jsonURLPath();
