@@ -1,9 +1,9 @@
 #include "app/shell/LRVInquiryManager.h"
 
 #include "app/account/LRVInquiry.h"
+#include "app/service/CloudStorage.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/LRVApplicationMetadata.h"
 #include "app/uikit/LRVDeviceHelper.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Bundle.h"
@@ -28,11 +28,7 @@ std::string LRVInquiryManager::jsonURLPath() {
 }
 
 std::string LRVInquiryManager::jsonURL() {
-    // The same storage host as the server-driven settings.
-    std::string base = LRVApplicationMetadata::sharedInstance().HTTPClient().baseURL();
-    if (base.empty() || base.back() != '/')
-        base += '/';
-    return base + jsonURLPath();
+    return CloudStorage::URLForPath(jsonURLPath());
 }
 
 void LRVInquiryManager::reloadInquiriesWithCompletion(

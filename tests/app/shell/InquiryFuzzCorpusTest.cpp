@@ -3,34 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <vector>
-
 #include "../../../fuzz/inquiry_fuzz_entry.h"
 #include "support/Fixtures.h"
 #include "support/TestFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class InquiryFuzzCorpusTest : public testsupport::Fixture {};
 
 TEST_F(InquiryFuzzCorpusTest, EveryInputRunsCleanly) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(testsupport::fixturePath("fuzz/inquiry"))) {
-        if (entry.is_regular_file())
-            files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
+    const auto files = testsupport::fixtureFiles("fuzz/inquiry");
     ASSERT_GE(files.size(), 6u);
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
-        std::ifstream in(file, std::ios::binary);
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                              std::istreambuf_iterator<char>());
+        const auto bytes = testsupport::fileBytes(file);
         EXPECT_EQ(inquiryfuzz::inquiryFuzzOneInput(bytes.data(), bytes.size()), 0);
     }
 }
