@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Json.h"
+#include <nlohmann/json_fwd.hpp>
 
 namespace foundation {
 struct Error;
@@ -46,7 +46,7 @@ class LRVInquiryManager : public std::enable_shared_from_this<LRVInquiryManager>
     bool loadLocalInquiries();
     // Each language of "inquiryFormats" with its entries in order; an entry that is no
     // dictionary, or a language whose value is no array, is skipped.
-    static Inquiries inquiriesFromJson(const Json& json);
+    static Inquiries inquiriesFromJson(const nlohmann::json& json);
     // Caches/inquiry/inquiry.dat (its folder made when missing); none when it cannot be.
     std::optional<std::filesystem::path> filePath() const;
     static std::string jsonURLPath();

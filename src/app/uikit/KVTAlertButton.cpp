@@ -1,6 +1,7 @@
 #include "app/uikit/KVTAlertButton.h"
 
 #include "app/uikit/KVTAlertButtonDelegate.h"
+#include "platform/foundation/Json.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Label.h"
 

@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/foundation/Json.h"
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
@@ -37,7 +38,7 @@ class KVTAlertButton : public ui::Button {
     void setPressHandler(PressHandler handler) { pressHandler_ = std::move(handler); }
 
     // Sets each present value of the dictionary under its key ("alertButtonType").
-    void setAttribute(const Json& attributes);
+    void setAttribute(const nlohmann::json& attributes);
     // Background picture, then the title font and colour of the button's type.
     void setup();
     // The background picture of the button's type, resizable with the insets, as the

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
 #include "app/uikit/KVTAlertButtonDelegate.h"
-#include "platform/foundation/Json.h"
+
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
@@ -59,7 +60,7 @@ class KVTCustomAlertView : public ui::View, public KVTAlertButtonDelegate {
     // Buttons, before showing. The handler runs after the close animation.
     void addButtonWithTitle(const std::string& title, Handler withPressHandler);
     void addCancelButtonWithTitle(const std::string& title, Handler withPressHandler);
-    void addButtonWithTitle(const std::string& title, const Json& withAttribute,
+    void addButtonWithTitle(const std::string& title, const nlohmann::json& withAttribute,
                             Handler withPressHandler);
 
     // Queues the alert and shows it when nothing else is on screen. From another thread
