@@ -104,11 +104,11 @@ void stage(benchmark::State& state, const std::shared_ptr<GPUImageFilter>& filte
 constexpr auto kSizes = {640L, 2048L};
 constexpr auto kThreads = {1L, 2L};
 
-#define ROW(name)                                        \
-    BENCHMARK(name)                                      \
-        ->ArgsProduct({kSizes, kThreads})                \
-        ->ArgNames({"side", "threads"})                  \
-        ->Unit(benchmark::kMillisecond)                  \
+#define ROW(name)                         \
+    BENCHMARK(name)                       \
+        ->ArgsProduct({kSizes, kThreads}) \
+        ->ArgNames({"side", "threads"})   \
+        ->Unit(benchmark::kMillisecond)   \
         ->UseRealTime()
 
 // For scale: the bytes of one picture copied.

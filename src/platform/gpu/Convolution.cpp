@@ -1,9 +1,10 @@
 // The convolutions of the blur kinds in fixed point: bilinear taps fold into weights on whole
 // texels, weights become 16-bit integers in 1/2^15 (fewer bits for a weight of 1 or more;
-// their sum kept exact, so a flat image stays flat), and each output byte is Σ weight × input byte, rounded. Input rows are widened to
-// 16 bits once, with the edge texels repeated (clamp to edge), into a ring of the rows the
-// taps reach; taps of equal weight are added before they are multiplied. The AVX2 build
-// multiplies two taps per instruction; integer sums make it equal to the baseline build.
+// their sum kept exact, so a flat image stays flat), and each output byte is Σ weight × input byte,
+// rounded. Input rows are widened to 16 bits once, with the edge texels repeated (clamp to edge),
+// into a ring of the rows the taps reach; taps of equal weight are added before they are
+// multiplied. The AVX2 build multiplies two taps per instruction; integer sums make it equal to the
+// baseline build.
 
 #include <algorithm>
 #include <cmath>
@@ -78,8 +79,8 @@ FixedKernel quantise(const Weights& weights) {
     std::stable_sort(taps.begin(), taps.end(),
                      [](const auto& a, const auto& b) { return a.second < b.second; });
     for (std::size_t i = 0; i < taps.size();) {
-        FixedKernel::Term t{{taps[i].first.first, 0}, {taps[i].first.second, 0}, false,
-                            taps[i].second};
+        FixedKernel::Term t{
+            {taps[i].first.first, 0}, {taps[i].first.second, 0}, false, taps[i].second};
         if (i + 1 < taps.size() && taps[i + 1].second == taps[i].second) {
             t.dx[1] = taps[i + 1].first.first;
             t.dy[1] = taps[i + 1].first.second;
@@ -152,8 +153,8 @@ void sumRowBase(const RowSources& s, std::uint8_t* dst, int from, int n) {
             hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(u, z), w));
         }
         // Lane by lane the unpacks split 0–3 | 8–11 from 4–7 | 12–15; packing puts them back.
-        const __m256i words = _mm256_packs_epi32(_mm256_sra_epi32(lo, shift),
-                                                 _mm256_sra_epi32(hi, shift));
+        const __m256i words =
+            _mm256_packs_epi32(_mm256_sra_epi32(lo, shift), _mm256_sra_epi32(hi, shift));
         const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), _mm256_castsi256_si128(bytes));
     }
@@ -205,8 +206,8 @@ void convolveRows(const Texture& in, Texture& out, const FixedKernel& k, int y0,
         auto& p = pairWeights[std::size_t(t / 2)];
         p = static_cast<std::int32_t>(std::uint32_t(p) | (t % 2 ? w16 << 16 : w16));
     }
-    const RowSources sources{a.data(), b.data(), weights.data(), pairWeights.data(), count,
-                             k.shift};
+    const RowSources sources{a.data(),           b.data(), weights.data(),
+                             pairWeights.data(), count,    k.shift};
     for (int v = y0 + k.minDy; v < y0 + k.maxDy; ++v)
         load(v);
     for (int y = y0; y < y1; ++y) {
@@ -214,7 +215,8 @@ void convolveRows(const Texture& in, Texture& out, const FixedKernel& k, int y0,
         for (int t = 0; t < count; ++t) {
             const auto& term = k.terms[std::size_t(t)];
             a[std::size_t(t)] = slot(y + term.dy[0]) + 4 * (left + term.dx[0]);
-            b[std::size_t(t)] = term.pair ? slot(y + term.dy[1]) + 4 * (left + term.dx[1]) : nullptr;
+            b[std::size_t(t)] =
+                term.pair ? slot(y + term.dy[1]) + 4 * (left + term.dx[1]) : nullptr;
         }
 #ifdef LIRVANE_X86
         if (wide) {
@@ -234,9 +236,8 @@ void run(const Texture& in, Texture& out, const Weights& weights) {
     }
     const bool wide = wideKernels();
     const long cost = long(in.width()) * long(k.terms.size() + 2) / 4;
-    KernelPool::shared().parallelRows(in.height(), cost, [&](int y0, int y1) {
-        convolveRows(in, out, k, y0, y1, wide);
-    });
+    KernelPool::shared().parallelRows(
+        in.height(), cost, [&](int y0, int y1) { convolveRows(in, out, k, y0, y1, wide); });
 }
 
 }  // namespace

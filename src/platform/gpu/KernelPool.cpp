@@ -37,9 +37,22 @@ inline void relax() {
 #endif
 }
 
-// Waits until `value` differs from `old`: spins for kSpin, then sleeps on the atomic.
-template <class T>
-T awaitChange(const std::atomic<T>& value, T old) {
+}  // namespace
+
+void KernelPool::Doorbell::ring() {
+    if (sleepers.load() > 0) {
+        // A sleeper counts itself under the lock before it checks; taking the lock here means
+        // it is either waiting already or will see the change.
+        { std::lock_guard lock(mutex); }
+        bell.notify_all();
+    }
+}
+
+namespace {
+
+// Waits until `value` differs from `old`: spins for kSpin, then sleeps until the bell rings.
+template <class T, class Bell>
+T awaitChange(const std::atomic<T>& value, T old, Bell& doorbell) {
     const auto deadline = std::chrono::steady_clock::now() + kSpin;
     for (int i = 1;; ++i) {
         T now = value.load(std::memory_order_acquire);
@@ -49,12 +62,11 @@ T awaitChange(const std::atomic<T>& value, T old) {
             break;
         relax();
     }
-    for (;;) {
-        value.wait(old, std::memory_order_acquire);
-        T now = value.load(std::memory_order_acquire);
-        if (now != old)
-            return now;
-    }
+    std::unique_lock lock(doorbell.mutex);
+    doorbell.sleepers.fetch_add(1);
+    doorbell.bell.wait(lock, [&] { return value.load() != old; });
+    doorbell.sleepers.fetch_sub(1);
+    return value.load(std::memory_order_acquire);
 }
 
 constexpr std::uint64_t packClaims(std::uint32_t generation, int count, int next) {
@@ -95,23 +107,24 @@ int KernelPool::threadCount() const {
 
 void KernelPool::startWorkers(int count) {
     stopping_.store(false);
+    // Taken here, not by the new thread: a stop that comes before it runs must still wake it.
+    const std::uint32_t seen = generation_.load();
     for (int i = 0; i < count; ++i)
-        workers_.emplace_back([this] { workerLoop(); });
+        workers_.emplace_back([this, seen] { workerLoop(seen); });
 }
 
 void KernelPool::stopWorkers() {
     stopping_.store(true);
     generation_.fetch_add(1);
-    generation_.notify_all();
+    workersBell_.ring();
     for (auto& t : workers_)
         t.join();
     workers_.clear();
 }
 
-void KernelPool::workerLoop() {
-    std::uint32_t seen = generation_.load(std::memory_order_acquire);
+void KernelPool::workerLoop(std::uint32_t seen) {
     for (;;) {
-        seen = awaitChange(generation_, seen);
+        seen = awaitChange(generation_, seen, workersBell_);
         if (stopping_.load(std::memory_order_acquire))
             return;
         runBands(seen);
@@ -147,8 +160,8 @@ void KernelPool::runBand(int band, int bandCount) {
             failed_.store(true, std::memory_order_relaxed);
         }
     }
-    if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == bandCount)
-        finished_.notify_all();
+    if (finished_.fetch_add(1) + 1 == bandCount)
+        callerBell_.ring();
 }
 
 void KernelPool::parallelRows(int rows, long rowCost, const std::function<void(int, int)>& body) {
@@ -172,11 +185,11 @@ void KernelPool::parallelRows(int rows, long rowCost, const std::function<void(i
     finished_.store(0, std::memory_order_relaxed);
     const std::uint32_t generation = generation_.load(std::memory_order_relaxed) + 1;
     claims_.store(packClaims(generation, bands, 0), std::memory_order_release);
-    generation_.store(generation, std::memory_order_release);
-    generation_.notify_all();
+    generation_.store(generation);
+    workersBell_.ring();
     runBands(generation);
     for (int done = finished_.load(std::memory_order_acquire); done != bands;)
-        done = awaitChange(finished_, done);
+        done = awaitChange(finished_, done, callerBell_);
     body_ = nullptr;
     if (error_) {
         auto error = std::exchange(error_, nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -32,10 +33,18 @@ class KernelPool {
     ~KernelPool();
 
   private:
+    // Where a thread that has spun long enough sleeps until another rings.
+    struct Doorbell {
+        std::mutex mutex;
+        std::condition_variable bell;
+        std::atomic<int> sleepers{0};
+        void ring();
+    };
+
     KernelPool();
     void startWorkers(int count);
     void stopWorkers();
-    void workerLoop();
+    void workerLoop(std::uint32_t seen);
     // Takes and runs bands of the job of `generation` until none is left.
     void runBands(std::uint32_t generation);
     void runBand(int band, int bandCount);
@@ -51,6 +60,8 @@ class KernelPool {
     // band to take, 16 bits each.
     std::atomic<std::uint64_t> claims_{0};
     std::atomic<int> finished_{0};
+    Doorbell workersBell_;  // a new job (or stop)
+    Doorbell callerBell_;   // the last band of a job done
 
     // The job in progress: written before its generation is published, read only by the
     // holder of an unfinished band.

@@ -109,8 +109,8 @@ void blendRowsBase(const std::uint8_t* const* rows, const std::int32_t* weights,
     addRow(sums, row, n);
 }
 [[gnu::target("avx2")]] void blendRowsAvx2(const std::uint8_t* const* rows,
-                                           const std::int32_t* weights, int taps,
-                                           std::int32_t* acc, std::uint8_t* out, int n) {
+                                           const std::int32_t* weights, int taps, std::int32_t* acc,
+                                           std::uint8_t* out, int n) {
     blendRows(rows, weights, taps, acc, out, n);
 }
 #endif
@@ -182,9 +182,8 @@ std::vector<std::uint8_t> blockAverages(PremultipliedRows& rows, int width, int 
             }
             for (int c = 0; c < 4; ++c) {
                 const std::uint32_t n = s[c] + count / 2;
-                d[c] = static_cast<std::uint8_t>(count < 4096 ? (x1 - x0 == bx ? full(n)
-                                                                                 : Divider(count)(n))
-                                                              : n / count);
+                d[c] = static_cast<std::uint8_t>(
+                    count < 4096 ? (x1 - x0 == bx ? full(n) : Divider(count)(n)) : n / count);
             }
         }
     }

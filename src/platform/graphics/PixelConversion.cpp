@@ -91,8 +91,8 @@ void unpremultiplyScalar(const std::uint8_t* s, std::uint8_t* d, std::size_t n, 
 // within 2^-15 of the exact one, and the small bias keeps exact quotients from falling one
 // short while no other reaches the next whole number (a fraction is at most 254/255).
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i straightAvx2(__m256i v, int shift,
-                                                                     __m256i half,
-                                                                     __m256 inverse) {
+                                                                        __m256i half,
+                                                                        __m256 inverse) {
     const __m256i c255 = _mm256_set1_epi32(255);
     const __m256i c = _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(0xFF));
     const __m256i num = _mm256_add_epi32(_mm256_mullo_epi32(c, c255), half);
