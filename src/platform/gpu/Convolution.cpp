@@ -131,32 +131,39 @@ void sumRowBase(const RowSources& s, std::uint8_t* dst, int from, int n) {
     return _mm256_add_epi16(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.b[t] + k)));
 }
 
+// lo/hi += the two terms' values times their packed weights.
+[[gnu::target("avx2"), gnu::always_inline]] inline void madd2Avx2(__m256i u, __m256i v, __m256i w,
+                                                                  __m256i& lo, __m256i& hi) {
+    lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(u, v), w));
+    hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(u, v), w));
+}
+
+// Sixteen 32-bit sums as sixteen 16-bit words, in order: lane by lane the unpacks above split
+// 0–3 | 8–11 from 4–7 | 12–15, and packing puts them back.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i wordsAvx2(__m256i lo, __m256i hi,
+                                                                     __m128i shift) {
+    return _mm256_packs_epi32(_mm256_sra_epi32(lo, shift), _mm256_sra_epi32(hi, shift));
+}
+
+// Thirty-two outputs a round, so that each term's pointers and weights are read once for them.
 [[gnu::target("avx2")]] void sumRowAvx2(const RowSources& s, std::uint8_t* dst, int n) {
     const __m256i round = _mm256_set1_epi32((1 << s.shift) >> 1);
     const __m128i shift = _mm_cvtsi32_si128(s.shift);
+    const __m256i zero = _mm256_setzero_si256();
     int k = 0;
-    for (; k + 16 <= n; k += 16) {
-        __m256i lo = round, hi = round;
-        int t = 0;
-        for (; t + 2 <= s.count; t += 2) {
+    for (; k + 32 <= n; k += 32) {
+        __m256i lo0 = round, hi0 = round, lo1 = round, hi1 = round;
+        for (int t = 0; t < s.count; t += 2) {
             const __m256i w = _mm256_set1_epi32(s.pairWeights[t / 2]);
-            const __m256i u = termAvx2(s, t, k);
-            const __m256i v = termAvx2(s, t + 1, k);
-            lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(u, v), w));
-            hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(u, v), w));
+            const bool second = t + 1 < s.count;
+            madd2Avx2(termAvx2(s, t, k), second ? termAvx2(s, t + 1, k) : zero, w, lo0, hi0);
+            madd2Avx2(termAvx2(s, t, k + 16), second ? termAvx2(s, t + 1, k + 16) : zero, w, lo1,
+                      hi1);
         }
-        if (t < s.count) {
-            const __m256i w = _mm256_set1_epi32(s.pairWeights[t / 2]);
-            const __m256i u = termAvx2(s, t, k);
-            const __m256i z = _mm256_setzero_si256();
-            lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(u, z), w));
-            hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(u, z), w));
-        }
-        // Lane by lane the unpacks split 0–3 | 8–11 from 4–7 | 12–15; packing puts them back.
-        const __m256i words =
-            _mm256_packs_epi32(_mm256_sra_epi32(lo, shift), _mm256_sra_epi32(hi, shift));
-        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), _mm256_castsi256_si128(bytes));
+        const __m256i bytes =
+            _mm256_packus_epi16(wordsAvx2(lo0, hi0, shift), wordsAvx2(lo1, hi1, shift));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k),
+                            _mm256_permute4x64_epi64(bytes, 0xD8));
     }
     sumRowBase(s, dst, k, n);
 }

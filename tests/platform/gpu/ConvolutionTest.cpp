@@ -11,7 +11,6 @@
 #include "platform/gpu/GPUImageMotionBlurFilter.h"
 #include "platform/gpu/GpuTestSupport.h"
 #include "platform/gpu/Kernel.h"
-#include "platform/gpu/KernelPool.h"
 
 using namespace gputest;
 
@@ -30,8 +29,8 @@ gpu::Texture patternTexture(int w, int h) {
 double exactSum(const gpu::Texture& t, int x, int y, int c,
                 const std::vector<gpu::kernel::Tap2>& taps) {
     auto texel = [&](int tx, int ty) {
-        return double(t.pixel(std::clamp(tx, 0, t.width() - 1),
-                              std::clamp(ty, 0, t.height() - 1))[c]);
+        return double(
+            t.pixel(std::clamp(tx, 0, t.width() - 1), std::clamp(ty, 0, t.height() - 1))[c]);
     };
     double sum = 0;
     for (const auto& tap : taps) {
@@ -70,8 +69,8 @@ TEST(Convolution, FixedPointStaysWithinOneLevelOfTheExactSum) {
     };
     const float weights[9] = {0.05f, 0.09f, 0.12f, 0.15f, 0.18f, 0.15f, 0.12f, 0.09f, 0.05f};
     for (int i = 0; i < 9; ++i)
-        cases[1].taps.push_back({float(i - 4) * 0.9397f * 1.3f, float(i - 4) * 0.342f * 1.3f,
-                                 weights[i]});
+        cases[1].taps.push_back(
+            {float(i - 4) * 0.9397f * 1.3f, float(i - 4) * 0.342f * 1.3f, weights[i]});
     for (const auto& c : cases) {
         gpu::Texture out(in.width(), in.height());
         gpu::kernel::convolve2D(in, out, c.taps.data(), int(c.taps.size()));
@@ -121,18 +120,9 @@ TEST(Convolution, BlursGiveTheSameBytesOnEveryPathAndThreadCount) {
         in->push();
         return f->imageFromCurrentFramebuffer();
     };
-    auto& pool = gpu::KernelPool::shared();
-    const int saved = pool.threadCount();
     for (std::size_t i = 0; i < std::size(kinds); ++i) {
-        pool.setThreadCount(1);
-        const auto one = render(kinds[i]);
-        pool.setThreadCount(2);
-        const auto two = render(kinds[i]);
-        gpu::kernel::setWideKernelsAllowed(false);
-        const auto narrow = render(kinds[i]);
-        gpu::kernel::setWideKernelsAllowed(true);
-        EXPECT_TRUE(one == two) << "kind " << i;
-        EXPECT_TRUE(one == narrow) << "kind " << i;
+        const auto results = onEveryPath([&] { return render(kinds[i]); });
+        EXPECT_TRUE(results[0] == results[1]) << "kind " << i;
+        EXPECT_TRUE(results[0] == results[2]) << "kind " << i;
     }
-    pool.setThreadCount(saved);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,8 @@
 
 #include "platform/gpu/GPUImageContext.h"
 #include "platform/gpu/GPUImageOutput.h"
+#include "platform/gpu/Kernel.h"
+#include "platform/gpu/KernelPool.h"
 #include "platform/gpu/Texture.h"
 #include "platform/graphics/Image.h"
 
@@ -100,6 +103,23 @@ inline graphics::Image pattern(int width, int height) {
         }
     }
     return image;
+}
+
+// The same render on one kernel thread, on two, and on two with the baseline kernels only;
+// every result should hold the same bytes.
+inline std::vector<graphics::Image> onEveryPath(const std::function<graphics::Image()>& render) {
+    auto& pool = gpu::KernelPool::shared();
+    const int saved = pool.threadCount();
+    std::vector<graphics::Image> results;
+    pool.setThreadCount(1);
+    results.push_back(render());
+    pool.setThreadCount(2);
+    results.push_back(render());
+    gpu::kernel::setWideKernelsAllowed(false);
+    results.push_back(render());
+    gpu::kernel::setWideKernelsAllowed(true);
+    pool.setThreadCount(saved);
+    return results;
 }
 
 }  // namespace gputest

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -54,11 +55,23 @@ TEST_F(KernelPoolTest, AKernelThatCallsThePoolAgainRunsThatCallInline) {
 
 TEST_F(KernelPoolTest, AThrowingKernelReachesTheCallerAndThePoolGoesOn) {
     pool().setThreadCount(4);
-    for (int round = 0; round < 3; ++round) {
-        // Every band throws, so workers throw as well as the calling thread.
+    const auto caller = std::this_thread::get_id();
+    for (bool onWorker : {true, false}) {
+        std::atomic<bool> thrown{false};
         EXPECT_THROW(pool().parallelRows(64, kWideRow,
-                                         [](int, int) { throw std::runtime_error("kernel"); }),
-                     std::runtime_error);
+                                         [&](int, int) {
+                                             const bool here = std::this_thread::get_id() == caller;
+                                             if (here == onWorker) {
+                                                 // Hold this band until another has thrown.
+                                                 while (!thrown.load())
+                                                     std::this_thread::yield();
+                                                 return;
+                                             }
+                                             thrown = true;
+                                             throw std::runtime_error("kernel");
+                                         }),
+                     std::runtime_error)
+            << (onWorker ? "a worker" : "the calling thread") << " throws";
         std::atomic<int> rows{0};
         pool().parallelRows(64, kWideRow, [&](int y0, int y1) { rows += y1 - y0; });
         EXPECT_EQ(rows.load(), 64);

@@ -12,8 +12,6 @@
 #include "platform/gpu/GPUImageSaturationFilter.h"
 #include "platform/gpu/GPUImageToneCurveFilter.h"
 #include "platform/gpu/GpuTestSupport.h"
-#include "platform/gpu/Kernel.h"
-#include "platform/gpu/KernelPool.h"
 
 using namespace gputest;
 
@@ -140,16 +138,7 @@ TEST(TableStages, WideAndBaselineTablesAgreeOnEveryThreadCount) {
         in->push();
         return f->imageFromCurrentFramebuffer();
     };
-    auto& pool = gpu::KernelPool::shared();
-    const int saved = pool.threadCount();
-    pool.setThreadCount(1);
-    const auto one = render();
-    pool.setThreadCount(2);
-    const auto two = render();
-    gpu::kernel::setWideKernelsAllowed(false);
-    const auto narrow = render();
-    gpu::kernel::setWideKernelsAllowed(true);
-    pool.setThreadCount(saved);
-    EXPECT_TRUE(one == two);
-    EXPECT_TRUE(one == narrow);
+    const auto results = onEveryPath(render);
+    EXPECT_TRUE(results[0] == results[1]);
+    EXPECT_TRUE(results[0] == results[2]);
 }

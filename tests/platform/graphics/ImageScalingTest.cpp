@@ -41,8 +41,10 @@ TEST(ImageScaling, FlatColoursStayFlatAtAnyRatio) {
     struct Case {
         int w, h, tw, th;
         std::array<std::uint8_t, 4> colour;
-    } cases[] = {{64, 48, 20, 15, {30, 60, 90, 255}},    {403, 302, 64, 64, {7, 200, 33, 255}},
-                 {100, 10, 99, 3, {255, 0, 128, 255}},   {64, 48, 17, 48, {90, 90, 90, 77}},
+    } cases[] = {{64, 48, 20, 15, {30, 60, 90, 255}},
+                 {403, 302, 64, 64, {7, 200, 33, 255}},
+                 {100, 10, 99, 3, {255, 0, 128, 255}},
+                 {64, 48, 17, 48, {90, 90, 90, 77}},
                  {50, 50, 25, 25, {200, 100, 50, 128}}};
     for (const auto& c : cases) {
         Image out = solid(c.w, c.h, c.colour).resized(c.tw, c.th, InterpolationQuality::High);
