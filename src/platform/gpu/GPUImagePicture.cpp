@@ -13,7 +13,7 @@ namespace {
 // Straight → premultiplied, rows shared out over the kernel threads.
 void premultiplyRows(const std::uint8_t* source, gpu::Texture& texture) {
     const int w = texture.width();
-    gpu::KernelPool::shared().parallelRows(texture.height(), w / 8, [&](int y0, int y1) {
+    gpu::KernelPool::shared().parallelRows(texture.height(), w / 4, [&](int y0, int y1) {
         const std::size_t offset = texture.stride() * std::size_t(y0);
         graphics::PixelConversion::premultiply(source + offset, texture.data() + offset,
                                                std::size_t(w) * std::size_t(y1 - y0));

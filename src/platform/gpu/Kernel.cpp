@@ -112,7 +112,8 @@ void applyTables(const Texture& in, Texture& out, const ChannelTables& tables) {
 #else
     const bool wide = false;
 #endif
-    KernelPool::shared().parallelRows(out.height(), wide ? w / 16 : w / 4, [&](int y0, int y1) {
+    // Bound by memory even on the wide path: worth a second thread from about 256 × 256.
+    KernelPool::shared().parallelRows(out.height(), w / 4, [&](int y0, int y1) {
 #ifdef LIRVANE_X86
         if (wide) {
             tableRowsVbmi(in, out, y0, y1, tables);
