@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "PipelineBench.h"
 #include "app/filters/GPUImageBilateral2Filter.h"
 #include "app/filters/GPUImageFaceFilter.h"
 #include "app/filters/GPUImageLevelFilter.h"
@@ -37,40 +38,11 @@ namespace {
 constexpr int kSide = 640;
 
 graphics::Image photo() {
-    graphics::Image image(kSide, kSide);
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            std::uint8_t* p = image.pixel(x, y);
-            p[0] = static_cast<std::uint8_t>(x * 7 + y * 3);
-            p[1] = static_cast<std::uint8_t>(x * x + y * 11);
-            p[2] = static_cast<std::uint8_t>(255 - x * 5 + y * y);
-            p[3] = 255;
-        }
-    }
-    return image;
+    return pipelinebench::photo(kSide);
 }
 
-// A still source whose frame can be pushed again and again.
-class Source : public GPUImageOutput {
-  public:
-    explicit Source(const graphics::Image& image) {
-        auto t = std::make_shared<gpu::Texture>(image.width(), image.height());
-        std::memcpy(t->data(), image.data(), t->byteCount());
-        outputFramebuffer_ = t;
-    }
-    void push() {
-        GPUImageContext::runSynchronouslyOnVideoProcessingQueue(
-            [&] { notifyTargets(outputFramebuffer_, kGPUImageIndefiniteTime); });
-    }
-};
-
-// CPU seconds of the whole process (the processing queue and the kernel threads included):
-// on a busy machine this still tells the work a render takes, where wall time does not.
-double processSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using pipelinebench::processSeconds;
+using pipelinebench::Source;
 
 void reportCpu(benchmark::State& state, double cpuSeconds, double pixelsPerIteration) {
     if (cpuSeconds <= 0)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "PipelineBench.h"
 #include "platform/gpu/GPUImageBrightnessFilter.h"
 #include "platform/gpu/GPUImageContext.h"
 #include "platform/gpu/GPUImageContrastFilter.h"
@@ -33,26 +34,9 @@
 
 namespace {
 
-// A photo-like pattern, opaque or with an alpha that varies across the picture.
-graphics::Image photo(int side, bool opaque = true) {
-    graphics::Image image(side, side);
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            std::uint8_t* p = image.pixel(x, y);
-            p[0] = static_cast<std::uint8_t>(x * 7 + y * 3);
-            p[1] = static_cast<std::uint8_t>(x * x + y * 11);
-            p[2] = static_cast<std::uint8_t>(255 - x * 5 + y * y);
-            p[3] = opaque ? 255 : static_cast<std::uint8_t>(x + 2 * y);
-        }
-    }
-    return image;
-}
-
-double processSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using pipelinebench::photo;
+using pipelinebench::processSeconds;
+using pipelinebench::Source;
 
 // Runs `step` once per iteration and reports output pixels per second, wall and CPU.
 void measure(benchmark::State& state, double pixels, const std::function<void()>& step) {
@@ -71,20 +55,6 @@ int side(const benchmark::State& state) {
 void useThreads(const benchmark::State& state) {
     gpu::KernelPool::shared().setThreadCount(static_cast<int>(state.range(1)));
 }
-
-// A still source whose frame can be pushed again and again.
-class Source : public GPUImageOutput {
-  public:
-    explicit Source(const graphics::Image& image) {
-        auto t = std::make_shared<gpu::Texture>(image.width(), image.height());
-        std::memcpy(t->data(), image.data(), t->byteCount());
-        outputFramebuffer_ = t;
-    }
-    void push() {
-        GPUImageContext::runSynchronouslyOnVideoProcessingQueue(
-            [&] { notifyTargets(outputFramebuffer_, kGPUImageIndefiniteTime); });
-    }
-};
 
 // One filter stage: the frame pushed through it and its output texture taken, as the next
 // stage would take it (no read-back copy).
