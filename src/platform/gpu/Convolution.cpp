@@ -1,10 +1,10 @@
 // The convolutions of the blur kinds in fixed point: bilinear taps fold into weights on whole
 // texels, weights become 16-bit integers in 1/2^15 (fewer bits for a weight of 1 or more;
-// their sum kept exact, so a flat image stays flat), and each output byte is Σ weight × input byte,
-// rounded. Input rows are widened to 16 bits once, with the edge texels repeated (clamp to edge),
-// into a ring of the rows the taps reach; taps of equal weight are added before they are
-// multiplied. The AVX2 build multiplies two taps per instruction; integer sums make it equal to the
-// baseline build.
+// their sum kept exact, so a flat image stays flat), and each output byte is Σ weight × input
+// byte, rounded. Input rows are widened to 16 bits once, with the edge texels repeated (clamp
+// to edge), into a ring of the rows the taps reach; taps of equal weight are added before they
+// are multiplied. The AVX2 and AVX-512 builds multiply two taps per instruction; integer sums
+// make them equal to the baseline build.
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/gpu/Kernel.h"
+#include "platform/gpu/KernelWidth.h"
+#include "platform/graphics/CpuFeatures.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -168,11 +170,56 @@ void sumRowBase(const RowSources& s, std::uint8_t* dst, int from, int n) {
     sumRowBase(s, dst, k, n);
 }
 
+// Sixty-four outputs a round, each pair of terms multiplied and added in one instruction.
+[[gnu::target("avx512f,avx512bw,avx512vnni"), gnu::always_inline]] inline __m512i termAvx512(
+    const RowSources& s, int t, int k) {
+    const __m512i a = _mm512_loadu_si512(s.a[t] + k);
+    if (!s.b[t])
+        return a;
+    return _mm512_add_epi16(a, _mm512_loadu_si512(s.b[t] + k));
+}
+
+[[gnu::target("avx512f,avx512bw,avx512vnni"), gnu::always_inline]] inline void dotAvx512(
+    __m512i u, __m512i v, __m512i w, __m512i& lo, __m512i& hi) {
+    lo = _mm512_dpwssd_epi32(lo, _mm512_unpacklo_epi16(u, v), w);
+    hi = _mm512_dpwssd_epi32(hi, _mm512_unpackhi_epi16(u, v), w);
+}
+
+// Thirty-two sums as bytes, in order (as in the AVX2 build, lane by lane), clamped to 0..255.
+[[gnu::target("avx512f,avx512bw,avx512vnni"), gnu::always_inline]] inline __m256i bytesAvx512(
+    __m512i lo, __m512i hi, __m128i shift) {
+    const __m512i words =
+        _mm512_packs_epi32(_mm512_sra_epi32(lo, shift), _mm512_sra_epi32(hi, shift));
+    return _mm512_cvtepi16_epi8(
+        _mm512_min_epi16(_mm512_max_epi16(words, _mm512_setzero_si512()), _mm512_set1_epi16(255)));
+}
+
+[[gnu::target("avx512f,avx512bw,avx512vnni")]] void sumRowAvx512(const RowSources& s,
+                                                                 std::uint8_t* dst, int n) {
+    const __m512i round = _mm512_set1_epi32((1 << s.shift) >> 1);
+    const __m128i shift = _mm_cvtsi32_si128(s.shift);
+    const __m512i zero = _mm512_setzero_si512();
+    int k = 0;
+    for (; k + 64 <= n; k += 64) {
+        __m512i lo0 = round, hi0 = round, lo1 = round, hi1 = round;
+        for (int t = 0; t < s.count; t += 2) {
+            const __m512i w = _mm512_set1_epi32(s.pairWeights[t / 2]);
+            const bool second = t + 1 < s.count;
+            dotAvx512(termAvx512(s, t, k), second ? termAvx512(s, t + 1, k) : zero, w, lo0, hi0);
+            dotAvx512(termAvx512(s, t, k + 32), second ? termAvx512(s, t + 1, k + 32) : zero, w,
+                      lo1, hi1);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), bytesAvx512(lo0, hi0, shift));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k + 32), bytesAvx512(lo1, hi1, shift));
+    }
+    sumRowBase(s, dst, k, n);
+}
+
 #endif
 
 // Runs a kernel over rows [y0, y1) of the output.
 void convolveRows(const Texture& in, Texture& out, const FixedKernel& k, int y0, int y1,
-                  bool wide) {
+                  KernelWidth width) {
     const int w = in.width();
     const int h = in.height();
     const int left = std::max(0, -k.minDx);
@@ -226,7 +273,11 @@ void convolveRows(const Texture& in, Texture& out, const FixedKernel& k, int y0,
                 term.pair ? slot(y + term.dy[1]) + 4 * (left + term.dx[1]) : nullptr;
         }
 #ifdef LIRVANE_X86
-        if (wide) {
+        if (width == KernelWidth::Avx512) {
+            sumRowAvx512(sources, out.row(y), 4 * w);
+            continue;
+        }
+        if (width == KernelWidth::Avx2) {
             sumRowAvx2(sources, out.row(y), 4 * w);
             continue;
         }
@@ -241,10 +292,15 @@ void run(const Texture& in, Texture& out, const Weights& weights) {
         std::fill(out.data(), out.data() + out.byteCount(), std::uint8_t(0));
         return;
     }
-    const bool wide = wideKernels();
+    // The widest build both the processor and the limit allow.
+    KernelWidth width = KernelWidth::Baseline;
+    if (kernelWidthLimit() >= KernelWidth::Avx512 && graphics::CpuFeatures::hasAvx512Vnni())
+        width = KernelWidth::Avx512;
+    else if (wideKernels())
+        width = KernelWidth::Avx2;
     const long cost = long(in.width()) * long(k.terms.size() + 2) / 4;
     KernelPool::shared().parallelRows(
-        in.height(), cost, [&](int y0, int y1) { convolveRows(in, out, k, y0, y1, wide); });
+        in.height(), cost, [&](int y0, int y1) { convolveRows(in, out, k, y0, y1, width); });
 }
 
 }  // namespace

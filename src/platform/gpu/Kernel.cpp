@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/gpu/KernelWidth.h"
 #include "platform/graphics/CpuFeatures.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -16,14 +17,21 @@ bool hasAvx2() {
 }
 
 namespace {
-std::atomic<bool> wideAllowed{true};
+std::atomic<KernelWidth> widthLimit{KernelWidth::Avx512};
 }  // namespace
 
+void setKernelWidthLimit(KernelWidth limit) {
+    widthLimit = limit;
+}
+KernelWidth kernelWidthLimit() {
+    return widthLimit.load(std::memory_order_relaxed);
+}
+
 bool wideKernels() {
-    return hasAvx2() && wideAllowed.load(std::memory_order_relaxed);
+    return hasAvx2() && kernelWidthLimit() >= KernelWidth::Avx2;
 }
 void setWideKernelsAllowed(bool allowed) {
-    wideAllowed = allowed;
+    setKernelWidthLimit(allowed ? KernelWidth::Avx512 : KernelWidth::Baseline);
 }
 
 ChannelTables composeTables(const ChannelTables& first, const ChannelTables& then) {
@@ -108,7 +116,8 @@ void tableRowsBase(const Texture& in, Texture& out, int y0, int y1, const Channe
 void applyTables(const Texture& in, Texture& out, const ChannelTables& tables) {
     const int w = out.width();
 #ifdef LIRVANE_X86
-    const bool wide = wideKernels() && graphics::CpuFeatures::hasAvx512Vbmi();
+    const bool wide =
+        kernelWidthLimit() >= KernelWidth::Avx512 && graphics::CpuFeatures::hasAvx512Vbmi();
 #else
     const bool wide = false;
 #endif

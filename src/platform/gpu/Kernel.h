@@ -93,11 +93,13 @@ struct Block {
     }
 };
 
-// Kernels are compiled twice, for the baseline and for AVX2 (tables: AVX-512 byte permutes),
-// and the wider one is taken when the processor has it. Both do the same float operations per
-// pixel (no fused multiply-add), or the same integer ones, so their results are identical.
+// Kernels are compiled for the baseline and for AVX2 (tables and convolutions for AVX-512 as
+// well), and the widest the processor has is taken, up to the limit of KernelWidth.h. Every
+// build does the same float operations per pixel (no fused multiply-add), or the same integer
+// ones, so their results are identical.
 bool hasAvx2();
-// Whether kernels may take the AVX2 path (on by default; tests compare both paths).
+// Whether kernels may take the AVX2 path (on by default; tests compare the paths). Allowing
+// lifts the width limit entirely, forbidding sets it to the baseline.
 bool wideKernels();
 void setWideKernelsAllowed(bool allowed);
 

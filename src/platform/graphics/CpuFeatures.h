@@ -7,5 +7,7 @@ namespace graphics::CpuFeatures {
 bool hasAvx2();
 // AVX-512 with byte permutes (VBMI): 128-entry byte tables in two registers.
 bool hasAvx512Vbmi();
+// AVX-512 with the fused multiply-add of 16-bit pairs into 32-bit sums (VNNI).
+bool hasAvx512Vnni();
 
 }  // namespace graphics::CpuFeatures

@@ -121,8 +121,6 @@ TEST(Convolution, BlursGiveTheSameBytesOnEveryPathAndThreadCount) {
         return f->imageFromCurrentFramebuffer();
     };
     for (std::size_t i = 0; i < std::size(kinds); ++i) {
-        const auto results = onEveryPath([&] { return render(kinds[i]); });
-        EXPECT_TRUE(results[0] == results[1]) << "kind " << i;
-        EXPECT_TRUE(results[0] == results[2]) << "kind " << i;
+        EXPECT_TRUE(allSame(onEveryPath([&] { return render(kinds[i]); }))) << "kind " << i;
     }
 }

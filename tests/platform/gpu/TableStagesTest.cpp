@@ -138,7 +138,5 @@ TEST(TableStages, WideAndBaselineTablesAgreeOnEveryThreadCount) {
         in->push();
         return f->imageFromCurrentFramebuffer();
     };
-    const auto results = onEveryPath(render);
-    EXPECT_TRUE(results[0] == results[1]);
-    EXPECT_TRUE(results[0] == results[2]);
+    EXPECT_TRUE(allSame(onEveryPath(render)));
 }
