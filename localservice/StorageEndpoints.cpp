@@ -10,6 +10,7 @@
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
 #include "StoredPicture.h"
+#include "platform/foundation/Text.h"
 
 namespace localservice {
 namespace {
@@ -104,36 +105,16 @@ void installFiles(Router& router, ServiceWorld& world, FilterCatalogue& filters)
         auto post = world.postJSON(request.integer("post"), 0);
         if (!post)
             return ServiceAnswer::raw("<!DOCTYPE html><title>Not found</title>", "text/html", 404);
-        auto escape = [](const std::string& text) {
-            std::string out;
-            for (char c : text) {
-                switch (c) {
-                    case '<':
-                        out += "&lt;";
-                        break;
-                    case '>':
-                        out += "&gt;";
-                        break;
-                    case '&':
-                        out += "&amp;";
-                        break;
-                    case '"':
-                        out += "&quot;";
-                        break;
-                    default:
-                        out += c;
-                }
-            }
-            return out;
-        };
         std::string photo;
         if (const Json* first = foundation::json::at((*post)["photos"], 0))
             photo = foundation::json::stringFromValue(*first).value_or("");
-        std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" +
-                           escape(foundation::json::string((*post)["user"], "displayName")) +
-                           "</title></head><body><img src=\"" + escape(photo) +
-                           "\" width=\"320\" height=\"320\"><p>" +
-                           escape(foundation::json::string(*post, "text")) + "</p></body></html>";
+        std::string html =
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" +
+            foundation::text::xmlEscaped(foundation::json::string((*post)["user"], "displayName")) +
+            "</title></head><body><img src=\"" + foundation::text::xmlEscaped(photo) +
+            "\" width=\"320\" height=\"320\"><p>" +
+            foundation::text::xmlEscaped(foundation::json::string(*post, "text")) +
+            "</p></body></html>";
         return ServiceAnswer::raw(html, "text/html; charset=utf-8");
     });
 }

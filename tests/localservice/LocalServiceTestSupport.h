@@ -96,9 +96,10 @@ class Harness {
   public:
     using Client = localservicetest::Client;
 
-    // `keepAliveSeconds` 0 closes every connection after its answer, so that stopping
-    // never waits on an idle connection of the application's HTTP client.
-    explicit Harness(const std::filesystem::path& directory, int keepAliveSeconds = 0) {
+    // An idle kept-alive connection stays `keepAliveSeconds` (stopping waits that long for
+    // the connections a client left open): short, but never 0, which would close a
+    // connection a client is about to reuse.
+    explicit Harness(const std::filesystem::path& directory, int keepAliveSeconds = 1) {
         localservice::LocalService::Options options;
         options.dataDirectory = directory;
         options.clock = [this] { return now.load(); };
