@@ -1,0 +1,112 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/account/LRVSNSNavigationTitleLabel.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/UikitTestSupport.h"
+#include "platform/foundation/Config.h"
+#include "platform/ui/Appearance.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/TextField.h"
+#include "support/StandInAccounts.h"
+#include "support/StandInService.h"
+
+namespace accountscreens {
+
+using uikittest::Stamp;
+
+// A window on the manual clock, the stand-in service with the account routes, a
+// device-only account, and the class-wide look the application sets at launch.
+class ScreenFixture : public uikittest::WindowFixture {
+  protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        service = std::make_unique<testsupport::StandInService>();
+        service->useForAllEndpoints();
+        accounts = std::make_unique<testsupport::StandInAccounts>(*service);
+        foundation::Config::shared().set("device.systemVersion", "7.1");
+        ui::appearance<LRVSNSNavigationTitleLabel>()
+            .set("fontColor", &LRVSNSNavigationTitleLabel::setFontColor, graphics::Color::white())
+            .set("titleFont", &LRVSNSNavigationTitleLabel::setTitleFont,
+                 graphics::Font::boldSystemFont(20));
+        ASSERT_TRUE(account().isROMUser());
+    }
+    void TearDown() override {
+        ui::ProgressOverlay::dismiss();
+        advance(5);
+        accounts.reset();
+        service.reset();
+        ui::Appearance::reset();
+        WindowFixture::TearDown();
+    }
+
+    static LRVUserAccount& account() { return LRVAccountManager::currentAccount(); }
+    static std::shared_ptr<LRVRegistrationNavigationController> shownFlow() {
+        return LRVRegistrationNavigationController::shownNavigationController();
+    }
+
+    // Opens a welcome flow over the window's root screen and lets it slide in.
+    std::shared_ptr<LRVRegistrationNavigationController> showWelcome(long previousViewType,
+                                                                     int* closed = nullptr) {
+        bool shown = LRVRegistrationNavigationController::showFromViewController(
+            root, previousViewType, [closed] {
+                if (closed)
+                    ++*closed;
+            });
+        EXPECT_TRUE(shown);
+        advance(0.31);
+        return shownFlow();
+    }
+
+    // The top screen of the shown flow, as its class.
+    template <class Screen>
+    std::shared_ptr<Screen> topScreen() {
+        auto flow = shownFlow();
+        return flow ? std::dynamic_pointer_cast<Screen>(flow->topViewController()) : nullptr;
+    }
+
+    // Taps a field and types into it.
+    bool typeInto(const std::string& label, const std::string& text) {
+        if (!tapOn(label))
+            return false;
+        return ui::Keyboard::shared().insertText(text);
+    }
+
+    // Runs the main loop until the service's answers have arrived and been shown.
+    bool waitFor(const std::function<bool()>& done) { return runUntil(done); }
+
+    // The stamps of one code, in order, with the attributes the caller gave (those the
+    // usage-log front adds to every stamp left out; null for a stamp without any).
+    static std::vector<Stamp> stampsOf(const std::string& code) {
+        std::vector<Stamp> found;
+        for (auto& stamp : uikittest::stamps()) {
+            if (stamp.name != uikittest::eventName(code))
+                continue;
+            if (stamp.attributes.is_object()) {
+                stamp.attributes.erase("os");
+                stamp.attributes.erase("action_type");
+            }
+            found.push_back(stamp);
+        }
+        return found;
+    }
+    static std::string alertMessage() {
+        auto alert = KVTCustomAlertView::currentAlertView();
+        return alert && alert->message() ? *alert->message() : std::string();
+    }
+
+    std::unique_ptr<testsupport::StandInService> service;
+    std::unique_ptr<testsupport::StandInAccounts> accounts;
+};
+
+}  // namespace accountscreens
