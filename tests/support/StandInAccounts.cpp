@@ -79,9 +79,9 @@ StandInAccounts::StandInAccounts(StandInService& service)
     std::weak_ptr<State> weak = state_;
     const std::string base = prefix();
     // Every route first answers what a test scripted for its path.
-    auto on = [this, weak, base](const std::string& method, const std::string& path,
-                                 std::function<CannedResponse(State&, const RecordedRequest&)>
-                                     handle) {
+    auto on = [this, weak, base](
+                  const std::string& method, const std::string& path,
+                  std::function<CannedResponse(State&, const RecordedRequest&)> handle) {
         std::string pattern = base + path;
         service_.route(method, pattern, [weak, base, handle](const RecordedRequest& request) {
             auto state = weak.lock();
@@ -121,25 +121,24 @@ StandInAccounts::StandInAccounts(StandInService& service)
     on("POST", "/verifyEmails/emailLogin/v1", [](State& state, const RecordedRequest& request) {
         auto login = request.formValue("email");
         auto password = request.formValue("password");
-        const Member* member = state.memberWhere([&](const Member& m) {
-            return m.login && m.login == login && m.password == password;
-        });
+        const Member* member = state.memberWhere(
+            [&](const Member& m) { return m.login && m.login == login && m.password == password; });
         if (!member)
             return failure("err.004");
         return CannedResponse::json(memberAnswer(*member, formValue(request, "uuid")));
     });
     on("POST", "/snsLogins/auth/facebook/v1", [](State& state, const RecordedRequest& request) {
         auto identity = request.formValue("facebookId");
-        const Member* member =
-            state.memberWhere([&](const Member& m) { return m.facebookID && m.facebookID == identity; });
+        const Member* member = state.memberWhere(
+            [&](const Member& m) { return m.facebookID && m.facebookID == identity; });
         if (!member)
             return failure("err.097");
         return CannedResponse::json(memberAnswer(*member, formValue(request, "uuid")));
     });
     on("POST", "/snsLogins/auth/twitter/v1", [](State& state, const RecordedRequest& request) {
         auto identity = request.formValue("twitterId");
-        const Member* member =
-            state.memberWhere([&](const Member& m) { return m.twitterID && m.twitterID == identity; });
+        const Member* member = state.memberWhere(
+            [&](const Member& m) { return m.twitterID && m.twitterID == identity; });
         if (!member)
             return failure("err.096");
         return CannedResponse::json(memberAnswer(*member, formValue(request, "uuid")));

@@ -100,8 +100,7 @@ void LRVCelebrityFollowViewController::viewDidUnload() {
 void LRVCelebrityFollowViewController::loadCelebrities() {
     if (!dataSource_)
         return;
-    std::weak_ptr<LRVCelebrityFollowViewController> weak =
-        self<LRVCelebrityFollowViewController>();
+    std::weak_ptr<LRVCelebrityFollowViewController> weak = self<LRVCelebrityFollowViewController>();
     dataSource_->loadWithCompleteHandler(
         [weak] {
             auto screen = weak.lock();
@@ -112,9 +111,9 @@ void LRVCelebrityFollowViewController::loadCelebrities() {
             for (const auto& celebrity : screen->dataSource_->celebrityList())
                 withFriends = withFriends || celebrity->isFriend();
             auto alert = KVTCustomAlertView::alertViewWithTitle(
-                std::nullopt, localizedString(withFriends
-                                                  ? "SNSWELCOME_BULKFOLLOW_CUSTOMALERT_MSG_WITHFRIENDS"
-                                                  : "SNSWELCOME_BULKFOLLOW_CUSTOMALERT_MSG_NOFRIENDS"));
+                std::nullopt,
+                localizedString(withFriends ? "SNSWELCOME_BULKFOLLOW_CUSTOMALERT_MSG_WITHFRIENDS"
+                                            : "SNSWELCOME_BULKFOLLOW_CUSTOMALERT_MSG_NOFRIENDS"));
             alert->setUseBackgroundTapCloser(true);
             long viewType = screen->previousViewType();
             alert->addCancelButtonWithTitle(
@@ -151,8 +150,7 @@ void LRVCelebrityFollowViewController::tapFinishButton(const std::shared_ptr<ui:
         data["unfollow_id"] = foundation::text::join(unticked, ",");
     UserLogManager::sharedManager().stamp("1400", data);
 
-    std::weak_ptr<LRVCelebrityFollowViewController> weak =
-        self<LRVCelebrityFollowViewController>();
+    std::weak_ptr<LRVCelebrityFollowViewController> weak = self<LRVCelebrityFollowViewController>();
     auto finished = [] {
         ui::ProgressOverlay::dismiss();
         LRVRegistrationNavigationController::dismiss();

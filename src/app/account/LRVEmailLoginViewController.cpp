@@ -50,7 +50,8 @@ std::shared_ptr<ui::Button> button(const ui::Rect& frame, const char* image,
     button->setFrame(frame);
     // The buttons' pictures keep their marks and corners at any width.
     if (image) {
-        button->setBackgroundImage(graphics::Image::named(image).resizableImage({0, 40, 0, 36}, graphics::ResizingMode::Stretch),
+        button->setBackgroundImage(graphics::Image::named(image).resizableImage(
+                                       {0, 40, 0, 36}, graphics::ResizingMode::Stretch),
                                    ui::ControlStateNormal);
     }
     button->titleLabel()->setFont(graphics::Font::boldSystemFont(15));
@@ -86,8 +87,8 @@ void LRVEmailLoginViewController::loadView() {
     // What is typed here is never shown, copied or kept.
     passwordTextField_->setSecureTextEntry(true);
     passwordTextField_->setReturnKeyType(ui::ReturnKeyType::Go);
-    loginButton_ = button({20, 188, 280, 44}, "c_welcome_btn_lirvane_ON.png",
-                          graphics::Color::white());
+    loginButton_ =
+        button({20, 188, 280, 44}, "c_welcome_btn_lirvane_ON.png", graphics::Color::white());
     loginButton_->addTarget(this, &LRVEmailLoginViewController::tapLoginButton,
                             ui::ControlEventTouchUpInside);
     forgetPasswordButton_ = button({20, 238, 280, 30}, nullptr, grey());
@@ -96,12 +97,12 @@ void LRVEmailLoginViewController::loadView() {
                                      ui::ControlEventTouchUpInside);
 
     selectAccountLabel_ = label({20, 290, 280, 20}, graphics::Font::boldSystemFont(13));
-    facebookLoginButton_ = button({20, 316, 135, 44}, "c_welcome_btn_facebook_OFF.png",
-                                  graphics::Color::white());
+    facebookLoginButton_ =
+        button({20, 316, 135, 44}, "c_welcome_btn_facebook_OFF.png", graphics::Color::white());
     facebookLoginButton_->addTarget(this, &LRVEmailLoginViewController::tapFacebookLoginButton,
                                     ui::ControlEventTouchUpInside);
-    twitterLoginButton_ = button({165, 316, 135, 44}, "c_welcome_btn_twitter_OFF.png",
-                                 graphics::Color::white());
+    twitterLoginButton_ =
+        button({165, 316, 135, 44}, "c_welcome_btn_twitter_OFF.png", graphics::Color::white());
     twitterLoginButton_->addTarget(this, &LRVEmailLoginViewController::tapTwitterLoginButton,
                                    ui::ControlEventTouchUpInside);
     // The networks' names lie over their buttons and let touches through.
@@ -113,8 +114,7 @@ void LRVEmailLoginViewController::loadView() {
     }
     unregistedLabel_ = label({20, 372, 280, 40}, graphics::Font::systemFont(12), 2);
 
-    for (const std::shared_ptr<ui::View>& view :
-         std::initializer_list<std::shared_ptr<ui::View>>{
+    for (const std::shared_ptr<ui::View>& view : std::initializer_list<std::shared_ptr<ui::View>>{
              descriptionLabel_, registedLabel_, emailAddressTextField_, passwordTextField_,
              loginButton_, forgetPasswordButton_, selectAccountLabel_, facebookLoginButton_,
              twitterLoginButton_, facebookLoginLabel_, twitterLoginLabel_, unregistedLabel_})
@@ -137,8 +137,8 @@ void LRVEmailLoginViewController::viewWillAppear(bool animated) {
         navigation->setNavigationBarHidden(false, animated);
 }
 
-void LRVEmailLoginViewController::prepareForSegue(
-    const std::shared_ptr<ui::StoryboardSegue>& segue, const std::any& sender) {
+void LRVEmailLoginViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
+                                                  const std::any& sender) {
     LRVSNSViewController::prepareForSegue(segue, sender);
     prepareCelebrityTransition(*segue);
 }

@@ -317,8 +317,8 @@ void LRVWelcomeViewController::tapLirvaneLoginButton(const std::shared_ptr<ui::B
                                          ? Json(*attributes.downloadFromCelebrityId())
                                          : Json(0)},
                      {"user_source_url", attributes.downloadFromURL().value_or("")}});
-    std::string nickname = validation::stringByTrimmingWhitespaceCharacter(
-        nicknameTextField_->text());
+    std::string nickname =
+        validation::stringByTrimmingWhitespaceCharacter(nicknameTextField_->text());
     if (nickname.empty()) {
         nicknameTextField_->becomeFirstResponder();
         auto popup = std::make_shared<GuidancePopupView>(
@@ -347,8 +347,7 @@ void LRVWelcomeViewController::tapLirvaneLoginButton(const std::shared_ptr<ui::B
 
 bool LRVWelcomeViewController::socialNickname(std::optional<std::string>& nickname) {
     nickname = LRVUtilities::nonEmptyTrimmedStringOrNil(nicknameTextField_->text());
-    if (nickname &&
-        !validation::checkNumberOfCharactersCount(*nickname, kMaximumNicknameLength)) {
+    if (nickname && !validation::checkNumberOfCharactersCount(*nickname, kMaximumNicknameLength)) {
         showAlertWithMessage(localizedString("SNS_PROFILE_SETTING_NAME_OVER_MASSAGE"));
         return false;
     }
@@ -421,14 +420,12 @@ void LRVWelcomeViewController::textLocalize() {
     nicknameTextField_->setPlaceholder(localizedString("WELCOME_NEW_SIGNUP_NICK_PLACEHOLDER"));
     facebookBtn_->setTitle(localizedString("ROM_HOME_BUTTON_TITLE_FACEBOOK"),
                            ui::ControlStateNormal);
-    twitterBtn_->setTitle(localizedString("ROM_HOME_BUTTON_TITLE_TWITTER"),
-                          ui::ControlStateNormal);
-    lirvaneBtn_->setTitle(localizedString("ROM_HOME_BUTTON_TITLE_LIRVANE"),
-                          ui::ControlStateNormal);
+    twitterBtn_->setTitle(localizedString("ROM_HOME_BUTTON_TITLE_TWITTER"), ui::ControlStateNormal);
+    lirvaneBtn_->setTitle(localizedString("ROM_HOME_BUTTON_TITLE_LIRVANE"), ui::ControlStateNormal);
     ui::Rect frame = loginBtn_->frame();
-    BgImageResizable::setTitle(*loginBtn_, localizedString("WELCOME_NEW_SIGNUP_WITH_LOGIN_LABEL_NEW"),
-                               ui::ControlStateNormal, {0, 10, 0, 10}, frame.size,
-                               {270, frame.height()}, 1);
+    BgImageResizable::setTitle(
+        *loginBtn_, localizedString("WELCOME_NEW_SIGNUP_WITH_LOGIN_LABEL_NEW"),
+        ui::ControlStateNormal, {0, 10, 0, 10}, frame.size, {270, frame.height()}, 1);
 }
 
 graphics::AttributedString LRVWelcomeViewController::termOfUseAttributedString() const {

@@ -48,8 +48,8 @@ class LRVWelcomeViewController : public LRVSNSViewController,
     // Opens the network's session, then logs in with it (or signs up when no member holds
     // it) under the overlay; `settled` runs after a login, a cancellation and a failure,
     // while `screen` is still there.
-    using OpenSession = std::function<void(Completion completion, Completion cancellation,
-                                           Failure failure)>;
+    using OpenSession =
+        std::function<void(Completion completion, Completion cancellation, Failure failure)>;
     using LoginWithSession =
         std::function<void(const std::optional<std::string>& nickname, Completion login,
                            Completion signUp, Failure failure)>;
@@ -57,10 +57,9 @@ class LRVWelcomeViewController : public LRVSNSViewController,
                              const std::optional<std::string>& nickname, OpenSession open,
                              LoginWithSession login,
                              std::function<void(LRVSNSViewController& screen)> settled);
-    static void signInWithFacebook(
-        const std::shared_ptr<LRVSNSViewController>& screen,
-        const std::optional<std::string>& nickname,
-        std::function<void(LRVSNSViewController& screen)> settled);
+    static void signInWithFacebook(const std::shared_ptr<LRVSNSViewController>& screen,
+                                   const std::optional<std::string>& nickname,
+                                   std::function<void(LRVSNSViewController& screen)> settled);
     static void signInWithTwitter(const std::shared_ptr<LRVSNSViewController>& screen,
                                   const std::optional<std::string>& nickname,
                                   std::function<void(LRVSNSViewController& screen)> settled);

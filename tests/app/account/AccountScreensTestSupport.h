@@ -10,9 +10,15 @@
 #include "app/account/LRVSNSNavigationTitleLabel.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/share/LRVFBManager.h"
+#include "app/share/LRVTWManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/foundation/Config.h"
+#include "platform/kits/DesktopHandoff.h"
+#include "platform/kits/FacebookSession.h"
+#include "platform/kits/TwitterClient.h"
+#include "platform/net/FormURLEncoding.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
@@ -35,6 +41,12 @@ class ScreenFixture : public uikittest::WindowFixture {
         service->useForAllEndpoints();
         accounts = std::make_unique<testsupport::StandInAccounts>(*service);
         foundation::Config::shared().set("device.systemVersion", "7.1");
+        foundation::Config::shared().set("facebook.appID", "1234567890");
+        kits::DesktopHandoff::shared().setHook([this](const std::string& url, bool open) {
+            if (open)
+                handedURL = url;
+            return true;
+        });
         ui::appearance<LRVSNSNavigationTitleLabel>()
             .set("fontColor", &LRVSNSNavigationTitleLabel::setFontColor, graphics::Color::white())
             .set("titleFont", &LRVSNSNavigationTitleLabel::setTitleFont,
@@ -75,6 +87,16 @@ class ScreenFixture : public uikittest::WindowFixture {
         return flow ? std::dynamic_pointer_cast<Screen>(flow->topViewController()) : nullptr;
     }
 
+    // Taps what shows `label` inside `screen` (the bar's title may read the same).
+    bool tapOn(ui::ViewController& screen, const std::string& label) {
+        auto view = screen.view()->viewWithAccessibilityLabel(label);
+        if (!view)
+            return false;
+        window->tap(centreOf(*view));
+        return true;
+    }
+    using WindowFixture::tapOn;
+
     // Taps a field and types into it.
     bool typeInto(const std::string& label, const std::string& text) {
         if (!tapOn(label))
@@ -105,6 +127,49 @@ class ScreenFixture : public uikittest::WindowFixture {
         return alert && alert->message() ? *alert->message() : std::string();
     }
 
+    // A Facebook session open with the read permissions, for the identity given.
+    void openFacebookSession(const std::string& facebookID, const std::string& name) {
+        auto session = kits::FacebookSession::make(LRVFBManager::readPermissions());
+        handedURL.clear();
+        session->open(kits::FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
+        ASSERT_FALSE(handedURL.empty());
+        std::string state;
+        auto query = handedURL.substr(handedURL.find('?') + 1);
+        for (const auto& [key, value] : net::FormURLEncoding::parseQueryString(query)) {
+            if (key == "state")
+                state = value;
+        }
+        ASSERT_TRUE(session->handleOpenURL(
+            "fb1234567890://authorize/#access_token=fb-token&expires_in=3600&state=" + state));
+        kits::FacebookSession::setActiveSession(session);
+        LRVFBManager::sharedManager().setCurrentFacebookID(facebookID, name, "fb-token",
+                                                           std::nullopt);
+        ASSERT_TRUE(LRVFBManager::sharedManager().isSessionOpen());
+    }
+    // A Twitter session for the identity given; the service confirms it when refreshed.
+    void openTwitterSession(const std::string& twitterID, const std::string& screenName) {
+        LRVTWManager::sharedManager().setCurrentTwitterID(twitterID, "TW " + screenName, "tw-token",
+                                                          "tw-secret", screenName, std::nullopt);
+        service->route("GET", "/twitter/account/verify_credentials.json",
+                       testsupport::CannedResponse::json(Json{{"screen_name", screenName}}));
+        service->route(
+            "GET", "/twitter/users/show.json",
+            testsupport::CannedResponse::json(Json{
+                {"id_str", twitterID}, {"name", "TW " + screenName}, {"screen_name", screenName}}));
+        ASSERT_TRUE(LRVTWManager::sharedManager().isSessionOpen());
+    }
+    // The overlay as the user sees it: its kind and text while shown.
+    static std::string overlayState() {
+        if (!ui::ProgressOverlay::isVisible())
+            return "hidden";
+        auto overlay = ui::ProgressOverlay::sharedView();
+        const char* kind = overlay->kind() == ui::ProgressOverlayKind::Busy      ? "busy"
+                           : overlay->kind() == ui::ProgressOverlayKind::Success ? "success"
+                                                                                 : "error";
+        return std::string(kind) + (overlay->status() ? ": " + *overlay->status() : "");
+    }
+
+    std::string handedURL;
     std::unique_ptr<testsupport::StandInService> service;
     std::unique_ptr<testsupport::StandInAccounts> accounts;
 };

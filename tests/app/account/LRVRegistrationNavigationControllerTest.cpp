@@ -28,9 +28,8 @@ class LRVRegistrationNavigationControllerTest : public accountscreens::ScreenFix
         std::vector<std::string> found;
         for (const char* code : {"110010", "6580", "6551"}) {
             for (auto& stamp : stampsOf(code))
-                found.push_back(std::string(code) + (stamp.attributes.is_null()
-                                                         ? ""
-                                                         : " " + stamp.attributes.dump()));
+                found.push_back(std::string(code) +
+                                (stamp.attributes.is_null() ? "" : " " + stamp.attributes.dump()));
         }
         return found;
     }
@@ -63,7 +62,7 @@ TEST_F(LRVRegistrationNavigationControllerTest, EachViewTypeHasItsSceneAndFirstS
         }
         ASSERT_NE(flow, nullptr) << c.type;
         auto top = flow->topViewController();
-        std::string made = std::dynamic_pointer_cast<LRVWelcomeViewController>(top)    ? "welcome"
+        std::string made = std::dynamic_pointer_cast<LRVWelcomeViewController>(top)      ? "welcome"
                            : std::dynamic_pointer_cast<LRVEmailLoginViewController>(top) ? "login"
                            : std::dynamic_pointer_cast<LRVCelebrityFollowViewController>(top)
                                ? "celebrity"
@@ -93,7 +92,8 @@ TEST_F(LRVRegistrationNavigationControllerTest, FramesByHostAndStatusBar) {
         ui::Application::sharedApplication().setStatusBarHidden(c.statusBarHidden);
         std::shared_ptr<ui::ViewController> host = root;
         if (c.navigationHost) {
-            host = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+            host =
+                std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
             window->setRootViewController(host);
         }
         ASSERT_TRUE(Flow::showFromViewController(host, 7, nullptr));
