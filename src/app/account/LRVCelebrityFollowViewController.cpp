@@ -54,8 +54,6 @@ void LRVCelebrityFollowViewController::loadView() {
     tableView_ = std::make_shared<ui::TableView>(
         ui::Rect{0, 0, bounds.width(), bounds.height() - kFinishBarHeight},
         ui::TableViewStyle::Plain);
-    tableView_->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                                    ui::ViewAutoresizingFlexibleHeight);
     tableView_->setRowHeight(LRVCelebrityTableViewCell::kRowHeight);
     tableView_->setBackgroundColor(graphics::Color::white());
     tableView_->registerPrototype(LRVCelebrityDataSource::kCellIdentifier, [] {
@@ -65,8 +63,6 @@ void LRVCelebrityFollowViewController::loadView() {
 
     finishButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
     finishButton_->setFrame({20, bounds.height() - kFinishBarHeight + 10, bounds.width() - 40, 44});
-    finishButton_->setAutoresizingMask(ui::ViewAutoresizingFlexibleTopMargin |
-                                       ui::ViewAutoresizingFlexibleWidth);
     finishButton_->setBackgroundImage(graphics::Image::named("c_welcome_btn_lirvane_ON.png"),
                                       ui::ControlStateNormal);
     finishButton_->titleLabel()->setFont(graphics::Font::boldSystemFont(16));
@@ -90,6 +86,14 @@ void LRVCelebrityFollowViewController::viewWillAppear(bool animated) {
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, animated);
     loadCelebrities();
+}
+
+void LRVCelebrityFollowViewController::viewDidLayoutSubviews() {
+    LRVSNSViewController::viewDidLayoutSubviews();
+    ui::Rect bounds = view()->bounds();
+    double top = topBarsHeight();
+    tableView_->setFrame({0, top, bounds.width(), bounds.height() - top - kFinishBarHeight});
+    finishButton_->setFrame({20, bounds.height() - kFinishBarHeight + 10, bounds.width() - 40, 44});
 }
 
 void LRVCelebrityFollowViewController::viewDidUnload() {

@@ -21,6 +21,7 @@ class LRVCelebrityFollowViewController : public LRVSNSViewController {
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     void viewDidUnload() override;
 
     // Loads the suggestions (on every appearance) and tells the user about them.

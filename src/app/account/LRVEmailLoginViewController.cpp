@@ -72,9 +72,8 @@ void LRVEmailLoginViewController::loadView() {
     root->setBackgroundColor(graphics::Color::rgb255(240, 240, 240));
     setView(root);
 
+    // Placed below the bars once laid out.
     scrollView_ = std::make_shared<ui::ScrollView>(root->bounds());
-    scrollView_->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                                     ui::ViewAutoresizingFlexibleHeight);
     root->addSubview(scrollView_);
 
     descriptionLabel_ = label({20, 14, 280, 40}, graphics::Font::systemFont(13), 2);
@@ -135,6 +134,13 @@ void LRVEmailLoginViewController::viewWillAppear(bool animated) {
     LRVSNSViewController::viewWillAppear(animated);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, animated);
+}
+
+void LRVEmailLoginViewController::viewDidLayoutSubviews() {
+    LRVSNSViewController::viewDidLayoutSubviews();
+    ui::Rect bounds = view()->bounds();
+    double top = topBarsHeight();
+    scrollView_->setFrame({0, top, bounds.width(), bounds.height() - top});
 }
 
 void LRVEmailLoginViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,

@@ -28,6 +28,7 @@ class LRVEmailLoginViewController : public LRVSNSViewController, public ui::Text
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
                          const std::any& sender) override;
     // Stamps every back, also one that `canBack` forbids.

@@ -1,5 +1,7 @@
 #include "app/account/LRVSNSViewController.h"
 
+#include <algorithm>
+
 #include "app/account/LRVSNSNavigationTitleLabel.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/ui/BarButtonItem.h"
@@ -139,6 +141,16 @@ void LRVSNSViewController::tapBackButton(const std::shared_ptr<ui::Button>& send
 
 void LRVSNSViewController::showAlertWithMessage(const std::string& message) {
     BaseScreenSupport::showAlertWithMessage(message);
+}
+
+double LRVSNSViewController::topBarsHeight() const {
+    auto navigation = navigationController();
+    auto* view = viewIfLoaded();
+    if (!navigation || !view || navigation->isNavigationBarHidden())
+        return 0;
+    auto bar = navigation->navigationBar();
+    ui::Rect frame = bar->convertRectToView(bar->bounds(), view);
+    return std::max(0.0, frame.y() + frame.height());
 }
 
 void LRVSNSViewController::prepareCelebrityTransition(const ui::StoryboardSegue& segue) {

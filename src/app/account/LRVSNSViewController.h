@@ -67,6 +67,10 @@ class LRVSNSViewController : public ui::ViewController {
     // black mask.
     static void showAlertWithMessage(const std::string& message);
 
+    // What the status and navigation bars cover of the screen's view from its top (0 while
+    // the bar is hidden): the content is laid out below it.
+    double topBarsHeight() const;
+
     // The follow suggestions that a sign-up leads to ("CelebrityTransition") cannot go back.
     static void prepareCelebrityTransition(const ui::StoryboardSegue& segue);
 

@@ -13,8 +13,8 @@
 #include "platform/foundation/Shared.h"
 #include "platform/security/Keychain.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/NavigationItem.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 namespace {
@@ -335,7 +335,8 @@ TEST_F(LRVWelcomeViewControllerTest, TheBackgroundClosesTheFlowAndForgetsWhereTh
     EXPECT_FALSE(welcome->bgButton()->isEnabled());
     EXPECT_FALSE(welcome->view()->isUserInteractionEnabled());
     EXPECT_EQ(closed, 1);
-    EXPECT_FALSE(UserDefaultManager::sharedManager().getObjectForKey(Welcome::kCreateAccountFromKey));
+    EXPECT_FALSE(
+        UserDefaultManager::sharedManager().getObjectForKey(Welcome::kCreateAccountFromKey));
     advance(0.31);
     EXPECT_EQ(stampsOf("6551").size(), 1u);
     EXPECT_EQ(shownFlow(), nullptr);
