@@ -104,9 +104,10 @@ void LRVEmailLoginViewController::loadView() {
         button({165, 316, 135, 44}, "c_welcome_btn_twitter_OFF.png", graphics::Color::white());
     twitterLoginButton_->addTarget(this, &LRVEmailLoginViewController::tapTwitterLoginButton,
                                    ui::ControlEventTouchUpInside);
-    // The networks' names lie over their buttons and let touches through.
-    facebookLoginLabel_ = label({20, 316, 135, 44}, graphics::Font::boldSystemFont(15));
-    twitterLoginLabel_ = label({165, 316, 135, 44}, graphics::Font::boldSystemFont(15));
+    // The networks' names lie over their buttons, right of their marks, and let touches
+    // through.
+    facebookLoginLabel_ = label({54, 316, 101, 44}, graphics::Font::boldSystemFont(15));
+    twitterLoginLabel_ = label({199, 316, 101, 44}, graphics::Font::boldSystemFont(15));
     for (const auto& name : {facebookLoginLabel_, twitterLoginLabel_}) {
         name->setTextColor(graphics::Color::white());
         name->setUserInteractionEnabled(false);

@@ -207,6 +207,9 @@ void LRVWelcomeViewController::loadView() {
                             ui::ControlEventTouchUpInside);
     mainView_->addSubview(facebookBtn_);
     twitterBtn_ = signUpButton({20, 248, 260, 44});
+    // Clear of the networks' marks on the left and the tick on the right.
+    for (const auto& social : {facebookBtn_, twitterBtn_})
+        social->setContentEdgeInsets({0, 34, 0, 30});
     twitterBtn_->addTarget(this, &LRVWelcomeViewController::tapTwitterSignup,
                            ui::ControlEventTouchUpInside);
     mainView_->addSubview(twitterBtn_);

@@ -1,12 +1,18 @@
 #include "platform/ui/TextField.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/graphics/Context.h"
+#include "platform/graphics/TextLayout.h"
 
 namespace ui {
 
 namespace {
 constexpr double kClearButtonWidth = 22;
-}
+// The room between a border and the text.
+constexpr double kBorderPadding = 7;
+}  // namespace
 
 TextField::TextField() = default;
 TextField::TextField(const Rect& frame) : TextInput(frame) {}
@@ -66,7 +72,47 @@ Rect TextField::textRectForBounds(const Rect& bounds) const {
         right -= rightView_->frame().width();
     else if (isClearButtonShown())
         right -= kClearButtonWidth;
+    if (borderStyle_ != TextBorderStyle::None) {
+        left += kBorderPadding;
+        right -= kBorderPadding;
+    }
     return Rect(left, bounds.y(), std::max(0.0, right - left), bounds.height());
+}
+
+void TextField::drawRect(const Rect&) {
+    graphics::Context* context = graphics::Context::current();
+    if (!context)
+        return;
+    const Rect b = bounds();
+    if (borderStyle_ != TextBorderStyle::None) {
+        const graphics::Rect edge(b.x() + 0.5, b.y() + 0.5, b.width() - 1, b.height() - 1);
+        const double radius = borderStyle_ == TextBorderStyle::RoundedRect ? 5 : 0;
+        if (borderStyle_ != TextBorderStyle::Line) {
+            context->setFillColor(graphics::Color::white());
+            context->fillRoundedRect(edge, radius);
+        }
+        context->setStrokeColor(borderStyle_ == TextBorderStyle::Line
+                                    ? graphics::Color::black()
+                                    : graphics::Color(0.75, 0.75, 0.75, 1));
+        context->setLineWidth(1);
+        context->beginPath();
+        context->addRoundedRect(edge, radius);
+        context->strokePath();
+    }
+    const bool placeholder = isShowingPlaceholder();
+    if (!placeholder && !hasText())
+        return;
+    const std::string shown = placeholder ? *placeholder_ : displayText();
+    const Rect area = textRectForBounds(b);
+    const double lineHeight = font().lineHeight();
+    const graphics::Rect line(area.x(), area.y() + std::floor((area.height() - lineHeight) / 2),
+                              area.width(), lineHeight);
+    context->save();
+    context->clipToRect(area);
+    graphics::TextLayout::draw(*context, shown, line, font(),
+                               placeholder ? graphics::Color(0.7, 0.7, 0.7, 1) : textColor(),
+                               graphics::LineBreakMode::TruncateTail, textAlignment(), 1);
+    context->restore();
 }
 
 Rect TextField::caretRectForPosition(TextPosition position) const {

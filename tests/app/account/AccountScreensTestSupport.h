@@ -47,6 +47,7 @@ class ScreenFixture : public uikittest::WindowFixture {
                 handedURL = url;
             return true;
         });
+        uikittest::launchAppearance();
         ui::appearance<LRVSNSNavigationTitleLabel>()
             .set("fontColor", &LRVSNSNavigationTitleLabel::setFontColor, graphics::Color::white())
             .set("titleFont", &LRVSNSNavigationTitleLabel::setTitleFont,

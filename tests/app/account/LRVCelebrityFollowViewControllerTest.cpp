@@ -80,10 +80,9 @@ TEST_F(LRVCelebrityFollowViewControllerTest, TheModelReadsItsKeysLeniently) {
 }
 
 TEST_F(LRVCelebrityFollowViewControllerTest, CandidatesAreLoadedAllTickedInTheAnswersOrder) {
-    accounts->setCandidates(Json::array({candidate("21", "Ann"), "not an object",
-                                         Json{{"displayName", "No identifier"}},
-                                         Json{{"identifier", 22}, {"displayName", "Ben"}},
-                                         candidate("23", "Cy")}));
+    accounts->setCandidates(Json::array(
+        {candidate("21", "Ann"), "not an object", Json{{"displayName", "No identifier"}},
+         Json{{"identifier", 22}, {"displayName", "Ben"}}, candidate("23", "Cy")}));
     auto screen = openSuggestions();
     auto requests = accounts->requestsTo("/follows/getCandidateList/v1/*");
     ASSERT_EQ(requests.size(), 1u);
@@ -266,11 +265,12 @@ TEST_F(LRVCelebrityFollowViewControllerTest, IconsAreLoadedMaskedAndOnlyFromTheW
     context->setFillColor(graphics::Color::rgb255(200, 60, 60));
     context->fillRect({0, 0, 16, 16});
     auto png = graphics::encodePNG(context->makeImage());
-    service->route("GET", "/storage/icons/ann.png",
-                   testsupport::CannedResponse::text(std::string(png.begin(), png.end()),
-                                                     "image/png"));
+    service->route(
+        "GET", "/storage/icons/ann.png",
+        testsupport::CannedResponse::text(std::string(png.begin(), png.end()), "image/png"));
     accounts->setCandidates(Json::array(
-        {Json{{"identifier", "71"}, {"displayName", "Ann"},
+        {Json{{"identifier", "71"},
+              {"displayName", "Ann"},
               {"iconFile", service->url("/storage/icons/ann.png")}},
          Json{{"identifier", "72"}, {"displayName", "Ben"}, {"iconFile", "file:///etc/passwd"}}}));
     auto screen = openSuggestions();
