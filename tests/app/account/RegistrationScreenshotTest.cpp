@@ -28,8 +28,8 @@ class RegistrationScreenshotTest : public accountscreens::ScreenFixture {
             for (int column = 0; column < 3; ++column) {
                 auto photo = std::make_shared<ui::View>(
                     ui::Rect{4 + column * 105.0, 24 + row * 92.0, 101, 88});
-                photo->setBackgroundColor(graphics::Color::rgb255(
-                    90 + 25 * column, 140 + 10 * row, 200 - 12 * row));
+                photo->setBackgroundColor(
+                    graphics::Color::rgb255(90 + 25 * column, 140 + 10 * row, 200 - 12 * row));
                 root->view()->addSubview(photo);
             }
         }
@@ -74,8 +74,8 @@ class SuggestionsScreenshotTest : public RegistrationScreenshotTest {
         }));
         auto flow = LRVRegistrationNavigationController::registrationNavigationControllerWithType(
             LRVRegistrationNavigationController::ViewTypeCelebrity);
-        ASSERT_TRUE(
-            LRVRegistrationNavigationController::showWithNavigationController(flow, root, 9, nullptr));
+        ASSERT_TRUE(LRVRegistrationNavigationController::showWithNavigationController(flow, root, 9,
+                                                                                      nullptr));
         advance(0.31);
         ASSERT_TRUE(waitFor([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
         advance(1);

@@ -51,9 +51,9 @@ TEST_F(SNSSettingBaseViewControllerTest, LanguageTestsTakeTheWholeFirstPreferred
         bool ja, en, fr;
     };
     const Case cases[] = {
-        {{"ja"}, true, false, false},   {{"ja-JP"}, false, false, false},
-        {{"jp"}, false, false, false},  {{"en", "ja"}, false, true, false},
-        {{"fr"}, false, false, true},   {{"fr-CA"}, false, false, false},
+        {{"ja"}, true, false, false},        {{"ja-JP"}, false, false, false},
+        {{"jp"}, false, false, false},       {{"en", "ja"}, false, true, false},
+        {{"fr"}, false, false, true},        {{"fr-CA"}, false, false, false},
         {{"de", "fr"}, false, false, false},
     };
     for (const Case& c : cases) {
