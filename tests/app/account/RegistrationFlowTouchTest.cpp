@@ -46,8 +46,8 @@ TEST_F(RegistrationFlowTouchTest, NicknameSignUpThenSuggestionsUntickAndFinish) 
 }
 
 TEST_F(RegistrationFlowTouchTest, WelcomeToLoginAndInWithTheReturnKey) {
-    std::int64_t member = accounts->addMember(
-        {.displayName = "Rin", .login = "rin_public", .password = "password1"});
+    std::int64_t member =
+        accounts->addMember({.displayName = "Rin", .login = "rin_public", .password = "password1"});
     int closed = 0;
     showWelcome(16, &closed);
     ASSERT_TRUE(tapOn(localizedString("WELCOME_NEW_SIGNUP_WITH_LOGIN_LABEL_NEW")));

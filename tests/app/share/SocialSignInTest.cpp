@@ -146,8 +146,9 @@ TEST_F(SocialSignInTest, AnOpenTwitterSessionIsRefreshed) {
     EXPECT_EQ(twitter().defaults().twitterProfileImageURLString(), Text("https://pbs.test/a.png"));
     service.route("GET", "/twitter/account/verify_credentials.json",
                   CannedResponse::json({{"screen_name", "new_name"}}));
-    service.route("GET", "/twitter/users/show.json",
-                  CannedResponse::json({{"id_str", "tw-1"}, {"name", ""}, {"screen_name", "new_name"}}));
+    service.route(
+        "GET", "/twitter/users/show.json",
+        CannedResponse::json({{"id_str", "tw-1"}, {"name", ""}, {"screen_name", "new_name"}}));
     auto e = ending();
     twitter().openSessionIfNeededWithCompletion(completes(e), cancels(e), fails(e));
     ASSERT_TRUE(runUntil([&] { return e->done(); }));
