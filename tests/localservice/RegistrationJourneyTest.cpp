@@ -103,7 +103,8 @@ TEST_F(RegistrationJourneyTest, ANewUserSignsUpFollowsSuggestionsAndLaterLogsInA
         "alice@example.com", [&] { sent = true; }, [] { ADD_FAILURE() << "no mail"; }, nullptr,
         [](const foundation::Error& e) { ADD_FAILURE() << e.description(); });
     ASSERT_TRUE(runUntil([&] { return sent; }));
-    auto code = db().text("SELECT token FROM mails WHERE member_id = ? ORDER BY created DESC", {alice});
+    auto code =
+        db().text("SELECT token FROM mails WHERE member_id = ? ORDER BY created DESC", {alice});
     ASSERT_TRUE(code);
     bool confirmed = false;
     LRVAccountManager::setSNSAccountPassword(

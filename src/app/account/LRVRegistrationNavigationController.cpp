@@ -86,9 +86,19 @@ bool hostIsGone(const LRVRegistrationNavigationController& flow) {
     return true;
 }
 
+// A host that is itself a container (a tab bar or navigation controller) tells only its
+// own children that they appear or disappear: the flow is told here.
+void appear(LRVRegistrationNavigationController& flow, bool appearing) {
+    if (flow.isVisibleOrAppearing() == appearing)
+        return;
+    flow.beginAppearanceTransition(appearing, false);
+    flow.endAppearanceTransition();
+}
+
 // Takes the flow off its host at once.
 void detach(const std::shared_ptr<LRVRegistrationNavigationController>& flow) {
     flow->willMoveToParentViewController(nullptr);
+    appear(*flow, false);
     if (flow->isViewLoaded())
         flow->view()->removeFromSuperview();
     flow->removeFromParentViewController();
@@ -196,6 +206,8 @@ bool LRVRegistrationNavigationController::showWithNavigationController(
     host->addChildViewController(flow);
     hostView->addSubview(flowView);
     flow->didMoveToParentViewController(host);
+    if (flowView->window())
+        appear(*flow, true);
 
     std::weak_ptr<ui::View> weakView = flowView;
     ui::View::animateWithDuration(

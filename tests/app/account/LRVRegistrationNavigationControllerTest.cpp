@@ -223,6 +223,30 @@ TEST_F(LRVRegistrationNavigationControllerTest, AFlowWhoseHostLeftTheWindowIsFor
     EXPECT_FALSE(Flow::showFromViewController(second, 16, nullptr));
 }
 
+TEST_F(LRVRegistrationNavigationControllerTest, TheScreensOfAFlowOverAContainerAppearAndDisappear) {
+    for (bool tabHost : {true, false}) {
+        std::shared_ptr<ui::ViewController> host;
+        if (tabHost) {
+            auto tabs = std::make_shared<ui::TabBarController>();
+            tabs->setViewControllers({std::make_shared<ui::ViewController>()});
+            host = tabs;
+        } else {
+            host =
+                std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        }
+        window->setRootViewController(host);
+        ASSERT_TRUE(Flow::showFromViewController(host, 7, nullptr));
+        auto welcome =
+            std::dynamic_pointer_cast<LRVWelcomeViewController>(shownFlow()->topViewController());
+        EXPECT_EQ(welcome->appearanceState(), ui::AppearanceState::Appeared) << tabHost;
+        EXPECT_TRUE(welcome->isLirvaneButtonOn()) << "its appearance ran";
+        advance(0.31);
+        Flow::dismiss();
+        advance(0.31);
+        EXPECT_EQ(welcome->appearanceState(), ui::AppearanceState::Disappeared) << tabHost;
+    }
+}
+
 TEST_F(LRVRegistrationNavigationControllerTest, AShowNeedsAHostAndAFlow) {
     EXPECT_FALSE(Flow::showFromViewController(nullptr, 7, nullptr));
     EXPECT_FALSE(Flow::showWithNavigationController(nullptr, root, 7, nullptr));
