@@ -59,18 +59,30 @@ struct Device {
     }
 };
 
-// The main tab bar's stand-in: four tabs of navigation stacks, the first one shown.
-std::shared_ptr<ui::TabBarController> tabBar() {
-    auto tabs = std::make_shared<ui::TabBarController>();
-    std::vector<std::shared_ptr<ui::ViewController>> stacks;
-    for (int i = 0; i < 4; ++i) {
-        auto screen = std::make_shared<ui::ViewController>();
-        screen->view()->setBackgroundColor(graphics::Color::rgb255(230, 236, 240 - 10 * i));
-        stacks.push_back(std::make_shared<ui::NavigationController>(screen));
+// A window whose root is the main tab bar's stand-in (four tabs of navigation stacks, the
+// first one shown), and what draws its frames.
+struct TabBarScene {
+    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
+    std::shared_ptr<ui::TabBarController> tabs = std::make_shared<ui::TabBarController>();
+    display::Renderer renderer;
+    graphics::Context frame{graphics::Size{320, 568}, true, 2};
+
+    TabBarScene() {
+        std::vector<std::shared_ptr<ui::ViewController>> stacks;
+        for (int i = 0; i < 4; ++i) {
+            auto screen = std::make_shared<ui::ViewController>();
+            screen->view()->setBackgroundColor(graphics::Color::rgb255(230, 236, 240 - 10 * i));
+            stacks.push_back(std::make_shared<ui::NavigationController>(screen));
+        }
+        tabs->setViewControllers(stacks);
+        window->setRootViewController(tabs);
+        window->makeKeyAndVisible();
     }
-    tabs->setViewControllers(stacks);
-    return tabs;
-}
+    void draw() {
+        ui::View::layoutPendingViews();
+        renderer.draw(frame, *window);
+    }
+};
 
 // Takes the shown flow off its host at once and forgets it.
 void removeFlow() {
@@ -84,16 +96,10 @@ void removeFlow() {
 
 void BM_FlowOverTheTabBarFirstFrame(benchmark::State& state) {
     Device device;
-    auto window = std::make_shared<ui::Window>();
-    auto tabs = tabBar();
-    window->setRootViewController(tabs);
-    window->makeKeyAndVisible();
-    display::Renderer renderer;
-    graphics::Context frame({320, 568}, true, 2);
+    TabBarScene scene;
     for (auto _ : state) {
-        Flow::showFromViewController(tabs, 7, nullptr);
-        ui::View::layoutPendingViews();
-        renderer.draw(frame, *window);
+        Flow::showFromViewController(scene.tabs, 7, nullptr);
+        scene.draw();
         state.PauseTiming();
         removeFlow();
         state.ResumeTiming();
@@ -103,23 +109,17 @@ BENCHMARK(BM_FlowOverTheTabBarFirstFrame)->Unit(benchmark::kMillisecond)->UseRea
 
 void BM_FlowSlideFrame(benchmark::State& state) {
     Device device;
-    auto window = std::make_shared<ui::Window>();
-    auto tabs = tabBar();
-    window->setRootViewController(tabs);
-    window->makeKeyAndVisible();
-    display::Renderer renderer;
-    graphics::Context frame({320, 568}, true, 2);
-    Flow::showFromViewController(tabs, 7, nullptr);
+    TabBarScene scene;
+    Flow::showFromViewController(scene.tabs, 7, nullptr);
     int step = 0;
     for (auto _ : state) {
         // One frame of the slide: the clock moves on a sixtieth, then the frame is drawn.
         foundation::RunLoop::main().advance(1.0 / 60);
-        ui::View::layoutPendingViews();
-        renderer.draw(frame, *window);
+        scene.draw();
         if (++step == 18) {
             state.PauseTiming();
             removeFlow();
-            Flow::showFromViewController(tabs, 7, nullptr);
+            Flow::showFromViewController(scene.tabs, 7, nullptr);
             step = 0;
             state.ResumeTiming();
         }

@@ -44,11 +44,7 @@ LRVCelebrityFollowViewController::LRVCelebrityFollowViewController() = default;
 LRVCelebrityFollowViewController::~LRVCelebrityFollowViewController() = default;
 
 void LRVCelebrityFollowViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 504});
-    root->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                              ui::ViewAutoresizingFlexibleHeight);
-    root->setBackgroundColor(graphics::Color::rgb255(240, 240, 240));
-    setView(root);
+    auto root = makeRootView(graphics::Color::rgb255(240, 240, 240));
     ui::Rect bounds = root->bounds();
 
     tableView_ = std::make_shared<ui::TableView>(

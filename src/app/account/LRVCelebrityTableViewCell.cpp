@@ -1,9 +1,8 @@
 #include "app/account/LRVCelebrityTableViewCell.h"
 
 #include "app/account/Celebrity.h"
+#include "app/uikit/NSURL+LRVUtilities.h"
 #include "app/uikit/UIImage+ImageMask.h"
-#include "platform/foundation/Text.h"
-#include "platform/foundation/URL.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/WebImageManager.h"
 #include "platform/ui/Button.h"
@@ -11,16 +10,6 @@
 #include "platform/ui/Label.h"
 
 namespace {
-
-// Only web addresses are loaded.
-std::optional<std::string> iconURL(const std::optional<std::string>& text) {
-    if (!text)
-        return std::nullopt;
-    auto url = foundation::URL::parse(foundation::text::trimmed(*text));
-    if (!url || (url->scheme() != "http" && url->scheme() != "https"))
-        return std::nullopt;
-    return url->absoluteString();
-}
 
 const graphics::Image& iconMask() {
     static const graphics::Image mask = graphics::Image::named("sns_usericon_mask.png");
@@ -60,7 +49,8 @@ void LRVCelebrityTableViewCell::setCelebrity(const std::shared_ptr<Celebrity>& c
     auto& loader = net::WebImageManager::sharedManager();
     net::WebImageTarget target{accountIcon_.get(), 0};
     accountIcon_->setImage({});
-    auto url = celebrity ? iconURL(celebrity->iconFile()) : std::nullopt;
+    // Only web addresses are loaded.
+    auto url = celebrity ? LRVUtilities::webURLStringOrNil(celebrity->iconFile()) : std::nullopt;
     if (url) {
         std::weak_ptr<ui::ImageView> icon = accountIcon_;
         loader.loadImage(target, *url, net::WebImageNoOptions, nullptr,

@@ -14,7 +14,6 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/StoryboardSegue.h"
-#include "platform/ui/TapGestureRecognizer.h"
 
 namespace {
 
@@ -66,11 +65,7 @@ LRVEmailLoginViewController::LRVEmailLoginViewController() = default;
 LRVEmailLoginViewController::~LRVEmailLoginViewController() = default;
 
 void LRVEmailLoginViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 504});
-    root->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                              ui::ViewAutoresizingFlexibleHeight);
-    root->setBackgroundColor(graphics::Color::rgb255(240, 240, 240));
-    setView(root);
+    auto root = makeRootView(graphics::Color::rgb255(240, 240, 240));
 
     // Placed below the bars once laid out.
     scrollView_ = std::make_shared<ui::ScrollView>(root->bounds());
@@ -279,20 +274,9 @@ bool LRVEmailLoginViewController::textFieldShouldReturn(ui::TextField& textField
 void LRVEmailLoginViewController::textFieldDidBeginEditing(ui::TextField& textField) {
     scrollView_->setContentOffset({0, textField.frame().y() - 10}, true);
     scrollView_->setScrollEnabled(false);
-    if (tapGestureRecognizer_)
-        return;
-    tapGestureRecognizer_ = std::make_shared<ui::TapGestureRecognizer>();
-    std::weak_ptr<LRVEmailLoginViewController> weak = self<LRVEmailLoginViewController>();
-    tapGestureRecognizer_->addHandler([weak](ui::GestureRecognizer&) {
-        if (auto screen = weak.lock())
-            screen->tapHandler();
-    });
-    view()->addGestureRecognizer(tapGestureRecognizer_);
+    addEditingTapRecognizer();
 }
 
 void LRVEmailLoginViewController::textFieldDidEndEditing(ui::TextField&) {
-    if (!tapGestureRecognizer_)
-        return;
-    view()->removeGestureRecognizer(tapGestureRecognizer_);
-    tapGestureRecognizer_.reset();
+    removeEditingTapRecognizer();
 }

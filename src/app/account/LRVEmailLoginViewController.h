@@ -9,7 +9,6 @@ namespace ui {
 class Button;
 class Label;
 class ScrollView;
-class TapGestureRecognizer;
 }  // namespace ui
 
 // The login of an existing member on this device: public ID or e-mail address and
@@ -38,7 +37,7 @@ class LRVEmailLoginViewController : public LRVSNSViewController, public ui::Text
     void tapTwitterLoginButton(const std::shared_ptr<ui::Button>& sender);
     void tapLoginButton(const std::shared_ptr<ui::Button>& sender);
     void tapForgetPasswordButton(const std::shared_ptr<ui::Button>& sender);
-    void tapHandler();
+    void tapHandler() override;
     void initializeButtons();
     void localize();
     void allInterfaceEnabledIsOn();
@@ -81,5 +80,4 @@ class LRVEmailLoginViewController : public LRVSNSViewController, public ui::Text
     std::shared_ptr<ui::Button> forgetPasswordButton_;
     std::shared_ptr<ui::TextField> emailAddressTextField_;
     std::shared_ptr<ui::TextField> passwordTextField_;
-    std::shared_ptr<ui::TapGestureRecognizer> tapGestureRecognizer_;
 };

@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/View.h"
 
 LRVSNSViewController::LRVSNSViewController() = default;
@@ -159,6 +160,41 @@ void LRVSNSViewController::prepareCelebrityTransition(const ui::StoryboardSegue&
     if (auto next =
             std::dynamic_pointer_cast<LRVSNSViewController>(segue.destinationViewController()))
         next->setCanBack(false);
+}
+
+std::shared_ptr<ui::View> LRVSNSViewController::makeRootView(
+    const std::optional<graphics::Color>& background) {
+    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 568});
+    root->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
+                              ui::ViewAutoresizingFlexibleHeight);
+    root->setBackgroundColor(background);
+    setView(root);
+    return root;
+}
+
+void LRVSNSViewController::tapHandler() {
+    if (auto* view = viewIfLoaded())
+        view->endEditing(true);
+}
+
+void LRVSNSViewController::addEditingTapRecognizer() {
+    if (editingTap_)
+        return;
+    editingTap_ = std::make_shared<ui::TapGestureRecognizer>();
+    std::weak_ptr<LRVSNSViewController> weak = self<LRVSNSViewController>();
+    editingTap_->addHandler([weak](ui::GestureRecognizer&) {
+        if (auto screen = weak.lock())
+            screen->tapHandler();
+    });
+    view()->addGestureRecognizer(editingTap_);
+}
+
+void LRVSNSViewController::removeEditingTapRecognizer() {
+    if (!editingTap_)
+        return;
+    if (auto* view = viewIfLoaded())
+        view->removeGestureRecognizer(editingTap_);
+    editingTap_.reset();
 }
 
 void LRVSNSViewController::setRightGestureForBack() {

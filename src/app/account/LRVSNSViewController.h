@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ViewController.h"
 
@@ -12,6 +13,8 @@ namespace ui {
 class Button;
 class StoryboardSegue;
 class SwipeGestureRecognizer;
+class TapGestureRecognizer;
+class View;
 }  // namespace ui
 class LRVSNSNavigationTitleLabel;
 
@@ -77,8 +80,20 @@ class LRVSNSViewController : public ui::ViewController {
     void setRightGestureForBack();
     void removeRightGestureForBack();
 
+    // A tap on the view while a field is edited: the keyboard goes away (subclasses do more).
+    virtual void tapHandler();
+
     std::shared_ptr<LRVSNSNavigationTitleLabel> titleLabel() const { return titleLabel_; }
     std::shared_ptr<ui::SwipeGestureRecognizer> rightGestureForBack() const { return swipe_; }
+
+  protected:
+    // The screen's own view, sized with its container, on `background` (none: clear).
+    std::shared_ptr<ui::View> makeRootView(const std::optional<graphics::Color>& background);
+
+    // While a field is being edited, a tap anywhere on the view runs tapHandler (the
+    // recogniser is added once, and removed when the editing ends).
+    void addEditingTapRecognizer();
+    void removeEditingTapRecognizer();
 
   private:
     unsigned long transitionType_ = TransitionTypeUnknown;
@@ -87,4 +102,5 @@ class LRVSNSViewController : public ui::ViewController {
     CustomBackBlock customBackBlock_;
     std::shared_ptr<LRVSNSNavigationTitleLabel> titleLabel_;
     std::shared_ptr<ui::SwipeGestureRecognizer> swipe_;
+    std::shared_ptr<ui::TapGestureRecognizer> editingTap_;
 };

@@ -24,7 +24,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/StoryboardSegue.h"
-#include "platform/ui/TapGestureRecognizer.h"
 
 namespace {
 
@@ -160,10 +159,7 @@ void LRVWelcomeViewController::completeLogin() {
 // --- The screen ---
 
 void LRVWelcomeViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 568});
-    root->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                              ui::ViewAutoresizingFlexibleHeight);
-    setView(root);
+    auto root = makeRootView(std::nullopt);
 
     // The dimmed screen behind the card closes the flow.
     bgButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -460,22 +456,11 @@ void LRVWelcomeViewController::reloadSNSButtons() {
 }
 
 void LRVWelcomeViewController::textFieldDidBeginEditing(ui::TextField&) {
-    if (tapGestureRecognizer_)
-        return;
-    tapGestureRecognizer_ = std::make_shared<ui::TapGestureRecognizer>();
-    std::weak_ptr<LRVWelcomeViewController> weak = self<LRVWelcomeViewController>();
-    tapGestureRecognizer_->addHandler([weak](ui::GestureRecognizer&) {
-        if (auto screen = weak.lock())
-            screen->tapHandler();
-    });
-    view()->addGestureRecognizer(tapGestureRecognizer_);
+    addEditingTapRecognizer();
 }
 
 bool LRVWelcomeViewController::textFieldShouldEndEditing(ui::TextField&) {
-    if (tapGestureRecognizer_) {
-        view()->removeGestureRecognizer(tapGestureRecognizer_);
-        tapGestureRecognizer_.reset();
-    }
+    removeEditingTapRecognizer();
     return true;
 }
 

@@ -13,7 +13,6 @@
 namespace ui {
 class Button;
 class Label;
-class TapGestureRecognizer;
 class View;
 }  // namespace ui
 
@@ -84,7 +83,7 @@ class LRVWelcomeViewController : public LRVSNSViewController,
     virtual void tapLirvaneLoginButton(const std::shared_ptr<ui::Button>& sender);
     virtual void tapTwitterSignup(const std::shared_ptr<ui::Button>& sender);
     virtual void tapFacebookSignup(const std::shared_ptr<ui::Button>& sender);
-    void tapHandler();
+    void tapHandler() override;
     void resumeUIEnabled();
     void initializeButtons();
     virtual void textLocalize();
@@ -127,7 +126,6 @@ class LRVWelcomeViewController : public LRVSNSViewController,
     std::shared_ptr<ui::Button> loginBtn_;
     std::shared_ptr<ui::Button> bgButton_;
     std::shared_ptr<ui::TextField> nicknameTextField_;
-    std::shared_ptr<ui::TapGestureRecognizer> tapGestureRecognizer_;
     bool isLirvaneButtonOn_ = false;
     bool isFacebookButtonOn_ = false;
     bool isTwitterButtonOn_ = false;

@@ -170,6 +170,38 @@ class ScreenFixture : public uikittest::WindowFixture {
         return std::string(kind) + (overlay->status() ? ": " + *overlay->status() : "");
     }
 
+    // The bad answers a request is tried with: a service code with its own message, an
+    // unknown code, an answer that lacks values (the answer error's message, not checked
+    // here: empty), and a connection refused (the transport's message, also unchecked).
+    struct BadAnswer {
+        std::string name;
+        std::function<void()> arrange;
+        std::string message;
+    };
+    std::vector<BadAnswer> badAnswers(const std::string& path, const std::string& code,
+                                      const std::string& message) {
+        return {
+            {"service code", [=, this] { accounts->refuse(path, code); }, message},
+            {"unknown code", [=, this] { accounts->refuse(path, "err.777"); },
+             "Server error.（777）"},
+            {"answer lacking values",
+             [=, this] {
+                 accounts->answer(path, testsupport::CannedResponse::json(Json{{"status", 1}}));
+             },
+             ""},
+            {"refused connection",
+             [] {
+                 foundation::Config::shared().set("service.baseURL", "http://127.0.0.1:9/service");
+             },
+             ""},
+        };
+    }
+    // The service answers `path` as usual again.
+    void answerNormally(const std::string& path) {
+        accounts->lift(path);
+        service->useForAllEndpoints();
+    }
+
     std::string handedURL;
     std::unique_ptr<testsupport::StandInService> service;
     std::unique_ptr<testsupport::StandInAccounts> accounts;

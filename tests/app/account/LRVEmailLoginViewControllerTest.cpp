@@ -91,28 +91,13 @@ TEST_F(LRVEmailLoginViewControllerTest, TheTextsAreSentAsTypedAndALoginClosesThe
 }
 
 TEST_F(LRVEmailLoginViewControllerTest, AFailedLoginKeepsTheScreenAndTheFields) {
-    struct Case {
-        std::string name;
-        std::function<void()> arrange;
-        std::string message;
-    };
-    const Case cases[] = {
-        {"wrong password", [] {}, localizedString("ERROR_MESSAGE_004")},
-        {"unknown code", [this] { accounts->refuse("/verifyEmails/emailLogin/v1", "err.777"); },
-         "Server error.（777）"},
-        {"answer lacking values",
-         [this] {
-             accounts->answer("/verifyEmails/emailLogin/v1",
-                              testsupport::CannedResponse::json(Json{{"status", 1}}));
-         },
-         ""},
-        {"refused connection",
-         [] { foundation::Config::shared().set("service.baseURL", "http://127.0.0.1:9/service"); },
-         ""},
-    };
+    const std::string path = "/verifyEmails/emailLogin/v1";
+    auto cases =
+        badAnswers(path, "err.049", localizedString("MAIL_REGISTER_MAIL_ADDRESS_ALERT_MSG"));
+    cases.push_back({"wrong password", [] {}, localizedString("ERROR_MESSAGE_004")});
     addAlice();
     auto login = openLogin();
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
         login->emailAddressTextField()->setText(std::string("alice@example.com"));
@@ -126,8 +111,7 @@ TEST_F(LRVEmailLoginViewControllerTest, AFailedLoginKeepsTheScreenAndTheFields) 
         EXPECT_EQ(login->passwordTextField()->text(), "wrong");
         EXPECT_TRUE(account().isROMUser());
         EXPECT_EQ(closed, 0);
-        accounts->lift("/verifyEmails/emailLogin/v1");
-        service->useForAllEndpoints();
+        answerNormally(path);
         advance(5);
     }
 }

@@ -217,27 +217,8 @@ TEST_F(LRVWelcomeViewControllerTest, ASocialIdentityOfNoMemberSignsUp) {
 }
 
 TEST_F(LRVWelcomeViewControllerTest, FailuresShowTheirMessageAndLeaveTheScreenAsItWas) {
-    struct Case {
-        std::string name;
-        std::function<void()> arrange;
-        std::string message;
-    };
-    const Case cases[] = {
-        {"service code", [this] { accounts->refuse("/accounts/signup/v1", "err.075"); },
-         localizedString("ERROR_MESSAGE_075")},
-        {"unknown code", [this] { accounts->refuse("/accounts/signup/v1", "err.1"); },
-         "Server error.（1）"},
-        {"answer lacking values",
-         [this] {
-             accounts->answer("/accounts/signup/v1",
-                              testsupport::CannedResponse::json(Json{{"status", 1}}));
-         },
-         ""},
-        {"refused connection",
-         [] { foundation::Config::shared().set("service.baseURL", "http://127.0.0.1:9/service"); },
-         ""},
-    };
-    for (const Case& c : cases) {
+    const std::string path = "/accounts/signup/v1";
+    for (const auto& c : badAnswers(path, "err.075", localizedString("ERROR_MESSAGE_075"))) {
         SCOPED_TRACE(c.name);
         c.arrange();
         auto welcome = openWelcome();
@@ -250,8 +231,40 @@ TEST_F(LRVWelcomeViewControllerTest, FailuresShowTheirMessageAndLeaveTheScreenAs
         EXPECT_EQ(welcome->nicknameTextField()->text(), "Alice");
         EXPECT_TRUE(account().isROMUser());
         EXPECT_TRUE(stampsOf("4570").empty());
-        accounts->lift("/accounts/signup/v1");
-        service->useForAllEndpoints();
+        answerNormally(path);
+        LRVRegistrationNavigationController::dismiss();
+        advance(5);
+    }
+}
+
+TEST_F(LRVWelcomeViewControllerTest, ASocialIdentityTakenMeanwhileIsRefusedWithItsMessage) {
+    struct Case {
+        bool facebook;
+        std::string message;
+    };
+    for (const Case& c : {Case{true, localizedString("ERROR_MESSAGE_003")},
+                          Case{false, localizedString("ERROR_MESSAGE_004")}}) {
+        // The login finds no member, yet the identity is held when it is checked.
+        testsupport::StandInAccounts::Member holder;
+        holder.displayName = "Holder";
+        if (c.facebook) {
+            openFacebookSession("fb-taken", "Taken");
+            holder.facebookID = "fb-taken";
+            accounts->refuse("/snsLogins/auth/facebook/v1", "err.097");
+        } else {
+            openTwitterSession("tw-taken", "taken");
+            holder.twitterID = "tw-taken";
+            accounts->refuse("/snsLogins/auth/twitter/v1", "err.096");
+        }
+        accounts->addMember(holder);
+        auto welcome = openWelcome();
+        ASSERT_TRUE(tapOn(localizedString(c.facebook ? "ROM_HOME_BUTTON_TITLE_FACEBOOK"
+                                                     : "ROM_HOME_BUTTON_TITLE_TWITTER")));
+        ASSERT_TRUE(waitFor([] { return overlayState().rfind("error", 0) == 0; }));
+        EXPECT_EQ(overlayState(), "error: " + c.message);
+        EXPECT_TRUE(signUps().empty());
+        EXPECT_TRUE(account().isROMUser());
+        EXPECT_EQ(topScreen<Welcome>(), welcome);
         LRVRegistrationNavigationController::dismiss();
         advance(5);
     }
