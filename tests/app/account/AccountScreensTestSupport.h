@@ -15,6 +15,8 @@
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/foundation/Config.h"
+#include "platform/graphics/Context.h"
+#include "platform/graphics/ImageIO.h"
 #include "platform/kits/DesktopHandoff.h"
 #include "platform/kits/FacebookSession.h"
 #include "platform/kits/TwitterClient.h"
@@ -158,6 +160,17 @@ class ScreenFixture : public uikittest::WindowFixture {
             testsupport::CannedResponse::json(Json{
                 {"id_str", twitterID}, {"name", "TW " + screenName}, {"screen_name", screenName}}));
         ASSERT_TRUE(LRVTWManager::sharedManager().isSessionOpen());
+    }
+    // Serves a square PNG of one colour at `path` on the stand-in; returns its address.
+    std::string serveIcon(const std::string& path, graphics::Color color) {
+        auto context = graphics::Context::bitmap(80, 80, false);
+        context->setFillColor(color);
+        context->fillRect({0, 0, 80, 80});
+        auto png = graphics::encodePNG(context->makeImage());
+        service->route(
+            "GET", path,
+            testsupport::CannedResponse::text(std::string(png.begin(), png.end()), "image/png"));
+        return service->url(path);
     }
     // The overlay as the user sees it: its kind and text while shown.
     static std::string overlayState() {

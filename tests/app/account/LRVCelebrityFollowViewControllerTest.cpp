@@ -10,8 +10,6 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/shell/LRVUserLogAttribute.h"
 #include "platform/foundation/Localization.h"
-#include "platform/graphics/Context.h"
-#include "platform/graphics/ImageIO.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
@@ -261,17 +259,10 @@ TEST_F(LRVCelebrityFollowViewControllerTest, AFailedLoadShowsTheMessageAndTheFin
 }
 
 TEST_F(LRVCelebrityFollowViewControllerTest, IconsAreLoadedMaskedAndOnlyFromTheWeb) {
-    auto context = graphics::Context::bitmap(16, 16, false);
-    context->setFillColor(graphics::Color::rgb255(200, 60, 60));
-    context->fillRect({0, 0, 16, 16});
-    auto png = graphics::encodePNG(context->makeImage());
-    service->route(
-        "GET", "/storage/icons/ann.png",
-        testsupport::CannedResponse::text(std::string(png.begin(), png.end()), "image/png"));
+    const std::string annIcon =
+        serveIcon("/storage/icons/ann.png", graphics::Color::rgb255(200, 60, 60));
     accounts->setCandidates(Json::array(
-        {Json{{"identifier", "71"},
-              {"displayName", "Ann"},
-              {"iconFile", service->url("/storage/icons/ann.png")}},
+        {Json{{"identifier", "71"}, {"displayName", "Ann"}, {"iconFile", annIcon}},
          Json{{"identifier", "72"}, {"displayName", "Ben"}, {"iconFile", "file:///etc/passwd"}}}));
     auto screen = openSuggestions();
     ASSERT_TRUE(waitFor([&] { return !cellAt(*screen, 0)->accountIcon()->image().empty(); }));

@@ -4,6 +4,7 @@
 
 #include "AccountScreensTestSupport.h"
 #include "app/account/LRVCelebrityFollowViewController.h"
+#include "app/account/LRVCelebrityTableViewCell.h"
 #include "app/account/LRVEmailLoginViewController.h"
 #include "app/account/LRVWelcomeViewController.h"
 #include "app/account/SNSSettingBaseViewController.h"
@@ -11,7 +12,9 @@
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
 #include "support/Screenshots.h"
 
 namespace {
@@ -66,18 +69,45 @@ class SuggestionsScreenshotTest : public RegistrationScreenshotTest {
     void SetUp() override {
         RegistrationScreenshotTest::SetUp();
         accounttest::becomeMember(accounts->addMember({.displayName = "Me"}));
-        accounts->setCandidates(Json::array({
-            Json{{"identifier", "11"}, {"displayName", "Hana (your friend)"}, {"candidateType", 1}},
-            Json{{"identifier", "12"}, {"displayName", "Kenji"}, {"candidateType", 0}},
-            Json{{"identifier", "13"}, {"displayName", "Mia"}, {"candidateType", 0}},
-            Json{{"identifier", "14"}, {"displayName", "Sora"}, {"candidateType", 0}},
-        }));
+        struct Suggestion {
+            const char* identifier;
+            const char* name;
+            int candidateType;
+            graphics::Color icon;
+        };
+        const Suggestion suggestions[] = {
+            {"11", "Hana (your friend)", 1, graphics::Color::rgb255(232, 150, 90)},
+            {"12", "Kenji", 0, graphics::Color::rgb255(90, 150, 210)},
+            {"13", "Mia", 0, graphics::Color::rgb255(120, 190, 120)},
+            {"14", "Sora", 0, graphics::Color::rgb255(170, 120, 200)},
+        };
+        Json candidates = Json::array();
+        for (const Suggestion& s : suggestions)
+            candidates.push_back(
+                Json{{"identifier", s.identifier},
+                     {"displayName", s.name},
+                     {"candidateType", s.candidateType},
+                     {"iconFile",
+                      serveIcon(std::string("/storage/icons/") + s.identifier + ".png", s.icon)}});
+        accounts->setCandidates(candidates);
         auto flow = LRVRegistrationNavigationController::registrationNavigationControllerWithType(
             LRVRegistrationNavigationController::ViewTypeCelebrity);
         ASSERT_TRUE(LRVRegistrationNavigationController::showWithNavigationController(flow, root, 9,
                                                                                       nullptr));
         advance(0.31);
         ASSERT_TRUE(waitFor([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
+        // Every icon has come in before the picture is taken.
+        auto screen = topScreen<LRVCelebrityFollowViewController>();
+        ASSERT_TRUE(waitFor([&] {
+            for (int row = 0; row < 4; ++row) {
+                auto cell = std::dynamic_pointer_cast<LRVCelebrityTableViewCell>(
+                    screen->tableView()->cellForRowAtIndexPath(
+                        ui::IndexPath::indexPathForRow(row, 0)));
+                if (!cell || cell->accountIcon()->image().empty())
+                    return false;
+            }
+            return true;
+        }));
         advance(1);
     }
 };
