@@ -73,6 +73,17 @@ class ThreadPool {
     std::size_t outstanding_ = 0;
 };
 
+// Runs `task` and hands its end to `done`: the waiting caller gets what it threw, and the
+// thread that ran it carries on.
+void runInto(const std::function<void()>& task, std::promise<void>& done) {
+    try {
+        task();
+        done.set_value();
+    } catch (...) {
+        done.set_exception(std::current_exception());
+    }
+}
+
 ThreadPool& pool() {
     // Never destroyed: its threads outlive static destruction.
     static ThreadPool* p = new ThreadPool();
@@ -100,12 +111,11 @@ void sync_main(const std::function<void()>& task) {
         task();
         return;
     }
-    std::promise<void> done;
-    RunLoop::main().post([&] {
-        task();
-        done.set_value();
-    });
-    done.get_future().wait();
+    auto done = std::make_shared<std::promise<void>>();
+    auto finished = done->get_future();
+    RunLoop::main().post([&task, done] { runInto(task, *done); });
+    // Rethrows what the task threw, on the caller's thread.
+    finished.get();
 }
 
 bool isMainThread() {
@@ -179,12 +189,10 @@ void SerialQueue::sync(const std::function<void()>& task) {
         task();
         return;
     }
-    std::promise<void> done;
-    async([&] {
-        task();
-        done.set_value();
-    });
-    done.get_future().wait();
+    auto done = std::make_shared<std::promise<void>>();
+    auto finished = done->get_future();
+    async([&task, done] { runInto(task, *done); });
+    finished.get();
 }
 
 bool SerialQueue::isCurrent() const {
