@@ -128,9 +128,8 @@ TEST_F(ThreadSafetyTest, SyncMainHandsATaskExceptionToTheWaitingThread) {
         }
         return std::string("nothing thrown");
     });
-    ASSERT_TRUE(runUntil([&] {
-        return worker.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    }));
+    ASSERT_TRUE(runUntil(
+        [&] { return worker.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     EXPECT_EQ(worker.get(), "task failed");
     // Inline on the main thread the exception passes straight through.
     EXPECT_THROW(dispatch::sync_main([] { throw std::runtime_error("inline"); }),
