@@ -315,7 +315,8 @@ KeyedArchiver::Bytes KeyedArchiver::archivedDataWithRootObject(const ArchiveValu
 }
 
 bool KeyedArchiver::archiveRootObject(const ArchiveValue& root, const Path& toFile, Error* error) {
-    return FileManager::writeToFile(archivedDataWithRootObject(root), toFile, true, error);
+    // Archives hold the user's own state: readable by nobody else.
+    return FileManager::writePrivateFile(archivedDataWithRootObject(root), toFile, true, error);
 }
 
 // ---- KeyedUnarchiver -------------------------------------------------------------------

@@ -65,9 +65,12 @@ class Application {
     long applicationIconBadgeNumber() const { return badge_; }
     void setApplicationIconBadgeNumber(long number) { badge_ = number < 0 ? 0 : number; }
 
-    // Opening URLs outside the application. Without a hook only web and mail addresses
-    // can be opened; each one opened is kept in openedURLs().
+    // Opening URLs outside the application: only web and mail addresses (http, https,
+    // mailto) are ever handed on, to the open hook; any other URL, and every URL while no
+    // hook is set, is refused with NO. Each URL handed on is kept in openedURLs().
     bool openURL(const std::string& url);
+    // Whether openURL would hand `url` on: its scheme is one of those, and the can-open
+    // hook (else the open hook's presence) agrees.
     bool canOpenURL(const std::string& url) const;
     void setOpenURLHandler(std::function<bool(const std::string&)> handler) {
         openHandler_ = std::move(handler);
@@ -75,7 +78,11 @@ class Application {
     void setCanOpenURLHandler(std::function<bool(const std::string&)> handler) {
         canOpenHandler_ = std::move(handler);
     }
+    // Sets both hooks to the desktop (kits::DesktopHandoff): what the program does.
+    void connectToDesktop();
     const std::vector<std::string>& openedURLs() const { return opened_; }
+    // The schemes openURL hands on.
+    static bool isOpenableScheme(const std::string& url);
 
     // Status bar.
     bool isStatusBarHidden() const { return statusBarHidden_; }
