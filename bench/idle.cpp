@@ -9,10 +9,12 @@
 // The window opens on the desktop when $DISPLAY names one, else on SDL's offscreen driver.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -95,7 +97,7 @@ void ChangeReachesTheScreen(benchmark::State& state) {
         return;
     }
     auto& loop = foundation::RunLoop::main();
-    double worst = 0;
+    std::vector<double> latencies;
     long changes = 0;
     const double rests[] = {0.0, 0.005, 0.010, 0.020, 0.040};
     for (auto _ : state) {
@@ -107,9 +109,15 @@ void ChangeReachesTheScreen(benchmark::State& state) {
         const double latency =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(latency);
-        worst = std::max(worst, latency);
+        latencies.push_back(latency);
     }
-    state.counters["worst_ms"] = worst * 1000.0;
+    std::sort(latencies.begin(), latencies.end());
+    auto at = [&](double share) {
+        return 1000.0 * latencies[std::size_t(share * double(latencies.size() - 1))];
+    };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p95_ms"] = at(0.95);
+    state.counters["worst_ms"] = at(1.0);
     state.counters["frame_ms"] = 1000.0 / 60.0;
 }
 BENCHMARK(ChangeReachesTheScreen)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -234,6 +234,7 @@ void RunLoop::reset() {
         timers_.clear();
         stopped_ = false;
     }
+    watches_.clear();
     // Captured objects are destroyed outside the lock: their destructors may post.
 }
 

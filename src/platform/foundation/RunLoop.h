@@ -53,7 +53,7 @@ class RunLoop {
     // Thread-safe.
     void stop();
 
-    // Drops every task and timer (between tests).
+    // Drops every task, timer and watch (between tests).
     void reset();
     std::size_t pendingTimerCount() const;
     std::size_t pendingTaskCount() const;

@@ -90,6 +90,8 @@ TEST_F(DisplayWindowTest, AnIdleWindowRendersNothingAndSchedulesNothing) {
     advance(0.1);
     long rendered = display->renderedFrames();
     EXPECT_EQ(rendered, 1);
+    EXPECT_FALSE(window->needsRender());
+    EXPECT_FALSE(view->needsDisplay());
     advance(10.0);
     EXPECT_EQ(display->renderedFrames(), rendered);
     EXPECT_EQ(foundation::RunLoop::main().pendingTimerCount(), 0u);

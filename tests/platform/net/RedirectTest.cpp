@@ -32,6 +32,16 @@ class RedirectTest : public NetFixture {
         here.route("*", from, answer);
     }
 
+    // Starts `op` and runs until it has answered either way.
+    bool finish(net::HTTPRequestOperation& op) {
+        bool done = false;
+        op.setCompletionBlockWithSuccess(
+            [&](net::HTTPRequestOperation&) { done = true; },
+            [&](net::HTTPRequestOperation&, const foundation::Error&) { done = true; });
+        op.start();
+        return runUntil([&] { return done; });
+    }
+
     static net::URLRequest withSecrets(net::URLRequest request) {
         request.setValue("secret-key", "API-KEY");
         request.setValue("member-token", "SNS_TOKEN");
@@ -140,12 +150,7 @@ TEST_F(RedirectTest, ADownloadKeepsOnlyTheBodyOfTheLastHop) {
     auto path = sandbox() / "download.txt";
     auto op = net::HTTPRequestOperation::make(get("/file"));
     op->setOutputFilePath(path);
-    bool done = false;
-    op->setCompletionBlockWithSuccess(
-        [&](net::HTTPRequestOperation&) { done = true; },
-        [&](net::HTTPRequestOperation&, const foundation::Error&) { done = true; });
-    op->start();
-    ASSERT_TRUE(runUntil([&] { return done; }));
+    ASSERT_TRUE(finish(*op));
     ASSERT_FALSE(op->error());
     EXPECT_EQ(op->response()->URL(), elsewhere.url("/payload"));
     std::ifstream in(path);
@@ -160,12 +165,7 @@ TEST_F(RedirectTest, NoneHandsTheRedirectAnswerBack) {
     request.setRedirects(net::URLRequestRedirects::None);
     auto op = net::HTTPRequestOperation::make(request);
     op->setAcceptableStatusCodes(100, 599);
-    bool done = false;
-    op->setCompletionBlockWithSuccess(
-        [&](net::HTTPRequestOperation&) { done = true; },
-        [&](net::HTTPRequestOperation&, const foundation::Error&) { done = true; });
-    op->start();
-    ASSERT_TRUE(runUntil([&] { return done; }));
+    ASSERT_TRUE(finish(*op));
     ASSERT_TRUE(op->response());
     EXPECT_EQ(op->response()->statusCode(), 302);
     EXPECT_EQ(op->response()->valueForHTTPHeaderField("Location"), elsewhere.url("/landing"));

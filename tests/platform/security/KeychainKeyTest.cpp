@@ -115,6 +115,15 @@ TEST_F(KeychainKeyTest, ConditionsThatStopReadingFailTheOperationAndChangeNothin
     };
     static std::string savedKey;
     auto keyOf = [](const fs::path& dir) { return KeychainStore(dir).keyPath(); };
+    // The file moves beside its place, and a link to it takes the place.
+    auto replaceByLink = [](const fs::path& file) {
+        fs::rename(file, file.string() + ".real");
+        fs::create_symlink(file.string() + ".real", file);
+    };
+    auto restoreFromLink = [](const fs::path& file) {
+        fs::remove(file);
+        fs::rename(file.string() + ".real", file);
+    };
     auto storeOf = [](const fs::path& dir) { return KeychainStore(dir).storePath(); };
     const Case cases[] = {
         {"the key file cannot be opened as a file",
@@ -127,24 +136,10 @@ TEST_F(KeychainKeyTest, ConditionsThatStopReadingFailTheOperationAndChangeNothin
              fs::remove(keyOf(dir));
              writeRaw(keyOf(dir), savedKey);
          }},
-        {"the key file is a link",
-         [&](const fs::path& dir) {
-             fs::rename(keyOf(dir), dir / "elsewhere.key");
-             fs::create_symlink(dir / "elsewhere.key", keyOf(dir));
-         },
-         [&](const fs::path& dir) {
-             fs::remove(keyOf(dir));
-             fs::rename(dir / "elsewhere.key", keyOf(dir));
-         }},
-        {"the store is a link",
-         [&](const fs::path& dir) {
-             fs::rename(storeOf(dir), dir / "elsewhere.store");
-             fs::create_symlink(dir / "elsewhere.store", storeOf(dir));
-         },
-         [&](const fs::path& dir) {
-             fs::remove(storeOf(dir));
-             fs::rename(dir / "elsewhere.store", storeOf(dir));
-         }},
+        {"the key file is a link", [&](const fs::path& dir) { replaceByLink(keyOf(dir)); },
+         [&](const fs::path& dir) { restoreFromLink(keyOf(dir)); }},
+        {"the store is a link", [&](const fs::path& dir) { replaceByLink(storeOf(dir)); },
+         [&](const fs::path& dir) { restoreFromLink(storeOf(dir)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
