@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVMutableUserAccount.h"
+#include "app/service/LRVUserAccount.h"
 #include "platform/security/Keychain.h"
 
 namespace accounttest {
@@ -37,6 +40,20 @@ inline void storeDeviceOnly() {
     storeItem("level", "0");
     storeItem("uuid", kDeviceUUID);
     storeItem("locale", "en");
+}
+
+// Signs member `identifier` in on the running account (token "token-<identifier>"); the
+// account's observers are told as after a login.
+inline void becomeMember(std::int64_t identifier) {
+    LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
+        [&](LRVMutableUserAccount& m) {
+            m.setLevel(1);
+            m.setSNSIdentifier(identifier);
+            m.setSNSToken("token-" + std::to_string(identifier));
+            m.setIDSToken("ids-token");
+            m.setIDSEmergencyToken(kEmergencyToken);
+            m.setIDSUserID("ids-user");
+        });
 }
 
 }  // namespace accounttest
