@@ -107,11 +107,11 @@ bool Application::isOpenableScheme(const std::string& url) {
 }
 
 bool Application::canOpenURL(const std::string& url) const {
-    if (!isOpenableScheme(url))
-        return false;
+    // Whether some application takes the URL is the desktop's answer (the program asks
+    // DesktopHandoff, which opens web and mail addresses only).
     if (canOpenHandler_)
         return canOpenHandler_(url);
-    return static_cast<bool>(openHandler_);
+    return isOpenableScheme(url) && openHandler_;
 }
 
 bool Application::openURL(const std::string& url) {

@@ -69,8 +69,8 @@ class Application {
     // mailto) are ever handed on, to the open hook; any other URL, and every URL while no
     // hook is set, is refused with NO. Each URL handed on is kept in openedURLs().
     bool openURL(const std::string& url);
-    // Whether openURL would hand `url` on: its scheme is one of those, and the can-open
-    // hook (else the open hook's presence) agrees.
+    // Whether an application outside takes `url`: the can-open hook's answer (the
+    // program's hook asks the desktop); without one, whether openURL would hand it on.
     bool canOpenURL(const std::string& url) const;
     void setOpenURLHandler(std::function<bool(const std::string&)> handler) {
         openHandler_ = std::move(handler);

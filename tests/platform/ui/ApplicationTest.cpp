@@ -90,9 +90,12 @@ TEST_F(ApplicationTest, OpeningURLsGoesThroughTheHook) {
     EXPECT_EQ(app.openedURLs(),
               (std::vector<std::string>{"mailto:a@example.com", "HTTP://example.com/x"}));
 
-    app.setCanOpenURLHandler([](const std::string& url) { return url.rfind("https:", 0) == 0; });
-    EXPECT_TRUE(app.canOpenURL("https://example.com"));
+    // Whether an application takes a URL is the can-open hook's answer; opening stays
+    // limited all the same.
+    app.setCanOpenURLHandler([](const std::string& url) { return url.rfind("line:", 0) == 0; });
+    EXPECT_TRUE(app.canOpenURL("line://app"));
     EXPECT_FALSE(app.canOpenURL("mailto:a@example.com"));
+    EXPECT_FALSE(app.openURL("line://app"));
 }
 
 TEST_F(ApplicationTest, TheProgramsLinksReachTheDesktop) {
