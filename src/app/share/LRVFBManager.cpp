@@ -14,8 +14,22 @@ bool LRVFBManager::isSessionOpen() const {
            LRVUtilities::nonEmptyTrimmedStringOrNil(defaults_.facebookID()).has_value();
 }
 
+std::optional<std::string> LRVFBManager::whileOpen(std::optional<std::string> value) const {
+    return isSessionOpen() ? value : std::nullopt;
+}
+
 std::optional<std::string> LRVFBManager::facebookID() const {
-    if (!isSessionOpen())
-        return std::nullopt;
-    return defaults_.facebookID();
+    return whileOpen(defaults_.facebookID());
+}
+
+std::optional<std::string> LRVFBManager::facebookToken() const {
+    return whileOpen(defaults_.facebookToken());
+}
+
+std::optional<std::string> LRVFBManager::facebookName() const {
+    return whileOpen(defaults_.facebookName());
+}
+
+std::optional<std::string> LRVFBManager::facebookProfileImageURLString() const {
+    return whileOpen(defaults_.facebookProfileImageURLString());
 }

@@ -17,14 +17,20 @@ class LRVFBManager {
 
     // The client's active session is open and a Facebook identifier is stored.
     bool isSessionOpen() const;
-    // The stored identifier; nullopt while no session is open.
+    // The stored identity; each nullopt while no session is open.
     std::optional<std::string> facebookID() const;
+    std::optional<std::string> facebookToken() const;
+    std::optional<std::string> facebookName() const;
+    std::optional<std::string> facebookProfileImageURLString() const;
 
     LRVFacebookDefaults& defaults() { return defaults_; }
 
   private:
     friend class foundation::Shared<LRVFBManager>;
     LRVFBManager() = default;
+
+    // A stored value, or nullopt while no session is open.
+    std::optional<std::string> whileOpen(std::optional<std::string> value) const;
 
     LRVFacebookDefaults defaults_;
 };

@@ -28,8 +28,40 @@ bool LRVTWManager::isSessionOpen() const {
            LRVUtilities::nonEmptyTrimmedStringOrNil(defaults_.twitterID()).has_value();
 }
 
+std::optional<std::string> LRVTWManager::whileOpen(std::optional<std::string> value) const {
+    return isSessionOpen() ? value : std::nullopt;
+}
+
 std::optional<std::string> LRVTWManager::twitterID() const {
+    return whileOpen(defaults_.twitterID());
+}
+
+std::optional<std::string> LRVTWManager::twitterName() const {
+    return whileOpen(defaults_.twitterName());
+}
+
+std::optional<std::string> LRVTWManager::twitterToken() const {
+    return whileOpen(defaults_.twitterToken());
+}
+
+std::optional<std::string> LRVTWManager::twitterTokenSecret() const {
+    return whileOpen(defaults_.twitterTokenSecret());
+}
+
+std::optional<std::string> LRVTWManager::twitterScreenName() const {
+    return whileOpen(defaults_.twitterScreenName());
+}
+
+std::optional<std::string> LRVTWManager::twitterProfileImageURLString() const {
+    return whileOpen(defaults_.twitterProfileImageURLString());
+}
+
+std::optional<std::string> LRVTWManager::displayProfileName() const {
     if (!isSessionOpen())
         return std::nullopt;
-    return defaults_.twitterID();
+    if (auto name = defaults_.twitterName(); !LRVUtilities::isNullString(name))
+        return name;
+    if (auto screenName = defaults_.twitterScreenName(); !LRVUtilities::isNullString(screenName))
+        return screenName;
+    return std::string();
 }

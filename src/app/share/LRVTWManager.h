@@ -23,8 +23,15 @@ class LRVTWManager {
 
     // The client holds an access token and a Twitter identifier is stored.
     bool isSessionOpen() const;
-    // The stored identifier; nullopt while no session is open.
+    // The stored session; each nullopt while no session is open.
     std::optional<std::string> twitterID() const;
+    std::optional<std::string> twitterName() const;
+    std::optional<std::string> twitterToken() const;
+    std::optional<std::string> twitterTokenSecret() const;
+    std::optional<std::string> twitterScreenName() const;
+    std::optional<std::string> twitterProfileImageURLString() const;
+    // The name, else the screen name, else ""; nullopt while no session is open.
+    std::optional<std::string> displayProfileName() const;
 
     LRVTwitterDefaults& defaults() { return defaults_; }
     kits::TwitterClient& twitterAPI() { return *twitterAPI_; }
@@ -33,6 +40,9 @@ class LRVTWManager {
   private:
     friend class foundation::Shared<LRVTWManager>;
     LRVTWManager();
+
+    // A stored value, or nullopt while no session is open.
+    std::optional<std::string> whileOpen(std::optional<std::string> value) const;
 
     LRVTwitterDefaults defaults_;
     std::unique_ptr<kits::TwitterClient> twitterAPI_;
