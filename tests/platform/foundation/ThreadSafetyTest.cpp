@@ -136,6 +136,23 @@ TEST_F(ThreadSafetyTest, SyncMainHandsATaskExceptionToTheWaitingThread) {
                  std::runtime_error);
 }
 
+TEST_F(ThreadSafetyTest, ASyncTaskDroppedUnrunEndsTheWaitWithAnError) {
+    auto worker = onDetachedThread([] {
+        try {
+            dispatch::sync_main([] {});
+        } catch (const std::runtime_error&) {
+            return true;
+        }
+        return false;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + kHang;
+    while (RunLoop::main().pendingTaskCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    RunLoop::main().reset();  // as between tests: the task goes without running
+    ASSERT_EQ(worker.wait_for(kHang), std::future_status::ready) << "sync_main hung";
+    EXPECT_TRUE(worker.get());
+}
+
 TEST_F(ThreadSafetyTest, SerialQueueSyncRethrowsAndTheQueueCarriesOn) {
     SerialQueue queue("test.throwing");
     auto caller = onDetachedThread([&queue] {
