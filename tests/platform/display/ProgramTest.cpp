@@ -1,6 +1,5 @@
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,17 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/ImageIO.h"
+#include "support/ChildProcess.h"
 #include "support/TestFixture.h"
 
 namespace {
 
-// The program of the same build: <build>/lirvane next to <build>/tests/test_display.
+// The program of the same build.
 std::filesystem::path programPath() {
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return {};
-    return self.parent_path().parent_path() / "lirvane";
+    return testsupport::buildOutput("lirvane");
 }
 
 class ProgramTest : public testsupport::Fixture {
@@ -33,7 +29,7 @@ class ProgramTest : public testsupport::Fixture {
     };
 
     // Runs the program with `arguments` under `environment` changes ("NAME=value" sets,
-    // "-NAME" removes), giving up after a minute.
+    // "-u NAME" removes), giving up after a minute.
     Outcome runProgram(const std::string& arguments, const std::string& environment = "") {
         std::string command = "timeout 60 env " + environment + " '" + programPath().string() +
                               "' " + arguments + " 2>&1";
@@ -53,7 +49,7 @@ class ProgramTest : public testsupport::Fixture {
 };
 
 TEST_F(ProgramTest, HeadlessScreenshotWritesTheStartScreen) {
-    auto program = programPath();
+    auto program = testsupport::buildOutput("lirvane");
     if (!std::filesystem::exists(program))
         GTEST_SKIP() << "build the lirvane target first: " << program;
     auto home = sandbox() / "home";
@@ -78,7 +74,7 @@ TEST_F(ProgramTest, HeadlessScreenshotWritesTheStartScreen) {
 }
 
 TEST_F(ProgramTest, UnknownOptionIsRefused) {
-    auto program = programPath();
+    auto program = testsupport::buildOutput("lirvane");
     if (!std::filesystem::exists(program))
         GTEST_SKIP() << "build the lirvane target first: " << program;
     std::string command = "'" + program.string() + "' --bogus > /dev/null 2>&1";
@@ -126,31 +122,13 @@ TEST_F(ProgramTest, AWindowWithNoDisplayToShowItIsAnError) {
 TEST_F(ProgramTest, AHeadlessRunEndsCleanlyOnSigterm) {
     if (!std::filesystem::exists(programPath()))
         GTEST_SKIP() << "build the lirvane target first";
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        std::string home = (sandbox() / "home").string();
-        ::execl(programPath().c_str(), "lirvane", "--home", home.c_str(), "--headless",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    // Started once it has said where its keychain is.
+    auto child = testsupport::ChildProcess::spawn(
+        {programPath().string(), "--home", (sandbox() / "home").string(), "--headless"});
+    ASSERT_TRUE(child.started());
     std::string said;
-    char c;
-    while (said.find("keychain") == std::string::npos && ::read(out[0], &c, 1) == 1)
-        said += c;
-    ASSERT_NE(said.find("keychain"), std::string::npos) << said;
-    ::kill(child, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ::close(out[0]);
-    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Started once it has said where its keychain is; the signal is kept until it looks.
+    ASSERT_TRUE(child.waitForLine("keychain", &said)) << said;
+    EXPECT_EQ(child.finish(SIGTERM), 0) << said << child.readAll();
 }
 
 }  // namespace
