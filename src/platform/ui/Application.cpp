@@ -101,24 +101,15 @@ bool Application::openURLFromOutside(const std::string& url,
     return d && d->applicationOpenURL(*this, url, sourceApplication, annotation);
 }
 
-bool Application::isOpenableScheme(const std::string& url) {
-    auto scheme = kits::DesktopHandoff::scheme(url);
-    return scheme && (*scheme == "http" || *scheme == "https" || *scheme == "mailto");
-}
-
 bool Application::canOpenURL(const std::string& url) const {
-    // Whether some application takes the URL is the desktop's answer (the program asks
-    // DesktopHandoff, which opens web and mail addresses only).
     if (canOpenHandler_)
         return canOpenHandler_(url);
-    return isOpenableScheme(url) && openHandler_;
+    return static_cast<bool>(openHandler_);
 }
 
 bool Application::openURL(const std::string& url) {
     // Nothing to hand it to is a failure, not a silent success.
-    if (!isOpenableScheme(url) || !openHandler_)
-        return false;
-    if (!openHandler_(url))
+    if (!openHandler_ || !openHandler_(url))
         return false;
     opened_.push_back(url);
     return true;

@@ -65,12 +65,13 @@ class Application {
     long applicationIconBadgeNumber() const { return badge_; }
     void setApplicationIconBadgeNumber(long number) { badge_ = number < 0 ? 0 : number; }
 
-    // Opening URLs outside the application: only web and mail addresses (http, https,
-    // mailto) are ever handed on, to the open hook; any other URL, and every URL while no
-    // hook is set, is refused with NO. Each URL handed on is kept in openedURLs().
+    // Opening URLs outside the application, through the open hook: its answer is the
+    // answer, and each URL it took is kept in openedURLs(). Without a hook nothing can be
+    // opened (NO). The program's hook is the desktop (connectToDesktop), which opens web
+    // and mail addresses (http, https, mailto) and refuses every other URL with NO.
     bool openURL(const std::string& url);
-    // Whether an application outside takes `url`: the can-open hook's answer (the
-    // program's hook asks the desktop); without one, whether openURL would hand it on.
+    // Whether an application outside takes `url`: the can-open hook's answer; without one,
+    // whether there is an open hook.
     bool canOpenURL(const std::string& url) const;
     void setOpenURLHandler(std::function<bool(const std::string&)> handler) {
         openHandler_ = std::move(handler);
@@ -81,8 +82,6 @@ class Application {
     // Sets both hooks to the desktop (kits::DesktopHandoff): what the program does.
     void connectToDesktop();
     const std::vector<std::string>& openedURLs() const { return opened_; }
-    // The schemes openURL hands on.
-    static bool isOpenableScheme(const std::string& url);
 
     // Status bar.
     bool isStatusBarHidden() const { return statusBarHidden_; }

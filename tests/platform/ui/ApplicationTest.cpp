@@ -77,28 +77,17 @@ TEST_F(ApplicationTest, OpeningURLsGoesThroughTheHook) {
     });
     EXPECT_TRUE(app.canOpenURL("https://example.com"));
     EXPECT_TRUE(app.openURL("mailto:a@example.com"));
-    EXPECT_TRUE(app.openURL("HTTP://example.com/x"));
     EXPECT_FALSE(app.openURL("https://example.com/fails"));
-    // Web and mail addresses only, whatever the hook would say.
-    for (const char* other : {"otherapp://x", "itms-apps://itunes.example/app", "file:///etc",
-                              "javascript:alert(1)", "tel:0312345678"}) {
-        EXPECT_FALSE(app.canOpenURL(other)) << other;
-        EXPECT_FALSE(app.openURL(other)) << other;
-    }
-    EXPECT_EQ(handed, (std::vector<std::string>{"mailto:a@example.com", "HTTP://example.com/x",
-                                                "https://example.com/fails"}));
-    EXPECT_EQ(app.openedURLs(),
-              (std::vector<std::string>{"mailto:a@example.com", "HTTP://example.com/x"}));
+    EXPECT_EQ(handed,
+              (std::vector<std::string>{"mailto:a@example.com", "https://example.com/fails"}));
+    EXPECT_EQ(app.openedURLs(), std::vector<std::string>{"mailto:a@example.com"});
 
-    // Whether an application takes a URL is the can-open hook's answer; opening stays
-    // limited all the same.
     app.setCanOpenURLHandler([](const std::string& url) { return url.rfind("line:", 0) == 0; });
     EXPECT_TRUE(app.canOpenURL("line://app"));
     EXPECT_FALSE(app.canOpenURL("mailto:a@example.com"));
-    EXPECT_FALSE(app.openURL("line://app"));
 }
 
-TEST_F(ApplicationTest, TheProgramsLinksReachTheDesktop) {
+TEST_F(ApplicationTest, TheProgramsLinksReachTheDesktopForWebAndMailOnly) {
     auto& app = Application::sharedApplication();
     std::vector<std::pair<std::string, bool>> desktop;
     kits::DesktopHandoff::shared().setHook([&](const std::string& url, bool open) {
@@ -108,10 +97,19 @@ TEST_F(ApplicationTest, TheProgramsLinksReachTheDesktop) {
     app.connectToDesktop();
     EXPECT_TRUE(app.canOpenURL("https://example.com/help"));
     EXPECT_TRUE(app.openURL("https://example.com/help"));
-    EXPECT_FALSE(app.openURL("line://msg/text/hi"));
+    EXPECT_TRUE(app.openURL("HTTP://example.com/x"));
+    EXPECT_TRUE(app.openURL("mailto:a@example.com"));
+    for (const char* other : {"line://msg/text/hi", "itms-apps://itunes.example/app", "tel:0312",
+                              "file:///etc/passwd", "javascript:alert(1)", "otherapp://x"}) {
+        EXPECT_FALSE(app.canOpenURL(other)) << other;
+        EXPECT_FALSE(app.openURL(other)) << other;
+    }
     EXPECT_EQ(desktop,
               (std::vector<std::pair<std::string, bool>>{{"https://example.com/help", false},
-                                                         {"https://example.com/help", true}}));
+                                                         {"https://example.com/help", true},
+                                                         {"HTTP://example.com/x", true},
+                                                         {"mailto:a@example.com", true}}));
+    EXPECT_EQ(app.openedURLs().size(), 3u);
 }
 
 TEST_F(ApplicationTest, DeviceValuesAndStatusBar) {
