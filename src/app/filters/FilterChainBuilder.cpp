@@ -41,8 +41,7 @@ std::shared_ptr<CustomGPUImageFilterGroup> FilterChainBuilder::finish() {
 
 void FilterChainBuilder::attachPicture(CustomGPUImageFilterGroup& group,
                                        std::shared_ptr<GPUImagePicture> picture,
-                                       const std::shared_ptr<GPUImageInput>& target,
-                                       int location) {
+                                       const std::shared_ptr<GPUImageInput>& target, int location) {
     if (!picture)
         return;
     picture->processImage();

@@ -79,9 +79,9 @@ FiltersManager::AutoLevel FiltersManager::autoLevelFromHistogram(
                ((centre - float(black)) / float(white - black) * 256.0f - kReference);
     }
     const float o = kReference + kPull * sum;
-    result.mid = o == 0.0f ? 10.0f
-                           : static_cast<float>(std::log(double(o)) / kNegativeLog255 * kScale +
-                                                kScale);
+    result.mid = o == 0.0f
+                     ? 10.0f
+                     : static_cast<float>(std::log(double(o)) / kNegativeLog255 * kScale + kScale);
     return result;
 }
 

@@ -162,10 +162,11 @@ FiltersManager::Group FiltersManager::staticFilterGroupWithFilter(const LirvaneF
     }
     if (*name == "OldSweets") {
         auto params = [](const char* number) {
-            return Json{{"imageName", std::string("sweets_filter") + number + ".png"},
-                        {"thumbnailImageName", std::string("sweets_filter") + number + "_thumb.png"},
-                        {"alpha", 1},
-                        {"color", ""}};
+            return Json{
+                {"imageName", std::string("sweets_filter") + number + ".png"},
+                {"thumbnailImageName", std::string("sweets_filter") + number + "_thumb.png"},
+                {"alpha", 1},
+                {"color", ""}};
         };
         auto picture1 = imagePictureWithParams(params("01"), withSize, filter, false);
         auto picture2 = imagePictureWithParams(params("02"), withSize, filter, false);

@@ -88,7 +88,8 @@ std::optional<std::string> textSetting(const Json& params, std::string_view key)
 }
 
 // The points of one curve: index 0 to 9, a point only when both keys hold a value.
-std::optional<Points> curvePoints(const Json& params, std::string_view xKey, std::string_view yKey) {
+std::optional<Points> curvePoints(const Json& params, std::string_view xKey,
+                                  std::string_view yKey) {
     Points points;
     for (int i = 0; i <= 9; ++i) {
         const std::string index = std::to_string(i);
@@ -178,7 +179,8 @@ const StepKind kStepKinds[] = {
          f->setBrightness(setting(p, "brightness") * 0.01f);
          return f;
      }},
-    {"ScreenBlend", true, [](const FiltersManager&, const Json&) { return stock(StockBlend::Screen); }},
+    {"ScreenBlend", true,
+     [](const FiltersManager&, const Json&) { return stock(StockBlend::Screen); }},
     {"MultiplyBlend", true,
      [](const FiltersManager&, const Json&) { return stock(StockBlend::Multiply); }},
     {"SoftLightBlend", true,
@@ -195,7 +197,8 @@ const StepKind kStepKinds[] = {
      }},
     {"ColorDodgeBlend", true,
      [](const FiltersManager&, const Json&) { return stock(StockBlend::ColorDodge); }},
-    {"ColorBlend", true, [](const FiltersManager&, const Json&) { return stock(StockBlend::Color); }},
+    {"ColorBlend", true,
+     [](const FiltersManager&, const Json&) { return stock(StockBlend::Color); }},
     {"HardLightBlend", true,
      [](const FiltersManager&, const Json&) { return stock(StockBlend::HardLight); }},
     {"AlphaBlend", true,
@@ -433,8 +436,9 @@ graphics::Color FiltersManager::hexToUIColor(std::string_view text, float alpha)
         // A number too large for 32 bits reads as the largest one, as the scanner does.
         value = std::min<std::uint64_t>(value * 16 + std::uint64_t(digit), 0xFFFFFFFFu);
     }
-    return graphics::Color(double((value >> 16) & 0xFF) / 255.0, double((value >> 8) & 0xFF) / 255.0,
-                           double(value & 0xFF) / 255.0, alpha);
+    return graphics::Color(double((value >> 16) & 0xFF) / 255.0,
+                           double((value >> 8) & 0xFF) / 255.0, double(value & 0xFF) / 255.0,
+                           alpha);
 }
 
 graphics::Image FiltersManager::colorImageWithColor(const graphics::Color& color,

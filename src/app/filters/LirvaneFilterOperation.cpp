@@ -41,7 +41,8 @@ class Links {
     }
 
   private:
-    using List = std::vector<std::pair<std::shared_ptr<GPUImageOutput>, std::shared_ptr<GPUImageInput>>>;
+    using List =
+        std::vector<std::pair<std::shared_ptr<GPUImageOutput>, std::shared_ptr<GPUImageInput>>>;
     static void takeBack(List links) {
         for (const auto& [from, to] : links)
             from->removeTarget(to);
@@ -82,8 +83,8 @@ void LirvaneFilterOperation::main() {
     assert(!GPUImageContext::isProcessingQueueCurrent() && "renders run off the processing queue");
     auto& manager = FiltersManager::sharedManager();
     const graphics::Size size = image_ ? image_->size() : graphics::Size{};
-    const bool hasCallerStage = colorSettingFilterGroup_ || colorFilterGroup_ ||
-                                blurFilterGroup_ || frameImageFilterGroup_;
+    const bool hasCallerStage =
+        colorSettingFilterGroup_ || colorFilterGroup_ || blurFilterGroup_ || frameImageFilterGroup_;
     // Stage boundaries: a cancelled render that would hand something over stops here. One
     // that has nothing to do hands the source image over whatever happens.
     if (hasCallerStage && shouldStop())
@@ -95,8 +96,8 @@ void LirvaneFilterOperation::main() {
     auto staticBlur = manager.staticBlurFilterWithIndex(indexPath_, size, image_, rotation_);
 
     std::vector<Group> stages;
-    for (const Group& stage : {colorSettingFilterGroup_, colorFilterGroup_, filterGroup,
-                               staticBlur, blurFilterGroup_, frameImageFilterGroup_}) {
+    for (const Group& stage : {colorSettingFilterGroup_, colorFilterGroup_, filterGroup, staticBlur,
+                               blurFilterGroup_, frameImageFilterGroup_}) {
         if (stage)
             stages.push_back(stage);
     }
@@ -118,8 +119,8 @@ void LirvaneFilterOperation::main() {
         links.takeBackLater();
         return;
     }
-    auto rendered = std::make_shared<const graphics::Image>(
-        stages.back()->imageFromCurrentFramebuffer());
+    auto rendered =
+        std::make_shared<const graphics::Image>(stages.back()->imageFromCurrentFramebuffer());
     links.takeBackNow();
     if (hasSavePath() && !rendered->empty()) {
         const auto data = graphics::encodeJPEG(*rendered, 0.9);

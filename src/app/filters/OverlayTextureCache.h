@@ -39,8 +39,8 @@ class OverlayTextureCache {
                           const std::function<graphics::Image()>& load, bool smooth = true);
     // An application image as a picture drawn at width × height (its own size when either
     // is 0); nil when the application has no image of that name.
-    std::shared_ptr<GPUImagePicture> resourcePicture(const std::string& name, int width,
-                                                     int height, bool smooth = true);
+    std::shared_ptr<GPUImagePicture> resourcePicture(const std::string& name, int width, int height,
+                                                     bool smooth = true);
     // What the application image a name gives depends on: the image folder and the screen
     // scale.
     static std::string resourceKey(const std::string& name);

@@ -228,9 +228,9 @@ graphics::Image StaticFilterXross::crossImageWithImage(const graphics::Image& im
     const std::size_t count = withPoints ? withPoints->size() : 0;
     const Thinning thinning = thinningFor(withType, withColor, count);
     const Points taken =
-        withPoints ? thinOutArray(pointsFromPoints(*withPoints, unsigned(thinning.limit)),
-                                  thinning.step)
-                   : Points{};
+        withPoints
+            ? thinOutArray(pointsFromPoints(*withPoints, unsigned(thinning.limit)), thinning.step)
+            : Points{};
     graphics::Context context(size, false, 1.0);
     const graphics::Image sprite = crossImageWithType(withType, withColor, size);
     if (!sprite.empty()) {

@@ -37,9 +37,9 @@ class StaticFilterXross {
     static std::shared_ptr<GPUImageToneCurveFilter> toneCurveFilterForPinkle();
 
     // The star layer, an image of the photo's size; empty without an image or below 600.
-    static graphics::Image crossImageWithImage(const graphics::Image& image, const Points* withPoints,
-                                               int withRotate, unsigned withType,
-                                               unsigned withColor);
+    static graphics::Image crossImageWithImage(const graphics::Image& image,
+                                               const Points* withPoints, int withRotate,
+                                               unsigned withType, unsigned withColor);
     // The sprite for an image of `withSize`: pink for colour 1, else white (strong for
     // type 2), in the size class of the image, redrawn to 124/640 of it above 640.
     static graphics::Image crossImageWithType(unsigned type, unsigned withColor,

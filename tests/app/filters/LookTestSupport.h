@@ -106,7 +106,8 @@ inline std::shared_ptr<LirvaneFilter> lookFilter(const Json& entry) {
 }
 
 // A filter of one variant with these steps.
-inline std::shared_ptr<LirvaneFilter> recipeFilter(const Json& steps, const std::string& directory = {},
+inline std::shared_ptr<LirvaneFilter> recipeFilter(const Json& steps,
+                                                   const std::string& directory = {},
                                                    bool face = false) {
     Json entry = {{"identifier", 900},
                   {"recipes", Json::array({Json{{"recipe", steps}, {"face", face}}})}};

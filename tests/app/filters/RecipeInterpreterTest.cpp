@@ -173,15 +173,17 @@ TEST_F(RecipeInterpreterTest, SettingsAreReadAsFloats) {
 }
 
 TEST_F(RecipeInterpreterTest, BlendOpacitiesComeFromAlpha) {
-    auto mix = as<GPUImageAlphaBlendFilter>(step("AlphaBlend", {{"color", "00FF00"}, {"alpha", 0.4}}));
+    auto mix =
+        as<GPUImageAlphaBlendFilter>(step("AlphaBlend", {{"color", "00FF00"}, {"alpha", 0.4}}));
     ASSERT_TRUE(mix);
     EXPECT_FLOAT_EQ(mix->mix(), 0.4f);
     auto noAlpha = as<GPUImageAlphaBlendFilter>(step("AlphaBlend", {{"color", "00FF00"}}));
     ASSERT_TRUE(noAlpha);
     EXPECT_FLOAT_EQ(noAlpha->mix(), 0.0f);
-    for (const char* type : {"PSScreenBlend", "PSMultiplyBlend", "PSSoftLightBlend", "PSOverlayBlend",
-                             "PSLightenBlend", "PSColorBurnBlend", "PSNormalBlend",
-                             "PSColorDodgeBlend", "PSColorBlend", "PSHardLightBlend"}) {
+    for (const char* type :
+         {"PSScreenBlend", "PSMultiplyBlend", "PSSoftLightBlend", "PSOverlayBlend",
+          "PSLightenBlend", "PSColorBurnBlend", "PSNormalBlend", "PSColorDodgeBlend",
+          "PSColorBlend", "PSHardLightBlend"}) {
         auto ps = as<GPUImagePSBlendFilter>(step(type, {{"color", "00FF00"}, {"alpha", "0.75"}}));
         ASSERT_TRUE(ps) << type;
         EXPECT_FLOAT_EQ(ps->alpha(), 0.75f) << type;
@@ -194,16 +196,16 @@ TEST_F(RecipeInterpreterTest, LevelTakesItsSettingsOnlyWithAllThree) {
     EXPECT_FLOAT_EQ(all->min(), 20.0f);
     EXPECT_FLOAT_EQ(all->mid(), 1.5f);
     EXPECT_FLOAT_EQ(all->max(), 230.0f);
-    for (const Json& params : {Json{{"min", 20}, {"max", 230}}, Json{{"mid", 1}, {"max", 230}},
-                               Json::object()}) {
+    for (const Json& params :
+         {Json{{"min", 20}, {"max", 230}}, Json{{"mid", 1}, {"max", 230}}, Json::object()}) {
         auto level = as<GPUImageLevelFilter>(step("Level", params));
         ASSERT_TRUE(level);
         EXPECT_EQ(level->min(), 0.0f);
         EXPECT_EQ(level->mid(), 0.0f);
         EXPECT_EQ(level->max(), 0.0f);
         // Without a range the kind passes the image through.
-        looktest::expectColour(looktest::render(level, looktest::solid(4, 4, {40, 120, 200})), 1,
-                               1, {40, 120, 200}, 1, params.dump());
+        looktest::expectColour(looktest::render(level, looktest::solid(4, 4, {40, 120, 200})), 1, 1,
+                               {40, 120, 200}, 1, params.dump());
     }
 }
 
@@ -218,10 +220,10 @@ TEST_F(RecipeInterpreterTest, CurvePointsNeedBothKeysOfAnIndex) {
     EXPECT_EQ(curve->greenControlPoints(), identity);
     EXPECT_EQ(curve->blueControlPoints(), identity);
 
-    const Json params = {{"in0", 0},    {"ex0", 10},   {"in2", 50},      {"in5", 100},
+    const Json params = {{"in0", 0},       {"ex0", 10},    {"in2", 50},  {"in5", 100},
                          {"ex5", nullptr}, {"in7", "200"}, {"ex7", 220}, {"in10", 250},
-                         {"ex10", 250}, {"rin1", 30},  {"rex1", 60},     {"bin9", 255},
-                         {"bex9", 240}, {"gin4", 10}};
+                         {"ex10", 250},    {"rin1", 30},   {"rex1", 60}, {"bin9", 255},
+                         {"bex9", 240},    {"gin4", 10}};
     auto many = as<GPUImageToneCurveFilter>(step("ToneCurve", params));
     ASSERT_TRUE(many);
     const FiltersManager::Points composite = {{0, 10 / 255.0f}, {200 / 255.0f, 220 / 255.0f}};
@@ -237,7 +239,8 @@ TEST_F(RecipeInterpreterTest, CurvePointsNeedBothKeysOfAnIndex) {
 
     auto empty = as<GPUImageToneCurveFilter>(step("ToneCurve", Json::object()));
     ASSERT_TRUE(empty);
-    EXPECT_EQ(empty->rgbCompositeControlPoints(), GPUImageToneCurveFilter().rgbCompositeControlPoints());
+    EXPECT_EQ(empty->rgbCompositeControlPoints(),
+              GPUImageToneCurveFilter().rgbCompositeControlPoints());
 
     auto masked = as<GPUImageMaskedToneCurveFilter>(
         step("MaskedToneCurve", {{"color", "000000"}, {"alpha", 0.3}, {"gin0", 0}, {"gex0", 64}}));
@@ -253,17 +256,21 @@ TEST_F(RecipeInterpreterTest, ColourBalanceMovesThreePointsPerChannel) {
         zeros[key] = 0;
     auto flat = as<GPUImageToneCurveFilter>(step("ColorBalance", zeros));
     ASSERT_TRUE(flat);
-    const FiltersManager::Points diagonal = {
-        {0, 0}, {47 / 255.0f, 47 / 255.0f}, {127 / 255.0f, 127 / 255.0f}, {207 / 255.0f, 207 / 255.0f}, {1, 1}};
-    for (const auto* points : {&flat->redControlPoints(), &flat->greenControlPoints(),
-                               &flat->blueControlPoints()}) {
+    const FiltersManager::Points diagonal = {{0, 0},
+                                             {47 / 255.0f, 47 / 255.0f},
+                                             {127 / 255.0f, 127 / 255.0f},
+                                             {207 / 255.0f, 207 / 255.0f},
+                                             {1, 1}};
+    for (const auto* points :
+         {&flat->redControlPoints(), &flat->greenControlPoints(), &flat->blueControlPoints()}) {
         ASSERT_EQ(points->size(), diagonal.size());
         for (std::size_t i = 0; i < diagonal.size(); ++i) {
             EXPECT_NEAR((*points)[i].x, diagonal[i].x, 1e-6);
             EXPECT_NEAR((*points)[i].y, diagonal[i].y, 1e-6);
         }
     }
-    EXPECT_EQ(flat->rgbCompositeControlPoints(), GPUImageToneCurveFilter().rgbCompositeControlPoints());
+    EXPECT_EQ(flat->rgbCompositeControlPoints(),
+              GPUImageToneCurveFilter().rgbCompositeControlPoints());
 
     Json lifted = zeros;
     lifted["r1"] = 20;
@@ -291,10 +298,10 @@ TEST_F(RecipeInterpreterTest, AutoLevelUsesTheStoredAnalysisOrItsFallback) {
         const double v = 100 / 255.0;
         const double expected =
             std::pow(std::clamp((v - black) / (white - black), 0.0, 1.0), 1.0 / gamma) * 255;
-        looktest::expectColour(looktest::render(levels, image), 0, 0,
-                               {int(std::lround(expected)), int(std::lround(expected)),
-                                int(std::lround(expected))},
-                               1, what);
+        looktest::expectColour(
+            looktest::render(levels, image), 0, 0,
+            {int(std::lround(expected)), int(std::lround(expected)), int(std::lround(expected))}, 1,
+            what);
     };
     expectLevels(22 / 255.0, 209 / 255.0, 2.37, "nothing analysed");
     auto& defaults = foundation::UserDefaults::standard();
@@ -329,9 +336,12 @@ TEST_F(RecipeInterpreterTest, ColourTextScansAsHexadecimal) {
         const char* text;
         RGBA8 expected;
     } rows[] = {
-        {"FF0000", {255, 0, 0}},     {"  0x00ff80", {0, 255, 128}}, {"#336699", {51, 102, 153}},
+        {"FF0000", {255, 0, 0}},
+        {"  0x00ff80", {0, 255, 128}},
+        {"#336699", {51, 102, 153}},
         {"123456789A", {255, 255, 255}},  // too large: the largest number
-        {"zz", {0, 0, 0}},           {"ABCDEFxyz", {171, 205, 239}},
+        {"zz", {0, 0, 0}},
+        {"ABCDEFxyz", {171, 205, 239}},
     };
     for (const auto& row : rows) {
         const graphics::Color c = FiltersManager::hexToUIColor(row.text, 1.0f);
@@ -357,7 +367,8 @@ TEST_F(RecipeInterpreterTest, AColourOverlayFillsTheRenderSize) {
     looktest::expectColour(image, 639, 639, {255, 0, 0}, 0);
     // An empty or null colour falls through to the image names, which are missing here.
     for (const Json& color : {Json(""), Json(nullptr)}) {
-        EXPECT_FALSE(manager().imagePictureWithParams({{"color", color}}, {640, 640}, *filter, false));
+        EXPECT_FALSE(
+            manager().imagePictureWithParams({{"color", color}}, {640, 640}, *filter, false));
     }
 }
 
@@ -373,9 +384,9 @@ TEST_F(RecipeInterpreterTest, PackageTexturesBySizeFaceAndMirror) {
         bool face;
         RGBA8 expected;
     } rows[] = {
-        {{640, 640}, false, {0, 200, 0}},  {{101, 101}, false, {0, 200, 0}},
-        {{100, 640}, false, {0, 0, 200}},  {{640, 100}, false, {0, 0, 200}},
-        {{90, 90}, false, {0, 0, 200}},    {{640, 640}, true, {200, 200, 0}},
+        {{640, 640}, false, {0, 200, 0}}, {{101, 101}, false, {0, 200, 0}},
+        {{100, 640}, false, {0, 0, 200}}, {{640, 100}, false, {0, 0, 200}},
+        {{90, 90}, false, {0, 0, 200}},   {{640, 640}, true, {200, 200, 0}},
     };
     for (const auto& row : rows) {
         auto image = looktest::pictureImage(
@@ -398,7 +409,8 @@ TEST_F(RecipeInterpreterTest, AnApplicationImageStandsInForAMissingPackageFile) 
     addAppImage("res.png", looktest::solid(32, 32, {255, 0, 255}));
     auto filter = looktest::recipeFilter(Json::array(), "pkg");
     const Json names = {{"imageName", "res.png"}, {"thumbnailImageName", "res.png"}};
-    auto image = looktest::pictureImage(manager().imagePictureWithParams(names, {64, 64}, *filter, true));
+    auto image =
+        looktest::pictureImage(manager().imagePictureWithParams(names, {64, 64}, *filter, true));
     looktest::expectColour(image, 10, 10, {255, 0, 255}, 0);
     // Also for a filter without a package.
     auto plain = looktest::recipeFilter(Json::array());
@@ -421,7 +433,8 @@ TEST_F(RecipeInterpreterTest, NamesThatAreNotPlainFileNamesGiveNoPicture) {
     // A package folder name from the list that would leave the filters folder is not used.
     auto hostile = looktest::lookFilter({{"identifier", 5}, {"directoryName", ".."}});
     EXPECT_TRUE(manager().imagePictureWithParams(
-        {{"imageName", "res.png"}, {"thumbnailImageName", "res.png"}}, {640, 640}, *hostile, false));
+        {{"imageName", "res.png"}, {"thumbnailImageName", "res.png"}}, {640, 640}, *hostile,
+        false));
 }
 
 TEST_F(RecipeInterpreterTest, OverlayTexturesAreDecodedOncePerSizeUntilAPackageChanges) {
@@ -437,22 +450,22 @@ TEST_F(RecipeInterpreterTest, OverlayTexturesAreDecodedOncePerSizeUntilAPackageC
     EXPECT_EQ(cache.count(), 2u);
     // Replaced on the device: the cache still holds the first; deleting the package drops it.
     addPackageImage("tex.png", looktest::solid(64, 64, {0, 0, 250}));
-    looktest::expectColour(looktest::pictureImage(
-                               manager().imagePictureWithParams(names, {640, 640}, *filter, false)),
-                           3, 3, {0, 200, 0}, 0);
+    looktest::expectColour(
+        looktest::pictureImage(manager().imagePictureWithParams(names, {640, 640}, *filter, false)),
+        3, 3, {0, 200, 0}, 0);
     ASSERT_TRUE(filter->directoryPath());
     std::filesystem::create_directories(*filter->directoryPath());
     filter->deleteFileDirectory();
     EXPECT_EQ(cache.count(), 0u);
-    looktest::expectColour(looktest::pictureImage(
-                               manager().imagePictureWithParams(names, {640, 640}, *filter, false)),
-                           3, 3, {0, 0, 250}, 0);
+    looktest::expectColour(
+        looktest::pictureImage(manager().imagePictureWithParams(names, {640, 640}, *filter, false)),
+        3, 3, {0, 0, 250}, 0);
 }
 
 TEST_F(RecipeInterpreterTest, ABlendStepGetsItsPictureAtTheSecondInput) {
     addPackageImage("tex.png", looktest::solid(8, 8, {255, 255, 255}));
-    auto screen = step("ScreenBlend", {{"imageName", "tex.png"}, {"thumbnailImageName", "tex.png"}},
-                       {8, 8});
+    auto screen =
+        step("ScreenBlend", {{"imageName", "tex.png"}, {"thumbnailImageName", "tex.png"}}, {8, 8});
     ASSERT_TRUE(screen);
     ASSERT_EQ(pictures.size(), 1u);
     // Screen with white is white.
