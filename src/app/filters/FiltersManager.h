@@ -229,6 +229,9 @@ class FiltersManager {
         int max = 255;
         float mid = 1.0f;
     };
+    // The counts of the pipeline's 256-level luminance histogram of the image, which it
+    // samples one pixel in sixteen (processing queue).
+    static std::array<int, 256> luminanceHistogram(const graphics::Image& image);
     // `counts`: the 256 histogram levels.
     static AutoLevel autoLevelFromHistogram(const std::array<int, 256>& counts);
     static HighlightPoints highlightPointsInBGRA(const std::uint8_t* bytes, int width, int height,

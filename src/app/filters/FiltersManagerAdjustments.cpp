@@ -49,7 +49,8 @@ FiltersManager::Group FiltersManager::linerBlur(graphics::Point point, float wit
                                                 int withAngle, float withBlurSize) const {
     auto blur = std::make_shared<GPUImageTiltShiftRotationFilter>();
     blur->setExcludeCenterPoint(point);
-    blur->setBlurAngle(static_cast<float>(-withAngle));
+    // Negated as a float: the most negative whole number has no positive counterpart.
+    blur->setBlurAngle(-static_cast<float>(withAngle));
     blur->setExcludeBlurSize(withBlurWidth);
     blur->setBlurSize(withBlurSize);
     FilterChainBuilder chain;

@@ -105,28 +105,31 @@ FiltersManager::HighlightPoints FiltersManager::highlightPointsInBGRA(const std:
     return points;
 }
 
+std::array<int, 256> FiltersManager::luminanceHistogram(const graphics::Image& image) {
+    // The short pipeline renders at once on the processing queue and goes with this call.
+    auto picture = std::make_shared<GPUImagePicture>(image);
+    auto gamma = std::make_shared<GPUImageGammaFilter>();
+    auto histogram = std::make_shared<GPUImageHistogramFilter>(kGPUImageHistogramLuminance);
+    auto output = std::make_shared<GPUImageRawDataOutput>(gpu::Size{256, 3}, true);
+    std::array<int, 256> counts{};
+    output->setNewFrameAvailableBlock([&counts, raw = output.get()] {
+        // The middle row, the first byte of each pixel.
+        const std::uint8_t* middle = raw->rawBytesForImage() + raw->bytesPerRowInOutput();
+        for (std::size_t j = 0; j < counts.size(); ++j)
+            counts[j] = middle[4 * j];
+    });
+    picture->addTarget(gamma);
+    gamma->addTarget(histogram);
+    histogram->addTarget(output);
+    GPUImageContext::runSynchronouslyOnVideoProcessingQueue([&] { picture->processImage(); });
+    return counts;
+}
+
 void FiltersManager::autolevel(const graphics::Image& image,
                                std::function<void()> withCompleteHandler) const {
-    // The whole short pipeline lives in this one task on the processing queue: it renders
-    // there at once, and nothing of it outlives the analysis.
     GPUImageContext::runAsynchronouslyOnVideoProcessingQueue(
         [image, handler = std::move(withCompleteHandler)] {
-            auto picture = std::make_shared<GPUImagePicture>(image);
-            auto gamma = std::make_shared<GPUImageGammaFilter>();
-            auto histogram = std::make_shared<GPUImageHistogramFilter>(kGPUImageHistogramLuminance);
-            auto output = std::make_shared<GPUImageRawDataOutput>(gpu::Size{256, 3}, true);
-            std::array<int, 256> counts{};
-            output->setNewFrameAvailableBlock([&counts, raw = output.get()] {
-                const std::uint8_t* middle = raw->rawBytesForImage() + raw->bytesPerRowInOutput();
-                for (std::size_t j = 0; j < counts.size(); ++j)
-                    counts[j] = middle[4 * j];
-            });
-            picture->addTarget(gamma);
-            gamma->addTarget(histogram);
-            histogram->addTarget(output);
-            picture->processImage();
-
-            const AutoLevel levels = autoLevelFromHistogram(counts);
+            const AutoLevel levels = autoLevelFromHistogram(luminanceHistogram(image));
             auto& defaults = foundation::UserDefaults::standard();
             defaults.setInteger(levels.min, "autolevel_min");
             defaults.setInteger(levels.max, "autolevel_max");

@@ -20,6 +20,8 @@ class GPUImagePicture : public GPUImageOutput {
   public:
     explicit GPUImagePicture(const graphics::Image& newImageSource,
                              bool smoothlyScaleOutput = false);
+    // Takes the image's pixels over: they are premultiplied where they lie, with no copy.
+    explicit GPUImagePicture(graphics::Image&& newImageSource, bool smoothlyScaleOutput = false);
     // Shares a texture prepared earlier (premultiplied, with mipmaps when it is to scale
     // smoothly), for pictures drawn again and again; nobody may change it afterwards.
     explicit GPUImagePicture(std::shared_ptr<gpu::Texture> texture);
@@ -32,6 +34,8 @@ class GPUImagePicture : public GPUImageOutput {
     void addTarget(const std::shared_ptr<GPUImageInput>& newTarget, int atTextureLocation) override;
 
   private:
+    void setTexture(std::shared_ptr<gpu::Texture> texture, bool smoothlyScaleOutput);
+
     gpu::Size pixelSize_;
     bool hasProcessedImage_ = false;
 };
