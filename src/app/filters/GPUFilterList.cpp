@@ -128,9 +128,9 @@ GPUFilterList::Group GPUFilterList::build(const Plan& plan,
                 break;
             }
             case Op::ColorBalance:
-                filter = getColoBalanceFilterByToneCurveWithRate(
-                    1.0f, floats(step.values, 0, 3), floats(step.values, 3, 3),
-                    floats(step.values, 6, 3));
+                filter = getColoBalanceFilterByToneCurveWithRate(1.0f, floats(step.values, 0, 3),
+                                                                 floats(step.values, 3, 3),
+                                                                 floats(step.values, 6, 3));
                 break;
             case Op::Saturation: {
                 auto saturation = std::make_shared<GPUImageSaturationFilter>();
@@ -218,7 +218,8 @@ GPUFilterList::Group GPUFilterList::builderWithName(std::string_view name, bool 
                                                     const std::optional<std::string>& path,
                                                     int rotate) const {
     constexpr std::string_view kFace = "ForFace";
-    const bool face = name.size() > kFace.size() && name.substr(name.size() - kFace.size()) == kFace;
+    const bool face =
+        name.size() > kFace.size() && name.substr(name.size() - kFace.size()) == kFace;
     const auto family = face ? name.substr(0, name.size() - kFace.size()) : name;
     const auto plan = familyPlan(family, face, thumbnail, rotate);
     return plan ? build(*plan, path) : nullptr;
@@ -226,7 +227,8 @@ GPUFilterList::Group GPUFilterList::builderWithName(std::string_view name, bool 
 
 GPUFilterList::Group GPUFilterList::pictureSet(const Plan& levelsOnly, const Pictures& sozai,
                                                std::size_t count, int rotate) const {
-    static const StockBlend kBlends[] = {StockBlend::Overlay, StockBlend::Normal, StockBlend::Screen};
+    static const StockBlend kBlends[] = {StockBlend::Overlay, StockBlend::Normal,
+                                         StockBlend::Screen};
     Plan plan = levelsOnly;
     plan.rotate = rotate;
     for (std::size_t i = 0; i < count && i < sozai.size(); ++i) {

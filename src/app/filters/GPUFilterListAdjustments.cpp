@@ -55,7 +55,8 @@ std::shared_ptr<GPUImageLevelFilter> GPUFilterList::getAutoLevelFilter() const {
 
 std::shared_ptr<GPUImageToneCurveFilter> GPUFilterList::getToneCurveFilterWithRgbPointArray(
     const std::optional<Points>& rgbPointArray, const std::optional<Points>& redPointArray,
-    const std::optional<Points>& greenPointArray, const std::optional<Points>& bluePointArray) const {
+    const std::optional<Points>& greenPointArray,
+    const std::optional<Points>& bluePointArray) const {
     return FiltersManager::getToneCurveFilterWithRgbPointArray(rgbPointArray, redPointArray,
                                                                greenPointArray, bluePointArray);
 }
@@ -122,24 +123,24 @@ GPUFilterList::AutoLevel GPUFilterList::autoLevelFromHistogram(const std::array<
         return result;
     const double centre = (bestStart + bestEnd) * 0.5;
     const double level = 0.8 * ((centre - min) / (max - min) * 256.0 - 128.0) + 128.0;
-    result.mid = level == 0.0 ? 10.0f
-                              : static_cast<float>(std::log(level) / kNegativeLog255 * 7.98 + 7.98);
+    result.mid =
+        level == 0.0 ? 10.0f : static_cast<float>(std::log(level) / kNegativeLog255 * 7.98 + 7.98);
     return result;
 }
 
-void GPUFilterList::autolevel(const graphics::Image& image, std::function<void()> completion) const {
-    GPUImageContext::runAsynchronouslyOnVideoProcessingQueue(
-        [image, completion = std::move(completion)] {
-            const AutoLevel levels =
-                autoLevelFromHistogram(FiltersManager::luminanceHistogram(image));
-            auto& defaults = foundation::UserDefaults::standard();
-            defaults.setInteger(levels.min, "autolevel_min");
-            defaults.setInteger(levels.max, "autolevel_max");
-            defaults.setFloat(levels.mid, "autolevel_mid");
-            defaults.synchronize();
-            if (completion)
-                completion();
-        });
+void GPUFilterList::autolevel(const graphics::Image& image,
+                              std::function<void()> completion) const {
+    GPUImageContext::runAsynchronouslyOnVideoProcessingQueue([image,
+                                                              completion = std::move(completion)] {
+        const AutoLevel levels = autoLevelFromHistogram(FiltersManager::luminanceHistogram(image));
+        auto& defaults = foundation::UserDefaults::standard();
+        defaults.setInteger(levels.min, "autolevel_min");
+        defaults.setInteger(levels.max, "autolevel_max");
+        defaults.setFloat(levels.mid, "autolevel_mid");
+        defaults.synchronize();
+        if (completion)
+            completion();
+    });
 }
 
 GPUFilterList::Group GPUFilterList::slider(float brightness, float contrast, float saturation,
@@ -162,7 +163,7 @@ GPUFilterList::Group GPUFilterList::slider(float brightness, float contrast, flo
 
 GPUFilterList::Group GPUFilterList::sliderRGB(float red, float green, float blue) const {
     return FiltersManager::sharedManager().sliderColorFilterGroupWithBrightnessWithRed(red, green,
-                                                                                      blue);
+                                                                                       blue);
 }
 
 GPUFilterList::Group GPUFilterList::bihada(float strength) const {

@@ -56,7 +56,8 @@ const Single kSingles[] = {
      "levels 17 1.45 244; saturation 0.17; multiply monochrome_filter01.png; "
      "normal monochrome_filter02.png"},
     {"sepia0",
-     "levels 37 1.96 244; saturation 0.2; soft-light sepia_filter01.png; overlay sepia_filter02.png; "
+     "levels 37 1.96 244; saturation 0.2; soft-light sepia_filter01.png; overlay "
+     "sepia_filter02.png; "
      "normal sepia_filter03.png u"},
     {"delicious0",
      "gamma; auto-level; auto-colour-balance -36 70 -10 26 0 -2 36 -60 30 0.5; "
@@ -66,10 +67,12 @@ const Single kSingles[] = {
      "auto-level; curve 0 0 18 0 105 130 230 242 255 255; balance -18 -6 0 -3 -10 0 -30 -2 -12; "
      "saturation 0.88; screen normal/walden_filter01.png; multiply normal/walden_filter02.png u"},
     {"neon30",
-     "levels 34 2.61 246; multiply normal/pink_filter01.png; colour-burn normal/pink_filter02.png u; "
+     "levels 34 2.61 246; multiply normal/pink_filter01.png; colour-burn normal/pink_filter02.png "
+     "u; "
      "colour-burn normal/pink_filter03.png u; normal normal/pink_filter04.png"},
     {"neon20",
-     "levels 34 2.61 246; multiply normal/blue_filter01.png; colour-burn normal/blue_filter02.png u; "
+     "levels 34 2.61 246; multiply normal/blue_filter01.png; colour-burn normal/blue_filter02.png "
+     "u; "
      "colour-burn normal/blue_filter03.png u; overlay normal/blue_filter04.png"},
     {"neon10",
      "levels 34 2.61 246; multiply normal/red_filter01.png; colour-burn normal/red_filter02.png u; "
@@ -78,10 +81,12 @@ const Single kSingles[] = {
      "levels 63 1.84 221; saturation 0.7; screen normal/brannan_filter01.png; "
      "colour-burn normal/brannan_filter02.png u"},
     {"sutro0",
-     "levels 53 1.58 250; lighten normal/sutro_filter01.png x; soft-light normal/sutro_filter02.png; "
+     "levels 53 1.58 250; lighten normal/sutro_filter01.png x; soft-light "
+     "normal/sutro_filter02.png; "
      "multiply normal/sutro_filter03.png u"},
     {"romance0",
-     "levels 32 1.96 233; normal normal/romance_filter01.png; multiply normal/romance_filter02.png; "
+     "levels 32 1.96 233; normal normal/romance_filter01.png; multiply "
+     "normal/romance_filter02.png; "
      "lighten normal/romance_filter03.png; screen normal/romance_filter04.png"},
     {"popart0", "gamma; levels 70 1.5 255; pop-art"},
     {"grayScale0", "grayscale"},
@@ -101,7 +106,8 @@ const Family kFamilies[] = {
     {"hanabi2", true, "levels 46 1.89 187; screen hanabi2_filter01.png"},
     {"hanabi", true, "levels 34 2.13 246; screen normal/hanabi_filter01.png u"},
     {"hanabi3", false,
-     "levels 34 2.13 246; lighten normal/hanabi3_filter01.png; screen normal/hanabi3_filter02.png u"},
+     "levels 34 2.13 246; lighten normal/hanabi3_filter01.png; screen normal/hanabi3_filter02.png "
+     "u"},
     {"light1", true,
      "levels 46 1.89 187; lighten light1_filter01.png; screen light1_filter02.png u"},
     {"light2", true, "levels 46 1.89 187; screen light2_filter01.png"},
@@ -115,7 +121,8 @@ const Family kFamilies[] = {
     {"flower2", true,
      "levels 46 1.89 187; lighten flower2_filter01.png; normal flower2_filter02.png; "
      "screen flower2_filter03.png k"},
-    {"flower3", true, "levels 46 1.89 187; screen flower3_filter01.png; normal flower3_filter02.png"},
+    {"flower3", true,
+     "levels 46 1.89 187; screen flower3_filter01.png; normal flower3_filter02.png"},
     {"flower4", true,
      "levels 46 1.89 187; soft-light flower4_filter01.png; lighten flower4_filter02.png k; "
      "screen flower4_filter03.png; normal flower4_filter04.png; screen flower4_filter05.png; "
@@ -143,7 +150,8 @@ const Family kFamilies[] = {
     {"butterfly2", false,
      "levels 34 2.13 246; soft-light normal/butterfly02_filter01.png; "
      "normal normal/butterfly02_filter02.png; screen normal/butterfly02_filter03.png"},
-    {"balloon", true, "levels 46 1.89 187; screen balloon_filter01.png; normal balloon_filter02.png"},
+    {"balloon", true,
+     "levels 46 1.89 187; screen balloon_filter01.png; normal balloon_filter02.png"},
     {"goldfish1", true,
      "levels 46 1.89 187; screen goldfish1_filter01.png; normal goldfish1_filter02.png; "
      "screen goldfish1_filter03.png u; multiply goldfish1_filter04.png k t"},
@@ -157,7 +165,8 @@ const Family kFamilies[] = {
      "levels 46 1.83 241; screen Ornaments_filter01.png; normal Ornaments_filter02.png; "
      "lighten Ornaments_filter03.png"},
     {"ume", false,
-     "levels 60 2.13 246; normal ume_filter01.png; lighten ume_filter02.png; screen ume_filter03.png"},
+     "levels 60 2.13 246; normal ume_filter01.png; lighten ume_filter02.png; screen "
+     "ume_filter03.png"},
     {"st_valentine", false,
      "levels 31 2.61 236; normal st_valentine_filter01.png; lighten st_valentine_filter02.png; "
      "soft-light st_valentine_filter03.png; screen st_valentine_filter04.png n"},
@@ -170,7 +179,8 @@ const Family kFamilies[] = {
     {"sakura", false,
      "levels 54 2.61 246; normal normal/sakura_filter01.png; screen normal/sakura_filter02.png"},
     {"waterdrop", false,
-     "levels 34 2.13 246; screen normal/waterdrop_filter01.png; overlay normal/waterdrop_filter02.png; "
+     "levels 34 2.13 246; screen normal/waterdrop_filter01.png; overlay "
+     "normal/waterdrop_filter02.png; "
      "overlay normal/waterdrop_filter03.png"},
 };
 
@@ -202,10 +212,10 @@ const char* const kColorSteps = "levels 17 1.45 244; overlay -; screen -";
 
 const std::map<std::string, StockBlend>& blendNames() {
     static const std::map<std::string, StockBlend> names = {
-        {"normal", StockBlend::Normal},         {"screen", StockBlend::Screen},
-        {"multiply", StockBlend::Multiply},     {"soft-light", StockBlend::SoftLight},
-        {"overlay", StockBlend::Overlay},       {"hard-light", StockBlend::HardLight},
-        {"lighten", StockBlend::Lighten},       {"colour-burn", StockBlend::ColorBurn},
+        {"normal", StockBlend::Normal},          {"screen", StockBlend::Screen},
+        {"multiply", StockBlend::Multiply},      {"soft-light", StockBlend::SoftLight},
+        {"overlay", StockBlend::Overlay},        {"hard-light", StockBlend::HardLight},
+        {"lighten", StockBlend::Lighten},        {"colour-burn", StockBlend::ColorBurn},
         {"colour-dodge", StockBlend::ColorDodge}};
     return names;
 }
@@ -223,13 +233,17 @@ Parsed parseStep(const std::string& text) {
     in >> word;
     Parsed parsed;
     Step& step = parsed.step;
-    static const std::map<std::string, Op> ops = {
-        {"levels", Op::Levels},       {"auto-level", Op::AutoLevel},
-        {"curve", Op::ToneCurve},     {"balance", Op::ColorBalance},
-        {"saturation", Op::Saturation}, {"gamma", Op::Gamma},
-        {"auto-colour-balance", Op::AutoColorBalance}, {"tilt-shift", Op::TiltShift},
-        {"pop-art", Op::PopArt},      {"grayscale", Op::Grayscale},
-        {"alpha-mix", Op::AlphaMix}};
+    static const std::map<std::string, Op> ops = {{"levels", Op::Levels},
+                                                  {"auto-level", Op::AutoLevel},
+                                                  {"curve", Op::ToneCurve},
+                                                  {"balance", Op::ColorBalance},
+                                                  {"saturation", Op::Saturation},
+                                                  {"gamma", Op::Gamma},
+                                                  {"auto-colour-balance", Op::AutoColorBalance},
+                                                  {"tilt-shift", Op::TiltShift},
+                                                  {"pop-art", Op::PopArt},
+                                                  {"grayscale", Op::Grayscale},
+                                                  {"alpha-mix", Op::AlphaMix}};
     if (auto op = ops.find(word); op != ops.end()) {
         step.op = op->second;
     } else if (auto blend = blendNames().find(word); blend != blendNames().end()) {
@@ -315,10 +329,18 @@ std::string number(double v) {
 }
 
 std::string describe(const Step& step, int rotate) {
-    static const char* const kOps[] = {"levels",     "auto-level", "curve",
-                                       "balance",    "saturation", "gamma",
-                                       "auto-colour-balance", "tilt-shift", "pop-art",
-                                       "grayscale",  "",           "alpha-mix"};
+    static const char* const kOps[] = {"levels",
+                                       "auto-level",
+                                       "curve",
+                                       "balance",
+                                       "saturation",
+                                       "gamma",
+                                       "auto-colour-balance",
+                                       "tilt-shift",
+                                       "pop-art",
+                                       "grayscale",
+                                       "",
+                                       "alpha-mix"};
     std::string line;
     if (step.op == Op::Blend) {
         for (const auto& [name, blend] : blendNames()) {
@@ -347,7 +369,7 @@ std::string describe(const Step& step, int rotate) {
 }  // namespace
 
 std::optional<GPUFilterList::Plan> GPUFilterList::familyPlan(std::string_view family, bool face,
-                                                            bool thumbnail, int rotate) {
+                                                             bool thumbnail, int rotate) {
     const Family* found = familyNamed(family);
     if (!found)
         return std::nullopt;
@@ -392,8 +414,8 @@ std::optional<GPUFilterList::Plan> GPUFilterList::planNamed(std::string_view nam
     for (const auto& set : kPictureSets) {
         if (name != set.name)
             continue;
-        auto parsed = parseSteps(std::string_view(set.builder) == "color" ? kColorSteps
-                                                                          : kSilhouetteSteps);
+        auto parsed =
+            parseSteps(std::string_view(set.builder) == "color" ? kColorSteps : kSilhouetteSteps);
         std::istringstream pictures(set.pictures);
         for (auto& p : parsed) {
             if (p.step.op == Op::Blend)

@@ -52,7 +52,8 @@ TEST_F(AdjustmentGroupsTest, SliderGroupsTakeOnlyTheSlidersThatAreNotZero) {
     EXPECT_FLOAT_EQ(stage<GPUImageSaturationFilter>(all, 2)->saturation(), 1.4f);
     EXPECT_TRUE(stage<GPUImageBilateral2Filter>(all, 3));
     EXPECT_TRUE(stage<GPUImageBilateral2Filter>(all, 4));
-    EXPECT_EQ(all->initialFilters()[0], std::shared_ptr<GPUImageInput>(stage<GPUImageBrightnessFilter>(all, 0)));
+    EXPECT_EQ(all->initialFilters()[0],
+              std::shared_ptr<GPUImageInput>(stage<GPUImageBrightnessFilter>(all, 0)));
 }
 
 TEST_F(AdjustmentGroupsTest, TheRGBGroupIsAlwaysBuilt) {
@@ -80,9 +81,10 @@ TEST_F(AdjustmentGroupsTest, BlursByType) {
     EXPECT_FLOAT_EQ(selective->aspectRatio(), 1.0f);
     EXPECT_FLOAT_EQ(selective->excludeBlurSize(), 0.09375f);
 
-    for (const auto& [angle, expected] : {std::pair{30.7f, -30.0f}, std::pair{-30.7f, 30.0f},
-                                          std::pair{1e30f, -1e6f}}) {
-        auto linear = manager().blurFilterGroupWithBlurType(2, 0.3f, {0.4, 0.6}, 1.5f, angle, 0.12f);
+    for (const auto& [angle, expected] :
+         {std::pair{30.7f, -30.0f}, std::pair{-30.7f, 30.0f}, std::pair{1e30f, -1e6f}}) {
+        auto linear =
+            manager().blurFilterGroupWithBlurType(2, 0.3f, {0.4, 0.6}, 1.5f, angle, 0.12f);
         auto tilt = stage<GPUImageTiltShiftRotationFilter>(linear, 0);
         ASSERT_TRUE(tilt);
         EXPECT_FLOAT_EQ(tilt->blurAngle(), expected);
@@ -114,7 +116,8 @@ TEST_F(AdjustmentGroupsTest, SkinSmoothingHelpers) {
     ASSERT_EQ(blended->filterCount(), 4u);
     EXPECT_TRUE(std::dynamic_pointer_cast<GPUImageBihadaBlendFilter>(blended->terminalFilter()));
     EXPECT_FLOAT_EQ(stage<GPUImageBilateral2Filter>(blended, 1)->blurSize(), 2.0f);
-    EXPECT_FLOAT_EQ(stage<GPUImageBilateral2Filter>(blended, 2)->distanceNormalizationFactor(), 8.0f);
+    EXPECT_FLOAT_EQ(stage<GPUImageBilateral2Filter>(blended, 2)->distanceNormalizationFactor(),
+                    8.0f);
     looktest::render(blended, looktest::solid(8, 8, {200, 150, 120}));
 
     auto single = GPUImageBihadaFilterHelper::bihadaFilterWithoutBlendWithLevel(3);

@@ -24,18 +24,20 @@ class FilterChainAssemblyTest : public looktest::LookFixture {
             Json{{"type", "ScreenBlend"}, {"params", Json::object()}},
             Json{{"type", "Saturation"}, {"params", {{"saturation", 20}}}},
         });
-        Json entry = {{"identifier", 2},
-                      {"recipes", Json::array({Json{{"recipe", mixed}},
-                                               Json{{"recipe", Json::array({Json{{"type", "Sepia"}}})},
-                                                    {"staticBlur", "TiltShift1"}},
-                                               Json{{"recipe", "not a list"}, {"staticBlur", "BlurBox1"}},
-                                               Json{{"recipe", Json::array()},
-                                                    {"staticBlur", "TiltShift3"}}})}};
+        Json entry = {
+            {"identifier", 2},
+            {"recipes",
+             Json::array({Json{{"recipe", mixed}},
+                          Json{{"recipe", Json::array({Json{{"type", "Sepia"}}})},
+                               {"staticBlur", "TiltShift1"}},
+                          Json{{"recipe", "not a list"}, {"staticBlur", "BlurBox1"}},
+                          Json{{"recipe", Json::array()}, {"staticBlur", "TiltShift3"}}})}};
         recipes_ = looktest::lookFilter(entry);
         statics_ = looktest::lookFilter(
             {{"identifier", 3},
              {"staticFilter", "ZEDEVAZ"},
-             {"recipes", Json::array({Json{{"recipe", Json::array()}, {"staticBlur", "TiltShift2"}}})}});
+             {"recipes",
+              Json::array({Json{{"recipe", Json::array()}, {"staticBlur", "TiltShift2"}}})}});
         unknownStatic_ = looktest::lookFilter(
             {{"identifier", 4},
              {"staticFilter", "zedevaz"},
@@ -122,10 +124,11 @@ TEST_F(FilterChainAssemblyTest, StaticBlursByName) {
     ASSERT_TRUE(custom);
     EXPECT_EQ(custom->imagePictures().size(), 1u);
     auto wide = std::make_shared<const graphics::Image>(looktest::solid(960, 20, {1, 2, 3}));
-    EXPECT_FLOAT_EQ(std::dynamic_pointer_cast<GPUImageBoxBlurFilter>(
-                        manager().staticBlurFilterWithName("BlurBox1", {960, 20}, wide, 0)->filterAtIndex(0))
-                        ->blurSize(),
-                    1.5f);
+    EXPECT_FLOAT_EQ(
+        std::dynamic_pointer_cast<GPUImageBoxBlurFilter>(
+            manager().staticBlurFilterWithName("BlurBox1", {960, 20}, wide, 0)->filterAtIndex(0))
+            ->blurSize(),
+        1.5f);
 
     struct Row {
         const char* name;

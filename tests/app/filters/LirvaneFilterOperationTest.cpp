@@ -34,14 +34,14 @@ class LirvaneFilterOperationTest : public looktest::LookFixture {
   protected:
     void SetUp() override {
         looktest::LookFixture::SetUp();
-        useFilters({looktest::lookFilter({{"identifier", 1}}),
-                    looktest::recipeFilter(Json::array({Json{{"type", "AutoLevel"}}})),
-                    look(Json::array({Json{{"type", "Brightness"}, {"params", {{"brightness", 10}}}},
-                                      Json{{"type", "Contrast"}, {"params", {{"contrast", 50}}}},
-                                      Json{{"type", "ScreenBlend"},
-                                           {"params", {{"color", "404040"}}}}})),
-                    look(Json::array({Json{{"type", "Saturation"}, {"params", {{"saturation", -100}}}}}),
-                         "BlurBox1")});
+        useFilters(
+            {looktest::lookFilter({{"identifier", 1}}),
+             looktest::recipeFilter(Json::array({Json{{"type", "AutoLevel"}}})),
+             look(Json::array({Json{{"type", "Brightness"}, {"params", {{"brightness", 10}}}},
+                               Json{{"type", "Contrast"}, {"params", {{"contrast", 50}}}},
+                               Json{{"type", "ScreenBlend"}, {"params", {{"color", "404040"}}}}})),
+             look(Json::array({Json{{"type", "Saturation"}, {"params", {{"saturation", -100}}}}}),
+                  "BlurBox1")});
     }
     static std::shared_ptr<LirvaneFilter> look(const Json& steps, const std::string& blur = {}) {
         Json variant = {{"recipe", steps}};
@@ -109,9 +109,9 @@ TEST_F(LirvaneFilterOperationTest, AWholeLookAgainstItsFormulas) {
         const double o = 64 / 255.0;         // screen with #404040
         return byte(1 - (1 - o) * (1 - v));
     };
-    looktest::expectColour(*out, 32, 32,
-                           {channel(100 / 255.0, 0.5), channel(150 / 255.0, 1), channel(50 / 255.0, 1)},
-                           4);
+    looktest::expectColour(
+        *out, 32, 32, {channel(100 / 255.0, 0.5), channel(150 / 255.0, 1), channel(50 / 255.0, 1)},
+        4);
 }
 
 TEST_F(LirvaneFilterOperationTest, StaticBlurFollowsTheLookAndTheFrameComesLast) {

@@ -74,10 +74,12 @@ TEST_F(PhotoAnalysisTest, GammaFromThePeaks) {
     const auto open = FiltersManager::autoLevelFromHistogram(histogram({{254, 80}, {255, 80}}));
     EXPECT_FLOAT_EQ(open.mid, 1.0f);
     // A dark photo gets a gamma above 1, a bright one below.
-    EXPECT_GT(FiltersManager::autoLevelFromHistogram(histogram({{10, 100}, {11, 100}, {12, 5}})).mid,
-              1.0f);
-    EXPECT_LT(FiltersManager::autoLevelFromHistogram(histogram({{230, 100}, {231, 100}, {232, 5}})).mid,
-              1.0f);
+    EXPECT_GT(
+        FiltersManager::autoLevelFromHistogram(histogram({{10, 100}, {11, 100}, {12, 5}})).mid,
+        1.0f);
+    EXPECT_LT(
+        FiltersManager::autoLevelFromHistogram(histogram({{230, 100}, {231, 100}, {232, 5}})).mid,
+        1.0f);
 }
 
 // An image whose histogram samples (every 15th pixel, W·H/16 of them) fall on the given

@@ -17,13 +17,14 @@ using Points = StaticFilterXross::Points;
 class StaticLooksTest : public looktest::LookFixture {
   protected:
     std::shared_ptr<LirvaneFilter> staticFilter(const std::string& name) {
-        return looktest::lookFilter({{"identifier", 50}, {"staticFilter", name}, {"directoryName", "pkg"}});
+        return looktest::lookFilter(
+            {{"identifier", 50}, {"staticFilter", name}, {"directoryName", "pkg"}});
     }
     FiltersManager::Group look(const std::string& name, int side, long type = 0,
                                std::optional<FiltersManager::SourceImage> image = std::nullopt) {
         auto source = image ? *image : photo(side);
-        return manager().staticFilterGroupWithFilter(*staticFilter(name), {double(side), double(side)},
-                                                     type, source, 0);
+        return manager().staticFilterGroupWithFilter(*staticFilter(name),
+                                                     {double(side), double(side)}, type, source, 0);
     }
     static FiltersManager::SourceImage photo(int side, RGBA8 colour = {40, 60, 80}) {
         return std::make_shared<const graphics::Image>(looktest::solid(side, side, colour));
@@ -35,7 +36,7 @@ TEST_F(StaticLooksTest, TheDispatcherKnowsSixNames) {
     addAppImage("060_twinklepink_filter02_thumb.png", looktest::solid(8, 8, {10, 0, 10}));
     EXPECT_TRUE(look("ZEDEVAZ", 90));
     EXPECT_TRUE(look("Xross1", 90));
-    EXPECT_FALSE(look("Xross2", 90));  // the white stars need a full render
+    EXPECT_FALSE(look("Xross2", 90));    // the white stars need a full render
     EXPECT_TRUE(look("Xross2", 90, 1));  // type 1 is pink
     EXPECT_TRUE(look("Xross3", 90));
     EXPECT_TRUE(look("Fantasy", 90));
@@ -136,9 +137,10 @@ TEST_F(StaticLooksTest, StarsGoToTheStoredHighlightPointsOfFullRenders) {
 }
 
 TEST_F(StaticLooksTest, ThePinkLookSwitchesToSmallTexturesAndNoStarsBelow600) {
-    for (const char* name : {"060_twinklepink_filter01.png", "060_twinklepink_filter02.png",
-                             "060_twinklepink_filter01_thumb.png", "060_twinklepink_filter02_thumb.png",
-                             "060_twinklepink_t_xross_pink.png"})
+    for (const char* name :
+         {"060_twinklepink_filter01.png", "060_twinklepink_filter02.png",
+          "060_twinklepink_filter01_thumb.png", "060_twinklepink_filter02_thumb.png",
+          "060_twinklepink_t_xross_pink.png"})
         addAppImage(name, looktest::solid(8, 8, {60, 0, 60}));
     auto preview = look("Xross3", 90, 4);
     ASSERT_TRUE(preview);
@@ -174,7 +176,7 @@ TEST_F(StaticLooksTest, StarLimitsAndSteps) {
         int limit;
         std::size_t step;
     } rows[] = {
-        {0, 1, 100, 3, 30}, {2, 1, 6000, 3, 36}, {2, 0, 100, 0, 10}, {2, 0, 6000, 0, 12},
+        {0, 1, 100, 3, 30},  {2, 1, 6000, 3, 36}, {2, 0, 100, 0, 10},  {2, 0, 6000, 0, 12},
         {1, 0, 5000, 3, 10}, {1, 0, 6000, 3, 12}, {5, 0, 9000, 3, 10}, {0, 0, 4000, 3, 30},
         {0, 0, 6000, 3, 36}, {0, 0, 5001, 3, 30},
     };
@@ -230,9 +232,11 @@ TEST_F(StaticLooksTest, PointsTurnWithTheImage) {
     struct Row {
         int rotation;
         graphics::Point expected;
-    } rows[] = {{90, {590, 100}}, {180, {540, 590}}, {270, {50, 540}}, {0, {100, 50}}, {45, {100, 50}}};
+    } rows[] = {
+        {90, {590, 100}}, {180, {540, 590}}, {270, {50, 540}}, {0, {100, 50}}, {45, {100, 50}}};
     for (const auto& row : rows) {
-        const auto turned = StaticFilterXross::ratatePointFromPoint({100, 50}, row.rotation, {640, 640});
+        const auto turned =
+            StaticFilterXross::ratatePointFromPoint({100, 50}, row.rotation, {640, 640});
         EXPECT_EQ(turned, row.expected) << row.rotation;
     }
 }
@@ -255,8 +259,8 @@ TEST_F(StaticLooksTest, TheStarLayerDrawsWeightedSpritesAtTheTakenPoints) {
     // Turned by 90°: (100, 100) goes to (540, 100).
     const auto turned = StaticFilterXross::crossImageWithImage(canvas, &points, 90, 2, 0);
     EXPECT_EQ(looktest::at(turned, 540, 100).a, 255);
-    EXPECT_TRUE(StaticFilterXross::crossImageWithImage(looktest::solid(599, 640, {0, 0, 0}), &points, 0,
-                                                       2, 0)
+    EXPECT_TRUE(StaticFilterXross::crossImageWithImage(looktest::solid(599, 640, {0, 0, 0}),
+                                                       &points, 0, 2, 0)
                     .empty());
     // No points: a transparent layer.
     const auto empty = StaticFilterXross::crossImageWithImage(canvas, nullptr, 0, 2, 0);
