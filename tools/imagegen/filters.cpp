@@ -127,8 +127,7 @@ void blossom(cairo_t* cr, double x, double y, double s, Rgb c, Random& random) {
     const double turn = random.next() * kPi;
     for (int i = 0; i < 5; ++i) {
         const double a = turn + 2 * kPi * i / 5;
-        cairo_arc(cr, x + s * 0.28 * std::cos(a), y + s * 0.28 * std::sin(a), s * 0.22, 0,
-                  2 * kPi);
+        cairo_arc(cr, x + s * 0.28 * std::cos(a), y + s * 0.28 * std::sin(a), s * 0.22, 0, 2 * kPi);
         setColour(cr, c, 0.9);
         cairo_fill(cr);
     }
@@ -284,9 +283,11 @@ void sparkle(cairo_t* cr, double x, double y, double s, Rgb c, Random&) {
     for (int i = 0; i < 4; ++i) {
         const double a = i * kPi / 2;
         cairo_move_to(cr, x, y);
-        cairo_line_to(cr, x + s * 0.08 * std::cos(a + kPi / 4), y + s * 0.08 * std::sin(a + kPi / 4));
+        cairo_line_to(cr, x + s * 0.08 * std::cos(a + kPi / 4),
+                      y + s * 0.08 * std::sin(a + kPi / 4));
         cairo_line_to(cr, x + s * 0.5 * std::cos(a), y + s * 0.5 * std::sin(a));
-        cairo_line_to(cr, x + s * 0.08 * std::cos(a - kPi / 4), y + s * 0.08 * std::sin(a - kPi / 4));
+        cairo_line_to(cr, x + s * 0.08 * std::cos(a - kPi / 4),
+                      y + s * 0.08 * std::sin(a - kPi / 4));
         cairo_close_path(cr);
     }
     setColour(cr, c, 0.95);
@@ -413,9 +414,9 @@ void plain(cairo_t* cr, const Theme& theme, Role role, double side, bool face, R
         case Role::Tone: {
             const double angle = random.next() * 2 * kPi;
             const double cx = side / 2, cy = side / 2, r = side * 0.7;
-            cairo_pattern_t* p = cairo_pattern_create_linear(
-                cx - r * std::cos(angle), cy - r * std::sin(angle), cx + r * std::cos(angle),
-                cy + r * std::sin(angle));
+            cairo_pattern_t* p =
+                cairo_pattern_create_linear(cx - r * std::cos(angle), cy - r * std::sin(angle),
+                                            cx + r * std::cos(angle), cy + r * std::sin(angle));
             cairo_pattern_add_color_stop_rgba(p, 0, a.r * 0.8, a.g * 0.8, a.b * 0.8, 0.8);
             cairo_pattern_add_color_stop_rgba(p, 0.5, 0.5, 0.5, 0.5, 0);
             cairo_pattern_add_color_stop_rgba(p, 1, b.r * 0.6, b.g * 0.6, b.b * 0.6, 0.8);
@@ -493,8 +494,8 @@ Role roleOf(const std::string& blend) {
 
 // The look's own name: without folder, face mark and the rest.
 std::string lookName(const std::string& picture) {
-    std::string name = picture.substr(picture.find('/') == std::string::npos ? 0
-                                                                              : picture.find('/') + 1);
+    std::string name =
+        picture.substr(picture.find('/') == std::string::npos ? 0 : picture.find('/') + 1);
     return name;
 }
 
@@ -828,14 +829,13 @@ void registerSprites() {
 
 void registerFrames() {
     auto add = [](const char* name, std::function<void(cairo_t*, double)> draw) {
-        imagegen::ImageRegistry::shared().add(name, {kFrameSide, kFrameSide},
-                                              [draw](Context& context, Size size) {
-                                                  context.drawWith([&](cairo_t* cr) {
-                                                      cairo_scale(cr, size.width / kFrameSide,
-                                                                  size.height / kFrameSide);
-                                                      draw(cr, kFrameSide);
-                                                  });
-                                              });
+        imagegen::ImageRegistry::shared().add(
+            name, {kFrameSide, kFrameSide}, [draw](Context& context, Size size) {
+                context.drawWith([&](cairo_t* cr) {
+                    cairo_scale(cr, size.width / kFrameSide, size.height / kFrameSide);
+                    draw(cr, kFrameSide);
+                });
+            });
     };
     // A plain white border.
     add("frame01", [](cairo_t* cr, double s) {
