@@ -37,8 +37,8 @@ TEST_F(ShippedLooksTest, EveryRecipeStepOfTheBuiltInListIsUsable) {
         for (std::size_t row = 0; row < filter->recipes().size(); ++row) {
             const auto& steps = *filter->recipes()[row]->recipe();
             for (const graphics::Size size : {graphics::Size{640, 640}, graphics::Size{90, 90}}) {
-                SCOPED_TRACE(std::to_string(*filter->identifier()) + "/" + std::to_string(row) + " at " +
-                             std::to_string(int(size.width)));
+                SCOPED_TRACE(std::to_string(*filter->identifier()) + "/" + std::to_string(row) +
+                             " at " + std::to_string(int(size.width)));
                 auto group = manager().filterGroupWithIndex({long(section), long(row)}, size);
                 if (steps.empty()) {
                     EXPECT_FALSE(group);
@@ -80,7 +80,8 @@ TEST_F(ShippedLooksTest, EveryStaticFilterAndBlurRendersThePreviewAndTheFullPhot
                 if (side == 90) {
                     auto operation = std::make_shared<LirvaneFilterOperation>(image, path);
                     FiltersManager::SourceImage out;
-                    operation->setCompleteHandler([&](const FiltersManager::SourceImage& i) { out = i; });
+                    operation->setCompleteHandler(
+                        [&](const FiltersManager::SourceImage& i) { out = i; });
                     operation->start();
                     ASSERT_TRUE(out);
                     EXPECT_EQ(out->width(), 90);
