@@ -40,7 +40,8 @@ inline std::shared_ptr<const graphics::Image> photo(int side) {
     return std::make_shared<const graphics::Image>(std::move(image));
 }
 
-inline void render(const std::shared_ptr<GPUImageFilterGroup>& group, const graphics::Image& image) {
+inline void render(const std::shared_ptr<GPUImageFilterGroup>& group,
+                   const graphics::Image& image) {
     if (!group)
         return;
     auto picture = std::make_shared<GPUImagePicture>(image);

@@ -31,14 +31,14 @@ TEST_F(RecipesFuzzCorpusTest, EveryInputRunsCleanly) {
 }
 
 TEST_F(RecipesFuzzCorpusTest, ALongRecipeIsCutAndBadStepsAreDropped) {
-    const auto list = recipesfuzz::filtersOf(
-        Json::parse(testsupport::fileBytes(testsupport::fixturePath("fuzz/recipes/entry-many-steps.json"))));
+    const auto list = recipesfuzz::filtersOf(Json::parse(
+        testsupport::fileBytes(testsupport::fixturePath("fuzz/recipes/entry-many-steps.json"))));
     ASSERT_EQ(list.size(), 1u);
     auto& manager = FiltersManager::sharedManager();
     manager.setFilters(list);
     EXPECT_EQ(manager.filterGroupWithIndex({0, 0}, {8, 8})->filterCount(), 64u);
-    const auto wrong = recipesfuzz::filtersOf(Json::parse(
-        testsupport::fileBytes(testsupport::fixturePath("fuzz/recipes/steps-unknown-and-empty.json"))));
+    const auto wrong = recipesfuzz::filtersOf(Json::parse(testsupport::fileBytes(
+        testsupport::fixturePath("fuzz/recipes/steps-unknown-and-empty.json"))));
     manager.setFilters(wrong);
     EXPECT_FALSE(manager.filterGroupWithIndex({0, 0}, {8, 8}));
 }
