@@ -27,7 +27,7 @@ namespace {
 using pipelinebench::processSeconds;
 
 FiltersManager& manager() {
-    static FiltersManager& shared = [] () -> FiltersManager& {
+    static FiltersManager& shared = []() -> FiltersManager& {
         const auto home = std::filesystem::temp_directory_path() / "lirvane-bench-looks";
         std::filesystem::remove_all(home);
         foundation::Sandbox::setHome(home);
@@ -38,8 +38,9 @@ FiltersManager& manager() {
         // An analysed photo, as in the editor.
         const auto photo = pipelinebench::photo(640);
         m.autolevel(photo, nullptr);
-        m.getPixelsFromImage(photo, 235,
-                             [&m](FiltersManager::HighlightPoints p) { m.setLastImageHighlightPoints(p); });
+        m.getPixelsFromImage(photo, 235, [&m](FiltersManager::HighlightPoints p) {
+            m.setLastImageHighlightPoints(p);
+        });
         GPUImageContext::waitForProcessingQueue();
         return m;
     }();
@@ -57,8 +58,10 @@ void render(const ui::IndexPath& path, int side, bool adjustments) {
     auto& m = manager();
     auto operation = std::make_shared<LirvaneFilterOperation>(source(side), path);
     if (adjustments) {
-        operation->setColorSettingFilterGroup(m.sliderColorFilterGroupWithBrightness(20, 10, 15, 0));
-        operation->setColorFilterGroup(m.sliderColorFilterGroupWithBrightnessWithRed(1.05f, 1, 0.95f));
+        operation->setColorSettingFilterGroup(
+            m.sliderColorFilterGroupWithBrightness(20, 10, 15, 0));
+        operation->setColorFilterGroup(
+            m.sliderColorFilterGroupWithBrightnessWithRed(1.05f, 1, 0.95f));
         if (side == 640) {
             operation->setBlurFilterGroup(
                 m.blurFilterGroupWithBlurType(1, 0.3f, {0.5, 0.5}, 2.0f, 0, 0.1f));
@@ -89,13 +92,13 @@ void registerLooks() {
         for (std::size_t row = 0; row < filter->recipes().size(); ++row) {
             const ui::IndexPath path{long(section), long(row)};
             for (int side : {640, 90}) {
-                const std::string label = kind + "/" + name + "/" + std::to_string(row) + "/" +
-                                          std::to_string(side);
-                benchmark::RegisterBenchmark(label.c_str(),
-                                             [path, side, statics = bool(filter->staticFilter())](
-                                                 benchmark::State& state) {
-                                                 measure(state, path, side, !statics);
-                                             })
+                const std::string label =
+                    kind + "/" + name + "/" + std::to_string(row) + "/" + std::to_string(side);
+                benchmark::RegisterBenchmark(
+                    label.c_str(),
+                    [path, side, statics = bool(filter->staticFilter())](benchmark::State& state) {
+                        measure(state, path, side, !statics);
+                    })
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime();
             }

@@ -16,7 +16,6 @@
 #include "platform/gpu/GPUImageBoxBlurFilter.h"
 #include "platform/gpu/GPUImageContext.h"
 #include "platform/gpu/GPUImageFilter.h"
-#include "platform/gpu/GPUImagePicture.h"
 #include "platform/gpu/GPUImageTiltShiftFilter.h"
 #include "platform/graphics/Image.h"
 
@@ -195,10 +194,9 @@ std::shared_ptr<GPUImageFilterGroup> FiltersManager::staticBlurFilterWithName(
         group->addFilter(blur);
         group->addFilter(mix);
         blur->addTarget(mix, 1);
-        if (withImage && !withImage->empty()) {
-            FilterChainBuilder::attachPicture(*group, std::make_shared<GPUImagePicture>(*withImage),
-                                              blur, 0);
-        }
+        // The blur takes the group's input only: a picture of the source image at its input
+        // as well would render the blur and the mix once more per render, for an image that
+        // the group's input replaces before anything reads it.
         group->setInitialFilters({mix, blur});
         group->setTerminalFilter(mix);
         return group;

@@ -1,5 +1,7 @@
 #include "app/filters/LRVStaticFilterFantasy.h"
 
+#include <cassert>
+
 #include "app/filters/CustomGPUImageFilterGroup.h"
 #include "app/filters/FilterChainBuilder.h"
 #include "app/filters/FiltersManager.h"
@@ -58,6 +60,9 @@ std::shared_ptr<GPUImageToneCurveFilter> fantasyCurve() {
 
 LRVStaticFilterFantasy::Group LRVStaticFilterFantasy::fantacyFilterWithImage(
     const std::shared_ptr<const graphics::Image>& image) {
+    // The masks are read back while the group is built.
+    assert(!GPUImageContext::isProcessingQueueCurrent() &&
+           "looks are built off the processing queue");
     if (!image || image->empty())
         return nullptr;
     // The masks depend on the photo alone: the editor's next render of the same photo

@@ -1,12 +1,14 @@
 #include "app/filters/StaticFilterXross.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "app/filters/CustomGPUImageFilterGroup.h"
 #include "app/filters/FilterChainBuilder.h"
 #include "app/filters/FiltersManager.h"
 #include "app/filters/OverlayTextureCache.h"
 #include "app/filters/SourceImageTextureCache.h"
+#include "platform/gpu/GPUImageContext.h"
 #include "platform/gpu/GPUImageFastBlurFilter.h"
 #include "platform/gpu/GPUImageLevelsFilter.h"
 #include "platform/gpu/GPUImageLightenBlendFilter.h"
@@ -78,6 +80,10 @@ std::shared_ptr<GPUImagePicture> starPicture(const graphics::Image& image,
 }  // namespace
 
 StaticFilterXross::Group StaticFilterXross::crossFilterGroupWithImage(const Image& image) {
+    // The streaks are read back while the group is built: that waits for the processing
+    // queue, which must not be the caller's.
+    assert(!GPUImageContext::isProcessingQueueCurrent() &&
+           "looks are built off the processing queue");
     if (!image || image->empty())
         return nullptr;
     const auto textures = SourceImageTextureCache::shared().texturesForImage(

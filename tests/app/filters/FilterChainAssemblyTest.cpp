@@ -120,9 +120,10 @@ TEST_F(FilterChainAssemblyTest, StaticBlursByName) {
     EXPECT_FLOAT_EQ(mix->mix(), 0.5f);
     ASSERT_EQ(box->initialFilters().size(), 2u);
     EXPECT_EQ(box->initialFilters()[0], std::shared_ptr<GPUImageInput>(mix));
-    auto custom = std::dynamic_pointer_cast<CustomGPUImageFilterGroup>(box);
-    ASSERT_TRUE(custom);
-    EXPECT_EQ(custom->imagePictures().size(), 1u);
+    ASSERT_TRUE(std::dynamic_pointer_cast<CustomGPUImageFilterGroup>(box));
+    // mix(x, box blur(x)): on flat colour, the colour.
+    looktest::expectColour(looktest::render(box, looktest::solid(32, 32, {90, 120, 150})), 16, 16,
+                           {90, 120, 150}, 1);
     auto wide = std::make_shared<const graphics::Image>(looktest::solid(960, 20, {1, 2, 3}));
     EXPECT_FLOAT_EQ(
         std::dynamic_pointer_cast<GPUImageBoxBlurFilter>(
