@@ -1,16 +1,12 @@
 // libFuzzer program: recipes through the interpreter, chain assembly and static looks.
 //   build/<preset>/fuzz/recipes_fuzz tests/fixtures/fuzz/recipes
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
+#include "fuzz_sandbox.h"
 #include "recipes_fuzz_entry.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string root = (std::filesystem::temp_directory_path() / "lirvane-fuzz-XXXXXX").string();
-    if (mkdtemp(root.data()))
-        setenv("LIRVANE_HOME", (root + "/home").c_str(), 1);
+    // Package folders are looked up in a throw-away sandbox, never the user's own.
+    fuzzsupport::useThrowAwayDevice();
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/ArchiveValue.h"
@@ -153,6 +154,12 @@ class FiltersManager {
     std::shared_ptr<GPUImageToneCurveFilter> getColoBalanceFilterByToneCurveWithRate(
         float rate, const std::vector<float>& redArray, const std::vector<float>& greenArray,
         const std::vector<float>& blueArray) const;
+    // A tone curve whose red, green and blue curves are `curve` of their values; a channel
+    // not given exactly three values keeps the identity.
+    static std::shared_ptr<GPUImageToneCurveFilter> channelCurves(
+        const std::function<Points(const std::vector<float>& values)>& curve,
+        const std::vector<float>& red, const std::vector<float>& green,
+        const std::vector<float>& blue);
     // The step's overlay picture: a solid "color" of the render size, else the package
     // texture ("imageName" when both sides exceed 100, else "thumbnailImageName") of the
     // filter's face or normal folder, else the application image of that name, mirrored
@@ -232,6 +239,10 @@ class FiltersManager {
     // The counts of the pipeline's 256-level luminance histogram of the image, which it
     // samples one pixel in sixteen (processing queue).
     static std::array<int, 256> luminanceHistogram(const graphics::Image& image);
+    // The black and white points of a histogram: the level before the first one counted at
+    // least 15 times (255 when there is none), and the first level of the run of levels
+    // below 15 that ends the histogram (255 when level 255 reaches 15).
+    static std::pair<int, int> histogramFloor(const std::array<int, 256>& counts);
     // `counts`: the 256 histogram levels.
     static AutoLevel autoLevelFromHistogram(const std::array<int, 256>& counts);
     static HighlightPoints highlightPointsInBGRA(const std::uint8_t* bytes, int width, int height,

@@ -28,14 +28,31 @@ constexpr double kNegativeLog255 = -5.541263545158426;
 
 }  // namespace
 
+std::pair<int, int> FiltersManager::histogramFloor(const std::array<int, 256>& counts) {
+    bool present = false;
+    int black = 0;
+    int white = 255;
+    for (int j = 0; j < 256; ++j) {
+        const int c = counts[static_cast<std::size_t>(j)];
+        if (!present) {
+            if (c < kPresenceThreshold)
+                black = j;
+            else
+                present = true;
+        } else if (c >= kPresenceThreshold) {
+            white = 255;
+        } else if (white == 255) {
+            white = j;
+        }
+    }
+    return {black, white};
+}
+
 FiltersManager::AutoLevel FiltersManager::autoLevelFromHistogram(
     const std::array<int, 256>& counts) {
     std::vector<std::pair<int, int>> peaks;
     bool open = false;
     int start = 0;
-    bool present = false;
-    int black = 0;
-    int white = 255;
     for (int j = 0; j < 256; ++j) {
         const int c = counts[static_cast<std::size_t>(j)];
         if (c >= kPeakThreshold) {
@@ -48,20 +65,11 @@ FiltersManager::AutoLevel FiltersManager::autoLevelFromHistogram(
             peaks.emplace_back(start, last > start ? last : start + 1);
             open = false;
         }
-        if (!present) {
-            if (c < kPresenceThreshold)
-                black = j;
-            else
-                present = true;
-        } else if (c >= kPresenceThreshold) {
-            white = 255;
-        } else if (white == 255) {
-            white = j;
-        }
     }
     // A peak still open at the top counts only when it is level 255 alone.
     if (open && start == 255)
         peaks.emplace_back(255, 255);
+    auto [black, white] = histogramFloor(counts);
     black = std::min(black, kBlackCeiling);
     white = std::max(white, kWhiteFloor);
 

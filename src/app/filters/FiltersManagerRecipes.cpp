@@ -338,24 +338,32 @@ FiltersManager::getMaskedToneCurveFilterWithRgbPointArray(
     return filter;
 }
 
+std::shared_ptr<GPUImageToneCurveFilter> FiltersManager::channelCurves(
+    const std::function<Points(const std::vector<float>& values)>& curve,
+    const std::vector<float>& red, const std::vector<float>& green,
+    const std::vector<float>& blue) {
+    auto filter = std::make_shared<GPUImageToneCurveFilter>();
+    if (red.size() == 3)
+        filter->setRedControlPoints(curve(red));
+    if (green.size() == 3)
+        filter->setGreenControlPoints(curve(green));
+    if (blue.size() == 3)
+        filter->setBlueControlPoints(curve(blue));
+    return filter;
+}
+
 std::shared_ptr<GPUImageToneCurveFilter> FiltersManager::getColoBalanceFilterByToneCurveWithRate(
     float, const std::vector<float>& redArray, const std::vector<float>& greenArray,
     const std::vector<float>& blueArray) const {
-    auto filter = std::make_shared<GPUImageToneCurveFilter>();
-    auto curve = [this](const std::vector<float>& c) {
-        return Points{{0, 0},
-                      {in0_, (in0_ * 255.0f + fx0_ * c[0]) / 255.0f},
-                      {in1_, (in1_ * 255.0f + fx1_ * c[1]) / 255.0f},
-                      {in2_, (in2_ * 255.0f + fx2_ * c[2]) / 255.0f},
-                      {1, 1}};
-    };
-    if (redArray.size() == 3)
-        filter->setRedControlPoints(curve(redArray));
-    if (greenArray.size() == 3)
-        filter->setGreenControlPoints(curve(greenArray));
-    if (blueArray.size() == 3)
-        filter->setBlueControlPoints(curve(blueArray));
-    return filter;
+    return channelCurves(
+        [this](const std::vector<float>& c) {
+            return Points{{0, 0},
+                          {in0_, (in0_ * 255.0f + fx0_ * c[0]) / 255.0f},
+                          {in1_, (in1_ * 255.0f + fx1_ * c[1]) / 255.0f},
+                          {in2_, (in2_ * 255.0f + fx2_ * c[2]) / 255.0f},
+                          {1, 1}};
+        },
+        redArray, greenArray, blueArray);
 }
 
 std::shared_ptr<GPUImagePicture> FiltersManager::imagePictureWithParams(

@@ -65,29 +65,20 @@ std::shared_ptr<GPUImageToneCurveFilter> GPUFilterList::getColoBalanceFilterByTo
     float rate, const std::vector<float>& redArray, const std::vector<float>& greenArray,
     const std::vector<float>& blueArray) const {
     const double r = rate > 0.0f ? rate : 0.0;
-    auto curve = [r](const std::vector<float>& v) {
-        auto lift = [r](double at, float value) {
-            return graphics::Point{at, static_cast<float>(r * (value / 63.0 * 0.25) + at)};
-        };
-        return Points{{0, 0}, lift(0.25, v[0]), lift(0.5, v[1]), lift(0.75, v[2]), {1, 1}};
-    };
-    auto filter = std::make_shared<GPUImageToneCurveFilter>();
-    if (redArray.size() == 3)
-        filter->setRedControlPoints(curve(redArray));
-    if (greenArray.size() == 3)
-        filter->setGreenControlPoints(curve(greenArray));
-    if (blueArray.size() == 3)
-        filter->setBlueControlPoints(curve(blueArray));
-    return filter;
+    return FiltersManager::channelCurves(
+        [r](const std::vector<float>& v) {
+            auto lift = [r](double at, float value) {
+                return graphics::Point{at, static_cast<float>(r * (value / 63.0 * 0.25) + at)};
+            };
+            return Points{{0, 0}, lift(0.25, v[0]), lift(0.5, v[1]), lift(0.75, v[2]), {1, 1}};
+        },
+        redArray, greenArray, blueArray);
 }
 
 GPUFilterList::AutoLevel GPUFilterList::autoLevelFromHistogram(const std::array<int, 256>& counts) {
     constexpr int kPeak = 100;
-    constexpr int kFloor = 15;
     bool inRun = false;
     int runStart = 0, runEnd = -1, bestStart = 0, bestEnd = -1;
-    bool floorFound = false;
-    int min = 0, max = 255;
     for (int j = 0; j < 256; ++j) {
         const int v = counts[static_cast<std::size_t>(j)];
         if (v >= kPeak) {
@@ -107,17 +98,9 @@ GPUFilterList::AutoLevel GPUFilterList::autoLevelFromHistogram(const std::array<
                 runEnd = -1;
             }
         }
-        if (!floorFound) {
-            if (v < kFloor)
-                min = j;
-            else
-                floorFound = true;
-        } else if (v >= kFloor) {
-            max = 255;
-        } else if (max == 255) {
-            max = j;
-        }
     }
+    // The same floor rule as the editor's analysis, without its caps.
+    const auto [min, max] = FiltersManager::histogramFloor(counts);
     AutoLevel result{min, max, 1.0f};
     if (bestEnd == -1)
         return result;

@@ -30,10 +30,10 @@ struct RGBA8 {
     int r, g, b, a = 255;
 };
 
-inline graphics::Image solid(int width, int height, RGBA8 c) {
-    graphics::Image image(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
+// Pixels x0 ≤ x < x1 of every row set to one colour.
+inline void fill(graphics::Image& image, int x0, int x1, RGBA8 c) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = x0; x < x1; ++x) {
             std::uint8_t* p = image.pixel(x, y);
             p[0] = std::uint8_t(c.r);
             p[1] = std::uint8_t(c.g);
@@ -41,21 +41,18 @@ inline graphics::Image solid(int width, int height, RGBA8 c) {
             p[3] = std::uint8_t(c.a);
         }
     }
+}
+
+inline graphics::Image solid(int width, int height, RGBA8 c) {
+    graphics::Image image(width, height);
+    fill(image, 0, width, c);
     return image;
 }
 
 // Left half one colour, right half another.
 inline graphics::Image halves(int width, int height, RGBA8 left, RGBA8 right) {
     graphics::Image image = solid(width, height, left);
-    for (int y = 0; y < height; ++y) {
-        for (int x = width / 2; x < width; ++x) {
-            std::uint8_t* p = image.pixel(x, y);
-            p[0] = std::uint8_t(right.r);
-            p[1] = std::uint8_t(right.g);
-            p[2] = std::uint8_t(right.b);
-            p[3] = std::uint8_t(right.a);
-        }
-    }
+    fill(image, width / 2, width, right);
     return image;
 }
 

@@ -140,8 +140,9 @@ TEST_F(PhotoAnalysisTest, HighlightThresholdsAndWeights) {
     for (const auto& row : rows) {
         const auto points = FiltersManager::highlightPointsInBGRA(pixel, 1, 1, 4, row.maxValue);
         ASSERT_EQ(points.size(), row.count) << row.maxValue;
-        if (row.count)
+        if (row.count) {
             EXPECT_EQ(points[0][2], row.weight) << row.maxValue;
+        }
     }
     // Threshold 115 for a maximum of 120: a grey of 117 has weight 2.
     const std::uint8_t grey[] = {117, 117, 117, 255, 114, 114, 114, 255};
