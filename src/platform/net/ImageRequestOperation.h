@@ -38,6 +38,8 @@ class ImageRequestOperation : public HTTPRequestOperation {
     // The decoded (and processed) picture; null until then or when decoding failed.
     const ImagePtr& responseImage() const { return image_; }
 
+    std::string requestKind() const override { return "image"; }
+
   protected:
     void processResponse() override;
     // Decoding is never left to the network thread.
