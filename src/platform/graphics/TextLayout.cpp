@@ -1,9 +1,11 @@
 #include "platform/graphics/TextLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -96,10 +98,13 @@ void insert(PangoAttrList* list, PangoAttribute* attr, std::size_t start, std::s
 // Pango attributes for an attributed text; colours only when drawing.
 PangoAttrList* attributesFor(TextEngine& engine, const AttributedString& text, bool withColours) {
     PangoAttrList* list = pango_attr_list_new();
-    const std::string& s = text.string();
+    // Converted once for all spans: a text with thousands of runs (a page of links)
+    // would otherwise be walked from its start for each.
+    const std::vector<std::size_t> offsets = AttributedString::byteOffsets(text.string());
+    auto offsetOf = [&](std::size_t unit) { return offsets[std::min(unit, offsets.size() - 1)]; };
     for (const auto& span : text.spans()) {
-        std::size_t b0 = AttributedString::byteOffset(s, span.range.location);
-        std::size_t b1 = AttributedString::byteOffset(s, span.range.end());
+        std::size_t b0 = offsetOf(span.range.location);
+        std::size_t b1 = offsetOf(span.range.end());
         if (b1 <= b0)
             continue;
         switch (span.kind) {
@@ -310,6 +315,32 @@ std::optional<std::size_t> TextLayout::indexAtPoint(const AttributedString& text
     pango_layout_set_attributes(layout, nullptr);
     pango_attr_list_unref(attrs);
     return result;
+}
+
+std::optional<Rect> TextLayout::characterRect(const AttributedString& text, double width,
+                                              std::size_t index, int numberOfLines) {
+    if (index >= text.length())
+        return std::nullopt;
+    auto& engine = TextEngine::shared();
+    auto lock = engine.lock();
+    PangoLayout* layout = sharedLayout(engine);
+    PangoAttrList* attrs = attributesFor(engine, text, false);
+    const auto& p = text.paragraphStyle();
+    configure(layout, engine.description(AttributedString::defaultFont()), attrs,
+              {limitOf(width), p.lineBreakMode, p.alignment, p.lineSpacing});
+    std::string valid = validText(text.string());
+    pango_layout_set_text(layout, valid.data(), int(valid.size()));
+    Metrics m = collect(layout, unlimited, numberOfLines);
+    PangoRectangle box;
+    pango_layout_index_to_pos(layout, int(AttributedString::byteOffset(valid, index)), &box);
+    pango_layout_set_attributes(layout, nullptr);
+    pango_attr_list_unref(attrs);
+    // Pango gives a negative width for right-to-left characters.
+    Rect rect(double(std::min(box.x, box.x + box.width)) / PANGO_SCALE, double(box.y) / PANGO_SCALE,
+              double(std::abs(box.width)) / PANGO_SCALE, double(box.height) / PANGO_SCALE);
+    if (rect.y() >= m.size.height)
+        return std::nullopt;
+    return rect;
 }
 
 Size TextLayout::draw(Context& context, const AttributedString& text, const Rect& rect,

@@ -122,7 +122,9 @@ void HTTPRequestOperation::main() {
     auto task = std::make_shared<TransferTask>();
     task->request = request_;
     task->outputFile = outputFile_;
-    task->maximumBodyBytes = byteLimit("net.maximumResponseBytes", kDefaultMaximumResponseBytes);
+    task->maximumBodyBytes =
+        maximumResponseBytes_ ? *maximumResponseBytes_
+                              : byteLimit("net.maximumResponseBytes", kDefaultMaximumResponseBytes);
     task->maximumFileBytes = byteLimit("net.maximumDownloadBytes", kDefaultMaximumDownloadBytes);
     task->deadlineSeconds = deadlineInterval();
     if (progress_) {

@@ -62,6 +62,11 @@ class HTTPRequestOperation : public foundation::Operation {
     void setOutputFilePath(std::filesystem::path path);
     const std::filesystem::path& outputFilePath() const { return outputFile_; }
 
+    // The largest body kept in memory; a larger one fails with "resource exceeds
+    // maximum size" (−1103). Unless set here, the setting "net.maximumResponseBytes"
+    // (64 MiB unless set).
+    void setMaximumResponseBytes(std::size_t bytes) { maximumResponseBytes_ = bytes; }
+
     // The seconds the whole request may take, besides the request's time-out (which
     // counts only silence): a body that keeps dripping fails with the time-out error
     // when the deadline passes. Unless set here, the setting "net.deadline.<kind>" of
@@ -111,6 +116,7 @@ class HTTPRequestOperation : public foundation::Operation {
     std::set<std::string> contentTypes_;
     bool callsFailureOnCancel_ = false;
     std::optional<double> deadline_;
+    std::optional<std::size_t> maximumResponseBytes_;
 
     std::mutex mutex_;
     std::weak_ptr<NetworkEngine> engine_;
