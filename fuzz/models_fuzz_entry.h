@@ -2,7 +2,7 @@
 
 // One fuzz input: service JSON into the user, post and comment models, their archives,
 // and the mention and hashtag text of what they hold. The libFuzzer program and the
-// corpus test both call modelsFuzzOneInput.
+// corpus test both call fuzzOneInput.
 
 #include <cstddef>
 #include <cstdint>
@@ -105,7 +105,7 @@ inline void exerciseValue(const Json& value) {
     (void)identity.accountSegmentTypeForUserLog();
 }
 
-inline int modelsFuzzOneInput(const std::uint8_t* data, std::size_t size) {
+inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (auto value = foundation::json::parse(text)) {
         exerciseValue(*value);

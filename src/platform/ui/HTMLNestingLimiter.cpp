@@ -28,9 +28,9 @@ bool oneOf(std::string_view name, Names names) {
 }
 
 bool isVoid(std::string_view name) {
-    return oneOf(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr",
-                        "image", "img", "input", "keygen", "link", "meta", "param", "source",
-                        "track", "wbr"});
+    return oneOf(
+        name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "image",
+               "img", "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
 }
 
 // Elements whose content is text up to their own end tag.
@@ -42,30 +42,29 @@ bool isTextOnly(std::string_view name) {
 // Elements the parser keeps in its list of active formatting elements and may reopen in
 // later blocks: they count until their own end tag.
 bool isFormatting(std::string_view name) {
-    return oneOf(name, {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small",
-                        "strike", "strong", "tt", "u"});
+    return oneOf(name, {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike",
+                        "strong", "tt", "u"});
 }
 
 // Elements that open a block and so close an open paragraph first.
 bool closesParagraph(std::string_view name) {
-    return oneOf(name, {"address", "article", "aside", "blockquote", "center", "details",
-                        "dialog",  "dir",     "div",   "dl",         "fieldset", "figcaption",
-                        "figure",  "footer",  "form",  "h1",         "h2",       "h3",
-                        "h4",      "h5",      "h6",    "header",     "hgroup",   "hr",
-                        "li",      "dd",      "dt",    "listing",    "main",     "menu",
-                        "nav",     "ol",      "p",     "pre",        "section",  "summary",
-                        "table",   "ul"});
+    return oneOf(
+        name, {"address", "article", "aside",    "blockquote", "center", "details", "dialog", "dir",
+               "div",     "dl",      "fieldset", "figcaption", "figure", "footer",  "form",   "h1",
+               "h2",      "h3",      "h4",       "h5",         "h6",     "header",  "hgroup", "hr",
+               "li",      "dd",      "dt",       "listing",    "main",   "menu",    "nav",    "ol",
+               "p",       "pre",     "section",  "summary",    "table",  "ul"});
 }
 
 bool isTablePart(std::string_view name) {
-    return oneOf(name, {"table", "caption", "colgroup", "tbody", "thead", "tfoot", "tr", "td",
-                        "th"});
+    return oneOf(name,
+                 {"table", "caption", "colgroup", "tbody", "thead", "tfoot", "tr", "td", "th"});
 }
 
 // Where the parser's searches for an open element stop ("in scope").
 bool isScopeMarker(std::string_view name) {
-    return oneOf(name, {"applet", "caption", "html", "table", "td", "th", "marquee", "object",
-                        "template"});
+    return oneOf(
+        name, {"applet", "caption", "html", "table", "td", "th", "marquee", "object", "template"});
 }
 
 class Walker {

@@ -37,8 +37,8 @@ TEST(WebDocumentTest, PagesNestedThousandsDeepAreShownWithTheirText) {
     // per level, and the parser's error records to grow with the square of the depth.
     for (int depth : {7000, 50000}) {
         SCOPED_TRACE(depth);
-        const std::string html = "<p>top <a href=\"/x\">link</a></p>" +
-                                 repeated("<div>", depth) + "deep <a href=\"/y\">down</a>";
+        const std::string html = "<p>top <a href=\"/x\">link</a></p>" + repeated("<div>", depth) +
+                                 "deep <a href=\"/y\">down</a>";
         const WebDocument document = WebDocument::parse(html);
         const std::string text = allText(document);
         EXPECT_NE(text.find("top link"), std::string::npos);
@@ -104,8 +104,7 @@ struct LimitCase {
 class HTMLNestingLimiterTest : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(HTMLNestingLimiterTest, LeavesOutOnlyWhatNestsTooDeeply) {
-    EXPECT_EQ(HTMLNestingLimiter::limited(GetParam().html, GetParam().limit),
-              GetParam().expected);
+    EXPECT_EQ(HTMLNestingLimiter::limited(GetParam().html, GetParam().limit), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"formatting elements count until their own end tag",
                   "<div><b></div><div><i></div><div>x</div>", 2,
                   "<div><b></div><div></div><div>x</div>"},
-        LimitCase{"a table's end tag closes its cells", "<table><tr><td>a</table><div>b</div>",
-                  3, "<table><tr><td>a</table><div>b</div>"},
+        LimitCase{"a table's end tag closes its cells", "<table><tr><td>a</table><div>b</div>", 3,
+                  "<table><tr><td>a</table><div>b</div>"},
         LimitCase{"tags inside comments and quoted attributes",
                   "<!-- <div><div> --><a title=\"<div>\" href='>'>l</a>", 1,
                   "<!-- <div><div> --><a title=\"<div>\" href='>'>l</a>"},
