@@ -20,9 +20,8 @@ inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
     const Json JSON = answer ? *answer : Json();
     // A status other than 1 (or an answer that is not an object) makes an error of the
     // answer; the user sees the message of its code.
-    const bool succeeded =
-        JSON.is_object() &&
-        foundation::json::stringFromValue(foundation::json::get(JSON, "status")) == "1";
+    const bool succeeded = JSON.is_object() && foundation::json::stringFromValue(
+                                                   foundation::json::get(JSON, "status")) == "1";
     if (!succeeded) {
         const foundation::Error base(kLirvaneErrorDomain, 400,
                                      JSON.is_object() ? JSON : Json::object());

@@ -138,21 +138,30 @@ bool isWellFormedCbor(std::span<const std::uint8_t> data) {
     return pos == data.size();
 }
 
-Error corruptError(const std::string& reason) {
-    return Error(kCocoaErrorDomain, kCoderReadCorruptError,
-                 Json{{kLocalizedDescriptionKey,
-                       "The data couldn\u2019t be read because it isn\u2019t in the correct "
-                       "format."},
+Error formatError(long code, const char* verb, const std::string& reason) {
+    return Error(kCocoaErrorDomain, code,
+                 Json{{kLocalizedDescriptionKey, std::string("The data couldn\u2019t be ") + verb +
+                                                     " because it isn\u2019t in the correct "
+                                                     "format."},
                       {"NSDebugDescription", reason}});
 }
 
-Error notArchivableError(const std::string& reason) {
-    return Error(kCocoaErrorDomain, kCoderValueNotArchivableError,
-                 Json{{kLocalizedDescriptionKey,
-                       "The data couldn\u2019t be written because it isn\u2019t in the correct "
-                       "format."},
-                      {"NSDebugDescription", reason}});
+Error corruptError(const std::string& reason) {
+    return formatError(kCoderReadCorruptError, "read", reason);
 }
+
+Error notArchivableError(const std::string& reason) {
+    return formatError(kCoderValueNotArchivableError, "written", reason);
+}
+
+// One level deeper for as long as it lives.
+struct Deeper {
+    int& depth;
+    explicit Deeper(int& d) : depth(++d) {}
+    ~Deeper() { --depth; }
+    Deeper(const Deeper&) = delete;
+    Deeper& operator=(const Deeper&) = delete;
+};
 
 Json tagged(Tag tag, Json payload) {
     return Json::array({static_cast<std::int64_t>(tag), std::move(payload)});
@@ -226,11 +235,7 @@ Json KeyedArchiver::encodeValue(const ArchiveValue& value) {
         refuse("nested too deeply");
         return nullptr;
     }
-    struct Deeper {
-        int& depth;
-        explicit Deeper(int& d) : depth(++d) {}
-        ~Deeper() { --depth; }
-    } deeper(depth_);
+    Deeper deeper(depth_);
     auto list = [&](Tag tag) {
         Json items = Json::array({static_cast<std::int64_t>(tag)});
         for (const auto& element : *value.elements())
@@ -466,11 +471,7 @@ ArchiveValue KeyedUnarchiver::decodeValue(const Json& value) {
         fail("nested too deeply");
         return {};
     }
-    struct Deeper {
-        int& depth;
-        explicit Deeper(int& d) : depth(++d) {}
-        ~Deeper() { --depth; }
-    } deeper(depth_);
+    Deeper deeper(depth_);
     switch (value.type()) {
         case Json::value_t::null:
             return {};

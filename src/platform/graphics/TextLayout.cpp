@@ -292,53 +292,73 @@ Size TextLayout::sizeOfText(const std::string& text, const Font& font, Size cons
     return ceilSize(measure(text, font, constraint, mode).size);
 }
 
+namespace {
+
+// The shared layout holding an attributed text wrapped at a width, for asking where its
+// characters are; the engine's lock is held while it lives.
+class PositionLayout {
+  public:
+    PositionLayout(const AttributedString& text, double width, int numberOfLines)
+        : engine_(TextEngine::shared()),
+          lock_(engine_.lock()),
+          layout_(sharedLayout(engine_)),
+          attributes_(attributesFor(engine_, text, false)),
+          valid_(validText(text.string())) {
+        const auto& p = text.paragraphStyle();
+        configure(layout_, engine_.description(AttributedString::defaultFont()), attributes_,
+                  {limitOf(width), p.lineBreakMode, p.alignment, p.lineSpacing});
+        pango_layout_set_text(layout_, valid_.data(), int(valid_.size()));
+        metrics_ = collect(layout_, TextLayout::unlimited, numberOfLines);
+    }
+    ~PositionLayout() {
+        pango_layout_set_attributes(layout_, nullptr);
+        pango_attr_list_unref(attributes_);
+    }
+    PositionLayout(const PositionLayout&) = delete;
+    PositionLayout& operator=(const PositionLayout&) = delete;
+
+    PangoLayout* layout() const { return layout_; }
+    // The text as laid out (invalid UTF-8 repaired).
+    const std::string& text() const { return valid_; }
+    // Height of the lines that count.
+    double height() const { return metrics_.size.height; }
+
+  private:
+    TextEngine& engine_;
+    std::unique_lock<std::recursive_mutex> lock_;
+    PangoLayout* layout_;
+    PangoAttrList* attributes_;
+    std::string valid_;
+    TextLayout::Metrics metrics_;
+};
+
+}  // namespace
+
 std::optional<std::size_t> TextLayout::indexAtPoint(const AttributedString& text, double width,
                                                     Point point, int numberOfLines) {
     if (text.empty())
         return std::nullopt;
-    auto& engine = TextEngine::shared();
-    auto lock = engine.lock();
-    PangoLayout* layout = sharedLayout(engine);
-    PangoAttrList* attrs = attributesFor(engine, text, false);
-    const auto& p = text.paragraphStyle();
-    configure(layout, engine.description(AttributedString::defaultFont()), attrs,
-              {limitOf(width), p.lineBreakMode, p.alignment, p.lineSpacing});
-    std::string valid = validText(text.string());
-    pango_layout_set_text(layout, valid.data(), int(valid.size()));
-    Metrics m = collect(layout, unlimited, numberOfLines);
-    std::optional<std::size_t> result;
+    PositionLayout laidOut(text, width, numberOfLines);
     int index = 0, trailing = 0;
-    if (point.y >= 0 && point.y < m.size.height &&
-        pango_layout_xy_to_index(layout, int(point.x * PANGO_SCALE), int(point.y * PANGO_SCALE),
-                                 &index, &trailing))
-        result = AttributedString::utf16Offset(valid, std::size_t(index));
-    pango_layout_set_attributes(layout, nullptr);
-    pango_attr_list_unref(attrs);
-    return result;
+    if (point.y >= 0 && point.y < laidOut.height() &&
+        pango_layout_xy_to_index(laidOut.layout(), int(point.x * PANGO_SCALE),
+                                 int(point.y * PANGO_SCALE), &index, &trailing))
+        return AttributedString::utf16Offset(laidOut.text(), std::size_t(index));
+    return std::nullopt;
 }
 
 std::optional<Rect> TextLayout::characterRect(const AttributedString& text, double width,
                                               std::size_t index, int numberOfLines) {
     if (index >= text.length())
         return std::nullopt;
-    auto& engine = TextEngine::shared();
-    auto lock = engine.lock();
-    PangoLayout* layout = sharedLayout(engine);
-    PangoAttrList* attrs = attributesFor(engine, text, false);
-    const auto& p = text.paragraphStyle();
-    configure(layout, engine.description(AttributedString::defaultFont()), attrs,
-              {limitOf(width), p.lineBreakMode, p.alignment, p.lineSpacing});
-    std::string valid = validText(text.string());
-    pango_layout_set_text(layout, valid.data(), int(valid.size()));
-    Metrics m = collect(layout, unlimited, numberOfLines);
+    PositionLayout laidOut(text, width, numberOfLines);
     PangoRectangle box;
-    pango_layout_index_to_pos(layout, int(AttributedString::byteOffset(valid, index)), &box);
-    pango_layout_set_attributes(layout, nullptr);
-    pango_attr_list_unref(attrs);
+    pango_layout_index_to_pos(laidOut.layout(),
+                              int(AttributedString::byteOffset(laidOut.text(), index)), &box);
     // Pango gives a negative width for right-to-left characters.
     Rect rect(double(std::min(box.x, box.x + box.width)) / PANGO_SCALE, double(box.y) / PANGO_SCALE,
               double(std::abs(box.width)) / PANGO_SCALE, double(box.height) / PANGO_SCALE);
-    if (rect.y() >= m.size.height)
+    if (rect.y() >= laidOut.height())
         return std::nullopt;
     return rect;
 }

@@ -125,13 +125,17 @@ class Walker {
         return close == std::string_view::npos ? html_.size() : close + 3;
     }
 
-    // The name at `from` (lower case) and where it ends.
-    std::pair<std::string, std::size_t> name(std::size_t from) const {
-        std::string text;
-        std::size_t i = from;
-        while (i < html_.size() && !isSpace(html_[i]) && html_[i] != '/' && html_[i] != '>')
-            text += lower(html_[i++]);
-        return {text, i};
+    struct Name {
+        std::string text;  // lower case
+        std::size_t end;
+    };
+    // The name at `from` and where it ends.
+    Name name(std::size_t from) const {
+        Name found{{}, from};
+        while (found.end < html_.size() && !isSpace(html_[found.end]) && html_[found.end] != '/' &&
+               html_[found.end] != '>')
+            found.text += lower(html_[found.end++]);
+        return found;
     }
 
     // The end of a tag whose attributes start at `from`: just past its ">", or npos when
@@ -172,8 +176,9 @@ class Walker {
     }
 
     std::size_t startTag(std::size_t open) {
-        auto [tagName, afterName] = name(open + 1);
-        const std::size_t end = tagEnd(afterName);
+        Name named = name(open + 1);
+        std::string tagName = std::move(named.text);
+        const std::size_t end = tagEnd(named.end);
         if (end == std::string_view::npos)
             return html_.size();
         if (tagName == "plaintext")
@@ -216,8 +221,9 @@ class Walker {
     }
 
     std::size_t endTag(std::size_t open) {
-        auto [tagName, afterName] = name(open + 2);
-        const std::size_t end = tagEnd(afterName);
+        Name named = name(open + 2);
+        const std::string tagName = std::move(named.text);
+        const std::size_t end = tagEnd(named.end);
         if (end == std::string_view::npos)
             return html_.size();
         if (auto it = droppedOpen_.find(tagName); it != droppedOpen_.end() && it->second > 0) {

@@ -241,6 +241,16 @@ TEST_F(UserDefaultsTest, AValueTooDeepToReadBackIsRefusedAndTheRestSurvives) {
     EXPECT_EQ(defaults().objectForKey("other"), Json("kept"));
     EXPECT_EQ(defaults().objectForKey("settings"), Json("before"));
 
+    // A document nested 10,000 deep on disk (20 KB) reads as damaged: the store starts
+    // empty instead of copying it until the stack runs out.
+    ASSERT_TRUE(FileManager::writeToFile(
+        "{\"a\":" + std::string(10000, '[') + std::string(10000, ']') + "}", defaults().path(),
+        false));
+    UserDefaults::resetStandard();
+    EXPECT_FALSE(defaults().objectForKey("a"));
+    defaults().setObject(Json("before"), "settings");
+    defaults().setObject(Json("kept"), "other");
+
     // One level less fits, and reads back.
     auto fits = json::parse(std::string(json::kMaximumDepth - 1, '[') +
                             std::string(json::kMaximumDepth - 1, ']'));
