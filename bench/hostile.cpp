@@ -102,8 +102,8 @@ void BM_VCardOfManySoftBreaks(benchmark::State& state) {
 BENCHMARK(BM_VCardOfManySoftBreaks)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_JsonNestedTooDeeply(benchmark::State& state) {
-    const std::string text =
-        std::string(std::size_t(state.range(0)), '[') + std::string(std::size_t(state.range(0)), ']');
+    const std::string text = std::string(std::size_t(state.range(0)), '[') +
+                             std::string(std::size_t(state.range(0)), ']');
     for (auto _ : state)
         benchmark::DoNotOptimize(foundation::json::parse(text));
     state.SetBytesProcessed(state.iterations() * std::int64_t(text.size()));

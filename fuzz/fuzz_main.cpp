@@ -5,20 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
+#include "fuzz_sandbox.h"
 #include LIRVANE_FUZZ_ENTRY
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Whatever a target writes (user defaults, the object database, the photo index, the
-    // keychain) goes to a throw-away folder, never to the user's own.
-    std::string root = (std::filesystem::temp_directory_path() / "lirvane-fuzz-XXXXXX").string();
-    if (mkdtemp(root.data())) {
-        setenv("LIRVANE_HOME", (root + "/home").c_str(), 1);
-        setenv("LIRVANE_KEYCHAIN_DIR", (root + "/keychain").c_str(), 1);
-    }
+    // keychain) goes to a throw-away folder.
+    fuzzsupport::useThrowAwayDevice();
     return 0;
 }
 
