@@ -56,8 +56,11 @@ inline void exerciseMentions(const std::string& mentionText, const Json& mention
     auto rendered = Mustache::getStringFromMustacheWithKeyData(mentionText, names, keys);
     auto ranges = Mustache::getAllRangesWithUserInfo(mentionText, context);
     if (rendered) {
+        // Each name as the comment view links it (the text converted once, as it does).
+        const std::u16string units = foundation::utf16::fromUtf8(*rendered);
         for (const auto& entry : Mustache::rangesWithinText(ranges, *rendered)) {
-            (void)foundation::utf16::substring(*rendered, entry.range);
+            (void)foundation::utf16::toUtf8(
+                std::u16string_view(units).substr(entry.range.location, entry.range.length));
         }
     }
     exerciseText(mentionText);

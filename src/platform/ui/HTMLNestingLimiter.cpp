@@ -1,6 +1,7 @@
 #include "platform/ui/HTMLNestingLimiter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <unordered_map>
 #include <utility>
@@ -61,10 +62,49 @@ bool isTablePart(std::string_view name) {
                  {"table", "caption", "colgroup", "tbody", "thead", "tfoot", "tr", "td", "th"});
 }
 
-// Where the parser's searches for an open element stop ("in scope").
-bool isScopeMarker(std::string_view name) {
-    return oneOf(
-        name, {"applet", "caption", "html", "table", "td", "th", "marquee", "object", "template"});
+// What an open element is to the searches through the open elements, as bits: worked out
+// once when it opens, so that each step of a search is a test of bits.
+enum Role : std::uint32_t {
+    kParagraph = 1u << 0,
+    kListItem = 1u << 1,    // li
+    kDefinition = 1u << 2,  // dt, dd
+    kCell = 1u << 3,        // td, th
+    kRow = 1u << 4,         // tr
+    kRowGroup = 1u << 5,    // tbody, thead, tfoot
+    kTable = 1u << 6,
+    kRootOrTemplate = 1u << 7,
+    kScope = 1u << 8,  // where the parser's searches stop ("in scope")
+    kButton = 1u << 9,
+    kList = 1u << 10,  // ul, ol, menu
+    kDefinitionList = 1u << 11,
+    kHeading = 1u << 12,
+    kOption = 1u << 13,
+    kOptionGroup = 1u << 14,
+};
+
+std::uint32_t rolesOf(std::string_view name) {
+    std::uint32_t roles = 0;
+    auto add = [&](Role role, Names names) {
+        if (oneOf(name, names))
+            roles |= role;
+    };
+    add(kParagraph, {"p"});
+    add(kListItem, {"li"});
+    add(kDefinition, {"dt", "dd"});
+    add(kCell, {"td", "th"});
+    add(kRow, {"tr"});
+    add(kRowGroup, {"tbody", "thead", "tfoot"});
+    add(kTable, {"table"});
+    add(kRootOrTemplate, {"html", "template"});
+    add(kScope,
+        {"applet", "caption", "html", "table", "td", "th", "marquee", "object", "template"});
+    add(kButton, {"button"});
+    add(kList, {"ul", "ol", "menu"});
+    add(kDefinitionList, {"dl"});
+    add(kHeading, {"h1", "h2", "h3", "h4", "h5", "h6"});
+    add(kOption, {"option"});
+    add(kOptionGroup, {"optgroup"});
+    return roles;
 }
 
 class Walker {
@@ -187,7 +227,8 @@ class Walker {
             return textEnd(tagName, end);
         if (isVoid(tagName) || oneOf(tagName, {"html", "head", "body"}))
             return end;
-        closeImplied(tagName);
+        const std::uint32_t roles = rolesOf(tagName);
+        closeImplied(tagName, roles);
         if (depth() >= maximumDepth_) {
             dropped_.emplace_back(open, end);
             ++droppedOpen_[tagName];
@@ -197,7 +238,7 @@ class Walker {
             ++formatting_[tagName];
             ++formattingTotal_;
         } else {
-            stack_.push_back(std::move(tagName));
+            stack_.push_back(Open{std::move(tagName), roles});
         }
         return end;
     }
@@ -236,15 +277,11 @@ class Walker {
             closeFormatting(tagName);
         } else if (isTablePart(tagName)) {
             // Table end tags look through cells, up to the table.
-            closeNearest([&](std::string_view open) { return open == tagName; },
-                         [&](std::string_view open) {
-                             return open == "html" || open == "template" ||
-                                    (open == "table" && tagName != "table");
-                         });
+            closeNearestThat([&](const Open& open) { return open.name == tagName; },
+                             kRootOrTemplate | (tagName == "table" ? 0 : kTable));
         } else {
             // An end tag the parser finds no open element for (within scope) is ignored.
-            closeNearest([&](std::string_view open) { return open == tagName; },
-                         [](std::string_view open) { return isScopeMarker(open); });
+            closeNearestThat([&](const Open& open) { return open.name == tagName; }, kScope);
         }
         return end;
     }
@@ -259,53 +296,45 @@ class Walker {
     }
 
     // Closes the nearest open element that `isTarget`, and everything opened inside it,
-    // unless one that `isBoundary` comes first.
-    template <class IsTarget, class IsBoundary>
-    void closeNearest(IsTarget isTarget, IsBoundary isBoundary) {
+    // unless an element with one of the `boundaries` roles comes first.
+    template <class IsTarget>
+    void closeNearestThat(IsTarget isTarget, std::uint32_t boundaries) {
         for (std::size_t i = stack_.size(); i-- > 0;) {
             if (isTarget(stack_[i])) {
                 stack_.resize(i);
                 return;
             }
-            if (isBoundary(stack_[i]))
+            if (stack_[i].roles & boundaries)
                 return;
         }
     }
 
-    void closeNearest(Names targets, Names boundaries) {
-        closeNearest([&](std::string_view open) { return oneOf(open, targets); },
-                     [&](std::string_view open) { return oneOf(open, boundaries); });
+    void closeNearest(std::uint32_t targets, std::uint32_t boundaries) {
+        closeNearestThat([targets](const Open& open) { return (open.roles & targets) != 0; },
+                         boundaries);
     }
 
-    void closeImplied(const std::string& tagName) {
-        // The button scope, and the list-item scope (which adds the lists).
-        auto buttonScope = [](std::string_view open) {
-            return open == "button" || isScopeMarker(open);
-        };
+    void closeImplied(const std::string& tagName, std::uint32_t roles) {
+        constexpr std::uint32_t kButtonScope = kScope | kButton;
         if (closesParagraph(tagName))
-            closeNearest([](std::string_view open) { return open == "p"; }, buttonScope);
-        if (tagName == "li") {
-            closeNearest([](std::string_view open) { return open == "li"; },
-                         [&](std::string_view open) {
-                             return open == "ul" || open == "ol" || open == "menu" ||
-                                    buttonScope(open);
-                         });
-        } else if (tagName == "dt" || tagName == "dd") {
-            closeNearest([](std::string_view open) { return open == "dt" || open == "dd"; },
-                         [&](std::string_view open) { return open == "dl" || buttonScope(open); });
-        } else if (tagName == "td" || tagName == "th") {
-            closeNearest({"td", "th"}, {"tr", "table", "html", "template"});
-        } else if (tagName == "tr") {
-            closeNearest({"tr"}, {"table", "thead", "tbody", "tfoot", "html", "template"});
-        } else if (tagName == "tbody" || tagName == "thead" || tagName == "tfoot") {
-            closeNearest({"tbody", "thead", "tfoot"}, {"table", "html", "template"});
-        } else if (oneOf(tagName, {"h1", "h2", "h3", "h4", "h5", "h6"})) {
-            if (!stack_.empty() && oneOf(stack_.back(), {"h1", "h2", "h3", "h4", "h5", "h6"}))
+            closeNearest(kParagraph, kButtonScope);
+        if (roles & kListItem) {
+            closeNearest(kListItem, kButtonScope | kList);
+        } else if (roles & kDefinition) {
+            closeNearest(kDefinition, kButtonScope | kDefinitionList);
+        } else if (roles & kCell) {
+            closeNearest(kCell, kRow | kTable | kRootOrTemplate);
+        } else if (roles & kRow) {
+            closeNearest(kRow, kTable | kRowGroup | kRootOrTemplate);
+        } else if (roles & kRowGroup) {
+            closeNearest(kRowGroup, kTable | kRootOrTemplate);
+        } else if (roles & kHeading) {
+            if (!stack_.empty() && (stack_.back().roles & kHeading))
                 stack_.pop_back();
-        } else if (tagName == "option" || tagName == "optgroup") {
-            if (!stack_.empty() && stack_.back() == "option")
+        } else if (roles & (kOption | kOptionGroup)) {
+            if (!stack_.empty() && (stack_.back().roles & kOption))
                 stack_.pop_back();
-            if (tagName == "optgroup" && !stack_.empty() && stack_.back() == "optgroup")
+            if ((roles & kOptionGroup) && !stack_.empty() && (stack_.back().roles & kOptionGroup))
                 stack_.pop_back();
         } else if (tagName == "a") {
             // A link inside a link closes the outer one.
@@ -313,11 +342,16 @@ class Walker {
         }
     }
 
+    struct Open {
+        std::string name;
+        std::uint32_t roles;
+    };
+
     std::string_view html_;
     std::size_t maximumDepth_;
     // Open elements other than formatting ones, innermost last; never deeper than the
     // limit, so every search through it is bounded.
-    std::vector<std::string> stack_;
+    std::vector<Open> stack_;
     std::unordered_map<std::string, std::size_t> formatting_;
     std::size_t formattingTotal_ = 0;
     // Start tags left out, by name, whose end tags are still to come.

@@ -473,10 +473,14 @@ double WebDocument::layout(double width) {
     for (std::size_t i = 0; i < blocks_.size(); ++i) {
         Block& b = blocks_[i];
         y += i == 0 ? b.marginTop : std::max(previousBottom, b.marginTop);
-        double w = std::max(1.0, width - 2 * kBodyMargin - b.indent);
+        // Lists nested deeply indent no further than half the page, so that their text
+        // is never squeezed into a column a character wide (a line per character).
+        const double body = std::max(1.0, width - 2 * kBodyMargin);
+        const double indent = std::min(b.indent, body / 2);
+        const double w = body - indent;
         auto metrics = graphics::TextLayout::measure(
             b.text, graphics::Size{w, graphics::TextLayout::unlimited});
-        b.frame = Rect(kBodyMargin + b.indent, y, w, std::ceil(metrics.size.height));
+        b.frame = Rect(kBodyMargin + indent, y, w, std::ceil(metrics.size.height));
         y += b.frame.height();
         previousBottom = b.marginBottom;
     }

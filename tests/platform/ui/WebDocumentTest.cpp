@@ -79,6 +79,19 @@ TEST(WebDocumentTest, PagesOfManyLinksAreLaidOutAndHitTestedInLinearTime) {
     EXPECT_FALSE(document.linkAt({2, 1e9}));
 }
 
+TEST(WebDocumentTest, DeeplyNestedListsKeepHalfThePageForTheirText) {
+    // Each list indents by 24 points: 200 of them used to leave a column one point wide,
+    // a line per character.
+    WebDocument document = WebDocument::parse(repeated("<ul><li>item ", 200));
+    document.layout(320);
+    const double body = 320 - 2 * 8;
+    for (const auto& block : document.blocks()) {
+        EXPECT_GE(block.frame.width(), body / 2);
+        EXPECT_LE(block.frame.x() + block.frame.width(), 320 - 8 + 1e-9);
+    }
+    EXPECT_EQ(document.blocks().front().frame.x(), 8 + 24);
+}
+
 TEST(WebDocumentTest, LinksAreFoundInTheirOwnBlocks) {
     WebDocument document = WebDocument::parse(
         "<h1>Title</h1><p>one <a href=\"/a\">alpha</a></p><p>plain</p>"
