@@ -11,6 +11,7 @@
 #include "app/uikit/NSString+LRVHastag.h"
 #include "app/uikit/NSString+Mustache.h"
 #include "platform/foundation/Json.h"
+#include "platform/graphics/Context.h"
 #include "platform/media/AddressBook.h"
 #include "platform/ui/WebDocument.h"
 
@@ -69,11 +70,14 @@ void BM_WebPageOfManyLinks(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i)
         html += "<a href=\"/l" + std::to_string(i) + "\">w" + std::to_string(i) + "</a> ";
     html += "</p>";
+    // Drawn into a small picture: the text library lays out and draws each block whole.
+    graphics::Context context(graphics::Size{320, 480}, true, 1);
     for (auto _ : state) {
         ui::WebDocument document = ui::WebDocument::parse(html);
         document.layout(320 + double(state.iterations() % 7));  // never a cached layout
         auto rect = document.linkRect(document.links().size() - 1);
         benchmark::DoNotOptimize(document.linkAt({rect->x() + 1, rect->y() + 1}));
+        document.draw(context);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -95,7 +95,7 @@ void insert(PangoAttrList* list, PangoAttribute* attr, std::size_t start, std::s
     pango_attr_list_insert(list, attr);
 }
 
-// Pango attributes for an attributed text; colours only when drawing.
+// Pango attributes for an attributed text; colours and underlines only when drawing.
 PangoAttrList* attributesFor(TextEngine& engine, const AttributedString& text, bool withColours) {
     PangoAttrList* list = pango_attr_list_new();
     // Converted once for all spans: a text with thousands of runs (a page of links)
@@ -112,6 +112,11 @@ PangoAttrList* attributesFor(TextEngine& engine, const AttributedString& text, b
                 insert(list, pango_attr_font_desc_new(engine.description(span.font)), b0, b1);
                 break;
             case AttributedString::Span::Kind::Underline:
+                // Drawn, but no part of the layout: left out of measuring, where pango
+                // would apply each such attribute to every run by walking the list from
+                // its start (a page of links would cost time quadratic in its size).
+                if (!withColours)
+                    break;
                 insert(list,
                        pango_attr_underline_new(
                            span.underline == UnderlineStyle::None     ? PANGO_UNDERLINE_NONE

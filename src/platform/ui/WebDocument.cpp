@@ -19,6 +19,7 @@ constexpr double kBodyMargin = 8;
 // made to be read comes near it.
 constexpr std::size_t kMaximumNesting = 256;
 constexpr int kMaximumParseErrors = 16;
+constexpr std::size_t kMaximumLinksPerBlock = 200;
 constexpr double kBaseFontSize = 16;
 constexpr double kListIndent = 24;
 
@@ -248,6 +249,11 @@ class WebDocumentBuilder {
             addText(" ");
 
         if (tag == GUMBO_TAG_A && attribute(element, "href")) {
+            // A paragraph of more links than any page is read with goes on in a new block:
+            // the text library draws each link's colour and underline at a cost that grows
+            // with the number of links before it in the same block.
+            if (doc_.links_.size() - firstLinkOfBlock_ >= kMaximumLinksPerBlock)
+                flush();
             WebDocument::Link l;
             l.href = attribute(element, "href");
             if (const char* target = attribute(element, "target"))

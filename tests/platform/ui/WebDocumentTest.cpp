@@ -69,6 +69,12 @@ TEST(WebDocumentTest, PagesOfManyLinksAreLaidOutAndHitTestedInLinearTime) {
     EXPECT_EQ(document.links()[1234].text, "w1234");
     EXPECT_EQ(document.links()[1234].href, "/l1234");
     EXPECT_GT(document.layout(320), 1000);
+    // The paragraph goes on in blocks of at most 200 links, which the text library can
+    // draw without walking every earlier link for each one.
+    EXPECT_EQ(document.blocks().size(), std::size_t(kLinks / 200));
+    EXPECT_EQ(document.links()[200].block, 1u);
+    EXPECT_EQ(allText(document).find("w199 w200"), std::string::npos);
+    EXPECT_NE(allText(document).find("w199\nw200"), std::string::npos);
     for (std::size_t index : {std::size_t{0}, std::size_t{4321}, std::size_t{kLinks - 1}}) {
         SCOPED_TRACE(index);
         auto rect = document.linkRect(index);
