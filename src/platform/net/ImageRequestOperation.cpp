@@ -15,8 +15,9 @@ constexpr double kDefaultMaximumImagePixels = 16.0 * 1024 * 1024;
 std::uint64_t ImageRequestOperation::maximumImagePixels() {
     double limit =
         foundation::Config::shared().number("net.maximumImagePixels", kDefaultMaximumImagePixels);
+    // 0 (or less): no lower limit than that of every picture.
     if (!(limit >= 1))
-        return 1;
+        return graphics::kMaximumImagePixels;
     return limit >= double(graphics::kMaximumImagePixels) ? graphics::kMaximumImagePixels
                                                           : static_cast<std::uint64_t>(limit);
 }

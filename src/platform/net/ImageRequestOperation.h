@@ -31,7 +31,8 @@ class ImageRequestOperation : public HTTPRequestOperation {
     explicit ImageRequestOperation(URLRequest request);
 
     // The most pixels a picture from the network may have: the setting
-    // "net.maximumImagePixels", 16 megapixels (4096 × 4096) unless set.
+    // "net.maximumImagePixels", 16 megapixels (4096 × 4096) unless set; never more than
+    // graphics::kMaximumImagePixels (also what 0 means).
     static std::uint64_t maximumImagePixels();
 
     void setImageProcessingBlock(ImageProcessing block) { processing_ = std::move(block); }

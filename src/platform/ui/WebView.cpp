@@ -182,7 +182,7 @@ void WebView::startLoad(const net::URLRequest& request, std::optional<std::strin
 
     std::string url = request.URL();
     std::string scheme = net::URLString::scheme(url);
-    if (html && html->size() > maximumPageBytes()) {
+    if (const std::size_t cap = maximumPageBytes(); html && cap > 0 && html->size() > cap) {
         foundation::Error error = net::NetworkEngine::makeError(kURLErrorResourceTooLarge, url);
         foundation::RunLoop::main().post([this, alive, generation, error] {
             if (*alive && generation == generation_)

@@ -81,8 +81,8 @@ class WebView : public View {
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
 
     // The largest page loaded, in bytes: the setting "web.maximumPageBytes" (2 MiB unless
-    // set). A larger page, fetched or given as a string, fails to load with "resource
-    // exceeds maximum size" (−1103).
+    // set; 0: no limit). A larger page, fetched or given as a string, fails to load with
+    // "resource exceeds maximum size" (−1103).
     static std::size_t maximumPageBytes();
 
     // The page as laid out: its title, the height of its content in view points, its
