@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/news/LRVRomNoticeCelebrityManager.h"
+#include "app/service/CloudStorage.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVSNSUserIdentityProtocol.h"
 #include "app/service/LRVUserAccount.h"
@@ -10,7 +11,6 @@
 #include "app/shell/UserLogManager.h"
 #include "app/timeline/LRVPopularsAlertManager.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Config.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/UserDefaults.h"
@@ -21,8 +21,6 @@
 namespace {
 
 namespace json = foundation::json;
-
-constexpr const char* kDefaultStorageBaseURL = "https://storage.lirvane.com";
 
 // A setting given as text: text as it is, a number (true and false too) as its decimal
 // text.
@@ -67,8 +65,7 @@ LRVApplicationMetadata& LRVApplicationMetadata::sharedInstance() {
 }
 
 LRVApplicationMetadata::LRVApplicationMetadata()
-    : HTTPClient_(net::HTTPClient::clientWithBaseURL(
-          foundation::Config::shared().string("storage.baseURL", kDefaultStorageBaseURL))) {
+    : HTTPClient_(net::HTTPClient::clientWithBaseURL(CloudStorage::baseURL())) {
     HTTPClient_->registerJSONRequestOperation();
     LRVSNSUserIdentityProtocol::setSellerUserIDTest(
         [](std::int64_t identifier) { return isSellerUserID(Json(identifier)); });
