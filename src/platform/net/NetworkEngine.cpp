@@ -82,6 +82,7 @@ struct NetworkEngine::Active {
     TransferResult result;
     SteadyClock::time_point lastActivity;
     SteadyClock::duration timeout{};
+    std::optional<SteadyClock::time_point> deadline;
     curl_off_t uploaded = 0;
     bool tooLarge = false;
     bool writeFailed = false;
@@ -145,6 +146,17 @@ struct NetworkEngine::Active {
         if (self->isFollowedRedirect())
             return length;
         if (self->file) {
+            // The size cap of downloads: the announced length is checked as soon as the
+            // body starts, the received bytes as they come.
+            if (std::size_t limit = self->task->maximumFileBytes; limit > 0) {
+                curl_off_t announced = -1;
+                curl_easy_getinfo(self->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+                if ((announced > 0 && static_cast<std::uint64_t>(announced) > limit) ||
+                    static_cast<std::uint64_t>(self->result.bytesReceived) + length > limit) {
+                    self->tooLarge = true;
+                    return 0;
+                }
+            }
             if (std::fwrite(data, 1, length, self->file) != length) {
                 self->writeFailed = true;
                 return 0;
@@ -269,7 +281,10 @@ long NetworkEngine::pollTimeoutMs() const {
     auto now = SteadyClock::now();
     auto wait = std::chrono::milliseconds(1000);
     for (const auto& [id, active] : active_) {
-        auto left = active->lastActivity + active->timeout - now;
+        auto until = active->lastActivity + active->timeout;
+        if (active->deadline && *active->deadline < until)
+            until = *active->deadline;
+        auto left = until - now;
         if (left < wait)
             wait = std::chrono::duration_cast<std::chrono::milliseconds>(left) +
                    std::chrono::milliseconds(1);
@@ -283,6 +298,12 @@ void NetworkEngine::begin(std::uint64_t id, std::shared_ptr<TransferTask> task) 
     active->task = std::move(task);
     active->request = active->task->request;
     active->result.url = active->request.URL();
+    // The overall deadline counts from the first request: redirects do not extend it.
+    if (active->task->deadlineSeconds > 0) {
+        active->deadline =
+            SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                     std::chrono::duration<double>(active->task->deadlineSeconds));
+    }
 
     if (!active->task->outputFile.empty()) {
         active->file = std::fopen(active->task->outputFile.c_str(), "wb");
@@ -533,7 +554,8 @@ void NetworkEngine::expireIdle() {
     auto now = SteadyClock::now();
     std::vector<std::uint64_t> expired;
     for (const auto& [id, active] : active_) {
-        if (now - active->lastActivity >= active->timeout)
+        if (now - active->lastActivity >= active->timeout ||
+            (active->deadline && now >= *active->deadline))
             expired.push_back(id);
     }
     for (auto id : expired) {
