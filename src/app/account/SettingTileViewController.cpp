@@ -1,0 +1,31 @@
+#include "app/account/SettingTileViewController.h"
+
+#include "platform/foundation/Localization.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+
+namespace {
+
+constexpr const char* kNavigation = "SettingNavigation";
+constexpr const char* kTile = "SettingTile";
+
+}  // namespace
+
+void SettingTileViewController::registerStoryboard() {
+    if (ui::Storyboard::hasScene(kStoryboardName, kNavigation))
+        return;
+    ui::Storyboard::registerScene(kStoryboardName, kTile,
+                                  [] { return std::make_shared<SettingTileViewController>(); });
+    ui::Storyboard::registerScene(
+        kStoryboardName, kNavigation,
+        ui::Storyboard::FactoryWithStoryboard([](ui::Storyboard& storyboard) {
+            return std::make_shared<ui::NavigationController>(
+                storyboard.instantiateViewControllerWithIdentifier(kTile));
+        }));
+    ui::Storyboard::registerInitialScene(kStoryboardName, kNavigation);
+}
+
+void SettingTileViewController::viewDidLoad() {
+    SNSBaseViewController::viewDidLoad();
+    setTitle(foundation::localizedString("SNS_TAB_MENU_OTHER"));
+}

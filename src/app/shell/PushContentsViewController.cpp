@@ -1,0 +1,104 @@
+#include "app/shell/PushContentsViewController.h"
+
+#include "app/shell/LRVRootScenesManager.h"
+#include "app/shell/UserLogManager.h"
+#include "platform/foundation/Text.h"
+#include "platform/net/NetworkActivityIndicator.h"
+#include "platform/net/URLRequest.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/WebView.h"
+
+namespace {
+
+void showNetworkActivity(bool visible) {
+    net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(visible);
+}
+
+}  // namespace
+
+PushContentsViewController::~PushContentsViewController() {
+    if (auto web = webView_.lock())
+        web->setDelegate(nullptr);
+}
+
+void PushContentsViewController::loadView() {
+    auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 568));
+    root->setBackgroundColor(graphics::Color::white());
+    auto web = std::make_shared<ui::WebView>(root->bounds());
+    root->addSubview(web);
+    webView_ = web;
+    setView(root);
+}
+
+void PushContentsViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    if (auto web = webView()) {
+        web->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
+                                 ui::ViewAutoresizingFlexibleHeight);
+        web->setScalesPageToFit(true);
+    }
+    setCloseButton();
+}
+
+void PushContentsViewController::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    auto web = webView();
+    if (!web)
+        return;
+    net::URLRequest request(contentsUrl_, kTimeout,
+                            net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
+    web->setDelegate(self<PushContentsViewController>());
+    web->loadRequest(request);
+}
+
+void PushContentsViewController::viewDidDisappear(bool animated) {
+    BaseViewController::viewDidDisappear(animated);
+    if (auto web = webView())
+        web->setDelegate(nullptr);
+}
+
+void PushContentsViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
+    tapClose(sender);
+}
+
+void PushContentsViewController::tapClose(const std::shared_ptr<ui::Object>&) {
+    dismissViewControllerAnimated(true);
+}
+
+bool PushContentsViewController::webViewShouldStartLoadWithRequest(
+    ui::WebView&, const net::URLRequest& request, ui::WebViewNavigationType navigationType) {
+    if (navigationType != ui::WebViewNavigationType::LinkClicked)
+        return true;
+    if (foundation::text::contains(request.URL(), "local#camera")) {
+        auto completion = linkCompletion_;
+        dismissViewControllerAnimated(true, [completion] {
+            if (completion)
+                completion();
+            LRVRootScenesManager::switchSceneWithSceneType(
+                LRVRootScenesManager::LRVRootSceneTypeCamera, 0, false, nullptr);
+            UserLogManager::sharedManager().stamp(std::string("220010"),
+                                                  Json{{"view_type", "0"}});
+        });
+    } else {
+        ui::Application::sharedApplication().openURL(request.URL());
+    }
+    return false;
+}
+
+void PushContentsViewController::webViewDidStartLoad(ui::WebView&) {
+    showNetworkActivity(true);
+}
+
+void PushContentsViewController::webViewDidFinishLoad(ui::WebView& webView) {
+    webView.stringByEvaluatingJavaScriptFromString(
+        "document.body.style.webkitTouchCallout='none';");
+    webView.stringByEvaluatingJavaScriptFromString(
+        "document.documentElement.style.webkitUserSelect='none';");
+    setTitle(webView.stringByEvaluatingJavaScriptFromString("document.title"));
+    showNetworkActivity(false);
+}
+
+void PushContentsViewController::webViewDidFailLoadWithError(ui::WebView&,
+                                                             const foundation::Error&) {
+    showNetworkActivity(false);
+}
