@@ -1,28 +1,28 @@
 // lirvane: the program. Sets up the sandbox, the configuration and the application
-// object, launches the application delegate, and shows its window on the desktop (or
-// runs without one, or writes one screenshot of it).
+// object, launches the application's delegate with its main storyboard, and shows its
+// window on the desktop (or runs without one, or writes one screenshot of it). One
+// program runs per sandbox: a later start hands its URL to the running one.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/shell/MainAppDelegate.h"
 #include "platform/display/DisplayWindow.h"
 #include "platform/display/Screenshot.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Timer.h"
-#include "platform/graphics/Color.h"
-#include "platform/graphics/Font.h"
+#include "platform/kits/DesktopHandoff.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ApplicationDelegate.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/InstanceChannel.h"
 #include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -35,67 +35,36 @@ void requestStop(int) {
 
 void usage() {
     std::puts(
-        "usage: lirvane [--home DIR] [--headless] [--screenshot FILE]\n"
+        "usage: lirvane [--home DIR] [--headless] [--screenshot FILE] [URL]\n"
         "  --home DIR         use DIR as the device's sandbox (default $LIRVANE_HOME or\n"
         "                     ~/.local/share/lirvane)\n"
         "  --headless         run without a window, until interrupted (SIGINT or SIGTERM)\n"
         "  --screenshot FILE  write the window as a PNG file after start-up, then exit\n"
-        "  --exit-screenshot FILE  write the window as a PNG file when the program ends");
+        "  --exit-screenshot FILE  write the window as a PNG file when the program ends\n"
+        "  URL                a lirvane: address to open (handed to the program already\n"
+        "                     running on the same sandbox, if there is one)");
 }
-
-// The first screen until the application's own shell takes over: the name, centred.
-class StartScreenController : public ui::ViewController {
-  public:
-    void viewDidLoad() override {
-        ui::ViewController::viewDidLoad();
-        auto root = view();
-        root->setBackgroundColor(graphics::Color::white());
-        auto label = std::make_shared<ui::Label>(root->bounds());
-        label->setText(std::string("Lirvane"));
-        label->setFont(graphics::Font::boldSystemFont(28));
-        label->setTextAlignment(graphics::TextAlignment::Center);
-        label->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                                   ui::ViewAutoresizingFlexibleHeight);
-        root->addSubview(label);
-        // Something to touch until the application's own screens are here.
-        auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-        button->setFrame({{110, 330}, {100, 40}});
-        button->setBackgroundColor(graphics::Color(0.2, 0.4, 0.9));
-        button->setTitle(std::string("Touch"), ui::ControlStateNormal);
-        button->addEventHandler(
-            [](ui::Control& sender) {
-                auto& touched = static_cast<ui::Button&>(sender);
-                touched.setTitle(std::string("Touched"), ui::ControlStateNormal);
-                touched.setBackgroundColor(graphics::Color(0.9, 0.3, 0.5));
-            },
-            ui::ControlEventTouchUpInside);
-        root->addSubview(button);
-    }
-};
 
 // --exit-screenshot: where to write the window when the program ends.
 std::optional<std::string> gExitScreenshot;
 
-class StartDelegate : public ui::ApplicationDelegate {
-  public:
-    bool applicationDidFinishLaunchingWithOptions(ui::Application& application,
-                                                  const Json&) override {
-        auto window = std::make_shared<ui::Window>(ui::Screen::mainScreen().bounds());
-        window->setBackgroundColor(graphics::Color::white());
-        window->setRootViewController(std::make_shared<StartScreenController>());
-        setWindow(window);
-        window->makeKeyAndVisible();
-        return true;
-    }
-};
+// The moment the program started, for the start-up figure it reports.
+const std::chrono::steady_clock::time_point gStarted = std::chrono::steady_clock::now();
+
+double millisecondsSinceStart() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gStarted)
+        .count();
+}
 
 }  // namespace
 
-int run(bool headless, const std::optional<std::string>& screenshot);
+int run(bool headless, const std::optional<std::string>& screenshot,
+        const std::optional<std::string>& openURL);
 
 int main(int argc, char** argv) {
     bool headless = false;
     std::optional<std::string> screenshot;
+    std::optional<std::string> openURL;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--home" && i + 1 < argc) {
@@ -109,30 +78,59 @@ int main(int argc, char** argv) {
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
+        } else if (!openURL && !arg.empty() && arg[0] != '-' &&
+                   arg.find(':') != std::string::npos) {
+            openURL = arg;
         } else {
             std::fprintf(stderr, "lirvane: unknown option %s\n", arg.c_str());
             usage();
             return 2;
         }
     }
-    int code = run(headless, screenshot);
+    int code = run(headless, screenshot, openURL);
     // The windows go before the statics that list them.
     ui::Application::sharedApplication().setDelegate(nullptr);
     return code;
 }
 
-int run(bool headless, const std::optional<std::string>& screenshot) {
+int run(bool headless, const std::optional<std::string>& screenshot,
+        const std::optional<std::string>& openURL) {
+    // One program per sandbox: a URL goes to the one running already.
+    const std::string instanceKey = std::filesystem::absolute(foundation::Sandbox::home()).string();
     auto& loop = foundation::RunLoop::main();
     loop.bindToCurrentThread();
+    auto& application = ui::Application::sharedApplication();
+    auto channel = ui::InstanceChannel::listen(instanceKey, [&application](const std::string& url) {
+        application.openURLFromOutside(url, std::nullopt);
+    });
+    if (!channel) {
+        if (openURL && ui::InstanceChannel::send(instanceKey, *openURL)) {
+            std::printf("lirvane: %s handed to the program running on %s\n", openURL->c_str(),
+                        foundation::Sandbox::home().c_str());
+            return 0;
+        }
+        std::fprintf(stderr, "lirvane: the application already runs on %s\n",
+                     foundation::Sandbox::home().c_str());
+        return 1;
+    }
+
     foundation::Config::shared().reload();
     std::printf("lirvane: sandbox %s%s\n", foundation::Sandbox::home().c_str(),
                 headless ? " (headless)" : "");
     std::fflush(stdout);
 
-    auto& application = ui::Application::sharedApplication();
-    auto delegate = std::make_shared<StartDelegate>();
+    // Pages and other applications' addresses open on the desktop.
+    application.setOpenURLHandler(
+        [](const std::string& url) { return kits::DesktopHandoff::shared().openURL(url); });
+    application.setCanOpenURLHandler(
+        [](const std::string& url) { return kits::DesktopHandoff::shared().canOpenURL(url); });
+    application.setMainStoryboardName(
+        foundation::Bundle::main().infoString("UIMainStoryboardFile"));
+    auto delegate = std::make_shared<MainAppDelegate>();
     application.setDelegate(delegate);
     application.launch();
+    if (openURL)
+        application.openURLFromOutside(*openURL, std::nullopt);
     loop.runPending();
     ui::View::layoutPendingViews();
 
@@ -143,9 +141,14 @@ int run(bool headless, const std::optional<std::string>& screenshot) {
         std::fprintf(stderr, "lirvane: the application made no window\n");
         return 1;
     }
+    auto reportFirstFrame = [] {
+        std::printf("lirvane: first frame after %.1f ms\n", millisecondsSinceStart());
+        std::fflush(stdout);
+    };
 
     if (screenshot) {
         graphics::Image image = display::Screenshot::capture(*window);
+        reportFirstFrame();
         if (!display::Screenshot::writePNG(image, *screenshot)) {
             std::fprintf(stderr, "lirvane: cannot write %s\n", screenshot->c_str());
             return 1;
@@ -173,8 +176,13 @@ int run(bool headless, const std::optional<std::string>& screenshot) {
             return 1;
         }
         display->pump();
+        reportFirstFrame();
         std::printf("lirvane: window shown\n");
         std::fflush(stdout);
+    } else {
+        // Without a window the frame is drawn off screen, as the window would show it.
+        display::Screenshot::capture(*window);
+        reportFirstFrame();
     }
     loop.run();
     watcher->invalidate();

@@ -27,5 +27,7 @@ void SettingTileViewController::registerStoryboard() {
 
 void SettingTileViewController::viewDidLoad() {
     SNSBaseViewController::viewDidLoad();
+    // The root of its tab: nothing to close.
+    setCustomizeBackBtn(true);
     setTitle(foundation::localizedString("SNS_TAB_MENU_OTHER"));
 }

@@ -20,8 +20,8 @@ std::string firstLanguage() {
 
 // How many notices of the language the member has opened.
 long shownCount(const std::string& language) {
-    auto shown = foundation::UserDefaults::standard().arrayForKey(
-        NoticeDataManager::shownListKey(language));
+    auto shown =
+        foundation::UserDefaults::standard().arrayForKey(NoticeDataManager::shownListKey(language));
     return shown && shown->is_array() ? static_cast<long>(shown->size()) : 0;
 }
 
@@ -85,12 +85,13 @@ void NoticeDataManager::handleAnswer(const Json& JSON, const std::string& langua
     auto delegate = this->delegate();
     if (isCountNewOn_) {
         if (delegate)
-            delegate->getCountNewSucceed(getNewNotices(count ? std::optional<Json>(*count)
-                                                             : std::nullopt));
+            delegate->getCountNewSucceed(
+                getNewNotices(count ? std::optional<Json>(*count) : std::nullopt));
         isCountNewOn_ = false;
         return;
     }
-    if (const Json* notices = foundation::json::get(JSON, "notices"); notices && notices->is_array()) {
+    if (const Json* notices = foundation::json::get(JSON, "notices");
+        notices && notices->is_array()) {
         for (const auto& notice : *notices)
             noticeArray_->push_back(notice);
     }

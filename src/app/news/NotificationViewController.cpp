@@ -4,6 +4,8 @@
 
 void NotificationViewController::viewDidLoad() {
     SNSBaseViewController::viewDidLoad();
+    // The root of its tab: nothing to close.
+    setCustomizeBackBtn(true);
     setTitle(foundation::localizedString("SNS_TAB_MENU_NEWS"));
 }
 

@@ -21,8 +21,8 @@
 #include "app/uikit/BadgeView.h"
 #include "app/uikit/GuidanceManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
-#include "app/uikit/URLLinkManager.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
+#include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Shared.h"
@@ -269,8 +269,8 @@ void LRVMainTabBarController::handlingPushWithPushURL(
         const char* kind;
         std::size_t count;
     };
-    static constexpr Row kRows[] = {{"post", 3},      {"comment", 4},   {"popular", 2},
-                                    {"user", 3},      {"wallpaper", 4}, {"notification", 2}};
+    static constexpr Row kRows[] = {{"post", 3}, {"comment", 4},   {"popular", 2},
+                                    {"user", 3}, {"wallpaper", 4}, {"notification", 2}};
     bool matches = std::any_of(std::begin(kRows), std::end(kRows), [&](const Row& row) {
         return kind == row.kind && count == row.count;
     });
@@ -391,7 +391,8 @@ void LRVMainTabBarController::openShopUserProfileWithSNSIdentifier(const Json& i
             if (!profile || !navigation)
                 return;
             profile->setTransNavi(true);
-            profile->prepareForURLSchemeWithUser(User::initWithDictionary(Json{{"identifier", member}}));
+            profile->prepareForURLSchemeWithUser(
+                User::initWithDictionary(Json{{"identifier", member}}));
             navigation->pushViewController(profile, true);
         });
 }

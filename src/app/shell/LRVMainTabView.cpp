@@ -32,8 +32,7 @@ constexpr std::array<TabButton, 4> kTabs = {{
     {64, "bar_category.png", "bar_category_on.png", "bar_category_icon02.png",
      "SNS_TAB_MENU_POPULAR"},
     {192, "bar_news.png", "bar_news_on.png", "bar_news_icon02.png", "SNS_TAB_MENU_NEWS"},
-    {256, "bar_profile.png", "bar_profile_on.png", "bar_profile_icon02.png",
-     "SNS_TAB_MENU_OTHER"},
+    {256, "bar_profile.png", "bar_profile_on.png", "bar_profile_icon02.png", "SNS_TAB_MENU_OTHER"},
 }};
 constexpr double kCameraX = 128;
 

@@ -42,8 +42,8 @@ Json integerOf(const Json* value) {
 
 // The standard one-button alert on the black mask.
 void showAlert(const std::string& messageKey, KVTCustomAlertView::Handler pressHandler = {}) {
-    auto alert = KVTCustomAlertView::alertViewWithTitle(
-        std::nullopt, foundation::localizedString(messageKey));
+    auto alert = KVTCustomAlertView::alertViewWithTitle(std::nullopt,
+                                                        foundation::localizedString(messageKey));
     alert->addButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"),
                               std::move(pressHandler));
     alert->showWithMaskType(1);
@@ -59,14 +59,12 @@ LRVRootScenesManager::LRVRootScenesManager() {
     auto& center = foundation::NotificationCenter::defaultCenter();
     // The shared instance lives until the end of the process (or a test's reset, which
     // removes the observations with it).
-    center.addObserver(this, kPushNotification, nullptr,
-                       [this](const foundation::Notification& n) {
-                           notificationReceivedURLHandler(n);
-                       });
-    center.addObserver(this, kURLSchemeNotification, nullptr,
-                       [this](const foundation::Notification& n) {
-                           notificationURLSchemeHandler(n);
-                       });
+    center.addObserver(this, kPushNotification, nullptr, [this](const foundation::Notification& n) {
+        notificationReceivedURLHandler(n);
+    });
+    center.addObserver(
+        this, kURLSchemeNotification, nullptr,
+        [this](const foundation::Notification& n) { notificationURLSchemeHandler(n); });
 }
 
 LRVRootScenesManager::~LRVRootScenesManager() {
@@ -101,7 +99,8 @@ std::shared_ptr<ui::ViewController> LRVRootScenesManager::viewControllerWithType
             if (!tabBar)
                 return nullptr;
             auto tabs = tabBar->viewControllers();
-            auto settings = ui::Storyboard::storyboardWithName(LRVStoryboards::kUserSettingStoryboard);
+            auto settings =
+                ui::Storyboard::storyboardWithName(LRVStoryboards::kUserSettingStoryboard);
             if (auto last = settings ? settings->instantiateInitialViewController() : nullptr)
                 tabs.push_back(last);
             tabBar->setViewControllers(tabs);
@@ -148,9 +147,9 @@ void LRVRootScenesManager::switchScene(SceneType sceneType, unsigned tabIndex, b
     }
     auto controller = viewControllerWithType(sceneType);
     auto& application = ui::Application::sharedApplication();
-    application.setStatusBarHidden(isNavigationBarHiddenWithSceneType(sceneType),
-                                   animated ? ui::StatusBarAnimation::Fade
-                                            : ui::StatusBarAnimation::None);
+    application.setStatusBarHidden(
+        isNavigationBarHiddenWithSceneType(sceneType),
+        animated ? ui::StatusBarAnimation::Fade : ui::StatusBarAnimation::None);
     auto window = LRVRootScenesManager::window();
     auto swap = [&] {
         if (window)
@@ -209,7 +208,8 @@ void LRVRootScenesManager::notificationReceivedURLHandler(
     if (!pushURL || selectedRootSceneType() == LRVRootSceneTypeAccountRecovery)
         return;
     std::optional<std::string> content;
-    if (const Json* value = json::get(notification.userInfo, "pushContet"); value && value->is_string())
+    if (const Json* value = json::get(notification.userInfo, "pushContet");
+        value && value->is_string())
         content = value->get<std::string>();
     switchScene(LRVRootSceneTypeMainTabBar, 0, false, [url = *pushURL, content](SceneType) {
         if (auto tabBar = mainTabBarController())

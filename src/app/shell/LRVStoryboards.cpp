@@ -31,7 +31,8 @@ Storyboard::FactoryWithStoryboard navigationOn(const char* identifier) {
 // "Public"; until then the tab shows an empty screen.
 std::shared_ptr<ui::ViewController> popularRoot(Storyboard& storyboard) {
     if (Storyboard::hasScene(storyboard.name(), LRVStoryboards::kPublicIdentifier))
-        return storyboard.instantiateViewControllerWithIdentifier(LRVStoryboards::kPublicIdentifier);
+        return storyboard.instantiateViewControllerWithIdentifier(
+            LRVStoryboards::kPublicIdentifier);
     return std::make_shared<ui::ViewController>();
 }
 

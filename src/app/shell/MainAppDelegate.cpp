@@ -77,8 +77,8 @@ void reportOpenedPush(const Json& payload) {
     if (!identifier || identifier->empty())
         return;
     PushOpenManager::sharedManager().openPushNotification(*identifier);
-    UserLogManager::sharedManager().stamp(std::string("4610"),
-                                          Json{{"push_id", *identifier}, {"content", alertOf(payload)}});
+    UserLogManager::sharedManager().stamp(
+        std::string("4610"), Json{{"push_id", *identifier}, {"content", alertOf(payload)}});
 }
 
 // The device's answer to the multitasking query: this platform always gives one.
@@ -94,8 +94,8 @@ std::optional<Json> wallpaperResource() {
     auto bytes = foundation::FileManager::contentsAtPath(*path);
     if (!bytes)
         return std::nullopt;
-    auto parsed = json::parse(std::string_view(reinterpret_cast<const char*>(bytes->data()),
-                                               bytes->size()));
+    auto parsed =
+        json::parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     if (!parsed || !parsed->is_object())
         return std::nullopt;
     return parsed;
@@ -110,7 +110,7 @@ MainAppDelegate::MainAppDelegate() : freeSizeReader_(foundation::FileManager::sy
 // --- Launch ---
 
 bool MainAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& application,
-                                                              const Json& launchOptions) {
+                                                               const Json& launchOptions) {
     auto& crashReporter = kits::CrashReporter::shared();
     crashReporter.startWithAdKit();
     crashReporter.setBoolValue(false, "isMigrated");
@@ -141,7 +141,8 @@ bool MainAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& 
     LRVFBManager::sharedManager();
     setRegacySetting();
 
-    const Json* payload = json::get(launchOptions, ui::UIApplicationLaunchOptionsRemoteNotificationKey);
+    const Json* payload =
+        json::get(launchOptions, ui::UIApplicationLaunchOptionsRemoteNotificationKey);
     if (payload && !payload->is_object())
         payload = nullptr;
     PushOpenManager::sharedManager().sendAllParams();
@@ -151,7 +152,8 @@ bool MainAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& 
 
     auto& defaults = foundation::UserDefaults::standard();
     defaults.registerDefaults(Json{{"KEY_SHOW_FIRST_SCREEN_ALERT", true}});
-    application.registerUserNotificationSettings(ui::UserNotificationSettings{kRemoteNotificationTypes});
+    application.registerUserNotificationSettings(
+        ui::UserNotificationSettings{kRemoteNotificationTypes});
 
     Rovinel::setAppId(foundation::Config::shared().string("rating.appId", ""));
     Rovinel::setDaysUntilPrompt(0);
@@ -166,7 +168,8 @@ bool MainAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& 
 
     IncentiveDataManager::sharedManager().applicationDidFinishLaunching();
     IncentiveWallpaperManager::sharedManager().applicationDidFinishLaunching();
-    crashLine(__func__, __LINE__, "didFinishLaunchingWithOptions: Incentive applicationDidFinishLaunching");
+    crashLine(__func__, __LINE__,
+              "didFinishLaunchingWithOptions: Incentive applicationDidFinishLaunching");
 
     pushURL_.reset();
     if (payload) {
@@ -185,9 +188,10 @@ void MainAppDelegate::setApperrances() {
     graphics::EdgeInsets ten{10, 10, 10, 10};
     ui::appearance<KVTCustomAlertView>()
         .set("animationType", &KVTCustomAlertView::setAnimationType, 0ul)
-        .set("backgroundImageResizableInsets", &KVTCustomAlertView::setBackgroundImageResizableInsets,
-             ten)
-        .set("labelAlignMode", &KVTCustomAlertView::setLabelAlignMode, static_cast<unsigned char>(1))
+        .set("backgroundImageResizableInsets",
+             &KVTCustomAlertView::setBackgroundImageResizableInsets, ten)
+        .set("labelAlignMode", &KVTCustomAlertView::setLabelAlignMode,
+             static_cast<unsigned char>(1))
         .set("titleFont", &KVTCustomAlertView::setTitleFont, graphics::Font::boldSystemFont(19))
         .set("messageFont", &KVTCustomAlertView::setMessageFont, graphics::Font::boldSystemFont(14))
         .set("messageMaximumHeight", &KVTCustomAlertView::setMessageMaximumHeight, 400.0f)
@@ -236,12 +240,12 @@ long MainAppDelegate::defaultWallPaperCount() {
 
 std::shared_ptr<LRVRootViewController> MainAppDelegate::rootViewController() const {
     auto window = this->window();
-    auto navigation = window ? std::dynamic_pointer_cast<ui::NavigationController>(
-                                   window->rootViewController())
-                             : nullptr;
-    return navigation ? std::dynamic_pointer_cast<LRVRootViewController>(
-                            navigation->topViewController())
-                      : nullptr;
+    auto navigation =
+        window ? std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController())
+               : nullptr;
+    return navigation
+               ? std::dynamic_pointer_cast<LRVRootViewController>(navigation->topViewController())
+               : nullptr;
 }
 
 // --- Life cycle ---
@@ -255,8 +259,8 @@ void MainAppDelegate::applicationDidBecomeActive(ui::Application&) {
     if (pushURL_) {
         std::string url = *pushURL_;
         pushURL_.reset();
-        foundation::NotificationCenter::defaultCenter().post(LRVRootScenesManager::kPushNotification,
-                                                             nullptr, Json{{"pushURL", url}});
+        foundation::NotificationCenter::defaultCenter().post(
+            LRVRootScenesManager::kPushNotification, nullptr, Json{{"pushURL", url}});
     }
     crashLine(__func__, __LINE__, "applicationDidBecomeActive: push");
 
@@ -309,7 +313,8 @@ void MainAppDelegate::checkStorage() {
                 std::string(), foundation::localizedString("STORAGE_ALERT_MESSAGE"));
             alert->setMessageFont(graphics::Font::systemFont(12));
             alert->setMessageMaximumHeight(150);
-            alert->addCancelButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"), nullptr);
+            alert->addCancelButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"),
+                                            nullptr);
             alert->showWithMaskType(1);
             crashLine("applicationDidBecomeActive", __LINE__,
                       "applicationDidBecomeActive: strage alert message");
@@ -373,8 +378,7 @@ void MainAppDelegate::applicationDidReceiveRemoteNotification(
         fetchCompletionHandler(ui::BackgroundFetchResult::NewData);
 }
 
-void MainAppDelegate::handleRemoteNotification(ui::Application& application,
-                                               const Json& userInfo) {
+void MainAppDelegate::handleRemoteNotification(ui::Application& application, const Json& userInfo) {
     auto state = application.applicationState();
     if (!userInfo.is_object())
         return;

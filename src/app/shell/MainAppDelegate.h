@@ -53,8 +53,7 @@ class MainAppDelegate : public ui::ApplicationDelegate {
         std::function<void(ui::BackgroundFetchResult)> fetchCompletionHandler) override;
 
     // Routes a push the user opened (the application was inactive).
-    void pushNotificationHandlerWithApplication(ui::Application& application,
-                                                const Json& userInfo);
+    void pushNotificationHandlerWithApplication(ui::Application& application, const Json& userInfo);
     // The registered defaults of older versions and of the wallpaper gallery.
     void setRegacySetting();
     // Class-wide appearance of the alert, its buttons and the social title label.

@@ -76,8 +76,7 @@ bool PushContentsViewController::webViewShouldStartLoadWithRequest(
                 completion();
             LRVRootScenesManager::switchSceneWithSceneType(
                 LRVRootScenesManager::LRVRootSceneTypeCamera, 0, false, nullptr);
-            UserLogManager::sharedManager().stamp(std::string("220010"),
-                                                  Json{{"view_type", "0"}});
+            UserLogManager::sharedManager().stamp(std::string("220010"), Json{{"view_type", "0"}});
         });
     } else {
         ui::Application::sharedApplication().openURL(request.URL());

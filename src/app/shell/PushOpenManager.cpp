@@ -28,8 +28,7 @@ Json makeRecord(const std::string& pushIdentifier) {
     if (auto token = account.deviceToken(); token && !token->empty())
         record["deviceToken"] = *token;
     const Json version = LRVUtilities::systemVersionString();
-    record["deviceOS"] =
-        foundation::format("iOS%f", json::numberFromValue(version).value_or(0.0));
+    record["deviceOS"] = foundation::format("iOS%f", json::numberFromValue(version).value_or(0.0));
     auto languages = foundation::Locale::preferredLanguages();
     record["locale"] = languages.empty() ? std::string() : languages.front();
     record["appVersion"] = foundation::Bundle::main().bundleVersion();
@@ -114,8 +113,8 @@ void PushOpenManager::sendAllParams() {
 }
 
 std::shared_ptr<foundation::Operation> PushOpenManager::operationWithParams(const Json& params) {
-    net::URLRequest request = APIManager::getRequest(kAPIRequestTypePlain, kAPIMethodPOST, kPath,
-                                                     params, nullptr);
+    net::URLRequest request =
+        APIManager::getRequest(kAPIRequestTypePlain, kAPIMethodPOST, kPath, params, nullptr);
     request.setValue(APIManager::serviceAPIKey(), "API-KEY");
     std::weak_ptr<PushOpenManager> weak = foundation::Shared<PushOpenManager>::pointer();
     std::string key = json::compact(params);

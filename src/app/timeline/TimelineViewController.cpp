@@ -22,6 +22,8 @@ std::int64_t identifierOf(const std::any& sender) {
 
 void TimelineViewController::viewDidLoad() {
     SNSBaseViewController::viewDidLoad();
+    // The root of its tab: nothing to close.
+    setCustomizeBackBtn(true);
     setTitle(foundation::localizedString("SNS_TAB_MENU_HOME"));
 }
 
@@ -34,7 +36,7 @@ void TimelineViewController::prepareForSegue(const std::shared_ptr<ui::Storyboar
             return;
         profile->setTransNavi(true);
         profile->setPreviousControllerType(6);
-        profile->prepareWithUser(User::initWithDictionary(Json{{"identifier", identifierOf(sender)}}),
-                                 1);
+        profile->prepareWithUser(
+            User::initWithDictionary(Json{{"identifier", identifierOf(sender)}}), 1);
     }
 }

@@ -103,8 +103,8 @@ void LRVWebViewController::webViewDidFailLoadWithError(ui::WebView&,
                                                        const foundation::Error& error) {
     setNumberOfLoadingResources(numberOfLoadingResources_ - 1);
     fadeIn();
-    bool interrupted =
-        error.domain == ui::kWebKitErrorDomain && error.code == ui::kWebKitErrorFrameLoadInterrupted;
+    bool interrupted = error.domain == ui::kWebKitErrorDomain &&
+                       error.code == ui::kWebKitErrorFrameLoadInterrupted;
     bool cancelled =
         error.domain == foundation::kURLErrorDomain && error.code == foundation::kURLErrorCancelled;
     if (interrupted || cancelled)

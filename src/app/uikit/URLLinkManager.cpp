@@ -39,7 +39,8 @@ void probe(std::function<void()> whenYES,
 }  // namespace
 
 std::string URLLinkManager::productSiteURL() {
-    std::string site = foundation::Config::shared().string("site.baseURL", "http://www.lirvane.com");
+    std::string site =
+        foundation::Config::shared().string("site.baseURL", "http://www.lirvane.com");
     while (!site.empty() && site.back() == '/')
         site.pop_back();
     return site;
@@ -92,7 +93,8 @@ void URLLinkManager::showURLLinkWebView(const std::shared_ptr<ui::ViewController
         [] {
             auto alert = KVTCustomAlertView::alertViewWithTitle(
                 std::nullopt, foundation::localizedString("SNSWELCOME_PAGE_DISPLAY_ERROR"));
-            alert->addCancelButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"), nullptr);
+            alert->addCancelButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"),
+                                            nullptr);
             alert->showWithMaskType(1);
         });
 }

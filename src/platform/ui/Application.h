@@ -53,7 +53,9 @@ class Application {
     // becomes the window's root and the window is shown, before the first activation.
     bool launch(const Json& launchOptions = Json::object());
     const std::optional<std::string>& mainStoryboardName() const { return mainStoryboard_; }
-    void setMainStoryboardName(std::optional<std::string> name) { mainStoryboard_ = std::move(name); }
+    void setMainStoryboardName(std::optional<std::string> name) {
+        mainStoryboard_ = std::move(name);
+    }
     void resignActive();
     void enterBackground();
     void enterForeground();

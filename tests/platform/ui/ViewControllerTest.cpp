@@ -1,5 +1,5 @@
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "UiTestSupport.h"
 #include "platform/ui/BarButtonItem.h"
