@@ -56,8 +56,8 @@ void bell(Context& c, const Rect& box, const Color& color) {
     c.fillEllipse({x + w * 0.4, y + h * 0.78, w * 0.2, h * 0.14});
 }
 
-#define TAB_GROUNDS(name)                                                     \
-    const Registration name##Ground(#name, kButton, restingGround);           \
+#define TAB_GROUNDS(name)                                           \
+    const Registration name##Ground(#name, kButton, restingGround); \
     const Registration name##GroundOn(#name "_on", kButton, selectedGround);
 
 TAB_GROUNDS(bar_feed)
