@@ -59,8 +59,8 @@ TEST_F(LRVRootScenesManagerTest, TheFirstSceneIsTheOneTheUserChose) {
         if (camera)
             foundation::UserDefaults::standard().setBool(true, "SettingFirstScreenCamera");
         launch();
-        EXPECT_EQ(shownScene(), camera ? Scene::LRVRootSceneTypeCamera
-                                       : Scene::LRVRootSceneTypeMainTabBar);
+        EXPECT_EQ(shownScene(),
+                  camera ? Scene::LRVRootSceneTypeCamera : Scene::LRVRootSceneTypeMainTabBar);
         EXPECT_EQ(ui::Application::sharedApplication().isStatusBarHidden(), camera);
         if (!camera)
             EXPECT_EQ(tabBar()->selectedIndex(), 0);
@@ -103,8 +103,8 @@ TEST_F(LRVRootScenesManagerTest, ScenesAreBuiltAnewAndReadFromTheWindow) {
     EXPECT_EQ(tabBar()->selectedIndex(), 2);
     switchTo(Scene::LRVRootSceneTypeAccountRecovery, 0, false);
     EXPECT_EQ(shownScene(), Scene::LRVRootSceneTypeAccountRecovery);
-    window()->setRootViewController(std::make_shared<ui::NavigationController>(
-        std::make_shared<ui::ViewController>()));
+    window()->setRootViewController(
+        std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>()));
     EXPECT_EQ(shownScene(), Scene::LRVRootSceneTypeNone);
 }
 
@@ -230,9 +230,10 @@ TEST_F(LRVRootScenesManagerTest, MailLinksCheckTheAccountAndTheirExpiry) {
     };
     auto profileShown = [&]() -> std::optional<std::int64_t> {
         auto popular = tab(1);
-        auto profile = popular ? std::dynamic_pointer_cast<LRVProfileViewController>(
-                                     popular->topViewController())
-                               : nullptr;
+        auto profile =
+            popular
+                ? std::dynamic_pointer_cast<LRVProfileViewController>(popular->topViewController())
+                : nullptr;
         if (!profile)
             return std::nullopt;
         return profile->user()->identifier();
@@ -274,8 +275,8 @@ TEST_F(LRVRootScenesManagerTest, MailLinksCheckTheAccountAndTheirExpiry) {
     // Not expiring: the password screen over the home tab.
     mailLink({{"id", "5"}, {"targetId", "8"}, {"productId", "p-1"}, {"expire", "0"}});
     EXPECT_EQ(tabBar()->selectedIndex(), 0);
-    auto presented = std::dynamic_pointer_cast<ui::NavigationController>(
-        tabBar()->presentedViewController());
+    auto presented =
+        std::dynamic_pointer_cast<ui::NavigationController>(tabBar()->presentedViewController());
     ASSERT_TRUE(presented);
     auto screen = std::dynamic_pointer_cast<LRVSurveyPasswordRegistrationViewController>(
         presented->topViewController());
@@ -302,8 +303,7 @@ TEST_F(LRVRootScenesManagerTest, TheShopProfileOpensOnThePopularTab) {
     EXPECT_EQ(shownScene(), Scene::LRVRootSceneTypeMainTabBar);
     advance(1);
     EXPECT_EQ(tabBar()->selectedIndex(), 1);
-    auto profile =
-        std::dynamic_pointer_cast<LRVProfileViewController>(tab(1)->topViewController());
+    auto profile = std::dynamic_pointer_cast<LRVProfileViewController>(tab(1)->topViewController());
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->user()->identifier(), std::optional<std::int64_t>(31));
     EXPECT_TRUE(profile->transNavi());
@@ -320,8 +320,8 @@ TEST_F(LRVRootScenesManagerTest, TheCameraClosesToTheTabItPasses) {
     ASSERT_TRUE(tapOn("Camera"));
     EXPECT_EQ(shownScene(), Scene::LRVRootSceneTypeCamera);
     advance(0.31);
-    auto camera = std::dynamic_pointer_cast<LRVCameraNavigationController>(
-        window()->rootViewController());
+    auto camera =
+        std::dynamic_pointer_cast<LRVCameraNavigationController>(window()->rootViewController());
     ASSERT_TRUE(camera);
     camera->closeWithTabIndex(3);
     advance(0.31);

@@ -1,12 +1,8 @@
 #include "app/shell/MainAppDelegate.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -135,8 +131,8 @@ TEST_F(MainAppDelegateTest, LegacyDefaultsAreRegisteredNotStored) {
 
 TEST_F(MainAppDelegateTest, AlertsAndTitleLabelsTakeTheLaunchAppearance) {
     launch();
-    auto alert = KVTCustomAlertView::alertViewWithTitle(std::string("Title"),
-                                                        std::string("Message"));
+    auto alert =
+        KVTCustomAlertView::alertViewWithTitle(std::string("Title"), std::string("Message"));
     alert->addCancelButtonWithTitle("Cancel", nullptr);
     alert->addButtonWithTitle("OK", nullptr);
     alert->showWithMaskType(1);
@@ -212,11 +208,10 @@ TEST_F(MainAppDelegateTest, PushesAreHandledByTheApplicationsState) {
         EXPECT_EQ(app().applicationIconBadgeNumber(), c.soundAndBadge ? 1 : 0);
         ASSERT_EQ(PushOpenManager::sharedManager().paramsList().size(), 1u);
         EXPECT_EQ(PushOpenManager::sharedManager().paramsList()[0]["pushIdentifier"], "p-1");
-        EXPECT_EQ(stamped("4610"),
-                  (std::vector<Json>{{{"push_id", "p-1"},
-                                      {"content", "New photo"},
-                                      {"os", "i"},
-                                      {"action_type", "push"}}}));
+        EXPECT_EQ(stamped("4610"), (std::vector<Json>{{{"push_id", "p-1"},
+                                                       {"content", "New photo"},
+                                                       {"os", "i"},
+                                                       {"action_type", "push"}}}));
         if (c.arrival == Arrival::Launched) {
             // Posted at the first activation, with the URL only.
             EXPECT_EQ(pushes, (std::vector<Json>{{{"pushURL", "lirvane://x/notification"}}}));
@@ -246,7 +241,7 @@ TEST_F(MainAppDelegateTest, PushEdgeCases) {
     delegate->applicationDidReceiveRemoteNotification(app(), Json{{"contentsUrl", "campaign"}});
     auto language = foundation::Locale::preferredLanguages().front();
     ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_EQ(pushes[0]["pushURL"], service.url("/site") + "/howto/campaign.html?locale=" + language);
+    EXPECT_EQ(pushes[0]["pushURL"], service.url("/howto/campaign.html?locale=" + language));
 
     // Neither "url" nor "contentsUrl" while active: no sound, the badge stays.
     app().becomeActive();
@@ -273,8 +268,7 @@ TEST_F(MainAppDelegateTest, PayloadsOfTheWrongShapeReadAsAbsent) {
     };
     const Case cases[] = {
         {{{"url", 12}, {"contentsUrl", "page"}, {"aps", {{"alert", "A"}}}},
-         service.url("/site") + "/howto/page.html?locale=" +
-             foundation::Locale::preferredLanguages().front(),
+         service.url("/howto/page.html?locale=" + foundation::Locale::preferredLanguages().front()),
          "A"},
         {{{"url", "lirvane://x/popular"}, {"aps", "not a dictionary"}}, "lirvane://x/popular", ""},
         {{{"url", "lirvane://x/popular"}, {"aps", {{"alert", {{"body", "B"}}}}}},
@@ -299,8 +293,9 @@ TEST_F(MainAppDelegateTest, PayloadsOfTheWrongShapeReadAsAbsent) {
 }
 
 TEST_F(MainAppDelegateTest, ALaunchPushIsPostedOnceAndItsURLWinsOverItsPage) {
-    launch(Json{{kPushKey,
-                 {{"url", "lirvane://x/popular"}, {"contentsUrl", "page"}, {"aps", {{"alert", "A"}}}}}});
+    launch(Json{
+        {kPushKey,
+         {{"url", "lirvane://x/popular"}, {"contentsUrl", "page"}, {"aps", {{"alert", "A"}}}}}});
     EXPECT_EQ(pushes, (std::vector<Json>{{{"pushURL", "lirvane://x/popular"}}}));
     EXPECT_FALSE(delegate->pushURL());
     app().resignActive();
@@ -377,23 +372,10 @@ TEST_F(MainAppDelegateTest, ResignBackgroundForegroundAndTerminationReachTheUsag
     EXPECT_NE(std::find(calls.begin(), calls.end(), "resumeSession"), calls.end());
 }
 
-// A port on which nothing listens: connections are refused.
-int refusingPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 // A first launch with no network at all: nothing hangs, the first scene shows, every
 // failure stays quiet.
 TEST_F(MainAppDelegateTest, AnOfflineFirstLaunchShowsTheFirstSceneQuietly) {
-    std::string nowhere = "http://127.0.0.1:" + std::to_string(refusingPort());
+    std::string nowhere = shelltest::refusedURL();
     auto& config = foundation::Config::shared();
     for (const auto& endpoint : testsupport::StandInService::endpoints())
         config.set(endpoint.settingKey, nowhere);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +34,19 @@
 
 namespace shelltest {
 
+// An address on a loopback port where nothing listens: connections are refused at once.
+inline std::string refusedURL() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+}
+
 // The whole application against the stand-in service on the manual clock: a fresh
 // sandbox, every endpoint and the product's site on the stand-in, the application
 // launched (as the program does) when a test asks for it, and touches by what a person
@@ -43,11 +60,12 @@ class ApplicationFixture : public testsupport::Fixture {
         ui::View::setAnimationsEnabled(true);
         media::SystemSound::reset();
         service.useForAllEndpoints();
-        foundation::Config::shared().set("site.baseURL", service.url("/site"));
-        // Pages answer; everything else the stand-in was not told about is missing.
-        service.route("GET", "/site/*",
-                      testsupport::CannedResponse::text("<html><title>Site</title></html>",
-                                                        "text/html"));
+        // The product's site is the stand-in's root: its home page answers (the online
+        // probe), everything else the stand-in was not told about is missing.
+        foundation::Config::shared().set("site.baseURL", service.baseURL());
+        service.route(
+            "GET", "/",
+            testsupport::CannedResponse::text("<html><title>Site</title></html>", "text/html"));
     }
     void TearDown() override {
         ui::Application::sharedApplication().setDelegate(nullptr);
