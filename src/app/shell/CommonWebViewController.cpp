@@ -1,5 +1,6 @@
 #include "app/shell/CommonWebViewController.h"
 
+#include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/net/NetworkActivityIndicator.h"
 #include "platform/net/URLRequest.h"
 #include "platform/ui/NavigationController.h"
@@ -34,6 +35,18 @@ void CommonWebViewController::viewDidLoad() {
                                   ui::ViewAutoresizingFlexibleHeight);
     webView_->setScalesPageToFit(true);
     webView_->loadRequest(net::URLRequest(openURL_));
+}
+
+void CommonWebViewController::viewDidLayoutSubviews() {
+    BaseViewController::viewDidLayoutSubviews();
+    // The screen lies under the bars; the page starts below them.
+    if (auto web = webView()) {
+        ui::Rect frame = view()->bounds();
+        double top = LRVUtilities::topBarsHeight(*this);
+        frame.origin.y += top;
+        frame.size.height -= top;
+        web->setFrame(frame);
+    }
 }
 
 void CommonWebViewController::viewWillAppear(bool animated) {

@@ -17,6 +17,7 @@ class CommonWebViewController : public BaseViewController, public ui::WebViewDel
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 

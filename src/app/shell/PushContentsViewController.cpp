@@ -2,10 +2,14 @@
 
 #include "app/shell/LRVRootScenesManager.h"
 #include "app/shell/UserLogManager.h"
+#include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/NetworkActivityIndicator.h"
 #include "platform/net/URLRequest.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/WebView.h"
 
 namespace {
@@ -38,6 +42,18 @@ void PushContentsViewController::viewDidLoad() {
         web->setScalesPageToFit(true);
     }
     setCloseButton();
+}
+
+void PushContentsViewController::viewDidLayoutSubviews() {
+    BaseViewController::viewDidLayoutSubviews();
+    // The screen lies under the bars; the page starts below them.
+    if (auto web = webView()) {
+        ui::Rect frame = view()->bounds();
+        double top = LRVUtilities::topBarsHeight(*this);
+        frame.origin.y += top;
+        frame.size.height -= top;
+        web->setFrame(frame);
+    }
 }
 
 void PushContentsViewController::viewWillAppear(bool animated) {
@@ -93,7 +109,9 @@ void PushContentsViewController::webViewDidFinishLoad(ui::WebView& webView) {
         "document.body.style.webkitTouchCallout='none';");
     webView.stringByEvaluatingJavaScriptFromString(
         "document.documentElement.style.webkitUserSelect='none';");
-    setTitle(webView.stringByEvaluatingJavaScriptFromString("document.title"));
+    std::string title = webView.stringByEvaluatingJavaScriptFromString("document.title");
+    setTitle(title);
+    navigationItem()->setTitleView(BaseScreenSupport::navigationTitleLabel(title));
     showNetworkActivity(false);
 }
 

@@ -24,6 +24,7 @@ class PushContentsViewController : public BaseViewController, public ui::WebView
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;

@@ -6,6 +6,7 @@
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVMainTabView.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
+#include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/URLRequest.h"
 #include "platform/ui/NavigationItem.h"
@@ -53,6 +54,10 @@ void LRVWebViewController::viewDidLayoutSubviews() {
     if (!web)
         return;
     ui::Rect frame = view()->bounds();
+    // The screen lies under the bars; the page starts below them.
+    double top = LRVUtilities::topBarsHeight(*this);
+    frame.origin.y += top;
+    frame.size.height -= top;
     auto tabBar = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController());
     if (tabBar && !tabBar->tabBarHidden())
         frame.size.height -= LRVMainTabView::kHeight;

@@ -25,6 +25,9 @@ bool isPoppedFromNavigationController(const ui::ViewController& controller);
 // top of navigation stacks.
 std::shared_ptr<ui::ViewController> topmostViewControllerInHierarchy(
     const std::shared_ptr<ui::ViewController>& controller);
+// How much of the top of the controller's view the status bar and its navigation bar
+// cover (screens lay out under the bars).
+double topBarsHeight(const ui::ViewController& controller);
 // Dismisses every presented screen (deepest first) and pops every navigation stack to its
 // root, without animation; the completion runs once, on the main queue.
 void unrollViewControllerHierarchyWithCompletion(

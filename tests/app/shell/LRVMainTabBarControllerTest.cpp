@@ -52,8 +52,8 @@ class LRVMainTabBarControllerTest : public ApplicationFixture {
                                           news->log = &newsLog;
                                           return news;
                                       });
-        LRVRootScenesManager::switchSceneWithSceneType(
-            LRVRootScenesManager::LRVRootSceneTypeCamera, 0, false, nullptr);
+        LRVRootScenesManager::switchSceneWithSceneType(LRVRootScenesManager::LRVRootSceneTypeCamera,
+                                                       0, false, nullptr);
         LRVRootScenesManager::switchSceneWithSceneType(
             LRVRootScenesManager::LRVRootSceneTypeMainTabBar, 0, false, nullptr);
         newsLog.clear();
@@ -172,8 +172,9 @@ TEST_F(LRVMainTabBarControllerTest, BadgesCountNewsNoticesAndShopBadges) {
 
 TEST_F(LRVMainTabBarControllerTest, TheUnreadNoticeCountComesFromTheService) {
     auto language = foundation::Locale::preferredLanguages().front();
-    service.route("GET", "/service/notices/get/v1/" + language + "/0",
-                  CannedResponse::json({{"status", "1"}, {"count", 4}, {"notices", Json::array()}}));
+    service.route(
+        "GET", "/service/notices/get/v1/" + language + "/0",
+        CannedResponse::json({{"status", "1"}, {"count", 4}, {"notices", Json::array()}}));
     launch();
     ASSERT_TRUE(runUntil([&] { return tabBar()->etcBadgeCount() == 4; }));
     for (const auto& request : service.requests()) {
@@ -212,20 +213,62 @@ TEST_F(LRVMainTabBarControllerTest, PushURLsRouteToTheNewsTab) {
         // Selected from another tab, the screen appears by the selection, before the action
         // is handed over; already shown, the tab bar sends the appearance itself: after
         // the action, but before it for "popular".
-        {"/post/123", 0, {"appear:"}, "post", 123, std::nullopt, "4650",
+        {"/post/123",
+         0,
+         {"appear:"},
+         "post",
+         123,
+         std::nullopt,
+         "4650",
          {{"photo_id", "123"}, {"content", "C"}}},
-        {"/post/123", 2, {"appear:post"}, "post", 123, std::nullopt, "4650",
+        {"/post/123",
+         2,
+         {"appear:post"},
+         "post",
+         123,
+         std::nullopt,
+         "4650",
          {{"photo_id", "123"}, {"content", "C"}}},
-        {"/comment/5/6", 1, {"appear:"}, "comment", 5, 6, "4640",
+        {"/comment/5/6",
+         1,
+         {"appear:"},
+         "comment",
+         5,
+         6,
+         "4640",
          {{"photo_id", "5"}, {"content", "C"}}},
-        {"/popular", 2, {"appear:"}, "popular", std::nullopt, std::nullopt, "4661",
+        {"/popular",
+         2,
+         {"appear:"},
+         "popular",
+         std::nullopt,
+         std::nullopt,
+         "4661",
          {{"content", "C"}}},
-        {"/user/abc", 3, {"appear:"}, "user", 0, std::nullopt, "4620",
+        {"/user/abc",
+         3,
+         {"appear:"},
+         "user",
+         0,
+         std::nullopt,
+         "4620",
          {{"user_id", "abc"}, {"content", "C"}}},
-        {"/notification", 2, {"appear:notification"}, "notification", std::nullopt, std::nullopt,
-         nullptr, Json()},
+        {"/notification",
+         2,
+         {"appear:notification"},
+         "notification",
+         std::nullopt,
+         std::nullopt,
+         nullptr,
+         Json()},
         {"/wallpaper/7/8", 0, {"appear:"}, "wallpaper", 7, std::nullopt, nullptr, Json()},
-        {"/notification", 0, {"appear:"}, "notification", std::nullopt, std::nullopt, nullptr,
+        {"/notification",
+         0,
+         {"appear:"},
+         "notification",
+         std::nullopt,
+         std::nullopt,
+         nullptr,
          Json()},
         {"/post/123/456", 0, {}, std::nullopt, std::nullopt, std::nullopt, nullptr, Json()},
         {"/nothing/1", 0, {}, std::nullopt, std::nullopt, std::nullopt, nullptr, Json()},
@@ -257,8 +300,8 @@ TEST_F(LRVMainTabBarControllerTest, PushURLsRouteToTheNewsTab) {
             EXPECT_EQ(stamps[0], expected);
         }
         // The next case starts from a news screen with nothing pending.
-        LRVRootScenesManager::switchSceneWithSceneType(
-            LRVRootScenesManager::LRVRootSceneTypeCamera, 0, false, nullptr);
+        LRVRootScenesManager::switchSceneWithSceneType(LRVRootScenesManager::LRVRootSceneTypeCamera,
+                                                       0, false, nullptr);
         LRVRootScenesManager::switchSceneWithSceneType(
             LRVRootScenesManager::LRVRootSceneTypeMainTabBar, 0, false, nullptr);
     }
@@ -270,15 +313,15 @@ TEST_F(LRVMainTabBarControllerTest, AHowtoPushShowsItsPageWhenTheSiteAnswers) {
                                        "<p>Spring campaign</p></body></html>",
                                        "text/html"));
     launch();
-    std::string url =
-        LRVPushDataManager::sharedHelper().getPushContentsUrl("campaign");
+    std::string url = LRVPushDataManager::sharedHelper().getPushContentsUrl("campaign");
     tabBar()->handlingPushWithPushURL(url, std::nullopt);
     // The site answered while the caller waited; the page follows on the main queue.
     ASSERT_TRUE(runUntil([&] { return tabBar()->presentedViewController() != nullptr; }));
     auto container =
         std::dynamic_pointer_cast<ui::NavigationController>(tabBar()->presentedViewController());
     ASSERT_TRUE(container);
-    auto page = std::dynamic_pointer_cast<PushContentsViewController>(container->topViewController());
+    auto page =
+        std::dynamic_pointer_cast<PushContentsViewController>(container->topViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->contentsUrl(), url);
     EXPECT_FALSE(page->transNavi());
