@@ -1,44 +1,94 @@
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/graphics/ImageIO.h"
 #include "support/ChildProcess.h"
+#include "support/Screenshots.h"
 #include "support/TestFixture.h"
 
 namespace {
 
-class ProgramTest : public testsupport::Fixture {};
+using testsupport::ChildProcess;
 
-TEST_F(ProgramTest, HeadlessScreenshotWritesTheStartScreen) {
-    auto program = testsupport::buildOutput("lirvane");
+class ProgramTest : public testsupport::Fixture {
+  protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        program = testsupport::buildOutput("lirvane");
+        home = sandbox() / "home";
+    }
+    // The user defaults the program left in its sandbox, as text.
+    std::string preferences() const {
+        std::ifstream in(home / "Library/Preferences/jp.lirvane.camera.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::filesystem::path program;
+    std::filesystem::path home;
+};
+
+// A first launch with no settings and no network: the tab bar on its home tab.
+TEST_F(ProgramTest, HeadlessScreenshotShowsTheFirstScene) {
     if (!std::filesystem::exists(program))
         GTEST_SKIP() << "build the lirvane target first: " << program;
-    auto home = sandbox() / "home";
     auto out = sandbox() / "out.png";
-    std::string command = "'" + program.string() + "' --home '" + home.string() +
-                          "' --headless --screenshot '" + out.string() + "' > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    auto output = ChildProcess::run(
+        {program.string(), "--home", home.string(), "--headless", "--screenshot", out.string()},
+        testsupport::offlineEnvironment());
+    ASSERT_TRUE(output);
+    EXPECT_NE(output->find("lirvane: first frame after "), std::string::npos) << *output;
     auto image = graphics::decodeImageFile(out);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width(), 640);
     EXPECT_EQ(image->height(), 1136);
-    // A white screen with the name in dark text across its middle.
-    const std::uint8_t* corner = image->pixel(5, 5);
-    EXPECT_GT(corner[0], 250);
-    long dark = 0;
-    for (int y = 500; y < 640; ++y) {
-        for (int x = 0; x < 640; ++x)
-            dark += image->pixel(x, y)[0] < 64 ? 1 : 0;
-    }
-    EXPECT_GT(dark, 500);
+    EXPECT_TRUE(testsupport::matchesScreenshot(*image, "program/first_screen.png"));
     EXPECT_TRUE(std::filesystem::is_directory(home));
 }
 
+TEST_F(ProgramTest, AURLOnTheCommandLineReachesTheApplication) {
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << "build the lirvane target first: " << program;
+    auto out = sandbox() / "out.png";
+    ASSERT_TRUE(ChildProcess::run({program.string(), "--home", home.string(), "--headless",
+                                   "--screenshot", out.string(),
+                                   "lirvane://donwloadtracking/77?from=command"},
+                                  testsupport::offlineEnvironment()));
+    EXPECT_NE(preferences().find("\"77\""), std::string::npos) << preferences();
+}
+
+TEST_F(ProgramTest, ASecondStartHandsItsURLToTheRunningProgram) {
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << "build the lirvane target first: " << program;
+    auto environment = testsupport::offlineEnvironment();
+    auto running =
+        ChildProcess::spawn({program.string(), "--home", home.string(), "--headless"}, environment);
+    std::string transcript;
+    ASSERT_TRUE(running.waitForLine("lirvane: first frame after", &transcript)) << transcript;
+
+    auto second = ChildProcess::run(
+        {program.string(), "--home", home.string(), "lirvane://donwloadtracking/88?from=second"},
+        environment);
+    ASSERT_TRUE(second) << "the second start ends well once it has handed the URL over";
+    EXPECT_NE(second->find("handed to the program running"), std::string::npos) << *second;
+    // Without a URL a second start has nothing to do on the same sandbox.
+    auto third = ChildProcess::spawn({program.string(), "--home", home.string(), "--headless"},
+                                     environment);
+    EXPECT_EQ(third.finish(), 1);
+
+    EXPECT_EQ(running.finish(SIGTERM), 0);
+    EXPECT_NE(preferences().find("\"88\""), std::string::npos) << preferences();
+}
+
 TEST_F(ProgramTest, UnknownOptionIsRefused) {
-    auto program = testsupport::buildOutput("lirvane");
     if (!std::filesystem::exists(program))
         GTEST_SKIP() << "build the lirvane target first: " << program;
     std::string command = "'" + program.string() + "' --bogus > /dev/null 2>&1";
