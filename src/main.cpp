@@ -131,7 +131,8 @@ int run(bool headless, const std::optional<std::string>& screenshot,
     application.launch();
     if (openURL)
         application.openURLFromOutside(*openURL, std::nullopt);
-    loop.runPending();
+    // The first frame comes first: what the launch started (requests, the filter chain)
+    // runs once it is drawn.
     ui::View::layoutPendingViews();
 
     std::shared_ptr<ui::Window> window = delegate->window();

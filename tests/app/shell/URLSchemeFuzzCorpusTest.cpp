@@ -1,0 +1,38 @@
+// The URL-scheme fuzz corpus, run as an ordinary test: every input must go through the
+// URL sorting, the push-contents page names and the opened-push handling without a crash
+// or a sanitizer report.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "../../../fuzz/urlscheme_fuzz_entry.h"
+#include "app/shell/LRVUserLogAttribute.h"
+#include "platform/ui/Application.h"
+#include "support/Fixtures.h"
+#include "support/TestFixture.h"
+
+namespace {
+
+class URLSchemeFuzzCorpusTest : public testsupport::Fixture {
+  protected:
+    void TearDown() override {
+        ui::Application::sharedApplication().setDelegate(nullptr);
+        Fixture::TearDown();
+    }
+};
+
+TEST_F(URLSchemeFuzzCorpusTest, EveryInputRunsCleanly) {
+    const auto files = testsupport::fixtureFiles("fuzz/urlscheme");
+    ASSERT_GE(files.size(), 19u);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const auto bytes = testsupport::fileBytes(file);
+        EXPECT_EQ(urlschemefuzz::urlSchemeFuzzOneInput(bytes.data(), bytes.size()), 0);
+    }
+    // The download-tracking input was taken on the way.
+    EXPECT_EQ(LRVUserLogAttribute::createInstance().downloadFromCelebrityId(),
+              std::optional<std::string>("123"));
+}
+
+}  // namespace
