@@ -3,7 +3,7 @@
 // One fuzz input: a URL handed to the application (sorted into download tracking, a mail
 // link, an action or the Facebook hand-off), the push-contents page names made from it
 // and read back, and, when it parses as JSON, a push payload opened by the user. The
-// libFuzzer program and the corpus test both call urlSchemeFuzzOneInput.
+// libFuzzer program and the corpus test both call fuzzOneInput.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@
 
 namespace urlschemefuzz {
 
-inline int urlSchemeFuzzOneInput(const std::uint8_t* data, std::size_t size) {
+inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     auto& application = ui::Application::sharedApplication();
     LRVURLSchemeHandler().application(application, text, std::nullopt, Json());

@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "../../../fuzz/urlscheme_fuzz_entry.h"
 #include "app/shell/LRVUserLogAttribute.h"
 #include "platform/ui/Application.h"
-#include "support/Fixtures.h"
+#include "support/FuzzCorpus.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -23,13 +21,7 @@ class URLSchemeFuzzCorpusTest : public testsupport::Fixture {
 };
 
 TEST_F(URLSchemeFuzzCorpusTest, EveryInputRunsCleanly) {
-    const auto files = testsupport::fixtureFiles("fuzz/urlscheme");
-    ASSERT_GE(files.size(), 19u);
-    for (const auto& file : files) {
-        SCOPED_TRACE(file.filename().string());
-        const auto bytes = testsupport::fileBytes(file);
-        EXPECT_EQ(urlschemefuzz::urlSchemeFuzzOneInput(bytes.data(), bytes.size()), 0);
-    }
+    testsupport::runFuzzCorpus("urlscheme", urlschemefuzz::fuzzOneInput, 19);
     // The download-tracking input was taken on the way.
     EXPECT_EQ(LRVUserLogAttribute::createInstance().downloadFromCelebrityId(),
               std::optional<std::string>("123"));
