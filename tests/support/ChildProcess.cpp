@@ -23,7 +23,7 @@ std::filesystem::path buildOutput(const std::filesystem::path& relative) {
     return self.parent_path().parent_path() / relative;
 }
 
-std::vector<std::pair<std::string, std::string>> offlineEnvironment() {
+std::string refusedURL() {
     // A port the kernel hands out and takes back: nothing listens there.
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -33,7 +33,11 @@ std::vector<std::pair<std::string, std::string>> offlineEnvironment() {
     socklen_t size = sizeof address;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
     ::close(fd);
-    std::string nowhere = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+}
+
+std::vector<std::pair<std::string, std::string>> offlineEnvironment() {
+    std::string nowhere = refusedURL();
     std::vector<std::pair<std::string, std::string>> environment;
     for (const auto& endpoint : StandInService::endpoints())
         environment.emplace_back(foundation::Config::environmentName(endpoint.settingKey), nowhere);

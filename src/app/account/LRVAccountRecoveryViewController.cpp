@@ -1,5 +1,6 @@
 #include "app/account/LRVAccountRecoveryViewController.h"
 
+#include "app/shell/LRVStoryboards.h"
 #include "platform/graphics/Color.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -18,13 +19,7 @@ void LRVAccountRecoveryViewController::registerStoryboard() {
     ui::Storyboard::registerScene(kStoryboardName, kEntry, [] {
         return std::make_shared<LRVAccountRecoveryViewController>();
     });
-    ui::Storyboard::registerScene(
-        kStoryboardName, kNavigation,
-        ui::Storyboard::FactoryWithStoryboard([](ui::Storyboard& storyboard) {
-            return std::make_shared<ui::NavigationController>(
-                storyboard.instantiateViewControllerWithIdentifier(kEntry));
-        }));
-    ui::Storyboard::registerInitialScene(kStoryboardName, kNavigation);
+    LRVStoryboards::registerNavigationScene(kStoryboardName, kNavigation, kEntry, true);
 }
 
 std::shared_ptr<ui::NavigationController>

@@ -1,5 +1,6 @@
 #include "app/account/SettingTileViewController.h"
 
+#include "app/shell/LRVStoryboards.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -16,13 +17,7 @@ void SettingTileViewController::registerStoryboard() {
         return;
     ui::Storyboard::registerScene(kStoryboardName, kTile,
                                   [] { return std::make_shared<SettingTileViewController>(); });
-    ui::Storyboard::registerScene(
-        kStoryboardName, kNavigation,
-        ui::Storyboard::FactoryWithStoryboard([](ui::Storyboard& storyboard) {
-            return std::make_shared<ui::NavigationController>(
-                storyboard.instantiateViewControllerWithIdentifier(kTile));
-        }));
-    ui::Storyboard::registerInitialScene(kStoryboardName, kNavigation);
+    LRVStoryboards::registerNavigationScene(kStoryboardName, kNavigation, kTile, true);
 }
 
 void SettingTileViewController::viewDidLoad() {

@@ -1,6 +1,7 @@
 #include "app/shell/CommonWebViewController.h"
 
 #include "app/uikit/UIViewController+LRVUtilities.h"
+#include "app/uikit/UIWebView+Helper.h"
 #include "platform/net/NetworkActivityIndicator.h"
 #include "platform/net/URLRequest.h"
 #include "platform/ui/NavigationController.h"
@@ -20,11 +21,7 @@ CommonWebViewController::~CommonWebViewController() {
 }
 
 void CommonWebViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 568));
-    root->setBackgroundColor(graphics::Color::white());
-    webView_ = std::make_shared<ui::WebView>(root->bounds());
-    root->addSubview(webView_);
-    setView(root);
+    webView_ = Helper::installWebPageView(*this);
 }
 
 void CommonWebViewController::viewDidLoad() {
@@ -40,13 +37,8 @@ void CommonWebViewController::viewDidLoad() {
 void CommonWebViewController::viewDidLayoutSubviews() {
     BaseViewController::viewDidLayoutSubviews();
     // The screen lies under the bars; the page starts below them.
-    if (auto web = webView()) {
-        ui::Rect frame = view()->bounds();
-        double top = LRVUtilities::topBarsHeight(*this);
-        frame.origin.y += top;
-        frame.size.height -= top;
-        web->setFrame(frame);
-    }
+    if (auto web = webView())
+        web->setFrame(LRVUtilities::boundsBelowTopBars(*this));
 }
 
 void CommonWebViewController::viewWillAppear(bool animated) {

@@ -320,12 +320,8 @@ void LRVMainTabBarController::openPushContentsPage(const std::string& pushURL) {
             auto self = weak.lock();
             if (!self)
                 return;
-            LRVStoryboards::registerScenes();
-            auto storyboard = ui::Storyboard::storyboardWithName(LRVStoryboards::kMainStoryboard);
-            auto container = std::dynamic_pointer_cast<ui::NavigationController>(
-                storyboard ? storyboard->instantiateViewControllerWithIdentifier(
-                                 LRVStoryboards::kPushContentsIdentifier)
-                           : nullptr);
+            auto container =
+                LRVStoryboards::instantiateNavigation(LRVStoryboards::kPushContentsIdentifier);
             auto page = container ? std::dynamic_pointer_cast<PushContentsViewController>(
                                         container->topViewController())
                                   : nullptr;

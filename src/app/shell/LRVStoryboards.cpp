@@ -38,13 +38,27 @@ std::shared_ptr<ui::ViewController> popularRoot(Storyboard& storyboard) {
 
 }  // namespace
 
+void LRVStoryboards::registerNavigationScene(const char* storyboard, const char* identifier,
+                                             const char* rootIdentifier, bool initial) {
+    Storyboard::registerScene(storyboard, identifier, navigationOn(rootIdentifier));
+    if (initial)
+        Storyboard::registerInitialScene(storyboard, identifier);
+}
+
+std::shared_ptr<ui::NavigationController> LRVStoryboards::instantiateNavigation(
+    const char* identifier) {
+    registerScenes();
+    auto storyboard = Storyboard::storyboardWithName(kMainStoryboard);
+    return std::dynamic_pointer_cast<ui::NavigationController>(
+        storyboard ? storyboard->instantiateViewControllerWithIdentifier(identifier) : nullptr);
+}
+
 void LRVStoryboards::registerScenes() {
     if (Storyboard::hasScene(kMainStoryboard, kRootIdentifier))
         return;
     Storyboard::registerScene(kMainStoryboard, "RootViewController",
                               [] { return std::make_shared<LRVRootViewController>(); });
-    Storyboard::registerScene(kMainStoryboard, kRootIdentifier, navigationOn("RootViewController"));
-    Storyboard::registerInitialScene(kMainStoryboard, kRootIdentifier);
+    registerNavigationScene(kMainStoryboard, kRootIdentifier, "RootViewController", true);
 
     Storyboard::registerScene(kMainStoryboard, TimelineViewController::kStoryboardIdentifier,
                               [] { return std::make_shared<TimelineViewController>(); });
@@ -71,12 +85,10 @@ void LRVStoryboards::registerScenes() {
 
     Storyboard::registerScene(kMainStoryboard, "PushContentsViewController",
                               [] { return std::make_shared<PushContentsViewController>(); });
-    Storyboard::registerScene(kMainStoryboard, kPushContentsIdentifier,
-                              navigationOn("PushContentsViewController"));
+    registerNavigationScene(kMainStoryboard, kPushContentsIdentifier, "PushContentsViewController");
     Storyboard::registerScene(kMainStoryboard, "CommonWebViewController",
                               [] { return std::make_shared<CommonWebViewController>(); });
-    Storyboard::registerScene(kMainStoryboard, kCommonWebIdentifier,
-                              navigationOn("CommonWebViewController"));
+    registerNavigationScene(kMainStoryboard, kCommonWebIdentifier, "CommonWebViewController");
 
     LRVProfileViewController::registerScene();
     SettingTileViewController::registerStoryboard();

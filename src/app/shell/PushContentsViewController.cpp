@@ -4,6 +4,7 @@
 #include "app/shell/UserLogManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
+#include "app/uikit/UIWebView+Helper.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/NetworkActivityIndicator.h"
 #include "platform/net/URLRequest.h"
@@ -26,12 +27,7 @@ PushContentsViewController::~PushContentsViewController() {
 }
 
 void PushContentsViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 568));
-    root->setBackgroundColor(graphics::Color::white());
-    auto web = std::make_shared<ui::WebView>(root->bounds());
-    root->addSubview(web);
-    webView_ = web;
-    setView(root);
+    webView_ = Helper::installWebPageView(*this);
 }
 
 void PushContentsViewController::viewDidLoad() {
@@ -47,13 +43,8 @@ void PushContentsViewController::viewDidLoad() {
 void PushContentsViewController::viewDidLayoutSubviews() {
     BaseViewController::viewDidLayoutSubviews();
     // The screen lies under the bars; the page starts below them.
-    if (auto web = webView()) {
-        ui::Rect frame = view()->bounds();
-        double top = LRVUtilities::topBarsHeight(*this);
-        frame.origin.y += top;
-        frame.size.height -= top;
-        web->setFrame(frame);
-    }
+    if (auto web = webView())
+        web->setFrame(LRVUtilities::boundsBelowTopBars(*this));
 }
 
 void PushContentsViewController::viewWillAppear(bool animated) {

@@ -7,6 +7,7 @@
 #include "app/shell/LRVMainTabView.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
+#include "app/uikit/UIWebView+Helper.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/URLRequest.h"
 #include "platform/ui/NavigationItem.h"
@@ -31,14 +32,7 @@ LRVWebViewController::~LRVWebViewController() {
 }
 
 void LRVWebViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 568));
-    root->setBackgroundColor(graphics::Color::white());
-    auto web = std::make_shared<ui::WebView>(root->bounds());
-    web->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                             ui::ViewAutoresizingFlexibleHeight);
-    root->addSubview(web);
-    webView_ = web;
-    setView(root);
+    webView_ = Helper::installWebPageView(*this);
 }
 
 void LRVWebViewController::viewDidLoad() {
@@ -53,11 +47,8 @@ void LRVWebViewController::viewDidLayoutSubviews() {
     auto web = webView();
     if (!web)
         return;
-    ui::Rect frame = view()->bounds();
     // The screen lies under the bars; the page starts below them.
-    double top = LRVUtilities::topBarsHeight(*this);
-    frame.origin.y += top;
-    frame.size.height -= top;
+    ui::Rect frame = LRVUtilities::boundsBelowTopBars(*this);
     auto tabBar = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController());
     if (tabBar && !tabBar->tabBarHidden())
         frame.size.height -= LRVMainTabView::kHeight;

@@ -9,6 +9,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/View.h"
 
 namespace LRVUtilities {
 
@@ -35,6 +36,14 @@ double topBarsHeight(const ui::ViewController& controller) {
     if (navigation && !navigation->isNavigationBarHidden())
         height += ui::NavigationBar::kHeight;
     return height;
+}
+
+ui::Rect boundsBelowTopBars(ui::ViewController& controller) {
+    ui::Rect frame = controller.view()->bounds();
+    double top = topBarsHeight(controller);
+    frame.origin.y += top;
+    frame.size.height -= top;
+    return frame;
 }
 
 bool isPoppedFromNavigationController(const ui::ViewController& controller) {

@@ -72,12 +72,8 @@ void URLLinkManager::showURLLinkWebView(const std::shared_ptr<ui::ViewController
             auto navigation = from ? from->navigationController() : nullptr;
             if (!navigation)
                 return;
-            LRVStoryboards::registerScenes();
-            auto storyboard = ui::Storyboard::storyboardWithName(LRVStoryboards::kMainStoryboard);
-            auto container = std::dynamic_pointer_cast<ui::NavigationController>(
-                storyboard ? storyboard->instantiateViewControllerWithIdentifier(
-                                 LRVStoryboards::kCommonWebIdentifier)
-                           : nullptr);
+            auto container =
+                LRVStoryboards::instantiateNavigation(LRVStoryboards::kCommonWebIdentifier);
             auto page = container ? std::dynamic_pointer_cast<CommonWebViewController>(
                                         container->topViewController())
                                   : nullptr;

@@ -71,15 +71,18 @@ TEST_F(NoticeDataManagerTest, UnreadNumbers) {
 
 TEST_F(NoticeDataManagerTest, CountsAndPagesComeFromTheService) {
     store(std::nullopt, 2);
-    service.route("GET", "/service/notices/get/v1/" + language + "/0",
-                  CannedResponse::json({{"status", "1"}, {"count", 8}, {"notices", {{{"sortKey", 1}}}}}));
+    service.route(
+        "GET", "/service/notices/get/v1/" + language + "/0",
+        CannedResponse::json({{"status", "1"}, {"count", 8}, {"notices", {{{"sortKey", 1}}}}}));
     auto manager = NoticeDataManager::make();
     auto receiver = std::make_shared<Receiver>();
     manager->getCountNew();
     manager->setDelegate(receiver);  // after the call, as the tab bar does
     ASSERT_TRUE(runUntil([&] { return !receiver->counts.empty(); }));
     EXPECT_EQ(receiver->counts, (std::vector<long>{6}));
-    EXPECT_EQ(foundation::UserDefaults::standard().integerForKey(NoticeDataManager::countKey(language)), 8);
+    EXPECT_EQ(
+        foundation::UserDefaults::standard().integerForKey(NoticeDataManager::countKey(language)),
+        8);
     EXPECT_TRUE(receiver->pages.empty());
 
     manager->getDataFromServer(0);

@@ -44,14 +44,15 @@ TEST_F(IncentiveLaunchTest, TheRepairTakesTheServicesListAndReportsWhatItLacks) 
     registry().permitIncentive(8, nullptr);
     ASSERT_TRUE(runUntil([&] { return reportsOf(8) == 1; }));
     service.clearRequests();
-    service.route("GET", "/service/incentive/getAll/v2/token-5",
-                  CannedResponse::json({{"status", "1"},
-                                        {"incentiveFiltersInfo",
-                                         {{{"incentiveIdentifier", 10001}, {"completeType", 1}},
-                                          {{"incentiveIdentifier", "3"}, {"completeType", "1"}},
-                                          {{"incentiveIdentifier", 8}, {"completeType", 0}},
-                                          {{"incentiveIdentifier", Json::array()}, {"completeType", 1}},
-                                          {{"completeType", 1}}}}}));
+    service.route(
+        "GET", "/service/incentive/getAll/v2/token-5",
+        CannedResponse::json({{"status", "1"},
+                              {"incentiveFiltersInfo",
+                               {{{"incentiveIdentifier", 10001}, {"completeType", 1}},
+                                {{"incentiveIdentifier", "3"}, {"completeType", "1"}},
+                                {{"incentiveIdentifier", 8}, {"completeType", 0}},
+                                {{"incentiveIdentifier", Json::array()}, {"completeType", 1}},
+                                {{"completeType", 1}}}}}));
     registry().applicationDidFinishLaunching();
     ASSERT_TRUE(runUntil([&] { return reportsOf(8) == 1; }));
     ASSERT_TRUE(runUntil([&] { return registry().openedIncentivesConfirmation().count(8) == 1; }));
@@ -96,7 +97,8 @@ TEST_F(IncentiveLaunchTest, AMembersWallpaperGroupsAreDownloadedAndKept) {
     IncentiveWallpaperManager::getIncentiveWallpaperWithComplete(
         nullptr, [&](const foundation::Error&) { failed = true; });
     ASSERT_TRUE(runUntil([&] { return failed; }));
-    EXPECT_EQ(IncentiveWallpaperManager::sharedManager().wallpaperList(), std::optional<Json>(groups));
+    EXPECT_EQ(IncentiveWallpaperManager::sharedManager().wallpaperList(),
+              std::optional<Json>(groups));
 
     // An answer without groups clears the stored copy.
     service.route("GET", "/service/incentiveWallpapers/getAll/v1/token-5",
@@ -107,8 +109,8 @@ TEST_F(IncentiveLaunchTest, AMembersWallpaperGroupsAreDownloadedAndKept) {
     ASSERT_TRUE(runUntil([&] { return received.has_value(); }));
     EXPECT_FALSE(*received);
     EXPECT_FALSE(IncentiveWallpaperManager::sharedManager().wallpaperList());
-    EXPECT_FALSE(UserDefaultManager::sharedManager().getArrayForKey(
-        IncentiveWallpaperManager::kDataKey));
+    EXPECT_FALSE(
+        UserDefaultManager::sharedManager().getArrayForKey(IncentiveWallpaperManager::kDataKey));
 }
 
 }  // namespace

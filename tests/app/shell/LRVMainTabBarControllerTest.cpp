@@ -333,7 +333,7 @@ TEST_F(LRVMainTabBarControllerTest, AHowtoPushShowsItsPageWhenTheSiteAnswers) {
 
 TEST_F(LRVMainTabBarControllerTest, AHowtoPushWhileOfflineExplainsWhyNothingOpens) {
     launch();
-    foundation::Config::shared().set("site.probeURL", shelltest::refusedURL());
+    foundation::Config::shared().set("site.probeURL", testsupport::refusedURL());
     tabBar()->handlingPushWithPushURL(service.url("/howto/x.html"), std::nullopt);
     EXPECT_FALSE(tabBar()->presentedViewController());
     ASSERT_TRUE(runUntil([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));

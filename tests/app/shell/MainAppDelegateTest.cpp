@@ -375,7 +375,7 @@ TEST_F(MainAppDelegateTest, ResignBackgroundForegroundAndTerminationReachTheUsag
 // A first launch with no network at all: nothing hangs, the first scene shows, every
 // failure stays quiet.
 TEST_F(MainAppDelegateTest, AnOfflineFirstLaunchShowsTheFirstSceneQuietly) {
-    std::string nowhere = shelltest::refusedURL();
+    std::string nowhere = testsupport::refusedURL();
     auto& config = foundation::Config::shared();
     for (const auto& endpoint : testsupport::StandInService::endpoints())
         config.set(endpoint.settingKey, nowhere);

@@ -104,9 +104,9 @@ TEST_F(PushContentsViewControllerTest, OtherLinksOpenInTheBrowserAndTheCloseButt
 }
 
 TEST_F(PushContentsViewControllerTest, TheCommonWebPageLoadsItsAddressAndFollowsLinksInPlace) {
-    service.route("GET", "/a.html",
-                  CannedResponse::text("<html><body><a href=\"/b.html\">B</a></body></html>",
-                                       "text/html"));
+    service.route(
+        "GET", "/a.html",
+        CannedResponse::text("<html><body><a href=\"/b.html\">B</a></body></html>", "text/html"));
     service.route("GET", "/b.html",
                   CannedResponse::text("<html><title>B</title><body>b</body></html>", "text/html"));
     launch();

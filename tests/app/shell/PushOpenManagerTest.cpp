@@ -134,7 +134,7 @@ TEST_F(PushOpenManagerTest, ADamagedFileReadsAsEmpty) {
 }
 
 TEST_F(PushOpenManagerTest, NoAnswerKeepsTheRecord) {
-    foundation::Config::shared().set("service.baseURL", shelltest::refusedURL());
+    foundation::Config::shared().set("service.baseURL", testsupport::refusedURL());
     manager().openPushNotification("p-1");
     drain();
     EXPECT_EQ(manager().paramsList().size(), 1u);

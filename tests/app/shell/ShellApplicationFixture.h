@@ -1,9 +1,5 @@
 #pragma once
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,23 +25,11 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "support/ChildProcess.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 
 namespace shelltest {
-
-// An address on a loopback port where nothing listens: connections are refused at once.
-inline std::string refusedURL() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-}
 
 // The whole application against the stand-in service on the manual clock: a fresh
 // sandbox, every endpoint and the product's site on the stand-in, the application

@@ -52,17 +52,16 @@ class LRVWebViewControllerTest : public uikittest::WindowFixture {
     void SetUp() override {
         WindowFixture::SetUp();
         service.route("GET", "/page.html", CannedResponse::text(kPage, "text/html"));
-        service.route("GET", "/more.html",
-                      CannedResponse::text("<html><title>More</title><body>More</body></html>",
-                                           "text/html"));
+        service.route(
+            "GET", "/more.html",
+            CannedResponse::text("<html><title>More</title><body>More</body></html>", "text/html"));
     }
     // The screen presented in a navigation controller, as the product screens show it.
     template <class Screen = LRVWebViewController>
     std::shared_ptr<Screen> present(const std::string& path, bool disableCaching = false,
                                     const std::optional<std::string>& title = std::nullopt) {
-        auto screen = std::make_shared<Screen>(service.url(path), disableCaching, [this] {
-            ++completions;
-        });
+        auto screen =
+            std::make_shared<Screen>(service.url(path), disableCaching, [this] { ++completions; });
         if (title)
             screen->setTitle(title);
         root->presentViewController(LRVUtilities::wrapInLightNavigationController(screen), false);
@@ -137,9 +136,9 @@ TEST_F(LRVWebViewControllerTest, FailuresShowTheirMessageButInterruptionsAndCanc
         advance(0.31);
         EXPECT_DOUBLE_EQ(screen->webView()->alpha(), 1) << "the page shows what it has";
         auto overlay = ui::ProgressOverlay::sharedView();
-        EXPECT_EQ(ui::ProgressOverlay::isVisible() &&
-                      overlay->kind() == ui::ProgressOverlayKind::Error,
-                  c.shown);
+        EXPECT_EQ(
+            ui::ProgressOverlay::isVisible() && overlay->kind() == ui::ProgressOverlayKind::Error,
+            c.shown);
         if (c.shown) {
             EXPECT_EQ(overlay->status(),
                       ErrorManager::getErrorMessage(ErrorManager::getErrorCode(c.error)));

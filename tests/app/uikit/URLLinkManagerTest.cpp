@@ -1,9 +1,5 @@
 #include "app/uikit/URLLinkManager.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <optional>
 #include <string>
 
@@ -16,24 +12,12 @@
 #include "platform/foundation/Localization.h"
 #include "platform/ui/LinkLabel.h"
 #include "platform/ui/NavigationController.h"
+#include "support/ChildProcess.h"
 #include "support/StandInService.h"
 
 namespace {
 
 using testsupport::CannedResponse;
-
-// A loopback address where nothing listens.
-std::string refusedURL() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
-}
 
 class URLLinkManagerTest : public uikittest::WindowFixture {
   protected:
@@ -52,7 +36,7 @@ TEST_F(URLLinkManagerTest, TheProbeAnswersOnTheMainQueueAfterTheCallerReturns) {
     ASSERT_TRUE(runUntil([&] { return yes + no > 0; }));
     EXPECT_EQ(yes, 1);
 
-    foundation::Config::shared().set("site.probeURL", refusedURL());
+    foundation::Config::shared().set("site.probeURL", testsupport::refusedURL() + "/");
     std::optional<foundation::Error> failure;
     URLLinkManager::checkOnLine([&] { ++yes; }, [&](const foundation::Error& e) { failure = e; });
     ASSERT_TRUE(runUntil([&] { return failure.has_value(); }));
@@ -73,7 +57,7 @@ TEST_F(URLLinkManagerTest, LinksOpenInTheCommonWebPageOnTheCallersStack) {
     EXPECT_TRUE(page->transNavi());
 
     // Offline: the alert, and no page.
-    foundation::Config::shared().set("site.probeURL", refusedURL());
+    foundation::Config::shared().set("site.probeURL", testsupport::refusedURL() + "/");
     URLLinkManager::showURLLinkWebView(page, service.url("/other"));
     ASSERT_TRUE(runUntil([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
     auto alert = KVTCustomAlertView::currentAlertView();

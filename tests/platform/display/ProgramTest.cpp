@@ -58,10 +58,10 @@ TEST_F(ProgramTest, AURLOnTheCommandLineReachesTheApplication) {
     if (!std::filesystem::exists(program))
         GTEST_SKIP() << "build the lirvane target first: " << program;
     auto out = sandbox() / "out.png";
-    ASSERT_TRUE(ChildProcess::run({program.string(), "--home", home.string(), "--headless",
-                                   "--screenshot", out.string(),
-                                   "lirvane://donwloadtracking/77?from=command"},
-                                  testsupport::offlineEnvironment()));
+    ASSERT_TRUE(
+        ChildProcess::run({program.string(), "--home", home.string(), "--headless", "--screenshot",
+                           out.string(), "lirvane://donwloadtracking/77?from=command"},
+                          testsupport::offlineEnvironment()));
     EXPECT_NE(preferences().find("\"77\""), std::string::npos) << preferences();
 }
 
@@ -80,8 +80,8 @@ TEST_F(ProgramTest, ASecondStartHandsItsURLToTheRunningProgram) {
     ASSERT_TRUE(second) << "the second start ends well once it has handed the URL over";
     EXPECT_NE(second->find("handed to the program running"), std::string::npos) << *second;
     // Without a URL a second start has nothing to do on the same sandbox.
-    auto third = ChildProcess::spawn({program.string(), "--home", home.string(), "--headless"},
-                                     environment);
+    auto third =
+        ChildProcess::spawn({program.string(), "--home", home.string(), "--headless"}, environment);
     EXPECT_EQ(third.finish(), 1);
 
     EXPECT_EQ(running.finish(SIGTERM), 0);
