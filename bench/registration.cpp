@@ -16,6 +16,7 @@
 #include "app/account/LRVCelebrityDataSource.h"
 #include "app/account/LRVCelebrityFollowViewController.h"
 #include "app/account/LRVRegistrationNavigationController.h"
+#include "app/shell/LRVRootScenesManager.h"
 #include "platform/display/Renderer.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Config.h"
@@ -59,24 +60,24 @@ struct Device {
     }
 };
 
-// A window whose root is the main tab bar's stand-in (four tabs of navigation stacks, the
-// first one shown), and what draws its frames.
+// A window whose root is the application's main tab bar (its first tab shown), and what
+// draws its frames.
 struct TabBarScene {
     std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
-    std::shared_ptr<ui::TabBarController> tabs = std::make_shared<ui::TabBarController>();
+    std::shared_ptr<ui::TabBarController> tabs;
     display::Renderer renderer;
     graphics::Context frame{graphics::Size{320, 568}, true, 2};
 
     TabBarScene() {
-        std::vector<std::shared_ptr<ui::ViewController>> stacks;
-        for (int i = 0; i < 4; ++i) {
-            auto screen = std::make_shared<ui::ViewController>();
-            screen->view()->setBackgroundColor(graphics::Color::rgb255(230, 236, 240 - 10 * i));
-            stacks.push_back(std::make_shared<ui::NavigationController>(screen));
-        }
-        tabs->setViewControllers(stacks);
+        tabs = std::dynamic_pointer_cast<ui::TabBarController>(
+            LRVRootScenesManager::viewControllerWithType(
+                LRVRootScenesManager::LRVRootSceneTypeMainTabBar));
+        if (!tabs)
+            std::abort();
         window->setRootViewController(tabs);
         window->makeKeyAndVisible();
+        // What the tabs ask of the service has been refused before the first frame.
+        foundation::RunLoop::main().advance(0.5);
     }
     void draw() {
         ui::View::layoutPendingViews();
@@ -86,6 +87,8 @@ struct TabBarScene {
 
 // Takes the shown flow off its host at once and forgets it.
 void removeFlow() {
+    // Its slide ends first: the slide's completion holds the flow.
+    foundation::RunLoop::main().advance(0.31);
     if (auto flow = Flow::shownNavigationController()) {
         flow->view()->removeFromSuperview();
         flow->removeFromParentViewController();
@@ -124,6 +127,7 @@ void BM_FlowSlideFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    removeFlow();
 }
 BENCHMARK(BM_FlowSlideFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -24,18 +24,7 @@ void LRVCelebrityDataSource::loadWithCompleteHandler(CompleteHandler completeHan
             auto self = weak.lock();
             if (!self)
                 return;
-            std::vector<std::shared_ptr<Celebrity>> list;
-            const Json* candidates = foundation::json::get(JSON, "candidates");
-            if (candidates && candidates->is_array()) {
-                for (const auto& entry : *candidates) {
-                    auto celebrity = Celebrity::initWithDictionary(entry);
-                    if (!celebrity || !celebrity->identifier())
-                        continue;
-                    celebrity->setIsSelected(true);
-                    list.push_back(std::move(celebrity));
-                }
-            }
-            self->celebrityList_ = std::move(list);
+            self->celebrityList_ = celebritiesFromAnswer(JSON);
             if (completeHandler)
                 completeHandler();
         },
@@ -43,6 +32,22 @@ void LRVCelebrityDataSource::loadWithCompleteHandler(CompleteHandler completeHan
             if (failHandler)
                 failHandler(error);
         });
+}
+
+std::vector<std::shared_ptr<Celebrity>> LRVCelebrityDataSource::celebritiesFromAnswer(
+    const Json& answer) {
+    std::vector<std::shared_ptr<Celebrity>> list;
+    const Json* candidates = foundation::json::get(answer, "candidates");
+    if (!candidates || !candidates->is_array())
+        return list;
+    for (const auto& entry : *candidates) {
+        auto celebrity = Celebrity::initWithDictionary(entry);
+        if (!celebrity || !celebrity->identifier())
+            continue;
+        celebrity->setIsSelected(true);
+        list.push_back(std::move(celebrity));
+    }
+    return list;
 }
 
 void LRVCelebrityDataSource::sendFollowsWithCompleteHandler(CompleteHandler completeHandler,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
 #include "platform/ui/TableViewDataSource.h"
 
 class Celebrity;
@@ -25,6 +26,9 @@ class LRVCelebrityDataSource : public ui::TableViewDataSource,
     // "candidates" replace the list; entries that are not objects or have no identifier
     // are left out.
     void loadWithCompleteHandler(CompleteHandler completeHandler, FailHandler failHandler);
+    // The suggestions of an answer, every one ticked: "candidates" that is no list gives
+    // none; entries that are not objects or have no identifier are left out.
+    static std::vector<std::shared_ptr<Celebrity>> celebritiesFromAnswer(const Json& answer);
     // Follows the ticked suggestions (none: no request), then grants the follow incentive
     // once.
     void sendFollowsWithCompleteHandler(CompleteHandler completeHandler, FailHandler failHandler);
