@@ -50,10 +50,6 @@ class ScreenFixture : public uikittest::WindowFixture {
             return true;
         });
         uikittest::launchAppearance();
-        ui::appearance<LRVSNSNavigationTitleLabel>()
-            .set("fontColor", &LRVSNSNavigationTitleLabel::setFontColor, graphics::Color::white())
-            .set("titleFont", &LRVSNSNavigationTitleLabel::setTitleFont,
-                 graphics::Font::boldSystemFont(20));
         ASSERT_TRUE(account().isROMUser());
     }
     void TearDown() override {

@@ -19,8 +19,8 @@ class RegistrationOverTheShellTest : public shelltest::ApplicationFixture {
     void SetUp() override {
         ApplicationFixture::SetUp();
         launch();
-        LRVRootScenesManager::switchSceneWithSceneType(Scene::LRVRootSceneTypeMainTabBar, 0,
-                                                       false, nullptr);
+        LRVRootScenesManager::switchSceneWithSceneType(Scene::LRVRootSceneTypeMainTabBar, 0, false,
+                                                       nullptr);
         ASSERT_TRUE(tabBar());
     }
     void TearDown() override {
