@@ -20,6 +20,7 @@
 #include "platform/gpu/GPUImageContext.h"
 #include "platform/gpu/GPUImageContrastFilter.h"
 #include "platform/gpu/GPUImageGaussianBlurFilter.h"
+#include "platform/gpu/GPUImageGaussianSelectiveBlurFilter.h"
 #include "platform/gpu/GPUImageLevelsFilter.h"
 #include "platform/gpu/GPUImageMotionBlurFilter.h"
 #include "platform/gpu/GPUImagePicture.h"
@@ -163,6 +164,33 @@ void BM_GaussianBlur9Tap(benchmark::State& state) {
     stage(state, std::make_shared<GPUImageGaussianBlurFilter>());
 }
 ROW(BM_GaussianBlur9Tap);
+
+// A float colour kind, for the speed of the kernels that work in floats.
+void BM_FloatSaturation(benchmark::State& state) {
+    auto f = std::make_shared<GPUImageSaturationFilter>();
+    f->setSaturation(1.2f);
+    stage(state, f);
+}
+ROW(BM_FloatSaturation);
+
+// The editor's circular blur: the Gaussian and the mix of sharp and blurred by the distance
+// from the circle.
+void BM_SelectiveBlur(benchmark::State& state) {
+    useThreads(state);
+    auto f = std::make_shared<GPUImageGaussianSelectiveBlurFilter>();
+    f->setExcludeCircleRadius(0.3f);
+    f->setBlurSize(2.0f);
+    auto source = std::make_shared<Source>(photo(side(state)));
+    source->addTarget(f);
+    measure(state, double(side(state)) * side(state), [&] {
+        source->push();
+        GPUImageContext::runSynchronouslyOnVideoProcessingQueue([&] {
+            auto out = f->framebufferForOutput();
+            benchmark::DoNotOptimize(out->data());
+        });
+    });
+}
+ROW(BM_SelectiveBlur);
 
 // The picture upload: an image made into the pipeline's texture (premultiplied).
 void upload(benchmark::State& state, bool opaque) {

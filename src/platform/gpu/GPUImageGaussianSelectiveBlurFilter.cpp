@@ -1,6 +1,7 @@
 #include "platform/gpu/GPUImageGaussianSelectiveBlurFilter.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/gpu/GPUImageGaussianBlurFilter.h"
 #include "platform/gpu/GPUImageTwoInputFilter.h"
@@ -26,29 +27,33 @@ class SelectiveFocusFilter : public GPUImageTwoInputFilter {
         const float cy = float(c.y);
         const float edge = uniformFloat(edge_);
         const float aspect = uniformFloat(aspect_);
-        const gpu::Texture& sharp = *inputs[0];
-        const gpu::Texture& blurred = *inputs[1];
+        const gpu::kernel::TextureRows sharp(*inputs[0]);
+        const gpu::kernel::TextureRows blurred(*inputs[1]);
         const int h = output.height();
         const int w = output.width();
         gpu::KernelPool::shared().parallelRows(h, w, [&](int y0, int y1) {
+            // Across a row only the vertical distance changes.
+            std::vector<float> across(std::size_t(w), 0.0f), t(std::size_t(w), 0.0f);
+            for (int x = 0; x < w; ++x) {
+                const float u = (float(x) + 0.5f) / float(w);
+                across[std::size_t(x)] = (u - cx) * (u - cx);
+            }
+            auto sharpScratch = gpu::kernel::rowScratch(sharp, output);
+            auto blurredScratch = gpu::kernel::rowScratch(blurred, output);
             for (int y = y0; y < y1; ++y) {
                 const float v = (float(y) + 0.5f) / float(h);
                 const float ty = v * aspect + 0.5f - 0.5f * aspect;
-                const std::uint8_t* s = sharp.row(y);
-                const std::uint8_t* b = blurred.row(y);
-                std::uint8_t* d = output.row(y);
-                for (int x = 0; x < w; ++x) {
-                    const float u = (float(x) + 0.5f) / float(w);
-                    const float dist = std::sqrt((u - cx) * (u - cx) + (ty - cy) * (ty - cy));
-                    const float t = gpu::kernel::smoothstep(radius - edge, radius, dist);
-                    for (int k = 4 * x; k < 4 * x + 4; ++k) {
-                        d[k] = gpu::kernel::pack(gpu::kernel::mix(float(s[k]), float(b[k]), t) *
-                                                 gpu::kernel::kInv255);
-                    }
-                }
+                const float down = (ty - cy) * (ty - cy);
+                for (std::size_t x = 0; x < t.size(); ++x)
+                    t[x] =
+                        gpu::kernel::smoothstep(radius - edge, radius, std::sqrt(across[x] + down));
+                gpu::kernel::mixRow(sharp.row(y, sharpScratch.data()),
+                                    blurred.row(y, blurredScratch.data()), t.data(), output.row(y),
+                                    w);
             }
         });
     }
+    bool readsPendingTables() const override { return true; }
 
   private:
     int radius_, point_, edge_, aspect_;

@@ -1,6 +1,7 @@
 #include "platform/gpu/Kernel.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "platform/gpu/KernelWidth.h"
 #include "platform/gpu/TableLookup.h"
@@ -164,6 +165,85 @@ void storeBlockBase(const Block& p, std::uint8_t* d, int n) {
 }
 
 #endif
+
+namespace {
+
+void mixPixels(const std::uint8_t* a, const std::uint8_t* b, const float* t, std::uint8_t* d,
+               int from, int to) {
+    for (int k = 4 * from; k < 4 * to; ++k)
+        d[k] = pack(mix(float(a[k]), float(b[k]), t[k / 4]) * kInv255);
+}
+
+void mixRowBase(const std::uint8_t* a, const std::uint8_t* b, const float* t, std::uint8_t* d,
+                int pixels) {
+    int i = 0;
+    while (i < pixels) {
+        // The run of pixels whose t is the same kind: 0, 1 or between.
+        const auto kind = [&](int x) { return t[x] == 0.0f ? 0 : t[x] == 1.0f ? 1 : 2; };
+        const int k = kind(i);
+        int end = i + 1;
+        while (end < pixels && kind(end) == k)
+            ++end;
+        if (k == 2)
+            mixPixels(a, b, t, d, i, end);
+        else
+            std::memcpy(d + 4 * i, (k == 0 ? a : b) + 4 * i, std::size_t(end - i) * 4);
+        i = end;
+    }
+}
+
+#ifdef LIRVANE_X86
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 channelAvx2(__m256i v, int shift) {
+    return _mm256_cvtepi32_ps(
+        _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(0xFF)));
+}
+
+// Eight pixels a step: copied from a or b when their t are all 0 or all 1.
+[[gnu::target("avx2")]] void mixRowAvx2(const std::uint8_t* a, const std::uint8_t* b,
+                                        const float* t, std::uint8_t* d, int pixels) {
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 scale = _mm256_set1_ps(kInv255);
+    int i = 0;
+    for (; i + 8 <= pixels; i += 8) {
+        const __m256 w = _mm256_loadu_ps(t + i);
+        const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 4 * i));
+        const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 4 * i));
+        __m256i out;
+        if (_mm256_movemask_ps(_mm256_cmp_ps(w, zero, _CMP_EQ_OQ)) == 0xFF) {
+            out = va;
+        } else if (_mm256_movemask_ps(_mm256_cmp_ps(w, one, _CMP_EQ_OQ)) == 0xFF) {
+            out = vb;
+        } else {
+            out = _mm256_setzero_si256();
+            for (int shift = 0; shift < 32; shift += 8) {
+                const __m256 x = channelAvx2(va, shift);
+                const __m256 y = channelAvx2(vb, shift);
+                const __m256 m = _mm256_add_ps(x, _mm256_mul_ps(_mm256_sub_ps(y, x), w));
+                __m256 v = _mm256_mul_ps(_mm256_mul_ps(m, scale), _mm256_set1_ps(255.0f));
+                v = _mm256_add_ps(v, _mm256_set1_ps(0.5f));
+                v = _mm256_min_ps(_mm256_max_ps(v, zero), _mm256_set1_ps(255.0f));
+                out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_cvttps_epi32(v), shift));
+            }
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), out);
+    }
+    mixRowBase(a + 4 * i, b + 4 * i, t + i, d + 4 * i, pixels - i);
+}
+
+#endif
+
+}  // namespace
+
+void mixRow(const std::uint8_t* a, const std::uint8_t* b, const float* t, std::uint8_t* d,
+            int pixels) {
+#ifdef LIRVANE_X86
+    if (wideKernels())
+        return mixRowAvx2(a, b, t, d, pixels);
+#endif
+    mixRowBase(a, b, t, d, pixels);
+}
 
 void applyTables(const Texture& in, Texture& out, const ChannelTables& tables) {
     const TableLookup lookup(tables);

@@ -232,6 +232,12 @@ ChannelTables makeTables(F f) {
     return t;
 }
 
+// d = mix(a, b, t) per channel of `pixels` pixels, t per pixel: the bytes taken as floats
+// 0..255, the mix times 1/255 rounded as pack does. Where t is 0 or 1 the result is a's or
+// b's bytes, which runs of such pixels copy.
+void mixRow(const std::uint8_t* a, const std::uint8_t* b, const float* t, std::uint8_t* d,
+            int pixels);
+
 // out = tables applied to in, channel by channel (both of the same size).
 void applyTables(const Texture& in, Texture& out, const ChannelTables& tables);
 

@@ -42,8 +42,8 @@ void applyBase(const std::uint8_t* s, std::uint8_t* d, int pixels, const Channel
 
 // A channel's 256 entries sit in four registers: a byte permute over two of them looks up the
 // levels below 128 and another those above, and the top bit of the level picks between them.
-[[gnu::target(LIRVANE_VBMI), gnu::always_inline]] inline __m512i lookUpVbmi(__m512i v,
-                                                                            const __m512i* quarter) {
+[[gnu::target(LIRVANE_VBMI), gnu::always_inline]] inline __m512i lookUpVbmi(
+    __m512i v, const __m512i* quarter) {
     const __m512i low = _mm512_permutex2var_epi8(quarter[0], v, quarter[1]);
     const __m512i high = _mm512_permutex2var_epi8(quarter[2], v, quarter[3]);
     return _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), low, high);

@@ -64,7 +64,8 @@ TEST(TableLookup, EveryShapeGivesTheTableOfEachByteOnEveryBuildAndLength) {
                 std::vector<std::uint8_t> out(std::size_t(pixels) * 4 + 1, 0xA5);
                 lookup.apply(input.data(), out.data(), pixels);
                 for (int k = 0; k < 4 * pixels; ++k) {
-                    ASSERT_EQ(out[std::size_t(k)], c.tables[std::size_t(k % 4)][input[std::size_t(k)]])
+                    ASSERT_EQ(out[std::size_t(k)],
+                              c.tables[std::size_t(k % 4)][input[std::size_t(k)]])
                         << c.name << ", " << pixels << " pixels, byte " << k << ", width "
                         << int(width);
                 }
