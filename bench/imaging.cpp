@@ -2,7 +2,9 @@
 // their time in, each at 640² and 2048² on one and two kernel threads, with a plain memcpy of
 // the same picture for scale. items_per_second is output pixels per second of wall time;
 // cpu_Mpx_per_s divides by the CPU time of the whole process (every thread), which a busy
-// machine disturbs less.
+// machine disturbs less; busiest_thread_ms is the CPU time of the thread that worked most, per
+// iteration: what the wall time would be on an idle machine, which makes two threads
+// comparable with one when other programs hold the processors.
 //
 //   build/release/bench/bench_imaging --benchmark_repetitions=5
 //                                     --benchmark_report_aggregates_only=true
@@ -35,19 +37,26 @@
 
 namespace {
 
+using pipelinebench::busiestThread;
 using pipelinebench::photo;
 using pipelinebench::processSeconds;
 using pipelinebench::Source;
+using pipelinebench::threadSeconds;
 
-// Runs `step` once per iteration and reports output pixels per second, wall and CPU.
+// Runs `step` once per iteration and reports output pixels per second, wall and CPU, and
+// the CPU milliseconds of the busiest thread per iteration.
 void measure(benchmark::State& state, double pixels, const std::function<void()>& step) {
+    const auto threadsBefore = threadSeconds();
     const double start = processSeconds();
     for (auto _ : state)
         step();
     const double cpu = processSeconds() - start;
+    const double busiest = busiestThread(threadsBefore, threadSeconds());
+    const auto iterations = double(state.iterations());
     state.SetItemsProcessed(static_cast<std::int64_t>(pixels) * state.iterations());
     if (cpu > 0)
-        state.counters["cpu_Mpx_per_s"] = pixels * double(state.iterations()) / cpu / 1e6;
+        state.counters["cpu_Mpx_per_s"] = pixels * iterations / cpu / 1e6;
+    state.counters["busiest_thread_ms"] = busiest * 1e3 / iterations;
 }
 
 int side(const benchmark::State& state) {
