@@ -37,7 +37,11 @@ namespace {
 
 using Weights = std::map<std::pair<int, int>, float>;  // (dx, dy) → weight
 
-// A term is one tap, or two taps of the same weight added first.
+constexpr int kForms = 6;
+
+// A term is one tap, or two taps of the same weight added first. Terms are summed two at a
+// time; each such pair has a form (which of its rows are there, see TermPair), and the pairs
+// are kept in order of form.
 struct FixedKernel {
     int shift = 15;
     int minDx = 0, maxDx = 0, minDy = 0, maxDy = 0;
@@ -47,7 +51,35 @@ struct FixedKernel {
         std::int32_t weight;
     };
     std::vector<Term> terms;
+    struct Pair {
+        int first, second;  // term indices, second −1 when there is none
+        int form;
+        std::int32_t weights;  // low 16 bits the first term's, high 16 the second's
+    };
+    std::vector<Pair> pairs;
+    std::array<int, kForms> formEnd{};  // the pairs of form f end at formEnd[f]
 };
+
+void planPairs(FixedKernel& k) {
+    for (std::size_t t = 0; t < k.terms.size(); t += 2) {
+        const auto& first = k.terms[t];
+        FixedKernel::Pair p{int(t), -1, first.pair ? 1 : 0, first.weight & 0xFFFF};
+        if (t + 1 < k.terms.size()) {
+            const auto& second = k.terms[t + 1];
+            p.second = int(t + 1);
+            p.form += second.pair ? 4 : 2;
+            p.weights = static_cast<std::int32_t>(std::uint32_t(p.weights) |
+                                                  (std::uint32_t(second.weight) << 16));
+        }
+        k.pairs.push_back(p);
+    }
+    std::stable_sort(k.pairs.begin(), k.pairs.end(),
+                     [](const auto& a, const auto& b) { return a.form < b.form; });
+    for (int f = 0; f < kForms; ++f) {
+        k.formEnd[std::size_t(f)] = int(std::count_if(k.pairs.begin(), k.pairs.end(),
+                                                      [f](const auto& p) { return p.form <= f; }));
+    }
+}
 
 FixedKernel quantise(const Weights& weights) {
     FixedKernel k;
@@ -102,6 +134,7 @@ FixedKernel quantise(const Weights& weights) {
         }
         k.terms.push_back(t);
     }
+    planPairs(k);
     return k;
 }
 
@@ -113,12 +146,9 @@ struct TermPair {
     const std::uint16_t* a1;  // null when there is no second term
     const std::uint16_t* b1;  // null for a single tap
     std::int32_t weights;
-    // Which rows are there: b0 (1), plus 2 × (0 no second term, 1 a1 alone, 2 a1 and b1).
-    int form;
 };
 
-constexpr int kForms = 6;
-
+// Which rows a pair has: b0 (1), plus 2 × (0 no second term, 1 a1 alone, 2 a1 and b1).
 // The pairs come sorted by form: those of form f end at formEnd[f].
 struct RowSum {
     const TermPair* pairs;
@@ -398,12 +428,27 @@ struct WordRows {
     std::uint16_t* get() const { return data.get(); }
 };
 
-// Repeats the first and last pixel of a row of 16-bit values `left` and `right` times
-// outside it (the row starts 4 × left values into `row`). A pixel is 8 bytes.
-void padEdges(std::uint16_t* row, int w, int left, int right) {
-    std::uint64_t first, last;
-    std::memcpy(&first, row + 4 * left, 8);
-    std::memcpy(&last, row + 4 * (left + w - 1), 8);
+// A pixel of 16-bit values, as 8 bytes.
+using WidePixel = std::uint64_t;
+
+WidePixel widened(const std::uint8_t* p) {
+    WidePixel v = 0;
+    for (int c = 3; c >= 0; --c)
+        v = (v << 16) | p[c];
+    return v;
+}
+
+WidePixel sumOfPixel(const RowSum& s, int x) {
+    WidePixel v = 0;
+    for (int c = 3; c >= 0; --c)
+        v = (v << 16) | WidePixel(sumAt(s, 4 * x + c));
+    return v;
+}
+
+// Puts `first` `left` times before a row of w pixels of 16-bit values and `last` `right`
+// times after it (the row starts 4 × left values into `row`). The edge pixels come from
+// where the row was made rather than from the row, which may still be on its way to memory.
+void padEdges(std::uint16_t* row, int w, int left, int right, WidePixel first, WidePixel last) {
     for (int x = 0; x < left; ++x)
         std::memcpy(row + 4 * x, &first, 8);
     for (int x = left + w; x < left + w + right; ++x)
@@ -414,33 +459,21 @@ void padEdges(std::uint16_t* row, int w, int left, int right) {
 // its pairs.
 template <class RowAt>
 RowSum pairUp(const FixedKernel& k, RowAt rowAt, std::vector<TermPair>& pairs) {
-    pairs.clear();
-    for (std::size_t t = 0; t < k.terms.size(); t += 2) {
-        const auto& first = k.terms[t];
-        TermPair p{rowAt(first.dx[0], first.dy[0]),
-                   first.pair ? rowAt(first.dx[1], first.dy[1]) : nullptr,
-                   nullptr,
-                   nullptr,
-                   first.weight & 0xFFFF,
-                   first.pair ? 1 : 0};
-        if (t + 1 < k.terms.size()) {
-            const auto& second = k.terms[t + 1];
+    pairs.resize(k.pairs.size());
+    for (std::size_t i = 0; i < k.pairs.size(); ++i) {
+        const auto& plan = k.pairs[i];
+        const auto& first = k.terms[std::size_t(plan.first)];
+        TermPair& p = pairs[i];
+        p = {rowAt(first.dx[0], first.dy[0]),
+             first.pair ? rowAt(first.dx[1], first.dy[1]) : nullptr, nullptr, nullptr,
+             plan.weights};
+        if (plan.second >= 0) {
+            const auto& second = k.terms[std::size_t(plan.second)];
             p.a1 = rowAt(second.dx[0], second.dy[0]);
             p.b1 = second.pair ? rowAt(second.dx[1], second.dy[1]) : nullptr;
-            p.weights = static_cast<std::int32_t>(std::uint32_t(p.weights) |
-                                                  (std::uint32_t(second.weight) << 16));
-            p.form += second.pair ? 4 : 2;
         }
-        pairs.push_back(p);
     }
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const TermPair& a, const TermPair& b) { return a.form < b.form; });
-    RowSum sum{pairs.data(), int(pairs.size()), k.shift, {}};
-    for (int f = 0; f < kForms; ++f) {
-        sum.formEnd[std::size_t(f)] = int(std::count_if(
-            pairs.begin(), pairs.end(), [f](const TermPair& p) { return p.form <= f; }));
-    }
-    return sum;
+    return {pairs.data(), int(pairs.size()), k.shift, k.formEnd};
 }
 
 // The rows a kernel reaches: `span` 16-bit rows (virtual rows clamped to the image later),
@@ -471,8 +504,9 @@ void convolveRows(const TextureRows& in, Texture& out, const FixedKernel& k, con
     std::vector<std::uint8_t> scratch(in.pending() ? std::size_t(w) * 4 : 0);
     auto load = [&](int v) {
         std::uint16_t* d = ring.slot(v);
-        build.widen(in.row(std::clamp(v, 0, h - 1), scratch.data()), d + 4 * left, 4 * w);
-        padEdges(d, w, left, right);
+        const std::uint8_t* s = in.row(std::clamp(v, 0, h - 1), scratch.data());
+        build.widen(s, d + 4 * left, 4 * w);
+        padEdges(d, w, left, right, widened(s), widened(s + 4 * (w - 1)));
     };
     std::vector<TermPair> pairs;
     for (int v = y0 + k.minDy; v < y0 + k.maxDy; ++v)
@@ -517,14 +551,15 @@ void separableRows(const TextureRows& in, Texture& out, const FixedKernel& first
             const RowSum sum = pairUp(
                 down, [&](int, int dy) { return ring.slot(y + dy); }, downPairs);
             build.sumWords(sum, body, 4 * w);
-            padEdges(padded.get(), w, left, right);
+            padEdges(padded.get(), w, left, right, sumOfPixel(sum, 0), sumOfPixel(sum, w - 1));
             build.sumBytes(acrossSum, out.row(y), 4 * w);
         }
     } else {
         // The ring holds rows of the pass along x; each output row sums them along y.
         auto load = [&](int v) {
-            build.widen(inputRow(v), body, 4 * w);
-            padEdges(padded.get(), w, left, right);
+            const std::uint8_t* s = inputRow(v);
+            build.widen(s, body, 4 * w);
+            padEdges(padded.get(), w, left, right, widened(s), widened(s + 4 * (w - 1)));
             build.sumWords(acrossSum, ring.slot(v), 4 * w);
         };
         for (int v = y0 + down.minDy; v < y0 + down.maxDy; ++v)
