@@ -190,42 +190,51 @@ void sumRowBase(const RowSum& s, Out* dst, int from, int n) {
 
 #define LIRVANE_AVX512 "avx512f,avx512bw,avx512vnni"
 
-template <int Form, int Groups>
-[[gnu::target(LIRVANE_AVX512), gnu::always_inline]] inline void addPairAvx512(
-    const TermPair& t, int k, __m512i (&acc)[2 * Groups]) {
-    const __m512i w = _mm512_set1_epi32(t.weights);
-    for (int g = 0; g < Groups; ++g) {
-        const int i = k + 32 * g;
-        __m512i u = _mm512_loadu_si512(t.a0 + i);
-        if constexpr (Form & 1)
-            u = _mm512_add_epi16(u, _mm512_loadu_si512(t.b0 + i));
-        __m512i v = _mm512_setzero_si512();
-        if constexpr (Form >= 2)
-            v = _mm512_loadu_si512(t.a1 + i);
-        if constexpr (Form >= 4)
-            v = _mm512_add_epi16(v, _mm512_loadu_si512(t.b1 + i));
-        acc[2 * g] = _mm512_dpwssd_epi32(acc[2 * g], _mm512_unpacklo_epi16(u, v), w);
-        acc[2 * g + 1] = _mm512_dpwssd_epi32(acc[2 * g + 1], _mm512_unpackhi_epi16(u, v), w);
-    }
-}
-
-// A loop per form, so that no branch sits between the multiply-adds.
-template <int Groups, int Form = 0>
-[[gnu::target(LIRVANE_AVX512), gnu::always_inline]] inline void addPairsAvx512(
-    const RowSum& s, int k, __m512i (&acc)[2 * Groups]) {
+// The pairs of each form in a loop of their own, so that no branch sits between the
+// multiply-adds; Isa gives the build's start (the rounding term) and pair of terms.
+template <class Isa, int Groups, int Form = 0>
+void addPairs(const RowSum& s, int k, typename Isa::Vec (&acc)[2 * Groups]) {
     for (int p = Form == 0 ? 0 : s.formEnd[Form - 1]; p < s.formEnd[Form]; ++p)
-        addPairAvx512<Form, Groups>(s.pairs[p], k, acc);
+        Isa::template addPair<Form, Groups>(s.pairs[p], k, acc);
     if constexpr (Form + 1 < kForms)
-        addPairsAvx512<Groups, Form + 1>(s, k, acc);
+        addPairs<Isa, Groups, Form + 1>(s, k, acc);
 }
 
-template <int Groups>
-[[gnu::target(LIRVANE_AVX512), gnu::always_inline]] inline void sumAvx512(
-    const RowSum& s, int k, __m512i (&acc)[2 * Groups]) {
-    for (auto& a : acc)
-        a = _mm512_set1_epi32((1 << s.shift) >> 1);
-    addPairsAvx512<Groups>(s, k, acc);
+template <class Isa, int Groups>
+void sumGroups(const RowSum& s, int k, typename Isa::Vec (&acc)[2 * Groups]) {
+    Isa::template start<Groups>(s, acc);
+    addPairs<Isa, Groups>(s, k, acc);
 }
+
+// Thirty-two values a group; two terms a multiply-add.
+struct Avx512 {
+    using Vec = __m512i;
+
+    template <int Groups>
+    [[gnu::target(LIRVANE_AVX512)]] static void start(const RowSum& s, Vec (&acc)[2 * Groups]) {
+        for (auto& a : acc)
+            a = _mm512_set1_epi32((1 << s.shift) >> 1);
+    }
+
+    template <int Form, int Groups>
+    [[gnu::target(LIRVANE_AVX512)]] static void addPair(const TermPair& t, int k,
+                                                        Vec (&acc)[2 * Groups]) {
+        const __m512i w = _mm512_set1_epi32(t.weights);
+        for (int g = 0; g < Groups; ++g) {
+            const int i = k + 32 * g;
+            __m512i u = _mm512_loadu_si512(t.a0 + i);
+            if constexpr (Form & 1)
+                u = _mm512_add_epi16(u, _mm512_loadu_si512(t.b0 + i));
+            __m512i v = _mm512_setzero_si512();
+            if constexpr (Form >= 2)
+                v = _mm512_loadu_si512(t.a1 + i);
+            if constexpr (Form >= 4)
+                v = _mm512_add_epi16(v, _mm512_loadu_si512(t.b1 + i));
+            acc[2 * g] = _mm512_dpwssd_epi32(acc[2 * g], _mm512_unpacklo_epi16(u, v), w);
+            acc[2 * g + 1] = _mm512_dpwssd_epi32(acc[2 * g + 1], _mm512_unpackhi_epi16(u, v), w);
+        }
+    }
+};
 
 // The unpacks above split each 128-bit lane's values 0–3 from 4–7; packing two sums puts them
 // back in order, lane by lane.
@@ -236,14 +245,14 @@ template <int Groups>
 }
 
 template <class Out>
-[[gnu::target(LIRVANE_AVX512)]] void sumRowAvx512(const RowSum& s, Out* dst, int n) {
+[[gnu::target(LIRVANE_AVX512), gnu::flatten]] void sumRowAvx512(const RowSum& s, Out* dst, int n) {
     const __m128i shift = _mm_cvtsi32_si128(s.shift);
     const __m512i byteMax = _mm512_set1_epi16(255);
     const __m512i zero = _mm512_setzero_si512();
     int k = 0;
     for (; k + 128 <= n; k += 128) {
         __m512i acc[8];
-        sumAvx512<4>(s, k, acc);
+        sumGroups<Avx512, 4>(s, k, acc);
         if constexpr (sizeof(Out) == 2) {
             for (int g = 0; g < 4; ++g) {
                 const __m512i w = wordsAvx512(acc[2 * g], acc[2 * g + 1], shift);
@@ -263,7 +272,7 @@ template <class Out>
     }
     for (; k + 32 <= n; k += 32) {
         __m512i acc[2];
-        sumAvx512<1>(s, k, acc);
+        sumGroups<Avx512, 1>(s, k, acc);
         const __m512i w =
             _mm512_min_epi16(_mm512_max_epi16(wordsAvx512(acc[0], acc[1], shift), zero), byteMax);
         if constexpr (sizeof(Out) == 2)
@@ -281,43 +290,36 @@ template <class Out>
     _mm256_storeu_si256(static_cast<__m256i*>(p), v);
 }
 
-template <int Form, int Groups>
-[[gnu::target("avx2"), gnu::always_inline]] inline void addPairAvx2(const TermPair& t, int k,
-                                                                    __m256i (&acc)[2 * Groups]) {
-    const __m256i w = _mm256_set1_epi32(t.weights);
-    for (int g = 0; g < Groups; ++g) {
-        const int i = k + 16 * g;
-        __m256i u = loadAvx2(t.a0 + i);
-        if constexpr (Form & 1)
-            u = _mm256_add_epi16(u, loadAvx2(t.b0 + i));
-        __m256i v = _mm256_setzero_si256();
-        if constexpr (Form >= 2)
-            v = loadAvx2(t.a1 + i);
-        if constexpr (Form >= 4)
-            v = _mm256_add_epi16(v, loadAvx2(t.b1 + i));
-        acc[2 * g] =
-            _mm256_add_epi32(acc[2 * g], _mm256_madd_epi16(_mm256_unpacklo_epi16(u, v), w));
-        acc[2 * g + 1] =
-            _mm256_add_epi32(acc[2 * g + 1], _mm256_madd_epi16(_mm256_unpackhi_epi16(u, v), w));
+// Sixteen values a group; a multiply-add and an add for two terms.
+struct Avx2 {
+    using Vec = __m256i;
+
+    template <int Groups>
+    [[gnu::target("avx2")]] static void start(const RowSum& s, Vec (&acc)[2 * Groups]) {
+        for (auto& a : acc)
+            a = _mm256_set1_epi32((1 << s.shift) >> 1);
     }
-}
 
-template <int Groups, int Form = 0>
-[[gnu::target("avx2"), gnu::always_inline]] inline void addPairsAvx2(const RowSum& s, int k,
-                                                                     __m256i (&acc)[2 * Groups]) {
-    for (int p = Form == 0 ? 0 : s.formEnd[Form - 1]; p < s.formEnd[Form]; ++p)
-        addPairAvx2<Form, Groups>(s.pairs[p], k, acc);
-    if constexpr (Form + 1 < kForms)
-        addPairsAvx2<Groups, Form + 1>(s, k, acc);
-}
-
-template <int Groups>
-[[gnu::target("avx2"), gnu::always_inline]] inline void sumAvx2(const RowSum& s, int k,
-                                                                __m256i (&acc)[2 * Groups]) {
-    for (auto& a : acc)
-        a = _mm256_set1_epi32((1 << s.shift) >> 1);
-    addPairsAvx2<Groups>(s, k, acc);
-}
+    template <int Form, int Groups>
+    [[gnu::target("avx2")]] static void addPair(const TermPair& t, int k, Vec (&acc)[2 * Groups]) {
+        const __m256i w = _mm256_set1_epi32(t.weights);
+        for (int g = 0; g < Groups; ++g) {
+            const int i = k + 16 * g;
+            __m256i u = loadAvx2(t.a0 + i);
+            if constexpr (Form & 1)
+                u = _mm256_add_epi16(u, loadAvx2(t.b0 + i));
+            __m256i v = _mm256_setzero_si256();
+            if constexpr (Form >= 2)
+                v = loadAvx2(t.a1 + i);
+            if constexpr (Form >= 4)
+                v = _mm256_add_epi16(v, loadAvx2(t.b1 + i));
+            acc[2 * g] =
+                _mm256_add_epi32(acc[2 * g], _mm256_madd_epi16(_mm256_unpacklo_epi16(u, v), w));
+            acc[2 * g + 1] =
+                _mm256_add_epi32(acc[2 * g + 1], _mm256_madd_epi16(_mm256_unpackhi_epi16(u, v), w));
+        }
+    }
+};
 
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i wordsAvx2(__m256i lo, __m256i hi,
                                                                      __m128i shift) {
@@ -325,14 +327,14 @@ template <int Groups>
 }
 
 template <class Out>
-[[gnu::target("avx2")]] void sumRowAvx2(const RowSum& s, Out* dst, int n) {
+[[gnu::target("avx2"), gnu::flatten]] void sumRowAvx2(const RowSum& s, Out* dst, int n) {
     const __m128i shift = _mm_cvtsi32_si128(s.shift);
     const __m256i byteMax = _mm256_set1_epi16(255);
     const __m256i zero = _mm256_setzero_si256();
     int k = 0;
     for (; k + 64 <= n; k += 64) {
         __m256i acc[8];
-        sumAvx2<4>(s, k, acc);
+        sumGroups<Avx2, 4>(s, k, acc);
         if constexpr (sizeof(Out) == 2) {
             for (int g = 0; g < 4; ++g) {
                 const __m256i w = wordsAvx2(acc[2 * g], acc[2 * g + 1], shift);
@@ -349,7 +351,7 @@ template <class Out>
     }
     for (; k + 16 <= n; k += 16) {
         __m256i acc[2];
-        sumAvx2<1>(s, k, acc);
+        sumGroups<Avx2, 1>(s, k, acc);
         const __m256i w =
             _mm256_min_epi16(_mm256_max_epi16(wordsAvx2(acc[0], acc[1], shift), zero), byteMax);
         if constexpr (sizeof(Out) == 2) {

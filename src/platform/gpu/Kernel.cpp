@@ -74,38 +74,42 @@ void storeRest(const Block& p, std::uint8_t* d, int i, int n) {
 // same way; the float operations are those of the scalar unpack and pack. max(v, 0) gives 0
 // for NaN, as pack does.
 
+namespace {
+
+// One channel of eight pixels as floats 0..255.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 channelAvx2(__m256i v, int shift) {
+    return _mm256_cvtepi32_ps(
+        _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(0xFF)));
+}
+
+// pack of eight values, shifted to a channel's place.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i packAvx2(__m256 x, int shift) {
+    __m256 v = _mm256_add_ps(_mm256_mul_ps(x, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f));
+    v = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+    return _mm256_slli_epi32(_mm256_cvttps_epi32(v), shift);
+}
+
+}  // namespace
+
 [[gnu::target("avx2")]] void loadBlockAvx2(Block& p, const std::uint8_t* s, int n) {
-    const __m256i low = _mm256_set1_epi32(0xFF);
     const __m256 scale = _mm256_set1_ps(kInv255);
+    float* planes[4] = {p.r, p.g, p.b, p.a};
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
-        const __m256i r = _mm256_and_si256(v, low);
-        const __m256i g = _mm256_and_si256(_mm256_srli_epi32(v, 8), low);
-        const __m256i b = _mm256_and_si256(_mm256_srli_epi32(v, 16), low);
-        const __m256i a = _mm256_srli_epi32(v, 24);
-        _mm256_store_ps(p.r + i, _mm256_mul_ps(_mm256_cvtepi32_ps(r), scale));
-        _mm256_store_ps(p.g + i, _mm256_mul_ps(_mm256_cvtepi32_ps(g), scale));
-        _mm256_store_ps(p.b + i, _mm256_mul_ps(_mm256_cvtepi32_ps(b), scale));
-        _mm256_store_ps(p.a + i, _mm256_mul_ps(_mm256_cvtepi32_ps(a), scale));
+        for (int c = 0; c < 4; ++c)
+            _mm256_store_ps(planes[c] + i, _mm256_mul_ps(channelAvx2(v, 8 * c), scale));
     }
     loadRest(p, s, i, n);
 }
 
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i packAvx2(const float* x) {
-    __m256 v = _mm256_add_ps(_mm256_mul_ps(_mm256_load_ps(x), _mm256_set1_ps(255.0f)),
-                             _mm256_set1_ps(0.5f));
-    v = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
-    return _mm256_cvttps_epi32(v);
-}
-
 [[gnu::target("avx2")]] void storeBlockAvx2(const Block& p, std::uint8_t* d, int n) {
+    const float* planes[4] = {p.r, p.g, p.b, p.a};
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        __m256i v = packAvx2(p.r + i);
-        v = _mm256_or_si256(v, _mm256_slli_epi32(packAvx2(p.g + i), 8));
-        v = _mm256_or_si256(v, _mm256_slli_epi32(packAvx2(p.b + i), 16));
-        v = _mm256_or_si256(v, _mm256_slli_epi32(packAvx2(p.a + i), 24));
+        __m256i v = _mm256_setzero_si256();
+        for (int c = 0; c < 4; ++c)
+            v = _mm256_or_si256(v, packAvx2(_mm256_load_ps(planes[c] + i), 8 * c));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), v);
     }
     storeRest(p, d, i, n);
@@ -194,11 +198,6 @@ void mixRowBase(const std::uint8_t* a, const std::uint8_t* b, const float* t, st
 
 #ifdef LIRVANE_X86
 
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256 channelAvx2(__m256i v, int shift) {
-    return _mm256_cvtepi32_ps(
-        _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(0xFF)));
-}
-
 // Eight pixels a step: copied from a or b when their t are all 0 or all 1.
 [[gnu::target("avx2")]] void mixRowAvx2(const std::uint8_t* a, const std::uint8_t* b,
                                         const float* t, std::uint8_t* d, int pixels) {
@@ -221,10 +220,7 @@ void mixRowBase(const std::uint8_t* a, const std::uint8_t* b, const float* t, st
                 const __m256 x = channelAvx2(va, shift);
                 const __m256 y = channelAvx2(vb, shift);
                 const __m256 m = _mm256_add_ps(x, _mm256_mul_ps(_mm256_sub_ps(y, x), w));
-                __m256 v = _mm256_mul_ps(_mm256_mul_ps(m, scale), _mm256_set1_ps(255.0f));
-                v = _mm256_add_ps(v, _mm256_set1_ps(0.5f));
-                v = _mm256_min_ps(_mm256_max_ps(v, zero), _mm256_set1_ps(255.0f));
-                out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_cvttps_epi32(v), shift));
+                out = _mm256_or_si256(out, packAvx2(_mm256_mul_ps(m, scale), shift));
             }
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), out);
