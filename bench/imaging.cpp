@@ -91,12 +91,18 @@ constexpr auto kThreads = {1L, 2L};
         ->Unit(benchmark::kMillisecond)   \
         ->UseRealTime()
 
-// For scale: the bytes of one picture copied.
+// For scale: the bytes of one picture copied, in bands over the kernel threads as a stage
+// shares out its rows; what two threads gain here bounds what a stage bound by memory can.
 void BM_Memcpy(benchmark::State& state) {
-    const std::size_t bytes = std::size_t(side(state)) * side(state) * 4;
+    useThreads(state);
+    const std::size_t stride = std::size_t(side(state)) * 4;
+    const std::size_t bytes = stride * std::size_t(side(state));
     std::vector<std::uint8_t> a(bytes, 1), b(bytes, 2);
     measure(state, double(side(state)) * side(state), [&] {
-        std::memcpy(b.data(), a.data(), bytes);
+        gpu::KernelPool::shared().parallelRows(side(state), side(state), [&](int y0, int y1) {
+            const std::size_t offset = stride * std::size_t(y0);
+            std::memcpy(b.data() + offset, a.data() + offset, stride * std::size_t(y1 - y0));
+        });
         benchmark::DoNotOptimize(b.data());
         benchmark::ClobberMemory();
     });
