@@ -440,13 +440,6 @@ WidePixel widened(const std::uint8_t* p) {
     return v;
 }
 
-WidePixel sumOfPixel(const RowSum& s, int x) {
-    WidePixel v = 0;
-    for (int c = 3; c >= 0; --c)
-        v = (v << 16) | WidePixel(sumAt(s, 4 * x + c));
-    return v;
-}
-
 // Puts `first` `left` times before a row of w pixels of 16-bit values and `last` `right`
 // times after it (the row starts 4 × left values into `row`). The edge pixels come from
 // where the row was made rather than from the row, which may still be on its way to memory.
@@ -540,23 +533,29 @@ void separableRows(const TextureRows& in, Texture& out, const FixedKernel& first
         across, [&](int dx, int) { return padded.get() + 4 * (left + dx); }, acrossPairs);
     std::vector<TermPair> downPairs;
     std::vector<std::uint8_t> scratch(in.pending() ? std::size_t(w) * 4 : 0);
-    const Ring ring(down.maxDy - down.minDy + 1, std::size_t(w) * 4, down.minDy);
     auto inputRow = [&](int v) { return in.row(std::clamp(v, 0, h - 1), scratch.data()); };
     if (firstVertical) {
-        // The ring holds input rows; each output row is the pass along x over one row of the
-        // pass along y.
-        auto load = [&](int v) { build.widen(inputRow(v), ring.slot(v), 4 * w); };
+        // The ring holds input rows padded as the pass along x needs them, so that the pass
+        // along y makes the padded row whole; each output row is the pass along x over it.
+        const int paddedWidth = w + left + right;
+        const Ring ring(down.maxDy - down.minDy + 1, std::size_t(paddedWidth) * 4, down.minDy);
+        auto load = [&](int v) {
+            const std::uint8_t* s = inputRow(v);
+            std::uint16_t* d = ring.slot(v);
+            build.widen(s, d + 4 * left, 4 * w);
+            padEdges(d, w, left, right, widened(s), widened(s + 4 * (w - 1)));
+        };
         for (int v = y0 + down.minDy; v < y0 + down.maxDy; ++v)
             load(v);
         for (int y = y0; y < y1; ++y) {
             load(y + down.maxDy);
             const RowSum sum = pairUp(
                 down, [&](int, int dy) { return ring.slot(y + dy); }, downPairs);
-            build.sumWords(sum, body, 4 * w);
-            padEdges(padded.get(), w, left, right, sumOfPixel(sum, 0), sumOfPixel(sum, w - 1));
+            build.sumWords(sum, padded.get(), 4 * paddedWidth);
             build.sumBytes(acrossSum, out.row(y), 4 * w);
         }
     } else {
+        const Ring ring(down.maxDy - down.minDy + 1, std::size_t(w) * 4, down.minDy);
         // The ring holds rows of the pass along x; each output row sums them along y.
         auto load = [&](int v) {
             const std::uint8_t* s = inputRow(v);
