@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/gpu/GPUImageContext.h"
-#include "platform/gpu/KernelPool.h"
 #include "platform/gpu/Texture.h"
 #include "platform/graphics/Image.h"
 
@@ -68,16 +67,7 @@ graphics::Image GPUImageOutput::imageFromCurrentFramebuffer() {
         auto texture = framebufferForOutput();
         if (!texture)
             return;
-        const std::uint8_t* source = texture->data();
-        std::vector<std::uint8_t> bytes(texture->byteCount());
-        // Bound by memory like a table stage: bands over the kernel threads from about
-        // 256 × 256.
-        const std::size_t stride = texture->stride();
-        gpu::KernelPool::shared().parallelRows(
-            texture->height(), texture->width() / 4, [&](int y0, int y1) {
-                const std::size_t offset = stride * std::size_t(y0);
-                std::memcpy(bytes.data() + offset, source + offset, stride * std::size_t(y1 - y0));
-            });
+        std::vector<std::uint8_t> bytes(texture->data(), texture->data() + texture->byteCount());
         image = graphics::Image(texture->width(), texture->height(), std::move(bytes));
     });
     return image;
