@@ -29,7 +29,7 @@ void jpegErrorExit(j_common_ptr info) {
 
 void jpegSilence(j_common_ptr, int) {}
 
-std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes) {
+std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, int reduction = 1) {
     jpeg_decompress_struct info{};
     JpegErrorManager error{};
     info.err = jpeg_std_error(&error.base);
@@ -51,6 +51,10 @@ std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes) {
         return std::nullopt;
     }
     info.out_color_space = JCS_EXT_RGBA;
+    if (reduction == 2 || reduction == 4 || reduction == 8) {
+        info.scale_num = 1;
+        info.scale_denom = static_cast<unsigned>(reduction);
+    }
     jpeg_start_decompress(&info);
     const std::uint64_t width = info.output_width, height = info.output_height;
     if (width == 0 || height == 0 || width * height > kMaxPixels) {
@@ -153,6 +157,51 @@ std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes) {
             return decodeJPEG(bytes);
         case ImageFormat::PNG:
             return decodePNG(bytes);
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, int reduction) {
+    if (detectFormat(bytes) == ImageFormat::JPEG)
+        return decodeJPEG(bytes, reduction);
+    return decodeImage(bytes);
+}
+
+std::optional<PixelSize> imagePixelSize(std::span<const std::uint8_t> bytes) {
+    switch (detectFormat(bytes)) {
+        case ImageFormat::JPEG: {
+            jpeg_decompress_struct info{};
+            JpegErrorManager error{};
+            info.err = jpeg_std_error(&error.base);
+            error.base.error_exit = jpegErrorExit;
+            error.base.emit_message = jpegSilence;
+            if (setjmp(error.jump)) {
+                jpeg_destroy_decompress(&info);
+                return std::nullopt;
+            }
+            jpeg_create_decompress(&info);
+            jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+            const bool ok = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+            PixelSize size{static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
+            jpeg_destroy_decompress(&info);
+            if (!ok || size.width <= 0 || size.height <= 0)
+                return std::nullopt;
+            return size;
+        }
+        case ImageFormat::PNG: {
+            // The signature, then the IHDR chunk: length, "IHDR", width, height (big-endian).
+            if (bytes.size() < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+                return std::nullopt;
+            auto word = [&](std::size_t at) {
+                return (std::uint32_t(bytes[at]) << 24) | (std::uint32_t(bytes[at + 1]) << 16) |
+                       (std::uint32_t(bytes[at + 2]) << 8) | std::uint32_t(bytes[at + 3]);
+            };
+            const std::uint32_t width = word(16), height = word(20);
+            if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+                return std::nullopt;
+            return PixelSize{static_cast<int>(width), static_cast<int>(height)};
+        }
         default:
             return std::nullopt;
     }

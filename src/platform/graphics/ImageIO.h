@@ -20,6 +20,18 @@ ImageFormat detectFormat(std::span<const std::uint8_t> bytes);
 std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes);
 std::optional<Image> decodeImageFile(const std::filesystem::path& path);
 
+// The pixel size a JPEG or PNG header gives, read without decoding the picture.
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+std::optional<PixelSize> imagePixelSize(std::span<const std::uint8_t> bytes);
+
+// Decoded at about 1/`reduction` of its size in each direction (2, 4 or 8; anything else
+// decodes whole). A JPEG is reduced by its decoder, which costs a fraction of a whole
+// decode; a PNG comes whole. Read the size of the result.
+std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, int reduction);
+
 // JPEG at a quality from 0 to 1 (alpha is dropped onto black, as the platform does);
 // PNG keeps alpha. Empty output for an empty image.
 std::vector<std::uint8_t> encodeJPEG(const Image& image, double quality);

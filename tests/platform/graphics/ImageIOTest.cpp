@@ -65,3 +65,35 @@ TEST(ImageIOTest, DamagedOrForeignBytesGiveNothing) {
     EXPECT_FALSE(decodeImageFile("/nonexistent/file.png"));
     EXPECT_TRUE(encodePNG(Image()).empty());
 }
+
+TEST(ImageIOTest, SizesComeFromTheHeaderAndJpegsDecodeReduced) {
+    Image source = gradient(203, 120, false);
+    auto jpeg = encodeJPEG(source, 0.95);
+    auto png = encodePNG(source);
+    for (const auto* bytes : {&jpeg, &png}) {
+        auto size = imagePixelSize(*bytes);
+        ASSERT_TRUE(size);
+        EXPECT_EQ(size->width, 203);
+        EXPECT_EQ(size->height, 120);
+    }
+    EXPECT_FALSE(imagePixelSize(std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF}));
+    EXPECT_FALSE(imagePixelSize(std::vector<std::uint8_t>(png.begin(), png.begin() + 20)));
+
+    // The decoder rounds reduced sizes up; a PNG and unknown reductions come whole.
+    const struct {
+        const std::vector<std::uint8_t>* bytes;
+        int reduction, width, height;
+    } cases[] = {{&jpeg, 1, 203, 120}, {&jpeg, 2, 102, 60},  {&jpeg, 4, 51, 30},
+                 {&jpeg, 8, 26, 15},   {&jpeg, 3, 203, 120}, {&png, 4, 203, 120}};
+    for (const auto& c : cases) {
+        auto decoded = decodeImage(*c.bytes, c.reduction);
+        ASSERT_TRUE(decoded) << c.reduction;
+        EXPECT_EQ(decoded->width(), c.width) << c.reduction;
+        EXPECT_EQ(decoded->height(), c.height) << c.reduction;
+    }
+    // A quarter-size decode still shows the same picture.
+    auto quarter = decodeImage(jpeg, 4);
+    const auto* p = quarter->pixel(40, 20);
+    EXPECT_NEAR(p[0], 40 * 4 * 255 / 202, 10);
+    EXPECT_NEAR(p[1], 20 * 4 * 255 / 119, 10);
+}
