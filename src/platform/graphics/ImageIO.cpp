@@ -168,6 +168,15 @@ std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, int reduct
     return decodeImage(bytes);
 }
 
+int decodeReductionFor(int length, int atLeast) {
+    for (int reduction : {8, 4, 2}) {
+        // The decoder rounds a reduced length up.
+        if ((length + reduction - 1) / reduction >= atLeast)
+            return reduction;
+    }
+    return 1;
+}
+
 std::optional<PixelSize> imagePixelSize(std::span<const std::uint8_t> bytes) {
     switch (detectFormat(bytes)) {
         case ImageFormat::JPEG: {

@@ -31,6 +31,8 @@ std::optional<PixelSize> imagePixelSize(std::span<const std::uint8_t> bytes);
 // decodes whole). A JPEG is reduced by its decoder, which costs a fraction of a whole
 // decode; a PNG comes whole. Read the size of the result.
 std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, int reduction);
+// The largest reduction (8, 4, 2 or 1) that leaves at least `atLeast` of `length` pixels.
+int decodeReductionFor(int length, int atLeast);
 
 // JPEG at a quality from 0 to 1 (alpha is dropped onto black, as the platform does);
 // PNG keeps alpha. Empty output for an empty image.

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/ui/CaptureVideoPreviewLayer.h"
 #include "support/ScriptedCamera.h"
-#include "UiTestSupport.h"
 
 namespace {
 
