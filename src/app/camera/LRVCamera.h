@@ -102,9 +102,7 @@ class LRVCamera : public std::enable_shared_from_this<LRVCamera> {
 
     const std::shared_ptr<media::CaptureDevice>& device() const { return device_; }
     void setDevice(const std::shared_ptr<media::CaptureDevice>& device) { device_ = device; }
-    const std::shared_ptr<media::CaptureSession>& captureSession() const {
-        return captureSession_;
-    }
+    const std::shared_ptr<media::CaptureSession>& captureSession() const { return captureSession_; }
     void setCaptureSession(const std::shared_ptr<media::CaptureSession>& session) {
         captureSession_ = session;
     }

@@ -5,6 +5,7 @@
 
 #include "app/uikit/ImagePixels.h"
 #include "app/uikit/UIImage+Resize.h"
+#include "platform/graphics/Context.h"
 #include "platform/graphics/ImageIO.h"
 
 namespace CoreImage {
@@ -57,6 +58,29 @@ graphics::Image imageFromOriginalData(std::span<const std::uint8_t> data, double
     if (!decoded || decoded->empty())
         return {};
     return squareOfShot(*decoded, scale, shotTurn(orientation, front));
+}
+
+graphics::Image imageFromOriginalData(std::span<const std::uint8_t> data, double scale,
+                                      long orientation, bool front, int side) {
+    const auto size = graphics::imagePixelSize(data);
+    if (!size || side <= 0)
+        return {};
+    const graphics::Rect crop =
+        Resize::calculateSqaureCropRect({double(size->width), double(size->height)}, scale);
+    const int reduction = graphics::decodeReductionFor(int(crop.width()), side);
+    auto decoded = graphics::decodeImage(data, reduction);
+    if (!decoded || decoded->empty())
+        return {};
+    // The crop in the reduced picture's pixels.
+    const double fx = double(decoded->width()) / size->width;
+    const double fy = double(decoded->height()) / size->height;
+    auto square =
+        ImagePixels::turned(*decoded, shotTurn(orientation, front), int(std::lround(crop.x() * fx)),
+                            int(std::lround(crop.y() * fy)), int(std::lround(crop.width() * fx)),
+                            int(std::lround(crop.height() * fy)));
+    if (square.empty())
+        return {};
+    return square.resized(side, side, graphics::InterpolationQuality::High);
 }
 
 graphics::Image imageFromVideoBuffer(const std::uint8_t* bgra, int width, int height,

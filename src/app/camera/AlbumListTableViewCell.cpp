@@ -1,0 +1,28 @@
+#include "app/camera/AlbumListTableViewCell.h"
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+AlbumListTableViewCell::AlbumListTableViewCell(ui::TableViewCellStyle style,
+                                               const std::string& reuseIdentifier)
+    : ui::TableViewCell(style, reuseIdentifier) {
+    setFrame(ui::Rect(0, 0, 320, kHeight));
+    auto content = contentView();
+    auto thumb = std::make_shared<ui::ImageView>(ui::Rect(8, 7, 80, 80));
+    thumb->setContentMode(ui::ContentMode::ScaleAspectFill);
+    thumb->setClipsToBounds(true);
+    content->addSubview(thumb);
+    auto title = std::make_shared<ui::Label>(ui::Rect(100, 22, 200, 24));
+    title->setFont(graphics::Font::boldSystemFont(16));
+    title->setTextColor(graphics::Color::white());
+    content->addSubview(title);
+    auto count = std::make_shared<ui::Label>(ui::Rect(100, 50, 200, 20));
+    count->setFont(graphics::Font::systemFont(13));
+    count->setTextColor(graphics::Color::rgb255(160, 160, 166));
+    content->addSubview(count);
+    thumbImageView_ = thumb;
+    titleLabel_ = title;
+    countLabel_ = count;
+}
