@@ -11,8 +11,9 @@ AlbumPictureTitleTableViewCell::AlbumPictureTitleTableViewCell(ui::TableViewCell
     setFrame(ui::Rect(0, 0, 320, kHeight));
     auto content = contentView();
     auto button = std::make_shared<ui::Button>(ui::Rect(8, 7, 84, 30));
-    button->setBackgroundImage(graphics::Image::named("c_roll_btn_base").resizableImage({5, 5, 5, 5}),
-                               ui::ControlStateNormal);
+    button->setBackgroundImage(
+        graphics::Image::named("c_roll_btn_base").resizableImage({5, 5, 5, 5}),
+        ui::ControlStateNormal);
     button->setTitleColor(graphics::Color::white(), ui::ControlStateNormal);
     button->titleLabel()->setFont(graphics::Font::boldSystemFont(13));
     content->addSubview(button);

@@ -31,6 +31,6 @@ int AssetsLibraryHelper::getAlbumPrivacyState() {
 }
 
 bool AssetsLibraryHelper::isNotAuthorized() {
-    return isMoreThanOS6() &&
-           media::AssetsLibrary::authorizationStatus() != media::PhotoAuthorizationStatus::Authorized;
+    return isMoreThanOS6() && media::AssetsLibrary::authorizationStatus() !=
+                                  media::PhotoAuthorizationStatus::Authorized;
 }

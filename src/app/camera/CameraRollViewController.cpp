@@ -705,7 +705,8 @@ void CameraRollViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
         return;
     const ui::Point offset = scrollView.contentOffset();
     const double rollY = cameraRollView_->frame().y();
-    if (beginScrollPoint_.y != 0 && rollY > cameraRollViewPosTop_ && beginScrollPoint_.y < offset.y) {
+    if (beginScrollPoint_.y != 0 && rollY > cameraRollViewPosTop_ &&
+        beginScrollPoint_.y < offset.y) {
         const double f = currentScrollOffset_.y - offset.y;
         const double y = rollY + f;
         if (y >= cameraRollViewPosTop_) {

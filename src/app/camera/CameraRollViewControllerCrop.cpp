@@ -38,8 +38,8 @@ void stamp(const char* code) {
 
 int CameraRollViewController::screenImageSide() const {
     const auto& screen = ui::Screen::mainScreen();
-    return int(std::lround(std::max(screen.bounds().width(), screen.bounds().height()) *
-                           screen.scale()));
+    return int(
+        std::lround(std::max(screen.bounds().width(), screen.bounds().height()) * screen.scale()));
 }
 
 // MARK: - Showing the photo
@@ -47,9 +47,9 @@ int CameraRollViewController::screenImageSide() const {
 void CameraRollViewController::showPicture(const media::PhotoAsset& asset, bool) {
     auto library = LRVAlbumLibraryManager::sharedManager().library();
     // A photo that cannot be read shows as nothing: it has no size.
-    selectedFullImage_ = library ? library->fullScreenImage(asset, screenImageSide())
-                                       .value_or(graphics::Image())
-                                 : graphics::Image();
+    selectedFullImage_ =
+        library ? library->fullScreenImage(asset, screenImageSide()).value_or(graphics::Image())
+                : graphics::Image();
     setPicture(selectedFullImage_, 1.0);
     const ui::Size content = mainImageScrollView_->contentSize();
     const Rect bounds = mainImageScrollView_->bounds();
@@ -299,10 +299,10 @@ void CameraRollViewController::tapCompleteBtn(const std::shared_ptr<ui::Object>&
                  mainImageScrollView_->contentSize(), mainImageScrollView_->contentOffset(),
                  mainImageScrollView_->contentInset());
     const auto turned = alpha::rotateImageWithAngle(selectedFullImage_, long(rotateValue_));
-    const auto cut = rect.width() > 0 && rect.height() > 0
-                         ? turned.cropped(int(rect.x()), int(rect.y()), int(rect.width()),
-                                          int(rect.height()))
-                         : graphics::Image();
+    const auto cut =
+        rect.width() > 0 && rect.height() > 0
+            ? turned.cropped(int(rect.x()), int(rect.y()), int(rect.width()), int(rect.height()))
+            : graphics::Image();
     // Nothing framed: the editor would get a blank photo.
     if (cut.empty()) {
         showMessageForErrorImage();

@@ -65,8 +65,7 @@ class LRVAlbumLibraryManager : public std::enable_shared_from_this<LRVAlbumLibra
     LRVAlbumLibraryManager() = default;
     void init();
     // The end of a search on the main queue: the thumbnail found, or a refusal.
-    void finishFetch(std::optional<graphics::Image> image, std::optional<double> date,
-                     bool denied);
+    void finishFetch(std::optional<graphics::Image> image, std::optional<double> date, bool denied);
 
     std::shared_ptr<media::AssetsLibrary> library_;
     std::weak_ptr<LRVAlbumLibraryManagerDelegate> delegate_;

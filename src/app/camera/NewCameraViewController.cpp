@@ -38,8 +38,8 @@ using graphics::Color;
 using ui::Rect;
 
 // Geometry of the scene on a 568-point screen.
-constexpr double kCurtainTop = 53;         // the upper curtain's height: the square's top
-constexpr double kSquareBottom = 373;      // the lower curtain's top on 568-point screens
+constexpr double kCurtainTop = 53;          // the upper curtain's height: the square's top
+constexpr double kSquareBottom = 373;       // the lower curtain's top on 568-point screens
 constexpr double kShortSquareBottom = 320;  // and on shorter screens
 constexpr double kBladeHeight = 214;
 constexpr double kMiddleBarTop = 408;
@@ -84,7 +84,8 @@ std::shared_ptr<ui::View> makePopup(const Rect& frame, std::shared_ptr<ui::Label
     bubble->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
                                 ui::ViewAutoresizingFlexibleHeight);
     popup->addSubview(bubble);
-    auto arrow = std::make_shared<ui::ImageView>(Rect(frame.width() - 40, frame.height() - 7, 14, 7));
+    auto arrow =
+        std::make_shared<ui::ImageView>(Rect(frame.width() - 40, frame.height() - 7, 14, 7));
     arrow->setImage(image("c_popup_arrow.png"));
     arrow->setAutoresizingMask(ui::ViewAutoresizingFlexibleTopMargin);
     popup->addSubview(arrow);
@@ -166,7 +167,8 @@ void NewCameraViewController::loadSceneViews() {
     ivShutterTop_ = std::make_shared<ui::ImageView>(Rect(0, 0.2, 320, kBladeHeight));
     ivShutterTop_->setImage(image("c_base_shutter_top"));
     root->addSubview(ivShutterTop_);
-    ivShutterBottom_ = std::make_shared<ui::ImageView>(Rect(0, kBladeHeight - 0.2, 320, kBladeHeight));
+    ivShutterBottom_ =
+        std::make_shared<ui::ImageView>(Rect(0, kBladeHeight - 0.2, 320, kBladeHeight));
     ivShutterBottom_->setImage(image("c_base_shutter_bottom"));
     root->addSubview(ivShutterBottom_);
 
@@ -207,8 +209,8 @@ void NewCameraViewController::loadSceneViews() {
     menuGuardBtn_->setHidden(true);
     root->addSubview(menuGuardBtn_);
 
-    funcMenu_ = std::make_shared<ui::View>(Rect(0, kMiddleBarTop - 4 * kMenuRowHeight, 320,
-                                                4 * kMenuRowHeight));
+    funcMenu_ = std::make_shared<ui::View>(
+        Rect(0, kMiddleBarTop - 4 * kMenuRowHeight, 320, 4 * kMenuRowHeight));
     funcMenu_->setBackgroundColor(Color::rgb255(20, 20, 24, 0.92));
     funcMenu_->setHidden(true);
     funcMenu_->setAlpha(0);
@@ -229,17 +231,17 @@ void NewCameraViewController::loadSceneViews() {
     antiShakeOffBtn_ = makeButton(Rect(150, row(3) + 12, 72, 34), "Anti-shake off");
     antiShakeOnBtn_ = makeButton(Rect(232, row(3) + 12, 72, 34), "Anti-shake on");
     for (const auto& view : std::vector<std::shared_ptr<ui::View>>{
-             gridLabel_, gridOffBtn_, gridOnBtn_, saveLabel_, saveOffBtn_, saveOnBtn_,
-             timerLabel_, timerOffBtn_, timer2secBtn_, timer5secBtn_, timer10secBtn_,
-             antiShakeLabel_, antiShakeOffBtn_, antiShakeOnBtn_}) {
+             gridLabel_, gridOffBtn_, gridOnBtn_, saveLabel_, saveOffBtn_, saveOnBtn_, timerLabel_,
+             timerOffBtn_, timer2secBtn_, timer5secBtn_, timer10secBtn_, antiShakeLabel_,
+             antiShakeOffBtn_, antiShakeOnBtn_}) {
         funcMenu_->addSubview(view);
     }
 
-    savePopup_ = makePopup(Rect(100, funcMenu_->frame().y() + row(1) - 44, 210, 48),
-                           savePopupLabel_);
+    savePopup_ =
+        makePopup(Rect(100, funcMenu_->frame().y() + row(1) - 44, 210, 48), savePopupLabel_);
     root->addSubview(savePopup_);
-    antiShakePopup_ = makePopup(Rect(100, funcMenu_->frame().y() + row(3) - 44, 210, 48),
-                                antiShakePopupLabel_);
+    antiShakePopup_ =
+        makePopup(Rect(100, funcMenu_->frame().y() + row(3) - 44, 210, 48), antiShakePopupLabel_);
     root->addSubview(antiShakePopup_);
 }
 
@@ -258,9 +260,9 @@ void NewCameraViewController::viewDidLoad() {
 
 void NewCameraViewController::initializeButtons() {
     const std::vector<std::shared_ptr<ui::Button>> all = {
-        closeButton_,  switchInOutBtn_, shutterBtn_,   albumBtn_,        flashBtn_,
-        funcBtn_,      menuGuardBtn_,   gridOffBtn_,   gridOnBtn_,       saveOffBtn_,
-        saveOnBtn_,    timerOffBtn_,    timer2secBtn_, timer5secBtn_,    timer10secBtn_,
+        closeButton_,     switchInOutBtn_, shutterBtn_,   albumBtn_,     flashBtn_,
+        funcBtn_,         menuGuardBtn_,   gridOffBtn_,   gridOnBtn_,    saveOffBtn_,
+        saveOnBtn_,       timerOffBtn_,    timer2secBtn_, timer5secBtn_, timer10secBtn_,
         antiShakeOffBtn_, antiShakeOnBtn_};
     for (const auto& button : all)
         button->setExclusiveTouch(true);
@@ -318,8 +320,8 @@ void NewCameraViewController::adjustUIToDifferentScreens() {
     }
     const Rect preview = layerView_->frame();
     gridImage_->setFrame(Rect(preview.x(), preview.y(), 320, 320));
-    layerView_->setFrame(Rect(preview.x(), preview.y(), 320,
-                              middleMenu_->frame().y() - kShortScreenLift));
+    layerView_->setFrame(
+        Rect(preview.x(), preview.y(), 320, middleMenu_->frame().y() - kShortScreenLift));
     moveTop(*downCurtain_, kShortSquareBottom);
     upCurtain_->setHidden(true);
     downCurtain_->setHidden(false);
@@ -489,8 +491,8 @@ void NewCameraViewController::setupAntiShakeModeViews() {
 }
 
 void NewCameraViewController::setupAntiShakeButton() {
-    setPair(*antiShakeOnBtn_, *antiShakeOffBtn_, camera().isAntiShakeModeOn(),
-            "c_pane_btn_shakeOn", "c_pane_btn_shakeOff");
+    setPair(*antiShakeOnBtn_, *antiShakeOffBtn_, camera().isAntiShakeModeOn(), "c_pane_btn_shakeOn",
+            "c_pane_btn_shakeOff");
     showPopupGuidance(kShakePopupKey);
 }
 

@@ -132,9 +132,8 @@ class NewCameraViewController : public BaseViewController,
     // The shot's JPEG as the square working photo: cut by the zoom, turned upright for the
     // way the phone was held, mirrored for the front camera, scaled to 640 × 640. Empty when
     // the data holds no picture.
-    static graphics::Image squarePhotoFromShot(const std::vector<std::uint8_t>& jpeg,
-                                               double zoom, std::int32_t orientation,
-                                               bool frontCamera);
+    static graphics::Image squarePhotoFromShot(const std::vector<std::uint8_t>& jpeg, double zoom,
+                                               std::int32_t orientation, bool frontCamera);
 
     // Camera.
     void cameraIsShotting(LRVCamera& camera) override;

@@ -139,8 +139,7 @@ void NewCameraViewController::returnToReady() {
 // MARK: - Processing and hand-off
 
 graphics::Image NewCameraViewController::squarePhotoFromShot(const std::vector<std::uint8_t>& jpeg,
-                                                             double zoom,
-                                                             std::int32_t orientation,
+                                                             double zoom, std::int32_t orientation,
                                                              bool frontCamera) {
     return CoreImage::imageFromOriginalData(jpeg, zoom, orientation, frontCamera, kPhotoSide);
 }
@@ -153,26 +152,23 @@ void NewCameraViewController::succeedToTakeAShotWithData(const std::vector<std::
     const bool front = camera().isFrontCamera();
     const bool save = camera().isSaveModeOn();
     std::weak_ptr<NewCameraViewController> weak = selfPointer();
-    foundation::dispatch::global(foundation::dispatch::Priority::Default,
-                                 [weak, data, zoom, orientation, front, save] {
-                                     auto photo =
-                                         squarePhotoFromShot(data, zoom, orientation, front);
-                                     foundation::dispatch::main([weak, photo = std::move(photo),
-                                                                 save] {
-                                         auto self = weak.lock();
-                                         if (!self)
-                                             return;
-                                         // Data that holds no picture is a failed shot.
-                                         if (photo.empty()) {
-                                             self->failedToTakeAShotWithError(std::nullopt,
-                                                                              camera());
-                                             return;
-                                         }
-                                         if (save)
-                                             library().saveImage(photo);
-                                         self->gotoMainViewWithCapturedImage(photo);
-                                     });
-                                 });
+    foundation::dispatch::global(
+        foundation::dispatch::Priority::Default, [weak, data, zoom, orientation, front, save] {
+            auto photo = squarePhotoFromShot(data, zoom, orientation, front);
+            foundation::dispatch::main([weak, photo = std::move(photo), save] {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                // Data that holds no picture is a failed shot.
+                if (photo.empty()) {
+                    self->failedToTakeAShotWithError(std::nullopt, camera());
+                    return;
+                }
+                if (save)
+                    library().saveImage(photo);
+                self->gotoMainViewWithCapturedImage(photo);
+            });
+        });
 }
 
 void NewCameraViewController::gotoMainViewWithCapturedImage(const graphics::Image& photo) {
