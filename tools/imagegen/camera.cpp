@@ -228,12 +228,12 @@ const bool togglesRegistered = [] {
         Size size;
     };
     static const Toggle kToggles[] = {
-        {"c_pane_btn_gridOn", "ON", {72, 34}},     {"c_pane_btn_gridOff", "OFF", {72, 34}},
-        {"c_pane_btn_photoOn", "ON", {72, 34}},    {"c_pane_btn_photoOff", "OFF", {72, 34}},
-        {"c_pane_btn_shakeOn", "ON", {72, 34}},    {"c_pane_btn_shakeOff", "OFF", {72, 34}},
-        {"c_pane_btn_timerOff", "OFF", {48, 34}},  {"c_pane_btn_timer01", "2s", {48, 34}},
-        {"c_pane_btn_timer02", "5s", {48, 34}},    {"c_pane_btn_timer03", "10s", {48, 34}},
-        {"c_roll_crop_btn_11", "1:1", {50, 30}},   {"c_roll_crop_btn_34", "3:4", {50, 30}},
+        {"c_pane_btn_gridOn", "ON", {72, 34}},    {"c_pane_btn_gridOff", "OFF", {72, 34}},
+        {"c_pane_btn_photoOn", "ON", {72, 34}},   {"c_pane_btn_photoOff", "OFF", {72, 34}},
+        {"c_pane_btn_shakeOn", "ON", {72, 34}},   {"c_pane_btn_shakeOff", "OFF", {72, 34}},
+        {"c_pane_btn_timerOff", "OFF", {48, 34}}, {"c_pane_btn_timer01", "2s", {48, 34}},
+        {"c_pane_btn_timer02", "5s", {48, 34}},   {"c_pane_btn_timer03", "10s", {48, 34}},
+        {"c_roll_crop_btn_11", "1:1", {50, 30}},  {"c_roll_crop_btn_34", "3:4", {50, 30}},
         {"c_roll_crop_btn_43", "4:3", {50, 30}},
     };
     for (const Toggle& t : kToggles) {
@@ -280,9 +280,9 @@ const Registration rollSelected("c_roll_selected_frame", {78, 78}, [](Context& c
 
 // Crop grids: the frame of the chosen aspect inside the square, with its thirds.
 void cropGrid(Context& c, Size s, double aspect) {
-    Rect frame = aspect >= 1 ? Rect(0, (s.height - s.width / aspect) / 2, s.width, s.width / aspect)
-                             : Rect((s.width - s.height * aspect) / 2, 0, s.height * aspect,
-                                    s.height);
+    Rect frame = aspect >= 1
+                     ? Rect(0, (s.height - s.width / aspect) / 2, s.width, s.width / aspect)
+                     : Rect((s.width - s.height * aspect) / 2, 0, s.height * aspect, s.height);
     c.setStrokeColor(palette::paper().withAlpha(0.5));
     c.setLineWidth(1);
     for (int i = 1; i < 3; ++i) {

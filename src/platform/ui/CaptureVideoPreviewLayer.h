@@ -13,10 +13,19 @@ namespace ui {
 
 // How the camera's picture fills the layer.
 enum class LayerVideoGravity { Resize, ResizeAspect, ResizeAspectFill };
+// Which way up the sensor's picture is shown (the sensor reads in landscape right).
+enum class CaptureVideoOrientation {
+    Portrait = 1,
+    PortraitUpsideDown,
+    LandscapeRight,
+    LandscapeLeft
+};
 
 // The live picture of a capture session: it shows the session's newest frame, and while
-// the session runs the session takes one every 1/30 s. A zoom is a transform of the
-// layer (layer().setAffineTransform), turning about its centre.
+// the session runs the session takes one every 1/30 s. Frames are turned upright for the
+// orientation (portrait unless set) and mirrored for a front camera, as a mirror shows the
+// person taking the picture. A zoom is a transform of the layer
+// (layer().setAffineTransform), turning about its centre.
 class CaptureVideoPreviewLayer : public ImageView {
   public:
     static constexpr double kFrameInterval = 1.0 / 30.0;
@@ -28,6 +37,8 @@ class CaptureVideoPreviewLayer : public ImageView {
     const std::shared_ptr<media::CaptureSession>& session() const { return session_; }
     LayerVideoGravity videoGravity() const { return gravity_; }
     void setVideoGravity(LayerVideoGravity gravity);
+    CaptureVideoOrientation videoOrientation() const { return orientation_; }
+    void setVideoOrientation(CaptureVideoOrientation orientation) { orientation_ = orientation; }
     // Frames shown so far.
     std::uint64_t framesShown() const { return framesShown_; }
 
@@ -38,6 +49,7 @@ class CaptureVideoPreviewLayer : public ImageView {
     std::shared_ptr<media::CaptureSession> session_;
     std::uint64_t token_ = 0;
     LayerVideoGravity gravity_ = LayerVideoGravity::ResizeAspect;
+    CaptureVideoOrientation orientation_ = CaptureVideoOrientation::Portrait;
     std::uint64_t framesShown_ = 0;
 };
 

@@ -35,9 +35,7 @@ class AlbumDelegate : public LRVAlbumLibraryManagerDelegate {
         images.push_back(image);
     }
     void didReloadAssetsLibrary() override { log.push_back("reloaded"); }
-    long count(const std::string& entry) const {
-        return std::count(log.begin(), log.end(), entry);
-    }
+    long count(const std::string& entry) const { return std::count(log.begin(), log.end(), entry); }
 };
 
 graphics::Image solid(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -84,9 +82,9 @@ TEST_F(LRVAlbumLibraryManagerTest, VersionAndAuthorisationDecideAccess) {
         int privacy;
         bool notAuthorized;
     } cases[] = {
-        {"8.1", "authorized", true, 0, false},     {"8.1", "denied", false, -1, true},
-        {"7.0.3", "restricted", false, -1, true},  {"6.0", "notDetermined", false, -2, true},
-        {"5.1.1", "denied", true, 0, false},       {"5.1.1", "notDetermined", true, 0, false},
+        {"8.1", "authorized", true, 0, false},    {"8.1", "denied", false, -1, true},
+        {"7.0.3", "restricted", false, -1, true}, {"6.0", "notDetermined", false, -2, true},
+        {"5.1.1", "denied", true, 0, false},      {"5.1.1", "notDetermined", true, 0, false},
     };
     for (const auto& c : cases) {
         setAccess(c.version, c.authorization);

@@ -13,8 +13,8 @@
 
 namespace {
 
-using cameratest::steady;
 using cameratest::shaky;
+using cameratest::steady;
 using media::MotionVector;
 
 // Writes down what the camera tells it, in order.
@@ -71,8 +71,7 @@ class LRVCameraTest : public cameratest::CameraFixture {
         return c;
     }
     bool has(const std::string& entry) const {
-        return std::find(delegate->log.begin(), delegate->log.end(), entry) !=
-               delegate->log.end();
+        return std::find(delegate->log.begin(), delegate->log.end(), entry) != delegate->log.end();
     }
     // One gyroscope sample (the watch samples every 1/30 s).
     void sample() { advance(1.0 / 30.0); }
@@ -296,7 +295,8 @@ std::vector<MotionVector> run(std::initializer_list<std::pair<int, MotionVector>
     return out;
 }
 
-class AntiShakeSamples : public LRVCameraTest, public ::testing::WithParamInterface<AntiShakeCase> {};
+class AntiShakeSamples : public LRVCameraTest,
+                         public ::testing::WithParamInterface<AntiShakeCase> {};
 
 TEST_P(AntiShakeSamples, FireOrFailAtTheRightSample) {
     const auto& param = GetParam();
@@ -308,8 +308,8 @@ TEST_P(AntiShakeSamples, FireOrFailAtTheRightSample) {
     c.start();
     c.shot();
     EXPECT_TRUE(c.isTakingShot());
-    for (std::size_t i = 0; i < param.samples.size() && delegate->capturedAt.empty() &&
-                            delegate->failedAt.empty();
+    for (std::size_t i = 0;
+         i < param.samples.size() && delegate->capturedAt.empty() && delegate->failedAt.empty();
          ++i) {
         sample();
     }
@@ -344,21 +344,22 @@ INSTANTIATE_TEST_SUITE_P(
         AntiShakeCase{"FiveShakyThenSteady", run({{5, shaky()}, {20, steady()}}), 21, 0},
         AntiShakeCase{"SamplesTwentyToHundredShaky", run({{19, steady()}, {81, shaky()}}), 0, 100},
         // Exactly 0.3 rad/s counts as shaky.
-        AntiShakeCase{"PointThreeIsShaky", run({{19, steady()}, {81, MotionVector{0.3, 0, 0}}}),
-                      0, 100}),
+        AntiShakeCase{"PointThreeIsShaky", run({{19, steady()}, {81, MotionVector{0.3, 0, 0}}}), 0,
+                      100}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LRVCameraTest, WithFocusSupportAPassEndingUnderTheRedoMarkDoesNotCapture) {
     auto [device, source] = install(/*focusAndExposure=*/true);
     source->queueStill(cameratest::jpeg(64, 48));
-    gyroscope(run({{1, steady()}, {1, shaky()}, {1, steady()}, {1, shaky()}, {1, steady()},
-                   {5, steady()}}));
+    gyroscope(run(
+        {{1, steady()}, {1, shaky()}, {1, steady()}, {1, shaky()}, {1, steady()}, {5, steady()}}));
     auto& c = camera();
     c.setIsAntiShakeModeOn(true);
     c.start();
     c.shot();
     auto endPass = [&] {
-        for (auto property : {media::AdjustingProperty::Focus, media::AdjustingProperty::Exposure}) {
+        for (auto property :
+             {media::AdjustingProperty::Focus, media::AdjustingProperty::Exposure}) {
             device->reportAdjusting(property, true);
             device->reportAdjusting(property, false);
         }

@@ -293,6 +293,8 @@ TEST_F(RendererTest, ACameraPreviewFillsItsHolderAndZoomsAboutItsCentre) {
 
     auto layer = ui::CaptureVideoPreviewLayer::layerWithSession(session);
     layer->setVideoGravity(ui::LayerVideoGravity::ResizeAspectFill);
+    layer->setVideoOrientation(ui::CaptureVideoOrientation::LandscapeRight);
+    advance(0.1);
     layer->setFrame(ui::Rect(0, 0, 40, 40));
     auto holder = std::make_shared<ui::View>(ui::Rect(0, 0, 40, 40));
     holder->setClipsToBounds(true);
