@@ -230,6 +230,11 @@ void NewCameraViewController::loadSceneViews() {
     antiShakeLabel_ = makeCaption(Rect(12, row(3) + 8, 120, 41));
     antiShakeOffBtn_ = makeButton(Rect(150, row(3) + 12, 72, 34), "Anti-shake off");
     antiShakeOnBtn_ = makeButton(Rect(232, row(3) + 12, 72, 34), "Anti-shake on");
+    // The scene's own pictures, until the settings set them.
+    setPair(*gridOnBtn_, *gridOffBtn_, false, "c_pane_btn_gridOn", "c_pane_btn_gridOff");
+    setPair(*saveOnBtn_, *saveOffBtn_, true, "c_pane_btn_photoOn", "c_pane_btn_photoOff");
+    setPair(*antiShakeOnBtn_, *antiShakeOffBtn_, false, "c_pane_btn_shakeOn",
+            "c_pane_btn_shakeOff");
     for (const auto& view : std::vector<std::shared_ptr<ui::View>>{
              gridLabel_, gridOffBtn_, gridOnBtn_, saveLabel_, saveOffBtn_, saveOnBtn_, timerLabel_,
              timerOffBtn_, timer2secBtn_, timer5secBtn_, timer10secBtn_, antiShakeLabel_,

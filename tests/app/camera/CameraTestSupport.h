@@ -6,6 +6,7 @@
 
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/foundation/Config.h"
+#include "platform/graphics/Context.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/MotionSource.h"
@@ -34,6 +35,42 @@ inline std::vector<std::uint8_t> jpeg(int width, int height) {
         }
     }
     return graphics::encodeJPEG(image, 0.95);
+}
+
+// What the back camera sees of an upright scene (sky, sun, meadow), as its sensor reads it:
+// 640 × 480, so that a quarter turn clockwise stands the scene up.
+inline graphics::Image sensorFrame(int width = 640, int height = 480) {
+    const double w = height, h = width;  // the upright scene
+    graphics::Context scene({w, h}, true, 1);
+    const int steps = 32;
+    for (int i = 0; i < steps; ++i) {
+        const double f = double(i) / steps;
+        scene.setFillColor(
+            graphics::Color::rgb255(int(70 + 100 * f), int(130 + 75 * f), int(215 + 25 * f)));
+        scene.fillRect({0, h * 0.62 * f, w, h * 0.62 / steps + 1});
+    }
+    scene.setFillColor(graphics::Color::rgb255(250, 205, 80));
+    scene.fillEllipse({w * 0.68, h * 0.12, w * 0.16, w * 0.16});
+    scene.setFillColor(graphics::Color::rgb255(84, 160, 88));
+    scene.fillRect({0, h * 0.62, w, h * 0.38});
+    scene.setFillColor(graphics::Color::rgb255(60, 130, 70));
+    scene.fillEllipse({-w * 0.2, h * 0.55, w * 0.9, h * 0.2});
+    scene.setFillColor(graphics::Color::rgb255(190, 70, 70));
+    scene.fillRect({w * 0.58, h * 0.52, w * 0.18, h * 0.12});
+    const graphics::Image upright = scene.makeImage();
+    graphics::Image sensor(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const auto* p = upright.pixel(height - 1 - y, x);
+            auto* q = sensor.pixel(x, y);
+            q[0] = p[0], q[1] = p[1], q[2] = p[2], q[3] = 255;
+        }
+    }
+    return sensor;
+}
+
+inline std::vector<std::uint8_t> sensorShot() {
+    return graphics::encodeJPEG(sensorFrame(), 0.92);
 }
 
 // A window on the manual clock with scripted cameras and motion.

@@ -59,17 +59,17 @@ TEST_F(ShotProcessingTest, EachOrientationAndTheFrontCameraTurnTheSquareAsTheySh
         bool front;
         Mark corners[4];
     } cases[] = {
-        {1, false, {Blue, Red, White, Green}},   {0, false, {Blue, Red, White, Green}},
-        {5, false, {Blue, Red, White, Green}},   {6, false, {Blue, Red, White, Green}},
-        {2, false, {Green, White, Red, Blue}},   {3, false, {Red, Green, Blue, White}},
-        {4, false, {White, Blue, Green, Red}},   {1, true, {Red, Blue, Green, White}},
-        {5, true, {Red, Blue, Green, White}},    {2, true, {White, Green, Blue, Red}},
-        {3, true, {Blue, White, Red, Green}},    {4, true, {Green, Red, White, Blue}},
+        {1, false, {Blue, Red, White, Green}}, {0, false, {Blue, Red, White, Green}},
+        {5, false, {Blue, Red, White, Green}}, {6, false, {Blue, Red, White, Green}},
+        {2, false, {Green, White, Red, Blue}}, {3, false, {Red, Green, Blue, White}},
+        {4, false, {White, Blue, Green, Red}}, {1, true, {Red, Blue, Green, White}},
+        {5, true, {Red, Blue, Green, White}},  {2, true, {White, Green, Blue, Red}},
+        {3, true, {Blue, White, Red, Green}},  {4, true, {Green, Red, White, Blue}},
     };
     const auto shot = markedShot();
     for (const auto& c : cases) {
-        const auto photo = NewCameraViewController::squarePhotoFromShot(shot, 1, c.orientation,
-                                                                        c.front);
+        const auto photo =
+            NewCameraViewController::squarePhotoFromShot(shot, 1, c.orientation, c.front);
         ASSERT_EQ(photo.width(), 640);
         ASSERT_EQ(photo.height(), 640);
         const Mark found[4] = {markAt(photo, 100, 100), markAt(photo, 540, 100),
@@ -81,12 +81,10 @@ TEST_F(ShotProcessingTest, EachOrientationAndTheFrontCameraTurnTheSquareAsTheySh
 
 TEST_F(ShotProcessingTest, TheZoomShrinksTheSquareAboutItsCentreAndShortScreensShiftIt) {
     EXPECT_EQ(Resize::calculateSqaureCropRect({400, 300}, 1), graphics::Rect(50, 0, 300, 300));
-    EXPECT_EQ(Resize::calculateSqaureCropRect({400, 300}, 4),
-              graphics::Rect(162.5, 112.5, 75, 75));
+    EXPECT_EQ(Resize::calculateSqaureCropRect({400, 300}, 4), graphics::Rect(162.5, 112.5, 75, 75));
     ui::Screen::mainScreen().setBounds({0, 0, 320, 480});
     EXPECT_EQ(Resize::calculateSqaureCropRect({400, 300}, 1), graphics::Rect(41, 0, 300, 300));
-    EXPECT_EQ(Resize::calculateSqaureCropRect({400, 300}, 4),
-              graphics::Rect(153.5, 112.5, 75, 75));
+    EXPECT_EQ(Resize::calculateSqaureCropRect({400, 300}, 4), graphics::Rect(153.5, 112.5, 75, 75));
     ui::Screen::mainScreen().setBounds({0, 0, 320, 568});
 
     // At zoom 4 a quarter of the side fills the photo: the quarters still meet in its middle.
@@ -111,9 +109,8 @@ TEST_F(ShotProcessingTest, ABigShotDecodedReducedMatchesTheWholeDecode) {
     }
     const auto jpeg = graphics::encodeJPEG(big, 0.9);
     const auto fast = NewCameraViewController::squarePhotoFromShot(jpeg, 1, 1, false);
-    const auto whole =
-        CoreImage::imageFromOriginalData(jpeg, 1, 1, false)
-            .resized(640, 640, graphics::InterpolationQuality::High);
+    const auto whole = CoreImage::imageFromOriginalData(jpeg, 1, 1, false)
+                           .resized(640, 640, graphics::InterpolationQuality::High);
     ASSERT_EQ(fast.width(), 640);
     ASSERT_EQ(whole.width(), 640);
     double sum = 0;
@@ -125,7 +122,9 @@ TEST_F(ShotProcessingTest, ABigShotDecodedReducedMatchesTheWholeDecode) {
 TEST_F(ShotProcessingTest, DataThatHoldsNoPictureGivesNothing) {
     auto shot = markedShot();
     const std::vector<std::vector<std::uint8_t>> bad = {
-        {}, {0xFF, 0xD8, 0xFF}, {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'g'},
+        {},
+        {0xFF, 0xD8, 0xFF},
+        {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'g'},
         std::vector<std::uint8_t>(shot.begin(), shot.begin() + 30)};
     for (const auto& data : bad)
         EXPECT_TRUE(NewCameraViewController::squarePhotoFromShot(data, 1, 1, false).empty());
