@@ -232,8 +232,12 @@ TEST_F(LRVCameraTest, TheSelfTimerCountsDownOnTheClockAndASecondShotRestartsIt) 
     EXPECT_EQ(delegate->log.back(), "timer 2");
     advance(1);
     advance(1);
-    EXPECT_EQ(delegate->log, (std::vector<std::string>{"timer 2", "timer 1", "timer 2", "timer 1",
-                                                       "timer 0", "shotting"}));
+    // The capture itself may already have come back.
+    const std::vector<std::string> countdown(
+        delegate->log.begin(),
+        delegate->log.begin() + std::min<std::size_t>(6, delegate->log.size()));
+    EXPECT_EQ(countdown, (std::vector<std::string>{"timer 2", "timer 1", "timer 2", "timer 1",
+                                                   "timer 0", "shotting"}));
     EXPECT_EQ(c.timer(), nullptr);
     ASSERT_TRUE(runUntil([&] { return has("succeeded"); }));
     EXPECT_FALSE(c.isReady());

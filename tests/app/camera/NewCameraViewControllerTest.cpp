@@ -250,7 +250,8 @@ TEST_F(NewCameraViewControllerTest, TapsFocusInsideThePreviewOnly) {
     // On the lower curtain's top edge: focused there.
     window->tap({80, 373});
     EXPECT_EQ(screen->indicatorView()->center(), (ui::Point{80, 373}));
-    EXPECT_EQ(device->focusPointOfInterest(), (media::PointOfInterest{373.0 / 568, 1 - 80.0 / 320}));
+    EXPECT_EQ(device->focusPointOfInterest(),
+              (media::PointOfInterest{373.0 / 568, 1 - 80.0 / 320}));
     EXPECT_TRUE(camera().adjustingFocus());
     // Below it: nothing moves.
     window->tap({80, 390});
@@ -262,7 +263,8 @@ TEST_F(NewCameraViewControllerTest, TapsFocusInsideThePreviewOnly) {
     // The frame follows the finger while it is inside (the last step inside is at 360).
     window->drag({200, 300}, {200, 450}, 5);
     EXPECT_EQ(screen->indicatorView()->center(), (ui::Point{200, 360}));
-    EXPECT_EQ(device->focusPointOfInterest(), (media::PointOfInterest{360.0 / 568, 1 - 200.0 / 320}));
+    EXPECT_EQ(device->focusPointOfInterest(),
+              (media::PointOfInterest{360.0 / 568, 1 - 200.0 / 320}));
 }
 
 TEST_F(NewCameraViewControllerTest, APinchZoomsThePreviewBetweenOneAndFour) {
@@ -304,7 +306,8 @@ TEST_F(NewCameraViewControllerTest, TheShutterPushesTheEditorWithTheSquarePhotoA
     EXPECT_GT(sky[2], sky[1]);
     EXPECT_GT(meadow[1], meadow[2]);
     // Saved with auto-save on; the screen left and stopped the camera.
-    ASSERT_TRUE(runUntil([] { return media::PhotoLibrary::shared().assets("Camera Roll").size() == 1; }));
+    ASSERT_TRUE(
+        runUntil([] { return media::PhotoLibrary::shared().assets("Camera Roll").size() == 1; }));
     advance(1);
     EXPECT_FALSE(camera().isReady());
     EXPECT_FALSE(camera().delegate());
@@ -415,8 +418,10 @@ TEST_F(NewCameraViewControllerTest, TheAlbumButtonOpensThePickerByTheSystemsFram
     media::PhotoLibrary::shared().writeImage(wide, [&](const auto&, const auto&) { saved = true; });
     ASSERT_TRUE(runUntil([&] { return saved; }));
     open();
-    ASSERT_TRUE(runUntil([&] { return !screen->albumBtnImageView()->image().empty() &&
-                                      screen->albumBtnImageView()->image().width() == 150; }));
+    ASSERT_TRUE(runUntil([&] {
+        return !screen->albumBtnImageView()->image().empty() &&
+               screen->albumBtnImageView()->image().width() == 150;
+    }));
     EXPECT_EQ(screen->albumButtonView()->backgroundColor(), graphics::Color::white());
 
     ASSERT_TRUE(tapOn("Album"));
@@ -454,7 +459,8 @@ TEST_F(NewCameraViewControllerTest, OlderSystemsOpenTheCameraRollOrRefuse) {
     open();
     ASSERT_TRUE(tapOn("Album"));
     advance(0.5);
-    auto roll = std::dynamic_pointer_cast<CameraRollViewController>(navigation->topViewController());
+    auto roll =
+        std::dynamic_pointer_cast<CameraRollViewController>(navigation->topViewController());
     ASSERT_TRUE(roll);
     EXPECT_TRUE(roll->transNavi());
     navigation->popViewControllerAnimated(false);
