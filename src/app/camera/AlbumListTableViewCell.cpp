@@ -9,7 +9,10 @@ AlbumListTableViewCell::AlbumListTableViewCell(ui::TableViewCellStyle style,
                                                const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {
     setFrame(ui::Rect(0, 0, 320, kHeight));
+    // The roll is dark; so are its rows.
+    setBackgroundColor(graphics::Color::rgb255(20, 20, 24));
     auto content = contentView();
+    content->setBackgroundColor(std::nullopt);
     auto thumb = std::make_shared<ui::ImageView>(ui::Rect(8, 7, 80, 80));
     thumb->setContentMode(ui::ContentMode::ScaleAspectFill);
     thumb->setClipsToBounds(true);

@@ -1,5 +1,6 @@
 #include "app/camera/AlbumPictureListTableViewCell.h"
 
+#include "platform/graphics/Color.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 
@@ -8,7 +9,10 @@ AlbumPictureListTableViewCell::AlbumPictureListTableViewCell(ui::TableViewCellSt
     : ui::TableViewCell(style, reuseIdentifier) {
     setFrame(ui::Rect(0, 0, 320, kHeight));
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    // The roll is dark; so are its rows.
+    setBackgroundColor(graphics::Color::rgb255(20, 20, 24));
     auto content = contentView();
+    content->setBackgroundColor(std::nullopt);
     for (int slot = 0; slot < kSlots; ++slot) {
         const ui::Rect frame(1 + slot * 80, 1, 78, 78);
         auto picture = std::make_shared<ui::ImageView>(frame);

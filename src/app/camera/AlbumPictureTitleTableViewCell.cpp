@@ -9,7 +9,10 @@ AlbumPictureTitleTableViewCell::AlbumPictureTitleTableViewCell(ui::TableViewCell
                                                                const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {
     setFrame(ui::Rect(0, 0, 320, kHeight));
+    // The roll is dark; so are its rows.
+    setBackgroundColor(graphics::Color::rgb255(20, 20, 24));
     auto content = contentView();
+    content->setBackgroundColor(std::nullopt);
     auto button = std::make_shared<ui::Button>(ui::Rect(8, 7, 84, 30));
     button->setBackgroundImage(
         graphics::Image::named("c_roll_btn_base").resizableImage({5, 5, 5, 5}),

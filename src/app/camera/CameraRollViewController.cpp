@@ -193,7 +193,6 @@ void CameraRollViewController::loadSceneViews() {
 
 void CameraRollViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
-    queue_ = std::make_shared<foundation::SerialQueue>("camera roll");
     loadSceneViews();
     auto root = view();
 
@@ -340,7 +339,10 @@ void CameraRollViewController::enumerateAlbums(std::function<void(Albums)> done)
     if (!library)
         return;
     std::weak_ptr<CameraRollViewController> weak = selfPointer();
-    queue_->async([weak, library, done = std::move(done)] {
+    // Two readings may overlap (the first appearance starts both builds); each ends on
+    // the main queue, where the photos of the chosen album are read at once, so either
+    // order leaves the same lists.
+    foundation::dispatch::global([weak, library, done = std::move(done)] {
         foundation::Error error;
         const auto groups = library->groups(media::kPhotoGroupAll, &error);
         // Without access nothing changes.

@@ -13,9 +13,6 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
-namespace foundation {
-class SerialQueue;
-}
 namespace ui {
 class Button;
 class ImageView;
@@ -190,8 +187,6 @@ class CameraRollViewController : public BaseViewController,
     void wireZoomSlider(bool attached);
     int screenImageSide() const;
 
-    // Reads the albums one enumeration after another, off the main thread.
-    std::shared_ptr<foundation::SerialQueue> queue_;
     bool adjustingLists_ = false;  // list offsets being set by the roll
     std::vector<AlbumEntry> albumArray_;
     std::vector<media::PhotoAsset> pictureArray_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace media {
 // Reads run on the calling thread and touch files: call them off the main thread.
 class AssetsLibrary {
   public:
+    AssetsLibrary();
+
     static PhotoAuthorizationStatus authorizationStatus();
 
     // The groups of the kinds in `types`, in the library's order, each counting its
@@ -33,6 +36,11 @@ class AssetsLibrary {
     // image writes nothing and completes with an error.
     void writeImageToSavedPhotosAlbum(const graphics::Image& image,
                                       PhotoLibrary::WriteCompletion completion) const;
+
+  private:
+    // The library it was made on, kept while the object lives (work on another thread
+    // may outlast a test's reset of the shared one).
+    std::shared_ptr<PhotoLibrary> library_;
 };
 
 }  // namespace media

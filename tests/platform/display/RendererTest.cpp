@@ -14,6 +14,7 @@
 #include "platform/ui/CaptureVideoPreviewLayer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WebView.h"
 #include "support/Fixtures.h"
@@ -315,6 +316,30 @@ TEST_F(RendererTest, ACameraPreviewFillsItsHolderAndZoomsAboutItsCentre) {
     EXPECT_EQ(shot.pixel(22, 20)[2], 255);
     EXPECT_EQ(shot.pixel(37, 20)[2], 255);
     session->stopRunning();
+}
+
+TEST_F(RendererTest, ASliderDrawsItsTrackToEitherSideOfTheThumb) {
+    auto slider = std::make_shared<ui::Slider>(ui::Rect(0, 0, 200, 30));
+    slider->setValue(0.5);
+    auto shot = display::Screenshot::capture(*slider, 1);
+    const auto* minimum = shot.pixel(20, 15);
+    const auto* maximum = shot.pixel(180, 15);
+    const auto* thumb = shot.pixel(100, 15);
+    EXPECT_GT(minimum[2], 200);
+    EXPECT_LT(minimum[0], 60);
+    EXPECT_NEAR(maximum[0], 182, 3);
+    EXPECT_EQ(thumb[0], 255);
+    // With images: the thumb's picture where the value puts it.
+    graphics::Image dot(10, 10);
+    for (int i = 0; i < 100; ++i) {
+        auto* p = dot.data() + i * 4;
+        p[0] = 250, p[1] = 0, p[2] = 0, p[3] = 255;
+    }
+    slider->setThumbImage(dot, ui::ControlStateNormal);
+    slider->setValue(0);
+    shot = display::Screenshot::capture(*slider, 1);
+    EXPECT_EQ(shot.pixel(5, 15)[0], 250);
+    EXPECT_EQ(shot.pixel(5, 15)[1], 0);
 }
 
 TEST_F(RendererTest, ScreenshotWriterRefusesEmptyImagesAndUnwritablePaths) {
