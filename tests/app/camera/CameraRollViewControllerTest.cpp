@@ -32,7 +32,7 @@ using Roll = CameraRollViewController;
 // A photo of one hue with a white disc, so that each is told apart in the grid.
 graphics::Image photo(int width, int height, int hue) {
     graphics::Context c({double(width), double(height)}, true, 1);
-    static const int kHues[][3] = {{214, 90, 110}, {90, 150, 214}, {100, 180, 120},
+    static const int kHues[][3] = {{214, 90, 110}, {90, 150, 214},  {100, 180, 120},
                                    {240, 190, 80}, {150, 110, 200}, {90, 190, 190}};
     const auto* rgb = kHues[hue % 6];
     c.setFillColor(graphics::Color::rgb255(rgb[0], rgb[1], rgb[2]));
@@ -81,7 +81,8 @@ class CameraRollViewControllerTest : public cameratest::CameraFixture {
                 ->instantiateViewControllerWithIdentifier(Roll::kIdentifier));
         ASSERT_TRUE(roll);
         roll->setTransNavi(true);
-        navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        navigation =
+            std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
         window->setRootViewController(navigation);
         navigation->pushViewController(roll, false);
         settle();
@@ -378,7 +379,8 @@ TEST_F(CameraRollViewControllerTest, ALibraryChangeKeepsTheSelectionByItsAddress
     EXPECT_EQ(roll->selectedImageIndex(), -1);
     // Every photo goes: the lists empty and the roll shows the albums.
     for (const char* group : {"Camera Roll", "Holiday"}) {
-        for (const auto& file : fs::directory_iterator(media::PhotoLibrary::shared().folder() / group))
+        for (const auto& file :
+             fs::directory_iterator(media::PhotoLibrary::shared().folder() / group))
             fs::remove(file.path());
     }
     foundation::NotificationCenter::defaultCenter().post(media::kPhotoLibraryChangedNotification);

@@ -47,7 +47,8 @@ TEST_F(PickerHelperTest, APickArrivesEditedAfterThePickerHasGone) {
     }
     // The picker holds its delegate weakly: the helper keeps itself alive.
     ASSERT_FALSE(weakHelper.expired());
-    auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(root->presentedViewController());
+    auto picker =
+        std::dynamic_pointer_cast<ui::ImagePickerController>(root->presentedViewController());
     ASSERT_TRUE(picker);
     EXPECT_TRUE(picker->allowsEditing());
     ASSERT_TRUE(picker->pickAssetAtIndex(0));
@@ -67,7 +68,8 @@ TEST_F(PickerHelperTest, CancellingCallsOnlyTheCancellationAndStampsOnce) {
     ImagePicker::installPickerView(
         *root, [&](const graphics::Image&, bool, bool) { log.push_back("picked"); },
         [&] { log.push_back(root->presentedViewController() ? "early" : "cancelled"); });
-    auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(root->presentedViewController());
+    auto picker =
+        std::dynamic_pointer_cast<ui::ImagePickerController>(root->presentedViewController());
     ASSERT_TRUE(picker);
     picker->pressCancel();
     advance(1);
