@@ -107,7 +107,8 @@ BENCHMARK(BM_ShotProcessingAndSavedJpeg)->Unit(benchmark::kMillisecond)->UseReal
 
 // A session on the manual clock whose camera shows 640 × 640 frames.
 struct PreviewRig {
-    std::shared_ptr<testsupport::ScriptedCamera> camera = std::make_shared<testsupport::ScriptedCamera>();
+    std::shared_ptr<testsupport::ScriptedCamera> camera =
+        std::make_shared<testsupport::ScriptedCamera>();
     std::shared_ptr<media::CaptureSession> session = media::CaptureSession::create();
     std::shared_ptr<ui::CaptureVideoPreviewLayer> layer;
 
@@ -126,7 +127,9 @@ struct PreviewRig {
         foundation::Clock::useReal();
     }
     // One tick of the session's 1/30 s timer: the frame taken, turned upright and shown.
-    void nextFrame() { foundation::RunLoop::main().advance(ui::CaptureVideoPreviewLayer::kFrameInterval); }
+    void nextFrame() {
+        foundation::RunLoop::main().advance(ui::CaptureVideoPreviewLayer::kFrameInterval);
+    }
 };
 
 void BM_PreviewFrameToLayer(benchmark::State& state) {
@@ -202,7 +205,11 @@ void BM_PreviewFrameThroughHeavyChain(benchmark::State& state) {
     }
     reportCpu(state, processSeconds() - start);
 }
-BENCHMARK(BM_PreviewFrameThroughHeavyChain)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewFrameThroughHeavyChain)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The camera roll over an album of 1,000 photos (640 × 640, as the camera saves them),
 // raised; a step scrolls the grid by 40 points, lays out its cells (reused) with their

@@ -255,6 +255,30 @@ TEST_F(CameraRollViewControllerTest, TheRollRaisesAndLowersWithTapsPansAndItsSta
     advance(0.5);
 }
 
+TEST_F(CameraRollViewControllerTest, DraggingTheGridUpPullsTheRollUpWithIt) {
+    for (int i = 0; i < 24; ++i)
+        addPhoto("Camera Roll", "p" + std::to_string(i) + ".jpg", photo(80, 60, i), 50 - i);
+    open();
+    const double bottom = roll->cameraRollViewPosBottom();
+    ASSERT_DOUBLE_EQ(roll->cameraRollView()->frame().y(), bottom);
+    // A finger on the grid, 20 points below its top, dragged up 150 points: the grid
+    // scrolls, and once it has scrolled past where the finger began the roll follows.
+    const double gridTop = bottom + 30;
+    window->touch(ui::TouchPhase::Began, {160, gridTop + 20});
+    for (int step = 1; step <= 15; ++step)
+        window->touch(ui::TouchPhase::Moved, {160, gridTop + 20 - 10.0 * step});
+    const double during = roll->cameraRollView()->frame().y();
+    EXPECT_LT(during, bottom);
+    EXPECT_GE(during, roll->cameraRollViewPosTop());
+    EXPECT_NEAR(roll->pictureTableView()->frame().height(),
+                roll->pictureTableSizeMin() + (bottom - during), 1e-6);
+    window->touch(ui::TouchPhase::Ended, {160, gridTop - 130});
+    // It ends going up: the roll is raised.
+    advance(0.5);
+    EXPECT_DOUBLE_EQ(roll->cameraRollView()->frame().y(), roll->cameraRollViewPosTop());
+    EXPECT_DOUBLE_EQ(roll->pictureTableView()->frame().height(), roll->pictureTableSizeMax());
+}
+
 TEST_F(CameraRollViewControllerTest, APickedPhotoIsShownAndTheRollGoesDown) {
     fillLibrary();
     open();

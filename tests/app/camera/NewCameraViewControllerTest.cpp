@@ -479,6 +479,47 @@ TEST_F(NewCameraViewControllerTest, OlderSystemsOpenTheCameraRollOrRefuse) {
     EXPECT_TRUE(screen->albumBtn()->isEnabled());
 }
 
+TEST_F(NewCameraViewControllerTest, TheAlbumFlowPicksCropsAndCompletesThroughTouches) {
+    foundation::Config::shared().set("device.systemVersion", "7.1");
+    for (int i = 0; i < 3; ++i) {
+        bool saved = false;
+        media::PhotoLibrary::shared().writeImage(cameratest::sensorFrame(400 + 100 * i, 300),
+                                                 [&](const auto&, const auto&) { saved = true; });
+        ASSERT_TRUE(runUntil([&] { return saved; }));
+        advance(1);
+    }
+    open();
+    ASSERT_TRUE(tapOn("Album"));
+    advance(0.5);
+    auto roll =
+        std::dynamic_pointer_cast<CameraRollViewController>(navigation->topViewController());
+    ASSERT_TRUE(roll);
+    ASSERT_TRUE(runUntil([&] {
+        advance(0.05);
+        return roll->pictureArray().size() == 3;
+    }));
+    advance(0.5);
+    ASSERT_TRUE(tapOn("Photo 2"));  // the middle one: 500 × 300
+    advance(0.5);
+    EXPECT_EQ(roll->selectedFullImage().width(), 500);
+    window->tap(centreOf(*roll->selectBtn()));
+    advance(0.5);
+    ASSERT_EQ(roll->displayNow(), 1u);
+    ASSERT_TRUE(tapOn("Rotate"));
+    window->tap(centreOf(*roll->completeBtn()));
+    advance(0.5);
+    auto edit = editor();
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->originalImage().width(), 640);
+    EXPECT_FALSE(edit->fromCamera());
+    // The library holds the scene as the sensor read it, sky on the left; turned a quarter
+    // clockwise the sky is on top and the meadow below.
+    const auto* top = edit->originalImage().pixel(320, 40);
+    const auto* bottom = edit->originalImage().pixel(320, 600);
+    EXPECT_GT(int(top[2]) - int(top[1]), 60);
+    EXPECT_GT(int(bottom[1]) - int(bottom[2]), 40);
+}
+
 // Screenshots of the scene in three states.
 
 TEST_F(NewCameraViewControllerTest, ReadyWithGridAndTimerMatchesItsReference) {
