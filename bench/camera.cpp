@@ -37,7 +37,6 @@
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/CaptureVideoPreviewLayer.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Storyboard.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "support/ScriptedCamera.h"
@@ -238,10 +237,7 @@ class RollRig {
         }
         foundation::Config::shared().set("device.systemVersion", "7.1");
         LRVAlbumLibraryManager::sharedManager().isAccessable();
-        CameraRollViewController::registerStoryboard();
-        roll_ = std::dynamic_pointer_cast<CameraRollViewController>(
-            ui::Storyboard::storyboardWithName(CameraRollViewController::kStoryboardName)
-                ->instantiateViewControllerWithIdentifier(CameraRollViewController::kIdentifier));
+        roll_ = CameraRollViewController::instantiateFromStoryboard();
         window_ = std::make_shared<ui::Window>();
         window_->setRootViewController(std::make_shared<ui::NavigationController>(roll_));
         window_->makeKeyAndVisible();

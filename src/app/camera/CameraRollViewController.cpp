@@ -62,6 +62,14 @@ void CameraRollViewController::registerStoryboard() {
                                   [] { return std::make_shared<CameraRollViewController>(); });
 }
 
+std::shared_ptr<CameraRollViewController> CameraRollViewController::instantiateFromStoryboard() {
+    registerStoryboard();
+    auto storyboard = ui::Storyboard::storyboardWithName(kStoryboardName);
+    return storyboard ? std::dynamic_pointer_cast<CameraRollViewController>(
+                            storyboard->instantiateViewControllerWithIdentifier(kIdentifier))
+                      : nullptr;
+}
+
 std::shared_ptr<CameraRollViewController> CameraRollViewController::selfPointer() {
     return self<CameraRollViewController>();
 }

@@ -49,6 +49,8 @@ class CameraRollViewController : public BaseViewController,
 
     // Registers the scene "CameraRollStoryboard" / "CameraRollView" (once).
     static void registerStoryboard();
+    // A new picker from that scene.
+    static std::shared_ptr<CameraRollViewController> instantiateFromStoryboard();
     // The list in display order from the albums in the library's order: reversed, the
     // saved photos first and the photo stream second.
     static std::vector<AlbumEntry> arrangeAlbums(std::vector<AlbumEntry> libraryOrder);

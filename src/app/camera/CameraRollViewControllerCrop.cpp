@@ -20,7 +20,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Slider.h"
-#include "platform/ui/Storyboard.h"
 
 namespace {
 
@@ -310,12 +309,7 @@ void CameraRollViewController::tapCompleteBtn(const std::shared_ptr<ui::Object>&
     }
     const auto photo = Resize::resizeImageWithSize(cut, {kPhotoSide, kPhotoSide});
     stamp("4050");
-    NewMainViewController::registerStoryboard();
-    auto storyboard = ui::Storyboard::storyboardWithName(NewMainViewController::kStoryboardName);
-    auto edit = storyboard ? std::dynamic_pointer_cast<NewMainViewController>(
-                                 storyboard->instantiateViewControllerWithIdentifier(
-                                     NewMainViewController::kIdentifier))
-                           : nullptr;
+    auto edit = NewMainViewController::instantiateFromStoryboard();
     auto navigation = navigationController();
     if (!edit || !navigation)
         return;

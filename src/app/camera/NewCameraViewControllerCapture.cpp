@@ -18,7 +18,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Storyboard.h"
 
 namespace {
 
@@ -28,15 +27,6 @@ LRVCamera& camera() {
 
 LRVAlbumLibraryManager& library() {
     return LRVAlbumLibraryManager::sharedManager();
-}
-
-template <class Screen>
-std::shared_ptr<Screen> instantiate(const char* storyboardName, const char* identifier) {
-    auto storyboard = ui::Storyboard::storyboardWithName(storyboardName);
-    if (!storyboard)
-        return nullptr;
-    return std::dynamic_pointer_cast<Screen>(
-        storyboard->instantiateViewControllerWithIdentifier(identifier));
 }
 
 }  // namespace
@@ -172,9 +162,7 @@ void NewCameraViewController::succeedToTakeAShotWithData(const std::vector<std::
 }
 
 void NewCameraViewController::gotoMainViewWithCapturedImage(const graphics::Image& photo) {
-    NewMainViewController::registerStoryboard();
-    auto edit = instantiate<NewMainViewController>(NewMainViewController::kStoryboardName,
-                                                   NewMainViewController::kIdentifier);
+    auto edit = NewMainViewController::instantiateFromStoryboard();
     auto navigation = navigationController();
     if (!edit || !navigation)
         return;
@@ -194,9 +182,7 @@ void NewCameraViewController::tapAlbumBtn(const std::shared_ptr<ui::Object>&) {
             showAccessDenyAlert();
             return;
         }
-        CameraRollViewController::registerStoryboard();
-        auto roll = instantiate<CameraRollViewController>(CameraRollViewController::kStoryboardName,
-                                                          CameraRollViewController::kIdentifier);
+        auto roll = CameraRollViewController::instantiateFromStoryboard();
         auto navigation = navigationController();
         if (!roll || !navigation)
             return;

@@ -11,6 +11,14 @@ void NewMainViewController::registerStoryboard() {
                                   [] { return std::make_shared<NewMainViewController>(); });
 }
 
+std::shared_ptr<NewMainViewController> NewMainViewController::instantiateFromStoryboard() {
+    registerStoryboard();
+    auto storyboard = ui::Storyboard::storyboardWithName(kStoryboardName);
+    return storyboard ? std::dynamic_pointer_cast<NewMainViewController>(
+                            storyboard->instantiateViewControllerWithIdentifier(kIdentifier))
+                      : nullptr;
+}
+
 void NewMainViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     auto root = view();

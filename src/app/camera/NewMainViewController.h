@@ -18,6 +18,8 @@ class NewMainViewController : public BaseViewController {
 
     // Registers the scene "EditStoryboard" / "NewMainView" (once).
     static void registerStoryboard();
+    // A new edit screen from that scene.
+    static std::shared_ptr<NewMainViewController> instantiateFromStoryboard();
 
     void viewDidLoad() override;
 

@@ -27,6 +27,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using cameratest::addPhoto;
 using Roll = CameraRollViewController;
 
 // A photo of one hue with a white disc, so that each is told apart in the grid.
@@ -41,17 +42,6 @@ graphics::Image photo(int width, int height, int hue) {
     const double d = std::min(width, height) * 0.4;
     c.fillEllipse({width * 0.5 - d / 2, height * 0.5 - d / 2, d, d});
     return c.makeImage();
-}
-
-// Writes a photo into a group folder, `age` seconds old (older ones come first).
-void addPhoto(const std::string& group, const std::string& name, const graphics::Image& image,
-              int age) {
-    const fs::path path = media::PhotoLibrary::shared().folder() / group / name;
-    fs::create_directories(path.parent_path());
-    const auto bytes = graphics::encodeJPEG(image, 0.92);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(age));
 }
 
 Roll::AlbumEntry entry(const std::string& name, unsigned type) {
@@ -75,10 +65,7 @@ class CameraRollViewControllerTest : public cameratest::CameraFixture {
     // The picker on a navigation stack in the window, its lists built.
     void open() {
         LRVAlbumLibraryManager::sharedManager().isAccessable();
-        Roll::registerStoryboard();
-        roll = std::dynamic_pointer_cast<Roll>(
-            ui::Storyboard::storyboardWithName(Roll::kStoryboardName)
-                ->instantiateViewControllerWithIdentifier(Roll::kIdentifier));
+        roll = Roll::instantiateFromStoryboard();
         ASSERT_TRUE(roll);
         roll->setTransNavi(true);
         navigation =

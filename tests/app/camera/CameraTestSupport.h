@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "platform/graphics/ImageIO.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/MotionSource.h"
+#include "platform/media/PhotoLibrary.h"
 #include "support/ScriptedCamera.h"
 
 namespace cameratest {
@@ -71,6 +75,19 @@ inline graphics::Image sensorFrame(int width = 640, int height = 480) {
 
 inline std::vector<std::uint8_t> sensorShot() {
     return graphics::encodeJPEG(sensorFrame(), 0.92);
+}
+
+// A photo copied into a group folder of the library by hand, dated `secondsAgo` before now
+// (its file time is its creation date).
+inline void addPhoto(const std::string& group, const std::string& name,
+                     const graphics::Image& image, int secondsAgo) {
+    namespace fs = std::filesystem;
+    const fs::path path = media::PhotoLibrary::shared().folder() / group / name;
+    fs::create_directories(path.parent_path());
+    const auto bytes = graphics::encodeJPEG(image, 0.92);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
 }
 
 // A window on the manual clock with scripted cameras and motion.

@@ -15,6 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using cameratest::addPhoto;
 
 class AlbumDelegate : public LRVAlbumLibraryManagerDelegate {
   public:
@@ -45,17 +46,6 @@ graphics::Image solid(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t
         p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
     }
     return image;
-}
-
-// A photo copied into a group folder by hand, dated `secondsAgo` before now.
-void addPhoto(const std::string& group, const std::string& name, const graphics::Image& image,
-              int secondsAgo) {
-    const fs::path path = media::PhotoLibrary::shared().folder() / group / name;
-    fs::create_directories(path.parent_path());
-    const auto bytes = graphics::encodeJPEG(image, 0.95);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
 }
 
 class LRVAlbumLibraryManagerTest : public cameratest::CameraFixture {
