@@ -211,6 +211,51 @@ TEST_F(APIManagerTest, ParameterEncodingsByMethod) {
     EXPECT_EQ(request.cachePolicy(), net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
 }
 
+// The bytes on the wire, compared with their literal forms, so that a fault shared by the
+// client's encoder and the stand-in's decoder cannot hide.
+TEST_F(APIManagerTest, WireFormsAreTheLiteralBytes) {
+    for (const char* method : {"GET", "POST", "PUT", "DELETE"})
+        routeJSON(method, "/w", Json{{"status", 1}});
+    routeJSON("POST", "/upload", Json{{"status", 1}});
+    Json params{{"name", "a b&c/é"}, {"n", 5}, {"token", "t=1+2"}};
+    const std::string encoded = "n=5&name=a%20b%26c%2F%C3%A9&token=t%3D1%2B2";
+    for (int method : {kAPIMethodGET, kAPIMethodDELETE}) {
+        ASSERT_TRUE(send(method, "/w", params).json);
+        EXPECT_EQ(service.lastRequest()->query, encoded);
+        EXPECT_EQ(service.lastRequest()->body, "");
+    }
+    for (int method : {kAPIMethodPOST, kAPIMethodPUT}) {
+        ASSERT_TRUE(send(method, "/w", params).json);
+        EXPECT_EQ(service.lastRequest()->query, "");
+        EXPECT_EQ(service.lastRequest()->body, encoded);
+        EXPECT_EQ(service.lastRequest()->header("Content-Type"),
+                  "application/x-www-form-urlencoded; charset=utf-8");
+    }
+
+    auto o = std::make_shared<Outcome>();
+    auto [s, f] = handlers(o);
+    APIManager::apiRequest(
+        kAPIMethodPOST, kAPIRequestTypeMultipart, "/upload", std::nullopt,
+        Json{{"text", "x \"y\"\r\n"}, {"mentionUserIds", "{\"mentionUsers\":[]}"}},
+        [](net::MultipartFormData& form) {
+            form.appendPartWithFileData(std::string("\xff\xd8JPEG\r\n", 8), "photo", "sorvenka.jpg",
+                                        "image/jpeg");
+        },
+        s, f);
+    ASSERT_TRUE(runUntil([&] { return o->finished; }));
+    auto r = service.lastRequest();
+    std::string type = r->header("Content-Type").value_or("");
+    ASSERT_TRUE(foundation::text::hasPrefix(type, "multipart/form-data; boundary="));
+    std::string b = type.substr(std::string("multipart/form-data; boundary=").size());
+    EXPECT_EQ(r->body,
+              "--" + b + "\r\nContent-Disposition: form-data; name=\"mentionUserIds\"\r\n\r\n" +
+                  "{\"mentionUsers\":[]}\r\n--" + b +
+                  "\r\nContent-Disposition: form-data; name=\"text\"\r\n\r\nx \"y\"\r\n\r\n--" + b +
+                  "\r\nContent-Disposition: form-data; name=\"photo\"; filename=\"sorvenka.jpg\"" +
+                  "\r\nContent-Type: image/jpeg\r\n\r\n" + std::string("\xff\xd8JPEG\r\n", 8) +
+                  "\r\n--" + b + "--\r\n");
+}
+
 TEST_F(APIManagerTest, FixedHeadersAndMultipart) {
     routeJSON("POST", "/upload", Json{{"status", 1}});
     auto o = std::make_shared<Outcome>();
