@@ -1,7 +1,7 @@
 // The camera's budgets: a 4032 × 3024 shot made into the 640 × 640 working photo (< 150 ms,
-// off the main thread), preview frames reaching the preview layer and going through a
-// heavy filter chain with its read-back (< 33 ms a frame, 30 frames a second), and a step
-// of the camera roll's grid over a 1,000-photo album (< 16 ms).
+// off the main thread), preview frames reaching the preview layer and going through the
+// heaviest shipped recipe with its read-back (< 33 ms a frame, 30 frames a second), and a
+// step of the camera roll's grid over a 1,000-photo album (< 16 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -15,20 +15,17 @@
 #include "app/camera/CameraRollViewController.h"
 #include "app/camera/LRVAlbumLibraryManager.h"
 #include "app/camera/NewCameraViewController.h"
+#include "app/filters/FiltersManager.h"
+#include "app/filters/LirvaneFilter.h"
+#include "app/filters/LirvaneFilterOperation.h"
+#include "app/filters/LirvaneFilterRecipe.h"
 #include "platform/display/Renderer.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/gpu/GPUImageFastBlurFilter.h"
-#include "platform/gpu/GPUImageLevelsFilter.h"
-#include "platform/gpu/GPUImageMotionBlurFilter.h"
-#include "platform/gpu/GPUImagePicture.h"
-#include "platform/gpu/GPUImageSaturationFilter.h"
-#include "platform/gpu/GPUImageScreenBlendFilter.h"
-#include "platform/gpu/GPUImageSoftLightBlendFilter.h"
-#include "platform/gpu/GPUImageToneCurveFilter.h"
+#include "platform/gpu/GPUImageContext.h"
 #include "platform/gpu/KernelPool.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/ImageIO.h"
@@ -143,68 +140,86 @@ void BM_PreviewFrameToLayer(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewFrameToLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Each preview frame through a heavy chain and read back. Until the recipe interpreter
-// lands this stands in for the heaviest recipe: the shape of the cross-light statics, two
-// sub-renders of levels, two 9-tap motion blurs, a fast blur and levels, each read back
-// and uploaded again, then tone curve, saturation, a screen blend with the sub-render and
-// a soft-light blend with an overlay picture. Arg: kernel threads.
-void BM_PreviewFrameThroughHeavyChain(benchmark::State& state) {
+// The filter engine as the editor has it: the built-in list, an analysed photo.
+FiltersManager& filters() {
+    static FiltersManager& shared = []() -> FiltersManager& {
+        const auto home = fs::temp_directory_path() / "lirvane-bench-camera-looks";
+        fs::remove_all(home);
+        foundation::Sandbox::setHome(home);
+        foundation::RunLoop::main().bindToCurrentThread();
+        auto& m = FiltersManager::sharedManager();
+        (void)m.filters();
+        const auto photo = pipelinebench::photo(640);
+        m.autolevel(photo, nullptr);
+        m.getPixelsFromImage(photo, 235, [&m](FiltersManager::HighlightPoints p) {
+            m.setLastImageHighlightPoints(p);
+        });
+        GPUImageContext::waitForProcessingQueue();
+        return m;
+    }();
+    return shared;
+}
+
+// One 640 × 640 frame through a look, read back.
+graphics::Image renderFrame(const graphics::Image& frame, const ui::IndexPath& path) {
+    auto operation = std::make_shared<LirvaneFilterOperation>(
+        std::make_shared<const graphics::Image>(frame), path);
+    LirvaneFilterOperation::Image out;
+    operation->setCompleteHandler([&](const LirvaneFilterOperation::Image& image) { out = image; });
+    operation->start();
+    return out ? *out : graphics::Image();
+}
+
+// The recipe variant of the shipped list that takes longest at 640 (static filters are
+// not recipes), found by rendering each one, warm.
+const ui::IndexPath& heaviestRecipe() {
+    static const ui::IndexPath path = [] {
+        gpu::KernelPool::shared().setThreadCount(2);
+        const auto& list = filters().filters();
+        const auto frame = pipelinebench::photo(640);
+        ui::IndexPath heaviest{0, 0};
+        double longest = -1;
+        for (std::size_t section = 0; section < list.size(); ++section) {
+            if (list[section]->staticFilter())
+                continue;
+            for (std::size_t row = 0; row < list[section]->recipes().size(); ++row) {
+                const ui::IndexPath candidate{long(section), long(row)};
+                renderFrame(frame, candidate);
+                // The shortest of three, so that a busy moment does not pick it.
+                double took = 1e9;
+                for (int i = 0; i < 3; ++i) {
+                    const auto start = std::chrono::steady_clock::now();
+                    renderFrame(frame, candidate);
+                    took = std::min(took, std::chrono::duration<double>(
+                                              std::chrono::steady_clock::now() - start)
+                                              .count());
+                }
+                if (took > longest)
+                    longest = took, heaviest = candidate;
+            }
+        }
+        return heaviest;
+    }();
+    return path;
+}
+
+// Each preview frame, 640 × 640, through the heaviest shipped recipe and read back.
+// Arg: kernel threads.
+void BM_PreviewFrameThroughHeaviestRecipe(benchmark::State& state) {
+    const auto path = heaviestRecipe();
     gpu::KernelPool::shared().setThreadCount(int(state.range(0)));
     const auto frame = pipelinebench::photo(640);
-    auto overlay = std::make_shared<GPUImagePicture>(pipelinebench::photo(640, false));
-
-    auto subRender = [](const graphics::Image& image, float size) {
-        auto picture = std::make_shared<GPUImagePicture>(image);
-        auto levels = std::make_shared<GPUImageLevelsFilter>();
-        levels->setMin(0.2f, 1.4f, 0.9f);
-        auto motionA = std::make_shared<GPUImageMotionBlurFilter>();
-        motionA->setBlurSize(size);
-        motionA->setBlurAngle(45);
-        auto motionB = std::make_shared<GPUImageMotionBlurFilter>();
-        motionB->setBlurSize(size);
-        motionB->setBlurAngle(135);
-        auto fast = std::make_shared<GPUImageFastBlurFilter>();
-        fast->setBlurSize(2);
-        auto levelsOut = std::make_shared<GPUImageLevelsFilter>();
-        levelsOut->setMin(0.05f, 0.8f, 1.0f);
-        picture->addTarget(levels);
-        levels->addTarget(motionA);
-        motionA->addTarget(motionB);
-        motionB->addTarget(fast);
-        fast->addTarget(levelsOut);
-        picture->processImage();
-        return levelsOut->imageFromCurrentFramebuffer();
-    };
-
+    renderFrame(frame, path);
     const double start = processSeconds();
     for (auto _ : state) {
-        graphics::Image copy = frame;
-        const auto first = subRender(copy, 10);
-        const auto second = subRender(first, 20);
-        auto picture = std::make_shared<GPUImagePicture>(std::move(copy));
-        auto light = std::make_shared<GPUImagePicture>(second);
-        auto curve = std::make_shared<GPUImageToneCurveFilter>();
-        curve->setRgbCompositeControlPoints({{0, 0.05}, {0.4, 0.5}, {1, 1}});
-        auto saturation = std::make_shared<GPUImageSaturationFilter>();
-        saturation->setSaturation(1.2f);
-        auto screen = std::make_shared<GPUImageScreenBlendFilter>();
-        auto soft = std::make_shared<GPUImageSoftLightBlendFilter>();
-        picture->addTarget(curve);
-        curve->addTarget(saturation);
-        saturation->addTarget(screen);
-        light->addTarget(screen, 1);
-        screen->addTarget(soft);
-        overlay->addTarget(soft, 1);
-        light->processImage();
-        overlay->processImage();
-        picture->processImage();
-        auto out = soft->imageFromCurrentFramebuffer();
+        auto out = renderFrame(frame, path);
         benchmark::DoNotOptimize(out.data());
-        overlay->removeAllTargets();
     }
     reportCpu(state, processSeconds() - start);
+    state.SetLabel(filters().filters()[std::size_t(path.section)]->displayName().value_or("?") +
+                   " variant " + std::to_string(path.row));
 }
-BENCHMARK(BM_PreviewFrameThroughHeavyChain)
+BENCHMARK(BM_PreviewFrameThroughHeaviestRecipe)
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)

@@ -68,16 +68,19 @@ graphics::Image imageFromOriginalData(std::span<const std::uint8_t> data, double
     const graphics::Rect crop =
         Resize::calculateSqaureCropRect({double(size->width), double(size->height)}, scale);
     const int reduction = graphics::decodeReductionFor(int(crop.width()), side);
-    auto decoded = graphics::decodeImage(data, reduction);
+    // The crop in the reduced picture's pixels (the decoder rounds its size up); only that
+    // part, with a pixel to spare, is decoded.
+    const double fx = double((size->width + reduction - 1) / reduction) / size->width;
+    const double fy = double((size->height + reduction - 1) / reduction) / size->height;
+    const int x = int(std::lround(crop.x() * fx)), y = int(std::lround(crop.y() * fy));
+    const int w = int(std::lround(crop.width() * fx)), h = int(std::lround(crop.height() * fy));
+    graphics::PixelRect origin;
+    auto decoded =
+        graphics::decodeImageRegion(data, reduction, {x - 1, y - 1, w + 2, h + 2}, &origin);
     if (!decoded || decoded->empty())
         return {};
-    // The crop in the reduced picture's pixels.
-    const double fx = double(decoded->width()) / size->width;
-    const double fy = double(decoded->height()) / size->height;
-    auto square =
-        ImagePixels::turned(*decoded, shotTurn(orientation, front), int(std::lround(crop.x() * fx)),
-                            int(std::lround(crop.y() * fy)), int(std::lround(crop.width() * fx)),
-                            int(std::lround(crop.height() * fy)));
+    auto square = ImagePixels::turned(*decoded, shotTurn(orientation, front), x - origin.x,
+                                      y - origin.y, w, h);
     if (square.empty())
         return {};
     return square.resized(side, side, graphics::InterpolationQuality::High);

@@ -29,7 +29,10 @@ void jpegErrorExit(j_common_ptr info) {
 
 void jpegSilence(j_common_ptr, int) {}
 
-std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, int reduction = 1) {
+// The whole picture, or with `region` only the rows down to its end and the columns around
+// it; `origin` receives where the result's top-left pixel lies.
+std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, int reduction = 1,
+                                const PixelRect* region = nullptr, PixelRect* origin = nullptr) {
     jpeg_decompress_struct info{};
     JpegErrorManager error{};
     info.err = jpeg_std_error(&error.base);
@@ -38,7 +41,7 @@ std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, int reducti
     // Everything touched after setjmp lives in the object below, not in locals.
     struct State {
         std::vector<std::uint8_t> rgba;
-        std::vector<std::uint8_t> row;
+        JDIMENSION x = 0, width = 0, top = 0, rows = 0;
     } state;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
@@ -56,19 +59,51 @@ std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, int reducti
         info.scale_denom = static_cast<unsigned>(reduction);
     }
     jpeg_start_decompress(&info);
-    const std::uint64_t width = info.output_width, height = info.output_height;
-    if (width == 0 || height == 0 || width * height > kMaxPixels) {
+    const std::uint64_t fullWidth = info.output_width, fullHeight = info.output_height;
+    if (fullWidth == 0 || fullHeight == 0 || fullWidth * fullHeight > kMaxPixels) {
         jpeg_destroy_decompress(&info);
         return std::nullopt;
     }
-    state.rgba.resize(width * height * 4);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = state.rgba.data() + std::size_t(info.output_scanline) * width * 4;
-        jpeg_read_scanlines(&info, &row, 1);
+    state.width = info.output_width;
+    state.rows = info.output_height;
+    if (region) {
+        const auto clamp = [](long long v, long long hi) {
+            return static_cast<JDIMENSION>(std::clamp<long long>(v, 0, hi));
+        };
+        const JDIMENSION x0 = clamp(region->x, fullWidth), y0 = clamp(region->y, fullHeight);
+        const JDIMENSION x1 = clamp(static_cast<long long>(region->x) + region->width, fullWidth);
+        const JDIMENSION y1 = clamp(static_cast<long long>(region->y) + region->height, fullHeight);
+        if (x1 <= x0 || y1 <= y0) {
+            jpeg_destroy_decompress(&info);
+            return std::nullopt;
+        }
+        // The decoder widens the columns to whole blocks.
+        state.x = x0;
+        state.width = x1 - x0;
+        if (state.width < fullWidth)
+            jpeg_crop_scanline(&info, &state.x, &state.width);
+        state.top = y0;
+        state.rows = y1 - y0;
+        if (state.top > 0)
+            jpeg_skip_scanlines(&info, state.top);
     }
-    jpeg_finish_decompress(&info);
+    state.rgba.resize(std::size_t(state.width) * state.rows * 4);
+    for (JDIMENSION row = 0; row < state.rows;) {
+        JSAMPROW out = state.rgba.data() + std::size_t(row) * state.width * 4;
+        const JDIMENSION read = jpeg_read_scanlines(&info, &out, 1);
+        if (read == 0)
+            break;
+        row += read;
+    }
+    if (region)
+        jpeg_abort_decompress(&info);
+    else
+        jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return Image(static_cast<int>(width), static_cast<int>(height), std::move(state.rgba));
+    if (origin)
+        *origin = PixelRect{int(state.x), int(state.top), int(state.width), int(state.rows)};
+    return Image(static_cast<int>(state.width), static_cast<int>(state.rows),
+                 std::move(state.rgba));
 }
 
 struct PngReader {
@@ -166,6 +201,16 @@ std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, int reduct
     if (detectFormat(bytes) == ImageFormat::JPEG)
         return decodeJPEG(bytes, reduction);
     return decodeImage(bytes);
+}
+
+std::optional<Image> decodeImageRegion(std::span<const std::uint8_t> bytes, int reduction,
+                                       PixelRect region, PixelRect* origin) {
+    if (detectFormat(bytes) == ImageFormat::JPEG)
+        return decodeJPEG(bytes, reduction, &region, origin);
+    auto whole = decodeImage(bytes);
+    if (whole && origin)
+        *origin = PixelRect{0, 0, whole->width(), whole->height()};
+    return whole;
 }
 
 int decodeReductionFor(int length, int atLeast) {

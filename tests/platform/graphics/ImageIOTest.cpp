@@ -97,3 +97,44 @@ TEST(ImageIOTest, SizesComeFromTheHeaderAndJpegsDecodeReduced) {
     EXPECT_NEAR(p[0], 40 * 4 * 255 / 202, 10);
     EXPECT_NEAR(p[1], 20 * 4 * 255 / 119, 10);
 }
+
+TEST(ImageIOTest, ARegionDecodesOnlyAroundItAndMatchesTheWholePicture) {
+    Image source = gradient(400, 300, false);
+    auto jpeg = encodeJPEG(source, 0.95);
+    for (int reduction : {1, 2}) {
+        auto whole = decodeImage(jpeg, reduction);
+        ASSERT_TRUE(whole);
+        const PixelRect region{61 / reduction, 77 / reduction, 100 / reduction, 90 / reduction};
+        PixelRect origin;
+        auto part = decodeImageRegion(jpeg, reduction, region, &origin);
+        ASSERT_TRUE(part) << reduction;
+        // Whole blocks around the region, starting on or before it.
+        EXPECT_LE(origin.x, region.x);
+        EXPECT_EQ(origin.y, region.y);
+        EXPECT_GE(origin.x + origin.width, region.x + region.width);
+        EXPECT_EQ(origin.height, region.height);
+        EXPECT_EQ(part->width(), origin.width);
+        EXPECT_EQ(part->height(), origin.height);
+        int worst = 0;
+        for (int y = 0; y < region.height; ++y) {
+            for (int x = 0; x < region.width; ++x) {
+                const auto* a = part->pixel(region.x - origin.x + x, y);
+                const auto* b = whole->pixel(region.x + x, region.y + y);
+                for (int c = 0; c < 3; ++c)
+                    worst = std::max(worst, std::abs(int(a[c]) - int(b[c])));
+            }
+        }
+        EXPECT_LE(worst, 2) << reduction;
+    }
+    // Clipped to the picture; nothing when it lies outside; a PNG comes whole.
+    PixelRect origin;
+    auto clipped = decodeImageRegion(jpeg, 1, {350, 250, 100, 100}, &origin);
+    ASSERT_TRUE(clipped);
+    EXPECT_EQ(origin.y + origin.height, 300);
+    EXPECT_EQ(origin.x + origin.width, 400);
+    EXPECT_FALSE(decodeImageRegion(jpeg, 1, {500, 0, 10, 10}, &origin));
+    auto png = decodeImageRegion(encodePNG(source), 4, {10, 10, 5, 5}, &origin);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width(), 400);
+    EXPECT_EQ(origin.x, 0);
+}
