@@ -15,10 +15,17 @@ enum class ImageFormat { Unknown, JPEG, PNG };
 // The format told by the first bytes.
 ImageFormat detectFormat(std::span<const std::uint8_t> bytes);
 
+// The most pixels a decoded picture may have unless the caller sets a lower limit.
+inline constexpr std::uint64_t kMaximumImagePixels = 64ull * 1024 * 1024;
+
 // Decodes JPEG or PNG bytes into RGBA8 at scale 1. The orientation tag of a JPEG is not
-// applied. nullopt for anything that is not a complete, valid image.
-std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes);
-std::optional<Image> decodeImageFile(const std::filesystem::path& path);
+// applied. nullopt for anything that is not a complete, valid image: a picture that
+// declares more than `maximumPixels` is refused from its header, before any decoding
+// work, and one whose data ends early is a failed decode (never a picture padded out).
+std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes,
+                                 std::uint64_t maximumPixels = kMaximumImagePixels);
+std::optional<Image> decodeImageFile(const std::filesystem::path& path,
+                                     std::uint64_t maximumPixels = kMaximumImagePixels);
 
 // The pixel size a JPEG or PNG header gives, read without decoding the picture.
 struct PixelSize {
@@ -30,7 +37,7 @@ std::optional<PixelSize> imagePixelSize(std::span<const std::uint8_t> bytes);
 // Decoded at about 1/`reduction` of its size in each direction (2, 4 or 8; anything else
 // decodes whole). A JPEG is reduced by its decoder, which costs a fraction of a whole
 // decode; a PNG comes whole. Read the size of the result.
-std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, int reduction);
+std::optional<Image> decodeImageReduced(std::span<const std::uint8_t> bytes, int reduction);
 // Only the part of a picture inside `region` (pixels of the reduced picture), decoded at
 // 1/`reduction` as above: a JPEG decodes the rows down to the region's end and, in them,
 // only the columns around it, which costs a fraction of the whole when the region is small.

@@ -82,7 +82,7 @@ std::optional<graphics::Image> decodeReduced(const std::vector<std::uint8_t>& by
     const auto size = graphics::imagePixelSize(bytes);
     if (!size)
         return std::nullopt;
-    return graphics::decodeImage(bytes, choose(*size));
+    return graphics::decodeImageReduced(bytes, choose(*size));
 }
 
 unsigned typeOf(const std::string& group) {
