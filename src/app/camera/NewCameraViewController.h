@@ -213,6 +213,12 @@ class NewCameraViewController : public BaseViewController,
     std::shared_ptr<ui::Label> antiShakePopupLabel() const { return antiShakePopupLabel_; }
 
   private:
+    // The lower curtain's top on 568-point screens and on shorter ones; a blade's height.
+    static constexpr double kSquareBottom = 373;
+    static constexpr double kShortSquareBottom = 320;
+    static constexpr double kBladeHeight = 214;
+    static bool isTallScreen();
+    static void moveTop(ui::View& view, double top);
     // The storyboard scene's views, at their places on a 568-point screen.
     void loadSceneViews();
     std::shared_ptr<NewCameraViewController> selfPointer();
