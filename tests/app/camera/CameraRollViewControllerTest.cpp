@@ -333,7 +333,8 @@ TEST_F(CameraRollViewControllerTest, CropModeZoomTurnAndCompleteHandTheSquareOn)
     // The picker stays underneath, in crop mode.
     EXPECT_EQ(roll->displayNow(), 1u);
 
-    // In a later run the slider stamps nothing.
+    // In a later run, with the preferences read back from disk, the slider stamps nothing.
+    foundation::UserDefaults::resetStandard();
     navigation->popViewControllerAnimated(false);
     roll->tapLibraryBtn(nullptr);
     advance(0.5);

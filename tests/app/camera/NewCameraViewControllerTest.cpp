@@ -239,10 +239,16 @@ TEST_F(NewCameraViewControllerTest, ThePopUpsShowOnceAndFadeAfterFourSeconds) {
     ASSERT_TRUE(tapOn("Auto-save off"));
     EXPECT_TRUE(screen->savePopup()->isHidden());
 
-    // A new screen in a later run shows neither again.
+    // A new screen in a later run, with the preferences read back from disk, shows neither.
     foundation::Shared<LRVCamera>::reset();
+    foundation::UserDefaults::resetStandard();
     open();
     EXPECT_TRUE(screen->antiShakePopup()->isHidden());
+    screen->tapSaveOn(nullptr);
+    ASSERT_TRUE(tapOn("Settings"));
+    advance(0.5);
+    ASSERT_TRUE(tapOn("Auto-save off"));
+    EXPECT_TRUE(screen->savePopup()->isHidden());
 }
 
 TEST_F(NewCameraViewControllerTest, TapsFocusInsideThePreviewOnly) {
@@ -402,6 +408,7 @@ TEST_F(NewCameraViewControllerTest, TheSilentModeNoticeShowsOnceAcrossRestarts) 
     EXPECT_FALSE(defaults().objectForKey(Screen::kSilentKey));
     pressAlertButton();
     foundation::Shared<LRVCamera>::reset();
+    foundation::UserDefaults::resetStandard();
     open();
     EXPECT_FALSE(alert());
 }
