@@ -373,6 +373,17 @@ TEST_F(CameraRollViewControllerTest, APhotoThatCannotBeReadOrAnEmptyCutShowsTheE
     EXPECT_EQ(navigation->topViewController(), roll);
 }
 
+TEST_F(CameraRollViewControllerTest, ADamagedLibraryIndexStillOpensOnThePhotosInTheFolders) {
+    fillLibrary();
+    std::ofstream(media::PhotoLibrary::shared().folder() / "index.json") << "{ \"assets\": [ 5, ";
+    open();
+    ASSERT_EQ(roll->albumArray().size(), 2u);
+    EXPECT_EQ(roll->albumArray()[0].title, "Camera Roll");
+    EXPECT_EQ(roll->pictureArray().size(), 5u);
+    EXPECT_EQ(roll->selectedImageIndex(), 4);
+    EXPECT_EQ(roll->selectedFullImage().width(), 400);
+}
+
 TEST_F(CameraRollViewControllerTest, ALibraryChangeKeepsTheSelectionByItsAddress) {
     fillLibrary();
     open();
