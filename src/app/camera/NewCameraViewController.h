@@ -226,6 +226,8 @@ class NewCameraViewController : public BaseViewController,
     void fadeoutPopup(const std::shared_ptr<ui::View>& popup, const char* key);
     // The silent stretch after a failed shot or a refused library: the camera is ready.
     void returnToReady();
+    // The focus frame on top again and the buttons back: the end of every way back to ready.
+    void showFocusFrameAndButtons();
 
     std::shared_ptr<ui::CaptureVideoPreviewLayer> previewLayer_;
     std::shared_ptr<ui::PinchGestureRecognizer> pinchGesture_;

@@ -114,13 +114,10 @@ void NewCameraViewController::returnToReady() {
                 self->setShutterOpen();
         },
         [weak](bool) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->indicatorView_->setHidden(false);
-            self->view()->bringSubviewToFront(self->indicatorView_);
-            self->enableAllButtons(true);
-            self->view()->setUserInteractionEnabled(true);
+            if (auto self = weak.lock()) {
+                self->showFocusFrameAndButtons();
+                self->view()->setUserInteractionEnabled(true);
+            }
         });
     if (camera().isAntiShakeModeOn())
         layerView_->bringSubviewToFront(antiShakeImgView_);
@@ -235,11 +232,13 @@ void NewCameraViewController::showAccessDenyAlert() {
     std::weak_ptr<NewCameraViewController> weak = selfPointer();
     showCustomAlert(foundation::localizedString("ALERT_BODY_REFUSE_ACCESS_PHOTO_ALBUM"), true,
                     [weak](KVTCustomAlertView&) {
-                        auto self = weak.lock();
-                        if (!self)
-                            return;
-                        self->indicatorView_->setHidden(false);
-                        self->view()->bringSubviewToFront(self->indicatorView_);
-                        self->enableAllButtons(true);
+                        if (auto self = weak.lock())
+                            self->showFocusFrameAndButtons();
                     });
+}
+
+void NewCameraViewController::showFocusFrameAndButtons() {
+    indicatorView_->setHidden(false);
+    view()->bringSubviewToFront(indicatorView_);
+    enableAllButtons(true);
 }
