@@ -5,18 +5,18 @@
 #include "platform/ui/Storyboard.h"
 
 void LRVCameraNavigationController::registerStoryboard() {
-    if (ui::Storyboard::hasScene(kStoryboardName, kIdentifier))
+    if (ui::Storyboard::hasScene(kStoryboardName, kStoryboardIdentifier))
         return;
-    ui::Storyboard::registerScene(kStoryboardName, kIdentifier, [] {
+    ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier, [] {
         return std::make_shared<LRVCameraNavigationController>(
             std::make_shared<NewCameraViewController>());
     });
-    ui::Storyboard::registerInitialScene(kStoryboardName, kIdentifier);
+    ui::Storyboard::registerInitialScene(kStoryboardName, kStoryboardIdentifier);
 }
 
-void LRVCameraNavigationController::closeWithTabIndex(unsigned tabIndex) {
+void LRVCameraNavigationController::closeWithTabIndex(unsigned long tabIndex) {
     LRVRootScenesManager::switchSceneWithSceneType(LRVRootScenesManager::LRVRootSceneTypeMainTabBar,
-                                                   tabIndex, true, nullptr);
+                                                   static_cast<unsigned>(tabIndex), true, nullptr);
 }
 
 void LRVCameraNavigationController::close() {

@@ -2,20 +2,21 @@
 
 #include "platform/ui/NavigationController.h"
 
-// The camera scene: a navigation controller whose root is the camera screen; the camera-roll
-// picker and the edit screen are pushed on it. Closing it puts the main tab bar in the
-// window.
+// The camera scene (root scene 1): a navigation controller whose root is the camera screen;
+// the camera-roll picker and the edit screen are pushed on it. Closing it puts the main tab
+// bar in the window.
 class LRVCameraNavigationController : public ui::NavigationController {
   public:
     static constexpr const char* kStoryboardName = "CameraStoryboard";
-    static constexpr const char* kIdentifier = "NewCameraGateway";
+    static constexpr const char* kStoryboardIdentifier = "NewCameraGateway";
 
     using ui::NavigationController::NavigationController;
 
-    // Registers the scene "CameraStoryboard" / "NewCameraGateway" (once).
+    // Registers the scene "CameraStoryboard" / "NewCameraGateway", the storyboard's initial
+    // one (once).
     static void registerStoryboard();
 
-    // Switches the window to the main tab bar at that tab, animated.
-    void closeWithTabIndex(unsigned tabIndex);
+    // Leaves the camera for the main tab bar, animated, on tab `tabIndex`.
+    void closeWithTabIndex(unsigned long tabIndex);
     void close();
 };

@@ -8,13 +8,18 @@
 #include "app/camera/LRVOrientationManager.h"
 #include "app/camera/NewCameraViewController.h"
 #include "app/camera/NewMainViewController.h"
+#include "app/service/LRVAccountTestSupport.h"
+#include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVRootScenesManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/display/Screenshot.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/PhotoLibrary.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CaptureVideoPreviewLayer.h"
 #include "platform/ui/ImagePickerController.h"
@@ -23,6 +28,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 #include "support/Screenshots.h"
+#include "support/StandInService.h"
 
 namespace {
 
@@ -383,21 +389,42 @@ TEST_F(NewCameraViewControllerTest, TheSelfTimerShowsTheCountdownAndLocksTheView
 }
 
 TEST_F(NewCameraViewControllerTest, ClosingGoesToTheTabBarByMembershipAndDropsTheLibrary) {
-    open();
-    LRVAlbumLibraryManager::sharedManager().buildLibrary();
-    ASSERT_TRUE(tapOn("Close"));
-    auto& scenes = LRVRootScenesManager::sharedManager();
-    EXPECT_EQ(scenes.currentSceneType(), LRVRootScenesManager::LRVRootSceneTypeMainTabBar);
-    EXPECT_FALSE(LRVAlbumLibraryManager::sharedManager().library());
-    EXPECT_FALSE(screen->closeButton()->isEnabled());
-    const auto all = uikittest::stamps();
-    ASSERT_FALSE(all.empty());
-    EXPECT_EQ(all.back().name, uikittest::eventName("6000"));
-    EXPECT_EQ(all.back().attributes.value("user_type", -1), 0);
-    // A second tap on the disabled button does nothing.
-    const unsigned switches = scenes.switchCount();
-    screen->tapCloseBtn(nullptr);
-    EXPECT_EQ(scenes.switchCount(), switches);
+    for (const bool member : {false, true}) {
+        SCOPED_TRACE(member);
+        TearDown();
+        SetUp();
+        // The window is the application's, and the tab bar's screens talk to the stand-in.
+        testsupport::StandInService service;
+        service.useForAllEndpoints();
+        foundation::Config::shared().set("site.baseURL", service.baseURL());
+        auto application = std::make_shared<ui::ApplicationDelegate>();
+        application->setWindow(window);
+        ui::Application::sharedApplication().setDelegate(application);
+        if (member)
+            accounttest::storeMember(77);
+
+        open();
+        LRVAlbumLibraryManager::sharedManager().buildLibrary();
+        ASSERT_TRUE(tapOn("Close"));
+        EXPECT_FALSE(LRVAlbumLibraryManager::sharedManager().library());
+        EXPECT_FALSE(screen->closeButton()->isEnabled());
+        const auto all = uikittest::stamps();
+        ASSERT_FALSE(all.empty());
+        EXPECT_EQ(all.back().name, uikittest::eventName("6000"));
+        EXPECT_EQ(all.back().attributes.value("user_type", -1), member ? 1 : 0);
+        // A second tap on the disabled button does nothing.
+        screen->tapCloseBtn(nullptr);
+        EXPECT_EQ(countStamps("6000"), 1u);
+        advance(0.31);
+        auto tabs =
+            std::dynamic_pointer_cast<LRVMainTabBarController>(window->rootViewController());
+        ASSERT_TRUE(tabs);
+        EXPECT_EQ(tabs->selectedIndex(), member ? 0 : 1);
+        ui::Application::sharedApplication().setDelegate(nullptr);
+        window->setRootViewController(root);
+        foundation::dispatch::waitForGlobalIdle();
+        advance(1);
+    }
 }
 
 TEST_F(NewCameraViewControllerTest, TheSilentModeNoticeShowsOnceAcrossRestarts) {
