@@ -347,6 +347,54 @@ TEST_F(CameraRollViewControllerTest, CropModeZoomTurnAndCompleteHandTheSquareOn)
     EXPECT_EQ(countStamps("6143"), 1u);
 }
 
+TEST_F(CameraRollViewControllerTest, TheHiddenAspectButtonsSetTheCropFrameAndItsGrid) {
+    addPhoto("Camera Roll", "wide.jpg", photo(1000, 750, 1), 10);
+    open();
+    // They never show, so the frame stays square unless one is pressed in code.
+    EXPECT_TRUE(roll->aspect11Btn()->isHidden());
+    EXPECT_TRUE(roll->aspect34Btn()->isHidden());
+    EXPECT_TRUE(roll->aspect43Btn()->isHidden());
+    // The photo area is 320 × 426: its crop frame by type, as the scroll view's insets.
+    const struct {
+        void (Roll::*tap)(const std::shared_ptr<ui::Object>&);
+        unsigned type;
+        ui::EdgeInsets insets;
+        const char* grid;
+    } cases[] = {
+        {&Roll::tapAspect34Btn, 1, {0, 0.25, 0, 0.25}, "c_roll_crop_grid_34.png"},
+        {&Roll::tapAspect43Btn, 2, {93, 0, 93, 0}, "c_roll_crop_grid_43.png"},
+        {&Roll::tapAspect11Btn, 0, {53, 0, 53, 0}, "c_roll_crop_grid_11.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        (roll.get()->*c.tap)(nullptr);
+        EXPECT_EQ(roll->type(), c.type);
+        const auto insets = roll->mainImageScrollView()->contentInset();
+        EXPECT_NEAR(insets.top, c.insets.top, 1e-9);
+        EXPECT_NEAR(insets.left, c.insets.left, 1e-9);
+        EXPECT_NEAR(insets.bottom, c.insets.bottom, 1e-9);
+        EXPECT_NEAR(insets.right, c.insets.right, 1e-9);
+        EXPECT_EQ(roll->overlayView()->image(), graphics::Image::named(c.grid));
+        const std::shared_ptr<ui::Button> buttons[] = {roll->aspect11Btn(), roll->aspect34Btn(),
+                                                       roll->aspect43Btn()};
+        const char* names[] = {"c_roll_crop_btn_11", "c_roll_crop_btn_34", "c_roll_crop_btn_43"};
+        for (unsigned i = 0; i < 3; ++i) {
+            EXPECT_EQ(buttons[i]->imageForState(ui::ControlStateNormal),
+                      graphics::Image::named(std::string(names[i]) +
+                                             (i == c.type ? "_ON.png" : "_OFF.png")));
+        }
+    }
+    // Off the square, a turn starts at the origin and the grid follows the turned photo.
+    roll->tapAspect43Btn(nullptr);
+    roll->tapSelectBtn(nullptr);
+    advance(0.5);
+    roll->tapRotateBtn(nullptr);
+    EXPECT_EQ(roll->mainImageScrollView()->contentOffset(), (ui::Point{0, 0}));
+    EXPECT_EQ(roll->overlayView()->image(), graphics::Image::named("c_roll_crop_grid_34.png"));
+    roll->tapRotateBtn(nullptr);
+    EXPECT_EQ(roll->overlayView()->image(), graphics::Image::named("c_roll_crop_grid_43.png"));
+}
+
 TEST_F(CameraRollViewControllerTest, APhotoThatCannotBeReadOrAnEmptyCutShowsTheErrorAlert) {
     addPhoto("Camera Roll", "good.jpg", photo(400, 300, 2), 20);
     const fs::path damaged = media::PhotoLibrary::shared().folder() / "Camera Roll" / "bad.jpg";
