@@ -15,6 +15,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/CaptureDevice.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CaptureVideoPreviewLayer.h"
 #include "platform/ui/ImageView.h"
@@ -66,7 +67,9 @@ void NewCameraViewController::tapFlashBtn(const std::shared_ptr<ui::Object>&) {
 }
 
 void NewCameraViewController::tapSwitchInOutBtn(const std::shared_ptr<ui::Object>&) {
-    if (camera().adjustingFocus() || camera().adjustingExposure())
+    // While the device focuses or meters, whoever started it, the switch waits for a new tap.
+    const auto& device = camera().device();
+    if (device && (device->isAdjustingFocus() || device->isAdjustingExposure()))
         return;
     camera().switchCamera();
     flashBtn_->setEnabled(camera().hasFlash());

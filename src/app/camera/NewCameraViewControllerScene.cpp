@@ -475,8 +475,11 @@ void NewCameraViewController::enableAllButtons(bool enabled) {
     funcBtn_->setEnabled(enabled);
     shutterBtn_->setEnabled(enabled);
     flashBtn_->setEnabled(enabled);
-    if (enabled)
+    if (enabled) {
         flashBtn_->setEnabled(camera().hasFlash());
+        // Without a front camera there is nothing to switch to: the button stays off.
+        switchInOutBtn_->setEnabled(camera().hasFrontCamera());
+    }
 }
 
 void NewCameraViewController::enableAlbumButton(bool enabled) {

@@ -257,6 +257,36 @@ TEST_F(NewCameraViewControllerTest, ThePopUpsShowOnceAndFadeAfterFourSeconds) {
     EXPECT_TRUE(screen->savePopup()->isHidden());
 }
 
+TEST_F(NewCameraViewControllerTest, TheFrontBackButtonWaitsForAdjustmentsAndFollowsTheFlash) {
+    open();
+    EXPECT_FALSE(screen->switchInOutBtn()->isEnabled()) << "one camera: nothing to switch to";
+    screen->viewDidDisappear(false);
+    window->setRootViewController(root);
+    foundation::Shared<LRVCamera>::reset();
+
+    auto [back, front] = installPair(/*frontHasFlash=*/false);
+    defaults().setInteger(1, LRVCamera::kFlashModeKey);
+    open();
+    ASSERT_TRUE(screen->switchInOutBtn()->isEnabled());
+    EXPECT_TRUE(screen->flashBtn()->isEnabled());
+    // The device adjusting by itself holds the switch back too.
+    back->reportAdjusting(media::AdjustingProperty::Exposure, true);
+    ASSERT_TRUE(tapOn("Switch camera"));
+    EXPECT_FALSE(camera().isFrontCamera());
+    back->reportAdjusting(media::AdjustingProperty::Exposure, false);
+    ASSERT_TRUE(tapOn("Switch camera"));
+    EXPECT_TRUE(camera().isFrontCamera());
+    EXPECT_EQ(camera().device(), front);
+    EXPECT_FALSE(screen->flashBtn()->isEnabled());
+    EXPECT_EQ(screen->flashBtn()->imageForState(ui::ControlStateNormal),
+              graphics::Image::named("c_base_btn_offFlash"));
+    ASSERT_TRUE(tapOn("Switch camera"));
+    EXPECT_FALSE(camera().isFrontCamera());
+    EXPECT_TRUE(screen->flashBtn()->isEnabled());
+    EXPECT_EQ(screen->flashBtn()->imageForState(ui::ControlStateNormal),
+              graphics::Image::named("c_base_btn_onFlash"));
+}
+
 TEST_F(NewCameraViewControllerTest, TapsFocusInsideThePreviewOnly) {
     open();
     // On the lower curtain's top edge: focused there.
