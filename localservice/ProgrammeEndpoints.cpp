@@ -54,6 +54,10 @@ void installIncentives(Router& router, ServiceWorld& world) {
         std::int64_t incentive = request.integer("incentiveIdentifier");
         if (incentive < 0 || incentive > 99999)
             throw ServiceError(ServiceError::kBadRequest, "no such incentive");
+        // Reward filters are bought with points, never reported as done.
+        if (incentive >= 10000 && incentive <= 19999)
+            throw ServiceError(ServiceError::kBadRequest,
+                               "a reward filter is bought, not reported");
         world.db().run(
             "INSERT OR IGNORE INTO incentives(member_id, incentive_id, created) VALUES(?, ?, ?)",
             {member, incentive, world.now()});
