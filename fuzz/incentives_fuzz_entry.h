@@ -1,7 +1,8 @@
 #pragma once
 
 // One fuzz input: a service answer read by the incentive registry (the repair's list and a
-// refused report's error), so neither can be made to fail by what the service sends. The
+// refused report's error) and by the incentive wallpaper groups (stored, restored, looked
+// up, dated and counted), so none can be made to fail by what the service sends. The
 // libFuzzer program and the corpus test both call fuzzOneInput.
 
 #include <cstddef>
@@ -9,8 +10,12 @@
 #include <string_view>
 
 #include "app/points/IncentiveDataManager.h"
+#include "app/points/IncentiveWallpaperManager.h"
+#include "app/uikit/UserDefaultManager.h"
+#include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Shared.h"
 
 namespace incentivesfuzz {
 
@@ -21,6 +26,28 @@ inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
         return 0;
     (void)IncentiveDataManager::repairEntries(*value);
     (void)IncentiveDataManager::checkErrorCode(foundation::Error("Lirvane", 400, *value));
+
+    auto groups = IncentiveWallpaperManager::groupListOfAnswer(*value);
+    if (!groups)
+        return 0;
+    auto archived = foundation::ArchiveValue::fromJson(*groups);
+    if (const auto* elements = archived.elements()) {
+        UserDefaultManager::sharedManager().setArrayValue(*elements,
+                                                          IncentiveWallpaperManager::kDataKey);
+    }
+    foundation::Shared<IncentiveWallpaperManager>::reset();
+    auto& manager = IncentiveWallpaperManager::sharedManager();
+    manager.setBadgeCountToZeroWithWGidentifier(1);
+    (void)manager.getNewBadgeCountAll();
+    (void)manager.getWallpaperList();
+    for (long group : {0L, 1L, 2L}) {
+        (void)manager.getWGdisplayTitleWithWGidentifier(group);
+        (void)manager.getWGdescriptionWithWGidentifier(group);
+        (void)manager.getWGdisplayNameWithWGidentifier(group);
+        (void)manager.getWallpaperDataOnlyCompleteWithWGidentifier(group);
+        (void)manager.getWdescriptionWithWGidentifier(group, 1);
+        (void)manager.getNewBadgeCountWithWGidentifier(group);
+    }
     return 0;
 }
 

@@ -80,16 +80,6 @@ void installIncentives(Router& router, ServiceWorld& world) {
             });
         return Json{{"incentiveFiltersInfo", list}};
     });
-    auto wallpaperGroups = [&world](ServiceRequest& request) {
-        if (request.captures.count("token"))
-            world.authenticate(request);
-        return Json{{"wallpaperGroupDtoList", Json::array()}};
-    };
-    router.json("GET", "/incentiveWallpapers/getAll/v1/:token", wallpaperGroups);
-    router.json("GET", "/incentiveWallpapers/getAll/v1r/:language", wallpaperGroups);
-    router.json("GET", "/wallpapers/get/v1", [](ServiceRequest&) {
-        return Json{{"wallpapers", Json::array()}, {"count", 0}};
-    });
 }
 
 void installPoints(Router& router, ServiceWorld& world) {

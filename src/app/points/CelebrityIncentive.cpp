@@ -1,12 +1,10 @@
 #include "app/points/CelebrityIncentive.h"
 
 namespace {
-const bool registered =
-    foundation::Coding::registerClass<CelebrityIncentive>("CelebrityIncentive");
+const bool registered = foundation::Coding::registerClass<CelebrityIncentive>("CelebrityIncentive");
 }  // namespace
 
-std::shared_ptr<CelebrityIncentive> CelebrityIncentive::initWithDictionary(
-    const Json& dictionary) {
+std::shared_ptr<CelebrityIncentive> CelebrityIncentive::initWithDictionary(const Json& dictionary) {
     return make<CelebrityIncentive>(dictionary);
 }
 

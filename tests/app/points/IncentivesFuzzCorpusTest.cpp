@@ -13,10 +13,10 @@ class IncentivesFuzzCorpusTest : public testsupport::Fixture {};
 
 TEST_F(IncentivesFuzzCorpusTest, EveryInputRunsCleanly) {
     testsupport::runFuzzCorpus("incentives", incentivesfuzz::fuzzOneInput, 7);
-    EXPECT_EQ(IncentiveDataManager::repairEntries(
-                  Json{{"incentiveFiltersInfo",
-                        {{{"incentiveIdentifier", "10003"}, {"completeType", "1"}}}}}),
-              (std::vector<std::pair<long, long>>{{10003, 1}}));
+    EXPECT_EQ(
+        IncentiveDataManager::repairEntries(Json{
+            {"incentiveFiltersInfo", {{{"incentiveIdentifier", "10003"}, {"completeType", "1"}}}}}),
+        (std::vector<std::pair<long, long>>{{10003, 1}}));
 }
 
 }  // namespace
