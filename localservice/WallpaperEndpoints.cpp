@@ -1,7 +1,7 @@
 #include "WallpaperEndpoints.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <optional>
@@ -80,8 +80,7 @@ std::optional<PictureName> pictureName(const std::string& name) {
     return PictureName{name[0], number, rest == "_s.jpg"};
 }
 
-Json incentiveGroups(const std::string& base,
-                     const std::set<std::int64_t>& held, bool japanese) {
+Json incentiveGroups(const std::string& base, const std::set<std::int64_t>& held, bool japanese) {
     Json wallpapers = Json::array();
     for (const auto& w : kIncentiveWallpapers) {
         std::string stem = base + "/wallpaper-pictures/w" + std::to_string(w.identifier);
@@ -114,15 +113,13 @@ void WallpaperEndpoints::install(Router& router, ServiceWorld& world) {
         // Likes and comments are one incentive.
         if (held.count(1))
             held.insert(9);
-        return Json{{"wallpaperGroupDtoList", incentiveGroups(world.baseURL(), held,
-                                                              false)}};
+        return Json{{"wallpaperGroupDtoList", incentiveGroups(world.baseURL(), held, false)}};
     });
-    router.json("GET", "/incentiveWallpapers/getAll/v1r/:language",
-                [&world](ServiceRequest& request) {
-                    bool japanese = request.text("language").rfind("ja", 0) == 0;
-                    return Json{{"wallpaperGroupDtoList",
-                                 incentiveGroups(world.baseURL(), {}, japanese)}};
-                });
+    router.json(
+        "GET", "/incentiveWallpapers/getAll/v1r/:language", [&world](ServiceRequest& request) {
+            bool japanese = request.text("language").rfind("ja", 0) == 0;
+            return Json{{"wallpaperGroupDtoList", incentiveGroups(world.baseURL(), {}, japanese)}};
+        });
     // The gallery is asked for directly, with the application's key and no member.
     router.add("GET", "/wallpapers/get/v1", [&world](ServiceRequest& request) {
         auto key = request.header("api-key");

@@ -45,7 +45,8 @@ class IncentiveWallpaperManagerTest : public testsupport::Fixture {
     }
 
     // Downloads `groups`; whether the download succeeded.
-    bool download(const Json& groups, const std::string& path = "/incentiveWallpapers/getAll/v1/token-5") {
+    bool download(const Json& groups,
+                  const std::string& path = "/incentiveWallpapers/getAll/v1/token-5") {
         service.route("GET", "/service" + path,
                       CannedResponse::json({{"status", "1"}, {"wallpaperGroupDtoList", groups}}));
         return fetch();
@@ -152,9 +153,9 @@ TEST_F(IncentiveWallpaperManagerTest, OpenedCountsAndBadges) {
     EXPECT_EQ(manager().getNewBadgeCountWithWGidentifier(3), 0) << "no list";
     EXPECT_EQ(manager().getNewBadgeCountAll(), 0);
 
-    ASSERT_TRUE(download(Json::array(
-        {group(3, {wallpaper(1, 1), wallpaper(2, 1), wallpaper(3, 1), wallpaper(4, 1)}),
-         group(5, {wallpaper(5, 1), wallpaper(6, 1)}), group(7, {wallpaper(7, 1)})})));
+    ASSERT_TRUE(download(
+        Json::array({group(3, {wallpaper(1, 1), wallpaper(2, 1), wallpaper(3, 1), wallpaper(4, 1)}),
+                     group(5, {wallpaper(5, 1), wallpaper(6, 1)}), group(7, {wallpaper(7, 1)})})));
     EXPECT_EQ(manager().getNewBadgeCountWithWGidentifier(3), -2) << "not clamped";
     EXPECT_EQ(manager().getNewBadgeCountAll(), -2 + 1 + 1);
 
