@@ -73,9 +73,9 @@ const Registration newMark("icon_new", {60, 60}, [](Context& c, Size s) {
     pictogram::disc(c, {8, 8, s.width - 16, s.height - 16}, palette::brand());
     graphics::Font font = graphics::Font::boldSystemFont(13);
     auto measured = graphics::TextLayout::measure("NEW", font, {s.width, 0});
-    graphics::TextLayout::draw(c, "NEW", Rect{0, (s.height - measured.size.height) / 2, s.width, s.height},
-                               font, palette::paper(), graphics::LineBreakMode::WordWrap,
-                               graphics::TextAlignment::Center);
+    graphics::TextLayout::draw(
+        c, "NEW", Rect{0, (s.height - measured.size.height) / 2, s.width, s.height}, font,
+        palette::paper(), graphics::LineBreakMode::WordWrap, graphics::TextAlignment::Center);
 });
 
 }  // namespace

@@ -91,8 +91,8 @@ void SettingIncentiveWallpapersDetailViewController::viewWillAppear(bool animate
     // A wallpaper no longer among the completed ones opens the first page.
     long p = 0;
     for (long i = 0; i < wallpaperCount(); ++i) {
-        if (json::integerFromValue(json::get(wgData_[static_cast<std::size_t>(i)],
-                                             "widentifier")) == wIdentifier_) {
+        if (json::integerFromValue(
+                json::get(wgData_[static_cast<std::size_t>(i)], "widentifier")) == wIdentifier_) {
             p = i;
             break;
         }
@@ -127,7 +127,8 @@ SettingIncentiveWallpapersDetailViewController::tableViewCellForRowAtIndexPath(
     const long index = wallpaperCount() - 1 - indexPath.row;
     std::optional<std::string> url;
     if (index >= 0 && index < wallpaperCount())
-        url = json::stringFromValue(json::get(wgData_[static_cast<std::size_t>(index)], "wimageUrl"));
+        url =
+            json::stringFromValue(json::get(wgData_[static_cast<std::size_t>(index)], "wimageUrl"));
     cell->setWallpapersWithImageUrl(url, indexPath);
     cell->detailImageView()->setTransform(ui::AffineTransform::makeRotation(-std::numbers::pi / 2));
     return cell;
@@ -192,9 +193,8 @@ void SettingIncentiveWallpapersDetailViewController::saveImage(const graphics::I
             else if (error && error->code == media::kPhotoLibraryAccessDenied)
                 screen->accessAlbumLibraryDenied();
             else
-                screen->failedToSaveImageToAlbumLibraryWithError(
-                    error.value_or(foundation::Error(media::kPhotoLibraryErrorDomain,
-                                                     media::kPhotoLibraryWriteFailed)));
+                screen->failedToSaveImageToAlbumLibraryWithError(error.value_or(foundation::Error(
+                    media::kPhotoLibraryErrorDomain, media::kPhotoLibraryWriteFailed)));
         });
     const Json* identifier = json::get(wallpaper, "widentifier");
     UserLogManager::sharedManager().stamp(

@@ -38,7 +38,8 @@ SettingIncentiveWallpapersViewCell::SettingIncentiveWallpapersViewCell(
         auto lock = std::make_shared<ui::View>(ui::Rect{0, 0, kSlotWidth, kSlotHeight});
         lock->setBackgroundColor(graphics::Color(0, 0, 0, 0.55));
         lock->setUserInteractionEnabled(false);
-        auto lockImage = std::make_shared<ui::ImageView>(ui::Rect{(kSlotWidth - 30) / 2, 14, 30, 30});
+        auto lockImage =
+            std::make_shared<ui::ImageView>(ui::Rect{(kSlotWidth - 30) / 2, 14, 30, 30});
         lockImage->setImage(graphics::Image::named("icon_wallpaper_lock.png"));
         auto caption = std::make_shared<ui::Label>(ui::Rect{6, 52, kSlotWidth - 12, 76});
         caption->setTextColor(graphics::Color::white());

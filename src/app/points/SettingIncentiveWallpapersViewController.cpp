@@ -108,9 +108,9 @@ void SettingIncentiveWallpapersViewController::viewWillAppear(bool animated) {
     label->sizeToFit();
     ui::Rect tableFrame = table->frame();
     tableFrame.origin.y = label->frame().maxY() + 20;
-    tableFrame.size.height =
-        std::ceil(static_cast<double>(wallpaperCount()) / SettingIncentiveWallpapersViewCell::kSlots) *
-        kRowHeight;
+    tableFrame.size.height = std::ceil(static_cast<double>(wallpaperCount()) /
+                                       SettingIncentiveWallpapersViewCell::kSlots) *
+                             kRowHeight;
     table->setFrame(tableFrame);
     table->reloadData();
     content->setFrame({0, 0, 320, tableFrame.maxY() + 20});
@@ -138,8 +138,8 @@ SettingIncentiveWallpapersViewController::tableViewCellForRowAtIndexPath(
     auto cell = std::dynamic_pointer_cast<SettingIncentiveWallpapersViewCell>(
         tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell) {
-        cell = std::make_shared<SettingIncentiveWallpapersViewCell>(
-            ui::TableViewCellStyle::Default, kCellIdentifier);
+        cell = std::make_shared<SettingIncentiveWallpapersViewCell>(ui::TableViewCellStyle::Default,
+                                                                    kCellIdentifier);
     }
     const auto views = cell->views();
     const auto buttons = cell->buttons();
@@ -175,7 +175,8 @@ SettingIncentiveWallpapersViewController::tableViewCellForRowAtIndexPath(
         const bool unlocked = json::integerFromValue(json::get(wallpaper, "wcompleteType")) != 0;
         if (unlocked) {
             locks[k]->setHidden(true);
-            buttons[k]->addTarget(this, &SettingIncentiveWallpapersViewController::tapUnlockWallpaper,
+            buttons[k]->addTarget(this,
+                                  &SettingIncentiveWallpapersViewController::tapUnlockWallpaper,
                                   ui::ControlEventTouchUpInside);
             buttons[k]->setAccessibilityLabel("Wallpaper " + std::to_string(identifier));
         } else {
@@ -202,9 +203,10 @@ void SettingIncentiveWallpapersViewController::tapUnlockWallpaper(
     auto container = std::dynamic_pointer_cast<ui::NavigationController>(
         storyboard ? storyboard->instantiateViewControllerWithIdentifier(kDetailIdentifier)
                    : nullptr);
-    auto detail = container ? std::dynamic_pointer_cast<SettingIncentiveWallpapersDetailViewController>(
-                                  container->topViewController())
-                            : nullptr;
+    auto detail = container
+                      ? std::dynamic_pointer_cast<SettingIncentiveWallpapersDetailViewController>(
+                            container->topViewController())
+                      : nullptr;
     auto navigation = navigationController();
     if (!detail || !navigation)
         return;
@@ -214,7 +216,8 @@ void SettingIncentiveWallpapersViewController::tapUnlockWallpaper(
     detail->setWIdentifier(sender->tag());
     navigation->pushViewController(detail, true);
     UserLogManager::sharedManager().stamp(
-        "4840", Json{{"celeb_paper_get_flg", 2}, {"tap_celeb_paper_id", std::to_string(sender->tag())}});
+        "4840",
+        Json{{"celeb_paper_get_flg", 2}, {"tap_celeb_paper_id", std::to_string(sender->tag())}});
 }
 
 void SettingIncentiveWallpapersViewController::tapLockWallpaper(
@@ -225,7 +228,8 @@ void SettingIncentiveWallpapersViewController::tapLockWallpaper(
     if (!LRVAccountManager::currentAccount().isSNSUser())
         return;
     UserLogManager::sharedManager().stamp(
-        "4840", Json{{"celeb_paper_get_flg", 1}, {"tap_celeb_paper_id", std::to_string(sender->tag())}});
+        "4840",
+        Json{{"celeb_paper_get_flg", 1}, {"tap_celeb_paper_id", std::to_string(sender->tag())}});
     alertForGetIncentive();
 }
 

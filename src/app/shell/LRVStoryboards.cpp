@@ -6,6 +6,7 @@
 #include "app/account/SettingTileViewController.h"
 #include "app/camera/LRVCameraNavigationController.h"
 #include "app/news/NotificationViewController.h"
+#include "app/points/GalleryListViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/shell/CommonWebViewController.h"
@@ -94,6 +95,7 @@ void LRVStoryboards::registerScenes() {
     LRVProfileViewController::registerScene();
     SettingTileViewController::registerStoryboard();
     SettingIncentiveWallpapersViewController::registerStoryboard();
+    GalleryListViewController::registerStoryboard();
     LRVAccountRecoveryViewController::registerStoryboard();
     LRVCameraNavigationController::registerStoryboard();
 }

@@ -38,9 +38,9 @@ using testsupport::CannedResponse;
 
 std::string picture(int width, int height, double hue) {
     auto context = graphics::Context::bitmap(width, height, false);
-    context->drawLinearGradient({{0, graphics::Color(hue, 0.5, 1 - hue)},
-                                 {1, graphics::Color(1 - hue, hue, 0.6)}},
-                                {0, 0}, {double(width), double(height)});
+    context->drawLinearGradient(
+        {{0, graphics::Color(hue, 0.5, 1 - hue)}, {1, graphics::Color(1 - hue, hue, 0.6)}}, {0, 0},
+        {double(width), double(height)});
     auto bytes = graphics::encodeJPEG(context->makeImage(), 0.9);
     return std::string(bytes.begin(), bytes.end());
 }
@@ -73,8 +73,9 @@ class SettingIncentiveWallpapersTest : public uikittest::WindowFixture {
         }
         groups = Json::array({{{"wgIdentifier", 3},
                                {"wgDisplayTitle", "First steps"},
-                               {"wgDescription", "Use the app to collect wallpapers.\\nHow "
-                                                 "many can you get?"},
+                               {"wgDescription",
+                                "Use the app to collect wallpapers.\\nHow "
+                                "many can you get?"},
                                {"wallpaperDataDto", wallpapers}}});
         service.route("GET", "/service/incentiveWallpapers/getAll/v1/token-5",
                       CannedResponse::json({{"status", "1"}, {"wallpaperGroupDtoList", groups}}));
@@ -164,7 +165,8 @@ TEST_F(SettingIncentiveWallpapersTest, TheGroupShowsItsSlotsAndClearsItsBadge) {
     EXPECT_EQ(first->buttons()[1]->tag(), 2);
     auto second = row(*screen, 1);
     EXPECT_FALSE(second->rockViews()[0]->isHidden());
-    EXPECT_EQ(second->titleLabels()[0]->text(), std::optional<std::string>("Follow someone\nto get it"));
+    EXPECT_EQ(second->titleLabels()[0]->text(),
+              std::optional<std::string>("Follow someone\nto get it"));
     auto last = row(*screen, 2);
     EXPECT_FALSE(last->views()[0]->isHidden());
     EXPECT_TRUE(last->views()[1]->isHidden());
@@ -186,8 +188,8 @@ TEST_F(SettingIncentiveWallpapersTest, ALockedSlotExplainsAndAnUnlockedOneOpensT
     EXPECT_EQ(stamped[0].attributes["tap_celeb_paper_id"], "4");
     auto alert = KVTCustomAlertView::currentAlertView();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->message(), std::optional<std::string>(
-                                    "Do what the caption says to get this wallpaper."));
+    EXPECT_EQ(alert->message(),
+              std::optional<std::string>("Do what the caption says to get this wallpaper."));
     alert->dismiss();
     advance(1);
 
@@ -240,9 +242,8 @@ TEST_F(SettingIncentiveWallpapersTest, SavingReachesThePhotoLibraryOrEndsWithAnE
         bool folderIsAFile;
         bool saved;
     };
-    const Case cases[] = {{"authorized", false, true},
-                          {"denied", false, false},
-                          {"authorized", true, false}};
+    const Case cases[] = {
+        {"authorized", false, true}, {"denied", false, false}, {"authorized", true, false}};
     auto detail = openDetail(6);
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->pageIndex(), 2);
@@ -261,8 +262,7 @@ TEST_F(SettingIncentiveWallpapersTest, SavingReachesThePhotoLibraryOrEndsWithAnE
         }
         auto before = media::PhotoLibrary::shared().assets(media::PhotoLibrary::kSavedPhotosName);
         ASSERT_TRUE(tapOn("Save wallpaper"));
-        ASSERT_TRUE(runUntil([&] { return detail->saveButton()->isEnabled(); }))
-            << c.authorization;
+        ASSERT_TRUE(runUntil([&] { return detail->saveButton()->isEnabled(); })) << c.authorization;
         auto after = media::PhotoLibrary::shared().assets(media::PhotoLibrary::kSavedPhotosName);
         EXPECT_EQ(after.size() - before.size(), c.saved ? 1u : 0u) << c.authorization;
         auto alert = KVTCustomAlertView::currentAlertView();
