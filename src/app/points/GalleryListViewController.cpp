@@ -134,7 +134,8 @@ void GalleryListViewController::viewDidLoad() {
         tableView_->setScrollIndicatorInsets({0, 0, 49, 0});
     }
     thumbList_.clear();
-    releaseNum_ = static_cast<long>(foundation::UserDefaults::standard().integerForKey("release_num"));
+    releaseNum_ =
+        static_cast<long>(foundation::UserDefaults::standard().integerForKey("release_num"));
     queue_ = std::make_shared<foundation::OperationQueue>("gallery list");
     queue_->setMaxConcurrentOperationCount(1);
     oldWallPaperInfo_ = storedWallPaperInfo();
@@ -375,8 +376,8 @@ long GalleryListViewController::tableViewNumberOfRowsInSection(ui::TableView&, l
     return (wallpaperCount() + GalleryCell::kSlots - 1) / GalleryCell::kSlots;
 }
 
-std::shared_ptr<ui::View> GalleryListViewController::tableViewViewForHeaderInSection(
-    ui::TableView&, long) {
+std::shared_ptr<ui::View> GalleryListViewController::tableViewViewForHeaderInSection(ui::TableView&,
+                                                                                     long) {
     auto header = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 10});
     header->setBackgroundColor(graphics::Color::white());
     return header;
@@ -413,10 +414,9 @@ std::shared_ptr<ui::TableViewCell> GalleryListViewController::tableViewCellForRo
             button->addTarget(this, &GalleryListViewController::tapImageBtn,
                               ui::ControlEventTouchUpInside);
             auto found = thumbList_.find(*path);
-            button->setBackgroundImage(found != thumbList_.end()
-                                           ? found->second
-                                           : graphics::Image::named("img_09.png"),
-                                       ui::ControlStateNormal);
+            button->setBackgroundImage(
+                found != thumbList_.end() ? found->second : graphics::Image::named("img_09.png"),
+                ui::ControlStateNormal);
             button->setAccessibilityLabel(name.value_or("") + " wallpaper");
         } else {
             button->addTarget(this, &GalleryListViewController::tapImageBtnLock,

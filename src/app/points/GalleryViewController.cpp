@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numbers>
 
+#include "app/camera/LRVAlbumLibraryManager.h"
 #include "app/points/GalleryDetailCell.h"
 #include "app/points/GalleryListViewController.h"
 #include "app/shell/LRVMainTabBarController.h"
@@ -14,7 +15,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/ImageIO.h"
-#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -84,7 +84,8 @@ void GalleryViewController::viewDidLoad() {
         holder->setTransform(ui::AffineTransform::makeRotation(std::numbers::pi / 2));
         holder->setFrame(frame);
     }
-    releaseNum_ = static_cast<long>(foundation::UserDefaults::standard().integerForKey("release_num"));
+    releaseNum_ =
+        static_cast<long>(foundation::UserDefaults::standard().integerForKey("release_num"));
     wallPaperInfo_ = GalleryListViewController::storedWallPaperInfo().value_or(Json::array());
     if (table) {
         table->setPagingEnabled(true);
@@ -105,6 +106,7 @@ long GalleryViewController::pageCount() const {
 
 void GalleryViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
+    LRVAlbumLibraryManager::sharedManager().setDelegate(self<GalleryViewController>());
     auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController());
     if (tabs && hiddenTabBar() && tabs->tabBar())
         tabs->tabBar()->setHidden(true);
@@ -126,7 +128,8 @@ std::shared_ptr<ui::TableViewCell> GalleryViewController::tableViewCellForRowAtI
     auto cell = std::dynamic_pointer_cast<GalleryDetailCell>(
         tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell)
-        cell = std::make_shared<GalleryDetailCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
+        cell =
+            std::make_shared<GalleryDetailCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     cell->detailImageView()->setImage(graphics::Image());
     const long index = pageCount() - indexPath.row - 1;
@@ -179,22 +182,7 @@ void GalleryViewController::tapSaveBtn(const std::shared_ptr<ui::Object>&) {
         endSaveWithError();
         return;
     }
-    std::weak_ptr<GalleryViewController> weak = self<GalleryViewController>();
-    media::PhotoLibrary::shared().writeImage(
-        *image, [weak](const std::optional<std::string>& assetURL,
-                       const std::optional<foundation::Error>& error) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            if (!error && assetURL)
-                screen->succeedToSaveImageToAlbumLibraryWithURL(*assetURL);
-            else if (error && error->code == media::kPhotoLibraryAccessDenied)
-                screen->accessAlbumLibraryDenied();
-            else
-                screen->failedToSaveImageToAlbumLibraryWithError(
-                    error.value_or(foundation::Error(media::kPhotoLibraryErrorDomain,
-                                                     media::kPhotoLibraryWriteFailed)));
-        });
+    LRVAlbumLibraryManager::sharedManager().saveImage(*image);
 }
 
 void GalleryViewController::succeedToSaveImageToAlbumLibraryWithURL(const std::string&) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/camera/LRVAlbumLibraryManagerDelegate.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
@@ -23,7 +24,8 @@ class View;
 // Scene "Gallery" of "MainStoryboard".
 class GalleryViewController : public BaseViewController,
                               public ui::TableViewDataSource,
-                              public ui::TableViewDelegate {
+                              public ui::TableViewDelegate,
+                              public LRVAlbumLibraryManagerDelegate {
   public:
     static constexpr double kPageSide = 320;
 
@@ -49,9 +51,9 @@ class GalleryViewController : public BaseViewController,
     void tapSaveBtn(const std::shared_ptr<ui::Object>& sender);
     void tapBackBtn(const std::shared_ptr<ui::Object>& sender);
     void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
-    void succeedToSaveImageToAlbumLibraryWithURL(const std::string& assetURL);
-    void accessAlbumLibraryDenied();
-    void failedToSaveImageToAlbumLibraryWithError(const foundation::Error& error);
+    void succeedToSaveImageToAlbumLibraryWithURL(const std::string& assetURL) override;
+    void accessAlbumLibraryDenied() override;
+    void failedToSaveImageToAlbumLibraryWithError(const foundation::Error& error) override;
 
     long pageIndex() const { return pageIndex_; }
     void setPageIndex(long index) { pageIndex_ = index; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/camera/LRVAlbumLibraryManager.h"
 #include "app/points/IncentiveWallpaperManager.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewCell.h"
 #include "app/service/ErrorManager.h"
@@ -12,7 +13,6 @@
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Font.h"
-#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -180,29 +180,23 @@ void SettingIncentiveWallpapersDetailViewController::tapSave(const std::shared_p
 
 void SettingIncentiveWallpapersDetailViewController::saveImage(const graphics::Image& image,
                                                                const Json& wallpaper) {
-    std::weak_ptr<SettingIncentiveWallpapersDetailViewController> weak =
-        self<SettingIncentiveWallpapersDetailViewController>();
-    media::PhotoLibrary::shared().writeImage(
-        image, [weak](const std::optional<std::string>& assetURL,
-                      const std::optional<foundation::Error>& error) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            if (!error && assetURL)
-                screen->succeedToSaveImageToAlbumLibraryWithURL(*assetURL);
-            else if (error && error->code == media::kPhotoLibraryAccessDenied)
-                screen->accessAlbumLibraryDenied();
-            else
-                screen->failedToSaveImageToAlbumLibraryWithError(error.value_or(foundation::Error(
-                    media::kPhotoLibraryErrorDomain, media::kPhotoLibraryWriteFailed)));
-        });
+    auto& albums = LRVAlbumLibraryManager::sharedManager();
+    albums.setDelegate(self<SettingIncentiveWallpapersDetailViewController>());
+    albums.saveImage(image);
     const Json* identifier = json::get(wallpaper, "widentifier");
     UserLogManager::sharedManager().stamp(
         "4850", Json{{"save_celeb_paper_id", identifier ? *identifier : Json()}});
 }
 
+void SettingIncentiveWallpapersDetailViewController::releaseAlbumDelegate() {
+    auto& albums = LRVAlbumLibraryManager::sharedManager();
+    if (albums.delegate().get() == this)
+        albums.setDelegate(nullptr);
+}
+
 void SettingIncentiveWallpapersDetailViewController::succeedToSaveImageToAlbumLibraryWithURL(
     const std::string&) {
+    releaseAlbumDelegate();
     ui::ProgressOverlay::dismiss();
     auto alert = KVTCustomAlertView::alertViewWithTitle(
         std::nullopt, foundation::localizedString("ALERT_BODY_SAVE_WALLPAPER"));
@@ -213,11 +207,13 @@ void SettingIncentiveWallpapersDetailViewController::succeedToSaveImageToAlbumLi
 }
 
 void SettingIncentiveWallpapersDetailViewController::accessAlbumLibraryDenied() {
+    releaseAlbumDelegate();
     endSaveWithError(foundation::localizedString("ALERT_BODY_REFUSE_ACCESS_PHOTO"));
 }
 
 void SettingIncentiveWallpapersDetailViewController::failedToSaveImageToAlbumLibraryWithError(
     const foundation::Error&) {
+    releaseAlbumDelegate();
     endSaveWithError(foundation::localizedString("ALERT_BODY_REFUSE_ACCESS_PHOTO"));
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/camera/LRVAlbumLibraryManagerDelegate.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
@@ -24,7 +25,8 @@ class View;
 // library. The top screen of "SettingIncentiveWallpapersDetail" in "UserSettingStoryboard".
 class SettingIncentiveWallpapersDetailViewController : public SNSBaseViewController,
                                                        public ui::TableViewDataSource,
-                                                       public ui::TableViewDelegate {
+                                                       public ui::TableViewDelegate,
+                                                       public LRVAlbumLibraryManagerDelegate {
   public:
     static constexpr double kPageSide = 320;
 
@@ -47,9 +49,9 @@ class SettingIncentiveWallpapersDetailViewController : public SNSBaseViewControl
     void tapSave(const std::shared_ptr<ui::Object>& sender);
 
     // What the photo library answers.
-    void succeedToSaveImageToAlbumLibraryWithURL(const std::string& assetURL);
-    void accessAlbumLibraryDenied();
-    void failedToSaveImageToAlbumLibraryWithError(const foundation::Error& error);
+    void succeedToSaveImageToAlbumLibraryWithURL(const std::string& assetURL) override;
+    void accessAlbumLibraryDenied() override;
+    void failedToSaveImageToAlbumLibraryWithError(const foundation::Error& error) override;
 
     long wgIdentifier() const { return wgIdentifier_; }
     void setWgIdentifier(long identifier) { wgIdentifier_ = identifier; }
@@ -65,6 +67,8 @@ class SettingIncentiveWallpapersDetailViewController : public SNSBaseViewControl
     long wallpaperCount() const { return static_cast<long>(wgData_.size()); }
     void saveImage(const graphics::Image& image, const Json& wallpaper);
     void endSaveWithError(const std::string& message);
+    // Stops hearing from the photo library when this screen is its delegate.
+    void releaseAlbumDelegate();
 
     long wgIdentifier_ = 0;
     long wIdentifier_ = 0;

@@ -34,8 +34,8 @@ using testsupport::CannedResponse;
 std::string picture(int width, int height, double hue) {
     auto context = graphics::Context::bitmap(width, height, false);
     context->drawLinearGradient(
-        {{0, graphics::Color(hue, 0.4, 1 - hue)}, {1, graphics::Color(1 - hue, hue, 0.5)}},
-        {0, 0}, {double(width), double(height)});
+        {{0, graphics::Color(hue, 0.4, 1 - hue)}, {1, graphics::Color(1 - hue, hue, 0.5)}}, {0, 0},
+        {double(width), double(height)});
     auto bytes = graphics::encodeJPEG(context->makeImage(), 0.9);
     return std::string(bytes.begin(), bytes.end());
 }
@@ -52,11 +52,12 @@ class GalleryTest : public uikittest::WindowFixture {
                           CannedResponse::text(picture(180, 270, i / 8.0), "image/jpeg"));
             service.route("GET", "/gallery/l" + std::to_string(i) + ".jpg",
                           CannedResponse::text(picture(320, 568, i / 8.0), "image/jpeg"));
-            list.push_back({{"name", names[i - 1]},
-                            {"imageUrlSmall", service.url("/gallery/s" + std::to_string(i) + ".jpg")},
-                            {"imageUrl", service.url("/gallery/l" + std::to_string(i) + ".jpg")},
-                            {"version", 1},
-                            {"newFlg", i >= 5 ? 1 : 0}});
+            list.push_back(
+                {{"name", names[i - 1]},
+                 {"imageUrlSmall", service.url("/gallery/s" + std::to_string(i) + ".jpg")},
+                 {"imageUrl", service.url("/gallery/l" + std::to_string(i) + ".jpg")},
+                 {"version", 1},
+                 {"newFlg", i >= 5 ? 1 : 0}});
         }
         serve(list);
         foundation::UserDefaults::standard().setInteger(4, "release_num");
@@ -67,15 +68,16 @@ class GalleryTest : public uikittest::WindowFixture {
     }
 
     void serve(const Json& wallpapers, const char* status = "1") {
-        service.route("GET", "/service/wallpapers/get/v1",
-                      CannedResponse::json({{"status", status},
-                                            {"wallpapers", wallpapers},
-                                            {"count", wallpapers.size()}}));
+        service.route(
+            "GET", "/service/wallpapers/get/v1",
+            CannedResponse::json(
+                {{"status", status}, {"wallpapers", wallpapers}, {"count", wallpapers.size()}}));
     }
     static void store(const Json& wallpapers) {
         foundation::UserDefaults::standard().setObject(
-            foundation::UserDefaults::dataValue(foundation::KeyedArchiver::archivedDataWithRootObject(
-                foundation::ArchiveValue::fromJson(wallpapers))),
+            foundation::UserDefaults::dataValue(
+                foundation::KeyedArchiver::archivedDataWithRootObject(
+                    foundation::ArchiveValue::fromJson(wallpapers))),
             "wallpapers");
     }
     // The list screen shown, its cache pass over.
@@ -88,11 +90,10 @@ class GalleryTest : public uikittest::WindowFixture {
             return nullptr;
         this->navigation = navigation;
         window->setRootViewController(navigation);
-        auto screen = std::dynamic_pointer_cast<GalleryListViewController>(
-            navigation->topViewController());
-        EXPECT_TRUE(runUntil([&] {
-            return requestsTo("/service/wallpapers/get/v1") > 0 && !screen->isUpdating();
-        }));
+        auto screen =
+            std::dynamic_pointer_cast<GalleryListViewController>(navigation->topViewController());
+        EXPECT_TRUE(runUntil(
+            [&] { return requestsTo("/service/wallpapers/get/v1") > 0 && !screen->isUpdating(); }));
         ui::View::layoutPendingViews();
         return screen;
     }
@@ -174,7 +175,8 @@ TEST_F(GalleryTest, AFailedOrRefusedListKeepsTheStoredOne) {
     // Neither a stored nor a received list: the error text.
     foundation::UserDefaults::standard().setObject(Json("not an archive"), "wallpapers");
     EXPECT_FALSE(GalleryListViewController::storedWallPaperInfo());
-    service.route("GET", "/service/wallpapers/get/v1", CannedResponse::text("down", "text/plain", 503));
+    service.route("GET", "/service/wallpapers/get/v1",
+                  CannedResponse::text("down", "text/plain", 503));
     auto empty = showList();
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->tableView()->numberOfRowsInSection(0), 0);
@@ -183,18 +185,15 @@ TEST_F(GalleryTest, AFailedOrRefusedListKeepsTheStoredOne) {
 
 TEST_F(GalleryTest, CacheFileNamesAreOneSafeComponentOfAnHttpAddress) {
     const std::pair<const char*, const char*> cases[] = {
-        {"http://example.com/a/b.jpg", "b.jpg"},
-        {"https://example.com/b.jpg?x=/../c", "b.jpg"},
-        {"http://example.com/a/..", nullptr},
-        {"http://example.com/a/.", nullptr},
-        {"http://example.com/", nullptr},
-        {"http://example.com", nullptr},
-        {"file:///etc/passwd", nullptr},
-        {"ftp://example.com/b.jpg", nullptr},
+        {"http://example.com/a/b.jpg", "b.jpg"}, {"https://example.com/b.jpg?x=/../c", "b.jpg"},
+        {"http://example.com/a/..", nullptr},    {"http://example.com/a/.", nullptr},
+        {"http://example.com/", nullptr},        {"http://example.com", nullptr},
+        {"file:///etc/passwd", nullptr},         {"ftp://example.com/b.jpg", nullptr},
         {"http://example.com/%2E%2E", "%2E%2E"},
     };
     for (auto [url, name] : cases) {
-        auto path = GalleryListViewController::cachePathOfRecord(Json{{"imageUrl", url}}, "imageUrl");
+        auto path =
+            GalleryListViewController::cachePathOfRecord(Json{{"imageUrl", url}}, "imageUrl");
         if (name) {
             ASSERT_TRUE(path) << url;
             EXPECT_EQ(path->filename(), name) << url;
@@ -211,7 +210,8 @@ TEST_F(GalleryTest, CacheFileNamesAreOneSafeComponentOfAnHttpAddress) {
     auto screen = showList();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->thumbList().size(), 5u);
-    EXPECT_FALSE(std::filesystem::exists(*GalleryListViewController::cachePathOfRecord(list[1], "imageUrlSmall")));
+    EXPECT_FALSE(std::filesystem::exists(
+        *GalleryListViewController::cachePathOfRecord(list[1], "imageUrlSmall")));
     EXPECT_TRUE(ui::ProgressOverlay::isVisible());
     EXPECT_FALSE(foundation::UserDefaults::standard().boolForKey("galleryList_message_complate"));
 }
@@ -224,7 +224,8 @@ TEST_F(GalleryTest, TapsOpenTheExplanationOrThePagerThatSaves) {
     ASSERT_TRUE(tapOn("Locked Snow wallpaper"));
     auto alert = KVTCustomAlertView::currentAlertView();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->message(), std::optional<std::string>("Share photos to unlock more wallpapers."));
+    EXPECT_EQ(alert->message(),
+              std::optional<std::string>("Share photos to unlock more wallpapers."));
     alert->dismiss();
     advance(1);
     auto stamped = stampsOf("2730");
