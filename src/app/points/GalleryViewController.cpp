@@ -6,6 +6,7 @@
 #include "app/camera/LRVAlbumLibraryManager.h"
 #include "app/points/GalleryDetailCell.h"
 #include "app/points/GalleryListViewController.h"
+#include "app/points/WallpaperPager.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/UserLogManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -41,20 +42,10 @@ GalleryViewController::~GalleryViewController() {
 
 void GalleryViewController::loadView() {
     BaseViewController::loadView();
-    auto holder = std::make_shared<ui::View>(ui::Rect{0, 74, kPageSide, kPageSide});
-    auto table = std::make_shared<ui::TableView>();
-    table->setFrame({0, 0, kPageSide, kPageSide});
-    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table->setShowsVerticalScrollIndicator(false);
-    table->setBackgroundColor(graphics::Color(240 / 255.0, 240 / 255.0, 240 / 255.0));
-    holder->addSubview(table);
-    saveBtn_ = std::make_shared<ui::Button>(ui::Rect{60, 410, 200, 44});
-    saveBtn_->setBackgroundImage(graphics::Image::named("btn_save_wallpaper.png"),
-                                 ui::ControlStateNormal);
-    saveBtn_->setTitleColor(graphics::Color::white(), ui::ControlStateNormal);
-    saveBtn_->titleLabel()->setFont(graphics::Font::boldSystemFont(16));
-    view()->addSubview(holder);
-    view()->addSubview(saveBtn_);
+    auto pager = WallpaperPager::addTo(*view());
+    auto holder = pager.holder;
+    auto table = pager.table;
+    saveBtn_ = pager.saveButton;
     bgView_ = holder;
     tableView_ = table;
 }
@@ -79,11 +70,8 @@ void GalleryViewController::viewDidLoad() {
     }
     saveBtn_->addTarget(this, &GalleryViewController::tapSaveBtn, ui::ControlEventTouchUpInside);
     saveBtn_->setAccessibilityLabel(foundation::localizedString("LABEL_TEXT_SAVE_WALLPAPER"));
-    if (holder) {
-        ui::Rect frame = holder->frame();
-        holder->setTransform(ui::AffineTransform::makeRotation(std::numbers::pi / 2));
-        holder->setFrame(frame);
-    }
+    if (holder)
+        WallpaperPager::turn(*holder);
     releaseNum_ =
         static_cast<long>(foundation::UserDefaults::standard().integerForKey("release_num"));
     wallPaperInfo_ = GalleryListViewController::storedWallPaperInfo().value_or(Json::array());

@@ -7,6 +7,7 @@
 #include "app/camera/LRVAlbumLibraryManager.h"
 #include "app/points/IncentiveWallpaperManager.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewCell.h"
+#include "app/points/WallpaperPager.h"
 #include "app/service/ErrorManager.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/shell/UserLogManager.h"
@@ -30,20 +31,10 @@ constexpr const char* kCellIdentifier = "ImageCell";
 
 void SettingIncentiveWallpapersDetailViewController::loadView() {
     SNSBaseViewController::loadView();
-    auto holder = std::make_shared<ui::View>(ui::Rect{0, 74, kPageSide, kPageSide});
-    auto table = std::make_shared<ui::TableView>();
-    table->setFrame({0, 0, kPageSide, kPageSide});
-    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table->setShowsVerticalScrollIndicator(false);
-    table->setBackgroundColor(graphics::Color(240 / 255.0, 240 / 255.0, 240 / 255.0));
-    holder->addSubview(table);
-    auto save = std::make_shared<ui::Button>(ui::Rect{60, 410, 200, 44});
-    save->setBackgroundImage(graphics::Image::named("btn_save_wallpaper.png"),
-                             ui::ControlStateNormal);
-    save->setTitleColor(graphics::Color::white(), ui::ControlStateNormal);
-    save->titleLabel()->setFont(graphics::Font::boldSystemFont(16));
-    view()->addSubview(holder);
-    view()->addSubview(save);
+    auto pager = WallpaperPager::addTo(*view());
+    auto holder = pager.holder;
+    auto table = pager.table;
+    auto save = pager.saveButton;
     bgView_ = holder;
     wallpapersTable_ = table;
     saveButton_ = save;
@@ -65,11 +56,8 @@ void SettingIncentiveWallpapersDetailViewController::viewDidLoad() {
         save->setAccessibilityLabel(foundation::localizedString("LABEL_TEXT_SAVE_WALLPAPER"));
     }
     // The table pages vertically; turned a quarter it pages sideways.
-    if (auto holder = bgView()) {
-        ui::Rect frame = holder->frame();
-        holder->setTransform(ui::AffineTransform::makeRotation(std::numbers::pi / 2));
-        holder->setFrame(frame);
-    }
+    if (auto holder = bgView())
+        WallpaperPager::turn(*holder);
     if (auto table = wallpapersTable()) {
         table->setPagingEnabled(true);
         table->setDataSource(self<SettingIncentiveWallpapersDetailViewController>());

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../uikit/UikitTestSupport.h"
+#include "PointsTestSupport.h"
 #include "app/points/GalleryCell.h"
 #include "app/points/GalleryDetailCell.h"
 #include "app/points/GalleryListViewController.h"
@@ -31,14 +31,8 @@ namespace {
 
 using testsupport::CannedResponse;
 
-std::string picture(int width, int height, double hue) {
-    auto context = graphics::Context::bitmap(width, height, false);
-    context->drawLinearGradient(
-        {{0, graphics::Color(hue, 0.4, 1 - hue)}, {1, graphics::Color(1 - hue, hue, 0.5)}}, {0, 0},
-        {double(width), double(height)});
-    auto bytes = graphics::encodeJPEG(context->makeImage(), 0.9);
-    return std::string(bytes.begin(), bytes.end());
-}
+using pointstest::picture;
+using pointstest::stampsOf;
 
 class GalleryTest : public uikittest::WindowFixture {
   protected:
@@ -107,15 +101,6 @@ class GalleryTest : public uikittest::WindowFixture {
         return std::dynamic_pointer_cast<GalleryCell>(
             screen.tableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(index, 0)));
     }
-    std::vector<uikittest::Stamp> stampsOf(const std::string& code) {
-        std::vector<uikittest::Stamp> found;
-        for (auto& stamp : uikittest::stamps()) {
-            if (stamp.name == uikittest::eventName(code))
-                found.push_back(stamp);
-        }
-        return found;
-    }
-
     testsupport::StandInService service;
     Json list = Json::array();
     std::shared_ptr<ui::NavigationController> navigation;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../uikit/UikitTestSupport.h"
+#include "PointsTestSupport.h"
 #include "app/points/IncentiveWallpaperManager.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewCell.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewController.h"
@@ -36,14 +36,8 @@ namespace {
 
 using testsupport::CannedResponse;
 
-std::string picture(int width, int height, double hue) {
-    auto context = graphics::Context::bitmap(width, height, false);
-    context->drawLinearGradient(
-        {{0, graphics::Color(hue, 0.5, 1 - hue)}, {1, graphics::Color(1 - hue, hue, 0.6)}}, {0, 0},
-        {double(width), double(height)});
-    auto bytes = graphics::encodeJPEG(context->makeImage(), 0.9);
-    return std::string(bytes.begin(), bytes.end());
-}
+using pointstest::picture;
+using pointstest::stampsOf;
 
 class SettingIncentiveWallpapersTest : public uikittest::WindowFixture {
   protected:
@@ -132,15 +126,6 @@ class SettingIncentiveWallpapersTest : public uikittest::WindowFixture {
         ui::View::layoutPendingViews();
         return detail;
     }
-    std::vector<uikittest::Stamp> stampsOf(const std::string& code) {
-        std::vector<uikittest::Stamp> found;
-        for (auto& stamp : uikittest::stamps()) {
-            if (stamp.name == uikittest::eventName(code))
-                found.push_back(stamp);
-        }
-        return found;
-    }
-
     testsupport::StandInService service;
     Json groups;
     std::shared_ptr<ui::NavigationController> navigation;
