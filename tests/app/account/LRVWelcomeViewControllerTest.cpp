@@ -148,9 +148,13 @@ TEST_P(WelcomeIncentiveTest, TheAccountCreationIncentiveAndItsStamp) {
     auto& defaults = UserDefaultManager::sharedManager();
     if (c.startedFrom)
         defaults.setObjectValue(c.startedFrom, Welcome::kCreateAccountFromKey);
-    // Unlocked on this device before (as a device-only user: never reported).
-    if (c.alreadyComplete)
+    // Unlocked before, and the service knows it: the repair that follows the sign-up
+    // confirms it, so nothing is reported again.
+    if (c.alreadyComplete) {
         IncentiveDataManager::sharedManager().permitIncentive(3, nullptr);
+        accounts->setIncentives(
+            Json::array({Json{{"incentiveIdentifier", 3}, {"completeType", 1}}}));
+    }
     if (c.grantRefused)
         accounts->refuse("/incentive/add/v1", "err.018");
     auto welcome = openWelcome(4);

@@ -99,7 +99,9 @@ TEST_F(IncentiveRepairTest, WallpapersByMemberOrByLanguage) {
 
 TEST_F(IncentiveRepairTest, AListIsKeptUntilTheServiceAnswersWithoutOne) {
     accounttest::becomeMember(accounts.addMember({.displayName = "Ann"}));
-    Json groups = Json::array({Json{{"groupId", 1}, {"wallpapers", Json::array()}}});
+    // One group with one wallpaper that has begun (a group of none is left out).
+    Json groups = Json::array(
+        {Json{{"wgIdentifier", 1}, {"wallpaperDataDto", Json::array({Json{{"wIdentifier", 1}}})}}});
     accounts.answer("/incentiveWallpapers/getAll/",
                     CannedResponse::json(Json{{"status", 1}, {"wallpaperGroupDtoList", groups}}));
     auto reload = [&](bool expectFailure) {
