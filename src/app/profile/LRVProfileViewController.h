@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "app/uikit/SNSBaseViewController.h"
+
+class User;
+
+// The profile screen. What stands here is its entry: the user handed over by the opening
+// screen and the handler it gives to hear of follows; the profile itself is still to
+// come.
+class LRVProfileViewController : public SNSBaseViewController {
+  public:
+    using DidFollowHandler = std::function<void(bool follow)>;
+
+    static constexpr const char* kStoryboardName = "MainStoryboard";
+    static constexpr const char* kStoryboardIdentifier = "ProfileController";
+
+    // Registers the scene in the main storyboard (once).
+    static void registerScene();
+    // A new screen from the main storyboard.
+    static std::shared_ptr<LRVProfileViewController> defaultViewController();
+
+    void prepareWithUser(const std::shared_ptr<User>& user) { user_ = user; }
+    const std::shared_ptr<User>& user() const { return user_; }
+    const DidFollowHandler& didFollowHandler() const { return didFollowHandler_; }
+    void setDidFollowHandler(DidFollowHandler handler) { didFollowHandler_ = std::move(handler); }
+
+  private:
+    std::shared_ptr<User> user_;
+    DidFollowHandler didFollowHandler_;
+};
