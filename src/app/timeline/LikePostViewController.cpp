@@ -57,7 +57,11 @@ std::shared_ptr<LikePostViewController> LikePostViewController::newFromStoryboad
 void LikePostViewController::loadView() {
     SNSBaseViewController::loadView();
     auto root = view();
-    auto table = std::make_shared<ui::TableView>(root->bounds(), ui::TableViewStyle::Plain);
+    // Below the status bar and the navigation bar.
+    const ui::Rect bounds = root->bounds();
+    auto table = std::make_shared<ui::TableView>(
+        ui::Rect(0, kTableTop, bounds.width(), bounds.height() - kTableTop),
+        ui::TableViewStyle::Plain);
     table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
                                ui::ViewAutoresizingFlexibleHeight);
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);

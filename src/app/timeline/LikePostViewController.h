@@ -27,6 +27,7 @@ class LikePostViewController : public SNSBaseViewController,
     static constexpr const char* kStoryboardIdentifier = "LikePost";
     static constexpr double kRowHeight = 106;
     static constexpr double kLoadMoreHeight = 44;
+    static constexpr double kTableTop = 64;
 
     // Registers the scene and its segue in the main storyboard (once).
     static void registerScene();

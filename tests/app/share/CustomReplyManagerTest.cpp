@@ -42,13 +42,10 @@ TEST_F(CustomReplyManagerTest, QueriesAreBase64UrlSafeAndEscaped) {
         const char* query;
         const char* encoded;
     } cases[] = {
-        {"a", "YQ%3D%3D"},
-        {"ab", "YWI%3D"},
-        {"abc", "YWJj"},
-        {"\xfb\xff", "-_8%3D"},       // "+/8=" in the standard alphabet
-        {"??>", "Pz8-"},              // "Pz8+"
-        {"猫", "54yr"},
-        {"", ""},
+        {"a", "YQ%3D%3D"}, {"ab", "YWI%3D"},
+        {"abc", "YWJj"},   {"\xfb\xff", "-_8%3D"},  // "+/8=" in the standard alphabet
+        {"??>", "Pz8-"},                            // "Pz8+"
+        {"猫", "54yr"},    {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CustomReplyManager::encodedQuery(c.query), c.encoded) << c.query;

@@ -37,7 +37,8 @@ Json userJSON(std::int64_t identifier, const std::string& name) {
 class LRVShareMentionUsersDataSourceTest : public testsupport::Fixture {
   protected:
     testsupport::StandInService service;
-    std::shared_ptr<LRVShareMentionUsersDataSource> source = LRVShareMentionUsersDataSource::create();
+    std::shared_ptr<LRVShareMentionUsersDataSource> source =
+        LRVShareMentionUsersDataSource::create();
     std::shared_ptr<Picks> picks = std::make_shared<Picks>();
     std::shared_ptr<ui::TableView> table =
         std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 200), ui::TableViewStyle::Plain);
@@ -141,8 +142,8 @@ TEST_F(LRVShareMentionUsersDataSourceTest, TheAnswerOfASupersededSearchIsDropped
         return slow;
     });
     service.route("GET", "/service/mentions/get/v1/token-7/0/bmV3",
-                  CannedResponse::json({{"status", 1},
-                                        {"mentionUserDtoList", Json::array({userJSON(6, "new")})}}));
+                  CannedResponse::json(
+                      {{"status", 1}, {"mentionUserDtoList", Json::array({userJSON(6, "new")})}}));
     search("old");
     search("new");
     ASSERT_TRUE(runUntil([&] { return completions == 1; }));
@@ -185,17 +186,19 @@ TEST_F(LRVShareMentionUsersDataSourceTest, HashtagsContainingTheFragmentNewestFi
     LRVHashtag::createOrUpdate("#SUNDAY", LRVHashtag::kTypeWritten);
     advance(10);
     LRVHashtag::createOrUpdate("#sunrise", LRVHashtag::kTypeSearched);
-    source->searchHasttags("sun", [this] { ++completions; },
-                           [this](const foundation::Error* error) {
-                               EXPECT_EQ(error, nullptr);
-                               ++failures;
-                           });
+    source->searchHasttags(
+        "sun", [this] { ++completions; },
+        [this](const foundation::Error* error) {
+            EXPECT_EQ(error, nullptr);
+            ++failures;
+        });
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(source->searchType(), LRVShareMentionUsersDataSource::kSearchTypeHashtag);
     table->reloadData();
     table->layoutIfNeeded();
     ASSERT_EQ(table->numberOfRowsInSection(0), 2);
-    auto first = std::dynamic_pointer_cast<LRVHashTagInputCell>(table->cellForRowAtIndexPath({0, 0}));
+    auto first =
+        std::dynamic_pointer_cast<LRVHashTagInputCell>(table->cellForRowAtIndexPath({0, 0}));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->hashtagLabel()->text(), "#sunrise");
     EXPECT_EQ(source->tableViewHeightForRowAtIndexPath(*table, {0, 0}), 36);
@@ -204,11 +207,12 @@ TEST_F(LRVShareMentionUsersDataSourceTest, HashtagsContainingTheFragmentNewestFi
     source->tableViewDidSelectRowAtIndexPath(*table, {0, 1});
     EXPECT_EQ(picks->hashtags, (std::vector<std::string>{"#sunset"}));
 
-    source->searchHasttags("moon", [this] { ++completions; },
-                           [this](const foundation::Error* error) {
-                               EXPECT_EQ(error, nullptr);
-                               ++failures;
-                           });
+    source->searchHasttags(
+        "moon", [this] { ++completions; },
+        [this](const foundation::Error* error) {
+            EXPECT_EQ(error, nullptr);
+            ++failures;
+        });
     EXPECT_EQ(failures, 1);
 }
 

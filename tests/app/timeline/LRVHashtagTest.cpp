@@ -26,7 +26,7 @@ TEST_F(LRVHashtagTest, UsesCountFromTwoAndAddTheirTypes) {
         std::int32_t expectedType;
         std::int32_t expectedCount;
     } steps[] = {
-        {"#sunset", 2, 2, 2}, {"#sunset", 1, 3, 3}, {"#Sunset", 4, 4, 2},
+        {"#sunset", 2, 2, 2},  {"#sunset", 1, 3, 3}, {"#Sunset", 4, 4, 2},
         {"＃sunset", 1, 1, 2}, {"#sunset", 2, 3, 4},
     };
     for (const auto& step : steps) {
@@ -80,7 +80,8 @@ TEST_F(LRVHashtagTest, SearchIgnoresCaseButNotTheWidthOfTheSign) {
     EXPECT_EQ(tags(LRVHashtag::search("#Sun")), (std::vector<std::string>{"#SUNDAY", "#sunset"}));
     EXPECT_EQ(tags(LRVHashtag::search("STRASSE")), (std::vector<std::string>{"#Straße"}));
     EXPECT_EQ(tags(LRVHashtag::containing("#Sun")), std::vector<std::string>{});
-    EXPECT_EQ(tags(LRVHashtag::containing("sun")), (std::vector<std::string>{"＃sunset", "#sunset"}));
+    EXPECT_EQ(tags(LRVHashtag::containing("sun")),
+              (std::vector<std::string>{"＃sunset", "#sunset"}));
 }
 
 TEST_F(LRVHashtagTest, PatternCharactersQuotesAndEmojiArePlain) {

@@ -131,7 +131,7 @@ TEST_F(LRVPopularsAlertManagerTest, TheLowestVersionComparesPartByPart) {
         const char* app;
         bool current;
     } cases[] = {
-        {"2.10", "2.9", false}, {"2.9", "2.10", true}, {"3", "3.0", true},
+        {"2.10", "2.9", false}, {"2.9", "2.10", true},    {"3", "3.0", true},
         {"3.0", "3", false},    {"1.0.0", "1.0.0", true}, {"1.0.1", "1.0.0", false},
     };
     int n = 0;
@@ -176,10 +176,8 @@ TEST_F(LRVPopularsAlertManagerTest, TheMessageIsTheOneOfTheFirstLanguageExactly)
         Json languages;
         const char* title;
     } cases[] = {
-        {Json::array({"en", "ja"}), "Hello"},
-        {Json::array({"ja", "en"}), ""},
-        {Json::array({"ja-JP"}), "日本"},
-        {Json::array({"' or 1=1 or '"}), "injected"},
+        {Json::array({"en", "ja"}), "Hello"}, {Json::array({"ja", "en"}), ""},
+        {Json::array({"ja-JP"}), "日本"},     {Json::array({"' or 1=1 or '"}), "injected"},
         {Json::array({"en-GB"}), ""},
     };
     for (const auto& c : cases) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TimelineTestSupport.h"
-#include "app/service/LRVAccountTestSupport.h"
 #include "app/service/ErrorManager.h"
+#include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/timeline/LRVCelebritiesDataManager.h"
@@ -61,17 +61,19 @@ TEST_F(PopularStoresTest, AFirstPageReplacesReusingHeldPostsAFurtherPageAppends)
     ASSERT_TRUE(settle(1));
     auto held = popular().populars()[0];
     held->setLiked(true);
-    service.route("GET", "/service/trends/getPopularPosts/v2/token-7/0",
-                  CannedResponse::json(page("popularPosts", Json::array({timelinetest::postJSON(7),
-                                                                          timelinetest::postJSON(42)}))));
+    service.route(
+        "GET", "/service/trends/getPopularPosts/v2/token-7/0",
+        CannedResponse::json(page(
+            "popularPosts", Json::array({timelinetest::postJSON(7), timelinetest::postJSON(42)}))));
     loadPopular(0);
     ASSERT_TRUE(settle(2));
     ASSERT_EQ(popular().populars().size(), 2u);
     EXPECT_EQ(popular().populars()[1], held) << "the very same object, with its local state";
     EXPECT_TRUE(popular().populars()[1]->liked());
 
-    service.route("GET", "/service/trends/getPopularPosts/v2/token-7/42",
-                  CannedResponse::json(page("popularPosts", Json::array({timelinetest::postJSON(42)}))));
+    service.route(
+        "GET", "/service/trends/getPopularPosts/v2/token-7/42",
+        CannedResponse::json(page("popularPosts", Json::array({timelinetest::postJSON(42)}))));
     loadPopular(42);
     ASSERT_TRUE(settle(3));
     ASSERT_EQ(popular().populars().size(), 3u);
@@ -79,7 +81,8 @@ TEST_F(PopularStoresTest, AFirstPageReplacesReusingHeldPostsAFurtherPageAppends)
 }
 
 TEST_F(PopularStoresTest, ALoadWritesNoArchiveASaveDoes) {
-    service.route("GET", "/service/trends/*", CannedResponse::json(page("popularPosts", postsJSON(2))));
+    service.route("GET", "/service/trends/*",
+                  CannedResponse::json(page("popularPosts", postsJSON(2))));
     loadPopular(0);
     ASSERT_TRUE(settle(1));
     auto path = *popular().filePath();
@@ -90,7 +93,8 @@ TEST_F(PopularStoresTest, ALoadWritesNoArchiveASaveDoes) {
 }
 
 TEST_F(PopularStoresTest, AnEmptyOrMalformedFirstPageEmptiesTheList) {
-    service.route("GET", "/service/trends/*", CannedResponse::json(page("popularPosts", postsJSON(2))));
+    service.route("GET", "/service/trends/*",
+                  CannedResponse::json(page("popularPosts", postsJSON(2))));
     loadPopular(0);
     ASSERT_TRUE(settle(1));
     service.route("GET", "/service/trends/*",
@@ -127,9 +131,10 @@ TEST_F(PopularStoresTest, DeviceOnlyUsersReadTheReadOnlyPaths) {
     LRVAccountManager::setLevelToROMForced();
     service.route("GET", "/service/trends/getPopularPosts/v2r/0",
                   CannedResponse::json(page("popularPosts", postsJSON(1))));
-    service.route("GET", "/service/trends/getOfficialRanking/v2r/0",
-                  CannedResponse::json({{"status", 1},
-                                        {"gridCelebrityDto", Json::array({officialJSON(1, "shop")})}}));
+    service.route(
+        "GET", "/service/trends/getOfficialRanking/v2r/0",
+        CannedResponse::json(
+            {{"status", 1}, {"gridCelebrityDto", Json::array({officialJSON(1, "shop")})}}));
     loadPopular(0);
     loadOfficial();
     ASSERT_TRUE(settle(2));
@@ -143,11 +148,12 @@ TEST_F(PopularStoresTest, OfficialListsAreRefilledInPlaceAndArchived) {
                 official().rankingUsers().empty());
     service.route(
         "GET", "/service/trends/getOfficialRanking/v2/token-7/0",
-        CannedResponse::json({{"status", 1},
-                              {"specialCelebrityDto", Json::array({officialJSON(2, "celeb")})},
-                              {"rankingCelebrityDto",
-                               Json::array({officialJSON(3, "first"), {{"rank", 2}}, "x",
-                                            officialJSON(4, "second")})}}));
+        CannedResponse::json(
+            {{"status", 1},
+             {"specialCelebrityDto", Json::array({officialJSON(2, "celeb")})},
+             {"rankingCelebrityDto",
+              Json::array(
+                  {officialJSON(3, "first"), {{"rank", 2}}, "x", officialJSON(4, "second")})}}));
     loadOfficial();
     ASSERT_TRUE(settle(1));
     EXPECT_TRUE(shops.empty()) << "a missing list empties it";

@@ -90,7 +90,8 @@ TEST_F(PostSourcesTest, AnswersOfTheWrongShapeGiveEmptyPages) {
 
 TEST_F(PostSourcesTest, AFailureKeepsTheListAndAllowsRetrying) {
     auto source = LRVLikePostManager::create();
-    service.route("GET", "/service/likes/*", CannedResponse::json(page("likePosts", postsJSON(30))));
+    service.route("GET", "/service/likes/*",
+                  CannedResponse::json(page("likePosts", postsJSON(30))));
     next(*source);
     ASSERT_TRUE(settle(1));
     service.route("GET", "/service/likes/*", CannedResponse::text("down", "text/plain", 503));
