@@ -212,6 +212,7 @@ void PublicViewController::viewDidLoad() {
         auto swipe = std::make_shared<ui::SwipeGestureRecognizer>();
         swipe->setDirection(left ? ui::SwipeGestureRecognizerDirectionLeft
                                  : ui::SwipeGestureRecognizerDirectionRight);
+        swipe->setDelegate(self);
         swipe->addHandler([weak, left](ui::GestureRecognizer& recognizer) {
             auto screen = weak.lock();
             if (screen && recognizer.state() == ui::GestureRecognizerState::Ended)
@@ -219,6 +220,10 @@ void PublicViewController::viewDidLoad() {
         });
         view()->addGestureRecognizer(swipe);
     }
+}
+
+bool PublicViewController::gestureRecognizer(ui::GestureRecognizer&, ui::GestureRecognizer&) {
+    return true;
 }
 
 void PublicViewController::handleSwipe(bool left) {

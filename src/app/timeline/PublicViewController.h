@@ -13,6 +13,7 @@
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
 #include "platform/kits/ObjectResults.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/RefreshTableHeaderView.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -42,6 +43,7 @@ class PublicViewController : public SNSBaseViewController,
                              public ui::TableViewDelegate,
                              public ui::RefreshTableHeaderDelegate,
                              public ui::SearchBarDelegate,
+                             public ui::GestureRecognizerDelegate,
                              public LRVUserAccountObserver,
                              public CommonDataManagerObserver,
                              public LRVApplicationMetadataObserver {
@@ -144,6 +146,12 @@ class PublicViewController : public SNSBaseViewController,
     // Search bar.
     void searchBar(ui::SearchBar& searchBar, const std::string& textDidChange) override;
     void searchBarSearchButtonClicked(ui::SearchBar& searchBar) override;
+
+    // The inner-tab swipes work over the table, whose own pan begins sooner.
+    using ui::GestureRecognizerDelegate::gestureRecognizer;
+    bool gestureRecognizer(
+        ui::GestureRecognizer& gestureRecognizer,
+        ui::GestureRecognizer& shouldRecognizeSimultaneouslyWithGestureRecognizer) override;
 
     // Observed.
     void userAccountDidChangeSNSIdentity(LRVUserAccount& account) override;

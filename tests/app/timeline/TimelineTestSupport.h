@@ -40,7 +40,7 @@ inline Json officialJSON(std::int64_t identifier, const std::string& name, bool 
                  {"displayName", name},
                  {"description", "About " + name},
                  {"follow", follow ? 1 : 0},
-                 {"followersCount", followers},
+                 {"followerCount", followers},
                  {"followsCount", 3},
                  {"photosCount", 12},
                  {"userType", 2}};
