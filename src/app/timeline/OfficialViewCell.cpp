@@ -199,6 +199,7 @@ void OfficialViewCell::setBadge(const User& user) {
     if (!user.isSeller()) {
         if (auto badge = badgeView())
             badge->removeFromSuperview();
+        badgeView_.reset();
         return;
     }
     auto badge = badgeView();

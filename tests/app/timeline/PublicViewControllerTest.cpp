@@ -30,6 +30,7 @@
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Appearance.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -513,6 +514,9 @@ TEST_F(PublicViewControllerTest, ProfilesAndUserListsOpenFromOfficialRows) {
 }
 
 TEST_F(PublicViewControllerTest, EachAppearanceShowsTheNextAlertWithItsPicture) {
+    // The launch sets the alerts' class-wide message height.
+    ui::appearance<KVTCustomAlertView>().set("messageMaximumHeight",
+                                             &KVTCustomAlertView::setMessageMaximumHeight, 400.f);
     LRVPopularsAlertManager::makePopularAlerts(
         {{"alerts",
           {{"popularsAlerts",
@@ -529,6 +533,7 @@ TEST_F(PublicViewControllerTest, EachAppearanceShowsTheNextAlertWithItsPicture) 
     advance(1);
     auto alert = KVTCustomAlertView::currentAlertView();
     EXPECT_EQ(alert->title(), "Spring contest");
+    EXPECT_EQ(alert->message(), "Post your best cherry blossoms!");
     window->layoutIfNeeded();
     EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
                                                "timeline/popular_alert.png"));
