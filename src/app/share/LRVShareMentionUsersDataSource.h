@@ -78,9 +78,12 @@ class LRVShareMentionUsersDataSource
     void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
                                           const ui::IndexPath& indexPath) override;
 
-  private:
+    // Takes the users of a search answer ("mentionUserDtoList"): a user already mentioned
+    // leaves the candidate cache and is not offered, one already listed is skipped, any
+    // other is listed and cached.
     void mergeServerAnswer(const Json& JSON, const Users& ignoreUsersList);
 
+  private:
     std::weak_ptr<LRVShareMentionUsersDataSourceDelegate> delegate_;
     Users searchResult_;
     unsigned searchType_ = kSearchTypeUser;

@@ -1,8 +1,5 @@
 #include "app/timeline/PublicViewController.h"
 
-#include <random>
-
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/UsersViewController.h"
 #include "app/service/ErrorManager.h"
@@ -11,14 +8,11 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/service/UserFollowManager.h"
 #include "app/shell/LRVApplicationMetadata.h"
 #include "app/shell/Rovinel.h"
 #include "app/shell/UserLogManager.h"
 #include "app/timeline/LRVCelebritiesDataManager.h"
-#include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LRVHashtag.h"
-#include "app/timeline/LRVLatestPhotosManager.h"
 #include "app/timeline/LRVPopularsAlertManager.h"
 #include "app/timeline/LRVRemoteAlert.h"
 #include "app/timeline/LRVRemoteAlertMessage.h"
@@ -26,12 +20,10 @@
 #include "app/timeline/PopularDataManager.h"
 #include "app/timeline/PostViewController.h"
 #include "app/uikit/KVTCustomAlertView.h"
-#include "app/uikit/NSString+LRVHastag.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Shared.h"
-#include "platform/foundation/Utf16.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -45,7 +37,6 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
 
 namespace {
 
@@ -59,16 +50,8 @@ constexpr const char* kSwitchStartStamps[] = {"170030", "170010", "500001"};
 constexpr const char* kSwitchEndStamps[] = {"170050", "170040", "170060"};
 constexpr const char* kTitleKeys[] = {"SNS_OFFICIAL_TITLE", "SNS_POPULAR_TITLE", "SNS_NEWS_TITLE"};
 
-// The follow-button registration opens the flow for this reason.
-constexpr long kFollowViewType = 6;
-
 Json identifierValue(const std::optional<std::int64_t>& identifier) {
     return identifier ? Json(*identifier) : Json(nullptr);
-}
-
-std::uint32_t random32() {
-    static std::mt19937 generator{std::random_device{}()};
-    return static_cast<std::uint32_t>(generator());
 }
 
 }  // namespace
@@ -313,39 +296,6 @@ void PublicViewController::countSignificantEventIfFromNews() const {
         Rovinel::userDidSignificantEvent(true);
 }
 
-void PublicViewController::moveTable(double top) {
-    auto table = tableView();
-    ui::Rect frame = table->frame();
-    const double bottom = frame.maxY();
-    table->setFrame({frame.x(), top, frame.width(), bottom - top});
-}
-
-void PublicViewController::showSearchBar() {
-    auto table = tableView();
-    if (!searchBar()) {
-        auto bar = std::make_shared<ui::SearchBar>(
-            ui::Rect(0, table->frame().y(), table->frame().width(), kSearchBarHeight));
-        bar->setAutocapitalizationType(ui::TextAutocapitalizationType::Words);
-        bar->setDelegate(self<PublicViewController>());
-        const auto suggestions = suggestedHashtags();
-        if (!suggestions.empty())
-            bar->setPlaceholder(suggestions[random32() % suggestions.size()]);
-        bar->setAccessibilityLabel(std::string("Search hashtags"));
-        bar->searchField()->setAccessibilityLabel(std::string("Search hashtags"));
-        view()->addSubview(bar);
-        searchBar_ = bar;
-    }
-    if (table->frame().y() == kTableTop)
-        moveTable(kTableTop + kSearchBarHeight);
-}
-
-void PublicViewController::removeSearchBar() {
-    if (auto table = tableView(); table && table->frame().y() == kTableTop + kSearchBarHeight)
-        moveTable(kTableTop);
-    if (auto bar = searchBar())
-        bar->removeFromSuperview();
-}
-
 void PublicViewController::setSelectedIndex(long index) {
     const long previous = selectedIndex_;
     selectedIndex_ = index;
@@ -419,23 +369,6 @@ void PublicViewController::setCelebrityUsersFromDataManager() {
     rankingUsers_ = store.celebrityUsers();
     rankingUsers_.insert(rankingUsers_.end(), store.rankingUsers().begin(),
                          store.rankingUsers().end());
-}
-
-void PublicViewController::loadHashtag() {
-    hashtags_ = LRVHashtag::searchHistory();
-}
-
-std::vector<std::string> PublicViewController::suggestedHashtags() {
-    std::vector<std::string> texts;
-    auto list = LRVApplicationMetadata::hashtagsWithLanguage(
-        LRVAccountManager::currentAccount().deviceLanguageCode());
-    if (!list || !list->is_array())
-        return texts;
-    for (const auto& entry : *list) {
-        if (entry.is_string())
-            texts.push_back(entry.get<std::string>());
-    }
-    return texts;
 }
 
 std::shared_ptr<User> PublicViewController::userForCelebrityAtIndexPath(
@@ -534,149 +467,6 @@ void PublicViewController::loadFirstPage() {
         didLoadData();
         UserLogManager::sharedManager().stamp("2240");
     }
-}
-
-void PublicViewController::followUser(const std::shared_ptr<User>& user,
-                                      const std::shared_ptr<ui::Button>& forButton,
-                                      long inSection) {
-    if (forButton)
-        forButton->setUserInteractionEnabled(false);
-    if (LRVAccountManager::currentAccount().isSNSUser()) {
-        followUser(user, inSection, nullptr, nullptr);
-        return;
-    }
-    std::weak_ptr<PublicViewController> weak = self<PublicViewController>();
-    std::shared_ptr<ui::ViewController> host = tabBarController();
-    if (!host)
-        host = self<ui::ViewController>();
-    LRVRegistrationNavigationController::showFromViewController(
-        host, kFollowViewType, [weak, user, inSection] {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            screen->tableView()->reloadData();
-            if (!LRVAccountManager::currentAccount().isSNSUser())
-                return;
-            auto reload = [weak] {
-                if (auto screen = weak.lock())
-                    screen->loadFirstPage();
-            };
-            screen->followUser(user, inSection, reload,
-                               [reload](const foundation::Error&) { reload(); });
-        });
-}
-
-void PublicViewController::followUser(const std::shared_ptr<User>& user, long inSection,
-                                      std::function<void()> completion,
-                                      std::function<void(const foundation::Error& error)> failure) {
-    if (!user)
-        return;
-    const Users* list = inSection == 1 ? &shopUsers_ : inSection == 3 ? &rankingUsers_ : nullptr;
-    if (list) {
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            if ((*list)[i] == user) {
-                UserLogManager::sharedManager().stamp(
-                    "1910",
-                    Json{{"user_id", identifierValue(user->identifier())}, {"list_number", i + 1}});
-                break;
-            }
-        }
-    }
-    const bool follow = !user->follow().value_or(false);
-    user->setFollow(follow);
-    tableView()->reloadData();
-    const Json member = identifierValue(LRVAccountManager::currentAccount().SNSIdentifier());
-    std::weak_ptr<PublicViewController> weak = self<PublicViewController>();
-    UserFollowManager::sendFollow(
-        follow, *user,
-        [weak, user, member, completion](bool followed, std::int64_t count) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            if (LRVAccountManager::currentAccount().hasSNSIdentifier(member)) {
-                user->setFollow(followed);
-                user->setFollowersCount(count);
-                screen->tableView()->reloadData();
-                if (completion)
-                    completion();
-            } else {
-                screen->tableView()->reloadData();
-            }
-        },
-        [weak, user, member, failure](const foundation::Error& error) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            if (LRVAccountManager::currentAccount().hasSNSIdentifier(member)) {
-                user->setFollow(!user->follow().value_or(false));
-                screen->tableView()->reloadData();
-                ui::ProgressOverlay::showErrorWithStatus(
-                    ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
-                if (failure)
-                    failure(error);
-            } else {
-                screen->tableView()->reloadData();
-            }
-        });
-    countSignificantEventIfFromNews();
-}
-
-std::shared_ptr<ui::TextField> PublicViewController::textFieldInSearchBar(
-    ui::SearchBar& searchBar) {
-    for (const auto& child : searchBar.subviews()) {
-        if (auto field = std::dynamic_pointer_cast<ui::TextField>(child))
-            return field;
-        for (const auto& grandchild : child->subviews()) {
-            if (auto field = std::dynamic_pointer_cast<ui::TextField>(grandchild))
-                return field;
-        }
-    }
-    return nullptr;
-}
-
-void PublicViewController::searchBar(ui::SearchBar& bar, const std::string& textDidChange) {
-    auto field = textFieldInSearchBar(bar);
-    const foundation::Range caret = field ? field->selectedTextRange() : foundation::Range{0, 0};
-    const long oldLength = static_cast<long>(foundation::utf16::length(textDidChange));
-    if (!textDidChange.empty()) {
-        const std::string hashtag = LRVHastag::createHashtagIfNeeded(textDidChange);
-        bar.setText(hashtag);
-        hashtags_ = LRVHashtag::search(hashtag);
-    } else {
-        loadHashtag();
-    }
-    tableView()->reloadData();
-    bar.becomeFirstResponder();
-    if (!field)
-        return;
-    const long newLength = static_cast<long>(foundation::utf16::length(bar.text()));
-    // The hashtag can be much shorter than what was typed: the caret stays inside it.
-    const long position =
-        std::clamp(static_cast<long>(caret.location) + newLength - oldLength, 0L, newLength);
-    field->setSelectedTextRange({static_cast<std::size_t>(position), 0});
-}
-
-void PublicViewController::openPostList(const std::string& text) {
-    auto list = LikePostViewController::newFromStoryboad();
-    if (!list)
-        return;
-    if (text == LRVLatestPhotosManager::latestTitle())
-        list->setPostManager(LRVLatestPhotosManager::init());
-    else
-        list->setPostManager(LRVHashTagManager::initWithHashTag(text));
-    setIgnoreReload(true);
-    if (auto navigation = navigationController())
-        navigation->pushViewController(list, true);
-}
-
-void PublicViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
-    const std::string text = bar.text();
-    auto hashtag = LRVHastag::lastHashtag(text);
-    if (!hashtag)
-        return;
-    LRVHashtag::createOrUpdate(*hashtag, LRVHashtag::kTypeSearched);
-    openPostList(text);
-    setIgnoreReload(true);
 }
 
 unsigned long PublicViewController::previousScreenType() const {

@@ -7,6 +7,7 @@
 #include "app/timeline/LRVHashtag.h"
 #include "app/timeline/LRVLatestPhotosManager.h"
 #include "app/timeline/LRVLikePostManager.h"
+#include "platform/foundation/Config.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 
@@ -181,6 +182,31 @@ TEST_F(PostSourcesTest, NewestPostsOfAnotherMemberAreDroppedAndAnEmptyPageEndsTh
     ASSERT_TRUE(settle(3));
     EXPECT_TRUE(source->isLastPage()) << "nothing new: the paging ends until the next reload";
     EXPECT_EQ(source->posts().size(), 3u);
+}
+
+TEST_F(PostSourcesTest, ATokenErrorRenewsTheTokenAndTheLikedPageIsAskedAgain) {
+    auto source = LRVLikePostManager::create();
+    service.route("GET", "/service/likes/getLikePosts/v2/token-7/0",
+                  CannedResponse::json({{"status", 0}, {"error", {{"code", "err.032"}}}}));
+    service.route("POST", "/service/apptoken/renew/v1",
+                  CannedResponse::json({{"status", 1}, {"newAppToken", "renewed"}}));
+    service.route("POST", "/service/apptoken/complete/v1", CannedResponse::json({{"status", 1}}));
+    service.route("GET", "/service/likes/getLikePosts/v2/renewed/0",
+                  CannedResponse::json(page("likePosts", postsJSON(3))));
+    next(*source);
+    ASSERT_TRUE(settle(1));
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(source->posts().size(), 3u);
+}
+
+TEST_F(PostSourcesTest, AnUnreachableServiceFailsThePage) {
+    foundation::Config::shared().set("service.baseURL", service.silentURL());
+    auto source = LRVHashTagManager::initWithHashTag("#x");
+    next(*source);
+    ASSERT_TRUE(settle(1));
+    EXPECT_EQ(failures, 1);
+    EXPECT_FALSE(source->isLoading());
+    EXPECT_TRUE(source->posts().empty());
 }
 
 TEST_F(PostSourcesTest, DeviceOnlyUsersReadTheNewestPostsWithoutToken) {
