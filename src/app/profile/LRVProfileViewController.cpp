@@ -1,19 +1,14 @@
 #include "app/profile/LRVProfileViewController.h"
 
-#include "platform/ui/Storyboard.h"
+#include "app/uikit/BaseScreenSupport.h"
 
 void LRVProfileViewController::registerScene() {
-    if (ui::Storyboard::hasScene(kStoryboardName, kStoryboardIdentifier))
-        return;
-    ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier,
-                                  [] { return std::make_shared<LRVProfileViewController>(); });
+    BaseScreenSupport::registerSceneOnce<LRVProfileViewController>(kStoryboardName,
+                                                                   kStoryboardIdentifier);
 }
 
 std::shared_ptr<LRVProfileViewController> LRVProfileViewController::defaultViewController() {
     registerScene();
-    auto storyboard = ui::Storyboard::storyboardWithName(kStoryboardName);
-    if (!storyboard)
-        return nullptr;
-    return std::dynamic_pointer_cast<LRVProfileViewController>(
-        storyboard->instantiateViewControllerWithIdentifier(kStoryboardIdentifier));
+    return BaseScreenSupport::instantiate<LRVProfileViewController>(kStoryboardName,
+                                                                    kStoryboardIdentifier);
 }

@@ -1,10 +1,8 @@
 #include "app/profile/UsersViewController.h"
 
-#include "platform/ui/Storyboard.h"
+#include "app/uikit/BaseScreenSupport.h"
 
 void UsersViewController::registerScene() {
-    if (ui::Storyboard::hasScene(kStoryboardName, kStoryboardIdentifier))
-        return;
-    ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier,
-                                  [] { return std::make_shared<UsersViewController>(); });
+    BaseScreenSupport::registerSceneOnce<UsersViewController>(kStoryboardName,
+                                                              kStoryboardIdentifier);
 }

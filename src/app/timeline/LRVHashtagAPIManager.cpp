@@ -20,11 +20,6 @@ void LRVHashtagAPIManager::getHashTagList(const std::string& hashtag,
         failure = [](const foundation::Error&) {};
     APIManager::apiRequest(
         kAPIMethodGET, pathForHashTag(hashtag, lastPhotoIdentifier),
-        [completion = std::move(completion)](const Json& JSON) {
-            auto posts = LRVPagedPostManager::postsInAnswer(JSON, "photos");
-            const bool more = posts.size() >= kPageSize;
-            if (completion)
-                completion(std::move(posts), more);
-        },
+        LRVPagedPostManager::pageReader("photos", kPageSize, std::move(completion)),
         std::move(failure));
 }

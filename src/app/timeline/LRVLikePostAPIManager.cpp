@@ -16,11 +16,6 @@ void LRVLikePostAPIManager::getLikePhotoList(const Json& lastIdentifier, Complet
         failure = [](const foundation::Error&) {};
     APIManager::apiRequest(
         kAPIMethodGET, path,
-        [completion = std::move(completion)](const Json& JSON) {
-            auto posts = LRVPagedPostManager::postsInAnswer(JSON, "likePosts");
-            const bool more = posts.size() >= kPageSize;
-            if (completion)
-                completion(std::move(posts), more);
-        },
+        LRVPagedPostManager::pageReader("likePosts", kPageSize, std::move(completion)),
         std::move(failure));
 }

@@ -15,6 +15,16 @@ LRVPagedPostManager::Posts LRVPagedPostManager::postsInAnswer(const Json& JSON,
     return posts;
 }
 
+std::function<void(const Json& JSON)> LRVPagedPostManager::pageReader(
+    std::string key, std::size_t pageSize, std::function<void(Posts posts, bool more)> completion) {
+    return [key = std::move(key), pageSize, completion = std::move(completion)](const Json& JSON) {
+        auto posts = postsInAnswer(JSON, key);
+        const bool more = posts.size() >= pageSize;
+        if (completion)
+            completion(std::move(posts), more);
+    };
+}
+
 void LRVPagedPostManager::getPostsNextPage(Success success, Failure failure) {
     Json lastIdentifier = 0;
     if (posts_.empty()) {

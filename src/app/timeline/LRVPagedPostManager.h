@@ -27,6 +27,11 @@ class LRVPagedPostManager : public LRVPostManagerProtocol,
     // One Post per entry of the answer's `key` that gives one, in order; nothing when the
     // value is missing or not a list.
     static Posts postsInAnswer(const Json& JSON, std::string_view key);
+    // The success handler of a page request of the service: the posts of `key` and
+    // whether more pages exist (the page holds `pageSize` posts or more).
+    static std::function<void(const Json& JSON)> pageReader(
+        std::string key, std::size_t pageSize,
+        std::function<void(Posts posts, bool more)> completion);
 
   protected:
     // The posts of one page and whether the service has more.

@@ -10,6 +10,7 @@
 #include "app/timeline/LRVPostManagerProtocol.h"
 #include "app/timeline/NewsViewCell.h"
 #include "app/timeline/PostViewController.h"
+#include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/CellButton.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -36,10 +37,9 @@ long rowsForPosts(std::size_t count) {
 }  // namespace
 
 void LikePostViewController::registerScene() {
-    if (ui::Storyboard::hasScene(kStoryboardName, kStoryboardIdentifier))
+    if (!BaseScreenSupport::registerSceneOnce<LikePostViewController>(kStoryboardName,
+                                                                      kStoryboardIdentifier))
         return;
-    ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier,
-                                  [] { return std::make_shared<LikePostViewController>(); });
     PostViewController::registerScene();
     ui::Storyboard::registerSegue(kStoryboardName, kStoryboardIdentifier, kPostDetailSegue,
                                   PostViewController::kStoryboardIdentifier, ui::SegueKind::Push);
@@ -47,11 +47,8 @@ void LikePostViewController::registerScene() {
 
 std::shared_ptr<LikePostViewController> LikePostViewController::newFromStoryboad() {
     registerScene();
-    auto storyboard = ui::Storyboard::storyboardWithName(kStoryboardName);
-    if (!storyboard)
-        return nullptr;
-    return std::dynamic_pointer_cast<LikePostViewController>(
-        storyboard->instantiateViewControllerWithIdentifier(kStoryboardIdentifier));
+    return BaseScreenSupport::instantiate<LikePostViewController>(kStoryboardName,
+                                                                  kStoryboardIdentifier);
 }
 
 void LikePostViewController::loadView() {

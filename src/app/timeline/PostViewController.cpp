@@ -1,10 +1,8 @@
 #include "app/timeline/PostViewController.h"
 
-#include "platform/ui/Storyboard.h"
+#include "app/uikit/BaseScreenSupport.h"
 
 void PostViewController::registerScene() {
-    if (ui::Storyboard::hasScene(kStoryboardName, kStoryboardIdentifier))
-        return;
-    ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier,
-                                  [] { return std::make_shared<PostViewController>(); });
+    BaseScreenSupport::registerSceneOnce<PostViewController>(kStoryboardName,
+                                                             kStoryboardIdentifier);
 }

@@ -19,6 +19,7 @@
 #include "app/timeline/LikePostViewController.h"
 #include "app/timeline/PopularDataManager.h"
 #include "app/timeline/PostViewController.h"
+#include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
@@ -57,10 +58,9 @@ Json identifierValue(const std::optional<std::int64_t>& identifier) {
 }  // namespace
 
 void PublicViewController::registerScene() {
-    if (ui::Storyboard::hasScene(kStoryboardName, kStoryboardIdentifier))
+    if (!BaseScreenSupport::registerSceneOnce<PublicViewController>(kStoryboardName,
+                                                                    kStoryboardIdentifier))
         return;
-    ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier,
-                                  [] { return std::make_shared<PublicViewController>(); });
     PostViewController::registerScene();
     LRVProfileViewController::registerScene();
     UsersViewController::registerScene();
