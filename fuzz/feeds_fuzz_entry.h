@@ -3,7 +3,7 @@
 // One fuzz input: a service answer read as each of the popular screens' pages — popular
 // posts (against a held list), official users, liked, hashtag and newest posts, and a
 // mention search merged into the suggestion list and the candidate cache. The libFuzzer
-// program and the corpus test both call feedsFuzzOneInput.
+// program and the corpus test both call fuzzOneInput.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,16 +21,14 @@
 
 namespace feedsfuzz {
 
-inline int feedsFuzzOneInput(const std::uint8_t* data, std::size_t size) {
+inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto value = foundation::json::parse(text);
     if (!value)
         return 0;
-    auto& popular = PopularDataManager::sharedManager();
-    auto page = popular.parseTimeLineItems(*value);
-    // The next answer is matched against what this one left.
-    popular.populars() = page;
-    (void)popular.parseTimeLineItems(*value);
+    // A first page, then the same answer matched against what the first left.
+    const auto page = PopularDataManager::parseTimeLineItems(*value, {});
+    (void)PopularDataManager::parseTimeLineItems(*value, page);
     for (const char* key : {"gridCelebrityDto", "specialCelebrityDto", "rankingCelebrityDto"})
         (void)LRVCelebritiesDataManager::parseCelebrityUsers(foundation::json::get(*value, key));
     for (const char* key : {"likePosts", "photos"})

@@ -19,11 +19,15 @@ PopularDataManager::Data PopularDataManager::loadManagedData() {
 }
 
 PopularDataManager::Posts PopularDataManager::parseTimeLineItems(const Json& JSON) {
+    return parseTimeLineItems(JSON, populars());
+}
+
+PopularDataManager::Posts PopularDataManager::parseTimeLineItems(const Json& JSON,
+                                                                 const Posts& held) {
     Posts result;
     const Json* list = foundation::json::get(JSON, "popularPosts");
     if (!list || !list->is_array())
         return result;
-    const Posts& held = populars();
     for (const auto& entry : *list) {
         auto post = Post::initWithDictionary(entry);
         if (!post)

@@ -39,6 +39,8 @@ class PopularDataManager : public TypedCommonDataManager<std::vector<std::shared
                                        FailedHandler failed);
     // The posts of "popularPosts"; a post already held keeps its object.
     Posts parseTimeLineItems(const Json& JSON);
+    // The same against a given list of held posts (the first with the same identifier).
+    static Posts parseTimeLineItems(const Json& JSON, const Posts& held);
 
   protected:
     // The archived posts; an empty list when there is no archive or it holds no list.

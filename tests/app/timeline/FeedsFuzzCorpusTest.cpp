@@ -19,7 +19,7 @@ TEST_F(FeedsFuzzCorpusTest, EveryInputRunsCleanly) {
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
         const auto bytes = testsupport::fileBytes(file);
-        EXPECT_EQ(feedsfuzz::feedsFuzzOneInput(bytes.data(), bytes.size()), 0);
+        EXPECT_EQ(feedsfuzz::fuzzOneInput(bytes.data(), bytes.size()), 0);
     }
     // The mention answer was merged on the way: its first user counts as mentioned.
     EXPECT_FALSE(LRVUser::objectForPrimaryKey("1"));
