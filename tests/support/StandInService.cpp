@@ -13,37 +13,13 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
+#include "LocalService.h"
+#include "RequestBody.h"
 #include "platform/foundation/Config.h"
 #include "platform/net/FormURLEncoding.h"
 
 namespace testsupport {
 namespace {
-
-std::string unescape(std::string_view text) {
-    return net::FormURLEncoding::percentUnescape(text, true);
-}
-
-std::vector<std::pair<std::string, std::string>> parsePairs(std::string_view text) {
-    std::vector<std::pair<std::string, std::string>> pairs;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        auto end = text.find('&', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        auto item = text.substr(start, end - start);
-        if (!item.empty()) {
-            auto equals = item.find('=');
-            if (equals == std::string_view::npos) {
-                pairs.emplace_back(unescape(item), "");
-            } else {
-                pairs.emplace_back(unescape(item.substr(0, equals)),
-                                   unescape(item.substr(equals + 1)));
-            }
-        }
-        start = end + 1;
-    }
-    return pairs;
-}
 
 std::optional<std::string> find(const std::vector<std::pair<std::string, std::string>>& pairs,
                                 const std::string& name) {
@@ -169,7 +145,7 @@ struct StandInService::State {
         r.path = req.path;
         if (question != std::string::npos) {
             r.query = req.target.substr(question + 1);
-            r.queryItems = parsePairs(r.query);
+            r.queryItems = net::FormURLEncoding::parseQueryString(r.query);
         }
         for (const auto& [name, value] : req.headers) {
             if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" ||
@@ -179,16 +155,17 @@ struct StandInService::State {
             r.headers[name] = value;
         }
         r.body = req.body;
-        auto type = req.get_header_value("Content-Type");
-        if (startsWith(type, "application/x-www-form-urlencoded")) {
-            r.formFields = parsePairs(req.body);
-        }
-        for (const auto& [name, file] : req.files) {
-            if (file.filename.empty()) {
-                r.formFields.emplace_back(file.name, file.content);
-            } else {
-                r.parts.push_back({file.name, file.filename, file.content_type, file.content});
-            }
+        // Forms are read by the local service's decoder (the client's own for the
+        // urlencoded ones); a body that does not decode records no fields.
+        std::string type = localservice::LocalService::contentTypeOf(req);
+        r.headers.erase("X-Localservice-Content-Type");
+        if (!type.empty())
+            r.headers["Content-Type"] = type;
+        if (auto decoded = localservice::RequestBody::decode(type, req.body)) {
+            r.formFields = std::move(decoded->fields);
+            for (auto& file : decoded->files)
+                r.parts.push_back({std::move(file.name), std::move(file.fileName),
+                                   std::move(file.contentType), std::move(file.content)});
         }
         return r;
     }
@@ -225,8 +202,8 @@ struct StandInService::State {
         for (const auto& [name, value] : answer.headers)
             res.set_header(name, value);
         bool generated = answer.body.empty() && answer.bodySize > 0;
-        bool streamed =
-            generated || answer.unknownLength || answer.truncateAfter || answer.stallAfter;
+        bool streamed = generated || answer.unknownLength || answer.truncateAfter ||
+                        answer.stallAfter || answer.dripSeconds > 0;
         if (!streamed) {
             if (answer.contentType.empty()) {
                 res.body = answer.body;
@@ -240,9 +217,10 @@ struct StandInService::State {
         std::size_t chunk = std::max<std::size_t>(1, answer.chunkSize);
         auto truncate = answer.truncateAfter;
         auto stall = answer.stallAfter;
+        double drip = answer.dripSeconds;
         auto self = this;
-        auto provide = [body, chunk, truncate, stall, self](std::size_t offset,
-                                                            httplib::DataSink& sink) {
+        auto provide = [body, chunk, truncate, stall, drip, self](std::size_t offset,
+                                                                  httplib::DataSink& sink) {
             std::size_t end = body->size();
             if (truncate)
                 end = std::min(end, *truncate);
@@ -260,6 +238,8 @@ struct StandInService::State {
                 sink.done();
                 return true;
             }
+            if (drip > 0 && offset > 0 && !self->pause(drip))
+                return false;
             std::size_t n = std::min(chunk, end - offset);
             return sink.write(body->data() + offset, n);
         };
@@ -287,6 +267,10 @@ StandInService::StandInService(int port, bool tls)
         state->handle(req, res);
     };
     auto& server = state_->server;
+    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+        localservice::LocalService::keepRawBody(req);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     server.Get(".*", handle);
     server.Post(".*", handle);
     server.Put(".*", handle);

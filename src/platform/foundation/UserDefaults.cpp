@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
@@ -167,6 +168,13 @@ void UserDefaults::storeLocked(const std::string& key, Json value) {
             return;
         values_.erase(key);
     } else {
+        // The document holds the value one level down; one that the reader would refuse
+        // would cost every other preference at the next launch.
+        if (json::depth(value) >= json::kMaximumDepth) {
+            std::fprintf(stderr, "defaults: \"%s\" is nested too deeply to be stored\n",
+                         key.c_str());
+            return;
+        }
         values_[key] = json::removingNulls(value);
     }
     writeLocked(false);

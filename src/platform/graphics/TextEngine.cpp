@@ -9,15 +9,24 @@
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
+#include "platform/foundation/Text.h"
 
 #include "platform/foundation/Bundle.h"
 
 // fontconfig links its patterns, value lists and character sets by self-relative
 // offsets, not pointers, so LeakSanitizer sees them as unreachable while the
 // configuration still owns them. Those reports are false; everything else is checked.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)  // gcc
+#define LIRVANE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)  // clang
+#if __has_feature(address_sanitizer)
+#define LIRVANE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(LIRVANE_ADDRESS_SANITIZER)
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
@@ -63,26 +72,6 @@ constexpr const char* kConfigXML = R"(<?xml version="1.0"?>
   </match>
 </fontconfig>
 )";
-
-std::string xmlEscaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 // Where fontconfig may keep its scan of our fonts: scanning the CJK collections takes a
 // good part of a second, reading the cache about a millisecond, and every test process
@@ -183,8 +172,9 @@ TextEngine::TextEngine() {
         files_.empty() ? std::filesystem::path() : linkFolder(root, files_);
     std::string xml = kConfigXML;
     if (!folder.empty()) {
-        std::string cachedir =
-            "  <cachedir>" + xmlEscaped((root / "fontconfig").string()) + "</cachedir>\n";
+        std::string cachedir = "  <cachedir>" +
+                               foundation::text::xmlEscaped((root / "fontconfig").string()) +
+                               "</cachedir>\n";
         xml.insert(xml.find("<fontconfig>") + std::strlen("<fontconfig>\n"), cachedir);
     }
     FcConfig* config = FcConfigCreate();

@@ -75,6 +75,7 @@ struct NetworkEngine::Active {
     TransferResult result;
     SteadyClock::time_point lastActivity;
     SteadyClock::duration timeout{};
+    std::optional<SteadyClock::time_point> deadline;
     curl_off_t uploaded = 0;
     bool tooLarge = false;
     bool writeFailed = false;
@@ -130,6 +131,17 @@ struct NetworkEngine::Active {
         std::size_t length = size * count;
         self->lastActivity = SteadyClock::now();
         if (self->file) {
+            // The size cap of downloads: the announced length is checked as soon as the
+            // body starts, the received bytes as they come.
+            if (std::size_t limit = self->task->maximumFileBytes; limit > 0) {
+                curl_off_t announced = -1;
+                curl_easy_getinfo(self->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+                if ((announced > 0 && static_cast<std::uint64_t>(announced) > limit) ||
+                    static_cast<std::uint64_t>(self->result.bytesReceived) + length > limit) {
+                    self->tooLarge = true;
+                    return 0;
+                }
+            }
             if (std::fwrite(data, 1, length, self->file) != length) {
                 self->writeFailed = true;
                 return 0;
@@ -252,7 +264,10 @@ long NetworkEngine::pollTimeoutMs() const {
     auto now = SteadyClock::now();
     auto wait = std::chrono::milliseconds(1000);
     for (const auto& [id, active] : active_) {
-        auto left = active->lastActivity + active->timeout - now;
+        auto until = active->lastActivity + active->timeout;
+        if (active->deadline && *active->deadline < until)
+            until = *active->deadline;
+        auto left = until - now;
         if (left < wait)
             wait = std::chrono::duration_cast<std::chrono::milliseconds>(left) +
                    std::chrono::milliseconds(1);
@@ -271,6 +286,11 @@ void NetworkEngine::begin(std::uint64_t id, std::shared_ptr<TransferTask> task) 
     active->timeout =
         std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(timeout));
     active->lastActivity = SteadyClock::now();
+    if (active->task->deadlineSeconds > 0) {
+        active->deadline = active->lastActivity +
+                           std::chrono::duration_cast<SteadyClock::duration>(
+                               std::chrono::duration<double>(active->task->deadlineSeconds));
+    }
 
     if (!active->task->outputFile.empty()) {
         active->file = std::fopen(active->task->outputFile.c_str(), "wb");
@@ -468,7 +488,8 @@ void NetworkEngine::expireIdle() {
     auto now = SteadyClock::now();
     std::vector<std::uint64_t> expired;
     for (const auto& [id, active] : active_) {
-        if (now - active->lastActivity >= active->timeout)
+        if (now - active->lastActivity >= active->timeout ||
+            (active->deadline && now >= *active->deadline))
             expired.push_back(id);
     }
     for (auto id : expired) {

@@ -39,6 +39,10 @@ struct TransferTask {
     URLRequest request;
     std::filesystem::path outputFile;  // empty: keep the body in memory
     std::size_t maximumBodyBytes = 0;  // in-memory bodies only; 0 = no limit
+    std::size_t maximumFileBytes = 0;  // bodies streamed into the file; 0 = no limit
+    // Seconds the whole transfer may take, however steadily data flows (the request's
+    // time-out counts only silence); 0 = no deadline.
+    double deadlineSeconds = 0;
     std::function<void(std::int64_t received, std::int64_t expected)> onProgress;
     std::function<void(TransferResult)> onComplete;
 };

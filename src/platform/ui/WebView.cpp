@@ -4,9 +4,12 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Context.h"
 #include "platform/net/HTTPRequestOperation.h"
+#include "platform/net/NetworkEngine.h"
 #include "platform/net/URLString.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
@@ -19,6 +22,9 @@ constexpr double kDesktopPageWidth = 980;
 // A finger that moves further than this between down and up scrolls, it does not tap.
 constexpr double kTapSlop = 10;
 constexpr long kURLErrorUnsupportedURL = -1002;
+constexpr long kURLErrorResourceTooLarge = -1103;
+// Pages larger than this are not loaded (the setting "web.maximumPageBytes").
+constexpr double kDefaultMaximumPageBytes = 2.0 * 1024 * 1024;
 
 // Scripts compared without their white space and without a final semicolon, so that
 // formatting does not matter.
@@ -176,6 +182,14 @@ void WebView::startLoad(const net::URLRequest& request, std::optional<std::strin
 
     std::string url = request.URL();
     std::string scheme = net::URLString::scheme(url);
+    if (const std::size_t cap = maximumPageBytes(); html && cap > 0 && html->size() > cap) {
+        foundation::Error error = net::NetworkEngine::makeError(kURLErrorResourceTooLarge, url);
+        foundation::RunLoop::main().post([this, alive, generation, error] {
+            if (*alive && generation == generation_)
+                failLoad(generation, error);
+        });
+        return;
+    }
     if (html || url == "about:blank") {
         std::string page = html ? *html : std::string();
         foundation::RunLoop::main().post([this, alive, generation, url, page] {
@@ -203,6 +217,7 @@ void WebView::startLoad(const net::URLRequest& request, std::optional<std::strin
         outgoing.setValue(std::string("no-cache"), "Cache-Control");
     }
     auto operation = net::HTTPRequestOperation::make(outgoing);
+    operation->setMaximumResponseBytes(maximumPageBytes());
     // Error pages are pages too.
     operation->setAcceptableStatusCodes(100, 599);
     operation->setCompletionBlockWithSuccess(
@@ -245,16 +260,37 @@ void WebView::didReceive(std::uint64_t generation, const std::string& finalURL,
             }
         }
     }
-    finishLoad(body, finalURL.empty() ? request_.URL() : finalURL);
-    if (!*alive || generation != generation_)
-        return;
-    loading_ = false;
-    if (auto d = delegate())
-        d->webViewDidFinishLoad(*this);
+    parseAndShow(generation, body, finalURL.empty() ? request_.URL() : finalURL);
 }
 
-void WebView::finishLoad(const std::string& html, const std::string& pageURL) {
-    document_ = WebDocument::parse(html);
+void WebView::parseAndShow(std::uint64_t generation, std::string html, std::string pageURL) {
+    // Parsing a page is the longest step of a load: it runs on a worker, and its result
+    // is shown only if this load is still the current one.
+    auto alive = alive_;
+    foundation::dispatch::global(
+        [this, alive, generation, html = std::move(html), pageURL = std::move(pageURL)]() mutable {
+            auto document = std::make_shared<WebDocument>(WebDocument::parse(html));
+            foundation::dispatch::main([this, alive, generation, document, pageURL] {
+                if (!*alive || generation != generation_)
+                    return;
+                finishLoad(std::move(*document), pageURL);
+                if (!*alive || generation != generation_)
+                    return;
+                loading_ = false;
+                if (auto d = delegate())
+                    d->webViewDidFinishLoad(*this);
+            });
+        });
+}
+
+std::size_t WebView::maximumPageBytes() {
+    const double limit =
+        foundation::Config::shared().number("web.maximumPageBytes", kDefaultMaximumPageBytes);
+    return limit > 0 ? static_cast<std::size_t>(std::min(limit, 1e18)) : 0;
+}
+
+void WebView::finishLoad(WebDocument document, const std::string& pageURL) {
+    document_ = std::move(document);
     pageURL_ = pageURL;
     touchCalloutDisabled_ = false;
     userSelectDisabled_ = false;

@@ -211,6 +211,51 @@ TEST_F(APIManagerTest, ParameterEncodingsByMethod) {
     EXPECT_EQ(request.cachePolicy(), net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
 }
 
+// The bytes on the wire, compared with their literal forms, so that a fault shared by the
+// client's encoder and the stand-in's decoder cannot hide.
+TEST_F(APIManagerTest, WireFormsAreTheLiteralBytes) {
+    for (const char* method : {"GET", "POST", "PUT", "DELETE"})
+        routeJSON(method, "/w", Json{{"status", 1}});
+    routeJSON("POST", "/upload", Json{{"status", 1}});
+    Json params{{"name", "a b&c/é"}, {"n", 5}, {"token", "t=1+2"}};
+    const std::string encoded = "n=5&name=a%20b%26c%2F%C3%A9&token=t%3D1%2B2";
+    for (int method : {kAPIMethodGET, kAPIMethodDELETE}) {
+        ASSERT_TRUE(send(method, "/w", params).json);
+        EXPECT_EQ(service.lastRequest()->query, encoded);
+        EXPECT_EQ(service.lastRequest()->body, "");
+    }
+    for (int method : {kAPIMethodPOST, kAPIMethodPUT}) {
+        ASSERT_TRUE(send(method, "/w", params).json);
+        EXPECT_EQ(service.lastRequest()->query, "");
+        EXPECT_EQ(service.lastRequest()->body, encoded);
+        EXPECT_EQ(service.lastRequest()->header("Content-Type"),
+                  "application/x-www-form-urlencoded; charset=utf-8");
+    }
+
+    auto o = std::make_shared<Outcome>();
+    auto [s, f] = handlers(o);
+    APIManager::apiRequest(
+        kAPIMethodPOST, kAPIRequestTypeMultipart, "/upload", std::nullopt,
+        Json{{"text", "x \"y\"\r\n"}, {"mentionUserIds", "{\"mentionUsers\":[]}"}},
+        [](net::MultipartFormData& form) {
+            form.appendPartWithFileData(std::string("\xff\xd8JPEG\r\n", 8), "photo", "sorvenka.jpg",
+                                        "image/jpeg");
+        },
+        s, f);
+    ASSERT_TRUE(runUntil([&] { return o->finished; }));
+    auto r = service.lastRequest();
+    std::string type = r->header("Content-Type").value_or("");
+    ASSERT_TRUE(foundation::text::hasPrefix(type, "multipart/form-data; boundary="));
+    std::string b = type.substr(std::string("multipart/form-data; boundary=").size());
+    EXPECT_EQ(r->body,
+              "--" + b + "\r\nContent-Disposition: form-data; name=\"mentionUserIds\"\r\n\r\n" +
+                  "{\"mentionUsers\":[]}\r\n--" + b +
+                  "\r\nContent-Disposition: form-data; name=\"text\"\r\n\r\nx \"y\"\r\n\r\n--" + b +
+                  "\r\nContent-Disposition: form-data; name=\"photo\"; filename=\"sorvenka.jpg\"" +
+                  "\r\nContent-Type: image/jpeg\r\n\r\n" + std::string("\xff\xd8JPEG\r\n", 8) +
+                  "\r\n--" + b + "--\r\n");
+}
+
 TEST_F(APIManagerTest, FixedHeadersAndMultipart) {
     routeJSON("POST", "/upload", Json{{"status", 1}});
     auto o = std::make_shared<Outcome>();
@@ -454,6 +499,74 @@ TEST_F(APIManagerTest, PathBuilders) {
     becomeMember(42, "tok");
     for (const auto& c : cases)
         EXPECT_EQ(c.build(), c.member);
+}
+
+TEST_F(APIManagerTest, ATokenErrorForEverEndsInTryAgainAfterThreeRecoveries) {
+    becomeMember(42, "t0");
+    service.route("GET", "/service/feed/*", CannedResponse::json(tokenError("err.032")));
+    int renewals = 0;
+    service.route("POST", "/service/apptoken/renew/v1", [&renewals](const RecordedRequest&) {
+        ++renewals;
+        return CannedResponse::json(
+            Json{{"status", 1}, {"newAppToken", "t" + std::to_string(renewals)}});
+    });
+    routeJSON("POST", "/apptoken/complete/v1", Json{{"status", 1}});
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        service.clearRequests();
+        Outcome o = send(kAPIMethodGET, "/feed/" + *account().SNSToken());
+        ASSERT_TRUE(o.error);
+        EXPECT_EQ(o.error->domain, "Lirvane");
+        EXPECT_EQ(o.error->code, 0);
+        EXPECT_EQ(o.calls, 1);
+        // The request, and one re-send after each of three renewals; each new request
+        // has a budget of its own.
+        EXPECT_EQ(requestsTo("/service/apptoken/renew/v1").size(), 3u);
+        std::size_t sends = 0;
+        for (const auto& r : service.requests())
+            sends += foundation::text::hasPrefix(r.path, "/service/feed/") ? 1 : 0;
+        EXPECT_EQ(sends, 4u);
+    }
+}
+
+TEST_F(APIManagerTest, RecoveryRequestsThatNeedRecoveringAreBoundedToo) {
+    struct Case {
+        const char* code;
+        const char* recoveryPath;
+    } cases[] = {
+        {"err.032", "/apptoken/renew/v1"},
+        {"err.037", "/apptoken/redistribution/v1"},
+        {"err.045", "/accounts/activate/v1"},
+    };
+    becomeMember(42, "token");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        service.clearRequests();
+        routeJSON("GET", "/feed", tokenError(c.code));
+        // Every recovery request is answered with the same token error.
+        routeJSON("POST", c.recoveryPath, tokenError(c.code));
+        Outcome o = send(kAPIMethodGET, "/feed");
+        ASSERT_TRUE(o.error);
+        EXPECT_EQ(o.error->code, 0);
+        EXPECT_EQ(o.calls, 1);
+        EXPECT_EQ(requestsTo(std::string("/service") + c.recoveryPath).size(), 3u);
+        EXPECT_EQ(requestsTo("/service/feed").size(), 1u);
+    }
+}
+
+TEST_F(APIManagerTest, AnAnswerNestedTooDeeplyIsAnErrorNotACrash) {
+    // 10,000 levels in 60 KB, with a status that would copy the answer into the error.
+    std::string deep = R"({"status":0,"error":)";
+    for (int i = 0; i < 10000; ++i)
+        deep += "{\"a\":";
+    deep += "1" + std::string(10001, '}');
+    service.route("GET", "/service/feed", CannedResponse::text(deep, "application/json"));
+    Outcome o = send(kAPIMethodGET, "/feed");
+    ASSERT_TRUE(o.error);
+    EXPECT_EQ(o.error->domain, foundation::kCocoaErrorDomain);
+    EXPECT_EQ(o.error->code, 3840);
+    EXPECT_EQ(foundation::json::string(o.error->userInfo, "HTTPStatusCode"), "200");
 }
 
 }  // namespace

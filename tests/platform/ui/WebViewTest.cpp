@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "platform/foundation/Config.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -337,6 +338,25 @@ TEST_F(WebViewTest, ADelegateClearedOrGoneIsNotCalled) {
     webView->loadRequest(net::URLRequest(service.url("/page")));
     ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
     EXPECT_TRUE(delegate->log.empty());
+    EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Notice board");
+}
+
+TEST_F(WebViewTest, PagesLargerThanTheSettingFailToLoad) {
+    foundation::Config::shared().set("web.maximumPageBytes", 1000);
+    const std::string big = "<p>" + std::string(2000, 'x') + "</p>";
+    service.route("GET", "/big", CannedResponse::text(big, "text/html"));
+    load("/big");
+    ASSERT_EQ(delegate->errors.size(), 1u);
+    EXPECT_EQ(delegate->errors[0].domain, foundation::kURLErrorDomain);
+    EXPECT_EQ(delegate->errors[0].code, -1103);
+
+    webView->loadHTMLString(big, std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return delegate->failures == 2; }));
+    EXPECT_EQ(delegate->errors[1].code, -1103);
+    EXPECT_EQ(delegate->finishes, 0);
+
+    load("/page");  // within the limit
+    EXPECT_EQ(delegate->finishes, 1);
     EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Notice board");
 }
 
