@@ -6,7 +6,7 @@
 
 #include "../../../fuzz/feeds_fuzz_entry.h"
 #include "app/share/LRVUser.h"
-#include "support/Fixtures.h"
+#include "support/FuzzCorpus.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -14,13 +14,7 @@ namespace {
 class FeedsFuzzCorpusTest : public testsupport::Fixture {};
 
 TEST_F(FeedsFuzzCorpusTest, EveryInputRunsCleanly) {
-    const auto files = testsupport::fixtureFiles("fuzz/feeds");
-    ASSERT_GE(files.size(), 8u);
-    for (const auto& file : files) {
-        SCOPED_TRACE(file.filename().string());
-        const auto bytes = testsupport::fileBytes(file);
-        EXPECT_EQ(feedsfuzz::fuzzOneInput(bytes.data(), bytes.size()), 0);
-    }
+    testsupport::runFuzzCorpus("feeds", feedsfuzz::fuzzOneInput, 8);
     // The mention answer was merged on the way: its first user counts as mentioned.
     EXPECT_FALSE(LRVUser::objectForPrimaryKey("1"));
     EXPECT_TRUE(LRVUser::objectForPrimaryKey("2"));
