@@ -23,11 +23,17 @@ class LRVProfileViewController : public SNSBaseViewController {
     static std::shared_ptr<LRVProfileViewController> defaultViewController();
 
     void prepareWithUser(const std::shared_ptr<User>& user) { user_ = user; }
+    // As prepareWithUser; a seller's profile starts on `withSelectedTabType`.
+    void prepareWithUser(const std::shared_ptr<User>& user, unsigned long withSelectedTabType);
+    // The entry of a URL-scheme action or a push: a seller's profile starts on tab 1.
+    void prepareForURLSchemeWithUser(const std::shared_ptr<User>& user);
     const std::shared_ptr<User>& user() const { return user_; }
+    unsigned long selectedTabType() const { return selectedTabType_; }
     const DidFollowHandler& didFollowHandler() const { return didFollowHandler_; }
     void setDidFollowHandler(DidFollowHandler handler) { didFollowHandler_ = std::move(handler); }
 
   private:
     std::shared_ptr<User> user_;
+    unsigned long selectedTabType_ = 0;
     DidFollowHandler didFollowHandler_;
 };

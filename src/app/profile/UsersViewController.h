@@ -10,7 +10,7 @@
 class UsersViewController : public SNSBaseViewController {
   public:
     static constexpr const char* kStoryboardName = "MainStoryboard";
-    static constexpr const char* kStoryboardIdentifier = "UsersView";
+    static constexpr const char* kStoryboardIdentifier = "UsersViewController";
 
     // List types.
     static constexpr unsigned kTypeLikes = 0;

@@ -17,7 +17,7 @@ class PostViewController : public SNSBaseViewController {
     using DeleteCompleteHandler = std::function<void(const std::shared_ptr<Post>& post)>;
 
     static constexpr const char* kStoryboardName = "MainStoryboard";
-    static constexpr const char* kStoryboardIdentifier = "PostView";
+    static constexpr const char* kStoryboardIdentifier = "PostViewController";
 
     // Registers the scene in the main storyboard (once).
     static void registerScene();
