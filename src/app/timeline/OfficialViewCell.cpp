@@ -123,12 +123,11 @@ void OfficialViewCell::layoutSubviews() {
     const auto insets = shop->contentEdgeInsets();
     const double titleWidth =
         shop->titleLabel()->sizeThatFits({1e6, shop->titleLabel()->frame().height()}).width;
-    // The jewel stands before the title, and the title's own insets are taken from the
-    // room left for it and from its rectangle: the label is wide enough for all of it.
+    // The jewel stands before the title, which keeps its own insets beside it.
     const double jewelWidth = shop->imageForState(ui::ControlStateNormal).pointWidth();
     const auto titleInsets = shop->titleEdgeInsets();
-    frame.size.width = insets.left + insets.right + jewelWidth + titleWidth +
-                       2 * (titleInsets.left + titleInsets.right);
+    frame.size.width =
+        insets.left + insets.right + jewelWidth + titleWidth + titleInsets.left + titleInsets.right;
     shop->setFrame(frame);
     if (!description)
         return;
