@@ -5,7 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <cstdlib>
+
+#include "platform/foundation/Config.h"
+#include "support/StandInService.h"
 
 namespace testsupport {
 
@@ -15,6 +21,30 @@ std::filesystem::path buildOutput(const std::filesystem::path& relative) {
     if (ec)
         return {};
     return self.parent_path().parent_path() / relative;
+}
+
+std::string refusedURL() {
+    // A port the kernel hands out and takes back: nothing listens there.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+}
+
+std::vector<std::pair<std::string, std::string>> offlineEnvironment() {
+    std::string nowhere = refusedURL();
+    std::vector<std::pair<std::string, std::string>> environment;
+    for (const auto& endpoint : StandInService::endpoints())
+        environment.emplace_back(foundation::Config::environmentName(endpoint.settingKey), nowhere);
+    for (const char* key : {"site.baseURL", "site.probeURL", "rating.probeURL",
+                            "kvtUserLog.endpoint", "facebook.dialogBaseURL"})
+        environment.emplace_back(foundation::Config::environmentName(key), nowhere);
+    return environment;
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept

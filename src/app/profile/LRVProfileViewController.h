@@ -7,9 +7,10 @@
 
 class User;
 
-// The profile screen. What stands here is its entry: the user handed over by the opening
-// screen and the handler it gives to hear of follows; the profile itself is still to
-// come.
+// A member's profile. Openers take a new screen from defaultViewController (or a segue),
+// set transNavi and prepare it with the user (often one that carries only its
+// identifier), and may give a handler to hear of follows. What stands here is that entry;
+// the profile itself is still to come.
 class LRVProfileViewController : public SNSBaseViewController {
   public:
     using DidFollowHandler = std::function<void(bool follow)>;

@@ -214,6 +214,9 @@ net::URLRequest APIManager::getRequest(int kind, int postType, const std::string
     }
     request.setCachePolicy(net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
     request.setTimeoutInterval(kRequestTimeout);
+    // Every request carries the service's key (and often the member's token): it never
+    // follows the service to another host.
+    request.setRedirects(net::URLRequestRedirects::SameOrigin);
     return request;
 }
 

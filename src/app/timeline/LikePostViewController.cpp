@@ -5,6 +5,7 @@
 #include "app/profile/MoreLoadCell.h"
 #include "app/service/ErrorManager.h"
 #include "app/service/Post.h"
+#include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/UserLogManager.h"
 #include "app/timeline/LRVLikePostManager.h"
 #include "app/timeline/LRVPostManagerProtocol.h"
@@ -18,8 +19,6 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 
 namespace {
@@ -112,7 +111,8 @@ void LikePostViewController::viewWillAppear(bool animated) {
     if (!ignoreReload())
         reloadTableViewDataSource();
     setIgnoreReload(false);
-    setTabBarHidden(true);
+    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+        tabs->setTabBarHidden(true);
     if (!isLikePostManager_)
         UserLogManager::sharedManager().stamp("500000", Json{{"hashtag", postManager_->title()}});
 }
@@ -120,11 +120,6 @@ void LikePostViewController::viewWillAppear(bool animated) {
 void LikePostViewController::viewWillDisappear(bool animated) {
     SNSBaseViewController::viewWillDisappear(animated);
     ui::ProgressOverlay::dismiss();
-}
-
-void LikePostViewController::setTabBarHidden(bool hidden) {
-    if (auto tabs = tabBarController())
-        tabs->tabBar()->setHidden(hidden);
 }
 
 void LikePostViewController::loadPage(bool reload) {

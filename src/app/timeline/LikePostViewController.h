@@ -79,7 +79,6 @@ class LikePostViewController : public SNSBaseViewController,
   private:
     // The handlers of a page: the table shows it, or the overlay the error.
     void loadPage(bool reload);
-    void setTabBarHidden(bool hidden);
 
     std::shared_ptr<LRVPostManagerProtocol> postManager_;
     bool isLikePostManager_ = false;

@@ -9,6 +9,7 @@
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/shell/LRVApplicationMetadata.h"
+#include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/Rovinel.h"
 #include "app/shell/UserLogManager.h"
 #include "app/timeline/LRVCelebritiesDataManager.h"
@@ -34,9 +35,6 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/TabBarItem.h"
 #include "platform/ui/TableView.h"
 
 namespace {
@@ -245,21 +243,10 @@ void PublicViewController::viewWillDisappear(bool animated) {
 }
 
 void PublicViewController::showTabBarWithPopularBadge() {
-    auto tabs = tabBarController();
-    if (!tabs)
-        return;
-    tabs->tabBar()->setHidden(false);
-    std::int64_t count = 0;
-    const Json badges = LRVApplicationMetadata::sharedInstance().userDefaults().badges();
-    if (badges.is_object()) {
-        for (const auto& [seller, value] : badges.items())
-            count += foundation::json::integerFromValue(&value);
+    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController())) {
+        tabs->setTabBarHidden(false);
+        tabs->updatePopularBadgeCount();
     }
-    std::shared_ptr<ui::ViewController> tab = navigationController();
-    if (!tab)
-        tab = self<ui::ViewController>();
-    tab->tabBarItem()->setBadgeValue(count > 0 ? std::optional(std::to_string(count))
-                                               : std::nullopt);
 }
 
 void PublicViewController::viewDidAppear(bool animated) {
@@ -558,7 +545,8 @@ void PublicViewController::commonDataManagerDidClearAllData(CommonDataManager&) 
 void PublicViewController::applicationDidUpdateMetadata() {
     if (auto table = tableView())
         table->reloadData();
-    showTabBarWithPopularBadge();
+    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+        tabs->updatePopularBadgeCount();
 }
 
 void PublicViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {

@@ -361,7 +361,8 @@ bool KeyedArchiver::archiveRootObject(const ArchiveValue& root, const Path& toFi
             *error = refused;
         return false;
     }
-    return FileManager::writeToFile(bytes, toFile, true, error);
+    // Archives hold the user's own state: readable by nobody else.
+    return FileManager::writePrivateFile(bytes, toFile, true, error);
 }
 
 // ---- KeyedUnarchiver -------------------------------------------------------------------

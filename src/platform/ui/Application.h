@@ -47,8 +47,15 @@ class Application {
     std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
     void setDelegate(const std::shared_ptr<ApplicationDelegate>& delegate) { delegate_ = delegate; }
 
-    // The life of the process, driven by the program and by tests.
+    // The life of the process, driven by the program and by tests. With a main storyboard,
+    // launching first gives the delegate a window of the screen's size (when it has
+    // none); once the delegate has finished launching, the storyboard's initial controller
+    // becomes the window's root and the window is shown, before the first activation.
     bool launch(const Json& launchOptions = Json::object());
+    const std::optional<std::string>& mainStoryboardName() const { return mainStoryboard_; }
+    void setMainStoryboardName(std::optional<std::string> name) {
+        mainStoryboard_ = std::move(name);
+    }
     void resignActive();
     void enterBackground();
     void enterForeground();
@@ -65,9 +72,13 @@ class Application {
     long applicationIconBadgeNumber() const { return badge_; }
     void setApplicationIconBadgeNumber(long number) { badge_ = number < 0 ? 0 : number; }
 
-    // Opening URLs outside the application. Without a hook only web and mail addresses
-    // can be opened; each one opened is kept in openedURLs().
+    // Opening URLs outside the application, through the open hook: its answer is the
+    // answer, and each URL it took is kept in openedURLs(). Without a hook nothing can be
+    // opened (NO). The program's hook is the desktop (connectToDesktop), which opens web
+    // and mail addresses (http, https, mailto) and refuses every other URL with NO.
     bool openURL(const std::string& url);
+    // Whether an application outside takes `url`: the can-open hook's answer; without one,
+    // whether there is an open hook.
     bool canOpenURL(const std::string& url) const;
     void setOpenURLHandler(std::function<bool(const std::string&)> handler) {
         openHandler_ = std::move(handler);
@@ -75,6 +86,8 @@ class Application {
     void setCanOpenURLHandler(std::function<bool(const std::string&)> handler) {
         canOpenHandler_ = std::move(handler);
     }
+    // Sets both hooks to the desktop (kits::DesktopHandoff): what the program does.
+    void connectToDesktop();
     const std::vector<std::string>& openedURLs() const { return opened_; }
 
     // Status bar.
@@ -134,6 +147,7 @@ class Application {
     int ignoring_ = 0;
     bool registeredForRemote_ = false;
     std::optional<UserNotificationSettings> notificationSettings_;
+    std::optional<std::string> mainStoryboard_;
 };
 
 }  // namespace ui

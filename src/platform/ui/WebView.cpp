@@ -10,6 +10,7 @@
 #include "platform/graphics/Context.h"
 #include "platform/net/HTTPRequestOperation.h"
 #include "platform/net/NetworkEngine.h"
+#include "platform/net/RedirectRule.h"
 #include "platform/net/URLString.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
@@ -208,6 +209,12 @@ void WebView::startLoad(const net::URLRequest& request, std::optional<std::strin
         });
         return;
     }
+    redirects_ = 0;
+    fetch(request, generation);
+}
+
+void WebView::fetch(const net::URLRequest& request, std::uint64_t generation) {
+    auto alive = alive_;
     net::URLRequest outgoing = request;
     if (request.cachePolicy() != net::URLRequestCachePolicy::UseProtocolCachePolicy &&
         request.cachePolicy() != net::URLRequestCachePolicy::ReturnCacheDataElseLoad &&
@@ -216,13 +223,18 @@ void WebView::startLoad(const net::URLRequest& request, std::optional<std::strin
         // Nothing is cached here; the header asks caches on the way not to answer either.
         outgoing.setValue(std::string("no-cache"), "Cache-Control");
     }
+    // Redirects come back here, one hop at a time, so that the delegate is asked before
+    // anything is requested from the next address.
+    outgoing.setRedirects(net::URLRequestRedirects::None);
     auto operation = net::HTTPRequestOperation::make(outgoing);
     operation->setMaximumResponseBytes(maximumPageBytes());
     // Error pages are pages too.
     operation->setAcceptableStatusCodes(100, 599);
     operation->setCompletionBlockWithSuccess(
-        [this, alive, generation](net::HTTPRequestOperation& op) {
+        [this, alive, generation, request](net::HTTPRequestOperation& op) {
             if (!*alive || generation != generation_)
+                return;
+            if (followRedirect(generation, request, op))
                 return;
             std::string finalURL = op.response() ? op.response()->URL() : op.request().URL();
             didReceive(generation, finalURL, op.responseString());
@@ -236,30 +248,55 @@ void WebView::startLoad(const net::URLRequest& request, std::optional<std::strin
     operation->start();
 }
 
+bool WebView::followRedirect(std::uint64_t generation, const net::URLRequest& request,
+                             const net::HTTPRequestOperation& op) {
+    const net::HTTPURLResponse* response = op.response();
+    if (!response || !net::RedirectRule::isRedirect(response->statusCode()))
+        return false;
+    auto location = response->valueForHTTPHeaderField("Location");
+    if (!location)
+        return false;
+    std::string target = resolveLink(response->URL(), *location);
+    auto decision = net::RedirectRule::next(request, response->statusCode(), target);
+    auto fail = [&](long domainCode, const std::string& domain, const char* description) {
+        failLoad(generation,
+                 foundation::Error(domain, domainCode,
+                                   Json{{foundation::kLocalizedDescriptionKey, description},
+                                        {"NSErrorFailingURLStringKey", target}}));
+        return true;
+    };
+    switch (decision.kind) {
+        case net::RedirectRule::Decision::Kind::HandBack:
+            return false;
+        case net::RedirectRule::Decision::Kind::Fail:
+            failLoad(generation, net::NetworkEngine::makeError(decision.errorCode, target));
+            return true;
+        case net::RedirectRule::Decision::Kind::Follow:
+            break;
+    }
+    if (++redirects_ > net::RedirectRule::kMaximumRedirects)
+        return fail(-1007, foundation::kURLErrorDomain, "too many HTTP redirects");
+    // A redirect is a navigation of its own, which the delegate may refuse before it is
+    // requested.
+    auto alive = alive_;
+    if (auto d = delegate()) {
+        bool allowed = d->webViewShouldStartLoadWithRequest(*this, decision.next,
+                                                            WebViewNavigationType::Other);
+        if (!*alive || generation != generation_)
+            return true;
+        if (!allowed) {
+            return fail(kWebKitErrorFrameLoadInterrupted, kWebKitErrorDomain,
+                        "Frame load interrupted");
+        }
+    }
+    fetch(decision.next, generation);
+    return true;
+}
+
 void WebView::didReceive(std::uint64_t generation, const std::string& finalURL,
                          const std::string& body) {
     operation_.reset();
-    auto alive = alive_;
-    // A redirect is a navigation of its own, which the delegate may refuse.
-    if (!pendingHTML_ && !finalURL.empty() &&
-        withoutFragment(finalURL) != withoutFragment(request_.URL())) {
-        if (auto d = delegate()) {
-            net::URLRequest redirected(finalURL, request_.timeoutInterval(),
-                                       request_.cachePolicy());
-            bool allowed = d->webViewShouldStartLoadWithRequest(*this, redirected,
-                                                                WebViewNavigationType::Other);
-            if (!*alive || generation != generation_)
-                return;
-            if (!allowed) {
-                failLoad(generation,
-                         foundation::Error(
-                             kWebKitErrorDomain, kWebKitErrorFrameLoadInterrupted,
-                             Json{{foundation::kLocalizedDescriptionKey, "Frame load interrupted"},
-                                  {"NSErrorFailingURLStringKey", finalURL}}));
-                return;
-            }
-        }
-    }
+    // Redirects were asked for one hop at a time (followRedirect): this is the page.
     parseAndShow(generation, body, finalURL.empty() ? request_.URL() : finalURL);
 }
 

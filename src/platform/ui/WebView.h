@@ -115,6 +115,11 @@ class WebView : public View {
                   std::optional<std::string> html, long historyTarget);
     void startLoad(const net::URLRequest& request, std::optional<std::string> html,
                    long historyTarget);
+    void fetch(const net::URLRequest& request, std::uint64_t generation);
+    // Takes the next hop of a redirect answer (or fails the load); false when the answer
+    // is the page.
+    bool followRedirect(std::uint64_t generation, const net::URLRequest& request,
+                        const net::HTTPRequestOperation& op);
     void didReceive(std::uint64_t generation, const std::string& finalURL, const std::string& body);
     void parseAndShow(std::uint64_t generation, std::string html, std::string pageURL);
     void failLoad(std::uint64_t generation, const foundation::Error& error);
@@ -131,6 +136,7 @@ class WebView : public View {
     std::uint64_t generation_ = 0;
     std::shared_ptr<net::HTTPRequestOperation> operation_;
     long pendingHistoryTarget_ = -1;
+    int redirects_ = 0;  // hops of the current load
     std::vector<HistoryEntry> history_;
     long historyIndex_ = -1;
     bool scalesPageToFit_ = false;

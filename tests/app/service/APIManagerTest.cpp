@@ -166,6 +166,30 @@ TEST_F(APIManagerTest, NonDictionaryAnswerFailsWithTheStatusCode) {
     EXPECT_EQ(o.error->userInfo.value("HTTPStatusCode", ""), "200");
 }
 
+TEST_F(APIManagerTest, ARedirectToAnotherHostStopsWithAnErrorAndCarriesNothingThere) {
+    becomeMember(42, "member-token");
+    testsupport::StandInService elsewhere;
+    elsewhere.route("*", "/*", CannedResponse::json(Json{{"status", 1}}));
+    for (const char* method : {"GET", "POST"}) {
+        CannedResponse moved = CannedResponse::text("", "text/plain", 307);
+        moved.headers["Location"] = elsewhere.url("/collect");
+        service.route(method, "/service/moved", moved);
+    }
+    auto o = std::make_shared<Outcome>();
+    auto [s, f] = handlers(o);
+    APIManager::apiRequest(kAPIMethodPOST, kAPIRequestTypePlain, "/moved",
+                           std::string("header-token"), Json{{"token", "member-token"}}, nullptr, s,
+                           f);
+    ASSERT_TRUE(runUntil([&] { return o->finished; }));
+    ASSERT_TRUE(o->error);
+    EXPECT_EQ(o->error->domain, foundation::kURLErrorDomain);
+    EXPECT_EQ(o->error->userInfo.value("HTTPStatusCode", ""), "307");
+    Outcome get = send(kAPIMethodGET, "/moved");
+    ASSERT_TRUE(get.error);
+    EXPECT_EQ(get.error->domain, foundation::kURLErrorDomain);
+    EXPECT_EQ(elsewhere.requestCount(), 0u);
+}
+
 TEST_F(APIManagerTest, UrlJoiningRule) {
     std::string base = service.baseURL(testsupport::StandInService::Endpoint::Service);
     EXPECT_EQ(APIManager::URLForPath("/a/b"), base + "/a/b");
