@@ -138,17 +138,19 @@ TEST_F(LRVShareMentionUsersDataSourceTest, TheAnswerOfASupersededSearchIsDropped
     service.route("GET", "/service/mentions/get/v1/token-7/0/b2xk", [](const auto&) {
         CannedResponse slow = CannedResponse::json(
             {{"status", 1}, {"mentionUserDtoList", Json::array({userJSON(5, "old")})}});
-        slow.delaySeconds = 0.2;
+        slow.delaySeconds = 0.1;
         return slow;
     });
-    service.route("GET", "/service/mentions/get/v1/token-7/0/bmV3",
-                  CannedResponse::json(
-                      {{"status", 1}, {"mentionUserDtoList", Json::array({userJSON(6, "new")})}}));
+    // The newer search is answered after the older one.
+    service.route("GET", "/service/mentions/get/v1/token-7/0/bmV3", [](const auto&) {
+        CannedResponse slower = CannedResponse::json(
+            {{"status", 1}, {"mentionUserDtoList", Json::array({userJSON(6, "new")})}});
+        slower.delaySeconds = 0.3;
+        return slower;
+    });
     search("old");
     search("new");
     ASSERT_TRUE(runUntil([&] { return completions == 1; }));
-    EXPECT_EQ(names(), (std::vector<std::string>{"new"}));
-    runUntil([&] { return false; }, 0.4);
     EXPECT_EQ(names(), (std::vector<std::string>{"new"}));
     EXPECT_EQ(completions, 1);
 }

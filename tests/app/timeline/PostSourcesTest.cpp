@@ -118,12 +118,15 @@ TEST_F(PostSourcesTest, AReloadSupersedesPagesInFlight) {
     });
     next(*source);
     ASSERT_TRUE(runUntil([&] { return service.requestCount() == 2; }));
-    service.route("GET", "/service/likes/getLikePosts/v2/token-7/0",
-                  CannedResponse::json(page("likePosts", postsJSON(2, 500))));
+    // The reload is answered after the superseded page.
+    service.route("GET", "/service/likes/getLikePosts/v2/token-7/0", [](const auto&) {
+        CannedResponse later = CannedResponse::json(page("likePosts", postsJSON(2, 500)));
+        later.delaySeconds = 0.4;
+        return later;
+    });
     reload(*source);
     EXPECT_TRUE(source->posts().empty()) << "a reload empties the list at once";
     ASSERT_TRUE(settle(2));
-    runUntil([&] { return false; }, 0.4);
     EXPECT_EQ(identifiers(*source), (std::vector<std::int64_t>{500, 499}));
     EXPECT_EQ(successes, 2) << "the superseded page calls nothing";
     EXPECT_FALSE(source->isLoading());
