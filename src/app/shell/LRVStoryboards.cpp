@@ -16,6 +16,7 @@
 #include "app/timeline/PostViewController.h"
 #include "app/timeline/PublicViewController.h"
 #include "app/timeline/TimelineViewController.h"
+#include "app/uikit/BaseScreenSupport.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 
@@ -65,13 +66,11 @@ void LRVStoryboards::registerScenes() {
 
     Storyboard::registerScene(kMainStoryboard, TimelineViewController::kStoryboardIdentifier,
                               [] { return std::make_shared<TimelineViewController>(); });
-    for (auto [segue, destination] :
-         {std::pair{"DirectOpenPost", kPostIdentifier},
-          std::pair{"DirectOpenUser", LRVProfileViewController::kStoryboardIdentifier},
-          std::pair{"DirectOpenLikeList", kUsersIdentifier}}) {
-        Storyboard::registerSegue(kMainStoryboard, TimelineViewController::kStoryboardIdentifier,
-                                  segue, destination, ui::SegueKind::Push);
-    }
+    BaseScreenSupport::registerPushSegues(
+        kMainStoryboard, TimelineViewController::kStoryboardIdentifier,
+        {{"DirectOpenPost", kPostIdentifier},
+         {"DirectOpenUser", LRVProfileViewController::kStoryboardIdentifier},
+         {"DirectOpenLikeList", kUsersIdentifier}});
     Storyboard::registerScene(kMainStoryboard, kNotificationIdentifier,
                               [] { return std::make_shared<NotificationViewController>(); });
     Storyboard::registerScene(

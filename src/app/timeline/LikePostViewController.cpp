@@ -40,8 +40,9 @@ void LikePostViewController::registerScene() {
                                                                       kStoryboardIdentifier))
         return;
     PostViewController::registerScene();
-    ui::Storyboard::registerSegue(kStoryboardName, kStoryboardIdentifier, kPostDetailSegue,
-                                  PostViewController::kStoryboardIdentifier, ui::SegueKind::Push);
+    BaseScreenSupport::registerPushSegues(
+        kStoryboardName, kStoryboardIdentifier,
+        {{kPostDetailSegue, PostViewController::kStoryboardIdentifier}});
 }
 
 std::shared_ptr<LikePostViewController> LikePostViewController::newFromStoryboad() {

@@ -63,16 +63,12 @@ void PublicViewController::registerScene() {
     LRVProfileViewController::registerScene();
     UsersViewController::registerScene();
     LikePostViewController::registerScene();
-    const struct {
-        const char* segue;
-        const char* destination;
-    } segues[] = {{kPostDetailSegue, PostViewController::kStoryboardIdentifier},
-                  {kProfileSegue, LRVProfileViewController::kStoryboardIdentifier},
-                  {kFollowerSegue, UsersViewController::kStoryboardIdentifier},
-                  {kFollowSegue, UsersViewController::kStoryboardIdentifier}};
-    for (const auto& s : segues)
-        ui::Storyboard::registerSegue(kStoryboardName, kStoryboardIdentifier, s.segue,
-                                      s.destination, ui::SegueKind::Push);
+    BaseScreenSupport::registerPushSegues(
+        kStoryboardName, kStoryboardIdentifier,
+        {{kPostDetailSegue, PostViewController::kStoryboardIdentifier},
+         {kProfileSegue, LRVProfileViewController::kStoryboardIdentifier},
+         {kFollowerSegue, UsersViewController::kStoryboardIdentifier},
+         {kFollowSegue, UsersViewController::kStoryboardIdentifier}});
 }
 
 PublicViewController::PublicViewController() = default;

@@ -76,6 +76,13 @@ bool registerSceneOnce(const std::string& storyboardName, const std::string& ide
     return true;
 }
 
+void registerPushSegues(const std::string& storyboardName, const std::string& identifier,
+                        const std::vector<std::pair<const char*, const char*>>& segues) {
+    for (const auto& [segue, destination] : segues)
+        ui::Storyboard::registerSegue(storyboardName, identifier, segue, destination,
+                                      ui::SegueKind::Push);
+}
+
 std::shared_ptr<ui::ViewController> instantiate(const std::string& storyboardName,
                                                 const std::string& identifier) {
     auto storyboard = ui::Storyboard::storyboardWithName(storyboardName);

@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ui {
 class Button;
@@ -41,6 +43,10 @@ template <class Screen>
 bool registerSceneOnce(const std::string& storyboardName, const std::string& identifier) {
     return registerSceneOnce(storyboardName, identifier, [] { return std::make_shared<Screen>(); });
 }
+// Registers push segues of the scene `identifier`: each pair is a segue's identifier and
+// its destination scene in the same storyboard.
+void registerPushSegues(const std::string& storyboardName, const std::string& identifier,
+                        const std::vector<std::pair<const char*, const char*>>& segues);
 // A new controller of the scene, when there is one and it is a Screen.
 std::shared_ptr<ui::ViewController> instantiate(const std::string& storyboardName,
                                                 const std::string& identifier);
