@@ -144,6 +144,7 @@ class PublicViewController : public SNSBaseViewController,
         ui::RefreshTableHeaderView& view) override;
 
     // Search bar.
+    using ui::SearchBarDelegate::searchBar;
     void searchBar(ui::SearchBar& searchBar, const std::string& textDidChange) override;
     void searchBarSearchButtonClicked(ui::SearchBar& searchBar) override;
 
