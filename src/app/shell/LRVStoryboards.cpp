@@ -7,6 +7,8 @@
 #include "app/account/SettingTileViewController.h"
 #include "app/camera/LRVCameraNavigationController.h"
 #include "app/news/NotificationViewController.h"
+#include "app/points/GalleryListViewController.h"
+#include "app/points/SettingIncentiveWallpapersViewController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/UsersViewController.h"
 #include "app/shell/CommonWebViewController.h"
@@ -97,6 +99,8 @@ void LRVStoryboards::registerScenes() {
     LRVProfileViewController::registerScene();
     UsersViewController::registerScene();
     SettingTileViewController::registerStoryboard();
+    SettingIncentiveWallpapersViewController::registerStoryboard();
+    GalleryListViewController::registerStoryboard();
     LRVAccountRecoveryViewController::registerStoryboard();
     LRVCameraNavigationController::registerStoryboard();
 }
