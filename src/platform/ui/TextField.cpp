@@ -1,7 +1,6 @@
 #include "platform/ui/TextField.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/TextLayout.h"
@@ -10,9 +9,7 @@ namespace ui {
 
 namespace {
 constexpr double kClearButtonWidth = 22;
-// The room between a border and the text.
-constexpr double kBorderPadding = 7;
-}  // namespace
+}
 
 TextField::TextField() = default;
 TextField::TextField(const Rect& frame) : TextInput(frame) {}
@@ -72,11 +69,13 @@ Rect TextField::textRectForBounds(const Rect& bounds) const {
         right -= rightView_->frame().width();
     else if (isClearButtonShown())
         right -= kClearButtonWidth;
-    if (borderStyle_ != TextBorderStyle::None) {
-        left += kBorderPadding;
-        right -= kBorderPadding;
-    }
     return Rect(left, bounds.y(), std::max(0.0, right - left), bounds.height());
+}
+
+Rect TextField::caretRectForPosition(TextPosition position) const {
+    Rect caret = TextInput::caretRectForPosition(position);
+    caret.origin.x += textRectForBounds(bounds()).x();
+    return caret;
 }
 
 void TextField::drawRect(const Rect&) {
@@ -84,41 +83,45 @@ void TextField::drawRect(const Rect&) {
     if (!context)
         return;
     const Rect b = bounds();
-    if (borderStyle_ != TextBorderStyle::None) {
-        const graphics::Rect edge(b.x() + 0.5, b.y() + 0.5, b.width() - 1, b.height() - 1);
-        const double radius = borderStyle_ == TextBorderStyle::RoundedRect ? 5 : 0;
-        if (borderStyle_ != TextBorderStyle::Line) {
+    double padding = 0;
+    switch (borderStyle_) {
+        case TextBorderStyle::RoundedRect:
             context->setFillColor(graphics::Color::white());
-            context->fillRoundedRect(edge, radius);
-        }
-        context->setStrokeColor(borderStyle_ == TextBorderStyle::Line
-                                    ? graphics::Color::black()
-                                    : graphics::Color(0.75, 0.75, 0.75, 1));
-        context->setLineWidth(1);
-        context->beginPath();
-        context->addRoundedRect(edge, radius);
-        context->strokePath();
+            context->fillRoundedRect(b, 5);
+            context->setStrokeColor(graphics::Color::rgb255(200, 200, 204));
+            context->setLineWidth(1);
+            context->beginPath();
+            context->addRoundedRect({b.x() + 0.5, b.y() + 0.5, b.width() - 1, b.height() - 1}, 5);
+            context->strokePath();
+            padding = 6;
+            break;
+        case TextBorderStyle::Line:
+        case TextBorderStyle::Bezel:
+            context->setStrokeColor(borderStyle_ == TextBorderStyle::Line
+                                        ? graphics::Color::black()
+                                        : graphics::Color::rgb255(150, 150, 154));
+            context->setLineWidth(1);
+            context->strokeRect({b.x() + 0.5, b.y() + 0.5, b.width() - 1, b.height() - 1});
+            padding = 4;
+            break;
+        case TextBorderStyle::None:
+            break;
     }
     const bool placeholder = isShowingPlaceholder();
-    if (!placeholder && !hasText())
-        return;
     const std::string shown = placeholder ? *placeholder_ : displayText();
-    const Rect area = textRectForBounds(b);
+    if (shown.empty())
+        return;
+    Rect box = textRectForBounds(b);
+    box = {box.x() + padding, box.y(), std::max(0.0, box.width() - 2 * padding), box.height()};
     const double lineHeight = font().lineHeight();
-    const graphics::Rect line(area.x(), area.y() + std::floor((area.height() - lineHeight) / 2),
-                              area.width(), lineHeight);
     context->save();
-    context->clipToRect(area);
-    graphics::TextLayout::draw(*context, shown, line, font(),
-                               placeholder ? graphics::Color(0.7, 0.7, 0.7, 1) : textColor(),
-                               graphics::LineBreakMode::TruncateTail, textAlignment(), 1);
+    context->clipToRect(box);
+    graphics::TextLayout::draw(
+        *context, shown,
+        {box.x(), box.y() + (box.height() - lineHeight) / 2, box.width(), lineHeight}, font(),
+        placeholder ? graphics::Color::rgb255(180, 180, 186) : textColor(),
+        graphics::LineBreakMode::Clip, textAlignment(), 1);
     context->restore();
-}
-
-Rect TextField::caretRectForPosition(TextPosition position) const {
-    Rect caret = TextInput::caretRectForPosition(position);
-    caret.origin.x += textRectForBounds(bounds()).x();
-    return caret;
 }
 
 void TextField::layoutSubviews() {

@@ -78,16 +78,15 @@ class TextField : public TextInput {
         setNeedsLayout();
     }
 
-    // Where the text goes: the bounds less the side views that show, and inside the
-    // border's padding when the field has a border.
+    // Where the text goes: the bounds less the side views that show.
     Rect textRectForBounds(const Rect& bounds) const;
     Rect editingRectForBounds(const Rect& bounds) const { return textRectForBounds(bounds); }
     Rect caretRectForPosition(TextPosition position) const override;
 
     bool pressReturn() override;
     void layoutSubviews() override;
-    // The border, then the text (bullets with secure entry) or the placeholder in grey, on
-    // one line centred vertically in the text rectangle.
+    // The border, then the text (or the placeholder, in grey) on one line, centred
+    // vertically in the text rectangle.
     void drawRect(const Rect& rect) override;
 
   protected:

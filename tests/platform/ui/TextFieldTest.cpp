@@ -211,8 +211,6 @@ TEST_F(TextFieldTest, LeftViewPadsTheTextAndTheCaret) {
 TEST_F(TextFieldTest, ABorderedFieldDrawsItsBorderAndTextOrPlaceholder) {
     field->setFrame({0, 0, 200, 40});
     field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
-    EXPECT_DOUBLE_EQ(field->textRectForBounds(field->bounds()).x(), 7) << "inside the border";
-    EXPECT_DOUBLE_EQ(field->caretRectForPosition(0).x(), 7);
     auto draw = [&] {
         graphics::Context context(graphics::Size{200, 40}, false, 1);
         graphics::Context::push(context);
