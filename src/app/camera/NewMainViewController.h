@@ -1,0 +1,136 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/camera/ColorParams.h"
+#include "app/camera/StaticFilterThumbnailsDelegate.h"
+#include "app/uikit/BaseViewController.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/ScrollView.h"
+
+namespace foundation {
+class OperationQueue;
+}
+namespace ui {
+class Button;
+class ImageView;
+class Slider;
+}  // namespace ui
+class StaticFilterThumbnailsView;
+
+// The edit screen. The camera screen and the camera-roll picker hand it the square
+// 640 × 640 photo to edit; the user picks a filter and variant in the strip and adjusts
+// colours. Every change shows a 90 × 90 preview first, then the full render; only the
+// newest request's images reach the photo.
+class NewMainViewController : public BaseViewController,
+                              public StaticFilterThumbnailsDelegate,
+                              public ui::ScrollViewDelegate {
+  public:
+    static constexpr const char* kStoryboardName = "EditStoryboard";
+    static constexpr const char* kIdentifier = "NewMainView";
+    static constexpr int kWorkingSide = 90;
+
+    // Registers the scene "EditStoryboard" / "NewMainView" (once).
+    static void registerStoryboard();
+    // A new edit screen from that scene.
+    static std::shared_ptr<NewMainViewController> instantiateFromStoryboard();
+
+    NewMainViewController();
+    ~NewMainViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    bool prefersStatusBarHidden() const override { return true; }
+
+    const graphics::Image& originalImage() const;
+    void setOriginalImage(const graphics::Image& image);
+    // The camera screen opened it (with a shot or a photo from the system picker).
+    bool fromCamera() const { return fromCamera_; }
+    void setFromCamera(bool fromCamera) { fromCamera_ = fromCamera; }
+
+    // --- Rendering ---
+    bool processImageWithFilter(const ui::IndexPath& indexPath);
+    void fetchProcessingImage();
+    int rotateValue() const { return rotateValue_; }
+    const std::shared_ptr<const graphics::Image>& smallImage() const { return smallImage_; }
+    foundation::OperationQueue& operationQueue();
+    // The number of the newest render request; images of older ones are dropped.
+    std::uint64_t renderRequest() const { return renderRequest_; }
+
+    // --- The strip ---
+    bool filterScrollViewDidSelectFilter(const ui::IndexPath& indexPath) override;
+    void filterScrollViewDidAskDownload(const ui::IndexPath& indexPath,
+                                        std::function<void()> withCompleteHandler,
+                                        std::function<void()> cancelHandler) override;
+    void filterScrollViewDidAskGetIncentive(const ui::IndexPath& indexPath) override;
+    void filterScrollViewDidSelectSetting() override;
+
+    // --- Colour settings, per filter ---
+    void hsvViewDidChangeValue(ui::Slider& slider);
+    void rgbViewDidChangeValue(ui::Slider& slider);
+    // The record of the strip's selected filter (none before a change).
+    const ColorParams* selectedColorParams() const;
+    std::size_t colorSettingsCount() const { return colorSettings_.size(); }
+
+    const std::vector<std::int64_t>& tapIndexs() const { return tapIndexs_; }
+    bool isFirstTimeShown() const { return isFirstTimeShown_; }
+
+    std::shared_ptr<StaticFilterThumbnailsView> filtersScrollView() const { return filtersScrollView_; }
+    std::shared_ptr<StaticFilterThumbnailsView> cheatingScrollView() const {
+        return cheatingScrollView_;
+    }
+    std::shared_ptr<ui::ImageView> imageView() const { return imageView_; }
+    std::shared_ptr<ui::View> bgView() const { return bgView_; }
+    std::shared_ptr<ui::View> photoScreenView() const { return photoScreenView_; }
+    std::shared_ptr<ui::View> filterThumbnailAreaView() const { return filterThumbnailAreaView_; }
+    std::shared_ptr<ui::Button> finishButton() const { return finishButton_; }
+    std::shared_ptr<ui::Button> cameraBackButton() const { return cameraBackButton_; }
+    std::shared_ptr<ui::Button> albumBackButton() const { return albumBackButton_; }
+    std::shared_ptr<ui::View> menuView() const { return menuView_; }
+    std::shared_ptr<ui::View> menuBgView() const { return menuBgView_; }
+
+  private:
+    // What one render request's two handlers share.
+    struct RenderRequest {
+        std::uint64_t number = 0;
+        std::atomic<bool> fullRenderDone{false};
+    };
+
+    void buildViews();
+    void showRenderedImage(const std::shared_ptr<const graphics::Image>& image,
+                           const std::shared_ptr<RenderRequest>& request, bool full);
+    // The identifier of the strip's selected filter.
+    std::optional<std::int64_t> selectedFilterKey() const;
+    ColorParams& colorParamsForSelectedFilter();
+    ui::IndexPath selectedIndexPath() const;
+
+    std::shared_ptr<const graphics::Image> originalImage_;
+    std::shared_ptr<const graphics::Image> smallImage_;
+    bool fromCamera_ = false;
+    int rotateValue_ = 0;
+    bool isFirstTimeShown_ = false;
+    std::map<std::int64_t, ColorParams> colorSettings_;
+    std::unique_ptr<foundation::OperationQueue> operationQueue_;
+    std::uint64_t renderRequest_ = 0;
+    std::vector<std::int64_t> tapIndexs_;
+
+    std::shared_ptr<StaticFilterThumbnailsView> filtersScrollView_;
+    std::shared_ptr<StaticFilterThumbnailsView> cheatingScrollView_;
+    std::shared_ptr<ui::ImageView> imageView_;
+    std::shared_ptr<ui::View> bgView_;
+    std::shared_ptr<ui::View> photoScreenView_;
+    std::shared_ptr<ui::View> filterThumbnailAreaView_;
+    std::shared_ptr<ui::Button> finishButton_;
+    std::shared_ptr<ui::Button> cameraBackButton_;
+    std::shared_ptr<ui::Button> albumBackButton_;
+    std::shared_ptr<ui::View> menuView_;
+    std::shared_ptr<ui::View> menuBgView_;
+};
