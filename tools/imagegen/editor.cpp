@@ -25,7 +25,9 @@ namespace pictogram = imagegen::pictogram;
 constexpr double kPi = 3.14159265358979323846;
 const Size kTile{58, 58};
 
-Rect whole(Size size) { return {0, 0, size.width, size.height}; }
+Rect whole(Size size) {
+    return {0, 0, size.width, size.height};
+}
 
 // A tile's ground: a soft dark square with rounded corners.
 void tileGround(Context& c, Size s, const Color& top, const Color& bottom) {
@@ -124,8 +126,10 @@ void sparkleStar(Context& c, Size s, const Color& color, double inner) {
     const double cx = s.width / 2, cy = s.height / 2, r = s.width / 2;
     c.drawWith([&](cairo_t* cr) {
         cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-        cairo_pattern_add_color_stop_rgba(glow, 0, color.redComponent(), color.greenComponent(), color.blueComponent(), 0.55);
-        cairo_pattern_add_color_stop_rgba(glow, 1, color.redComponent(), color.greenComponent(), color.blueComponent(), 0);
+        cairo_pattern_add_color_stop_rgba(glow, 0, color.redComponent(), color.greenComponent(),
+                                          color.blueComponent(), 0.55);
+        cairo_pattern_add_color_stop_rgba(glow, 1, color.redComponent(), color.greenComponent(),
+                                          color.blueComponent(), 0);
         cairo_set_source(cr, glow);
         cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
         cairo_fill(cr);
@@ -173,9 +177,8 @@ const Registration setting("c_edit_filter_thumb_setting", kTile, settingThumb);
 const Registration fresh("c_edit_filter_icon_new", {21, 24}, newMark);
 const Registration sparkle1("effect_ptn1", {24, 24},
                             [](Context& c, Size s) { sparkleStar(c, s, Color::white(), 0.18); });
-const Registration sparkle2("effect_ptn2", {20, 20}, [](Context& c, Size s) {
-    sparkleStar(c, s, palette::gold(), 0.22);
-});
+const Registration sparkle2("effect_ptn2", {20, 20},
+                            [](Context& c, Size s) { sparkleStar(c, s, palette::gold(), 0.22); });
 const Registration sparkle3("effect_ptn3", {28, 28}, [](Context& c, Size s) {
     sparkleStar(c, s, palette::brandLight(), 0.15);
 });

@@ -6,11 +6,17 @@ bool ColorParams::isHSVDefault() const {
     return brightness_ == 0 && saturation_ == 0 && contrast_ == 0 && bihada_ == 0;
 }
 
-bool ColorParams::isRGBDefault() const { return red_ == 1 && green_ == 1 && blue_ == 1; }
+bool ColorParams::isRGBDefault() const {
+    return red_ == 1 && green_ == 1 && blue_ == 1;
+}
 
-void ColorParams::setDefaultHSV() { brightness_ = saturation_ = contrast_ = bihada_ = 0; }
+void ColorParams::setDefaultHSV() {
+    brightness_ = saturation_ = contrast_ = bihada_ = 0;
+}
 
-void ColorParams::setDefaultRGB() { red_ = green_ = blue_ = 1; }
+void ColorParams::setDefaultRGB() {
+    red_ = green_ = blue_ = 1;
+}
 
 float ColorParams::easedSliderValue(float position) {
     return position * std::fabs(position) / 100.0f;

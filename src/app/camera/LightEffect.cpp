@@ -40,7 +40,9 @@ graphics::Image sparkleImage(unsigned pick) {
 
 LightEffect::LightEffect() = default;
 
-void LightEffect::setRandomSource(RandomSource source) { randomSource() = std::move(source); }
+void LightEffect::setRandomSource(RandomSource source) {
+    randomSource() = std::move(source);
+}
 
 void LightEffect::setEffect(const std::shared_ptr<ui::View>& selectedFrame,
                             const std::shared_ptr<ui::View>& withTarget) {

@@ -61,8 +61,7 @@ const graphics::Image& NewMainViewController::originalImage() const {
 }
 
 void NewMainViewController::setOriginalImage(const graphics::Image& image) {
-    originalImage_ =
-        image.empty() ? nullptr : std::make_shared<const graphics::Image>(image);
+    originalImage_ = image.empty() ? nullptr : std::make_shared<const graphics::Image>(image);
     if (imageView_)
         imageView_->setImage(image);
 }
@@ -91,8 +90,8 @@ void NewMainViewController::buildViews() {
     bgView_->addSubview(photoScreenView_);
     root->addSubview(bgView_);
 
-    menuBgView_ = std::make_shared<ui::View>(
-        ui::Rect(0, kBarHeight + kPhotoSide, width, height - kBarHeight - kPhotoSide - kMenuHeight));
+    menuBgView_ = std::make_shared<ui::View>(ui::Rect(
+        0, kBarHeight + kPhotoSide, width, height - kBarHeight - kPhotoSide - kMenuHeight));
     menuBgView_->setBackgroundColor(graphics::Color::white(0.08));
     root->addSubview(menuBgView_);
 
@@ -128,9 +127,9 @@ void NewMainViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     buildViews();
     rotateValue_ = 0;
-    cheatingScrollView_ =
-        StaticFilterThumbnailsView::initWithFrame({0, 0, filterThumbnailAreaView_->bounds().size.width,
-                                                   filterThumbnailAreaView_->bounds().size.height});
+    cheatingScrollView_ = StaticFilterThumbnailsView::initWithFrame(
+        {0, 0, filterThumbnailAreaView_->bounds().size.width,
+         filterThumbnailAreaView_->bounds().size.height});
     filterThumbnailAreaView_->addSubview(cheatingScrollView_);
     cheatingScrollView_->cheatingSetup();
     isFirstTimeShown_ = true;
@@ -150,7 +149,8 @@ void NewMainViewController::viewWillAppear(bool animated) {
 void NewMainViewController::viewDidAppear(bool animated) {
     BaseViewController::viewDidAppear(animated);
     if (isFirstTimeShown_) {
-        filtersScrollView_ = StaticFilterThumbnailsView::initWithFrame(cheatingScrollView_->frame());
+        filtersScrollView_ =
+            StaticFilterThumbnailsView::initWithFrame(cheatingScrollView_->frame());
         filterThumbnailAreaView_->addSubview(filtersScrollView_);
         auto self = this->self<NewMainViewController>();
         filtersScrollView_->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self));
@@ -195,8 +195,8 @@ void NewMainViewController::fetchProcessingImage() {
     // The analyses write user defaults and the manager's highlight points; renders read
     // whatever is stored when they are assembled.
     FiltersManager::sharedManager().autolevel(*image, [image] {
-        const int maximum = static_cast<int>(
-            foundation::UserDefaults::standard().integerForKey("autolevel_max"));
+        const int maximum =
+            static_cast<int>(foundation::UserDefaults::standard().integerForKey("autolevel_max"));
         FiltersManager::sharedManager().getPixelsFromImage(
             *image, maximum, [](FiltersManager::HighlightPoints points) {
                 FiltersManager::sharedManager().setLastImageHighlightPoints(std::move(points));
@@ -238,8 +238,10 @@ bool NewMainViewController::processImageWithFilter(const ui::IndexPath& indexPat
     auto small = smallImage_;
     auto full = originalImage_;
     if (rotateValue_ != 0) {
-        small = std::make_shared<const graphics::Image>(alpha::rotateImageWithAngle(*small, rotateValue_));
-        full = std::make_shared<const graphics::Image>(alpha::rotateImageWithAngle(*full, rotateValue_));
+        small = std::make_shared<const graphics::Image>(
+            alpha::rotateImageWithAngle(*small, rotateValue_));
+        full = std::make_shared<const graphics::Image>(
+            alpha::rotateImageWithAngle(*full, rotateValue_));
     }
     auto& manager = FiltersManager::sharedManager();
     // The blur panel is not part of this screen yet: no blur and no frame.
@@ -250,8 +252,8 @@ bool NewMainViewController::processImageWithFilter(const ui::IndexPath& indexPat
     if (const auto* params = selectedColorParams()) {
         sliderGroup = manager.sliderColorFilterGroupWithBrightness(
             params->brightness(), params->saturation(), params->contrast(), params->bihada());
-        rgbGroup = manager.sliderColorFilterGroupWithBrightnessWithRed(params->red(), params->green(),
-                                                                       params->blue());
+        rgbGroup = manager.sliderColorFilterGroupWithBrightnessWithRed(
+            params->red(), params->green(), params->blue());
     }
 
     // Handlers run on the render thread: they only hand the image to the main thread,
@@ -303,7 +305,8 @@ void NewMainViewController::showRenderedImage(const std::shared_ptr<const graphi
 bool NewMainViewController::filterScrollViewDidSelectFilter(const ui::IndexPath& indexPath) {
     auto& manager = FiltersManager::sharedManager();
     if (indexPath.section >= 0 && indexPath.section < static_cast<long>(manager.countOfFilters())) {
-        if (auto filter = manager.objectInFiltersAtIndex(static_cast<std::size_t>(indexPath.section));
+        if (auto filter =
+                manager.objectInFiltersAtIndex(static_cast<std::size_t>(indexPath.section));
             filter && filter->identifier())
             tapIndexs_.push_back(*filter->identifier());
     }
@@ -311,8 +314,8 @@ bool NewMainViewController::filterScrollViewDidSelectFilter(const ui::IndexPath&
 }
 
 void NewMainViewController::filterScrollViewDidAskDownload(const ui::IndexPath&,
-                                                            std::function<void()>,
-                                                            std::function<void()> cancelHandler) {
+                                                           std::function<void()>,
+                                                           std::function<void()> cancelHandler) {
     // The download prompt is not part of this screen yet: the tap is declined.
     if (cancelHandler)
         cancelHandler();

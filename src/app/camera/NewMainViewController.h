@@ -83,7 +83,9 @@ class NewMainViewController : public BaseViewController,
     const std::vector<std::int64_t>& tapIndexs() const { return tapIndexs_; }
     bool isFirstTimeShown() const { return isFirstTimeShown_; }
 
-    std::shared_ptr<StaticFilterThumbnailsView> filtersScrollView() const { return filtersScrollView_; }
+    std::shared_ptr<StaticFilterThumbnailsView> filtersScrollView() const {
+        return filtersScrollView_;
+    }
     std::shared_ptr<StaticFilterThumbnailsView> cheatingScrollView() const {
         return cheatingScrollView_;
     }

@@ -31,7 +31,9 @@ constexpr double kNewMarkHeight = 24;
 // The selection is centred as on a 320-point screen, whatever the strip's width.
 constexpr double kHalfScreen = 160;
 
-std::int64_t keyOf(const LirvaneFilter& filter) { return filter.identifier().value_or(-1); }
+std::int64_t keyOf(const LirvaneFilter& filter) {
+    return filter.identifier().value_or(-1);
+}
 
 }  // namespace
 
@@ -59,7 +61,8 @@ void StaticFilterThumbnailsView::initialize() {
     setCanCancelContentTouches(true);
     setShowsHorizontalScrollIndicator(false);
     selectedRow_ = 0;
-    selectedFrame_ = std::make_shared<ui::ImageView>(ui::Rect(0, 0, kThumbnailSide, kThumbnailSide));
+    selectedFrame_ =
+        std::make_shared<ui::ImageView>(ui::Rect(0, 0, kThumbnailSide, kThumbnailSide));
     selectedFrame_->setImage(graphics::Image::named("c_edit_filter_select.png"));
     selectedFrame_->setUserInteractionEnabled(false);
     selectedIdentifier_.reset();
@@ -218,14 +221,16 @@ void StaticFilterThumbnailsView::setupThumbnailForStaticFilterThumbnailView(
     StaticFilterThumbnailView& tile, const LirvaneFilter& filter) {
     auto& manager = FiltersManager::sharedManager();
     if (!manager.isDownloadFilter(filter)) {
-        const bool locked = filter.incentiveFlg().value_or(false) && !checkFilterIncentiveCompleted(filter);
+        const bool locked =
+            filter.incentiveFlg().value_or(false) && !checkFilterIncentiveCompleted(filter);
         tile.thumbnailView()->setImage(graphics::Image::named(
             locked ? "c_edit_filter_thumb_lock.png" : "c_edit_filter_thumb_present.png"));
         return;
     }
     const auto& visible = filters();
     const long plain = manager.indexOfOriginalFilterWithinVisibleFilters();
-    if (plain >= 0 && plain < static_cast<long>(visible.size()) && visible[plain].get() == &filter) {
+    if (plain >= 0 && plain < static_cast<long>(visible.size()) &&
+        visible[plain].get() == &filter) {
         tile.thumbnailView()->setImage(graphics::Image::named("c_edit_filter_thumb_normal.png"));
         return;
     }
@@ -352,12 +357,13 @@ void StaticFilterThumbnailsView::startSyncChain() {
         [logError] {
             FiltersManager::sharedManager().startSyncFilterDataWithCompleteHandler(
                 [] {
-                    FiltersManager::sharedManager().startSyncFiltersThumbnailsWithCompleteHandler([] {
-                        foundation::dispatch::after(2.0, [] {
-                            FiltersManager::sharedManager().startDownloadAllFiltersWithProgress(
-                                [](long, long) {});
+                    FiltersManager::sharedManager().startSyncFiltersThumbnailsWithCompleteHandler(
+                        [] {
+                            foundation::dispatch::after(2.0, [] {
+                                FiltersManager::sharedManager().startDownloadAllFiltersWithProgress(
+                                    [](long, long) {});
+                            });
                         });
-                    });
                 },
                 logError);
         },
@@ -379,7 +385,8 @@ void StaticFilterThumbnailsView::tapFilter(const std::shared_ptr<ui::Button>& se
     if (!manager.isDownloadFilter(*filter)) {
         if (filter->incentiveFlg().value_or(false) && !checkFilterIncentiveCompleted(*filter)) {
             if (delegate)
-                delegate->filterScrollViewDidAskGetIncentive(ui::IndexPath::indexPathForRow(0, section));
+                delegate->filterScrollViewDidAskGetIncentive(
+                    ui::IndexPath::indexPathForRow(0, section));
             return;
         }
         if (!delegate)
@@ -399,10 +406,11 @@ void StaticFilterThumbnailsView::tapFilter(const std::shared_ptr<ui::Button>& se
                     auto tile = weakTile.lock();
                     const auto& visible = strip->filters();
                     if (tile && tile->tag() >= 0 && tile->tag() < static_cast<long>(visible.size()))
-                        strip->setupThumbnailForStaticFilterThumbnailView(*tile, *visible[tile->tag()]);
+                        strip->setupThumbnailForStaticFilterThumbnailView(*tile,
+                                                                          *visible[tile->tag()]);
                 } else {
-                    ui::ProgressOverlay::showErrorWithStatus(
-                        foundation::localizedFormat("DOWNLOAD_ALERT_FAILURE", filter->displayName()));
+                    ui::ProgressOverlay::showErrorWithStatus(foundation::localizedFormat(
+                        "DOWNLOAD_ALERT_FAILURE", filter->displayName()));
                 }
             });
         };
@@ -412,8 +420,8 @@ void StaticFilterThumbnailsView::tapFilter(const std::shared_ptr<ui::Button>& se
                 indicator->setHidden(true);
             });
         };
-        delegate->filterScrollViewDidAskDownload(ui::IndexPath::indexPathForRow(0, section), complete,
-                                                 cancel);
+        delegate->filterScrollViewDidAskDownload(ui::IndexPath::indexPathForRow(0, section),
+                                                 complete, cancel);
         return;
     }
     if (!manager.isDownloadFiltersThumbnails(*filter)) {
@@ -451,8 +459,8 @@ void StaticFilterThumbnailsView::tapFilter(const std::shared_ptr<ui::Button>& se
     }
     setupThumbnailForStaticFilterThumbnailView(*tile, *filter);
     applyLightEffectToFilterView(tile);
-    UserLogManager::sharedManager().stamp(std::string("4190"),
-                                          Json{{"filter_type", filter->displayName().value_or("")}});
+    UserLogManager::sharedManager().stamp(
+        std::string("4190"), Json{{"filter_type", filter->displayName().value_or("")}});
 }
 
 void StaticFilterThumbnailsView::showFilterGuidanceIfNeeded(

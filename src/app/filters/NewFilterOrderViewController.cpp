@@ -7,6 +7,7 @@
 #include "app/points/IncentiveDataManager.h"
 #include "app/shell/UserLogManager.h"
 #include "app/uikit/UIButton+BgImageResizable.h"
+#include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Color.h"
@@ -29,8 +30,8 @@ namespace {
 std::vector<std::shared_ptr<LirvaneFilter>> deepCopy(
     const std::vector<std::shared_ptr<LirvaneFilter>>& list) {
     foundation::Error error;
-    const auto data =
-        foundation::KeyedArchiver::archivedDataWithRootObject(foundation::ArchiveValue(list), &error);
+    const auto data = foundation::KeyedArchiver::archivedDataWithRootObject(
+        foundation::ArchiveValue(list), &error);
     auto root = foundation::KeyedUnarchiver::unarchiveObjectWithData(data);
     if (root && root->kind() == foundation::ArchiveValue::Kind::Array) {
         auto copy = root->objectsAs<LirvaneFilter>();
@@ -57,7 +58,8 @@ void NewFilterOrderViewController::registerStoryboard() {
     });
 }
 
-std::shared_ptr<ui::NavigationController> NewFilterOrderViewController::instantiateFromStoryboard() {
+std::shared_ptr<ui::NavigationController>
+NewFilterOrderViewController::instantiateFromStoryboard() {
     registerStoryboard();
     auto storyboard = ui::Storyboard::storyboardWithName(kStoryboardName);
     return storyboard ? std::dynamic_pointer_cast<ui::NavigationController>(
@@ -98,7 +100,8 @@ void NewFilterOrderViewController::viewDidLoad() {
     cancelButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
     cancelButton_->setFrame({0, 0, 32, 32});
     cancelButton_->titleLabel()->setFont(graphics::Font::boldSystemFont(14));
-    cancelButton_->setImage(graphics::Image::named("00_header_btn_back.png"), ui::ControlStateNormal);
+    cancelButton_->setImage(graphics::Image::named("00_header_btn_back.png"),
+                            ui::ControlStateNormal);
     cancelButton_->setAccessibilityLabel(std::string("Cancel"));
     cancelButton_->addTarget(this, &NewFilterOrderViewController::pressCancelButton,
                              ui::ControlEventTouchUpInside);
@@ -112,6 +115,9 @@ void NewFilterOrderViewController::viewDidLoad() {
     BgImageResizable::setTitle(*doneButton_,
                                foundation::localizedString("SNS_PROFILE_SETTING_BUTTON_OK"),
                                ui::ControlStateNormal, {5, 5, 5, 5}, doneButton_->frame().size);
+    // The insets have made room around the title; the centred title keeps it without
+    // being narrowed by them a second time.
+    doneButton_->setTitleEdgeInsets({});
     doneButton_->addTarget(this, &NewFilterOrderViewController::pressDone,
                            ui::ControlEventTouchUpInside);
 
@@ -123,6 +129,8 @@ void NewFilterOrderViewController::viewDidLoad() {
 
 void NewFilterOrderViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
+    // The screen lays out under its bars: the list starts below them.
+    tableView_->setFrame(LRVUtilities::boundsBelowTopBars(*this));
     currentFilterKindList_ = deepCopy(FiltersManager::sharedManager().filters());
     tableView_->reloadData();
     const long normal = indexOfNormalFilter();
@@ -144,7 +152,7 @@ long NewFilterOrderViewController::tableViewNumberOfRowsInSection(ui::TableView&
 }
 
 double NewFilterOrderViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
-                                                                     const ui::IndexPath&) {
+                                                                      const ui::IndexPath&) {
     return NewFilterOrderViewCell::kRowHeight;
 }
 
@@ -163,7 +171,8 @@ std::shared_ptr<ui::TableViewCell> NewFilterOrderViewController::tableViewCellFo
     toggle->setOn(filter.on());
     if (row == indexOfNormalFilter()) {
         toggle->setHidden(true);
-        cell->thumbnailImageView()->setImage(graphics::Image::named("c_edit_filter_thumb_normal.png"));
+        cell->thumbnailImageView()->setImage(
+            graphics::Image::named("c_edit_filter_thumb_normal.png"));
     } else {
         toggle->setHidden(false);
         toggle->removeTarget(this, ui::ControlEventValueChanged);
@@ -173,14 +182,16 @@ std::shared_ptr<ui::TableViewCell> NewFilterOrderViewController::tableViewCellFo
         toggle->setAccessibilityLabel(filter.displayName().value_or("") + " switch");
         bool unlocked = true;
         if (const auto code = filter.incentiveIdentifier().value_or(0); code >= 1)
-            unlocked = IncentiveDataManager::sharedManager().checkCompleteAction(static_cast<long>(code));
+            unlocked =
+                IncentiveDataManager::sharedManager().checkCompleteAction(static_cast<long>(code));
         const bool onDevice = FiltersManager::sharedManager().isDownloadFilter(filter);
         if (!onDevice && filter.incentiveFlg().value_or(false)) {
             cell->thumbnailImageView()->setImage(graphics::Image::named(
                 unlocked ? "c_edit_filter_thumb_present.png" : "c_edit_filter_thumb_lock.png"));
         } else if (onDevice) {
             auto images = FilterThumbnailImages::imagesOfFilter(filter);
-            cell->thumbnailImageView()->setImage(images.empty() ? graphics::Image() : images.front());
+            cell->thumbnailImageView()->setImage(images.empty() ? graphics::Image()
+                                                                : images.front());
         } else {
             cell->thumbnailImageView()->setImage(
                 graphics::Image::named("c_edit_filter_thumb_present.png"));
@@ -196,8 +207,8 @@ std::shared_ptr<ui::TableViewCell> NewFilterOrderViewController::tableViewCellFo
     return cell;
 }
 
-void NewFilterOrderViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
-                                                                    const ui::IndexPath& indexPath) {
+void NewFilterOrderViewController::tableViewDidSelectRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
 }
 

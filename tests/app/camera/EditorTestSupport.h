@@ -81,7 +81,15 @@ inline std::vector<std::string> ornamentThumbnails() {
 // downloaded), f (locked).
 inline std::vector<FilterSpec> standardList() {
     return {
-        {1, "Bright", 2, true, true, false, 0, false, {"060_twinklepink_filter01_thumb.png", "060_twinklepink_filter02_thumb.png"}},
+        {1,
+         "Bright",
+         2,
+         true,
+         true,
+         false,
+         0,
+         false,
+         {"060_twinklepink_filter01_thumb.png", "060_twinklepink_filter02_thumb.png"}},
         {2, "Fantasy", 1, true, true, false, 0, true, {"074_Fantasy_filter01_thumb.png"}},
         {3, "Normal", 0},
         {4, "Ornaments", 3, true, true, false, 0, true, ornamentThumbnails()},

@@ -104,7 +104,8 @@ class StaticFilterThumbnailsViewTest : public testsupport::Fixture {
     std::shared_ptr<RecordingDelegate> delegate;
 };
 
-TEST_F(StaticFilterThumbnailsViewTest, TheFirstLayoutTilesTheSwitchedOnFiltersAndSelectsThePlainOne) {
+TEST_F(StaticFilterThumbnailsViewTest,
+       TheFirstLayoutTilesTheSwitchedOnFiltersAndSelectsThePlainOne) {
     auto specs = editortest::standardList();
     specs.push_back({8, "Hidden", 1, false});
     make(specs);
@@ -179,7 +180,8 @@ TEST_F(StaticFilterThumbnailsViewTest, TapsSelectCycleVariantsAndStampOnlyWhenTh
         }
         EXPECT_TRUE(shows(*tile(step.tapped)->thumbnailView(), step.top));
         advance(0.3);
-        EXPECT_EQ(strip->selectedFrame()->frame().origin.x, tile(step.tapped)->frame().origin.x + 9);
+        EXPECT_EQ(strip->selectedFrame()->frame().origin.x,
+                  tile(step.tapped)->frame().origin.x + 9);
     }
     // The previous tile shows its first variant again.
     EXPECT_TRUE(shows(*tile(1)->thumbnailView(), "060_twinklepink_filter01_thumb.png"));
@@ -235,8 +237,9 @@ TEST_F(StaticFilterThumbnailsViewTest, TheSettingsTileAsksForTheOrderScreen) {
     make(editortest::standardList());
     strip->settingTile()->buttonView()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_EQ(delegate->settings, 1);
-    EXPECT_EQ(strip->settingTile()->nameLabel()->text(),
-              std::optional<std::string>(foundation::localizedString("C_EDIT_FILTER_CHANGE_BUTTON")));
+    EXPECT_EQ(
+        strip->settingTile()->nameLabel()->text(),
+        std::optional<std::string>(foundation::localizedString("C_EDIT_FILTER_CHANGE_BUTTON")));
 }
 
 TEST_F(StaticFilterThumbnailsViewTest, ARelayoutKeepsTheSelectionByIdentifierElseThePlainFilter) {
@@ -271,7 +274,7 @@ TEST_F(StaticFilterThumbnailsViewTest, TheSelectionIsScrolledToTheMiddleWithinTh
         double offset;
     };
     const Case cases[] = {
-        {0, 5, 0},             // at the start: 38 − 160 < 0
+        {0, 5, 0},  // at the start: 38 − 160 < 0
         {5, 5, 5 * 76 + 38 - 160},
         {9, 0, 10 * 76 + 76 - 320},  // capped at content − width
         {2, 0, 4 * 76 - 320},        // narrower than the strip: a negative cap (−16)
@@ -298,10 +301,8 @@ TEST_F(StaticFilterThumbnailsViewTest, ThePlaceholderTilesAtMostFiveFiltersAroun
     };
     const Case cases[] = {
         {4, 2, {0, 1, 2, 3}, true},  // four or fewer: the full layout
-        {9, 1, {0, 1, 2, 3, 4}, false},
-        {9, 4, {2, 3, 4, 5, 6}, false},
-        {9, 7, {5, 6, 7, 8}, false},
-        {9, 8, {4, 5, 6, 7, 8}, false},
+        {9, 1, {0, 1, 2, 3, 4}, false}, {9, 4, {2, 3, 4, 5, 6}, false},
+        {9, 7, {5, 6, 7, 8}, false},    {9, 8, {4, 5, 6, 7, 8}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plain);
@@ -329,7 +330,8 @@ TEST_F(StaticFilterThumbnailsViewTest, DownloadNotificationsRefreshTheTileOnTheM
     make(specs);
     auto filter = FiltersManager::sharedManager().filters()[1];
     tile(2)->thumbnailView()->setImage({});
-    foundation::NotificationCenter::defaultCenter().post(kNotificationFilterDownloaded, filter.get());
+    foundation::NotificationCenter::defaultCenter().post(kNotificationFilterDownloaded,
+                                                         filter.get());
     EXPECT_TRUE(tile(2)->thumbnailView()->image().empty());  // not before the main turn
     runUntil([&] { return !tile(2)->thumbnailView()->image().empty(); });
     EXPECT_TRUE(shows(*tile(2)->thumbnailView(), "074_Fantasy_filter01_thumb.png"));
@@ -337,7 +339,8 @@ TEST_F(StaticFilterThumbnailsViewTest, DownloadNotificationsRefreshTheTileOnTheM
     auto stranger = editortest::makeFilter({99, "Stranger"});
     foundation::NotificationCenter::defaultCenter().post(kNotificationFilterThumbnailDownLoaded,
                                                          stranger.get());
-    foundation::NotificationCenter::defaultCenter().post(kNotificationFilterDownloaded, filter.get());
+    foundation::NotificationCenter::defaultCenter().post(kNotificationFilterDownloaded,
+                                                         filter.get());
     strip.reset();
     advance(0.1);
 }
@@ -345,9 +348,11 @@ TEST_F(StaticFilterThumbnailsViewTest, DownloadNotificationsRefreshTheTileOnTheM
 TEST_F(StaticFilterThumbnailsViewTest, TheFilterTipShowsOnceByThirdsForFiltersWithVariants) {
     make(editortest::standardList());
     tap(2);  // one variant: no tip
-    EXPECT_FALSE(UserDefaultManager::sharedManager().getBoolValueForKey("KEY_SHOW_GUIDANCE_FILTERS_INFO"));
+    EXPECT_FALSE(
+        UserDefaultManager::sharedManager().getBoolValueForKey("KEY_SHOW_GUIDANCE_FILTERS_INFO"));
     tap(4);  // right edge at 4 × 76 − offset(90) = 214 on a 320 strip: the middle third
-    EXPECT_TRUE(UserDefaultManager::sharedManager().getBoolValueForKey("KEY_SHOW_GUIDANCE_FILTERS_INFO"));
+    EXPECT_TRUE(
+        UserDefaultManager::sharedManager().getBoolValueForKey("KEY_SHOW_GUIDANCE_FILTERS_INFO"));
     auto popups = [&](std::int64_t identifier) {
         int count = 0;
         for (const auto& view : tile(identifier)->subviews())
