@@ -296,10 +296,15 @@ void NewMainViewController::showRenderedImage(const std::shared_ptr<const graphi
                                               bool full) {
     if (request->number != renderRequest_)
         return;
-    // A preview that arrives after its own full render is dropped.
-    if (!full && request->fullRenderDone.load())
+    // A preview that arrives after its own full render is on screen is dropped.
+    if (!full && request->fullRenderShown)
         return;
-    imageView_->setImage(*image);
+    request->fullRenderShown = request->fullRenderShown || full;
+    displayRenderedImage(*image);
+}
+
+void NewMainViewController::displayRenderedImage(const graphics::Image& image) {
+    imageView_->setImage(image);
 }
 
 bool NewMainViewController::filterScrollViewDidSelectFilter(const ui::IndexPath& indexPath) {

@@ -99,11 +99,16 @@ class NewMainViewController : public BaseViewController,
     std::shared_ptr<ui::View> menuView() const { return menuView_; }
     std::shared_ptr<ui::View> menuBgView() const { return menuBgView_; }
 
+  protected:
+    // Puts a render that is still wanted on the photo (main thread).
+    virtual void displayRenderedImage(const graphics::Image& image);
+
   private:
     // What one render request's two handlers share.
     struct RenderRequest {
         std::uint64_t number = 0;
-        std::atomic<bool> fullRenderDone{false};
+        std::atomic<bool> fullRenderDone{false};  // set on the render thread
+        bool fullRenderShown = false;             // main thread
     };
 
     void buildViews();

@@ -202,7 +202,6 @@ std::shared_ptr<ui::TableViewCell> NewFilterOrderViewController::tableViewCellFo
         cell->prepareForMove();
     } else {
         cell->titleLabel()->setText(filter.displayName());
-        cell->setAccessibilityLabel(filter.displayName());
     }
     return cell;
 }

@@ -33,8 +33,11 @@ inline std::shared_ptr<LirvaneFilter> makeFilter(const FilterSpec& spec) {
     Json entry = {{"identifier", spec.identifier}, {"name", spec.name}, {"version", 1}};
     if (spec.variants > 0) {
         Json recipes = Json::array();
+        // Variant i drains the colours a little more than the one before.
         for (int i = 0; i < spec.variants; ++i)
-            recipes.push_back(Json{{"recipe", Json::array()}});
+            recipes.push_back(
+                Json{{"recipe", Json::array({Json{{"type", "Saturation"},
+                                                  {"params", {{"saturation", -30 * (i + 1)}}}}})}});
         entry["recipes"] = recipes;
     }
     if (!spec.downloaded) {

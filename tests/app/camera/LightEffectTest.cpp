@@ -51,11 +51,11 @@ TEST_F(LightEffectTest, TrailsCoverAtMostTheLast300PointsIn45PointSteps) {
         std::vector<long> xs;
     };
     const Case cases[] = {
-        {100, 176, {100, 145}},                               // 76 right: two
-        {1500, 500, {800, 755, 710, 665, 620, 575, 530}},     // 1,000 left: seven
-        {300, 300, {300}},                                    // no move: one
-        {176, 100, {176, 131}},                               // 76 left
-        {0, 1000, {700, 745, 790, 835, 880, 925, 970}},       // 1,000 right
+        {100, 176, {100, 145}},                            // 76 right: two
+        {1500, 500, {800, 755, 710, 665, 620, 575, 530}},  // 1,000 left: seven
+        {300, 300, {300}},                                 // no move: one
+        {176, 100, {176, 131}},                            // 76 left
+        {0, 1000, {700, 745, 790, 835, 880, 925, 970}},    // 1,000 right
     };
     for (const auto& c : cases)
         EXPECT_EQ(LightEffect::sparklePositions(c.from, c.to), c.xs) << c.from << " → " << c.to;

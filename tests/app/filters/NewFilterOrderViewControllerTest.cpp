@@ -27,14 +27,20 @@ using editortest::FilterSpec;
 // Twelve filters, the plain one fifth; two switched off, one locked, one to download.
 std::vector<FilterSpec> longList() {
     auto specs = editortest::standardList();  // ids 1–7, plain at 2
-    specs.insert(specs.begin(), FilterSpec{20, "Amber", 1, false, true, false, 0, false,
-                                           {"074_Fantasy_filter02_thumb.png"}});
-    specs.insert(specs.begin() + 1,
-                 FilterSpec{21, "Berry", 1, true, true, false, 0, false,
-                            {"Ornaments_3_filter01_thumb.png"}});
-    specs.push_back({22, "Cloud", 1, false, true, false, 0, false, {"Ornaments_3_filter02_thumb.png"}});
-    specs.push_back({23, "Dune", 1, true, true, false, 0, false, {"Ornaments_3_filter03_thumb.png"}});
-    specs.push_back({24, "Ember", 1, true, true, false, 0, false, {"Ornaments_filter02_thumb.png"}});
+    specs.insert(
+        specs.begin(),
+        FilterSpec{
+            20, "Amber", 1, false, true, false, 0, false, {"074_Fantasy_filter02_thumb.png"}});
+    specs.insert(
+        specs.begin() + 1,
+        FilterSpec{
+            21, "Berry", 1, true, true, false, 0, false, {"Ornaments_3_filter01_thumb.png"}});
+    specs.push_back(
+        {22, "Cloud", 1, false, true, false, 0, false, {"Ornaments_3_filter02_thumb.png"}});
+    specs.push_back(
+        {23, "Dune", 1, true, true, false, 0, false, {"Ornaments_3_filter03_thumb.png"}});
+    specs.push_back(
+        {24, "Ember", 1, true, true, false, 0, false, {"Ornaments_filter02_thumb.png"}});
     return specs;
 }
 
@@ -73,7 +79,8 @@ class NewFilterOrderViewControllerTest : public testsupport::Fixture {
         auto& table = *screen->tableView();
         table.scrollToRowAtIndexPath({0, row}, ui::TableViewScrollPosition::Middle, false);
         table.layoutIfNeeded();
-        return std::dynamic_pointer_cast<NewFilterOrderViewCell>(table.cellForRowAtIndexPath({0, row}));
+        return std::dynamic_pointer_cast<NewFilterOrderViewCell>(
+            table.cellForRowAtIndexPath({0, row}));
     }
     std::vector<std::int64_t> managerOrder() {
         std::vector<std::int64_t> ids;
@@ -132,7 +139,8 @@ TEST_F(NewFilterOrderViewControllerTest, MovesAreStampedWithSignedPlacesAroundTh
         const char* after;
     };
     // Plain at 4: row 2 to 5 puts it at 3 (2, −2); back again; above it; from below to top.
-    const Case cases[] = {{2, 5, "2", "-2"}, {5, 2, "-2", "2"}, {6, 0, "-2", "5"}, {1, 4, "4", "1"}};
+    const Case cases[] = {
+        {2, 5, "2", "-2"}, {5, 2, "-2", "2"}, {6, 0, "-2", "5"}, {1, 4, "4", "1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
         kits::KitRecorder::shared().clear();
@@ -177,7 +185,8 @@ TEST_F(NewFilterOrderViewControllerTest, DoneWithoutChangesAndCancelLeaveEveryth
 
     navigation = NewFilterOrderViewController::instantiateFromStoryboard();
     root->presentViewController(navigation, false);
-    screen = std::dynamic_pointer_cast<NewFilterOrderViewController>(navigation->topViewController());
+    screen =
+        std::dynamic_pointer_cast<NewFilterOrderViewController>(navigation->topViewController());
     move(0, 6);
     flip(3);
     screen->cancelButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);

@@ -1,0 +1,325 @@
+#include "app/camera/NewMainViewController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "EditorTestSupport.h"
+#include "app/camera/StaticFilterThumbnailView.h"
+#include "app/camera/StaticFilterThumbnailsView.h"
+#include "app/filters/CustomGPUImageFilterGroup.h"
+#include "app/filters/LirvaneFilterOperation.h"
+#include "app/filters/NewFilterOrderViewCell.h"
+#include "app/filters/NewFilterOrderViewController.h"
+#include "platform/display/Screenshot.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/Window.h"
+#include "support/Screenshots.h"
+#include "support/TestFixture.h"
+
+namespace {
+
+// A 640 × 640 photo: a sky over a meadow with a sun, so that looks have something to act on.
+graphics::Image photo() {
+    graphics::Image image(640, 640);
+    for (int y = 0; y < 640; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            auto* p = image.pixel(x, y);
+            const bool sun = std::hypot(x - 460, y - 170) < 70;
+            if (sun) {
+                p[0] = 250, p[1] = 220, p[2] = 120;
+            } else if (y < 400) {
+                p[0] = static_cast<std::uint8_t>(90 + y / 8), p[1] = static_cast<std::uint8_t>(150 + y / 10),
+                p[2] = 225;
+            } else {
+                p[0] = static_cast<std::uint8_t>(70 + x / 10), p[1] = 160, p[2] = 90;
+            }
+            p[3] = 255;
+        }
+    }
+    return image;
+}
+
+// The editor, noting the size of every render it puts on the photo.
+class WatchedEditor : public NewMainViewController {
+  public:
+    std::vector<int> shown;
+
+  protected:
+    void displayRenderedImage(const graphics::Image& image) override {
+        shown.push_back(image.width());
+        NewMainViewController::displayRenderedImage(image);
+    }
+};
+
+class NewMainViewControllerTest : public testsupport::Fixture {
+  protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        ui::Storyboard::resetRegistry();
+        ui::View::setAnimationsEnabled(true);
+        kits::KitRecorder::shared().clear();
+        editortest::installFilters(editortest::standardList());
+        window = std::make_shared<ui::Window>(ui::Rect(0, 0, 320, 568));
+        root = std::make_shared<ui::ViewController>();
+        navigation = std::make_shared<ui::NavigationController>(root);
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        if (editor)
+            editor->operationQueue().waitUntilAllOperationsAreFinished();
+        advance(5);
+        editor.reset();
+        navigation.reset();
+        root.reset();
+        window.reset();
+        ui::Storyboard::resetRegistry();
+        Fixture::TearDown();
+    }
+
+    // The editor pushed with a photo (or none) and shown.
+    void open(std::optional<graphics::Image> image = photo(), bool fromCamera = true) {
+        editor = NewMainViewController::instantiateFromStoryboard();
+        ASSERT_TRUE(editor);
+        if (image)
+            editor->setOriginalImage(*image);
+        editor->setFromCamera(fromCamera);
+        editor->setTransNavi(true);
+        navigation->pushViewController(editor, false);
+        ui::View::layoutPendingViews();
+    }
+    // Waits for the renders in flight and the images they hand to the main thread.
+    void settle() {
+        runUntil([&] { return editor->operationQueue().operationCount() == 0; });
+        advance(0.01);
+    }
+    std::shared_ptr<StaticFilterThumbnailView> tile(std::int64_t identifier) {
+        return editor->filtersScrollView()->tileForFilter(
+            *FiltersManager::sharedManager().filters()[static_cast<std::size_t>(sectionOf(identifier))]);
+    }
+    static long sectionOf(std::int64_t identifier) {
+        const auto& list = FiltersManager::sharedManager().filters();
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i]->identifier() == identifier)
+                return static_cast<long>(i);
+        return -1;
+    }
+    // A tap on a tile through the window, where it is on screen.
+    void tapTile(std::int64_t identifier) {
+        auto t = tile(identifier);
+        auto centre = t->convertPointToView({38, 40}, window.get());
+        window->tap(centre);
+    }
+    std::shared_ptr<ui::Slider> slider(long tag, double value) {
+        auto s = std::make_shared<ui::Slider>(ui::Rect(0, 0, 200, 31));
+        s->setMinimumValue(-100);
+        s->setMaximumValue(100);
+        s->setTag(tag);
+        s->setValue(value);
+        return s;
+    }
+    // The same look rendered directly, full size.
+    graphics::Image expectedRender(const ui::IndexPath& indexPath, const ColorParams* params) {
+        auto& manager = FiltersManager::sharedManager();
+        LirvaneFilterOperation::Group sliders, gains;
+        if (params) {
+            sliders = manager.sliderColorFilterGroupWithBrightness(
+                params->brightness(), params->saturation(), params->contrast(), params->bihada());
+            gains = manager.sliderColorFilterGroupWithBrightnessWithRed(params->red(), params->green(),
+                                                                        params->blue());
+        }
+        auto operation = std::make_shared<LirvaneFilterOperation>(
+            std::make_shared<const graphics::Image>(editor->originalImage()), indexPath, nullptr,
+            sliders, gains, nullptr, 0);
+        graphics::Image result;
+        operation->setCompleteHandler([&](const LirvaneFilterOperation::Image& image) {
+            if (image)
+                result = *image;
+        });
+        foundation::OperationQueue queue;
+        queue.addOperation(operation);
+        queue.waitUntilAllOperationsAreFinished();
+        return result;
+    }
+
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::ViewController> root;
+    std::shared_ptr<ui::NavigationController> navigation;
+    std::shared_ptr<NewMainViewController> editor;
+};
+
+TEST_F(NewMainViewControllerTest, TheFirstAppearanceBuildsTheStripAndShowsThePreviewBeforeTheFullRender) {
+    auto watched = std::make_shared<WatchedEditor>();
+    editor = watched;
+    editor->setOriginalImage(photo());
+    editor->view();
+    // Loaded: only the placeholder strip, at most five tiles.
+    ASSERT_TRUE(editor->cheatingScrollView());
+    EXPECT_FALSE(editor->filtersScrollView());
+    EXPECT_LE(editor->cheatingScrollView()->filterViews().size(), 5u);
+    EXPECT_TRUE(editor->isFirstTimeShown());
+
+    navigation->pushViewController(editor, false);
+    EXPECT_FALSE(editor->cheatingScrollView());
+    ASSERT_TRUE(editor->filtersScrollView());
+    EXPECT_FALSE(editor->isFirstTimeShown());
+    EXPECT_EQ(editor->smallImage()->width(), 90);
+    EXPECT_EQ(editor->filtersScrollView()->indexPathOfSelectedFilterWithinAllFilters(),
+              (ui::IndexPath{2, 0}));
+    EXPECT_EQ(editor->tapIndexs(), (std::vector<std::int64_t>{3}));
+    EXPECT_EQ(editortest::stamps("6150").size(), 1u);
+    settle();
+    // The unfiltered photo: the 90-point preview, then the full photo.
+    EXPECT_EQ(watched->shown, (std::vector<int>{90, 640}));
+    EXPECT_EQ(editor->imageView()->image(), editor->originalImage());
+    // Auto-level ran on the photo and left its highlight points with the manager.
+    runUntil([] { return FiltersManager::sharedManager().lastImageHighlightPoints() != nullptr; });
+    EXPECT_TRUE(FiltersManager::sharedManager().lastImageHighlightPoints());
+}
+
+TEST_F(NewMainViewControllerTest, WithoutAPhotoTheErrorShowsAndTheScreenCloses) {
+    open(std::nullopt);
+    advance(1);
+    EXPECT_EQ(ui::ProgressOverlay::sharedView()->kind(), ui::ProgressOverlayKind::Error);
+    EXPECT_EQ(ui::ProgressOverlay::sharedView()->status(),
+              std::optional<std::string>(foundation::localizedString("ALERT_BODY_FAILED_CAPTURE")));
+    EXPECT_EQ(navigation->topViewController(), root);
+    EXPECT_FALSE(editor->processImageWithFilter({2, 0}));
+    EXPECT_EQ(editor->operationQueue().operationCount(), 0u);
+    ui::ProgressOverlay::dismiss();
+}
+
+TEST_F(NewMainViewControllerTest, AQuickSeriesOfChangesEndsOnTheNewestImage) {
+    open();
+    settle();
+    tapTile(4);  // Ornaments
+    const auto before = editor->renderRequest();
+    for (int v = 10; v <= 80; v += 10)
+        editor->hsvViewDidChangeValue(*slider(1, v));  // brightness
+    EXPECT_EQ(editor->renderRequest(), before + 8);
+    settle();
+    ASSERT_TRUE(editor->selectedColorParams());
+    EXPECT_FLOAT_EQ(editor->selectedColorParams()->brightness(), 64);
+    const auto expected = expectedRender({3, 0}, editor->selectedColorParams());
+    EXPECT_EQ(editor->imageView()->image(), expected);
+    EXPECT_NE(expected, editor->originalImage());
+}
+
+TEST_F(NewMainViewControllerTest, ColourSettingsBelongToTheirFilterAndGoWhenTheScreenIsLeft) {
+    open();
+    settle();
+    tapTile(4);
+    editor->hsvViewDidChangeValue(*slider(2, -50));  // saturation
+    editor->hsvViewDidChangeValue(*slider(4, 3));    // bihada
+    editor->rgbViewDidChangeValue(*slider(1, 1.5));  // red
+    editor->hsvViewDidChangeValue(*slider(9, 40));   // no such slider
+    ASSERT_TRUE(editor->selectedColorParams());
+    EXPECT_FLOAT_EQ(editor->selectedColorParams()->saturation(), -25);
+    EXPECT_FLOAT_EQ(editor->selectedColorParams()->bihada(), 3);
+    EXPECT_FLOAT_EQ(editor->selectedColorParams()->red(), 1.25f);
+    EXPECT_FLOAT_EQ(editor->selectedColorParams()->brightness(), 0);
+    settle();
+
+    tapTile(2);  // another filter: none of its own
+    EXPECT_FALSE(editor->selectedColorParams());
+    tapTile(4);
+    tapTile(4);  // a second variant shares them
+    ASSERT_TRUE(editor->selectedColorParams());
+    EXPECT_FLOAT_EQ(editor->selectedColorParams()->saturation(), -25);
+    settle();
+    EXPECT_EQ(editor->imageView()->image(), expectedRender({3, 1}, editor->selectedColorParams()));
+
+    // The list merged while editing: the settings stay with their filter.
+    auto list = FiltersManager::sharedManager().filters();
+    std::rotate(list.begin(), list.begin() + 3, list.begin() + 4);
+    FiltersManager::sharedManager().setFilters(list);
+    EXPECT_EQ(editor->filtersScrollView()->indexPathOfSelectedFilterWithinAllFilters().section, 0);
+    ASSERT_TRUE(editor->selectedColorParams());
+    EXPECT_FLOAT_EQ(editor->selectedColorParams()->red(), 1.25f);
+    settle();
+
+    // Away to another screen and back: the colours are gone, the image rendered again.
+    auto other = std::make_shared<ui::ViewController>();
+    navigation->pushViewController(other, false);
+    navigation->popViewControllerAnimated(false);
+    EXPECT_EQ(editor->colorSettingsCount(), 0u);
+    settle();
+    EXPECT_EQ(editor->imageView()->image(), expectedRender({0, 1}, nullptr));
+}
+
+TEST_F(NewMainViewControllerTest, LeavingClearsTheNewMarksOfTheFiltersTriedAndSavesTheList) {
+    open();
+    settle();
+    tapTile(2);
+    tapTile(4);
+    tapTile(2);
+    EXPECT_EQ(editor->tapIndexs(), (std::vector<std::int64_t>{3, 2, 4, 2}));
+    const auto saved = FiltersManager::filePath();
+    std::filesystem::remove(saved);
+    navigation->popViewControllerAnimated(false);
+    const auto& list = FiltersManager::sharedManager().filters();
+    EXPECT_FALSE(list[1]->newFlag());
+    EXPECT_FALSE(list[3]->newFlag());
+    EXPECT_TRUE(std::filesystem::exists(saved));
+}
+
+TEST_F(NewMainViewControllerTest, TheSettingsTileOpensTheOrderScreenWhoseDoneRelaysTheStrip) {
+    open();
+    settle();
+    tapTile(4);
+    settle();
+    advance(4);  // the filter tip has gone
+    auto settings = editor->filtersScrollView()->settingTile();
+    editor->filtersScrollView()->setContentOffset({settings->frame().origin.x - 200, 0});
+    window->tap(settings->convertPointToView({38, 40}, window.get()));
+    advance(1);
+    auto order = std::dynamic_pointer_cast<ui::NavigationController>(navigation->presentedViewController());
+    ASSERT_TRUE(order);
+    auto screen = std::dynamic_pointer_cast<NewFilterOrderViewController>(order->topViewController());
+    ASSERT_TRUE(screen);
+    // Switch the selected filter (row 3) off and press Done.
+    screen->moveTableViewMoveRowFromIndexPath(*screen->tableView(), {0, 0}, {0, 1});
+    auto& table = *screen->tableView();
+    table.scrollToRowAtIndexPath({0, 3}, ui::TableViewScrollPosition::Middle, false);
+    table.layoutIfNeeded();
+    auto cell = table.cellForRowAtIndexPath({0, 3});
+    ASSERT_TRUE(cell);
+    auto toggle = std::dynamic_pointer_cast<NewFilterOrderViewCell>(cell)->toggleSwitch();
+    ASSERT_TRUE(toggle);
+    window->tap(toggle->convertPointToView({25, 15}, window.get()));
+    window->tap(screen->doneButton()->convertPointToView({20, 16}, window.get()));
+    advance(1);
+    EXPECT_FALSE(navigation->presentedViewController());
+    // The strip follows: Ornaments gone, the plain filter selected and rendered.
+    EXPECT_FALSE(editor->filtersScrollView()->filterViews().at(4)->superview());
+    EXPECT_EQ(editor->filtersScrollView()->filters().size(), 6u);
+    EXPECT_EQ(editor->filtersScrollView()->indexPathOfSelectedFilterWithinAllFilters(),
+              (ui::IndexPath{2, 0}));
+    EXPECT_EQ(editortest::stamps("6040").size(), 1u);
+    settle();
+    EXPECT_EQ(editor->imageView()->image(), editor->originalImage());
+}
+
+TEST_F(NewMainViewControllerTest, TheEditorWithItsStripMatchesItsReference) {
+    open();
+    settle();
+    tapTile(4);
+    tapTile(4);
+    settle();
+    advance(3);  // the tip and sparkles are gone
+    ui::View::layoutPendingViews();
+    auto shot = display::Screenshot::capture(*window, 2);
+    EXPECT_TRUE(testsupport::matchesScreenshot(shot, "camera/editor_strip.png"));
+}
+
+}  // namespace
