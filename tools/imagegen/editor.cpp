@@ -187,4 +187,144 @@ const Registration sparkle4("effect_ptn4", {16, 16},
 const Registration filterTip("c_panel_icon_folter", {24, 24}, filterTipIcon);
 const Registration decide("00_header_btn_decide", {51, 32}, decideButton);
 
+// --- Panels and menu bar ---
+
+// A slider track: a rounded bar of the slider's colours, stretched from its 8-point caps.
+void track(Context& c, Size s, const Color& left, const Color& right) {
+    c.save();
+    c.beginPath();
+    c.addRoundedRect({0, (s.height - 6) / 2, s.width, 6}, 3);
+    c.clip();
+    c.drawLinearGradient({{0, left}, {1, right}}, {0, 0}, {s.width, 0});
+    c.restore();
+}
+
+// The sliders' thumb: a white disc with a soft rim.
+void thumb(Context& c, Size s) {
+    c.setFillColor(Color::white(0, 0.25));
+    c.fillEllipse({1, 2, s.width - 2, s.height - 2});
+    c.setFillColor(Color::white());
+    c.fillEllipse({1, 1, s.width - 2, s.height - 3});
+    c.setStrokeColor(palette::line());
+    c.setLineWidth(1);
+    c.beginPath();
+    c.addEllipse({1.5, 1.5, s.width - 3, s.height - 4});
+    c.strokePath();
+}
+
+// The value balloon over a slider: a pink bubble pointing down.
+void balloon(Context& c, Size s) {
+    c.setFillColor(palette::brand());
+    c.fillRoundedRect({0, 0, s.width, s.height - 5}, 5);
+    c.beginPath();
+    c.moveTo(s.width / 2 - 5, s.height - 5.5);
+    c.lineTo(s.width / 2, s.height);
+    c.lineTo(s.width / 2 + 5, s.height - 5.5);
+    c.closePath();
+    c.fillPath();
+}
+
+// A menu button's pictogram, grey at rest and pink when its panel is open.
+void menuIcon(Context& c, Size s, int kind, bool on) {
+    const Color ink = on ? palette::brandLight() : Color::rgb255(200, 200, 206);
+    const Rect box{(s.width - 26) / 2, (s.height - 26) / 2, 26, 26};
+    switch (kind) {
+        case 0:
+            pictogram::frame(c, box, ink);
+            break;
+        case 1:
+            pictogram::radialBlur(c, box, ink);
+            break;
+        case 2: {
+            const Color dots[] = {Color::rgb255(235, 80, 80), Color::rgb255(90, 200, 110),
+                                  Color::rgb255(80, 140, 235)};
+            for (int i = 0; i < 3; ++i) {
+                c.setFillColor(on ? dots[i] : ink);
+                c.fillEllipse({box.x() + 1 + i * 8, box.y() + 7 + (i == 1 ? -5 : 3), 10, 10});
+            }
+            break;
+        }
+        default:
+            pictogram::paletteDots(c, box, ink);
+            break;
+    }
+}
+
+// A choice button of the frame and blur panels: a dark tile, pink-rimmed when chosen.
+void choiceGround(Context& c, Size s, bool chosen) {
+    const Color rim = chosen ? palette::brand() : Color::rgb255(80, 80, 88);
+    pictogram::roundedPanel(c, whole(s), 6, Color::rgb255(36, 36, 42), &rim, chosen ? 3 : 1);
+}
+
+// The back buttons of the editor's bar: to the camera (a chevron) and to the album (a
+// chevron with room for its title).
+void backButton(Context& c, Size s, bool titled) {
+    if (titled) {
+        pictogram::roundedPanel(c, whole(s), 5, Color::rgb255(60, 60, 68));
+        pictogram::chevronLeft(c, {4, (s.height - 14) / 2, 14, 14}, Color::white());
+    } else {
+        pictogram::chevronLeft(c, {6, 6, s.width - 12, s.height - 12}, Color::white());
+    }
+}
+
+const Registration thumbCircle("c_edit_bar_circle", {28, 28}, thumb);
+const Registration bubble("c_edit_slider_balloon", {40, 24}, balloon);
+const Registration lightness("c_edit_hsv_bar_lightness", {40, 12}, [](Context& c, Size s) {
+    track(c, s, Color::rgb255(30, 30, 30), Color::rgb255(250, 250, 250));
+});
+const Registration chroma("c_edit_hsv_bar_chroma", {40, 12}, [](Context& c, Size s) {
+    track(c, s, Color::rgb255(150, 150, 150), Color::rgb255(240, 60, 120));
+});
+const Registration contrast("c_edit_hsv_bar_contrast", {40, 12}, [](Context& c, Size s) {
+    track(c, s, Color::rgb255(120, 120, 120), Color::rgb255(20, 20, 20));
+});
+const Registration skin("c_edit_hsv_bar_skin", {40, 12}, [](Context& c, Size s) {
+    track(c, s, Color::rgb255(190, 150, 130), Color::rgb255(255, 225, 210));
+});
+const Registration red("c_edit_color_bar_red", {40, 12}, [](Context& c, Size s) {
+    track(c, s, Color::rgb255(40, 200, 200), Color::rgb255(235, 50, 50));
+});
+const Registration green("c_edit_color_bar_green", {40, 12}, [](Context& c, Size s) {
+    track(c, s, Color::rgb255(210, 60, 210), Color::rgb255(60, 200, 80));
+});
+const Registration blue("c_edit_color_bar_blue", {40, 12}, [](Context& c, Size s) {
+    track(c, s, Color::rgb255(235, 210, 50), Color::rgb255(60, 110, 235));
+});
+const Registration menuFrame("c_edit_menu_btn_frame", {80, 50},
+                             [](Context& c, Size s) { menuIcon(c, s, 0, false); });
+const Registration menuFrameOn("c_edit_menu_btn_frame_on", {80, 50},
+                               [](Context& c, Size s) { menuIcon(c, s, 0, true); });
+const Registration menuBlur("c_edit_menu_btn_blur", {80, 50},
+                            [](Context& c, Size s) { menuIcon(c, s, 1, false); });
+const Registration menuBlurOn("c_edit_menu_btn_blur_on", {80, 50},
+                              [](Context& c, Size s) { menuIcon(c, s, 1, true); });
+const Registration menuRgb("c_edit_menu_btn_rgb", {80, 50},
+                           [](Context& c, Size s) { menuIcon(c, s, 2, false); });
+const Registration menuRgbOn("c_edit_menu_btn_rgb_on", {80, 50},
+                             [](Context& c, Size s) { menuIcon(c, s, 2, true); });
+const Registration menuHsv("c_edit_menu_btn_hsv", {80, 50},
+                           [](Context& c, Size s) { menuIcon(c, s, 3, false); });
+const Registration menuHsvOn("c_edit_menu_btn_hsv_on", {80, 50},
+                             [](Context& c, Size s) { menuIcon(c, s, 3, true); });
+const Registration choiceBase("c_edit_frame_btn_base", {52, 52},
+                              [](Context& c, Size s) { choiceGround(c, s, false); });
+const Registration choiceOn("c_edit_frame_btn_selected", {52, 52},
+                            [](Context& c, Size s) { choiceGround(c, s, true); });
+const Registration frameOff("c_edit_frame_btn_off", {40, 40}, [](Context& c, Size s) {
+    pictogram::cross(c, {8, 8, 24, 24}, Color::rgb255(200, 200, 206));
+});
+const Registration blurOff("c_edit_blur_btn_off", {40, 40}, [](Context& c, Size s) {
+    pictogram::cross(c, {8, 8, 24, 24}, Color::rgb255(200, 200, 206));
+});
+const Registration blurCircle("c_edit_blur_btn_circle", {40, 40}, [](Context& c, Size s) {
+    pictogram::radialBlur(c, {6, 6, 28, 28}, Color::rgb255(200, 200, 206));
+});
+const Registration blurLine("c_edit_blur_btn_line", {40, 40}, [](Context& c, Size s) {
+    pictogram::linearBlur(c, {6, 6, 28, 28}, Color::rgb255(200, 200, 206));
+});
+const Registration backCamera("c_edit_btn_back_camera", {32, 32},
+                              [](Context& c, Size s) { backButton(c, s, false); });
+const Registration backAlbum("c_edit_btn_back_album", {51, 32},
+                             [](Context& c, Size s) { backButton(c, s, true); });
+
 }  // namespace

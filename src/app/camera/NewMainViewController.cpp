@@ -7,6 +7,8 @@
 #include "app/filters/LirvaneFilterOperation.h"
 #include "app/filters/NewFilterOrderViewController.h"
 #include "app/shell/UserLogManager.h"
+#include "app/uikit/TouchDownGestureRecognizer.h"
+#include "app/uikit/UIButton+BgImageResizable.h"
 #include "app/uikit/UIImage+alpha.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
@@ -14,8 +16,10 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
+#include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Slider.h"
@@ -107,32 +111,103 @@ void NewMainViewController::buildViews() {
         auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
         button->setBackgroundImage(graphics::Image::named(image), ui::ControlStateNormal);
         button->setAccessibilityLabel(label);
-        button->setExclusiveTouch(true);
         root->addSubview(button);
         return button;
     };
-    cameraBackButton_ = makeBarButton("00_header_btn_back.png", "Back");
+    cameraBackButton_ = makeBarButton("c_edit_btn_back_camera.png", "Back");
     cameraBackButton_->setFrame({5, 6, 32, 32});
-    albumBackButton_ = makeBarButton("00_header_btn_back.png", "Back");
-    albumBackButton_->setFrame({5, 6, 60, 32});
+    albumBackButton_ = makeBarButton("c_edit_btn_back_album.png", "Back");
+    albumBackButton_->setFrame({5, 6, 51, 32});
+    albumBackButton_->titleLabel()->setFont(graphics::Font::boldSystemFont(14));
     finishButton_ = makeBarButton("00_header_btn_decide.png", "Finish");
-    finishButton_->setFrame({width - 65, 6, 60, 32});
-    finishButton_->setTitle(foundation::localizedString("C_EDIT_FINISH_BUTTON"),
-                            ui::ControlStateNormal);
+    finishButton_->setFrame({width - 65, 6, 51, 32});
+    finishButton_->titleLabel()->setFont(graphics::Font::boldSystemFont(14));
+    buildMenu();
+}
+
+void NewMainViewController::buildMenu() {
+    auto root = view();
+    const double width = root->bounds().size.width;
+    struct Item {
+        std::shared_ptr<ui::Button>* button;
+        const char* image;
+        const char* label;
+    };
+    const Item items[] = {{&menuFrameButton_, "c_edit_menu_btn_frame", "Frames"},
+                          {&menuBlurButton_, "c_edit_menu_btn_blur", "Blur"},
+                          {&menuRGBButton_, "c_edit_menu_btn_rgb", "RGB"},
+                          {&menuHSVButton_, "c_edit_menu_btn_hsv", "Colour"}};
+    const double buttonWidth = width / 4;
+    long tag = 1;
+    for (const auto& item : items) {
+        auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+        button->setFrame({(tag - 1) * buttonWidth, 0, buttonWidth, kMenuHeight});
+        button->setImage(graphics::Image::named(std::string(item.image) + ".png"),
+                         ui::ControlStateNormal);
+        button->setImage(graphics::Image::named(std::string(item.image) + "_on.png"),
+                         ui::ControlStateSelected);
+        button->setTag(tag++);
+        button->setAccessibilityLabel(std::string(item.label));
+        button->addTarget(this, &NewMainViewController::pressMenuButton,
+                          ui::ControlEventTouchUpInside);
+        menuView_->addSubview(button);
+        *item.button = button;
+    }
+    menuFrameView_ = std::make_shared<NewMainFrameView>(ui::Rect(0, 0, width, 80));
+    menuBlurView_ = std::make_shared<NewMainBlurView>(ui::Rect(0, 0, width, 80));
+    menuRGBView_ = std::make_shared<NewMainRGBView>(ui::Rect(0, 0, width, 134));
+    menuHSVView_ = std::make_shared<NewMainHSVView>(ui::Rect(0, 0, width, 174));
+    auto self = this->self<NewMainViewController>();
+    menuFrameView_->setDelegate(std::static_pointer_cast<NewMainFrameViewDelegate>(self));
+    menuBlurView_->setDelegate(std::static_pointer_cast<NewMainBlurViewDelegate>(self));
+    menuRGBView_->setDelegate(std::static_pointer_cast<NewMainRGBViewDelegate>(self));
+    menuHSVView_->setDelegate(std::static_pointer_cast<NewMainHSVViewDelegate>(self));
+    for (const std::shared_ptr<ui::View>& panel : std::initializer_list<std::shared_ptr<ui::View>>{
+             menuFrameView_, menuBlurView_, menuRGBView_, menuHSVView_})
+        root->insertSubviewBelowSubview(panel, menuView_);
+}
+
+void NewMainViewController::initializeButtons() {
+    for (const auto& button : {finishButton_, cameraBackButton_, albumBackButton_, menuFrameButton_,
+                               menuBlurButton_, menuRGBButton_, menuHSVButton_})
+        button->setExclusiveTouch(true);
+}
+
+void NewMainViewController::configuateNavigationBar() {
     cameraBackButton_->setHidden(!fromCamera_);
     albumBackButton_->setHidden(fromCamera_);
+    if (!fromCamera_)
+        BgImageResizable::setTitle(
+            *albumBackButton_, foundation::localizedString("C_POST_ETC_BACK"),
+            ui::ControlStateNormal, {5, 20, 5, 5}, finishButton_->frame().size);
+    BgImageResizable::setTitle(*finishButton_, foundation::localizedString("C_EDIT_FINISH_BUTTON"),
+                               ui::ControlStateNormal, {5, 5, 5, 5}, finishButton_->frame().size);
+    auto frame = finishButton_->frame();
+    frame.origin.x = view()->bounds().size.width - frame.size.width - 5;
+    finishButton_->setFrame(frame);
 }
 
 void NewMainViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     buildViews();
+    initializeButtons();
     rotateValue_ = 0;
+    menuButtons_ = {menuFrameButton_, menuBlurButton_, menuRGBButton_, menuHSVButton_};
+    menuViews_ = {menuFrameView_, menuBlurView_, menuRGBView_, menuHSVView_};
+    for (const auto& panel : menuViews_) {
+        // Shown panels are visible: start from the shown state so hiding applies.
+        panel->setHidden(false);
+        hideMenuView(panel, false);
+    }
+    setMenuType(0);
+    configuateNavigationBar();
     cheatingScrollView_ = StaticFilterThumbnailsView::initWithFrame(
         {0, 0, filterThumbnailAreaView_->bounds().size.width,
          filterThumbnailAreaView_->bounds().size.height});
     filterThumbnailAreaView_->addSubview(cheatingScrollView_);
     cheatingScrollView_->cheatingSetup();
     isFirstTimeShown_ = true;
+    menuBlurView_->setContainerView(bgView_);
     imageView_->setImage(originalImage());
 }
 
@@ -142,6 +217,14 @@ void NewMainViewController::viewWillAppear(bool animated) {
     colorSettings_.clear();
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, animated);
+    if (!touchDownRecognizersAdded_) {
+        for (const auto& area : {photoScreenView_, menuBgView_}) {
+            auto recognizer = std::make_shared<TouchDownGestureRecognizer>();
+            recognizer->addTarget(this, &NewMainViewController::menuCanselTapHandler);
+            area->addGestureRecognizer(recognizer);
+        }
+        touchDownRecognizersAdded_ = true;
+    }
     if (!isFirstTimeShown_ && filtersScrollView_)
         filtersScrollView_->scrollToCenterPosition();
 }
@@ -164,6 +247,9 @@ void NewMainViewController::viewDidAppear(bool animated) {
     }
     if (filtersScrollView_)
         filtersScrollView_->applySelectedFilterIfAny();
+    menuHSVView_->setAdjustmentMenuDispFlg(true);
+    menuRGBView_->setRgbMenuDispFlg(true);
+    menuBlurView_->setBlurMenuDispFlg(true);
     UserLogManager::sharedManager().stamp(std::string("6150"));
 }
 
@@ -244,9 +330,12 @@ bool NewMainViewController::processImageWithFilter(const ui::IndexPath& indexPat
             alpha::rotateImageWithAngle(*full, rotateValue_));
     }
     auto& manager = FiltersManager::sharedManager();
-    // The blur panel is not part of this screen yet: no blur and no frame.
-    LirvaneFilterOperation::Group blurGroup;
-    LirvaneFilterOperation::Group frameGroup;
+    const auto& blur = *menuBlurView_;
+    LirvaneFilterOperation::Group blurGroup =
+        manager.blurFilterGroupWithBlurType(blur.blurType(), blur.blurRadius(), blur.blurPoint(),
+                                            blur.blurSize(), blur.blurAngle(), blur.blurWidth());
+    LirvaneFilterOperation::Group frameGroup =
+        manager.frameMixFilterWithName(menuFrameView_->selectedFrameFileName());
     LirvaneFilterOperation::Group sliderGroup;
     LirvaneFilterOperation::Group rgbGroup;
     if (const auto* params = selectedColorParams()) {
@@ -315,6 +404,9 @@ bool NewMainViewController::filterScrollViewDidSelectFilter(const ui::IndexPath&
             filter && filter->identifier())
             tapIndexs_.push_back(*filter->identifier());
     }
+    setMenuType(0);
+    setBSCSlider();
+    setRGBSlider();
     return processImageWithFilter(indexPath);
 }
 
@@ -372,4 +464,127 @@ void NewMainViewController::rgbViewDidChangeValue(ui::Slider& slider) {
             break;
     }
     processImageWithFilter(selectedIndexPath());
+}
+
+void NewMainViewController::setBSCSlider() {
+    // The panel gets the positions that give the stored values, so the next touch eases
+    // from where the user left off instead of easing the stored value again.
+    if (const auto* params = selectedColorParams())
+        menuHSVView_->setSliderValuesWithBright(
+            ColorParams::sliderPositionForValue(params->brightness()),
+            ColorParams::sliderPositionForValue(params->saturation()),
+            ColorParams::sliderPositionForValue(params->contrast()), params->bihada());
+    else
+        menuHSVView_->setSliderValuesWithBright(0, 0, 0, 0);
+}
+
+void NewMainViewController::setRGBSlider() {
+    const ColorParams fresh;
+    const auto* params = selectedColorParams();
+    if (!params)
+        params = &fresh;
+    menuRGBView_->setSliderValuesWithRed(ColorParams::gainPositionForValue(params->red()),
+                                         ColorParams::gainPositionForValue(params->green()),
+                                         ColorParams::gainPositionForValue(params->blue()));
+}
+
+void NewMainViewController::frameMenuViewDidChangeIndex(NewMainFrameView&) {
+    processImageWithFilter(selectedIndexPath());
+}
+
+void NewMainViewController::applyBlurEffect(unsigned) {
+    processImageWithFilter(selectedIndexPath());
+}
+
+void NewMainViewController::pressMenuButton(const std::shared_ptr<ui::Button>& sender) {
+    if (!sender)
+        return;
+    const auto tag = static_cast<unsigned>(sender->tag());
+    static const char* const kStamps[] = {"", "4410", "4380", "4260", "4320"};
+    switch (tag) {
+        case 2:
+            menuBlurView_->setBlurMenuDispFlg(true);
+            break;
+        case 3:
+            menuRGBView_->setRgbMenuDispFlg(true);
+            break;
+        case 4:
+            menuHSVView_->setAdjustmentMenuDispFlg(true);
+            break;
+        default:
+            break;
+    }
+    if (tag >= 1 && tag <= 4)
+        UserLogManager::sharedManager().stamp(std::string(kStamps[tag]));
+    setMenuType(tag);
+}
+
+void NewMainViewController::setMenuType(unsigned type) {
+    if (const unsigned k = currentSelectedMenuButtonIndex_; k > 0 && k <= menuViews_.size()) {
+        menuButtons_[k - 1]->setSelected(false);
+        hideMenuView(menuViews_[k - 1], true);
+    }
+    if (type != 0 && type != menuType_ && type <= menuViews_.size()) {
+        menuType_ = currentSelectedMenuButtonIndex_ = type;
+        for (std::size_t i = 0; i < menuViews_.size(); ++i) {
+            if (i + 1 == type) {
+                menuButtons_[i]->setSelected(true);
+                showMenuView(menuViews_[i], false);
+            } else {
+                menuButtons_[i]->setSelected(false);
+                menuButtons_[i]->setUserInteractionEnabled(true);
+                hideMenuView(menuViews_[i], false);
+            }
+        }
+        menuBlurView_->setTapRecognizerEnabled(type == 2);
+        return;
+    }
+    menuType_ = currentSelectedMenuButtonIndex_ = 0;
+    menuBlurView_->setTapRecognizerEnabled(true);
+}
+
+void NewMainViewController::menuCanselTapHandler() {
+    setMenuType(0);
+}
+
+void NewMainViewController::showMenuView(const std::shared_ptr<ui::View>& panel, bool animated) {
+    if (!panel->isHidden())
+        return;
+    auto frame = panel->frame();
+    frame.origin.y = menuView_->frame().origin.y - frame.size.height - 4;
+    if (animated) {
+        panel->setHidden(false);
+        ui::View::animateWithDuration(0.1, 0, ui::ViewAnimationOptionCurveEaseOut, [panel, frame] {
+            panel->setFrame(frame);
+            panel->setAlpha(1);
+        });
+    } else {
+        panel->setFrame(frame);
+        panel->setAlpha(1);
+        panel->setHidden(false);
+    }
+}
+
+void NewMainViewController::hideMenuView(const std::shared_ptr<ui::View>& panel, bool animated) {
+    if (panel->isHidden())
+        return;
+    auto frame = panel->frame();
+    frame.origin.y = menuView_->frame().origin.y - frame.size.height + 20;
+    if (animated) {
+        ui::View::animateWithDuration(
+            0.1, 0, ui::ViewAnimationOptionCurveEaseIn,
+            [panel, frame] {
+                panel->setFrame(frame);
+                panel->setAlpha(0);
+            },
+            [panel](bool) {
+                // A panel shown again meanwhile stays.
+                if (panel->alpha() == 0)
+                    panel->setHidden(true);
+            });
+    } else {
+        panel->setFrame(frame);
+        panel->setAlpha(0);
+        panel->setHidden(true);
+    }
 }

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "app/camera/ColorParams.h"
+#include "app/camera/NewMainBlurView.h"
+#include "app/camera/NewMainFrameView.h"
+#include "app/camera/NewMainHSVView.h"
+#include "app/camera/NewMainRGBView.h"
 #include "app/camera/StaticFilterThumbnailsDelegate.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/graphics/Image.h"
@@ -30,6 +34,10 @@ class StaticFilterThumbnailsView;
 // newest request's images reach the photo.
 class NewMainViewController : public BaseViewController,
                               public StaticFilterThumbnailsDelegate,
+                              public NewMainFrameViewDelegate,
+                              public NewMainBlurViewDelegate,
+                              public NewMainRGBViewDelegate,
+                              public NewMainHSVViewDelegate,
                               public ui::ScrollViewDelegate {
   public:
     static constexpr const char* kStoryboardName = "EditStoryboard";
@@ -73,9 +81,32 @@ class NewMainViewController : public BaseViewController,
     void filterScrollViewDidAskGetIncentive(const ui::IndexPath& indexPath) override;
     void filterScrollViewDidSelectSetting() override;
 
+    // --- The panels ---
+    void frameMenuViewDidChangeIndex(NewMainFrameView& frameView) override;
+    void applyBlurEffect(unsigned blurType) override;
+
+    // --- The menu bar: 0 no panel, 1 frame, 2 blur, 3 RGB, 4 colour sliders ---
+    unsigned menuType() const { return menuType_; }
+    void setMenuType(unsigned type);
+    unsigned currentSelectedMenuButtonIndex() const { return currentSelectedMenuButtonIndex_; }
+    void pressMenuButton(const std::shared_ptr<ui::Button>& sender);
+    void menuCanselTapHandler();
+    void showMenuView(const std::shared_ptr<ui::View>& panel, bool animated);
+    void hideMenuView(const std::shared_ptr<ui::View>& panel, bool animated);
+    const std::vector<std::shared_ptr<ui::Button>>& menuButtons() const { return menuButtons_; }
+    const std::vector<std::shared_ptr<ui::View>>& menuViews() const { return menuViews_; }
+    std::shared_ptr<NewMainFrameView> menuFrameView() const { return menuFrameView_; }
+    std::shared_ptr<NewMainBlurView> menuBlurView() const { return menuBlurView_; }
+    std::shared_ptr<NewMainRGBView> menuRGBView() const { return menuRGBView_; }
+    std::shared_ptr<NewMainHSVView> menuHSVView() const { return menuHSVView_; }
+
     // --- Colour settings, per filter ---
-    void hsvViewDidChangeValue(ui::Slider& slider);
-    void rgbViewDidChangeValue(ui::Slider& slider);
+    void hsvViewDidChangeValue(ui::Slider& slider) override;
+    void rgbViewDidChangeValue(ui::Slider& slider) override;
+    // Load the panels from the selected filter's record (the slider positions that give
+    // the stored values).
+    void setBSCSlider();
+    void setRGBSlider();
     // The record of the strip's selected filter (none before a change).
     const ColorParams* selectedColorParams() const;
     std::size_t colorSettingsCount() const { return colorSettings_.size(); }
@@ -112,6 +143,9 @@ class NewMainViewController : public BaseViewController,
     };
 
     void buildViews();
+    void buildMenu();
+    void configuateNavigationBar();
+    void initializeButtons();
     void showRenderedImage(const std::shared_ptr<const graphics::Image>& image,
                            const std::shared_ptr<RenderRequest>& request, bool full);
     // The identifier of the strip's selected filter.
@@ -140,4 +174,17 @@ class NewMainViewController : public BaseViewController,
     std::shared_ptr<ui::Button> albumBackButton_;
     std::shared_ptr<ui::View> menuView_;
     std::shared_ptr<ui::View> menuBgView_;
+    std::shared_ptr<ui::Button> menuFrameButton_;
+    std::shared_ptr<ui::Button> menuBlurButton_;
+    std::shared_ptr<ui::Button> menuRGBButton_;
+    std::shared_ptr<ui::Button> menuHSVButton_;
+    std::shared_ptr<NewMainFrameView> menuFrameView_;
+    std::shared_ptr<NewMainBlurView> menuBlurView_;
+    std::shared_ptr<NewMainRGBView> menuRGBView_;
+    std::shared_ptr<NewMainHSVView> menuHSVView_;
+    std::vector<std::shared_ptr<ui::Button>> menuButtons_;
+    std::vector<std::shared_ptr<ui::View>> menuViews_;
+    unsigned menuType_ = 0;
+    unsigned currentSelectedMenuButtonIndex_ = 0;
+    bool touchDownRecognizersAdded_ = false;
 };

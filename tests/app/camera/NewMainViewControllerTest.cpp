@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
+#include "app/camera/NewMainFrameView.h"
+#include "app/camera/NewMainHSVView.h"
+#include "app/camera/NewMainRGBView.h"
 #include "app/camera/StaticFilterThumbnailView.h"
 #include "app/camera/StaticFilterThumbnailsView.h"
 #include "app/filters/CustomGPUImageFilterGroup.h"
@@ -38,8 +41,8 @@ graphics::Image photo() {
             if (sun) {
                 p[0] = 250, p[1] = 220, p[2] = 120;
             } else if (y < 400) {
-                p[0] = static_cast<std::uint8_t>(90 + y / 8), p[1] = static_cast<std::uint8_t>(150 + y / 10),
-                p[2] = 225;
+                p[0] = static_cast<std::uint8_t>(90 + y / 8),
+                p[1] = static_cast<std::uint8_t>(150 + y / 10), p[2] = 225;
             } else {
                 p[0] = static_cast<std::uint8_t>(70 + x / 10), p[1] = 160, p[2] = 90;
             }
@@ -105,7 +108,8 @@ class NewMainViewControllerTest : public testsupport::Fixture {
     }
     std::shared_ptr<StaticFilterThumbnailView> tile(std::int64_t identifier) {
         return editor->filtersScrollView()->tileForFilter(
-            *FiltersManager::sharedManager().filters()[static_cast<std::size_t>(sectionOf(identifier))]);
+            *FiltersManager::sharedManager()
+                 .filters()[static_cast<std::size_t>(sectionOf(identifier))]);
     }
     static long sectionOf(std::int64_t identifier) {
         const auto& list = FiltersManager::sharedManager().filters();
@@ -135,8 +139,8 @@ class NewMainViewControllerTest : public testsupport::Fixture {
         if (params) {
             sliders = manager.sliderColorFilterGroupWithBrightness(
                 params->brightness(), params->saturation(), params->contrast(), params->bihada());
-            gains = manager.sliderColorFilterGroupWithBrightnessWithRed(params->red(), params->green(),
-                                                                        params->blue());
+            gains = manager.sliderColorFilterGroupWithBrightnessWithRed(
+                params->red(), params->green(), params->blue());
         }
         auto operation = std::make_shared<LirvaneFilterOperation>(
             std::make_shared<const graphics::Image>(editor->originalImage()), indexPath, nullptr,
@@ -158,7 +162,8 @@ class NewMainViewControllerTest : public testsupport::Fixture {
     std::shared_ptr<NewMainViewController> editor;
 };
 
-TEST_F(NewMainViewControllerTest, TheFirstAppearanceBuildsTheStripAndShowsThePreviewBeforeTheFullRender) {
+TEST_F(NewMainViewControllerTest,
+       TheFirstAppearanceBuildsTheStripAndShowsThePreviewBeforeTheFullRender) {
     auto watched = std::make_shared<WatchedEditor>();
     editor = watched;
     editor->setOriginalImage(photo());
@@ -283,9 +288,11 @@ TEST_F(NewMainViewControllerTest, TheSettingsTileOpensTheOrderScreenWhoseDoneRel
     editor->filtersScrollView()->setContentOffset({settings->frame().origin.x - 200, 0});
     window->tap(settings->convertPointToView({38, 40}, window.get()));
     advance(1);
-    auto order = std::dynamic_pointer_cast<ui::NavigationController>(navigation->presentedViewController());
+    auto order =
+        std::dynamic_pointer_cast<ui::NavigationController>(navigation->presentedViewController());
     ASSERT_TRUE(order);
-    auto screen = std::dynamic_pointer_cast<NewFilterOrderViewController>(order->topViewController());
+    auto screen =
+        std::dynamic_pointer_cast<NewFilterOrderViewController>(order->topViewController());
     ASSERT_TRUE(screen);
     // Switch the selected filter (row 3) off and press Done.
     screen->moveTableViewMoveRowFromIndexPath(*screen->tableView(), {0, 0}, {0, 1});
@@ -320,6 +327,155 @@ TEST_F(NewMainViewControllerTest, TheEditorWithItsStripMatchesItsReference) {
     ui::View::layoutPendingViews();
     auto shot = display::Screenshot::capture(*window, 2);
     EXPECT_TRUE(testsupport::matchesScreenshot(shot, "camera/editor_strip.png"));
+}
+
+TEST_F(NewMainViewControllerTest, TheMenuOpensOnePanelAtATimeAndTouchesElsewhereCloseIt) {
+    open();
+    settle();
+    auto press = [&](long tag) {
+        window->tap(editor->menuButtons()[tag - 1]->convertPointToView({40, 25}, window.get()));
+    };
+    auto shown = [&] {
+        std::vector<bool> out;
+        for (const auto& panel : editor->menuViews())
+            out.push_back(!panel->isHidden());
+        return out;
+    };
+    EXPECT_EQ(editor->menuType(), 0u);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false}));
+
+    press(2);  // blur: at once
+    EXPECT_EQ(editor->menuType(), 2u);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, false, false}));
+    const auto& blurPanel = editor->menuViews()[1];
+    EXPECT_EQ(blurPanel->frame().origin.y,
+              editor->menuView()->frame().origin.y - blurPanel->frame().size.height - 4);
+    EXPECT_TRUE(editor->menuBlurView()->tapRecognizerEnabled());
+    press(2);  // again: slides down and fades out in 0.1 s
+    EXPECT_EQ(editor->menuType(), 0u);
+    EXPECT_TRUE(shown()[1]);
+    advance(0.11);
+    EXPECT_FALSE(shown()[1]);
+    EXPECT_EQ(blurPanel->frame().origin.y,
+              editor->menuView()->frame().origin.y - blurPanel->frame().size.height + 20);
+    EXPECT_EQ(editortest::stamps("4380").size(), 2u);
+
+    press(1);  // frame, then RGB replaces it at once
+    press(3);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, true, false}));
+    EXPECT_FALSE(editor->menuBlurView()->tapRecognizerEnabled());
+    EXPECT_TRUE(editor->menuButtons()[2]->isSelected());
+    EXPECT_FALSE(editor->menuButtons()[0]->isSelected());
+    EXPECT_EQ(editortest::stamps("4410").size(), 1u);
+    EXPECT_EQ(editortest::stamps("4260").size(), 1u);
+
+    window->tap(editor->photoScreenView()->convertPointToView({160, 160}, window.get()));
+    EXPECT_EQ(editor->menuType(), 0u);
+    EXPECT_TRUE(editor->menuBlurView()->tapRecognizerEnabled());
+    advance(0.2);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false}));
+
+    press(4);
+    // A filter selection (the strip's answer to a tap) closes the panel too.
+    tile(2)->buttonView()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_EQ(editor->menuType(), 0u);
+    EXPECT_EQ(editortest::stamps("4320").size(), 1u);
+}
+
+TEST_F(NewMainViewControllerTest, BackAndFinishButtonsFollowTheOpener) {
+    open(photo(), false);
+    EXPECT_TRUE(editor->cameraBackButton()->isHidden());
+    EXPECT_FALSE(editor->albumBackButton()->isHidden());
+    EXPECT_EQ(editor->albumBackButton()->titleForState(ui::ControlStateNormal),
+              std::optional<std::string>(foundation::localizedString("C_POST_ETC_BACK")));
+    const auto finish = editor->finishButton()->frame();
+    EXPECT_DOUBLE_EQ(finish.origin.x + finish.size.width, 320 - 5);
+    for (const auto& button : editor->menuButtons())
+        EXPECT_TRUE(button->isExclusiveTouch());
+}
+
+TEST_F(NewMainViewControllerTest, AFrameIsPartOfTheFullRenderOnly) {
+    open();
+    settle();
+    editor->setMenuType(1);
+    auto frames = editor->menuFrameView();
+    frames->buttons()[2]->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    auto stamps = editortest::stamps("4420");
+    ASSERT_EQ(stamps.size(), 1u);
+    EXPECT_EQ(stamps[0]["type"], "2");
+    EXPECT_FALSE(frames->buttons()[2]->isUserInteractionEnabled());
+    EXPECT_EQ(frames->selectedFrameFileName(), std::optional<std::string>("frame02.png"));
+    settle();
+    const auto framed = editor->imageView()->image();
+    EXPECT_NE(framed, editor->originalImage());
+    frames->buttons()[0]->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    settle();
+    EXPECT_EQ(editortest::stamps("4420")[1]["type"], "0");
+    EXPECT_EQ(editor->imageView()->image(), editor->originalImage());
+}
+
+TEST_F(NewMainViewControllerTest, PanelsReloadThePositionsOfTheStoredValuesSoAdjustmentsHold) {
+    open();
+    settle();
+    tapTile(4);
+    auto& bright = *editor->menuHSVView()->rows()[0].slider;
+    bright.setValue(50);
+    editor->hsvViewDidChangeValue(bright);
+    auto& red = *editor->menuRGBView()->rows()[0].slider;
+    red.setValue(1.5);
+    editor->rgbViewDidChangeValue(red);
+    tapTile(2);
+    EXPECT_DOUBLE_EQ(editor->menuHSVView()->rows()[0].slider->value(), 0);
+    EXPECT_DOUBLE_EQ(editor->menuRGBView()->rows()[0].slider->value(), 1);
+    tapTile(4);
+    // Stored 25 and 1.25; the sliders stand where they gave them.
+    EXPECT_NEAR(bright.value(), 50, 1e-4);
+    EXPECT_NEAR(red.value(), 1.5, 1e-5);
+    // Touching the brightness slider again without moving it keeps 25.
+    editor->hsvViewDidChangeValue(bright);
+    EXPECT_NEAR(editor->selectedColorParams()->brightness(), 25, 1e-3);
+    settle();
+}
+
+TEST_F(NewMainViewControllerTest, EachPanelOpenMatchesItsReference) {
+    open();
+    settle();
+    tapTile(4);
+    settle();
+    advance(4);
+    struct Shot {
+        unsigned menu;
+        const char* name;
+    };
+    const Shot shots[] = {{1, "camera/editor_frame_panel.png"},
+                          {2, "camera/editor_blur_panel.png"},
+                          {3, "camera/editor_rgb_panel.png"},
+                          {4, "camera/editor_colour_panel.png"}};
+    for (const auto& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        editor->setMenuType(shot.menu);
+        if (shot.menu == 1) {
+            editor->menuFrameView()->buttons()[1]->sendActionsForControlEvents(
+                ui::ControlEventTouchUpInside);
+            settle();
+        }
+        if (shot.menu == 3 || shot.menu == 4) {
+            // A slider in use, its balloon up.
+            NewMainSliderPanelView& panel =
+                shot.menu == 3 ? static_cast<NewMainSliderPanelView&>(*editor->menuRGBView())
+                               : *editor->menuHSVView();
+            auto slider = panel.rows()[1].slider;
+            panel.tapdownSlider(slider);
+            slider->setValue(shot.menu == 3 ? 1.3 : 45);
+            panel.valueChangedSlider(slider);
+        }
+        advance(0.2);
+        ui::View::layoutPendingViews();
+        auto image = display::Screenshot::capture(*window, 2);
+        EXPECT_TRUE(testsupport::matchesScreenshot(image, shot.name));
+        editor->setMenuType(0);
+        advance(0.2);
+    }
 }
 
 }  // namespace
