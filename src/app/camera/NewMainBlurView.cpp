@@ -29,7 +29,8 @@ NewMainBlurView::NewMainBlurView(const ui::Rect& frame) : ui::View(frame) {
                                    ui::ControlStateSelected);
         button->setImage(graphics::Image::named(kButtonImages[i]), ui::ControlStateNormal);
         button->setAccessibilityLabel(std::string(kLabels[i]));
-        button->addTarget(this, &NewMainBlurView::pressBlurTypeButton, ui::ControlEventTouchUpInside);
+        button->addTarget(this, &NewMainBlurView::pressBlurTypeButton,
+                          ui::ControlEventTouchUpInside);
         addSubview(button);
         buttons_.push_back(button);
     }
@@ -53,7 +54,8 @@ void NewMainBlurView::setBlurType(unsigned type) {
     }
     if (auto delegate = delegate_.lock())
         delegate->applyBlurEffect(type);
-    UserLogManager::sharedManager().stamp(std::string("4390"), Json{{"type", std::to_string(type)}});
+    UserLogManager::sharedManager().stamp(std::string("4390"),
+                                          Json{{"type", std::to_string(type)}});
     auto& defaults = UserDefaultManager::sharedManager();
     if (type != 0 && !defaults.getBoolValueForKey("KEY_SHOW_GUIDANCE_BLUR")) {
         defaults.setBoolValue(true, "KEY_SHOW_GUIDANCE_BLUR");
@@ -71,4 +73,6 @@ void NewMainBlurView::setBlurMenuDispFlg(bool armed) {
     blurMoveLogFlg_ = blurScailLogFlg_ = blurRotateLogFlg_ = armed;
 }
 
-void NewMainBlurView::setTapRecognizerEnabled(bool enabled) { tapRecognizerEnabled_ = enabled; }
+void NewMainBlurView::setTapRecognizerEnabled(bool enabled) {
+    tapRecognizerEnabled_ = enabled;
+}

@@ -39,7 +39,9 @@ class NewMainBlurView : public ui::View {
     bool tapRecognizerEnabled() const { return tapRecognizerEnabled_; }
     // The photo area the gestures and veils belong to (not retained).
     void setContainerView(const std::shared_ptr<ui::View>& view) { containerView_ = view; }
-    void setDelegate(const std::shared_ptr<NewMainBlurViewDelegate>& delegate) { delegate_ = delegate; }
+    void setDelegate(const std::shared_ptr<NewMainBlurViewDelegate>& delegate) {
+        delegate_ = delegate;
+    }
     const std::vector<std::shared_ptr<ui::Button>>& buttons() const { return buttons_; }
 
     void pressBlurTypeButton(const std::shared_ptr<ui::Button>& sender);

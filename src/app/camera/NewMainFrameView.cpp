@@ -2,6 +2,7 @@
 
 #include "app/shell/UserLogManager.h"
 #include "platform/graphics/Color.h"
+#include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 
@@ -25,9 +26,13 @@ NewMainFrameView::NewMainFrameView(const ui::Rect& frame) : ui::View(frame) {
                                    ui::ControlStateNormal);
         button->setBackgroundImage(graphics::Image::named("c_edit_frame_btn_selected.png"),
                                    ui::ControlStateSelected);
-        button->setImage(graphics::Image::named(std::string(kButtonImages[i]) + ".png"),
-                         ui::ControlStateNormal);
-        button->setImageEdgeInsets({6, 6, 6, 6});
+        // The frames themselves, drawn small: 40 points at two pixels a point.
+        auto picture = graphics::Image::named(std::string(kButtonImages[i]) + ".png");
+        if (!picture.empty()) {
+            picture = picture.resized(80, 80, graphics::InterpolationQuality::High);
+            picture.setScale(2);
+        }
+        button->setImage(picture, ui::ControlStateNormal);
         button->setAccessibilityLabel(std::string(kLabels[i]));
         button->addTarget(this, &NewMainFrameView::pressFrameButton, ui::ControlEventTouchUpInside);
         addSubview(button);

@@ -29,7 +29,9 @@ class NewMainFrameView : public ui::View {
     // "frame01.png" to "frame04.png", nothing for no frame.
     std::optional<std::string> selectedFrameFileName() const;
     const std::vector<std::shared_ptr<ui::Button>>& buttons() const { return buttons_; }
-    void setDelegate(const std::shared_ptr<NewMainFrameViewDelegate>& delegate) { delegate_ = delegate; }
+    void setDelegate(const std::shared_ptr<NewMainFrameViewDelegate>& delegate) {
+        delegate_ = delegate;
+    }
 
     void pressFrameButton(const std::shared_ptr<ui::Button>& sender);
 

@@ -19,7 +19,9 @@ void NewMainHSVView::setSliderValuesWithBright(float bright, float saido, float 
     setSliderValues({bright, saido, contrast, bihada});
 }
 
-void NewMainHSVView::resetSliderValues() { setSliderValues({0, 0, 0, 0}); }
+void NewMainHSVView::resetSliderValues() {
+    setSliderValues({0, 0, 0, 0});
+}
 
 std::string NewMainHSVView::balloonText(const Row& row) const {
     return std::to_string(static_cast<long>(std::floor(row.slider->value())));

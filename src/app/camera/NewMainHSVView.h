@@ -21,7 +21,9 @@ class NewMainHSVView : public NewMainSliderPanelView {
 
     explicit NewMainHSVView(const ui::Rect& frame);
 
-    void setDelegate(const std::shared_ptr<NewMainHSVViewDelegate>& delegate) { delegate_ = delegate; }
+    void setDelegate(const std::shared_ptr<NewMainHSVViewDelegate>& delegate) {
+        delegate_ = delegate;
+    }
     void setSliderValuesWithBright(float bright, float saido, float contrast, float bihada);
     void setAdjustmentMenuDispFlg(bool armed) { setLogFlags(armed); }
     void resetSliderValues();

@@ -18,7 +18,9 @@ class NewMainRGBView : public NewMainSliderPanelView {
 
     explicit NewMainRGBView(const ui::Rect& frame);
 
-    void setDelegate(const std::shared_ptr<NewMainRGBViewDelegate>& delegate) { delegate_ = delegate; }
+    void setDelegate(const std::shared_ptr<NewMainRGBViewDelegate>& delegate) {
+        delegate_ = delegate;
+    }
     void setSliderValuesWithRed(float red, float green, float blue);
     void setRgbMenuDispFlg(bool armed) { setLogFlags(armed); }
 

@@ -50,7 +50,8 @@ NewMainSliderPanelView::NewMainSliderPanelView(const ui::Rect& frame,
         const auto track = graphics::Image::named(spec.trackImage).stretchableImage(8, 0);
         row.slider->setMinimumTrackImage(track, ui::ControlStateNormal);
         row.slider->setMaximumTrackImage(track, ui::ControlStateNormal);
-        row.slider->addTarget(this, &NewMainSliderPanelView::tapdownSlider, ui::ControlEventTouchDown);
+        row.slider->addTarget(this, &NewMainSliderPanelView::tapdownSlider,
+                              ui::ControlEventTouchDown);
         row.slider->addTarget(this, &NewMainSliderPanelView::valueChangedSlider,
                               ui::ControlEventValueChanged);
         row.slider->addTarget(this, &NewMainSliderPanelView::tapSlider,
@@ -137,8 +138,9 @@ void NewMainSliderPanelView::moveBalloon(Row& row) {
     row.valueLabel->setText(balloonText(row));
     const auto& s = *row.slider;
     const auto frame = s.frame();
-    const double x = frame.origin.x + (frame.size.width - 20) * (s.value() - s.minimumValue()) /
-                                          (s.maximumValue() - s.minimumValue()) +
+    const double x = frame.origin.x +
+                     (frame.size.width - 20) * (s.value() - s.minimumValue()) /
+                         (s.maximumValue() - s.minimumValue()) +
                      10;
     row.balloon->setCenter({x, std::floor(row.balloon->center().y)});
 }

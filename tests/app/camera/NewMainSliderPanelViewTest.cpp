@@ -92,7 +92,8 @@ TEST_F(NewMainSliderPanelViewTest, GainSlidersSnapToOneAndShowPercentOffsets) {
     red->setValue(0.85);
     rgb->valueChangedSlider(red);
     EXPECT_NEAR(red->value(), 0.85, 1e-9);
-    const std::pair<double, const char*> labels[] = {{1.25, "25"}, {1.0, "0"}, {0.994, "-1"}, {0.5, "-50"}};
+    const std::pair<double, const char*> labels[] = {
+        {1.25, "25"}, {1.0, "0"}, {0.994, "-1"}, {0.5, "-50"}};
     rgb->setSliderValuesWithRed(1, 1, 1);
     for (const auto& [value, text] : labels) {
         red->setValue(value);
