@@ -327,4 +327,20 @@ const Registration backCamera("c_edit_btn_back_camera", {32, 32},
 const Registration backAlbum("c_edit_btn_back_album", {51, 32},
                              [](Context& c, Size s) { backButton(c, s, true); });
 
+// The saved notice: a dark rounded ground and a pink check above its message.
+const Registration saveBg("c_alert_save_bg", {20, 20}, [](Context& c, Size s) {
+    pictogram::roundedPanel(c, whole(s), 6, Color::white(0.1, 0.9));
+});
+const Registration saveCheck("c_alert_save_icon_check", {44, 44}, [](Context& c, Size s) {
+    c.setFillColor(palette::brand());
+    c.fillEllipse(whole(s));
+    c.setStrokeColor(Color::white());
+    c.setLineWidth(4);
+    c.beginPath();
+    c.moveTo(12, 23);
+    c.lineTo(19, 30);
+    c.lineTo(32, 15);
+    c.strokePath();
+});
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/camera/NewMainViewController.h"
 
+#include "app/camera/LRVAlbumLibraryManager.h"
 #include "app/camera/StaticFilterThumbnailsView.h"
 #include "app/filters/CustomGPUImageFilterGroup.h"
 #include "app/filters/FiltersManager.h"
@@ -122,6 +123,12 @@ void NewMainViewController::buildViews() {
     finishButton_ = makeBarButton("00_header_btn_decide.png", "Finish");
     finishButton_->setFrame({width - 65, 6, 51, 32});
     finishButton_->titleLabel()->setFont(graphics::Font::boldSystemFont(14));
+    finishButton_->addTarget(this, &NewMainViewController::pressFinishButton,
+                             ui::ControlEventTouchUpInside);
+    cameraBackButton_->addTarget(this, &NewMainViewController::pressBackButton,
+                                 ui::ControlEventTouchUpInside);
+    albumBackButton_->addTarget(this, &NewMainViewController::pressBackButton,
+                                ui::ControlEventTouchUpInside);
     buildMenu();
 }
 
@@ -215,6 +222,8 @@ void NewMainViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
     // Colour adjustments never survive leaving the screen.
     colorSettings_.clear();
+    LRVAlbumLibraryManager::sharedManager().setDelegate(
+        std::static_pointer_cast<LRVAlbumLibraryManagerDelegate>(self<NewMainViewController>()));
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, animated);
     if (!touchDownRecognizersAdded_) {
@@ -329,30 +338,13 @@ bool NewMainViewController::processImageWithFilter(const ui::IndexPath& indexPat
         full = std::make_shared<const graphics::Image>(
             alpha::rotateImageWithAngle(*full, rotateValue_));
     }
-    auto& manager = FiltersManager::sharedManager();
-    const auto& blur = *menuBlurView_;
-    LirvaneFilterOperation::Group blurGroup =
-        manager.blurFilterGroupWithBlurType(blur.blurType(), blur.blurRadius(), blur.blurPoint(),
-                                            blur.blurSize(), blur.blurAngle(), blur.blurWidth());
-    LirvaneFilterOperation::Group frameGroup =
-        manager.frameMixFilterWithName(menuFrameView_->selectedFrameFileName());
-    LirvaneFilterOperation::Group sliderGroup;
-    LirvaneFilterOperation::Group rgbGroup;
-    if (const auto* params = selectedColorParams()) {
-        sliderGroup = manager.sliderColorFilterGroupWithBrightness(
-            params->brightness(), params->saturation(), params->contrast(), params->bihada());
-        rgbGroup = manager.sliderColorFilterGroupWithBrightnessWithRed(
-            params->red(), params->green(), params->blue());
-    }
-
     // Handlers run on the render thread: they only hand the image to the main thread,
     // where the request number decides whether it is still wanted.
     auto request = std::make_shared<RenderRequest>();
     request->number = ++renderRequest_;
     std::weak_ptr<NewMainViewController> weak = self<NewMainViewController>();
 
-    auto preview = std::make_shared<LirvaneFilterOperation>(small, indexPath, nullptr, sliderGroup,
-                                                            rgbGroup, nullptr, rotateValue_);
+    auto preview = makeRenderOperation(small, indexPath, false, 1);
     preview->setQueuePriority(foundation::QueuePriority::VeryHigh);
     preview->setCompleteHandler([weak, request](const LirvaneFilterOperation::Image& image) {
         if (request->fullRenderDone.load() || !image)
@@ -364,8 +356,7 @@ bool NewMainViewController::processImageWithFilter(const ui::IndexPath& indexPat
     });
     queue.addOperation(preview);
 
-    auto render = std::make_shared<LirvaneFilterOperation>(full, indexPath, blurGroup, sliderGroup,
-                                                           rgbGroup, frameGroup, rotateValue_);
+    auto render = makeRenderOperation(full, indexPath, true, 1);
     render->setQueuePriority(foundation::QueuePriority::High);
     render->setCompleteHandler([weak, request](const LirvaneFilterOperation::Image& image) {
         request->fullRenderDone.store(true);
@@ -378,6 +369,31 @@ bool NewMainViewController::processImageWithFilter(const ui::IndexPath& indexPat
     });
     queue.addOperation(render);
     return true;
+}
+
+std::shared_ptr<LirvaneFilterOperation> NewMainViewController::makeRenderOperation(
+    const std::shared_ptr<const graphics::Image>& image, const ui::IndexPath& indexPath, bool whole,
+    float blurSizeScale) {
+    auto& manager = FiltersManager::sharedManager();
+    LirvaneFilterOperation::Group sliderGroup;
+    LirvaneFilterOperation::Group rgbGroup;
+    if (const auto* params = selectedColorParams()) {
+        sliderGroup = manager.sliderColorFilterGroupWithBrightness(
+            params->brightness(), params->saturation(), params->contrast(), params->bihada());
+        rgbGroup = manager.sliderColorFilterGroupWithBrightnessWithRed(
+            params->red(), params->green(), params->blue());
+    }
+    LirvaneFilterOperation::Group blurGroup;
+    LirvaneFilterOperation::Group frameGroup;
+    if (whole) {
+        const auto& blur = *menuBlurView_;
+        blurGroup = manager.blurFilterGroupWithBlurType(
+            blur.blurType(), blur.blurRadius(), blur.blurPoint(), blur.blurSize() * blurSizeScale,
+            blur.blurAngle(), blur.blurWidth());
+        frameGroup = manager.frameMixFilterWithName(menuFrameView_->selectedFrameFileName());
+    }
+    return std::make_shared<LirvaneFilterOperation>(image, indexPath, blurGroup, sliderGroup,
+                                                    rgbGroup, frameGroup, rotateValue_);
 }
 
 void NewMainViewController::showRenderedImage(const std::shared_ptr<const graphics::Image>& image,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/camera/ColorParams.h"
+#include "app/camera/LRVAlbumLibraryManagerDelegate.h"
 #include "app/camera/NewMainBlurView.h"
 #include "app/camera/NewMainFrameView.h"
 #include "app/camera/NewMainHSVView.h"
@@ -26,6 +27,7 @@ class Button;
 class ImageView;
 class Slider;
 }  // namespace ui
+class LirvaneFilterOperation;
 class StaticFilterThumbnailsView;
 
 // The edit screen. The camera screen and the camera-roll picker hand it the square
@@ -38,6 +40,7 @@ class NewMainViewController : public BaseViewController,
                               public NewMainBlurViewDelegate,
                               public NewMainRGBViewDelegate,
                               public NewMainHSVViewDelegate,
+                              public LRVAlbumLibraryManagerDelegate,
                               public ui::ScrollViewDelegate {
   public:
     static constexpr const char* kStoryboardName = "EditStoryboard";
@@ -80,6 +83,24 @@ class NewMainViewController : public BaseViewController,
                                         std::function<void()> cancelHandler) override;
     void filterScrollViewDidAskGetIncentive(const ui::IndexPath& indexPath) override;
     void filterScrollViewDidSelectSetting() override;
+
+    // --- Finish, save and back ---
+    void pressFinishButton();
+    void gotoShareViewController();
+    // The full-size render of the current look, synchronously on the calling thread; the
+    // block gets the image on a later main turn.
+    void editImageWithOriginalImage(const graphics::Image& image, const ui::IndexPath& indexPath,
+                                    std::function<void(const graphics::Image&)> completeHandler);
+    // Renders and writes to the saved photos, then runs the block (not when the library
+    // may not be used).
+    void saveImage(std::function<void()> block);
+    void pressBackButton();
+    void popupWarningOnNoAccessToLocalLibrary();
+    void succeedToSaveImageToAlbumLibraryWithURL(const std::string& assetURL) override;
+    void failedToSaveImageToAlbumLibraryWithError(const foundation::Error& error) override;
+    void accessAlbumLibraryDenied() override;
+    bool isProcessingSavePhoto() const { return isProcessingSavePhoto_; }
+    const graphics::Image& editedImage() const { return editedImage_; }
 
     // --- The panels ---
     void frameMenuViewDidChangeIndex(NewMainFrameView& frameView) override;
@@ -151,6 +172,13 @@ class NewMainViewController : public BaseViewController,
     // The identifier of the strip's selected filter.
     std::optional<std::int64_t> selectedFilterKey() const;
     ColorParams& colorParamsForSelectedFilter();
+    // A render of the current look: the colour groups of the selected filter, and, when
+    // `whole`, the blur (its strength times `blurSizeScale`) and the frame.
+    std::shared_ptr<LirvaneFilterOperation> makeRenderOperation(
+        const std::shared_ptr<const graphics::Image>& image, const ui::IndexPath& indexPath,
+        bool whole, float blurSizeScale);
+    // The display name of the strip's selected filter ("" when it has none).
+    std::string selectedFilterName() const;
     ui::IndexPath selectedIndexPath() const;
 
     std::shared_ptr<const graphics::Image> originalImage_;
@@ -187,4 +215,6 @@ class NewMainViewController : public BaseViewController,
     unsigned menuType_ = 0;
     unsigned currentSelectedMenuButtonIndex_ = 0;
     bool touchDownRecognizersAdded_ = false;
+    bool isProcessingSavePhoto_ = false;
+    graphics::Image editedImage_;
 };

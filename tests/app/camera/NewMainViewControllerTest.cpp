@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,14 @@
 #include "app/filters/LirvaneFilterOperation.h"
 #include "app/filters/NewFilterOrderViewCell.h"
 #include "app/filters/NewFilterOrderViewController.h"
+#include "app/share/LRVShareViewController.h"
+#include "app/uikit/KVTCustomAlertView.h"
 #include "platform/display/Screenshot.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -476,6 +482,91 @@ TEST_F(NewMainViewControllerTest, EachPanelOpenMatchesItsReference) {
         editor->setMenuType(0);
         advance(0.2);
     }
+}
+
+TEST_F(NewMainViewControllerTest, FinishRendersSavesAndPushesTheShareScreenWithThePhoto) {
+    foundation::Config::shared().set("device.systemVersion", "8.1");
+    foundation::Config::shared().set("photos.authorization", "authorized");
+    open();
+    settle();
+    tapTile(4);
+    settle();
+    editor->finishButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_EQ(editortest::stamps("4230").size(), 1u);
+    runUntil([&] { return navigation->topViewController() != editor; });
+    auto share = std::dynamic_pointer_cast<LRVShareViewController>(navigation->topViewController());
+    ASSERT_TRUE(share);
+    EXPECT_EQ(share->editImage(), expectedRender({3, 0}, nullptr));
+    EXPECT_EQ(share->editImage().width(), 640);
+    EXPECT_FALSE(editor->isProcessingSavePhoto());
+    EXPECT_TRUE(editor->view()->isUserInteractionEnabled());
+    auto saved = editortest::stamps("4240");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], (Json{{"filter_type", "Ornaments"},
+                              {"done_flg", "1"},
+                              {"os", "i"},
+                              {"action_type", saved[0]["action_type"]}}));
+    EXPECT_EQ(media::PhotoLibrary::shared().assets("Camera Roll").size(), 1u);
+    advance(2);
+}
+
+TEST_F(NewMainViewControllerTest, FinishWithTheLibraryRefusedWarnsAndStays) {
+    foundation::Config::shared().set("device.systemVersion", "8.1");
+    foundation::Config::shared().set("photos.authorization", "denied");
+    open();
+    settle();
+    editor->finishButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), editor);
+    EXPECT_FALSE(ui::ProgressOverlay::isVisible());
+    EXPECT_TRUE(editor->view()->isUserInteractionEnabled());
+    EXPECT_TRUE(editortest::stamps("4240").empty());
+    EXPECT_TRUE(window->viewWithAccessibilityLabel(foundation::localizedString("ALERT_BUTTON_OK")));
+}
+
+TEST_F(NewMainViewControllerTest, AFailedSaveWarnsStampsAndLetsTheUserTryAgain) {
+    foundation::Config::shared().set("device.systemVersion", "8.1");
+    foundation::Config::shared().set("photos.authorization", "authorized");
+    // The library's folder cannot be made: a file stands in its way.
+    const auto blocker = sandbox() / "blocker";
+    std::ofstream(blocker) << "x";
+    foundation::Config::shared().set("photos.folder", (blocker / "Photos").string());
+    open();
+    settle();
+    editor->finishButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    runUntil([&] { return !editortest::stamps("4240").empty(); });
+    auto saved = editortest::stamps("4240");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0]["done_flg"], "0");
+    EXPECT_EQ(navigation->topViewController(), editor);
+    EXPECT_FALSE(editor->isProcessingSavePhoto());
+    EXPECT_TRUE(editor->view()->isUserInteractionEnabled());
+    advance(1);
+}
+
+TEST_F(NewMainViewControllerTest, BackAsksBeforeDiscardingTheEdit) {
+    open();
+    settle();
+    editor->cameraBackButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    advance(1);
+    auto keep = window->viewWithAccessibilityLabel(
+        foundation::localizedString("ALERT_CANCEL_BUTTON_RETAKE_ATTENTION"));
+    ASSERT_TRUE(keep);
+    window->tap(keep->convertPointToView({10, 10}, window.get()));
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), editor);
+    EXPECT_TRUE(editortest::stamps("4180").empty());
+
+    editor->cameraBackButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    advance(1);
+    auto discard = window->viewWithAccessibilityLabel(
+        foundation::localizedString("ALERT_OK_BUTTON_RETAKE_ATTENTION"));
+    ASSERT_TRUE(discard);
+    window->tap(discard->convertPointToView({10, 10}, window.get()));
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), root);
+    EXPECT_TRUE(editor->originalImage().empty());
+    EXPECT_EQ(editortest::stamps("4180").size(), 1u);
 }
 
 }  // namespace
