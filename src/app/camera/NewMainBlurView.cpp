@@ -1,5 +1,6 @@
 #include "app/camera/NewMainBlurView.h"
 
+#include "app/camera/NewMainFrameView.h"
 #include "app/shell/UserLogManager.h"
 #include "app/uikit/GuidanceManager.h"
 #include "app/uikit/UserDefaultManager.h"
@@ -12,28 +13,18 @@ namespace {
 const char* const kButtonImages[] = {"c_edit_blur_btn_off.png", "c_edit_blur_btn_circle.png",
                                      "c_edit_blur_btn_line.png"};
 const char* const kLabels[] = {"No blur", "Circle blur", "Line blur"};
-constexpr double kSide = 52;
 
 }  // namespace
 
 NewMainBlurView::NewMainBlurView(const ui::Rect& frame) : ui::View(frame) {
-    setBackgroundColor(graphics::Color::white(0.1, 0.92));
-    const double gap = (frame.size.width - 3 * kSide) / 4;
-    for (long i = 0; i < 3; ++i) {
-        auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-        button->setFrame({gap + i * (kSide + gap), (frame.size.height - kSide) / 2, kSide, kSide});
-        button->setTag(i);
-        button->setBackgroundImage(graphics::Image::named("c_edit_frame_btn_base.png"),
-                                   ui::ControlStateNormal);
-        button->setBackgroundImage(graphics::Image::named("c_edit_frame_btn_selected.png"),
-                                   ui::ControlStateSelected);
-        button->setImage(graphics::Image::named(kButtonImages[i]), ui::ControlStateNormal);
-        button->setAccessibilityLabel(std::string(kLabels[i]));
+    std::vector<graphics::Image> images;
+    for (const char* name : kButtonImages)
+        images.push_back(graphics::Image::named(name));
+    buttons_ =
+        NewMainFrameView::choiceButtons(*this, images, {std::begin(kLabels), std::end(kLabels)});
+    for (const auto& button : buttons_)
         button->addTarget(this, &NewMainBlurView::pressBlurTypeButton,
                           ui::ControlEventTouchUpInside);
-        addSubview(button);
-        buttons_.push_back(button);
-    }
     initBlurParamters();
 }
 
@@ -48,10 +39,7 @@ void NewMainBlurView::initBlurParamters() {
 
 void NewMainBlurView::setBlurType(unsigned type) {
     blurType_ = type;
-    for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        buttons_[i]->setSelected(i == type);
-        buttons_[i]->setUserInteractionEnabled(i != type);
-    }
+    NewMainFrameView::markChoice(buttons_, type);
     if (auto delegate = delegate_.lock())
         delegate->applyBlurEffect(type);
     UserLogManager::sharedManager().stamp(std::string("4390"),

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Image.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -34,6 +35,13 @@ class NewMainFrameView : public ui::View {
     }
 
     void pressFrameButton(const std::shared_ptr<ui::Button>& sender);
+
+    // What the frame and blur panels share: a row of 52-point choice buttons (tags 0, 1 …)
+    // centred in the panel, and the chosen one marked and made unpressable.
+    static std::vector<std::shared_ptr<ui::Button>> choiceButtons(
+        ui::View& panel, const std::vector<graphics::Image>& images,
+        const std::vector<std::string>& labels);
+    static void markChoice(const std::vector<std::shared_ptr<ui::Button>>& buttons, unsigned index);
 
   private:
     std::vector<std::shared_ptr<ui::Button>> buttons_;

@@ -426,14 +426,6 @@ bool NewMainViewController::filterScrollViewDidSelectFilter(const ui::IndexPath&
     return processImageWithFilter(indexPath);
 }
 
-void NewMainViewController::filterScrollViewDidAskDownload(const ui::IndexPath&,
-                                                           std::function<void()>,
-                                                           std::function<void()> cancelHandler) {
-    // The download prompt is not part of this screen yet: the tap is declined.
-    if (cancelHandler)
-        cancelHandler();
-}
-
 void NewMainViewController::filterScrollViewDidAskGetIncentive(const ui::IndexPath&) {}
 
 void NewMainViewController::filterScrollViewDidSelectSetting() {

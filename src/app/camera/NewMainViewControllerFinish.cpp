@@ -58,15 +58,16 @@ void NewMainViewController::pressFinishButton() {
 void NewMainViewController::gotoShareViewController() {
     view()->setUserInteractionEnabled(false);
     std::weak_ptr<NewMainViewController> weak = self<NewMainViewController>();
-    editImageWithOriginalImage(originalImage(), selectedIndexPath(), [weak](const graphics::Image& image) {
-        auto screen = weak.lock();
-        if (!screen)
-            return;
-        screen->editedImage_ = image;
-        screen->isProcessingSavePhoto_ = true;
-        LRVAlbumLibraryManager::sharedManager().saveImage(image);
-        LRVUserLogAttribute::countUpSave();
-    });
+    editImageWithOriginalImage(originalImage(), selectedIndexPath(),
+                               [weak](const graphics::Image& image) {
+                                   auto screen = weak.lock();
+                                   if (!screen)
+                                       return;
+                                   screen->editedImage_ = image;
+                                   screen->isProcessingSavePhoto_ = true;
+                                   LRVAlbumLibraryManager::sharedManager().saveImage(image);
+                                   LRVUserLogAttribute::countUpSave();
+                               });
 }
 
 void NewMainViewController::editImageWithOriginalImage(
@@ -94,19 +95,20 @@ void NewMainViewController::saveImage(std::function<void()> block) {
         return;
     }
     std::weak_ptr<NewMainViewController> weak = self<NewMainViewController>();
-    editImageWithOriginalImage(originalImage(), selectedIndexPath(),
-                               [weak, block](const graphics::Image& image) {
-        AssetsLibraryHelper::writeImageToSavedPhotosAlbum(
-            image, [weak, block](const std::optional<std::string>&,
-                                 const std::optional<foundation::Error>& error) {
-                auto screen = weak.lock();
-                const std::string name = screen ? screen->selectedFilterName() : std::string();
-                UserLogManager::sharedManager().stamp(
-                    std::string("4240"), Json{{"filter_type", name}, {"done_flg", error ? "0" : "1"}});
-                if (block)
-                    block();
-            });
-    });
+    editImageWithOriginalImage(
+        originalImage(), selectedIndexPath(), [weak, block](const graphics::Image& image) {
+            AssetsLibraryHelper::writeImageToSavedPhotosAlbum(
+                image, [weak, block](const std::optional<std::string>&,
+                                     const std::optional<foundation::Error>& error) {
+                    auto screen = weak.lock();
+                    const std::string name = screen ? screen->selectedFilterName() : std::string();
+                    UserLogManager::sharedManager().stamp(
+                        std::string("4240"),
+                        Json{{"filter_type", name}, {"done_flg", error ? "0" : "1"}});
+                    if (block)
+                        block();
+                });
+        });
 }
 
 void NewMainViewController::succeedToSaveImageToAlbumLibraryWithURL(const std::string&) {
@@ -114,8 +116,8 @@ void NewMainViewController::succeedToSaveImageToAlbumLibraryWithURL(const std::s
     if (!isProcessingSavePhoto_)
         return;
     isProcessingSavePhoto_ = false;
-    UserLogManager::sharedManager().stamp(std::string("4240"),
-                                          Json{{"filter_type", selectedFilterName()}, {"done_flg", "1"}});
+    UserLogManager::sharedManager().stamp(
+        std::string("4240"), Json{{"filter_type", selectedFilterName()}, {"done_flg", "1"}});
     auto notice = KVTCustomAlertView::alertViewWithTitle(
         std::nullopt, foundation::localizedString("C_POST_SAVED"));
     notice->setTopImage(graphics::Image::named("c_alert_save_icon_check.png"));
@@ -161,8 +163,8 @@ void NewMainViewController::popupWarningOnNoAccessToLocalLibrary() {
 void NewMainViewController::pressBackButton() {
     auto alert = KVTCustomAlertView::alertViewWithTitle(
         std::nullopt, foundation::localizedString("ALERT_BODY_RETAKE_ATTENTION"));
-    alert->addCancelButtonWithTitle(foundation::localizedString("ALERT_CANCEL_BUTTON_RETAKE_ATTENTION"),
-                                    nullptr);
+    alert->addCancelButtonWithTitle(
+        foundation::localizedString("ALERT_CANCEL_BUTTON_RETAKE_ATTENTION"), nullptr);
     std::weak_ptr<NewMainViewController> weak = self<NewMainViewController>();
     alert->addButtonWithTitle(foundation::localizedString("ALERT_OK_BUTTON_RETAKE_ATTENTION"),
                               [weak](KVTCustomAlertView&) {

@@ -24,6 +24,8 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/media/PhotoLibrary.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -567,6 +569,44 @@ TEST_F(NewMainViewControllerTest, BackAsksBeforeDiscardingTheEdit) {
     EXPECT_EQ(navigation->topViewController(), root);
     EXPECT_TRUE(editor->originalImage().empty());
     EXPECT_EQ(editortest::stamps("4180").size(), 1u);
+}
+
+TEST_F(NewMainViewControllerTest, TheDownloadPromptAsksWhenOnlineAndAFailedDownloadIsShown) {
+    open();
+    settle();
+    auto online = [](bool on) {
+        foundation::Config::shared().set("network.reachabilityFlags",
+                                         on ? int(net::kReachabilityFlagsReachable) : 0);
+    };
+    // Offline: no question, the not-connected message, the spinner stops.
+    online(false);
+    tile(6)->buttonView()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    advance(0.1);
+    EXPECT_EQ(ui::ProgressOverlay::sharedView()->status(),
+              std::optional<std::string>(foundation::localizedString("ERROR_MESSAGE_500")));
+    EXPECT_FALSE(tile(6)->indicatorView()->isAnimating());
+    ui::ProgressOverlay::dismiss();
+    advance(1);
+
+    // Online: the question; OK downloads at once; the package cannot be had.
+    online(true);
+    tile(6)->buttonView()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_FALSE(
+        window->viewWithAccessibilityLabel(foundation::localizedString("ALERT_BUTTON_OK")));
+    advance(1);  // one main turn later
+    auto ok = window->viewWithAccessibilityLabel(foundation::localizedString("ALERT_BUTTON_OK"));
+    ASSERT_TRUE(ok);
+    window->tap(ok->convertPointToView({10, 10}, window.get()));
+    advance(1);
+    ASSERT_TRUE(runUntil([&] { return !tile(6)->indicatorView()->isAnimating(); }));
+    advance(0.1);
+    EXPECT_EQ(ui::ProgressOverlay::sharedView()->kind(), ui::ProgressOverlayKind::Error);
+    EXPECT_NE(ui::ProgressOverlay::sharedView()->status().value_or("").find("Present"),
+              std::string::npos);
+    EXPECT_EQ(editor->filtersScrollView()->indexPathOfSelectedFilterWithinAllFilters(),
+              (ui::IndexPath{2, 0}));
+    ui::ProgressOverlay::dismiss();
+    advance(1);
 }
 
 }  // namespace
