@@ -63,7 +63,8 @@ class EditorRig {
         editor_ = std::make_shared<CountingEditor>();
         editor_->setOriginalImage(pipelinebench::photo(640));
         window_ = std::make_shared<ui::Window>(ui::Rect(0, 0, 320, 568));
-        navigation_ = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        navigation_ =
+            std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
         window_->setRootViewController(navigation_);
         window_->makeKeyAndVisible();
         navigation_->pushViewController(editor_, false);
@@ -133,7 +134,8 @@ BENCHMARK(BM_SliderCommitToPreview)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 
 // The real strip over 100 switched-on filters: every tile, the selection and the marks.
 void BM_StripOf100Filters(benchmark::State& state) {
-    const auto home = fs::temp_directory_path() / ("lirvane-bench-strip-" + std::to_string(::getpid()));
+    const auto home =
+        fs::temp_directory_path() / ("lirvane-bench-strip-" + std::to_string(::getpid()));
     fs::remove_all(home);
     foundation::Sandbox::setHome(home);
     foundation::RunLoop::main().bindToCurrentThread();
@@ -141,7 +143,8 @@ void BM_StripOf100Filters(benchmark::State& state) {
     for (int i = 0; i < 100; ++i) {
         Json entry = {{"identifier", i + 1}, {"name", "Look " + std::to_string(i)}};
         if (i != 50)
-            entry["recipes"] = Json::array({Json{{"recipe", Json::array()}}, Json{{"recipe", Json::array()}}});
+            entry["recipes"] =
+                Json::array({Json{{"recipe", Json::array()}}, Json{{"recipe", Json::array()}}});
         auto filter = LirvaneFilter::initWithDictionary(entry);
         filter->setNewFlag(i % 7 == 0);
         list.push_back(filter);

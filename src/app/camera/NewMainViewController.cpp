@@ -260,6 +260,7 @@ void NewMainViewController::viewDidAppear(bool animated) {
     menuRGBView_->setRgbMenuDispFlg(true);
     menuBlurView_->setBlurMenuDispFlg(true);
     UserLogManager::sharedManager().stamp(std::string("6150"));
+    setPopupWhenDidAppear();
 }
 
 void NewMainViewController::viewWillDisappear(bool animated) {

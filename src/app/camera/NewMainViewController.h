@@ -83,6 +83,9 @@ class NewMainViewController : public BaseViewController,
                                         std::function<void()> cancelHandler) override;
     void filterScrollViewDidAskGetIncentive(const ui::IndexPath& indexPath) override;
     void filterScrollViewDidSelectSetting() override;
+    // After every appearance: the filter guidance the first time, later at most one due
+    // filter alert (shown only with its picture address and a message).
+    void setPopupWhenDidAppear();
 
     // --- Finish, save and back ---
     void pressFinishButton();

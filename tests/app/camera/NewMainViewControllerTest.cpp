@@ -17,7 +17,9 @@
 #include "app/filters/NewFilterOrderViewCell.h"
 #include "app/filters/NewFilterOrderViewController.h"
 #include "app/share/LRVShareViewController.h"
+#include "app/uikit/GuidanceManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/UserDefaultManager.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
@@ -80,6 +82,8 @@ class NewMainViewControllerTest : public testsupport::Fixture {
         ui::View::setAnimationsEnabled(true);
         kits::KitRecorder::shared().clear();
         editortest::installFilters(editortest::standardList());
+        // The filter guidance has been seen (its own test shows it).
+        UserDefaultManager::sharedManager().setBoolValue(true, "KEY_SHOW_GUIDANCE_FILTER");
         window = std::make_shared<ui::Window>(ui::Rect(0, 0, 320, 568));
         root = std::make_shared<ui::ViewController>();
         navigation = std::make_shared<ui::NavigationController>(root);
@@ -607,6 +611,25 @@ TEST_F(NewMainViewControllerTest, TheDownloadPromptAsksWhenOnlineAndAFailedDownl
               (ui::IndexPath{2, 0}));
     ui::ProgressOverlay::dismiss();
     advance(1);
+}
+
+TEST_F(NewMainViewControllerTest,
+       TheFirstAppearanceEverShowsTheFilterGuidanceAndLaterOnesAFilterAlert) {
+    UserDefaultManager::sharedManager().setBoolValue(false, "KEY_SHOW_GUIDANCE_FILTER");
+    open();
+    settle();
+    EXPECT_TRUE(UserDefaultManager::sharedManager().getBoolValueForKey("KEY_SHOW_GUIDANCE_FILTER"));
+    EXPECT_TRUE(GuidanceManager::sharedManager().nowController());
+    GuidanceManager::sharedManager().dismissGuidance();
+    advance(1);
+    // Later appearances: no alert due, nothing shown.
+    auto other = std::make_shared<ui::ViewController>();
+    navigation->pushViewController(other, false);
+    navigation->popViewControllerAnimated(false);
+    advance(1);
+    EXPECT_FALSE(GuidanceManager::sharedManager().nowController());
+    EXPECT_FALSE(
+        window->viewWithAccessibilityLabel(foundation::localizedString("ALERT_BUTTON_OK")));
 }
 
 }  // namespace
