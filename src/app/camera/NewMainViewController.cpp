@@ -23,6 +23,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Storyboard.h"
 
@@ -226,6 +227,12 @@ void NewMainViewController::viewWillAppear(bool animated) {
         std::static_pointer_cast<LRVAlbumLibraryManagerDelegate>(self<NewMainViewController>()));
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, animated);
+    // A 3.5-inch screen has no room above the photo.
+    if (ui::Screen::mainScreen().bounds().size.height <= 480) {
+        auto frame = bgView_->frame();
+        frame.origin.y = 0;
+        bgView_->setFrame(frame);
+    }
     if (!touchDownRecognizersAdded_) {
         for (const auto& area : {photoScreenView_, menuBgView_}) {
             auto recognizer = std::make_shared<TouchDownGestureRecognizer>();

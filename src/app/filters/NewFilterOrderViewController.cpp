@@ -26,7 +26,8 @@
 namespace {
 
 // The list copied through the archive, so nothing done here reaches the manager's
-// filters before Done. A list that does not come back whole is copied as it stands.
+// filters before Done. A list that does not come back whole is copied filter by filter
+// (the screen changes only switches and the order, never recipes).
 std::vector<std::shared_ptr<LirvaneFilter>> deepCopy(
     const std::vector<std::shared_ptr<LirvaneFilter>>& list) {
     foundation::Error error;
@@ -38,7 +39,10 @@ std::vector<std::shared_ptr<LirvaneFilter>> deepCopy(
         if (copy.size() == list.size())
             return copy;
     }
-    return list;
+    std::vector<std::shared_ptr<LirvaneFilter>> copy;
+    for (const auto& filter : list)
+        copy.push_back(std::make_shared<LirvaneFilter>(*filter));
+    return copy;
 }
 
 std::shared_ptr<ui::BarButtonItem> fixedSpace() {

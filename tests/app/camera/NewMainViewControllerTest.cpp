@@ -17,6 +17,7 @@
 #include "app/filters/NewFilterOrderViewCell.h"
 #include "app/filters/NewFilterOrderViewController.h"
 #include "app/share/LRVShareViewController.h"
+#include "app/shell/Rovinel.h"
 #include "app/uikit/GuidanceManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UserDefaultManager.h"
@@ -25,6 +26,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -32,6 +34,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Switch.h"
@@ -513,7 +516,36 @@ TEST_F(NewMainViewControllerTest, FinishRendersSavesAndPushesTheShareScreenWithT
                               {"os", "i"},
                               {"action_type", saved[0]["action_type"]}}));
     EXPECT_EQ(media::PhotoLibrary::shared().assets("Camera Roll").size(), 1u);
+    // A device-only user: one significant event for the rating prompt, from the editor.
+    EXPECT_EQ(Rovinel::source(), "10");
+    EXPECT_TRUE(runUntil([] {
+        return foundation::UserDefaults::standard().integerForKey(
+                   "kRovinelSignificantEventCount") == 1;
+    }));
     advance(2);
+}
+
+TEST_F(NewMainViewControllerTest, TheSaveBeforeLeavingWritesThePhotoThenGoesOnOrWarns) {
+    foundation::Config::shared().set("device.systemVersion", "8.1");
+    foundation::Config::shared().set("photos.authorization", "authorized");
+    open();
+    settle();
+    bool went = false;
+    editor->saveImage([&] { went = true; });
+    ASSERT_TRUE(runUntil([&] { return went; }));
+    auto saved = editortest::stamps("4240");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0]["filter_type"], "Normal");
+    EXPECT_EQ(saved[0]["done_flg"], "1");
+    EXPECT_EQ(media::PhotoLibrary::shared().assets("Camera Roll").size(), 1u);
+    EXPECT_EQ(navigation->topViewController(), editor);  // no share screen on this path
+
+    foundation::Config::shared().set("photos.authorization", "denied");
+    went = false;
+    editor->saveImage([&] { went = true; });
+    advance(1);
+    EXPECT_FALSE(went);
+    EXPECT_TRUE(window->viewWithAccessibilityLabel(foundation::localizedString("ALERT_BUTTON_OK")));
 }
 
 TEST_F(NewMainViewControllerTest, FinishWithTheLibraryRefusedWarnsAndStays) {
@@ -630,6 +662,15 @@ TEST_F(NewMainViewControllerTest,
     EXPECT_FALSE(GuidanceManager::sharedManager().nowController());
     EXPECT_FALSE(
         window->viewWithAccessibilityLabel(foundation::localizedString("ALERT_BUTTON_OK")));
+}
+
+TEST_F(NewMainViewControllerTest, OnAThreeAndAHalfInchScreenThePhotoMovesToTheTop) {
+    const auto screen = ui::Screen::mainScreen().bounds();
+    ui::Screen::mainScreen().setBounds({0, 0, 320, 480});
+    open();
+    settle();
+    EXPECT_EQ(editor->bgView()->frame().origin.y, 0);
+    ui::Screen::mainScreen().setBounds(screen);
 }
 
 }  // namespace
