@@ -8,6 +8,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
 #include "platform/kits/CrashReporter.h"
@@ -207,4 +208,17 @@ int IncentiveDataManager::checkErrorCode(const foundation::Error& error) {
         default:
             return IncentiveCodeResultTypeUnknownError;
     }
+}
+
+std::optional<std::string> IncentiveDataManager::incentiveGetCompleteMessageWithIncentiveIdentifier(
+    long code) {
+    static const char* const keys[] = {
+        "INCENTIVE_MESSAGE_01_GOOD",    "INCENTIVE_MESSAGE_02_POST",
+        "INCENTIVE_MESSAGE_03_ACCOUNT", "INCENTIVE_MESSAGE_04_FACEBOOK",
+        "INCENTIVE_MESSAGE_05_TWITTER", "INCENTIVE_MESSAGE_06_ADDRESSBOOK",
+        "INCENTIVE_MESSAGE_07_INVITE",  "INCENTIVE_MESSAGE_08_FOLLOW",
+        "INCENTIVE_MESSAGE_09_COMMENT"};
+    if (code < 1 || code > 9)
+        return std::nullopt;
+    return foundation::localizedString(keys[code - 1]);
 }

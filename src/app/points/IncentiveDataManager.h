@@ -46,6 +46,9 @@ class IncentiveDataManager {
     // with "token" and "incentiveIdentifier"; the completion gets Completed and 0 once the
     // service took it, else AddFailed and the mapped error.
     void permitIncentive(long code, Complete withComplete);
+    // The message shown when incentive `code` (1 to 9) has just been unlocked; nullopt for
+    // any other code.
+    static std::optional<std::string> incentiveGetCompleteMessageWithIncentiveIdentifier(long code);
     // Launch hook: a member's registry is reconciled with the service.
     void applicationDidFinishLaunching();
     // GET "/incentive/getAll/v2/<token>": codes the service lists as complete are unlocked

@@ -6,6 +6,7 @@
 #include "app/account/SettingTileViewController.h"
 #include "app/camera/LRVCameraNavigationController.h"
 #include "app/news/NotificationViewController.h"
+#include "app/news/TimelineRomViewController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/shell/CommonWebViewController.h"
 #include "app/shell/LRVMainTabBarController.h"
@@ -65,10 +66,15 @@ void LRVStoryboards::registerScenes() {
     for (auto [segue, destination] :
          {std::pair{"DirectOpenPost", kPostIdentifier},
           std::pair{"DirectOpenUser", LRVProfileViewController::kStoryboardIdentifier},
-          std::pair{"DirectOpenLikeList", kUsersIdentifier}}) {
+          std::pair{"DirectOpenLikeList", kUsersIdentifier},
+          std::pair{"PostDetail", kPostIdentifier}, std::pair{"LikeList", kUsersIdentifier},
+          std::pair{"TimelineProfile", LRVProfileViewController::kStoryboardIdentifier},
+          std::pair{"MentionProfile", LRVProfileViewController::kStoryboardIdentifier}}) {
         Storyboard::registerSegue(kMainStoryboard, TimelineViewController::kStoryboardIdentifier,
                                   segue, destination, ui::SegueKind::Push);
     }
+    Storyboard::registerScene(kMainStoryboard, TimelineRomViewController::kStoryboardIdentifier,
+                              [] { return std::make_shared<TimelineRomViewController>(); });
     Storyboard::registerScene(kMainStoryboard, kNotificationIdentifier,
                               [] { return std::make_shared<NotificationViewController>(); });
     Storyboard::registerScene(

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Json.h"
+#include "platform/graphics/AttributedString.h"
+
+// The display text of a caption or comment: mention markers replaced by the members'
+// names and linked to "id" + identifier, web links set apart, hashtags linked. The cell
+// draws it and the screens measure row heights from it, so both always agree.
+namespace MentionDisplayText {
+
+// The font and colour of post and comment texts.
+graphics::Font textFont();
+graphics::Color textColor();
+
+// `storedText` is the text with mention markers and `mentionUsers` the user
+// dictionaries; when `useMention` is NO, `plainText` is shown instead. A name's link
+// covers the name where it stands in the text actually shown; a name that cannot be
+// found there (a damaged marker or list) gets no link and the rest stays linked.
+graphics::AttributedString attributedText(const std::optional<std::string>& plainText,
+                                          const std::optional<std::string>& storedText,
+                                          const std::optional<Json>& mentionUsers,
+                                          bool useMention);
+
+}  // namespace MentionDisplayText
