@@ -33,18 +33,18 @@ void heart(Context& c, const Rect& box, const Color& color) {
 }
 
 // The like button: a pill with a heart at its left, stretched sideways from its middle
-// (cap insets 30 on the left, 10 on the right).
+// (cap insets 30 on the left, 10 on the right, so the corners stay within 10 points).
 void likePill(Context& c, Size s, bool liked) {
     const Color border = liked ? Color::rgb255(222, 84, 112) : palette::line();
-    pictogram::roundedPanel(c, whole(s), s.height / 2, liked ? Color::rgb255(253, 236, 240)
-                                                             : palette::paper(),
+    pictogram::roundedPanel(c, whole(s), 9, liked ? Color::rgb255(253, 236, 240) : palette::paper(),
                             &border);
     heart(c, {10, (s.height - 12) / 2, 13, 12},
           liked ? Color::rgb255(222, 84, 112) : Color::white(0.6));
 }
 
 const Registration likeOff("btn_like", {60, 28}, [](Context& c, Size s) { likePill(c, s, false); });
-const Registration likeOn("btn_like_on", {60, 28}, [](Context& c, Size s) { likePill(c, s, true); });
+const Registration likeOn("btn_like_on", {60, 28},
+                          [](Context& c, Size s) { likePill(c, s, true); });
 
 // The comment rows' small hearts: filled when liked, grey when not.
 const Registration commentLiked("btn_like03", {16, 16}, [](Context& c, Size s) {
@@ -62,12 +62,13 @@ const Registration menu("btn_other", {35, 20}, [](Context& c, Size s) {
     pictogram::moreDots(c, {8, 4, 19, 12}, Color::white(0.6));
 });
 
-// Author icons are masked to a disc (the mask's alpha is what shows).
-const Registration iconMask("sns_usericon_mask", {25, 25}, [](Context& c, Size s) {
+// Author icons are masked to a disc: black shows the picture, white hides it.
+void iconDisc(Context& c, Size s) {
+    c.setFillColor(Color::white());
+    c.fillRect(whole(s));
     pictogram::disc(c, whole(s), Color::black());
-});
-const Registration iconMask2("sns_usericon_mask2", {36, 36}, [](Context& c, Size s) {
-    pictogram::disc(c, whole(s), Color::black());
-});
+}
+const Registration iconMask("sns_usericon_mask", {25, 25}, iconDisc);
+const Registration iconMask2("sns_usericon_mask2", {36, 36}, iconDisc);
 
 }  // namespace

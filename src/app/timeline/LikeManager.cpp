@@ -45,13 +45,13 @@ void countLike(const std::shared_ptr<Post>& post, std::optional<std::int64_t> co
     const Json photo = post && post->identifier() ? Json(*post->identifier()) : Json("");
     const Json commentValue = comment ? Json(*comment) : Json("");
     const Json authorValue = numberOrNull(author);
-    incentives.permitIncentive(kLikeIncentive, [photo, commentValue, authorValue](int result,
-                                                                                 int) {
+    incentives.permitIncentive(kLikeIncentive, [photo, commentValue, authorValue](int result, int) {
         UserLogManager::sharedManager().stamp(
             "4510", {{"user_id", authorValue}, {"photo_id", photo}, {"com_id", commentValue}});
         if (result == IncentiveRequestResultCompleted) {
-            if (auto message = IncentiveDataManager::
-                    incentiveGetCompleteMessageWithIncentiveIdentifier(kLikeIncentive))
+            if (auto message =
+                    IncentiveDataManager::incentiveGetCompleteMessageWithIncentiveIdentifier(
+                        kLikeIncentive))
                 ui::ProgressOverlay::showSuccessWithStatus(*message);
         }
     });
@@ -72,8 +72,8 @@ std::vector<std::shared_ptr<User>> usersOf(const Json& JSON, const char* key) {
     return users;
 }
 
-void getList(const std::string& path, const char* key,
-             LikeManager::ListCompleteHandler complete, LikeManager::FailedHandler failed) {
+void getList(const std::string& path, const char* key, LikeManager::ListCompleteHandler complete,
+             LikeManager::FailedHandler failed) {
     APIManager::apiRequest(
         kAPIMethodGET, path,
         [key, complete](const Json& JSON) {

@@ -66,8 +66,7 @@ graphics::AttributedString attributedText(const std::optional<std::string>& plai
             std::max(cursor, mention.range.location >= lead ? mention.range.location - lead : 0);
         if (earliest >= shownLength)
             continue;
-        const auto found =
-            utf16::rangeOf(shown, name, {}, {earliest, shownLength - earliest});
+        const auto found = utf16::rangeOf(shown, name, {}, {earliest, shownLength - earliest});
         if (!found.found())
             continue;
         result.setLink("id" + mention.identifier, {found.location, found.length});

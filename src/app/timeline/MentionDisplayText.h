@@ -21,7 +21,6 @@ graphics::Color textColor();
 // found there (a damaged marker or list) gets no link and the rest stays linked.
 graphics::AttributedString attributedText(const std::optional<std::string>& plainText,
                                           const std::optional<std::string>& storedText,
-                                          const std::optional<Json>& mentionUsers,
-                                          bool useMention);
+                                          const std::optional<Json>& mentionUsers, bool useMention);
 
 }  // namespace MentionDisplayText

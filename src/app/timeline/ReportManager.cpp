@@ -26,8 +26,8 @@ void sendReport(const std::string& path, Json params, ReportManager::CompleteHan
 void ReportManager::sendReportWithPostIdentifier(std::int64_t postIdentifier,
                                                  CompleteHandler withCompleteHandler,
                                                  FailedHandler withFailedHandler) {
-    sendReport("/report/v1/", {{"postIdentifier", postIdentifier}},
-               std::move(withCompleteHandler), std::move(withFailedHandler));
+    sendReport("/report/v1/", {{"postIdentifier", postIdentifier}}, std::move(withCompleteHandler),
+               std::move(withFailedHandler));
 }
 
 void ReportManager::sendCommentReportWithPostIdentifier(std::int64_t postIdentifier,

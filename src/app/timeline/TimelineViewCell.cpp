@@ -77,8 +77,7 @@ std::optional<std::string> shownPhoto(const Post& post) {
 
 }  // namespace
 
-TimelineViewCell::TimelineViewCell(ui::TableViewCellStyle style,
-                                   const std::string& reuseIdentifier)
+TimelineViewCell::TimelineViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {
     setFrame({0, 0, kCellWidth, kHeightWithoutText});
     setBackgroundColor(Color::white());
@@ -142,18 +141,19 @@ TimelineViewCell::TimelineViewCell(ui::TableViewCellStyle style,
     auto buttons = std::make_shared<ui::View>(Rect(0, 0, kCellWidth, kButtonsHeight));
     content->addSubview(buttons);
     buttonsView_ = buttons;
-    auto like = button({8, 4, 60, 28}, "Like");
+    auto like = button({8, 4, 80, 28}, "Like");
     like->titleLabel()->setFont(Font::boldSystemFont(12));
     like->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
-    like->setTitleEdgeInsets({0, 28, 0, 0});
+    // The title starts after the heart drawn at the background's left.
+    like->setContentEdgeInsets({0, 30, 0, 8});
     buttons->addSubview(like);
     likeButton_ = like;
-    auto comment = button({72, 4, 90, 28}, "Comment");
+    auto comment = button({92, 4, 110, 28}, "Comment");
     comment->titleLabel()->setFont(Font::boldSystemFont(12));
     comment->setTitleColor(greyText(), ui::ControlStateNormal);
-    comment->setBackgroundImage(
-        graphics::Image::named("btn_like.png").resizableImage({0, 14, 0, 14}),
-        ui::ControlStateNormal);
+    comment->layer().setCornerRadius(9);
+    comment->layer().setBorderWidth(1);
+    comment->layer().setBorderColor(Color::rgb255(221, 221, 224));
     buttons->addSubview(comment);
     commentButton_ = comment;
     auto menu = button({277, 8, 35, 20}, "Post menu");
@@ -282,11 +282,13 @@ void TimelineViewCell::setPost(const std::shared_ptr<Post>& post,
     comment->setTag(withIndexPath.row);
     comment->setHidden(!withCommentVisible);
     comment->setUserInteractionEnabled(withCommentVisible);
-    like->setTitle(foundation::format("%@", foundation::localizedString("SNS_POST_LIKE_BUTTON_TEXT")),
-                   ui::ControlStateNormal);
-    comment->setTitle(foundation::format("%@ %@", std::to_string(post->commentsCount().value_or(0)),
-                                         foundation::localizedString("SNS_POST_COMMENT_BUTTON_TEXT")),
-                      ui::ControlStateNormal);
+    like->setTitle(
+        foundation::format("%@", foundation::localizedString("SNS_POST_LIKE_BUTTON_TEXT")),
+        ui::ControlStateNormal);
+    comment->setTitle(
+        foundation::format("%@ %@", std::to_string(post->commentsCount().value_or(0)),
+                           foundation::localizedString("SNS_POST_COMMENT_BUTTON_TEXT")),
+        ui::ControlStateNormal);
     Rect commentFrame = comment->frame();
     commentFrame.origin.x = like->frame().x() + like->frame().width() + 4;
     comment->setFrame(commentFrame);
@@ -339,9 +341,11 @@ void TimelineViewCell::loadIcon(const Post& post) {
                          auto button = weak.lock();
                          if (!button || !image)
                              return;
-                         button->setImage(ImageMask::maskWithImage(
-                                              *image, graphics::Image::named(
-                                                          "sns_usericon_mask2.png")),
+                         // Icons come in any size: drawn at the mask's.
+                         const auto mask = graphics::Image::named("sns_usericon_mask2.png");
+                         auto fitted = image->resized(mask.width(), mask.height());
+                         fitted.setScale(mask.scale());
+                         button->setImage(ImageMask::maskWithImage(fitted, mask),
                                           ui::ControlStateNormal);
                      });
 }

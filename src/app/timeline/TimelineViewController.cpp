@@ -48,6 +48,7 @@ constexpr const char* kPostCell = "Cell";
 constexpr const char* kLoadMoreCell = "PrevCell";
 constexpr long kIndicatorTag = 1;
 constexpr long kAdViewTag = 2;
+constexpr double kTableTop = 64;
 constexpr double kAdRowHeight = 50;
 constexpr double kLoadMoreHeight = 44;
 constexpr std::size_t kPrefetchWalk = 11;
@@ -108,7 +109,11 @@ TimelineViewController::~TimelineViewController() {
 void TimelineViewController::loadView() {
     SNSBaseViewController::loadView();
     auto root = view();
-    auto table = std::make_shared<ui::TableView>(root->bounds(), ui::TableViewStyle::Plain);
+    // Below the status bar and the navigation bar.
+    const ui::Rect bounds = root->bounds();
+    auto table = std::make_shared<ui::TableView>(
+        ui::Rect(0, kTableTop, bounds.width(), bounds.height() - kTableTop),
+        ui::TableViewStyle::Plain);
     table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
                                ui::ViewAutoresizingFlexibleHeight);
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);

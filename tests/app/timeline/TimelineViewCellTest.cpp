@@ -64,8 +64,8 @@ TEST_F(TimelineViewCellTest, CountsAndButtons) {
         std::int64_t views;
         std::string shown;
     };
-    for (const Case& c : {Case{1234567, "1,234,567"}, Case{999, "999"}, Case{1000, "1,000"},
-                          Case{0, "0"}}) {
+    for (const Case& c :
+         {Case{1234567, "1,234,567"}, Case{999, "999"}, Case{1000, "1,000"}, Case{0, "0"}}) {
         cell->setPost(post({{"viewCount", c.views}}), {1, 0}, true);
         EXPECT_NE(cell->viewCountLabel()->text()->find(c.shown), std::string::npos)
             << *cell->viewCountLabel()->text();
@@ -85,8 +85,7 @@ TEST_F(TimelineViewCellTest, CountsAndButtons) {
     EXPECT_FALSE(cell->commentButton()->isHidden());
     EXPECT_EQ(*cell->commentButton()->titleForState(ui::ControlStateNormal),
               "3 " + foundation::localizedString("SNS_POST_COMMENT_BUTTON_TEXT"));
-    EXPECT_EQ(cell->commentButton()->frame().x(),
-              cell->likeButton()->frame().maxX() + 4);
+    EXPECT_EQ(cell->commentButton()->frame().x(), cell->likeButton()->frame().maxX() + 4);
     EXPECT_EQ(cell->likeButton()->titleColorForState(ui::ControlStateNormal),
               graphics::Color(0.87, 0.33, 0.44, 1));
 }
@@ -115,17 +114,15 @@ TEST_F(TimelineViewCellTest, MentionAndHashtagLinksGoToTheLinkDelegateOnly) {
     EXPECT_FALSE(cell->linkLabelShouldFollowLink(label, "%23spring"));
     EXPECT_FALSE(cell->linkLabelShouldFollowLink(label, "%EF%BC%83spring"));
     EXPECT_TRUE(cell->linkLabelShouldFollowLink(label, "http://example.com/"));
-    EXPECT_EQ(recorder->urls,
-              (std::vector<std::string>{"id123", "%23spring", "%EF%BC%83spring"}));
+    EXPECT_EQ(recorder->urls, (std::vector<std::string>{"id123", "%23spring", "%EF%BC%83spring"}));
 }
 
 TEST(PostViewButtonTest, WidthIsTheTitlePlusForty) {
     PostViewButton button(ui::Rect(5, 6, 10, 30));
     const std::string title = "Comments and more";
-    const double width =
-        graphics::TextLayout::sizeOfText(title, button.titleLabel()->font(), {200, 35},
-                                         graphics::LineBreakMode::Clip)
-            .width;
+    const double width = graphics::TextLayout::sizeOfText(title, button.titleLabel()->font(),
+                                                          {200, 35}, graphics::LineBreakMode::Clip)
+                             .width;
     button.setTitle(title, ui::ControlStateNormal);
     EXPECT_EQ(button.frame(), ui::Rect(5, 6, width + 40, 30));
     EXPECT_EQ(button.titleEdgeInsets(), ui::EdgeInsets(5, 30, 5, 10));
@@ -135,9 +132,9 @@ TEST(PostViewButtonTest, WidthIsTheTitlePlusForty) {
 std::vector<std::pair<std::string, std::string>> linksOf(const graphics::AttributedString& text) {
     std::vector<std::pair<std::string, std::string>> found;
     for (const auto& link : text.links())
-        found.emplace_back(foundation::utf16::substring(text.string(),
-                                                        {link.range.location, link.range.length}),
-                           link.url);
+        found.emplace_back(
+            foundation::utf16::substring(text.string(), {link.range.location, link.range.length}),
+            link.url);
     return found;
 }
 
@@ -150,14 +147,15 @@ TEST(MentionDisplayTextTest, NamesAreLinkedWhereTheyAreShown) {
         std::vector<std::pair<std::string, std::string>> links;
     };
     const Case cases[] = {
-        {"hi <-{{->id42<-}}-> and <-{{->id7<-}}->", "hi Ann and Bartholomew",
+        {"hi <-{{->id42<-}}-> and <-{{->id7<-}}->",
+         "hi Ann and Bartholomew",
          {{"Ann", "id42"}, {"Bartholomew", "id7"}}},
         // Emoji take two UTF-16 units each.
-        {"😀😀 <-{{->id7<-}}-> #tag", "😀😀 Bartholomew #tag",
+        {"😀😀 <-{{->id7<-}}-> #tag",
+         "😀😀 Bartholomew #tag",
          {{"Bartholomew", "id7"}, {"#tag", "%23tag"}}},
         // A web link gets a blank before it, which moves the name after it.
-        {"see:http://a.example <-{{->id42<-}}->", "see: http://a.example Ann",
-         {{"Ann", "id42"}}},
+        {"see:http://a.example <-{{->id42<-}}->", "see: http://a.example Ann", {{"Ann", "id42"}}},
         // A marker of someone missing from the list shows nothing; the others stay linked.
         {"<-{{->id9<-}}->x <-{{->id42<-}}->", "x Ann", {{"Ann", "id42"}}},
     };
