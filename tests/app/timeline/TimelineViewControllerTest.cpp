@@ -16,8 +16,8 @@
 #include "platform/graphics/ImageIO.h"
 #include "platform/net/WebImageManager.h"
 #include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Storyboard.h"
@@ -67,17 +67,18 @@ class TimelineViewControllerTest : public uikittest::WindowFixture {
     }
 
     Json postJSON(std::int64_t identifier) {
-        return {{"identifier", identifier},
-                {"text", "post " + std::to_string(identifier) + " #spring"},
-                {"user",
-                  {{"identifier", 100 + identifier % 3},
-                   {"displayName", "Author " + std::to_string(identifier)},
-                   {"iconFile", service.url("/img/" + std::to_string(identifier + 1))}}},
-                {"photos", Json::array({nullptr, service.url("/img/" + std::to_string(identifier))})},
-                {"viewCount", 1234567},
-                {"likeCount", identifier % 2},
-                {"commentsCount", 2},
-                {"created", "2026-01-01 00:00:00"}};
+        return {
+            {"identifier", identifier},
+            {"text", "post " + std::to_string(identifier) + " #spring"},
+            {"user",
+             {{"identifier", 100 + identifier % 3},
+              {"displayName", "Author " + std::to_string(identifier)},
+              {"iconFile", service.url("/img/" + std::to_string(identifier + 1))}}},
+            {"photos", Json::array({nullptr, service.url("/img/" + std::to_string(identifier))})},
+            {"viewCount", 1234567},
+            {"likeCount", identifier % 2},
+            {"commentsCount", 2},
+            {"created", "2026-01-01 00:00:00"}};
     }
     Json posts(int count, std::int64_t first) {
         Json list = Json::array();
@@ -89,7 +90,8 @@ class TimelineViewControllerTest : public uikittest::WindowFixture {
         return "/service/timelines/feeds/v2/token-42/" + std::to_string(last);
     }
     void answer(std::int64_t last, const Json& list) {
-        service.route("GET", pagePath(last), CannedResponse::json({{"status", 1}, {"posts", list}}));
+        service.route("GET", pagePath(last),
+                      CannedResponse::json({{"status", 1}, {"posts", list}}));
     }
     std::size_t requestsTo(const std::string& path) {
         std::size_t n = 0;
@@ -148,7 +150,8 @@ TEST_F(TimelineViewControllerTest, PagesOfTenContinueAndAShortPageEndsThePaging)
 
     answer(81, posts(9, 80));
     scrollToBottom();
-    ASSERT_TRUE(runUntil([&] { return !screen->isLoading() && screen->timelineItems().size() == 29; }));
+    ASSERT_TRUE(
+        runUntil([&] { return !screen->isLoading() && screen->timelineItems().size() == 29; }));
     EXPECT_TRUE(screen->isLoadLimited());
     service.clearRequests();
     scrollToBottom();
