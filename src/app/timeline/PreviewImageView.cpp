@@ -69,7 +69,8 @@ PreviewImageView::PreviewImageView(const ui::Rect& frame) : ui::View(frame) {
 void PreviewImageView::show() {
     std::weak_ptr<PreviewImageView> weak = self<PreviewImageView>();
     ui::View::animateWithDuration(
-        0.3, [weak] {
+        0.3,
+        [weak] {
             if (auto self = weak.lock())
                 self->bgView_->setAlpha(1);
         },
@@ -193,8 +194,8 @@ void PreviewImageView::tapHandler(const std::shared_ptr<ui::TapGestureRecognizer
         zoomRectForScrollView(*page, kMaximumZoomScale, recognizer->locationInView(page)), true);
 }
 
-ui::Rect PreviewImageView::zoomRectForScrollView(const ui::ScrollView& scrollView,
-                                                 double withScale, ui::Point withCenter) {
+ui::Rect PreviewImageView::zoomRectForScrollView(const ui::ScrollView& scrollView, double withScale,
+                                                 ui::Point withCenter) {
     const double width = scrollView.frame().width() / withScale;
     const double height = scrollView.frame().height() / withScale;
     return {withCenter.x - width / 2, withCenter.y - height / 2, width, height};

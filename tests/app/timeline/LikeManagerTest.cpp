@@ -41,7 +41,9 @@ class LikeManagerTest : public testsupport::Fixture {
             [&](bool liked, std::optional<std::int64_t> count) {
                 outcome = {true, liked, count, std::nullopt};
             },
-            [&](const foundation::Error& error) { outcome = {true, false, std::nullopt, error}; });
+            [&](const foundation::Error& error) {
+                outcome = {true, false, std::nullopt, error};
+            });
         EXPECT_TRUE(runUntil([&] { return outcome.done; }));
         return outcome;
     }
@@ -93,8 +95,9 @@ TEST_F(LikeManagerTest, ParametersOfPostAndCommentLikesAndUnlikes) {
 }
 
 TEST_F(LikeManagerTest, AnswersWithoutANumberKeepTheCountAndFailuresPassThrough) {
-    service.route("POST", "/service/likes/add/v1",
-                  CannedResponse::json({{"status", 1}, {"likes", {{"result", 1}, {"count", "x"}}}}));
+    service.route(
+        "POST", "/service/likes/add/v1",
+        CannedResponse::json({{"status", 1}, {"likes", {{"result", 1}, {"count", "x"}}}}));
     auto outcome = like(true);
     EXPECT_TRUE(outcome.liked);
     EXPECT_FALSE(outcome.count);
@@ -135,9 +138,9 @@ TEST_F(LikeManagerTest, FirstLikeGrantsTheIncentiveLaterOnesCount) {
 
 TEST_F(LikeManagerTest, UserListsAndReports) {
     service.route("GET", "/service/likes/get/v1/token-42/500/0",
-                  CannedResponse::json({{"status", 1},
-                                        {"likes", Json::array({{{"identifier", 1}}, 5,
-                                                               {{"identifier", 2}}})}}));
+                  CannedResponse::json(
+                      {{"status", 1},
+                       {"likes", Json::array({{{"identifier", 1}}, 5, {{"identifier", 2}}})}}));
     std::vector<std::shared_ptr<User>> users;
     bool done = false;
     LikeManager::getListWithPostIdentifier(
@@ -156,7 +159,8 @@ TEST_F(LikeManagerTest, UserListsAndReports) {
 
     service.route("POST", "/service/report/comment/v1", CannedResponse::json({{"status", 1}}));
     done = false;
-    ReportManager::sendCommentReportWithPostIdentifier(500, 9001, [&] { done = true; }, nullptr);
+    ReportManager::sendCommentReportWithPostIdentifier(
+        500, 9001, [&] { done = true; }, nullptr);
     ASSERT_TRUE(runUntil([&] { return done; }));
     auto* report = last("/service/report/comment/v1");
     EXPECT_EQ(report->formValue("postIdentifier"), "500");
