@@ -44,6 +44,9 @@ class ApplicationFixture : public testsupport::Fixture {
         ui::View::setAnimationsEnabled(true);
         media::SystemSound::reset();
         service.useForAllEndpoints();
+        // The tests' desktop takes every address handed to it; openedURLs() lists them.
+        ui::Application::sharedApplication().setOpenURLHandler(
+            [](const std::string&) { return true; });
         // The product's site is the stand-in's root: its home page answers (the online
         // probe), everything else the stand-in was not told about is missing.
         foundation::Config::shared().set("site.baseURL", service.baseURL());
