@@ -41,11 +41,10 @@ void countComment(const std::shared_ptr<Post>& post, const std::string& comment,
         UserLogManager::sharedManager().stamp("9040", attributes);
         return;
     }
-    const Json stamp = {
-        {"photo_id", post ? numberOrNull(post->identifier()) : Json(nullptr)},
-        {"com_id", commentIdentifier ? Json(*commentIdentifier) : Json("")},
-        {"com_value", comment},
-        {"photo_user_id", numberOrNull(author)}};
+    const Json stamp = {{"photo_id", post ? numberOrNull(post->identifier()) : Json(nullptr)},
+                        {"com_id", commentIdentifier ? Json(*commentIdentifier) : Json("")},
+                        {"com_value", comment},
+                        {"photo_user_id", numberOrNull(author)}};
     incentives.permitIncentive(kCommentIncentive, [stamp](int result, int) {
         UserLogManager::sharedManager().stamp("4520", stamp);
         if (result != IncentiveRequestResultCompleted)
@@ -63,11 +62,11 @@ void CommentPostDataManager::sendComment(const std::string& comment,
                                          const std::shared_ptr<Post>& withPost,
                                          CompleteHandler withCompleteHandler) {
     auto& account = LRVAccountManager::currentAccount();
-    const Json params = {{"token", tokenValue()},
-                         {"postIdentifier", withPost ? numberOrNull(withPost->identifier())
-                                                     : Json(nullptr)},
-                         {"comment", comment},
-                         {"mentionUserIds", withMentionUserIds}};
+    const Json params = {
+        {"token", tokenValue()},
+        {"postIdentifier", withPost ? numberOrNull(withPost->identifier()) : Json(nullptr)},
+        {"comment", comment},
+        {"mentionUserIds", withMentionUserIds}};
     const Json captured = numberOrNull(account.SNSIdentifier());
     const int level = LRVUserLog::accountLevelForUserLog(account);
     auto complete = std::make_shared<CompleteHandler>(std::move(withCompleteHandler));

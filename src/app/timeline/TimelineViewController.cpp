@@ -173,7 +173,9 @@ void TimelineViewController::viewDidLoad() {
 void TimelineViewController::viewWillAppear(bool animated) {
     SNSBaseViewController::viewWillAppear(animated);
     navigationItem()->setLeftBarButtonItem(nullptr);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    // Only a hidden tab bar moves: a pointless slide would hold off other requests.
+    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController());
+        tabs && tabs->tabBarHidden())
         tabs->setTabBarHidden(false);
     auto navigation = navigationController();
     if (LRVAccountManager::currentAccount().isROMUser()) {

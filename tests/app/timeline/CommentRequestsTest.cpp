@@ -65,10 +65,11 @@ TEST_F(CommentRequestsTest, PagesForMembersAndDeviceOnlyUsers) {
     EXPECT_TRUE(page->empty()) << "empty, not missing";
 
     accounttest::becomeMember(42);
-    service.route("GET", "/service/comments/get/v2/token-42/500/31",
-                  CannedResponse::json({{"status", "1"},
-                                        {"comments", Json::array({{{"identifier", 30}}, "x",
-                                                                  {{"identifier", 29}}})}}));
+    service.route(
+        "GET", "/service/comments/get/v2/token-42/500/31",
+        CannedResponse::json(
+            {{"status", "1"},
+             {"comments", Json::array({{{"identifier", 30}}, "x", {{"identifier", 29}}})}}));
     page = load(31);
     ASSERT_TRUE(page);
     ASSERT_EQ(page->size(), 2u);
@@ -78,10 +79,10 @@ TEST_F(CommentRequestsTest, PagesForMembersAndDeviceOnlyUsers) {
         Json answer;
         std::optional<std::size_t> size;
     };
-    const Case cases[] = {{{{"status", "1"}}, std::nullopt},
-                          {{{"status", "1"}, {"comments", "x"}}, 0},
-                          {{{"status", "2"}, {"comments", Json::array({{{"identifier", 1}}})}},
-                           std::nullopt}};
+    const Case cases[] = {
+        {{{"status", "1"}}, std::nullopt},
+        {{{"status", "1"}, {"comments", "x"}}, 0},
+        {{{"status", "2"}, {"comments", Json::array({{{"identifier", 1}}})}}, std::nullopt}};
     for (const auto& c : cases) {
         auto parsed = CommentsDataManager::parseCommentsItems(c.answer);
         EXPECT_EQ(parsed.has_value(), c.size.has_value()) << c.answer.dump();
