@@ -5,6 +5,7 @@
 #include "app/service/Post.h"
 #include "app/timeline/MentionDisplayText.h"
 #include "app/timeline/PostViewButton.h"
+#include "app/timeline/TimelineSectionView.h"
 #include "app/uikit/URLLinkDelegate.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Utf16.h"
@@ -115,6 +116,20 @@ TEST_F(TimelineViewCellTest, MentionAndHashtagLinksGoToTheLinkDelegateOnly) {
     EXPECT_FALSE(cell->linkLabelShouldFollowLink(label, "%EF%BC%83spring"));
     EXPECT_TRUE(cell->linkLabelShouldFollowLink(label, "http://example.com/"));
     EXPECT_EQ(recorder->urls, (std::vector<std::string>{"id123", "%23spring", "%EF%BC%83spring"}));
+}
+
+TEST_F(TimelineViewCellTest, SectionHeaderPlacesTheTimeAndTagsItsButtons) {
+    auto header = std::make_shared<TimelineSectionView>(ui::Rect(0, 0, 320, 55));
+    header->setPost(post({{"created", "2025-12-31 23:00:00"}}), {4, 0});
+    const auto time = header->timeLabel()->frame();
+    EXPECT_GT(time.width(), 0);
+    EXPECT_DOUBLE_EQ(time.x(), 320 - time.width() - 55);
+    EXPECT_DOUBLE_EQ(header->clockImageView()->frame().x(), time.x() - 15 - 5);
+    EXPECT_EQ(*header->userNameLabel()->text(), "Mika");
+    EXPECT_EQ(header->userIconImageButton()->tag(), 4);
+    EXPECT_EQ(header->menuButton()->tag(), 4);
+    EXPECT_TRUE(
+        header->userIconImageButton()->backgroundImageForState(ui::ControlStateNormal).empty());
 }
 
 TEST(PostViewButtonTest, WidthIsTheTitlePlusForty) {
