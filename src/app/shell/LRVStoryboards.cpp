@@ -12,6 +12,7 @@
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVRootViewController.h"
 #include "app/shell/PushContentsViewController.h"
+#include "app/timeline/PostViewController.h"
 #include "app/timeline/TimelineViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -97,6 +98,7 @@ void LRVStoryboards::registerScenes() {
     registerNavigationScene(kMainStoryboard, kCommonWebIdentifier, "CommonWebViewController");
 
     LRVProfileViewController::registerScene();
+    PostViewController::registerScene();
     SettingTileViewController::registerStoryboard();
     LRVAccountRecoveryViewController::registerStoryboard();
     LRVCameraNavigationController::registerStoryboard();

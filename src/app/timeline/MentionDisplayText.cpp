@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/service/Comment.h"
 #include "app/service/User.h"
 #include "app/uikit/NSMutableAttributedString+LRVHashtag.h"
 #include "app/uikit/NSString+Mustache.h"
 #include "app/uikit/URLLinkManager.h"
+#include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Utf16.h"
 
@@ -74,6 +76,21 @@ graphics::AttributedString attributedText(const std::optional<std::string>& plai
     }
     NSMutableAttributedString_LRVHashtag::setHastagLinkToOriginalText(result, shown);
     return result;
+}
+
+graphics::AttributedString commentAttributedText(const Comment& comment) {
+    std::string stored =
+        foundation::text::replacingAll(comment.comment().value_or(""), "\\n", "\n");
+    stored = Mustache::decodeHtmlUnicodeCharactersToString(stored);
+    const auto& users = comment.mentionUsers();
+    const bool useMention = users && users->is_array() && !users->empty();
+    return attributedText(stored, stored, users, useMention);
+}
+
+bool isMemberOrHashtagLink(const std::string& url) {
+    const std::string decoded = foundation::percentEncoding::decoded(url).value_or(url);
+    return foundation::text::hasPrefix(decoded, "id") ||
+           foundation::text::hasPrefix(decoded, "#") || foundation::text::hasPrefix(decoded, "＃");
 }
 
 }  // namespace MentionDisplayText

@@ -6,6 +6,8 @@
 #include "platform/foundation/Json.h"
 #include "platform/graphics/AttributedString.h"
 
+class Comment;
+
 // The display text of a caption or comment: mention markers replaced by the members'
 // names and linked to "id" + identifier, web links set apart, hashtags linked. The cell
 // draws it and the screens measure row heights from it, so both always agree.
@@ -22,5 +24,14 @@ graphics::Color textColor();
 graphics::AttributedString attributedText(const std::optional<std::string>& plainText,
                                           const std::optional<std::string>& storedText,
                                           const std::optional<Json>& mentionUsers, bool useMention);
+
+// The display text of a comment, for its cell and its row height alike: the stored text
+// with each "\\n" turned into a line feed and numeric character references decoded,
+// then the mentions of its user list shown and linked.
+graphics::AttributedString commentAttributedText(const Comment& comment);
+
+// Whether a tapped link of such a text is a member ("id…") or hashtag link, which the
+// screen opens itself, rather than a web address.
+bool isMemberOrHashtagLink(const std::string& url);
 
 }  // namespace MentionDisplayText

@@ -399,9 +399,7 @@ void TimelineViewCell::pressImageViewBtn(const std::shared_ptr<ui::Button>& send
 }
 
 bool TimelineViewCell::linkLabelShouldFollowLink(ui::LinkLabel&, const std::string& url) {
-    const std::string decoded = foundation::percentEncoding::decoded(url).value_or(url);
-    if (foundation::text::hasPrefix(decoded, "id") || foundation::text::hasPrefix(decoded, "#") ||
-        foundation::text::hasPrefix(decoded, "＃")) {
+    if (MentionDisplayText::isMemberOrHashtagLink(url)) {
         if (auto d = urlLinkDelegate())
             d->openURL(url);
         return false;

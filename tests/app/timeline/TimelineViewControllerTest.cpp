@@ -7,13 +7,12 @@
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/shell/LRVStoryboards.h"
+#include "app/timeline/PostPictures.h"
 #include "app/timeline/TimelineDataManager.h"
 #include "app/timeline/TimelineViewCell.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/graphics/Context.h"
-#include "platform/graphics/ImageIO.h"
 #include "platform/net/WebImageManager.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -30,20 +29,6 @@ namespace {
 
 using testsupport::CannedResponse;
 
-// A square picture of a flat colour with a lighter disc.
-std::string photoPNG(int seed) {
-    const graphics::Color colours[] = {
-        graphics::Color::rgb255(231, 111, 81), graphics::Color::rgb255(42, 157, 143),
-        graphics::Color::rgb255(233, 196, 106), graphics::Color::rgb255(38, 70, 83)};
-    graphics::Context context({64, 64}, true, 1);
-    context.setFillColor(colours[seed % 4]);
-    context.fillRect({0, 0, 64, 64});
-    context.setFillColor(graphics::Color::white().withAlpha(0.5));
-    context.fillEllipse({12, 14, 30, 30});
-    auto bytes = graphics::encodePNG(context.makeImage());
-    return std::string(bytes.begin(), bytes.end());
-}
-
 class TimelineViewControllerTest : public uikittest::WindowFixture {
   protected:
     testsupport::StandInService service;
@@ -53,10 +38,7 @@ class TimelineViewControllerTest : public uikittest::WindowFixture {
     void SetUp() override {
         WindowFixture::SetUp();
         service.useForAllEndpoints();
-        service.route("GET", "/img/*", [](const testsupport::RecordedRequest& request) {
-            return CannedResponse::text(photoPNG(std::atoi(request.path.substr(5).c_str())),
-                                        "image/png");
-        });
+        posttest::servePhotos(service);
         LRVStoryboards::registerScenes();
     }
     void TearDown() override {
