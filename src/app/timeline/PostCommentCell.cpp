@@ -98,12 +98,11 @@ PostCommentCell::PostCommentCell(ui::TableViewCellStyle style, const std::string
 
 void PostCommentCell::awakeFromNib() {
     ui::TableViewCell::awakeFromNib();
-    for (const auto& exclusive :
-         {std::static_pointer_cast<ui::View>(likeButton()),
-          std::static_pointer_cast<ui::View>(miniLikeButton()),
-          std::static_pointer_cast<ui::View>(commentLabel()),
-          std::static_pointer_cast<ui::View>(commentLikeListButton()),
-          std::static_pointer_cast<ui::View>(userNameButton())})
+    for (const auto& exclusive : {std::static_pointer_cast<ui::View>(likeButton()),
+                                  std::static_pointer_cast<ui::View>(miniLikeButton()),
+                                  std::static_pointer_cast<ui::View>(commentLabel()),
+                                  std::static_pointer_cast<ui::View>(commentLikeListButton()),
+                                  std::static_pointer_cast<ui::View>(userNameButton())})
         exclusive->setExclusiveTouch(true);
     auto like = likeButton();
     if (like->titleForState(ui::ControlStateNormal))

@@ -11,16 +11,23 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/share/LirvaneSNSPhotoContributor.h"
 #include "app/shell/LRVLogCelebrity.h"
 #include "app/shell/LRVLogTimer.h"
 #include "app/shell/LRVLogUserStatus.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVUserAccount+LRVUserLog.h"
 #include "app/shell/UserLogManager.h"
+#include "app/timeline/CommentPostDataManager.h"
 #include "app/timeline/CommentsDataManager.h"
+#include "app/timeline/LikeManager.h"
 #include "app/timeline/PostCommentCell.h"
+#include "app/timeline/PostLikeToggle.h"
+#include "app/timeline/PostViewButton.h"
 #include "app/timeline/PreviewImageView.h"
+#include "app/timeline/ReportManager.h"
 #include "app/timeline/TimelineViewCell.h"
+#include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
@@ -34,6 +41,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 
 namespace {
@@ -47,6 +55,10 @@ constexpr long kLabelTag = 1;
 constexpr long kIndicatorTag = 2;
 constexpr double kTableTop = 64;
 constexpr double kLoadMoreHeight = 28;
+// Comment menus are told apart from the post menu by their tag.
+constexpr long kCommentMenuTag = 1000;
+// The custom alert over a black mask; the overlay's mask that only blocks touches.
+constexpr unsigned long kBlackMask = 1;
 
 Json numberOrNull(const std::optional<std::int64_t>& value) {
     return value ? Json(*value) : Json(nullptr);
@@ -76,8 +88,9 @@ void PostViewController::registerScene() {
     ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier,
                                   [] { return std::make_shared<PostViewController>(); });
     for (auto [segue, destination] :
-         {std::pair{"PostProfile", kProfileIdentifier}, std::pair{"MentionProfile", kProfileIdentifier},
-          std::pair{"LikeList", kUsersIdentifier}, std::pair{"CommentLikeList", kUsersIdentifier}})
+         {std::pair{"PostProfile", kProfileIdentifier},
+          std::pair{"MentionProfile", kProfileIdentifier}, std::pair{"LikeList", kUsersIdentifier},
+          std::pair{"CommentLikeList", kUsersIdentifier}})
         ui::Storyboard::registerSegue(kStoryboardName, kStoryboardIdentifier, segue, destination,
                                       ui::SegueKind::Push);
 }
@@ -92,9 +105,9 @@ void PostViewController::loadView() {
     table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
                                ui::ViewAutoresizingFlexibleHeight);
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table->registerPrototype(
-        kPostCell, [] { return std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default,
-                                                                  kPostCell); });
+    table->registerPrototype(kPostCell, [] {
+        return std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, kPostCell);
+    });
     table->registerPrototype(kLoadMoreCell, loadMoreCell);
     table->registerPrototype(kCommentCell, [] {
         return std::make_shared<PostCommentCell>(ui::TableViewCellStyle::Default, kCommentCell);
@@ -109,8 +122,8 @@ void PostViewController::viewDidLoad() {
     auto self = this->self<PostViewController>();
     table->setDataSource(self);
     table->setDelegate(self);
-    timeCellForHeight_ =
-        std::dynamic_pointer_cast<TimelineViewCell>(table->dequeueReusableCellWithIdentifier(kPostCell));
+    timeCellForHeight_ = std::dynamic_pointer_cast<TimelineViewCell>(
+        table->dequeueReusableCellWithIdentifier(kPostCell));
     postCellForHeight_ = std::dynamic_pointer_cast<PostCommentCell>(
         table->dequeueReusableCellWithIdentifier(kCommentCell));
     isCellsEnable_ = true;
@@ -175,11 +188,10 @@ void PostViewController::showError(const foundation::Error& error) {
 void PostViewController::loadPost() {
     const auto& account = LRVAccountManager::currentAccount();
     const long long identifier = identifier_.value_or(0);
-    const std::string path =
-        account.isSNSUser()
-            ? foundation::format("/timelines/feed/v2/%@/%lld", account.SNSToken().value_or(""),
-                                 identifier)
-            : foundation::format("/timelines/feed/v2r/%lld", identifier);
+    const std::string path = account.isSNSUser()
+                                 ? foundation::format("/timelines/feed/v2/%@/%lld",
+                                                      account.SNSToken().value_or(""), identifier)
+                                 : foundation::format("/timelines/feed/v2r/%lld", identifier);
     ui::ProgressOverlay::show();
     std::weak_ptr<PostViewController> weak = self<PostViewController>();
     APIManager::apiRequest(
@@ -273,7 +285,8 @@ void PostViewController::loadNextComments() {
             // The comments that were on screen stay where they were.
             double added = 0;
             for (std::size_t row = 0; row < older.size(); ++row)
-                added += self->tableViewHeightForRowAtIndexPath(*table, {2, static_cast<long>(row)});
+                added +=
+                    self->tableViewHeightForRowAtIndexPath(*table, {2, static_cast<long>(row)});
             if (limited)
                 added -= 30;
             const auto offset = table->contentOffset();
@@ -336,6 +349,9 @@ std::shared_ptr<ui::TableViewCell> PostViewController::tableViewCellForRowAtInde
         connect(cell->userIconImageButton(), &PostViewController::pressUserButton);
         connect(cell->userNameButton(), &PostViewController::pressUserButton);
         connect(cell->likeCountButton(), &PostViewController::pressLikeCountButton);
+        connect(cell->likeButton(), &PostViewController::pressLikeButton);
+        connect(cell->commentButton(), &PostViewController::pressCommentButton);
+        connect(cell->menuButton(), &PostViewController::pressMenuButton);
         cell->setFromPostViewController(true);
         result = cell;
     } else if (indexPath.section == 1) {
@@ -359,6 +375,7 @@ std::shared_ptr<ui::TableViewCell> PostViewController::tableViewCellForRowAtInde
         connect(cell->iconImageButton(), &PostViewController::pressUserButton);
         connect(cell->userNameButton(), &PostViewController::pressUserButton);
         connect(cell->commentLikeListButton(), &PostViewController::pressCommentLikeListButton);
+        connect(cell->likeButton(), &PostViewController::pressCommentLikeButton);
         cell->iconImageButton()->setTag(indexPath.row);
         cell->commentLikeListButton()->setTag(indexPath.row);
         cell->setUrlLinkDelegate(self);
@@ -369,7 +386,7 @@ std::shared_ptr<ui::TableViewCell> PostViewController::tableViewCellForRowAtInde
 }
 
 double PostViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
-                                                             const ui::IndexPath& indexPath) {
+                                                            const ui::IndexPath& indexPath) {
     if (indexPath.section == 0)
         return post_ ? timeCellForHeight_->heightForPost(*post_) : 0;
     if (indexPath.section == 1)
@@ -387,6 +404,8 @@ void PostViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table,
         loadNextComments();
         table.reloadData();
         UserLogManager::sharedManager().stamp("150100", {{"root", root()}});
+    } else if (indexPath.section == 2) {
+        showCommentMenu(indexPath.row);
     }
 }
 
@@ -399,9 +418,9 @@ void PostViewController::pressImageViewBtn(const std::shared_ptr<ui::Button>&) {
     if (!photos || photos->size() < 2 || !(*photos)[1])
         return;
     auto table = tableView();
-    auto cell = table ? std::dynamic_pointer_cast<TimelineViewCell>(
-                            table->cellForRowAtIndexPath({0, 0}))
-                      : nullptr;
+    auto cell =
+        table ? std::dynamic_pointer_cast<TimelineViewCell>(table->cellForRowAtIndexPath({0, 0}))
+              : nullptr;
     if (!cell || cell->photoImageView()->image().empty())
         return;
     PreviewImageView::showWithImages({cell->photoImageView()->image()}, {*(*photos)[1]});
@@ -416,7 +435,8 @@ void PostViewController::openURL(const std::string& url) {
             UserLogManager::sharedManager().stamp("150200", {{"root", root()}});
         }
         std::int64_t identifier = 0;
-        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), identifier);
+        const auto [end, error] =
+            std::from_chars(rest.data(), rest.data() + rest.size(), identifier);
         // A link without a number opens nothing.
         if (error != std::errc() || end == rest.data())
             return;
@@ -442,7 +462,8 @@ void PostViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) 
     if (auto navigation = navigationController()) {
         const auto& stack = navigation->viewControllers();
         if (stack.size() >= 2) {
-            if (auto below = std::dynamic_pointer_cast<SNSBaseViewController>(stack[stack.size() - 2]))
+            if (auto below =
+                    std::dynamic_pointer_cast<SNSBaseViewController>(stack[stack.size() - 2]))
                 below->setIgnoreReload(true);
         }
     }
@@ -455,38 +476,39 @@ void PostViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) 
 
 unsigned long PostViewController::usersPreviousControllerType() const {
     switch (previousControllerType()) {
-    case 0:
-        return 10;
-    case 1:
-        return 11;
-    case 4:
-        return 13;
-    case 5: {
-        const auto author = post_ && post_->user() ? post_->user()->identifier() : std::nullopt;
-        return author && LRVAccountManager::currentAccount().hasSNSIdentifier(Json(*author)) ? 13
-                                                                                             : 14;
-    }
-    case 7:
-        return 12;
-    default:
-        return 9999;
+        case 0:
+            return 10;
+        case 1:
+            return 11;
+        case 4:
+            return 13;
+        case 5: {
+            const auto author = post_ && post_->user() ? post_->user()->identifier() : std::nullopt;
+            return author && LRVAccountManager::currentAccount().hasSNSIdentifier(Json(*author))
+                       ? 13
+                       : 14;
+        }
+        case 7:
+            return 12;
+        default:
+            return 9999;
     }
 }
 
 void PostViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
                                          const std::any& sender) {
     const std::string& identifier = segue->identifier();
-    auto profile = std::dynamic_pointer_cast<LRVProfileViewController>(
-        segue->destinationViewController());
+    auto profile =
+        std::dynamic_pointer_cast<LRVProfileViewController>(segue->destinationViewController());
     const auto* button = std::any_cast<std::shared_ptr<ui::Button>>(&sender);
     const long tag = button && *button ? (*button)->tag() : 0;
     if (identifier == "PostProfile") {
         std::shared_ptr<User> user;
         if (tag == -1) {
             user = post_ ? post_->user() : nullptr;
-            const bool own = user && user->identifier() &&
-                             LRVAccountManager::currentAccount().hasSNSIdentifier(
-                                 Json(*user->identifier()));
+            const bool own =
+                user && user->identifier() &&
+                LRVAccountManager::currentAccount().hasSNSIdentifier(Json(*user->identifier()));
             UserLogManager::sharedManager().stamp("150010", {{"type", own ? "1" : "2"}});
         } else {
             if (post_ && post_->comments() && tag >= 0 &&
@@ -512,4 +534,340 @@ void PostViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSeg
     } else if (identifier == "CommentLikeList") {
         UserLogManager::sharedManager().stamp("150190", {{"root", root()}});
     }
+}
+
+// Actions
+
+bool PostViewController::isOwnPost() const {
+    const auto author = post_ && post_->user() ? post_->user()->identifier() : std::nullopt;
+    return author && LRVAccountManager::currentAccount().hasSNSIdentifier(Json(*author));
+}
+
+bool PostViewController::isOwnComment(const Comment& comment) const {
+    const auto author = comment.user() ? comment.user()->identifier() : std::nullopt;
+    return author && LRVAccountManager::currentAccount().hasSNSIdentifier(Json(*author));
+}
+
+void PostViewController::reloadIfLiving() {
+    if (!isLiving())
+        return;
+    if (auto table = tableView())
+        table->reloadData();
+}
+
+void PostViewController::pressLikeButton(const std::shared_ptr<ui::Button>& sender) {
+    if (!post_ || !LRVAccountManager::currentAccount().isSNSUser())
+        return;
+    UserLogManager::sharedManager().stamp("150030", {{"root", root()}});
+    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    PostLikeToggle::toggle(post_, sender, [weak] {
+        if (auto self = weak.lock())
+            self->reloadIfLiving();
+    });
+}
+
+void PostViewController::pressCommentLikeButton(const std::shared_ptr<ui::Button>& sender) {
+    if (!post_ || !post_->comments() || !LRVAccountManager::currentAccount().isSNSUser())
+        return;
+    const long row = sender->tag();
+    if (row < 0 || row >= static_cast<long>(post_->comments()->size()))
+        return;
+    auto comment = (*post_->comments())[row];
+    const bool wasLiked = comment->liked();
+    comment->setLiked(!wasLiked);
+    sender->setUserInteractionEnabled(false);
+    auto restyle = [](ui::Button& button, bool liked) {
+        button.setImage(graphics::Image::named(liked ? "btn_like03.png" : "btn_like04.png"),
+                        ui::ControlStateNormal);
+        button.setTitleColor(
+            liked ? graphics::Color(0.88, 0.32, 0.43, 1) : graphics::Color::white(0.6),
+            ui::ControlStateNormal);
+    };
+    restyle(*sender, comment->liked());
+    UserLogManager::sharedManager().stamp("150180", {{"root", root()}});
+    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    std::weak_ptr<ui::Button> weakButton = sender;
+    LikeManager::sendLike(
+        comment->liked(), post_, comment->identifier().value_or(0),
+        [weak, weakButton, comment](bool liked, std::optional<std::int64_t> count) {
+            comment->setLiked(liked);
+            if (count)
+                comment->setLikeCount(count);
+            if (auto button = weakButton.lock())
+                button->setUserInteractionEnabled(true);
+            if (auto self = weak.lock())
+                self->reloadIfLiving();
+        },
+        [weak, weakButton, comment, wasLiked, restyle](const foundation::Error& error) {
+            // The comment goes back to what the service still holds.
+            comment->setLiked(wasLiked);
+            if (auto button = weakButton.lock()) {
+                restyle(*button, wasLiked);
+                button->setUserInteractionEnabled(true);
+            }
+            if (auto self = weak.lock())
+                self->showError(error);
+        });
+}
+
+void PostViewController::pressCommentButton(const std::shared_ptr<ui::Button>&) {
+    UserLogManager::sharedManager().stamp("150040", {{"root", root()}});
+}
+
+void PostViewController::pressMenuButton(const std::shared_ptr<ui::Button>&) {
+    if (!post_)
+        return;
+    UserLogManager::sharedManager().stamp("150050", {{"root", root()}});
+    menuIsPost_ = true;
+    menuComment_.reset();
+    auto sheet = std::make_shared<ui::ActionSheet>(
+        std::nullopt, self<PostViewController>(),
+        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_1"), std::nullopt,
+        std::vector<std::string>{
+            foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_3"),
+            foundation::localizedString(isOwnPost() ? "SNS_POST_ACTIONSHEET_BUTTON_4"
+                                                    : "SNS_POST_ACTIONSHEET_BUTTON_2")});
+    sheet->setTag(0);
+    if (auto tabs = tabBarController())
+        sheet->showFromTabBar(tabs->tabBar());
+    else
+        sheet->showInView(view());
+}
+
+void PostViewController::showCommentMenu(long index) {
+    if (!post_ || !post_->comments() || index < 0 ||
+        index >= static_cast<long>(post_->comments()->size()))
+        return;
+    auto comment = (*post_->comments())[index];
+    const Json ids = {{"com_id", comment->identifier() ? Json(*comment->identifier()) : Json()},
+                      {"photo_id", post_->identifier() ? Json(*post_->identifier()) : Json()}};
+    const bool ownComment = isOwnComment(*comment);
+    UserLogManager::sharedManager().stamp(ownComment ? "4730" : isOwnPost() ? "4760" : "4790", ids);
+    menuIsPost_ = false;
+    menuComment_ = comment;
+    std::vector<std::string> buttons;
+    if (ownComment) {
+        buttons.push_back(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_6"));
+    } else {
+        buttons.push_back(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_7"));
+        buttons.push_back(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_5"));
+    }
+    auto sheet = std::make_shared<ui::ActionSheet>(
+        std::nullopt, self<PostViewController>(),
+        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_1"), std::nullopt, buttons);
+    sheet->setTag(kCommentMenuTag + index);
+    if (auto tabs = tabBarController())
+        sheet->showFromTabBar(tabs->tabBar());
+    else
+        sheet->showInView(view());
+}
+
+void PostViewController::actionSheet(ui::ActionSheet& sheet, long clickedButtonAtIndex) {
+    if (sheet.tag() < kCommentMenuTag) {
+        if (menuIsPost_)
+            postMenuChoice(clickedButtonAtIndex);
+        menuIsPost_ = false;
+        return;
+    }
+    // The comment the menu was opened on, even when rows moved meanwhile.
+    auto comment = std::move(menuComment_);
+    menuComment_.reset();
+    if (!comment)
+        return;
+    commentMenuChoice(comment, clickedButtonAtIndex);
+}
+
+void PostViewController::postMenuChoice(long index) {
+    if (index == 0) {
+        // Tweeting needs a device Twitter account, which this system does not hold.
+        UserLogManager::sharedManager().stamp("150120", {{"snsId", "1"}});
+    } else if (index == 1 && isOwnPost()) {
+        confirmPostDelete();
+    } else if (index == 1) {
+        if (!LRVAccountManager::currentAccount().isSNSUser())
+            return;
+        UserLogManager::sharedManager().stamp("150130", {{"root", root()}});
+        confirmPostReport();
+    } else {
+        UserLogManager::sharedManager().stamp("150140", {{"root", root()}});
+    }
+}
+
+void PostViewController::commentMenuChoice(const std::shared_ptr<Comment>& comment, long index) {
+    const bool ownComment = isOwnComment(*comment);
+    const long cancel = ownComment ? 1 : 2;
+    if (index == cancel || index < 0) {
+        UserLogManager::sharedManager().stamp(ownComment ? "4750" : isOwnPost() ? "4770" : "4800");
+        return;
+    }
+    if (ownComment) {
+        confirmCommentDelete(comment);
+        return;
+    }
+    if (!LRVAccountManager::currentAccount().isSNSUser())
+        return;
+    if (index == 0) {
+        // The reply raises the keyboard on the newest comment; the comment bar takes it.
+        const auto author = post_ && post_->user() ? post_->user() : nullptr;
+        const Json replyUser = comment->user() && comment->user()->identifier()
+                                   ? Json(*comment->user()->identifier())
+                                   : Json();
+        if (author && author->userType() == 2)
+            UserLogManager::sharedManager().stamp("5670", {{"reply_user_id", replyUser}});
+        else if (previousActionType() == 5)
+            UserLogManager::sharedManager().stamp("5690", {{"reply_user_id", replyUser}});
+        else if (previousControllerType() == 4)
+            UserLogManager::sharedManager().stamp("5691", {{"reply_user_id", replyUser}});
+        UserLogManager::sharedManager().stamp("150160", {{"root", root()}});
+        keyboardIsOpen_ = true;
+        std::weak_ptr<PostViewController> weak = self<PostViewController>();
+        foundation::dispatch::after(0.5, [weak] {
+            if (auto self = weak.lock())
+                self->startKeyboardOpen();
+        });
+        return;
+    }
+    confirmCommentReport(comment);
+}
+
+void PostViewController::confirmPostDelete() {
+    auto alert = KVTCustomAlertView::alertViewWithTitle(
+        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_4"),
+        foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_MESSAGE"));
+    alert->addCancelButtonWithTitle(foundation::localizedString("ACTION_SHEET_MENU_CANCEL"),
+                                    nullptr);
+    // The deletion keeps the screen until it ends, so the opener always hears of it.
+    auto self = this->self<PostViewController>();
+    alert->addButtonWithTitle(
+        foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_OK"), [self](KVTCustomAlertView&) {
+            ui::ProgressOverlay::show();
+            auto post = self->post_;
+            LirvaneSNSPhotoContributor::deletePostWithPostIdentifier(
+                post->identifier().value_or(0),
+                [self, post](std::int64_t) {
+                    ui::ProgressOverlay::dismiss();
+                    foundation::dispatch::after(0.5, [] {
+                        ui::ProgressOverlay::showSuccessWithStatus(
+                            foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_COMPLETE"));
+                    });
+                    if (auto navigation = self->navigationController())
+                        navigation->popViewControllerAnimated(true);
+                    if (self->deleteCompleteHandler_)
+                        self->deleteCompleteHandler_(post);
+                },
+                [self](const foundation::Error& error) {
+                    ui::ProgressOverlay::dismiss();
+                    self->showError(error);
+                });
+        });
+    alert->showWithMaskType(kBlackMask);
+}
+
+void PostViewController::confirmPostReport() {
+    auto alert = KVTCustomAlertView::alertViewWithTitle(
+        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_2"),
+        foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_MESSAGE"));
+    alert->addCancelButtonWithTitle(foundation::localizedString("ACTION_SHEET_MENU_CANCEL"),
+                                    nullptr);
+    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    const auto identifier = post_->identifier().value_or(0);
+    alert->addButtonWithTitle(
+        foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_OK"),
+        [weak, identifier](KVTCustomAlertView&) {
+            ui::ProgressOverlay::show();
+            ReportManager::sendReportWithPostIdentifier(
+                identifier,
+                [] {
+                    ui::ProgressOverlay::showSuccessWithStatus(
+                        foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_COMPLETE"));
+                },
+                [weak](const foundation::Error& error) {
+                    if (auto self = weak.lock())
+                        self->showError(error);
+                });
+        });
+    alert->showWithMaskType(kBlackMask);
+}
+
+void PostViewController::confirmCommentDelete(const std::shared_ptr<Comment>& comment) {
+    auto alert = KVTCustomAlertView::alertViewWithTitle(
+        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_6"),
+        foundation::localizedString("SNS_COMMENT_ACTIONSHEET_DELETE_MESSAGE"));
+    alert->addCancelButtonWithTitle(
+        foundation::localizedString("ACTION_SHEET_MENU_CANCEL"),
+        [](KVTCustomAlertView&) { UserLogManager::sharedManager().stamp("4750"); });
+    auto self = this->self<PostViewController>();
+    alert->addButtonWithTitle(
+        foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_OK"),
+        [self, comment](KVTCustomAlertView&) {
+            auto post = self->post_;
+            UserLogManager::sharedManager().stamp(
+                "4740",
+                {{"com_id", comment->identifier() ? Json(*comment->identifier()) : Json()},
+                 {"photo_id", post && post->identifier() ? Json(*post->identifier()) : Json()}});
+            ui::ProgressOverlay::show();
+            std::weak_ptr<PostViewController> weak = self;
+            CommentPostDataManager::deleteCommentWithCommentID(
+                comment->identifier().value_or(0), std::nullopt,
+                [weak, comment, post](std::optional<std::int64_t>,
+                                      const std::optional<foundation::Error>& error) {
+                    ui::ProgressOverlay::dismiss();
+                    auto self = weak.lock();
+                    if (!self)
+                        return;
+                    if (error) {
+                        self->showError(*error);
+                        return;
+                    }
+                    auto& comments = post->comments();
+                    if (!comments)
+                        return;
+                    const auto found = std::find(comments->begin(), comments->end(), comment);
+                    if (found == comments->end())
+                        return;
+                    const long at = static_cast<long>(found - comments->begin());
+                    comments->erase(found);
+                    if (post->commentsCount().value_or(0) > 0)
+                        post->setCommentsCount(post->commentsCount().value_or(0) - 1);
+                    if (auto table = self->tableView())
+                        table->deleteRowsAtIndexPaths({{2, at}}, ui::TableViewRowAnimation::Fade);
+                });
+        });
+    alert->showWithMaskType(kBlackMask);
+}
+
+void PostViewController::confirmCommentReport(const std::shared_ptr<Comment>& comment) {
+    const bool ownPost = isOwnPost();
+    auto alert = KVTCustomAlertView::alertViewWithTitle(
+        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_5"),
+        foundation::localizedString("SNS_POST_ACTIONSHEET_COMMENT_ALERT_MESSAGE"));
+    alert->addCancelButtonWithTitle(
+        foundation::localizedString("ACTION_SHEET_MENU_CANCEL"), [ownPost](KVTCustomAlertView&) {
+            UserLogManager::sharedManager().stamp(ownPost ? "4770" : "4800");
+        });
+    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    const auto postIdentifier = post_->identifier().value_or(0);
+    alert->addButtonWithTitle(
+        foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_OK"),
+        [weak, comment, postIdentifier, ownPost](KVTCustomAlertView&) {
+            auto self = weak.lock();
+            UserLogManager::sharedManager().stamp("150170",
+                                                  {{"root", self ? self->root() : Json("9999")}});
+            UserLogManager::sharedManager().stamp(
+                ownPost ? "4780" : "4810",
+                {{"com_id", comment->identifier() ? Json(*comment->identifier()) : Json()},
+                 {"photo_id", postIdentifier}});
+            ui::ProgressOverlay::show();
+            ReportManager::sendCommentReportWithPostIdentifier(
+                postIdentifier, comment->identifier().value_or(0),
+                [] {
+                    ui::ProgressOverlay::showSuccessWithStatus(
+                        foundation::localizedString("SNS_COMMENT_ACTIONSHEET_ALERT_COMPLETE"));
+                },
+                [weak](const foundation::Error& error) {
+                    if (auto self = weak.lock())
+                        self->showError(error);
+                });
+        });
+    alert->showWithMaskType(kBlackMask);
 }

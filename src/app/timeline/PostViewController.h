@@ -11,10 +11,12 @@
 #include "app/uikit/URLLinkDelegate.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
+class Comment;
 class Post;
 class PostCommentCell;
 class TimelineViewCell;
@@ -23,6 +25,7 @@ class TimelineViewCell;
 // comments oldest first. Opened with a post in hand (the opener's own object, whose
 // comment list it fills) or only its identifier, which it loads first.
 class PostViewController : public SNSBaseViewController,
+                           public ui::ActionSheetDelegate,
                            public ui::TableViewDataSource,
                            public ui::TableViewDelegate,
                            public TimelineViewCellDelegate,
@@ -68,6 +71,13 @@ class PostViewController : public SNSBaseViewController,
     void pressUserButton(const std::shared_ptr<ui::Button>& sender);
     void pressLikeCountButton(const std::shared_ptr<ui::Button>& sender);
     void pressCommentLikeListButton(const std::shared_ptr<ui::Button>& sender);
+    void pressLikeButton(const std::shared_ptr<ui::Button>& sender);
+    void pressCommentLikeButton(const std::shared_ptr<ui::Button>& sender);
+    void pressCommentButton(const std::shared_ptr<ui::Button>& sender);
+    void pressMenuButton(const std::shared_ptr<ui::Button>& sender);
+    // The menu of the comment at `index`.
+    void showCommentMenu(long index);
+    void actionSheet(ui::ActionSheet& actionSheet, long clickedButtonAtIndex) override;
 
     const std::shared_ptr<Post>& post() const { return post_; }
     void setPost(std::shared_ptr<Post> post) { post_ = std::move(post); }
@@ -90,6 +100,15 @@ class PostViewController : public SNSBaseViewController,
     bool isCommentLoad() const { return isCommentLoad_; }
 
   private:
+    bool isOwnPost() const;
+    bool isOwnComment(const Comment& comment) const;
+    void postMenuChoice(long index);
+    void commentMenuChoice(const std::shared_ptr<Comment>& comment, long index);
+    void confirmPostDelete();
+    void confirmPostReport();
+    void confirmCommentDelete(const std::shared_ptr<Comment>& comment);
+    void confirmCommentReport(const std::shared_ptr<Comment>& comment);
+    void reloadIfLiving();
     // The usage stamps' "root": the opener's controller type.
     Json root() const;
     void showError(const foundation::Error& error);
@@ -111,4 +130,8 @@ class PostViewController : public SNSBaseViewController,
     bool isLoadLimited_ = false;
     bool isCommentLoad_ = false;
     bool isCellsEnable_ = true;
+    // What the open menu sheet was opened for: the post, or a comment (rows may move
+    // while it is shown).
+    std::shared_ptr<Comment> menuComment_;
+    bool menuIsPost_ = false;
 };

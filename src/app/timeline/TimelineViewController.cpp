@@ -14,7 +14,7 @@
 #include "app/shell/LRVLogUserStatus.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/UserLogManager.h"
-#include "app/timeline/LikeManager.h"
+#include "app/timeline/PostLikeToggle.h"
 #include "app/timeline/PostViewButton.h"
 #include "app/timeline/ReportManager.h"
 #include "app/timeline/TimelineDataManager.h"
@@ -495,46 +495,17 @@ void TimelineViewController::pressLikeButton(const std::shared_ptr<ui::Button>& 
     auto post = postForSender(sender);
     if (!post)
         return;
-    const bool wasLiked = post->liked();
-    post->setLiked(!wasLiked);
-    sender->setUserInteractionEnabled(false);
     UserLogManager::sharedManager().stamp(
         "1560", {{"user_id", authorIdentifier(*post)}, {"photo_id", postIdentifier(*post)}});
-    TimelineViewCell::styleLikeButton(*sender, post->liked());
-    if (post->liked()) {
-        foundation::NotificationCenter::defaultCenter().post(
-            LRVLogUserStatusViewDidLikeNotification, nullptr,
-            Json{{"userIdentifier", authorIdentifier(*post)},
-                 {"postIdentifier", postIdentifier(*post)}});
-    }
     std::weak_ptr<TimelineViewController> weak = self<TimelineViewController>();
-    std::weak_ptr<ui::Button> weakButton = sender;
-    LikeManager::sendLike(
-        post->liked(), post, std::nullopt,
-        [weak, weakButton, post](bool liked, std::optional<std::int64_t> count) {
-            post->setLiked(liked);
-            if (count)
-                post->setLikeCount(count);
-            TimelineDataManager::sharedManager().saveArchive();
-            if (auto button = weakButton.lock())
-                button->setUserInteractionEnabled(true);
-            if (auto self = weak.lock()) {
-                if (auto table = self->tableView()) {
-                    table->reloadData();
-                    self->prefetchImagesForTableView(*table);
-                }
+    PostLikeToggle::toggle(post, sender, [weak] {
+        if (auto self = weak.lock()) {
+            if (auto table = self->tableView()) {
+                table->reloadData();
+                self->prefetchImagesForTableView(*table);
             }
-        },
-        [weak, weakButton, post, wasLiked](const foundation::Error& error) {
-            // The post goes back to what the service still holds.
-            post->setLiked(wasLiked);
-            if (auto button = weakButton.lock()) {
-                TimelineViewCell::styleLikeButton(*button, wasLiked);
-                button->setUserInteractionEnabled(true);
-            }
-            if (auto self = weak.lock())
-                self->showError(error);
-        });
+        }
+    });
 }
 
 void TimelineViewController::pressMenuButton(const std::shared_ptr<ui::Button>& sender) {

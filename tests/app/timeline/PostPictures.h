@@ -26,8 +26,8 @@ inline std::string photoPNG(int seed) {
 // Serves "/img/<n>" with photoPNG(n).
 inline void servePhotos(testsupport::StandInService& service) {
     service.route("GET", "/img/*", [](const testsupport::RecordedRequest& request) {
-        return testsupport::CannedResponse::text(photoPNG(std::atoi(request.path.substr(5).c_str())),
-                                                 "image/png");
+        return testsupport::CannedResponse::text(
+            photoPNG(std::atoi(request.path.substr(5).c_str())), "image/png");
     });
 }
 

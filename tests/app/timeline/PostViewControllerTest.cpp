@@ -10,6 +10,7 @@
 #include "app/timeline/PostPictures.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
+#include "platform/foundation/Localization.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -68,7 +69,8 @@ class PostViewControllerTest : public uikittest::WindowFixture {
         ASSERT_TRUE(screen);
         screen->setPost(std::move(post));
         screen->setIdentifier(identifier);
-        navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        navigation =
+            std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
         window->setRootViewController(navigation);
         navigation->pushViewController(screen, false);
         advance(0.5);
@@ -96,9 +98,9 @@ TEST_F(PostViewControllerTest, CommentsShowOldestFirstAndOlderPagesKeepThePlace)
     EXPECT_EQ(shown->comments()->back()->identifier(), 120);
     EXPECT_FALSE(screen->isLoadLimited());
     EXPECT_EQ(table().rectForRowAtIndexPath({1, 0}).height(), 28);
-    EXPECT_EQ(table().rectForRowAtIndexPath({0, 0}).height(),
-              table().cellForRowAtIndexPath({0, 0}) ? table().rectForRowAtIndexPath({0, 0}).height()
-                                                    : 0);
+    EXPECT_EQ(
+        table().rectForRowAtIndexPath({0, 0}).height(),
+        table().cellForRowAtIndexPath({0, 0}) ? table().rectForRowAtIndexPath({0, 0}).height() : 0);
 
     answerComments(111, comments(3, 110));
     const double before = table().contentOffset().y;
@@ -118,11 +120,12 @@ TEST_F(PostViewControllerTest, CommentsShowOldestFirstAndOlderPagesKeepThePlace)
 }
 
 TEST_F(PostViewControllerTest, OpenedByIdentifierLoadsThePostThenItsComments) {
-    service.route("GET", "/service/timelines/feed/v2/token-42/500",
-                  CannedResponse::json({{"status", 1}, {"posts", Json::array({post()->identifier()
-                                                                                   ? Json{{"identifier", 500},
-                                                                                          {"text", "x"}}
-                                                                                   : Json()})}}));
+    service.route(
+        "GET", "/service/timelines/feed/v2/token-42/500",
+        CannedResponse::json(
+            {{"status", 1},
+             {"posts", Json::array({post()->identifier() ? Json{{"identifier", 500}, {"text", "x"}}
+                                                         : Json()})}}));
     answerComments(0, comments(3, 5));
     open(nullptr, 500);
     ASSERT_TRUE(runUntil([&] { return screen->isCommentLoad(); }));
@@ -141,8 +144,9 @@ TEST_F(PostViewControllerTest, OpenedByIdentifierLoadsThePostThenItsComments) {
 }
 
 TEST_F(PostViewControllerTest, CommentHeightsShareTheDisplayText) {
-    auto comment = Comment::initWithDictionary(
-        {{"identifier", 1}, {"comment", "line one\\nline &#39;two&#39;"}, {"mentionUsers", nullptr}});
+    auto comment = Comment::initWithDictionary({{"identifier", 1},
+                                                {"comment", "line one\\nline &#39;two&#39;"},
+                                                {"mentionUsers", nullptr}});
     PostCommentCell cell(ui::TableViewCellStyle::Default, "CommentCell");
     const double height = cell.heightForComment(*comment);
     EXPECT_EQ(height, cell.commentLabel()->frame().height() + 53);
@@ -153,6 +157,55 @@ TEST_F(PostViewControllerTest, CommentHeightsShareTheDisplayText) {
     EXPECT_EQ(shown->commentLabel()->attributedText()->string(), "line one\nline 'two'");
     EXPECT_TRUE(shown->likeCountLabel()->isHidden());
     EXPECT_EQ(shown->likeView()->frame().y(), shown->commentLabel()->frame().maxY());
+}
+
+TEST_F(PostViewControllerTest, CommentDeleteRemovesItsRowAndLowersTheCount) {
+    Json list = comments(3, 120);
+    list[1]["user"]["identifier"] = 42;  // the member's own comment
+    answerComments(0, list);
+    auto shown = post();
+    shown->setCommentsCount(0);
+    open(shown);
+    ASSERT_EQ(shown->comments()->size(), 3u);
+    auto own = (*shown->comments())[1];
+    service.route("DELETE", "/service/comments/delete/v1", CannedResponse::json({{"status", 1}}));
+    screen->showCommentMenu(1);
+    advance(1);
+    // A row that moved while the menu was open does not change what is deleted.
+    shown->comments()->insert(shown->comments()->begin(),
+                              Comment::initWithDictionary({{"identifier", 1}}));
+    table().reloadData();
+    ASSERT_TRUE(tapOn(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_6")));
+    advance(1);
+    ASSERT_TRUE(tapOn(foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_OK")));
+    advance(1);
+    ASSERT_TRUE(runUntil([&] { return shown->comments()->size() == 3; }));
+    EXPECT_EQ(std::count(shown->comments()->begin(), shown->comments()->end(), own), 0);
+    EXPECT_EQ(shown->commentsCount(), 0) << "never below 0";
+    EXPECT_EQ(service.lastRequest()->queryValue("commentIdentifier"), "119");
+    advance(1);
+    EXPECT_EQ(table().numberOfRowsInSection(2), 3);
+}
+
+TEST_F(PostViewControllerTest, DeletingTheOwnPostClosesTheScreenAndTellsTheOpener) {
+    answerComments(0, comments(1, 120));
+    auto shown = post();
+    shown->user()->setIdentifier(42);
+    std::shared_ptr<Post> deleted;
+    open(shown);
+    screen->setDeleteCompleteHandler([&](const std::shared_ptr<Post>& post) { deleted = post; });
+    service.route("DELETE", "/service/timelines/post/v1", CannedResponse::json({{"status", 1}}));
+    screen->pressMenuButton(nullptr);
+    advance(1);
+    ASSERT_TRUE(tapOn(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_4")));
+    advance(1);
+    ASSERT_TRUE(tapOn(foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_OK")));
+    advance(1);
+    ASSERT_TRUE(runUntil([&] { return deleted != nullptr; }));
+    EXPECT_EQ(deleted, shown);
+    advance(1);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_EQ(service.lastRequest()->queryValue("postIdentifier"), "500");
 }
 
 TEST_F(PostViewControllerTest, MatchesItsReference) {
