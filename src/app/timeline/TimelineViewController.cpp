@@ -16,6 +16,7 @@
 #include "app/shell/UserLogManager.h"
 #include "app/timeline/PostLikeToggle.h"
 #include "app/timeline/PostViewButton.h"
+#include "app/timeline/PostViewController.h"
 #include "app/timeline/ReportManager.h"
 #include "app/timeline/TimelineDataManager.h"
 #include "app/timeline/TimelineViewCell.h"
@@ -692,20 +693,50 @@ void TimelineViewController::prepareForSegue(const std::shared_ptr<ui::Storyboar
     }
 }
 
-void TimelineViewController::preparePostDetail(const std::shared_ptr<ui::ViewController>&,
-                                               const std::shared_ptr<Post>& post,
-                                               const std::shared_ptr<ui::Button>& sender) {
-    if (post && !isPressedImageViewBtn_ && !std::dynamic_pointer_cast<PostViewButton>(sender))
-        UserLogManager::sharedManager().stamp("1590", {{"user_id", authorIdentifier(*post)}});
-    else if (post && std::dynamic_pointer_cast<PostViewButton>(sender))
+void TimelineViewController::preparePostDetail(
+    const std::shared_ptr<ui::ViewController>& destination, const std::shared_ptr<Post>& post,
+    const std::shared_ptr<ui::Button>& sender) {
+    auto detail = std::dynamic_pointer_cast<PostViewController>(destination);
+    if (detail && post) {
+        std::weak_ptr<TimelineViewController> weak = self<TimelineViewController>();
+        detail->setDeleteCompleteHandler([weak](const std::shared_ptr<Post>& deleted) {
+            if (auto self = weak.lock())
+                self->removePost(deleted);
+        });
+        detail->setPost(post);
+        detail->setIsScrollToBottom(!isPressedImageViewBtn_);
+    }
+    if (std::dynamic_pointer_cast<PostViewButton>(sender)) {
         UserLogManager::sharedManager().stamp("1580");
+        if (detail) {
+            detail->setPreviousActionType(2);
+            detail->setKeyboardIsOpen(true);
+        }
+    } else if (isPressedImageViewBtn_) {
+        if (detail) {
+            detail->setPreviousActionType(3);
+            detail->setKeyboardIsOpen(false);
+        }
+    } else {
+        if (post)
+            UserLogManager::sharedManager().stamp("1590", {{"user_id", authorIdentifier(*post)}});
+        if (detail) {
+            detail->setPreviousActionType(1);
+            detail->setKeyboardIsOpen(false);
+        }
+    }
     isPressedImageViewBtn_ = false;
 }
 
 void TimelineViewController::prepareUsers(const std::shared_ptr<ui::ViewController>&, std::int64_t,
                                           unsigned long) {}
 
-void TimelineViewController::prepareDirectPost(const std::shared_ptr<ui::ViewController>&,
-                                               std::int64_t) {}
+void TimelineViewController::prepareDirectPost(
+    const std::shared_ptr<ui::ViewController>& destination, std::int64_t identifier) {
+    if (auto detail = std::dynamic_pointer_cast<PostViewController>(destination)) {
+        detail->setPreviousControllerType(6);
+        detail->setIdentifier(identifier);
+    }
+}
 
 void TimelineViewController::openHashtag(const std::string&) {}

@@ -8,6 +8,7 @@
 #include "app/service/User.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/timeline/PostPictures.h"
+#include "app/timeline/PostViewController.h"
 #include "app/timeline/TimelineDataManager.h"
 #include "app/timeline/TimelineViewCell.h"
 #include "app/uikit/UikitTestSupport.h"
@@ -240,6 +241,36 @@ TEST_F(TimelineViewControllerTest, ReturningReloadsUnlessScrolledFarDownAndScrol
     EXPECT_EQ(table().contentOffset().y, 0);
     EXPECT_FALSE(
         foundation::UserDefaults::standard().boolForKey(TimelineViewController::kAfterShootingKey));
+}
+
+TEST_F(TimelineViewControllerTest, ThePhotoAndTheCommentButtonOpenThePost) {
+    answer(0, posts(10, 100));
+    service.route("GET", "/service/comments/get/v2/token-42/100/0",
+                  CannedResponse::json({{"status", "1"}, {"comments", Json::array()}}));
+    show();
+    table().setContentOffset({0, 200});
+    ui::View::layoutPendingViews();
+    auto cell = std::dynamic_pointer_cast<TimelineViewCell>(table().cellForRowAtIndexPath({1, 0}));
+    ASSERT_TRUE(cell);
+    window->tap(centreOf(*cell->photoImageBtn()));
+    advance(1);
+    auto detail = std::dynamic_pointer_cast<PostViewController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->post(), screen->timelineItems()[0]) << "the list's own post";
+    EXPECT_FALSE(detail->isScrollToBottom());
+    EXPECT_FALSE(screen->isPressedImageViewBtn());
+    ASSERT_TRUE(runUntil([&] { return detail->isCommentLoad(); }));
+
+    // Deleting it there drops it here.
+    detail->deleteCompleteHandler()(detail->post());
+    EXPECT_EQ(screen->timelineItems().size(), 9u);
+    navigation->popViewControllerAnimated(false);
+    advance(1);
+    screen->pressCommentButton(cell->commentButton());
+    advance(1);
+    detail = std::dynamic_pointer_cast<PostViewController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->previousActionType(), 1u);
 }
 
 TEST_F(TimelineViewControllerTest, MentionLinksOpenProfilesAndOtherLinksTheWebPage) {
