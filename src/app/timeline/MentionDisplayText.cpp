@@ -1,6 +1,7 @@
 #include "app/timeline/MentionDisplayText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 #include "app/service/Comment.h"
@@ -91,6 +92,15 @@ bool isMemberOrHashtagLink(const std::string& url) {
     const std::string decoded = foundation::percentEncoding::decoded(url).value_or(url);
     return foundation::text::hasPrefix(decoded, "id") ||
            foundation::text::hasPrefix(decoded, "#") || foundation::text::hasPrefix(decoded, "＃");
+}
+
+std::optional<std::int64_t> memberIdentifierOfLink(const std::string& digits) {
+    std::int64_t identifier = 0;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), identifier);
+    if (error != std::errc() || end == digits.data())
+        return std::nullopt;
+    return identifier;
 }
 
 }  // namespace MentionDisplayText

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -33,5 +34,9 @@ graphics::AttributedString commentAttributedText(const Comment& comment);
 // Whether a tapped link of such a text is a member ("id…") or hashtag link, which the
 // screen opens itself, rather than a web address.
 bool isMemberOrHashtagLink(const std::string& url);
+
+// The member identifier a member link's text holds after its "id" ("123" → 123);
+// nullopt when it does not start with a number.
+std::optional<std::int64_t> memberIdentifierOfLink(const std::string& digits);
 
 }  // namespace MentionDisplayText

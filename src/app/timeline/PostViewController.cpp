@@ -1,7 +1,6 @@
 #include "app/timeline/PostViewController.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "app/profile/LRVProfileViewController.h"
 #include "app/service/APIManager.h"
@@ -21,6 +20,7 @@
 #include "app/timeline/CommentPostDataManager.h"
 #include "app/timeline/CommentsDataManager.h"
 #include "app/timeline/LikeManager.h"
+#include "app/timeline/MentionDisplayText.h"
 #include "app/timeline/PostCommentCell.h"
 #include "app/timeline/PostLikeToggle.h"
 #include "app/timeline/PostViewButton.h"
@@ -434,13 +434,9 @@ void PostViewController::openURL(const std::string& url) {
             rest = foundation::text::replacingAll(rest, "mention", "");
             UserLogManager::sharedManager().stamp("150200", {{"root", root()}});
         }
-        std::int64_t identifier = 0;
-        const auto [end, error] =
-            std::from_chars(rest.data(), rest.data() + rest.size(), identifier);
         // A link without a number opens nothing.
-        if (error != std::errc() || end == rest.data())
-            return;
-        performSegueWithIdentifier("MentionProfile", std::any(identifier));
+        if (auto identifier = MentionDisplayText::memberIdentifierOfLink(rest))
+            performSegueWithIdentifier("MentionProfile", std::any(*identifier));
         return;
     }
     URLLinkManager::showURLLinkWebView(self<PostViewController>(), url);

@@ -1,7 +1,6 @@
 #include "app/timeline/TimelineViewController.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 
 #include "app/profile/LRVProfileViewController.h"
@@ -14,6 +13,7 @@
 #include "app/shell/LRVLogUserStatus.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/UserLogManager.h"
+#include "app/timeline/MentionDisplayText.h"
 #include "app/timeline/PostLikeToggle.h"
 #include "app/timeline/PostViewButton.h"
 #include "app/timeline/PostViewController.h"
@@ -236,29 +236,9 @@ void TimelineViewController::showError(const foundation::Error& error) {
 
 void TimelineViewController::reloadTableViewDataSource() {
     UserLogManager::sharedManager().stamp("1610");
-    isLoading_ = true;
-    std::weak_ptr<TimelineViewController> weak = self<TimelineViewController>();
-    TimelineDataManager::sharedManager().loadTimelineWithIdentifier(
-        0,
-        [weak] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->rereadList();
-            self->isLoadLimited_ = static_cast<long>(self->timelineItems_->size()) < kPageSize;
-            if (auto table = self->tableView()) {
-                table->reloadData();
-                self->prefetchImagesForTableView(*table);
-            }
-            self->doneLoadingTableViewData();
-        },
-        [weak](const foundation::Error& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->showError(error);
-            self->doneLoadingTableViewData();
-        });
+    loadPage(0, [](TimelineViewController& self, long) {
+        self.isLoadLimited_ = static_cast<long>(self.timelineItems_->size()) < kPageSize;
+    });
 }
 
 void TimelineViewController::loadNextTableViewDataSource() {
@@ -267,18 +247,26 @@ void TimelineViewController::loadNextTableViewDataSource() {
     const auto count = static_cast<long>(timelineItems_->size());
     UserLogManager::sharedManager().stamp("1620",
                                           {{"more_count", 1 + (std::max(count, 1L) - 1) / 10}});
+    loadPage(timelineItems_->back()->identifier().value_or(0),
+             [](TimelineViewController& self, long before) {
+                 if (static_cast<long>(self.timelineItems_->size()) - before <= kPageSize - 1)
+                     self.isLoadLimited_ = true;
+             });
+}
+
+void TimelineViewController::loadPage(std::int64_t lastIdentifier,
+                                      std::function<void(TimelineViewController&, long)> paged) {
     isLoading_ = true;
-    const auto& last = timelineItems_->back();
+    const auto before = static_cast<long>(timelineItems_->size());
     std::weak_ptr<TimelineViewController> weak = self<TimelineViewController>();
     TimelineDataManager::sharedManager().loadTimelineWithIdentifier(
-        last->identifier().value_or(0),
-        [weak, count] {
+        lastIdentifier,
+        [weak, before, paged = std::move(paged)] {
             auto self = weak.lock();
             if (!self)
                 return;
             self->rereadList();
-            if (static_cast<long>(self->timelineItems_->size()) - count <= kPageSize - 1)
-                self->isLoadLimited_ = true;
+            paged(*self, before);
             if (auto table = self->tableView()) {
                 table->reloadData();
                 self->prefetchImagesForTableView(*table);
@@ -618,14 +606,9 @@ void TimelineViewController::removePost(const std::shared_ptr<Post>& post) {
 
 void TimelineViewController::openURL(const std::string& url) {
     if (foundation::text::hasPrefix(url, "id")) {
-        const std::string digits = url.substr(2);
-        std::int64_t identifier = 0;
-        const auto [end, error] =
-            std::from_chars(digits.data(), digits.data() + digits.size(), identifier);
         // A link without a number opens nothing.
-        if (error != std::errc() || end == digits.data())
-            return;
-        performSegueWithIdentifier("MentionProfile", std::any(identifier));
+        if (auto identifier = MentionDisplayText::memberIdentifierOfLink(url.substr(2)))
+            performSegueWithIdentifier("MentionProfile", std::any(*identifier));
         return;
     }
     const std::string decoded = foundation::percentEncoding::decoded(url).value_or(url);

@@ -2,6 +2,7 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,10 @@ class TimelineViewController : public SNSBaseViewController,
     // The post at a sender's row, if any.
     std::shared_ptr<Post> postForSender(const std::shared_ptr<ui::Button>& sender) const;
     void rereadList();
+    // Asks the store for the page after `lastIdentifier`; `paged` judges the paging end
+    // from the count held before (main thread, screen alive).
+    void loadPage(std::int64_t lastIdentifier,
+                  std::function<void(TimelineViewController&, long before)> paged);
     void refreshAfterChange();
     void showError(const foundation::Error& error);
     void setNavigationBarHiddenIfNeeded(bool hidden);
