@@ -18,11 +18,12 @@
 namespace {
 
 std::shared_ptr<Post> post(int i) {
-    Json json = {{"identifier", 1000 + i},
-                 {"user", {{"identifier", 10 + i % 7}, {"displayName", "Member " + std::to_string(i)}}},
-                 {"viewCount", 1234 * i},
-                 {"likeCount", i % 5},
-                 {"commentsCount", i % 9}};
+    Json json = {
+        {"identifier", 1000 + i},
+        {"user", {{"identifier", 10 + i % 7}, {"displayName", "Member " + std::to_string(i)}}},
+        {"viewCount", 1234 * i},
+        {"likeCount", i % 5},
+        {"commentsCount", i % 9}};
     if (i % 3 == 0) {
         json["mentionText"] = "with <-{{->id" + std::to_string(10 + i % 7) +
                               "<-}}-> at the park #spring #walk " + std::to_string(i);
@@ -65,7 +66,8 @@ class Source : public ui::TableViewDataSource, public ui::TableViewDelegate {
         cell->setPost(posts[indexPath.row], indexPath, true);
         return cell;
     }
-    double tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) override {
+    double tableViewHeightForRowAtIndexPath(ui::TableView&,
+                                            const ui::IndexPath& indexPath) override {
         return measure->heightForPost(*posts[indexPath.row]);
     }
 };
@@ -74,7 +76,8 @@ void BM_ScrollTwoHundredPosts(benchmark::State& state) {
     auto source = std::make_shared<Source>();
     for (int i = 0; i < 200; ++i)
         source->posts.push_back(post(i));
-    auto table = std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 504), ui::TableViewStyle::Plain);
+    auto table =
+        std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 504), ui::TableViewStyle::Plain);
     table->registerPrototype("Cell", [] {
         return std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, "Cell");
     });

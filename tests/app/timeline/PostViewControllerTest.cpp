@@ -8,9 +8,12 @@
 #include "app/shell/LRVStoryboards.h"
 #include "app/timeline/PostCommentCell.h"
 #include "app/timeline/PostPictures.h"
+#include "app/timeline/TimelineViewCell.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Localization.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -225,6 +228,20 @@ TEST_F(PostViewControllerTest, MatchesItsReference) {
     screen->loadFirstComments();
     ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
     advance(2);
+    ui::View::layoutPendingViews();
+    // Every picture on screen has arrived: the photo and the commenters' icons.
+    ASSERT_TRUE(runUntil([&] {
+        for (const auto& cell : table().visibleCells()) {
+            if (auto post = std::dynamic_pointer_cast<TimelineViewCell>(cell);
+                post && post->photoImageView()->image().empty())
+                return false;
+            if (auto comment = std::dynamic_pointer_cast<PostCommentCell>(cell);
+                comment &&
+                comment->iconImageButton()->backgroundImageForState(ui::ControlStateNormal).empty())
+                return false;
+        }
+        return true;
+    }));
     ui::View::layoutPendingViews();
     auto shot = display::Screenshot::capture(*window, 2);
     EXPECT_TRUE(testsupport::matchesScreenshot(shot, "timeline/single_post.png"));
