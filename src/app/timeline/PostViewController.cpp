@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/profile/LRVProfileViewController.h"
+#include "app/profile/UsersViewController.h"
 #include "app/service/APIManager.h"
 #include "app/service/Comment.h"
 #include "app/service/ErrorManager.h"
@@ -19,7 +20,9 @@
 #include "app/shell/UserLogManager.h"
 #include "app/timeline/CommentPostDataManager.h"
 #include "app/timeline/CommentsDataManager.h"
+#include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LikeManager.h"
+#include "app/timeline/LikePostViewController.h"
 #include "app/timeline/MentionDisplayText.h"
 #include "app/timeline/PostCommentCell.h"
 #include "app/timeline/PostLikeToggle.h"
@@ -27,11 +30,13 @@
 #include "app/timeline/PreviewImageView.h"
 #include "app/timeline/ReportManager.h"
 #include "app/timeline/TimelineViewCell.h"
+#include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -83,16 +88,14 @@ std::shared_ptr<ui::TableViewCell> loadMoreCell() {
 }  // namespace
 
 void PostViewController::registerScene() {
-    if (ui::Storyboard::hasScene(kStoryboardName, kStoryboardIdentifier))
+    if (!BaseScreenSupport::registerSceneOnce<PostViewController>(kStoryboardName,
+                                                                  kStoryboardIdentifier))
         return;
-    ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier,
-                                  [] { return std::make_shared<PostViewController>(); });
-    for (auto [segue, destination] :
-         {std::pair{"PostProfile", kProfileIdentifier},
-          std::pair{"MentionProfile", kProfileIdentifier}, std::pair{"LikeList", kUsersIdentifier},
-          std::pair{"CommentLikeList", kUsersIdentifier}})
-        ui::Storyboard::registerSegue(kStoryboardName, kStoryboardIdentifier, segue, destination,
-                                      ui::SegueKind::Push);
+    BaseScreenSupport::registerPushSegues(kStoryboardName, kStoryboardIdentifier,
+                                          {{"PostProfile", kProfileIdentifier},
+                                           {"MentionProfile", kProfileIdentifier},
+                                           {"LikeList", kUsersIdentifier},
+                                           {"CommentLikeList", kUsersIdentifier}});
 }
 
 void PostViewController::loadView() {
@@ -439,6 +442,15 @@ void PostViewController::openURL(const std::string& url) {
             performSegueWithIdentifier("MentionProfile", std::any(*identifier));
         return;
     }
+    const std::string decoded = foundation::percentEncoding::decoded(url).value_or(url);
+    if (foundation::text::hasPrefix(decoded, "#") || foundation::text::hasPrefix(decoded, "＃")) {
+        auto list = LikePostViewController::newFromStoryboad();
+        if (auto navigation = navigationController(); list && navigation) {
+            list->setPostManager(LRVHashTagManager::initWithHashTag(decoded));
+            navigation->pushViewController(list, true);
+        }
+        return;
+    }
     URLLinkManager::showURLLinkWebView(self<PostViewController>(), url);
 }
 
@@ -527,7 +539,25 @@ void PostViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSeg
         }
     } else if (identifier == "LikeList") {
         UserLogManager::sharedManager().stamp("150080", {{"root", root()}});
+        if (auto users = std::dynamic_pointer_cast<UsersViewController>(
+                segue->destinationViewController())) {
+            // The users who liked the post.
+            users->setType(0);
+            users->setIdentifier(post_ ? post_->identifier() : std::nullopt);
+            users->setPreviousControllerType(usersPreviousControllerType());
+        }
     } else if (identifier == "CommentLikeList") {
+        if (auto users = std::dynamic_pointer_cast<UsersViewController>(
+                segue->destinationViewController())) {
+            const long row = std::max(tag, 0L);
+            std::optional<std::int64_t> comment;
+            if (post_ && post_->comments() && row < static_cast<long>(post_->comments()->size()))
+                comment = (*post_->comments())[row]->identifier();
+            // The users who liked the comment.
+            users->setType(3);
+            users->setIdentifier(comment);
+            users->setPreviousControllerType(usersPreviousControllerType());
+        }
         UserLogManager::sharedManager().stamp("150190", {{"root", root()}});
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/profile/LRVProfileViewController.h"
+#include "app/profile/UsersViewController.h"
 #include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
@@ -13,6 +14,8 @@
 #include "app/shell/LRVLogUserStatus.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/UserLogManager.h"
+#include "app/timeline/LRVHashTagManager.h"
+#include "app/timeline/LikePostViewController.h"
 #include "app/timeline/MentionDisplayText.h"
 #include "app/timeline/PostLikeToggle.h"
 #include "app/timeline/PostViewButton.h"
@@ -722,4 +725,11 @@ void TimelineViewController::prepareDirectPost(
     }
 }
 
-void TimelineViewController::openHashtag(const std::string&) {}
+void TimelineViewController::openHashtag(const std::string& hashtag) {
+    auto list = LikePostViewController::newFromStoryboad();
+    auto navigation = navigationController();
+    if (!list || !navigation)
+        return;
+    list->setPostManager(LRVHashTagManager::initWithHashTag(hashtag));
+    navigation->pushViewController(list, true);
+}

@@ -440,13 +440,13 @@ TEST_F(NewCameraViewControllerTest, ClosingGoesToTheTabBarByMembershipAndDropsTh
         ASSERT_TRUE(tapOn("Close"));
         EXPECT_FALSE(LRVAlbumLibraryManager::sharedManager().library());
         EXPECT_FALSE(screen->closeButton()->isEnabled());
-        // The close stamp; the home timeline a member lands on stamps its own load.
+        // The close is stamped; the stamps of the tab that then appears follow it.
         const auto all = uikittest::stamps();
-        const auto close = std::find_if(all.rbegin(), all.rend(), [](const auto& stamp) {
+        auto closed = std::find_if(all.begin(), all.end(), [](const uikittest::Stamp& stamp) {
             return stamp.name == uikittest::eventName("6000");
         });
-        ASSERT_NE(close, all.rend());
-        EXPECT_EQ(close->attributes.value("user_type", -1), member ? 1 : 0);
+        ASSERT_NE(closed, all.end());
+        EXPECT_EQ(closed->attributes.value("user_type", -1), member ? 1 : 0);
         // A second tap on the disabled button does nothing.
         screen->tapCloseBtn(nullptr);
         EXPECT_EQ(countStamps("6000"), 1u);
