@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/UsersViewController.h"
 #include "app/service/APIManager.h"
@@ -64,6 +65,10 @@ constexpr double kLoadMoreHeight = 28;
 constexpr long kCommentMenuTag = 1000;
 // The custom alert over a black mask; the overlay's mask that only blocks touches.
 constexpr unsigned long kBlackMask = 1;
+// Why the sign-up was opened: a like, a comment, another action.
+constexpr long kLikeViewType = 7;
+constexpr long kCommentViewType = 17;
+constexpr long kOtherActionViewType = 16;
 
 Json numberOrNull(const std::optional<std::int64_t>& value) {
     return value ? Json(*value) : Json(nullptr);
@@ -581,9 +586,32 @@ void PostViewController::reloadIfLiving() {
         table->reloadData();
 }
 
-void PostViewController::pressLikeButton(const std::shared_ptr<ui::Button>& sender) {
-    if (!post_ || !LRVAccountManager::currentAccount().isSNSUser())
+void PostViewController::runAsMember(long previousViewType,
+                                     std::function<void(PostViewController&)> action) {
+    if (LRVAccountManager::currentAccount().isSNSUser()) {
+        action(*this);
         return;
+    }
+    // The sign-up comes first; the action runs only for whoever is a member afterwards.
+    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    std::shared_ptr<ui::ViewController> from = tabBarController();
+    if (!from)
+        from = self<PostViewController>();
+    LRVRegistrationNavigationController::showFromViewController(
+        from, previousViewType, [weak, action = std::move(action)] {
+            auto self = weak.lock();
+            if (self && LRVAccountManager::currentAccount().isSNSUser())
+                action(*self);
+        });
+}
+
+void PostViewController::pressLikeButton(const std::shared_ptr<ui::Button>& sender) {
+    if (!post_)
+        return;
+    runAsMember(kLikeViewType, [sender](PostViewController& self) { self.actionLike(sender); });
+}
+
+void PostViewController::actionLike(const std::shared_ptr<ui::Button>& sender) {
     UserLogManager::sharedManager().stamp("150030", {{"root", root()}});
     std::weak_ptr<PostViewController> weak = self<PostViewController>();
     PostLikeToggle::toggle(post_, sender, [weak] {
@@ -593,7 +621,12 @@ void PostViewController::pressLikeButton(const std::shared_ptr<ui::Button>& send
 }
 
 void PostViewController::pressCommentLikeButton(const std::shared_ptr<ui::Button>& sender) {
-    if (!post_ || !post_->comments() || !LRVAccountManager::currentAccount().isSNSUser())
+    runAsMember(kLikeViewType,
+                [sender](PostViewController& self) { self.actionCommentLike(sender); });
+}
+
+void PostViewController::actionCommentLike(const std::shared_ptr<ui::Button>& sender) {
+    if (!post_ || !post_->comments())
         return;
     const long row = sender->tag();
     if (row < 0 || row >= static_cast<long>(post_->comments()->size()))
@@ -637,7 +670,9 @@ void PostViewController::pressCommentLikeButton(const std::shared_ptr<ui::Button
 }
 
 void PostViewController::pressCommentButton(const std::shared_ptr<ui::Button>&) {
-    UserLogManager::sharedManager().stamp("150040", {{"root", root()}});
+    runAsMember(kCommentViewType, [](PostViewController& self) {
+        UserLogManager::sharedManager().stamp("150040", {{"root", self.root()}});
+    });
 }
 
 void PostViewController::pressMenuButton(const std::shared_ptr<ui::Button>&) {
@@ -710,10 +745,10 @@ void PostViewController::postMenuChoice(long index) {
     } else if (index == 1 && isOwnPost()) {
         confirmPostDelete();
     } else if (index == 1) {
-        if (!LRVAccountManager::currentAccount().isSNSUser())
-            return;
-        UserLogManager::sharedManager().stamp("150130", {{"root", root()}});
-        confirmPostReport();
+        runAsMember(kOtherActionViewType, [](PostViewController& self) {
+            UserLogManager::sharedManager().stamp("150130", {{"root", self.root()}});
+            self.confirmPostReport();
+        });
     } else {
         UserLogManager::sharedManager().stamp("150140", {{"root", root()}});
     }
@@ -730,30 +765,33 @@ void PostViewController::commentMenuChoice(const std::shared_ptr<Comment>& comme
         confirmCommentDelete(comment);
         return;
     }
-    if (!LRVAccountManager::currentAccount().isSNSUser())
-        return;
-    if (index == 0) {
-        // The reply raises the keyboard on the newest comment; the comment bar takes it.
-        const auto author = post_ && post_->user() ? post_->user() : nullptr;
-        const Json replyUser = comment->user() && comment->user()->identifier()
-                                   ? Json(*comment->user()->identifier())
-                                   : Json();
-        if (author && author->userType() == 2)
-            UserLogManager::sharedManager().stamp("5670", {{"reply_user_id", replyUser}});
-        else if (previousActionType() == 5)
-            UserLogManager::sharedManager().stamp("5690", {{"reply_user_id", replyUser}});
-        else if (previousControllerType() == 4)
-            UserLogManager::sharedManager().stamp("5691", {{"reply_user_id", replyUser}});
-        UserLogManager::sharedManager().stamp("150160", {{"root", root()}});
-        keyboardIsOpen_ = true;
-        std::weak_ptr<PostViewController> weak = self<PostViewController>();
-        foundation::dispatch::after(0.5, [weak] {
-            if (auto self = weak.lock())
-                self->startKeyboardOpen();
-        });
-        return;
-    }
-    confirmCommentReport(comment);
+    runAsMember(kOtherActionViewType, [comment, index](PostViewController& self) {
+        if (index == 0)
+            self.replyToCommentAuthor(comment);
+        else
+            self.confirmCommentReport(comment);
+    });
+}
+
+void PostViewController::replyToCommentAuthor(const std::shared_ptr<Comment>& comment) {
+    // The reply raises the keyboard on the newest comment; the comment bar takes it.
+    const auto author = post_ && post_->user() ? post_->user() : nullptr;
+    const Json replyUser = comment->user() && comment->user()->identifier()
+                               ? Json(*comment->user()->identifier())
+                               : Json();
+    if (author && author->userType() == 2)
+        UserLogManager::sharedManager().stamp("5670", {{"reply_user_id", replyUser}});
+    else if (previousActionType() == 5)
+        UserLogManager::sharedManager().stamp("5690", {{"reply_user_id", replyUser}});
+    else if (previousControllerType() == 4)
+        UserLogManager::sharedManager().stamp("5691", {{"reply_user_id", replyUser}});
+    UserLogManager::sharedManager().stamp("150160", {{"root", root()}});
+    keyboardIsOpen_ = true;
+    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    foundation::dispatch::after(0.5, [weak] {
+        if (auto self = weak.lock())
+            self->startKeyboardOpen();
+    });
 }
 
 void PostViewController::confirmPostDelete() {

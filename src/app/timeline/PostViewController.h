@@ -100,6 +100,12 @@ class PostViewController : public SNSBaseViewController,
     bool isCommentLoad() const { return isCommentLoad_; }
 
   private:
+    // Runs `action` now for a member; otherwise after the sign-up that opens first, and
+    // only when the user has become a member and the screen still exists.
+    void runAsMember(long previousViewType, std::function<void(PostViewController&)> action);
+    void actionLike(const std::shared_ptr<ui::Button>& sender);
+    void actionCommentLike(const std::shared_ptr<ui::Button>& sender);
+    void replyToCommentAuthor(const std::shared_ptr<Comment>& comment);
     bool isOwnPost() const;
     bool isOwnComment(const Comment& comment) const;
     void postMenuChoice(long index);

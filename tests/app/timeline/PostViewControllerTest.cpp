@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/service/Comment.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
@@ -35,7 +36,6 @@ class PostViewControllerTest : public uikittest::WindowFixture {
     void SetUp() override {
         WindowFixture::SetUp();
         service.useForAllEndpoints();
-        accounttest::becomeMember(42);
         LRVStoryboards::registerScenes();
     }
     void TearDown() override {
@@ -64,7 +64,10 @@ class PostViewControllerTest : public uikittest::WindowFixture {
             n += request.path == path;
         return n;
     }
-    void open(std::shared_ptr<Post> post, std::optional<std::int64_t> identifier = std::nullopt) {
+    void open(std::shared_ptr<Post> post, std::optional<std::int64_t> identifier = std::nullopt,
+              bool member = true) {
+        if (member)
+            accounttest::becomeMember(42);
         auto storyboard = ui::Storyboard::storyboardWithName(LRVStoryboards::kMainStoryboard);
         screen = std::dynamic_pointer_cast<PostViewController>(
             storyboard->instantiateViewControllerWithIdentifier(
@@ -209,6 +212,25 @@ TEST_F(PostViewControllerTest, DeletingTheOwnPostClosesTheScreenAndTellsTheOpene
     advance(1);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     EXPECT_EQ(service.lastRequest()->queryValue("postIdentifier"), "500");
+}
+
+TEST_F(PostViewControllerTest, ADeviceOnlyUsersLikeOpensTheSignUpAndSendsNothing) {
+    service.route("GET", "/service/comments/get/v2r/500/0",
+                  CannedResponse::json({{"status", "1"}, {"comments", comments(1, 120)}}));
+    auto shown = post();
+    open(shown, std::nullopt, false);
+    ASSERT_TRUE(LRVAccountManager::currentAccount().isROMUser());
+    auto cell = std::dynamic_pointer_cast<TimelineViewCell>(table().cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    screen->pressLikeButton(cell->likeButton());
+    advance(1);
+    EXPECT_TRUE(LRVRegistrationNavigationController::shownNavigationController());
+    EXPECT_FALSE(shown->liked());
+    // Closing it without an account leaves the like undone.
+    LRVRegistrationNavigationController::dismiss();
+    advance(1);
+    EXPECT_FALSE(shown->liked());
+    EXPECT_EQ(requestsTo("/service/likes/add/v1"), 0u);
 }
 
 TEST_F(PostViewControllerTest, MatchesItsReference) {
