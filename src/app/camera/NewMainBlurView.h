@@ -4,12 +4,18 @@
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
 
 namespace ui {
 class Button;
+class PanGestureRecognizer;
+class PinchGestureRecognizer;
+class RotationGestureRecognizer;
 class TapGestureRecognizer;
 }  // namespace ui
+class OverlayCircleView;
+class OverlayRectView;
 
 class NewMainBlurViewDelegate {
   public:
@@ -18,12 +24,13 @@ class NewMainBlurViewDelegate {
 };
 
 // The blur panel: off, a circular focus area (1) or a straight focus band (2), and the
-// parameters the edit screen hands to the blur group. The gestures that edit the focus
-// area on the photo and the veils that show it are not part of this panel yet: the
-// parameters keep their defaults.
-class NewMainBlurView : public ui::View {
+// parameters the edit screen hands to the blur group. In the two focus modes the focus
+// area is edited on the photo: drag to move it, pinch to size it, turn the band with two
+// fingers, tap to put the circle; a veil shows the area while a finger is down.
+class NewMainBlurView : public ui::View, public ui::GestureRecognizerDelegate {
   public:
     explicit NewMainBlurView(const ui::Rect& frame);
+    ~NewMainBlurView() override;
 
     unsigned blurType() const { return blurType_; }
     void setBlurType(unsigned type);
@@ -36,7 +43,7 @@ class NewMainBlurView : public ui::View {
     void setBlurMenuDispFlg(bool armed);
     bool blurMenuDispFlg() const { return blurMenuDispFlg_; }
     void setTapRecognizerEnabled(bool enabled);
-    bool tapRecognizerEnabled() const { return tapRecognizerEnabled_; }
+    bool tapRecognizerEnabled() const;
     // The photo area the gestures and veils belong to (not retained).
     void setContainerView(const std::shared_ptr<ui::View>& view) { containerView_ = view; }
     void setDelegate(const std::shared_ptr<NewMainBlurViewDelegate>& delegate) {
@@ -46,8 +53,38 @@ class NewMainBlurView : public ui::View {
 
     void pressBlurTypeButton(const std::shared_ptr<ui::Button>& sender);
 
+    // The veils (null until their mode was first chosen).
+    const std::shared_ptr<OverlayCircleView>& overlayCircleView() const {
+        return overlayCircleView_;
+    }
+    const std::shared_ptr<OverlayRectView>& overlayLinerView() const { return overlayLinerView_; }
+
+    // The gestures on the photo.
+    void handleTapGesture(const std::shared_ptr<ui::TapGestureRecognizer>& recognizer);
+    void handlePan(const std::shared_ptr<ui::PanGestureRecognizer>& recognizer);
+    void handlePinchGesture(const std::shared_ptr<ui::PinchGestureRecognizer>& recognizer);
+    void handleRotation(const std::shared_ptr<ui::RotationGestureRecognizer>& recognizer);
+
+    bool gestureRecognizer(ui::GestureRecognizer& gestureRecognizer,
+                           ui::GestureRecognizer& other) override;
+    using ui::GestureRecognizerDelegate::gestureRecognizer;
+
   private:
     void initBlurParamters();
+    void createGestureRecognizers();
+    void applyBlurEffect(unsigned type);
+    void removePreviousBlurEffect();
+    void buildOverlayCircleView();
+    void buildOverlayLineView();
+    void attach(const std::shared_ptr<ui::GestureRecognizer>& recognizer);
+    ui::Point tapPointWithGesture(const ui::GestureRecognizer& recognizer) const;
+    void moveBlurPointBy(ui::Point location);
+    void updateAfterBlurPointIsChanged();
+    std::shared_ptr<ui::View> currentOverlay() const;
+    void animateOverlayViewAppearance();
+    void toggleBlurOverlayView(bool show);
+    void sendApplyBlurEffect();
+    void stampOnce(bool& armed, const char* type);
 
     unsigned blurType_ = 0;
     float blurSize_ = 2.0f;
@@ -59,8 +96,17 @@ class NewMainBlurView : public ui::View {
     bool blurMoveLogFlg_ = false;
     bool blurScailLogFlg_ = false;
     bool blurRotateLogFlg_ = false;
-    bool tapRecognizerEnabled_ = true;
+    ui::Point lastTapPoint_;
+    double lastRotation_ = 0;
+    bool gesturePinch_ = false;
+    bool gesturePinchInPan_ = false;
     std::vector<std::shared_ptr<ui::Button>> buttons_;
     std::weak_ptr<ui::View> containerView_;
     std::weak_ptr<NewMainBlurViewDelegate> delegate_;
+    std::shared_ptr<ui::TapGestureRecognizer> tapGesture_;
+    std::shared_ptr<ui::PinchGestureRecognizer> pinchGesture_;
+    std::shared_ptr<ui::PanGestureRecognizer> panGesture_;
+    std::shared_ptr<ui::RotationGestureRecognizer> rotateGesture_;
+    std::shared_ptr<OverlayCircleView> overlayCircleView_;
+    std::shared_ptr<OverlayRectView> overlayLinerView_;
 };

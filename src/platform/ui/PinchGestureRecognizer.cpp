@@ -33,8 +33,12 @@ void PinchGestureRecognizer::touchesBegan(const TouchSet&, const Event*) {
 }
 
 void PinchGestureRecognizer::touchesMoved(const TouchSet&, const Event*) {
-    if (numberOfTouches() < 2 || baseDistance_ <= 0)
+    if (numberOfTouches() < 2 || baseDistance_ <= 0) {
+        // A pinch down to one finger goes on: its location follows that finger.
+        if (state() == S::Began || state() == S::Changed)
+            setState(S::Changed);
         return;
+    }
     double old = scale_;
     scale_ = baseScale_ * distance() / baseDistance_;
     double t = foundation::Clock::current().now();
@@ -49,10 +53,18 @@ void PinchGestureRecognizer::touchesMoved(const TouchSet&, const Event*) {
     }
 }
 
-void PinchGestureRecognizer::touchesEnded(const TouchSet&, const Event*) {
-    if (state() == S::Began || state() == S::Changed)
+void PinchGestureRecognizer::touchesEnded(const TouchSet& touches, const Event*) {
+    if (state() == S::Began || state() == S::Changed) {
+        // Lifting one of two fingers does not end the pinch; the last finger does. The
+        // scale holds until a second finger comes back and sets a new base.
+        if (numberOfTouches() > static_cast<long>(touches.size())) {
+            baseDistance_ = 0;
+            return;
+        }
         setState(S::Ended);
-    else if (state() == S::Possible && numberOfTouches() <= 1)
+        return;
+    }
+    if (state() == S::Possible && numberOfTouches() <= 1)
         setState(S::Failed);
 }
 

@@ -4,8 +4,9 @@
 
 namespace ui {
 
-// Two fingers: the scale is their distance over the distance when the gesture began
-// (or when the scale was last set).
+// Two fingers: the scale is their distance over the distance when the gesture began (or
+// when the scale was last set). Once begun it lasts until the last finger lifts, so one
+// remaining finger may go on moving.
 class PinchGestureRecognizer : public GestureRecognizer {
   public:
     double scale() const { return scale_; }
