@@ -335,7 +335,9 @@ void NewMainBlurView::handlePinchGesture(
     }
     if (!isOver(state))
         return;
-    const bool twoFingers = recognizer->numberOfTouches() >= 2;
+    // Fingers lift one at a time: a pinch whose last change was made with two fingers
+    // counts as a two-finger pinch; one that a single finger went on dragging does not.
+    const bool twoFingers = gesturePinch_ && !gesturePinchInPan_;
     blurSize_ = kIdleBlurSize;
     toggleBlurOverlayView(false);
     sendApplyBlurEffect();
