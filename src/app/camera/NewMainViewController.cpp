@@ -434,8 +434,6 @@ bool NewMainViewController::filterScrollViewDidSelectFilter(const ui::IndexPath&
     return processImageWithFilter(indexPath);
 }
 
-void NewMainViewController::filterScrollViewDidAskGetIncentive(const ui::IndexPath&) {}
-
 void NewMainViewController::filterScrollViewDidSelectSetting() {
     if (auto order = NewFilterOrderViewController::instantiateFromStoryboard())
         presentViewController(order, true);

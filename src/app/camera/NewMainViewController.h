@@ -83,6 +83,14 @@ class NewMainViewController : public BaseViewController,
                                         std::function<void()> cancelHandler) override;
     void filterScrollViewDidAskGetIncentive(const ui::IndexPath& indexPath) override;
     void filterScrollViewDidSelectSetting() override;
+    // Leaving the camera scene after an incentive prompt: to the timeline tab, or to the
+    // friends tab with its friend search forced open.
+    void transScreenTimeLineForIncentive();
+    void transScreenSearchFriendsForIncentive();
+    // The seller's shop page when `identifier` names a known seller, else the try-again error.
+    void moveSceneToFiltersLimitedPageWithUserIdentifier(std::optional<std::int64_t> identifier);
+    // The sign-up flow over the editor, noted as started from a filter incentive.
+    void transScreenWelcomeForIncentive();
     // After every appearance: the filter guidance the first time, later at most one due
     // filter alert (shown only with its picture address and a message).
     void setPopupWhenDidAppear();
@@ -159,6 +167,10 @@ class NewMainViewController : public BaseViewController,
     virtual void displayRenderedImage(const graphics::Image& image);
 
   private:
+    // An incentive's OK: save the photo when the library allows, then leave for the goal's
+    // tab; for a device-only user the sign-up flow first.
+    void leaveForIncentive(int goal);
+    void signUpForIncentive(long code, int goal);
     // What one render request's two handlers share.
     struct RenderRequest {
         std::uint64_t number = 0;

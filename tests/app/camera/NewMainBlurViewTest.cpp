@@ -74,8 +74,8 @@ class NewMainBlurViewTest : public testsupport::Fixture {
         window->touch(Phase::Began, at(from.x - 11, from.y));
         window->touch(Phase::Moved, at(from.x, from.y));
         for (int i = 1; i <= 4; ++i)
-            window->touch(Phase::Moved, at(from.x + (to.x - from.x) * i / 4,
-                                           from.y + (to.y - from.y) * i / 4));
+            window->touch(Phase::Moved,
+                          at(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4));
         window->touch(Phase::Ended, at(to.x, to.y));
     }
     // Two fingers on a horizontal line through (160, 160), `from` then `to` points apart
@@ -292,8 +292,8 @@ TEST_F(NewMainBlurViewTest, WhichGesturesMayRunTogether) {
         bool together;
     };
     const Case cases[] = {
-        {1, &tap, &pinch, false}, {1, &pinch, &tap, false},     {1, &pan, &pinch, true},
-        {1, &tap, &pan, true},    {2, &pan, &pinch, false},     {2, &rotation, &pan, false},
+        {1, &tap, &pinch, false},     {1, &pinch, &tap, false}, {1, &pan, &pinch, true},
+        {1, &tap, &pan, true},        {2, &pan, &pinch, false}, {2, &rotation, &pan, false},
         {2, &pinch, &rotation, true}, {2, &tap, &pinch, true},
     };
     for (const auto& c : cases) {
