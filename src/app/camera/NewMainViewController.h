@@ -85,8 +85,8 @@ class NewMainViewController : public BaseViewController,
     void filterScrollViewDidSelectSetting() override;
     // Leaving the camera scene after an incentive prompt: to the timeline tab, or to the
     // friends tab with its friend search forced open.
-    void transScreenTimeLineForIncentive();
-    void transScreenSearchFriendsForIncentive();
+    virtual void transScreenTimeLineForIncentive();
+    virtual void transScreenSearchFriendsForIncentive();
     // The seller's shop page when `identifier` names a known seller, else the try-again error.
     void moveSceneToFiltersLimitedPageWithUserIdentifier(std::optional<std::int64_t> identifier);
     // The sign-up flow over the editor, noted as started from a filter incentive.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
+#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/camera/NewMainFrameView.h"
 #include "app/camera/NewMainHSVView.h"
 #include "app/camera/NewMainRGBView.h"
@@ -16,6 +17,11 @@
 #include "app/filters/LirvaneFilterOperation.h"
 #include "app/filters/NewFilterOrderViewCell.h"
 #include "app/filters/NewFilterOrderViewController.h"
+#include "app/points/IncentiveDataManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVAccountTestSupport.h"
+#include "app/service/LRVMutableUserAccount.h"
+#include "app/service/LRVUserAccount.h"
 #include "app/share/LRVShareViewController.h"
 #include "app/shell/Rovinel.h"
 #include "app/uikit/GuidanceManager.h"
@@ -69,6 +75,13 @@ graphics::Image photo() {
 class WatchedEditor : public NewMainViewController {
   public:
     std::vector<int> shown;
+    // Where the incentive prompts left for ("timeline", "friends").
+    std::vector<std::string> left;
+    void transScreenTimeLineForIncentive() override { left.push_back("timeline"); }
+    void transScreenSearchFriendsForIncentive() override {
+        left.push_back("friends");
+        NewMainViewController::transScreenSearchFriendsForIncentive();
+    }
 
   protected:
     void displayRenderedImage(const graphics::Image& image) override {
@@ -674,3 +687,210 @@ TEST_F(NewMainViewControllerTest, OnAThreeAndAHalfInchScreenThePhotoMovesToTheTo
 }
 
 }  // namespace
+
+// --- The incentive prompt ---
+
+class NewMainViewControllerIncentiveTest : public NewMainViewControllerTest {
+  protected:
+    void SetUp() override {
+        NewMainViewControllerTest::SetUp();
+        foundation::Config::shared().set("device.systemVersion", "8.1");
+        foundation::Config::shared().set("photos.authorization", "authorized");
+        // Becoming a member reconciles incentives with the service: nobody answers here.
+        foundation::Config::shared().set("service.baseURL", "http://127.0.0.1:9/service");
+        LRVRegistrationNavigationController::registerStoryboard();
+    }
+    void TearDown() override {
+        if (LRVRegistrationNavigationController::shownNavigationController())
+            LRVRegistrationNavigationController::dismiss();
+        advance(1);
+        NewMainViewControllerTest::TearDown();
+    }
+    // The editor with one locked filter of `code` (id 8) after the standard list.
+    void openWithIncentive(std::int64_t code, std::optional<double> seller = std::nullopt) {
+        auto list = editortest::standardList();
+        list.push_back({8, "Gift", 1, true, true, true, code});
+        editortest::installFilters(list);
+        auto& filters = FiltersManager::sharedManager().filters();
+        filters.back()->setDirectoryName(std::string("gift_dir"));
+        filters.back()->setRewardFilterShopUserId(seller);
+        watched = std::make_shared<WatchedEditor>();
+        editor = watched;
+        editor->setOriginalImage(photo());
+        navigation->pushViewController(editor, false);
+        ui::View::layoutPendingViews();
+        settle();
+        kits::KitRecorder::shared().clear();
+    }
+    void ask() {
+        editor->filterScrollViewDidAskGetIncentive({sectionOf(8), 0});
+        advance(0.5);
+    }
+    bool press(const std::string& key) {
+        auto button = window->viewWithAccessibilityLabel(foundation::localizedString(key));
+        if (!button)
+            return false;
+        window->tap(button->convertPointToView({10, 10}, window.get()));
+        advance(0.5);
+        return true;
+    }
+    std::vector<std::string> actions() {
+        std::vector<std::string> found;
+        for (const auto& stamp : editortest::stamps("4200")) {
+            EXPECT_EQ(stamp.value("filter_type", ""), "gift_dir");
+            found.push_back(stamp.value("alert_action", ""));
+        }
+        return found;
+    }
+
+    std::shared_ptr<WatchedEditor> watched;
+};
+
+TEST_F(NewMainViewControllerIncentiveTest, AMembersAnswerLeadsByCodeAndIsStamped) {
+    struct Case {
+        std::int64_t code;
+        const char* button;
+        std::vector<std::string> left;
+        bool saved;
+        std::vector<std::string> actions;
+    };
+    const Case cases[] = {
+        {1, "ALERT_BUTTON_OK", {"timeline"}, true, {"1"}},
+        {9, "ALERT_BUTTON_OK", {"timeline"}, true, {"1"}},
+        {4, "ALERT_BUTTON_OK", {"friends"}, true, {"1"}},
+        {8, "ALERT_BUTTON_OK", {"friends"}, true, {"1"}},
+        {3, "ALERT_BUTTON_OK", {}, false, {"1"}},
+        {77, "ALERT_BUTTON_OK", {}, false, {"1"}},
+        {1, "ALERT_BUTTON_CANCEL", {}, false, {"0"}},
+    };
+    accounttest::becomeMember(501);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        openWithIncentive(c.code);
+        const auto before = media::PhotoLibrary::shared().assets("Camera Roll").size();
+        ask();
+        ASSERT_TRUE(press(c.button));
+        ASSERT_TRUE(runUntil([&] { return watched->left.size() == c.left.size(); }));
+        EXPECT_EQ(watched->left, c.left);
+        EXPECT_EQ(media::PhotoLibrary::shared().assets("Camera Roll").size(), before + c.saved);
+        EXPECT_EQ(actions(), c.actions);
+        EXPECT_TRUE(editortest::stamps("400000").empty());
+        navigation->popToRootViewControllerAnimated(false);
+        advance(1);
+    }
+    EXPECT_TRUE(
+        UserDefaultManager::sharedManager().getBoolValueForKey("KEY_FORCE_TRANS_FRIEND_SEARCH"));
+}
+
+TEST_F(NewMainViewControllerIncentiveTest, AMemberOfAPostIncentiveOnlyHearsWhatToDo) {
+    accounttest::becomeMember(501);
+    openWithIncentive(2);
+    ask();
+    EXPECT_FALSE(
+        window->viewWithAccessibilityLabel(foundation::localizedString("ALERT_BUTTON_CANCEL")));
+    ASSERT_TRUE(press("ALERT_BUTTON_OK"));
+    EXPECT_TRUE(watched->left.empty());
+    EXPECT_TRUE(actions().empty());
+}
+
+TEST_F(NewMainViewControllerIncentiveTest, AnIncentiveAlreadyCompleteAsksNothing) {
+    accounttest::becomeMember(501);
+    openWithIncentive(6);
+    IncentiveDataManager::sharedManager().permitIncentive(6, nullptr);
+    ask();
+    EXPECT_FALSE(
+        window->viewWithAccessibilityLabel(foundation::localizedString("ALERT_BUTTON_OK")));
+}
+
+TEST_F(NewMainViewControllerIncentiveTest, ARewardFilterIsStampedAndOpensItsSellerOrTheError) {
+    struct Case {
+        bool member;
+        const char* button;
+        const char* stamp;
+        int userType;
+        std::int64_t userID;
+    };
+    const Case cases[] = {
+        {false, "ALERT_BUTTON_OK", "400010", 0, 0},
+        {false, "ALERT_BUTTON_CANCEL", "400020", 0, 0},
+        {true, "ALERT_BUTTON_OK", "400010", 2, 501},
+        {true, "ALERT_BUTTON_CANCEL", "400020", 2, 501},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.member ? " member" : " device"));
+        if (c.member) {
+            accounttest::becomeMember(501);
+            LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
+                [](LRVMutableUserAccount& m) { m.setSNSIsGRIDSurveyCompleted(false); });
+        }
+        openWithIncentive(12345, 9999);  // not a known seller
+        ask();
+        const auto shown = editortest::stamps("400000");
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].value("filter_name", ""), "Gift");
+        EXPECT_EQ(shown[0].value("user_type", -1), c.userType);
+        EXPECT_EQ(shown[0].value("user_id", std::int64_t(-1)), c.userID);
+        ASSERT_TRUE(press(c.button));
+        const auto answered = editortest::stamps(c.stamp);
+        ASSERT_EQ(answered.size(), 1u);
+        EXPECT_EQ(answered[0].value("user_id", std::int64_t(-1)), c.userID);
+        EXPECT_EQ(actions(),
+                  (std::vector<std::string>{std::string(c.stamp) == "400010" ? "1" : "0"}));
+        if (std::string(c.stamp) == "400010") {
+            // Not a known seller: the try-again error, and the user stays.
+            EXPECT_EQ(ui::ProgressOverlay::sharedView()->kind(), ui::ProgressOverlayKind::Error);
+            EXPECT_EQ(navigation->topViewController(), editor);
+        }
+        ui::ProgressOverlay::dismiss();
+        navigation->popToRootViewControllerAnimated(false);
+        advance(1);
+    }
+}
+
+TEST_F(NewMainViewControllerIncentiveTest, ADeviceOnlyUserSignsUpFirstAndGoesOnOnlyAsAMember) {
+    ASSERT_TRUE(LRVAccountManager::currentAccount().isROMUser());
+    openWithIncentive(1);
+    // Closing the flow without an account: nothing further.
+    ask();
+    ASSERT_TRUE(press("ALERT_BUTTON_OK"));
+    auto flow = LRVRegistrationNavigationController::shownNavigationController();
+    ASSERT_TRUE(flow);
+    EXPECT_EQ(flow->previousViewType(), 3);
+    EXPECT_EQ(actions(), (std::vector<std::string>{"1"}));
+    LRVRegistrationNavigationController::dismiss();
+    advance(1);
+    EXPECT_TRUE(watched->left.empty());
+
+    // Signing up in the flow: the photo is saved, then the timeline.
+    const auto before = media::PhotoLibrary::shared().assets("Camera Roll").size();
+    ask();
+    ASSERT_TRUE(press("ALERT_BUTTON_OK"));
+    ASSERT_TRUE(LRVRegistrationNavigationController::shownNavigationController());
+    accounttest::becomeMember(502);
+    LRVRegistrationNavigationController::dismiss();
+    ASSERT_TRUE(runUntil([&] { return !watched->left.empty(); }));
+    EXPECT_EQ(watched->left, (std::vector<std::string>{"timeline"}));
+    EXPECT_EQ(media::PhotoLibrary::shared().assets("Camera Roll").size(), before + 1);
+}
+
+TEST_F(NewMainViewControllerIncentiveTest, FacebookAndTwitterIncentivesOpenTheirOwnSignUp) {
+    for (const std::int64_t code : {4, 5}) {
+        SCOPED_TRACE(code);
+        openWithIncentive(code);
+        ask();
+        ASSERT_TRUE(press("ALERT_BUTTON_OK"));
+        auto flow = LRVRegistrationNavigationController::shownNavigationController();
+        ASSERT_TRUE(flow);
+        EXPECT_EQ(flow->previousViewType(), 3);
+        auto expected =
+            LRVRegistrationNavigationController::registrationNavigationControllerWithType(
+                static_cast<unsigned>(code));
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(typeid(*flow->viewControllers().front()),
+                  typeid(*expected->viewControllers().front()));
+        LRVRegistrationNavigationController::dismiss();
+        advance(1);
+        navigation->popToRootViewControllerAnimated(false);
+        advance(1);
+    }
+}
