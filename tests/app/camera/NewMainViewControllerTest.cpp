@@ -11,6 +11,7 @@
 #include "app/camera/NewMainFrameView.h"
 #include "app/camera/NewMainHSVView.h"
 #include "app/camera/NewMainRGBView.h"
+#include "app/camera/OverlayRectView.h"
 #include "app/camera/StaticFilterThumbnailView.h"
 #include "app/camera/StaticFilterThumbnailsView.h"
 #include "app/filters/CustomGPUImageFilterGroup.h"
@@ -100,6 +101,7 @@ class NewMainViewControllerTest : public testsupport::Fixture {
         editortest::installFilters(editortest::standardList());
         // The filter guidance has been seen (its own test shows it).
         UserDefaultManager::sharedManager().setBoolValue(true, "KEY_SHOW_GUIDANCE_FILTER");
+        UserDefaultManager::sharedManager().setBoolValue(true, "KEY_SHOW_GUIDANCE_BLUR");
         window = std::make_shared<ui::Window>(ui::Rect(0, 0, 320, 568));
         root = std::make_shared<ui::ViewController>();
         navigation = std::make_shared<ui::NavigationController>(root);
@@ -151,6 +153,19 @@ class NewMainViewControllerTest : public testsupport::Fixture {
         auto t = tile(identifier);
         auto centre = t->convertPointToView({38, 40}, window.get());
         window->tap(centre);
+    }
+    ui::IndexPath selected() const {
+        return editor->filtersScrollView()->indexPathOfSelectedFilterWithinAllFilters();
+    }
+    // A tap on what carries `label`, where it is on screen.
+    bool tapOnLabel(const std::string& label) {
+        auto view = window->viewWithAccessibilityLabel(label);
+        if (!view)
+            return false;
+        const auto bounds = view->bounds();
+        window->tap(
+            view->convertPointToView({bounds.width() / 2, bounds.height() / 2}, window.get()));
+        return true;
     }
     std::shared_ptr<ui::Slider> slider(long tag, double value) {
         auto s = std::make_shared<ui::Slider>(ui::Rect(0, 0, 200, 31));
@@ -893,4 +908,94 @@ TEST_F(NewMainViewControllerIncentiveTest, FacebookAndTwitterIncentivesOpenTheir
         navigation->popToRootViewControllerAnimated(false);
         advance(1);
     }
+}
+
+// --- The blur's focus area, set on the photo ---
+
+namespace {
+
+// How far `image` is from the photo around the sun's edge (mean channel difference).
+double sunEdgeDifference(const graphics::Image& image) {
+    const auto original = photo();
+    const double scale = image.width() / 640.0;
+    double sum = 0;
+    long count = 0;
+    for (int y = 90; y < 250; y += 2) {
+        for (int x = 380; x < 540; x += 2) {
+            const auto* a = image.pixel(static_cast<int>(x * scale), static_cast<int>(y * scale));
+            const auto* b = original.pixel(x, y);
+            for (int c = 0; c < 3; ++c)
+                sum += std::abs(int(a[c]) - int(b[c]));
+            count += 3;
+        }
+    }
+    return sum / count;
+}
+
+}  // namespace
+
+TEST_F(NewMainViewControllerTest, TheFocusAreaDraggedOnThePhotoReachesThePreviewAndTheFinish) {
+    open();
+    settle();
+    editor->setMenuType(2);
+    advance(0.2);
+    ASSERT_TRUE(tapOnLabel("Circle blur"));
+    ASSERT_EQ(editor->menuBlurView()->blurType(), 1u);
+    settle();
+    advance(1);
+    graphics::Image before;
+    editor->editImageWithOriginalImage(editor->originalImage(), selected(),
+                                       [&](const graphics::Image& image) { before = image; });
+    ASSERT_TRUE(runUntil([&] { return before.width() > 0; }));
+    const double blurredPreview = sunEdgeDifference(editor->imageView()->image());
+
+    // A finger moves the focus from the middle onto the sun.
+    auto photoArea = editor->bgView();
+    auto inWindow = [&](double x, double y) {
+        return photoArea->convertPointToView({x, y}, window.get());
+    };
+    window->touch(ui::TouchPhase::Began, inWindow(149, 160));
+    window->touch(ui::TouchPhase::Moved, inWindow(160, 160));
+    window->touch(ui::TouchPhase::Moved, inWindow(200, 120));
+    window->touch(ui::TouchPhase::Moved, inWindow(230, 85));
+    window->touch(ui::TouchPhase::Ended, inWindow(230, 85));
+    EXPECT_NEAR(editor->menuBlurView()->blurPoint().x, 230.0 / 320, 1e-9);
+    EXPECT_NEAR(editor->menuBlurView()->blurPoint().y, 85.0 / 320, 1e-9);
+    settle();
+    advance(1);
+    EXPECT_LT(sunEdgeDifference(editor->imageView()->image()), blurredPreview);
+
+    graphics::Image after;
+    editor->editImageWithOriginalImage(editor->originalImage(), selected(),
+                                       [&](const graphics::Image& image) { after = image; });
+    ASSERT_TRUE(runUntil([&] { return after.width() > 0; }));
+    EXPECT_LT(sunEdgeDifference(after), sunEdgeDifference(before) / 2);
+}
+
+TEST_F(NewMainViewControllerTest, TheBlurVeilWhilePinchingMatchesItsReference) {
+    open();
+    settle();
+    editor->setMenuType(2);
+    advance(0.2);
+    ASSERT_TRUE(tapOnLabel("Line blur"));
+    ASSERT_EQ(editor->menuBlurView()->blurType(), 2u);
+    settle();
+    advance(1);
+    auto photoArea = editor->bgView();
+    auto inWindow = [&](double x, double y) {
+        return photoArea->convertPointToView({x, y}, window.get());
+    };
+    // Two fingers widen the band and turn it a little.
+    window->touch(ui::TouchPhase::Began, inWindow(120, 170), 0);
+    window->touch(ui::TouchPhase::Began, inWindow(200, 150), 1);
+    window->touch(ui::TouchPhase::Moved, inWindow(105, 205), 0);
+    window->touch(ui::TouchPhase::Moved, inWindow(215, 115), 1);
+    advance(0.25);
+    ui::View::layoutPendingViews();
+    EXPECT_DOUBLE_EQ(editor->menuBlurView()->overlayLinerView()->alpha(), 0.6);
+    auto image = display::Screenshot::capture(*window, 2);
+    EXPECT_TRUE(testsupport::matchesScreenshot(image, "camera/editor_blur_veil.png"));
+    window->touch(ui::TouchPhase::Ended, inWindow(105, 205), 0);
+    window->touch(ui::TouchPhase::Ended, inWindow(215, 115), 1);
+    settle();
 }
