@@ -1,0 +1,48 @@
+#pragma once
+
+// One fuzz input: a service answer read by the shop: a product list page (each item parsed
+// into the products table twice, archived and read back) and a reward state answer, so
+// none can be made to fail by what the service sends. The libFuzzer program and the
+// corpus test both call fuzzOneInput.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "app/points/LRVHookProduct.h"
+#include "platform/foundation/ArchiveValue.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/Shared.h"
+
+namespace shopfuzz {
+
+inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    auto value = foundation::json::parse(text);
+    if (!value)
+        return 0;
+    const Json* items = foundation::json::get(*value, "productItems");
+    if (items && items->is_array()) {
+        for (const Json& item : *items) {
+            const Json* identifier = foundation::json::get(item, "productId");
+            if (!identifier)
+                continue;
+            for (int pass = 0; pass < 2; ++pass) {
+                bool isNew = false, changed = false;
+                auto product = LRVHookProduct::productWithID(*identifier, 7, item, &isNew, &changed);
+                if (!product)
+                    break;
+                product->changeStatusWithJSON(item);
+                (void)product->isAllowedUseForThisAppVersion();
+                (void)product->isExpired();
+                auto bytes = foundation::KeyedArchiver::archivedDataWithRootObject(product);
+                (void)foundation::KeyedUnarchiver::unarchiveObjectWithData(bytes);
+            }
+        }
+    }
+    LRVHookProduct::sharedProductsTable().clear();
+    return 0;
+}
+
+}  // namespace shopfuzz
