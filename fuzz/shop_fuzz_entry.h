@@ -30,7 +30,8 @@ inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
                 continue;
             for (int pass = 0; pass < 2; ++pass) {
                 bool isNew = false, changed = false;
-                auto product = LRVHookProduct::productWithID(*identifier, 7, item, &isNew, &changed);
+                auto product =
+                    LRVHookProduct::productWithID(*identifier, 7, item, &isNew, &changed);
                 if (!product)
                     break;
                 product->changeStatusWithJSON(item);

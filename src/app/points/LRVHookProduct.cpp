@@ -41,8 +41,7 @@ int integerValue(const Json* value) {
     auto number = numberValue(value);
     if (!number || !std::isfinite(*number))
         return 0;
-    return static_cast<int>(std::clamp(std::trunc(*number),
-                                       double(std::numeric_limits<int>::min()),
+    return static_cast<int>(std::clamp(std::trunc(*number), double(std::numeric_limits<int>::min()),
                                        double(std::numeric_limits<int>::max())));
 }
 
@@ -340,7 +339,8 @@ std::string LRVHookProduct::loadImage(const std::optional<std::string>& url,
                 failure(error.value_or(foundation::Error("NSURLErrorDomain", -1100)));
         });
     if (cached)
-        foundation::dispatch::main([completion, cached, requestID] { completion(cached, requestID); });
+        foundation::dispatch::main(
+            [completion, cached, requestID] { completion(cached, requestID); });
     return requestID;
 }
 

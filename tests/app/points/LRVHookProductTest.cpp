@@ -62,8 +62,8 @@ class LRVHookProductTest : public testsupport::Fixture {
 TEST_F(LRVHookProductTest, OnlyLotteryWallpaperAndFilterTypesAreCreatedFromJSON) {
     for (int type : {0, 1, 2, 3, 4, 5, 6, 7}) {
         bool isNew = true;
-        auto product = LRVHookProduct::productWithID("id" + std::to_string(type), 9, item(type),
-                                                     &isNew);
+        auto product =
+            LRVHookProduct::productWithID("id" + std::to_string(type), 9, item(type), &isNew);
         bool accepted = type == 1 || type == 4 || type == 6;
         EXPECT_EQ(product != nullptr, accepted) << type;
         EXPECT_EQ(isNew, accepted) << type;
@@ -71,18 +71,17 @@ TEST_F(LRVHookProductTest, OnlyLotteryWallpaperAndFilterTypesAreCreatedFromJSON)
 }
 
 TEST_F(LRVHookProductTest, ValueRules) {
-    auto product = LRVHookProduct::initWithProductID(
-        "p1", "12",
-        item(4, {{"description", 42},
-                 {"sortNo", "7abc"},
-                 {"requirePoint", "1.5"},
-                 {"subscribeCount", true},
-                 {"startDate", "2025-12-31T23:00:00Z"},
-                 {"endDate", 1767229200},
-                 {"url", "https://shop.example/p1"},
-                 {"image", Json::array()},
-                 {"annotation", nullptr},
-                 {"requireEmailStatus", "1"}}));
+    auto product = LRVHookProduct::initWithProductID("p1", "12",
+                                                     item(4, {{"description", 42},
+                                                              {"sortNo", "7abc"},
+                                                              {"requirePoint", "1.5"},
+                                                              {"subscribeCount", true},
+                                                              {"startDate", "2025-12-31T23:00:00Z"},
+                                                              {"endDate", 1767229200},
+                                                              {"url", "https://shop.example/p1"},
+                                                              {"image", Json::array()},
+                                                              {"annotation", nullptr},
+                                                              {"requireEmailStatus", "1"}}));
     ASSERT_TRUE(product);
     EXPECT_EQ(product->sellerSNSIdentifier(), 12);
     EXPECT_EQ(product->productName(), "Mug");
@@ -143,9 +142,9 @@ TEST_F(LRVHookProductTest, SecondParseChangesNothingAndARefusedTypeKeepsTheKnown
     EXPECT_FALSE(changed);
     EXPECT_EQ(observer->metadata, 0);
 
-    EXPECT_EQ(LRVHookProduct::productWithID("p1", 9, item(1, {{"requirePoint", 30}}), &isNew,
-                                            &changed),
-              product);
+    EXPECT_EQ(
+        LRVHookProduct::productWithID("p1", 9, item(1, {{"requirePoint", 30}}), &isNew, &changed),
+        product);
     EXPECT_TRUE(changed);
     EXPECT_EQ(observer->metadata, 1);
     EXPECT_EQ(observer->subscribers, 0);
@@ -207,17 +206,16 @@ TEST_F(LRVHookProductTest, StateAnswerTurnsAShortageIntoTheFlagOnly) {
 }
 
 TEST_F(LRVHookProductTest, ArchiveRoundTrip) {
-    auto product = LRVHookProduct::productWithID(
-        "p1", 9,
-        item(6, {{"requirePoint", 50},
-                 {"startDate", "2025-12-31T23:00:00Z"},
-                 {"requireAppVersion", "2.5"},
-                 {"subscribe", 1},
-                 {"sortNo", 3}}));
+    auto product = LRVHookProduct::productWithID("p1", 9,
+                                                 item(6, {{"requirePoint", 50},
+                                                          {"startDate", "2025-12-31T23:00:00Z"},
+                                                          {"requireAppVersion", "2.5"},
+                                                          {"subscribe", 1},
+                                                          {"sortNo", 3}}));
     product->setViewedByUserIfNeeded();
     auto data = foundation::KeyedArchiver::archivedDataWithRootObject(product);
-    auto restored = foundation::KeyedUnarchiver::unarchiveObjectWithData(data)
-                        ->objectAs<LRVHookProduct>();
+    auto restored =
+        foundation::KeyedUnarchiver::unarchiveObjectWithData(data)->objectAs<LRVHookProduct>();
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->productID(), "p1");
     EXPECT_EQ(restored->sellerSNSIdentifier(), 9);
@@ -245,9 +243,9 @@ TEST_F(LRVHookProductTest, AppVersionTest) {
         std::optional<std::string> required;
         bool allowed;
     };
-    for (const Case& c : {Case{"2.5", "2.5.0", false}, Case{"2.10", "2.9", true},
-                          Case{"2.5.0", "2.5", true}, Case{"3.0", "3.0", true},
-                          Case{"3.0", std::nullopt, false}}) {
+    for (const Case& c :
+         {Case{"2.5", "2.5.0", false}, Case{"2.10", "2.9", true}, Case{"2.5.0", "2.5", true},
+          Case{"3.0", "3.0", true}, Case{"3.0", std::nullopt, false}}) {
         setAppVersion(c.app);
         LRVHookProduct product("p", 1);
         product.setRequireAppVersion(c.required);
