@@ -7,9 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string_view>
 
 #include "app/points/LRVHookProduct.h"
+#include "app/points/LRVHookProductList.h"
+#include "app/points/LRVShopManager.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -42,6 +45,18 @@ inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
             }
         }
     }
+    // The same answer as a page of a seller's list, twice (new, then known products).
+    auto list = LRVShopManager::productListForSellerSNSIdentifier(8);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::set<LRVShopManager::Product> listed;
+        LRVShopManager::updateRewardPointWithJSONResponce(*value);
+        (void)LRVShopManager::sharedInstance().updateProductsWithJSONResponse(
+            *value, 8, listed, [](const foundation::Error&) {});
+    }
+    LRVShopManager::markProductsAsViewed(list->products());
+    for (std::size_t i = 0; i < list->numberOfProducts(); ++i)
+        (void)list->productAtIndex(i);
+    list.reset();
     LRVHookProduct::sharedProductsTable().clear();
     return 0;
 }

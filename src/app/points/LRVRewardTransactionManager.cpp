@@ -116,8 +116,8 @@ void LRVRewardTransactionManager::removeObserver(
 }
 
 void LRVRewardTransactionManager::checkRewardProductStatus(
-    const Product& product, CheckCompletion completion,
-    PointShortageFailure pointShortageFailure, Failure failure) {
+    const Product& product, CheckCompletion completion, PointShortageFailure pointShortageFailure,
+    Failure failure) {
     auto keys = credentials();
     if (!product || !keys) {
         call(failure, missingCredentialsError());

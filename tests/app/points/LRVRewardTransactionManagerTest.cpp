@@ -61,7 +61,8 @@ class LRVRewardTransactionManagerTest : public testsupport::Fixture {
             item,
             [&](const auto&, Number previous, Number consumed, Number point, Number count,
                 int purchased) {
-                outcome = Outcome{"done", previous, consumed, point, count, purchased, std::nullopt};
+                outcome =
+                    Outcome{"done", previous, consumed, point, count, purchased, std::nullopt};
             },
             [&](Number point, Number required) {
                 outcome = Outcome{"shortage", {}, required, point, {}, -1, std::nullopt};
@@ -82,8 +83,8 @@ TEST_F(LRVRewardTransactionManagerTest, ObserversAreToldOnEverySet) {
     Manager::setRewardPoint(100, 2000.0);
     Manager::setRewardPointWithPrevious(100, std::nullopt);
     Manager::setRewardPointWithPrevious(80, 120);
-    EXPECT_EQ(points->points, (std::vector<std::pair<Number, Number>>{
-                                  {100, std::nullopt}, {100, 100}, {80, 120}}));
+    EXPECT_EQ(points->points,
+              (std::vector<std::pair<Number, Number>>{{100, std::nullopt}, {100, 100}, {80, 120}}));
     EXPECT_EQ(dates->dates, (std::vector<std::optional<double>>{2000.0}));
     EXPECT_EQ(Manager::rewardPoint(), 80);
     Manager::removeObserver(points);
