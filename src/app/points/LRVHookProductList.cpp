@@ -115,8 +115,7 @@ bool LRVHookProductList::contains(const LRVHookProduct& product) const {
 }
 
 bool LRVHookProductList::canAddProduct(const Product& product) const {
-    return product && product->sellerSNSIdentifier() == sellerSNSIdentifier_ &&
-           !contains(*product);
+    return product && product->sellerSNSIdentifier() == sellerSNSIdentifier_ && !contains(*product);
 }
 
 bool LRVHookProductList::canRemoveProduct(const Product& product) const {

@@ -105,13 +105,12 @@ void LRVShopManager::continueReloadingProductsWithSellerSNSIdentifier(
     auto& account = LRVAccountManager::currentAccount();
     std::string language = account.deviceLanguageCode();
     std::string page = std::to_string(nextPageIndex + 1);
-    std::string path =
-        account.isROMUser()
-            ? foundation::format("/ridds/getProductList/v2r/%1$@/%2$@/%3$@",
-                                 std::to_string(seller), language, page)
-            : foundation::format("/ridds/getProductList/v2/%1$@/%2$@/%3$@/%4$@",
-                                 account.SNSToken().value_or(""), std::to_string(seller),
-                                 language, page);
+    std::string path = account.isROMUser()
+                           ? foundation::format("/ridds/getProductList/v2r/%1$@/%2$@/%3$@",
+                                                std::to_string(seller), language, page)
+                           : foundation::format("/ridds/getProductList/v2/%1$@/%2$@/%3$@/%4$@",
+                                                account.SNSToken().value_or(""),
+                                                std::to_string(seller), language, page);
     APIManager::apiRequest(
         kAPIMethodGET, path,
         [seller, nextPageIndex, listed, completion, failure](const Json& answer) {
@@ -138,8 +137,8 @@ void LRVShopManager::updateRewardPointWithJSONResponce(const Json& answer) {
     if (!point || !point->is_number() || !number)
         return;
     // The service's date passes through a single-precision float, as it always has.
-    float limit = static_cast<float>(json::numberFromValue(json::get(answer, "pointExpireLimit"))
-                                         .value_or(0));
+    float limit = static_cast<float>(
+        json::numberFromValue(json::get(answer, "pointExpireLimit")).value_or(0));
     LRVRewardTransactionManager::setRewardPoint(*number, double(limit));
 }
 

@@ -57,8 +57,7 @@ class LRVShopManager : public foundation::Coding {
     static void subscribeToHookProduct(const Product& product, Completion completion,
                                        Failure failure);
     static void requestEmailTransactionTokenViaProduct(const Product& product,
-                                                       TokenCompletion completion,
-                                                       Failure failure);
+                                                       TokenCompletion completion, Failure failure);
     // The product a shop notification names.
     static Product productOfNotification(const nlohmann::json& userInfo);
 

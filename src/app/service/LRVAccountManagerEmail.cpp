@@ -36,6 +36,8 @@ const foundation::DateFormatter& birthdayFormatter() {
         foundation::DateFormatter made;
         made.setCalendar(foundation::Calendar::gregorian(foundation::TimeZone::system()));
         made.setTimeZone(foundation::TimeZone::system());
+        // The service reads ASCII digits whatever the member's locale writes.
+        made.setLocaleIdentifier("en_US_POSIX");
         made.setDateFormat("yyyy'-'MM'-'dd");
         return made;
     }();
@@ -59,7 +61,7 @@ void addAnswers(Json& parameters, const LRVGRIDSurveyAnswers& answers,
     addTrimmed(parameters, "firstNameKana", answers.firstNameKana());
     if (auto birthdate = answers.birthdate())
         parameters["birthday"] = birthdayFormatter().stringFromDate(*birthdate);
-    switch (answers.gender().value_or(0)) {
+    switch (answers.gender().value_or(-1)) {
         case 0:
             parameters["gender"] = "M";
             break;
@@ -67,7 +69,7 @@ void addAnswers(Json& parameters, const LRVGRIDSurveyAnswers& answers,
             parameters["gender"] = "F";
             break;
     }
-    switch (answers.mailMagazineSubscription().value_or(0)) {
+    switch (answers.mailMagazineSubscription().value_or(-1)) {
         case 0:
             parameters["lirvaneMmKbn"] = "0";
             break;

@@ -107,8 +107,7 @@ TEST_F(LRVShopManagerTest, ReloadsEveryPageAndSortsTheList) {
     list->addObserver(observer);
     serve({page({product("b", 2), product("a", 1)}, true,
                 {{"point", 120}, {"pointExpireLimit", 1767225601}}),
-           page({product("c", 0), 5, {{"productId", 3}}}, true),
-           page(Json::array(), false)});
+           page({product("c", 0), 5, {{"productId", 3}}}, true), page(Json::array(), false)});
     EXPECT_FALSE(reload(list));
     std::vector<std::string> pages;
     for (const auto& request : service.requests())
@@ -228,7 +227,8 @@ TEST_F(LRVShopManagerTest, SubscribeAddsTheMemberAndRecordsTheSeller) {
     list->addObserver(observer);
     service.route("POST", "/service/ridds/subscribe/v1", CannedResponse::json({{"status", 1}}));
     bool done = false;
-    LRVShopManager::subscribeToHookProduct(item, [&] { done = true; }, nullptr);
+    LRVShopManager::subscribeToHookProduct(
+        item, [&] { done = true; }, nullptr);
     EXPECT_TRUE(runUntil([&] { return done; }));
     EXPECT_TRUE(item->isUserSubscribed(5));
     EXPECT_EQ(observer->list, 1);
@@ -241,10 +241,11 @@ TEST_F(LRVShopManagerTest, TokenAddressMustBeText) {
         Json answer;
         std::optional<std::string> token;
     };
-    for (const Case& c : {Case{{{"status", 1}, {"tokenEmail", "t1@mail.example"}}, "t1@mail.example"},
-                          Case{{{"status", 1}, {"tokenEmail", "  "}}, std::nullopt},
-                          Case{{{"status", 1}, {"tokenEmail", 12}}, std::nullopt},
-                          Case{{{"status", 1}}, std::nullopt}}) {
+    for (const Case& c :
+         {Case{{{"status", 1}, {"tokenEmail", "t1@mail.example"}}, "t1@mail.example"},
+          Case{{{"status", 1}, {"tokenEmail", "  "}}, std::nullopt},
+          Case{{{"status", 1}, {"tokenEmail", 12}}, std::nullopt},
+          Case{{{"status", 1}}, std::nullopt}}) {
         service.route("POST", "/service/ridds/generateEmail/v1", CannedResponse::json(c.answer));
         std::optional<std::string> token;
         std::optional<long> code;
