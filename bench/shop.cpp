@@ -53,19 +53,21 @@ Json pageOf(int page, int generation) {
     Json items = Json::array();
     for (int i = 0; i < 100; ++i) {
         int n = page * 100 + i;
-        items.push_back({{"productId", "product-" + std::to_string(n)},
-                         {"productType", 1 + (n % 3 == 1 ? 3 : n % 3 == 2 ? 5 : 0)},
-                         {"name", "Product " + std::to_string(n)},
-                         {"description", "A limited product of the shop, number " +
-                                             std::to_string(n) + "."},
-                         {"tagline", "Only this month"},
-                         {"image", "https://shop.example/images/" + std::to_string(n) + ".jpg"},
-                         {"imageThumbnail", "https://shop.example/thumbs/" + std::to_string(n) + ".jpg"},
-                         {"startDate", "2026-01-01T00:00:00Z"},
-                         {"endDate", "2026-02-01T00:00:00Z"},
-                         {"sortNo", n},
-                         {"requirePoint", 100 + generation},
-                         {"requireAppVersion", "2.5.0"}});
+        items.push_back(
+            {{"productId", "product-" + std::to_string(n)},
+             {"productType", 1 + (n % 3 == 1   ? 3
+                                  : n % 3 == 2 ? 5
+                                               : 0)},
+             {"name", "Product " + std::to_string(n)},
+             {"description", "A limited product of the shop, number " + std::to_string(n) + "."},
+             {"tagline", "Only this month"},
+             {"image", "https://shop.example/images/" + std::to_string(n) + ".jpg"},
+             {"imageThumbnail", "https://shop.example/thumbs/" + std::to_string(n) + ".jpg"},
+             {"startDate", "2026-01-01T00:00:00Z"},
+             {"endDate", "2026-02-01T00:00:00Z"},
+             {"sortNo", n},
+             {"requirePoint", 100 + generation},
+             {"requireAppVersion", "2.5.0"}});
     }
     return {{"status", 1}, {"productItems", items}, {"hasNext", page < 2 ? 1 : 0}};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -117,6 +118,27 @@ class LRVHookProduct : public foundation::Coding,
     // The icon at the top of the apply pop-up; nullptr for types without one.
     ImagePtr alertIconImage() const;
 
+    // Wallpaper products (type 4), once a state check has set `contentsUrl`: the folder of
+    // the product's files in the temporary directory ("hookWallPaper/<productID>"; empty
+    // when the identifier cannot name a folder), the unpacked folder in it (named after
+    // the archive), and the files there in the file system's order.
+    std::filesystem::path zipPath() const;
+    std::filesystem::path folderName() const;
+    std::vector<std::string> filePaths() const;
+    using PathsCompletion = std::function<void(const std::vector<std::string>& paths)>;
+    // The files at once when they are there, else downloadWallPaperWithCompletion.
+    void wallPaperWithCompletion(PathsCompletion completion, Failure failure);
+    // Downloads the archive (a plain GET), unpacks it off the main thread, and hands over
+    // the files; an archive that is not a zip, or unsafe, fails.
+    void downloadWallPaperWithCompletion(PathsCompletion completion, Failure failure);
+    // Saves every wallpaper image to the saved photos; failure when there is no image or
+    // any write fails.
+    void saveWallPaperToCameraRoll(Handler completion, Failure failure);
+    const Handler& completion() const { return completion_; }
+    void setCompletion(Handler block) { completion_ = std::move(block); }
+    const Failure& failure() const { return failure_; }
+    void setFailure(Failure block) { failure_ = std::move(block); }
+
     void encodeWithCoder(foundation::KeyedArchiver& coder) const override;
     void initWithCoder(foundation::KeyedUnarchiver& coder) override;
 
@@ -225,4 +247,6 @@ class LRVHookProduct : public foundation::Coding,
     foundation::WeakSet<LRVHookProductObserver> observers_;
     std::set<std::int64_t> subscribed_;
     std::optional<std::string> requireAppVersion_;
+    Handler completion_;
+    Failure failure_;
 };
