@@ -89,8 +89,7 @@ void LRVHookProduct::wallPaperWithCompletion(PathsCompletion completion, Failure
     downloadWallPaperWithCompletion(std::move(completion), std::move(failure));
 }
 
-void LRVHookProduct::downloadWallPaperWithCompletion(PathsCompletion completion,
-                                                     Failure failure) {
+void LRVHookProduct::downloadWallPaperWithCompletion(PathsCompletion completion, Failure failure) {
     auto fail = [failure](const foundation::Error& error) {
         if (failure)
             failure(error);
@@ -109,8 +108,8 @@ void LRVHookProduct::downloadWallPaperWithCompletion(PathsCompletion completion,
     downloader->setReplacesExistingFile(true);
     std::weak_ptr<LRVHookProduct> weak = shared_from_this();
     downloader->setFailure(fail);
-    downloader->setCompletion([weak, folder, archive, name = *name, completion,
-                               fail](const foundation::URL&, const foundation::URL&) {
+    downloader->setCompletion([weak, folder, archive, name = *name, completion, fail](
+                                  const foundation::URL&, const foundation::URL&) {
         // Unpacking a large archive must not hold up the screen.
         foundation::dispatch::global([weak, folder, archive, name, completion, fail] {
             foundation::Error error;

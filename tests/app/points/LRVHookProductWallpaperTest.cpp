@@ -41,7 +41,9 @@ class LRVHookProductWallpaperTest : public testsupport::Fixture {
         std::optional<std::pair<std::string, std::vector<std::string>>> outcome;
         product->wallPaperWithCompletion(
             [&](const std::vector<std::string>& paths) { outcome.emplace("paths", paths); },
-            [&](const foundation::Error&) { outcome.emplace("failed", std::vector<std::string>{}); });
+            [&](const foundation::Error&) {
+                outcome.emplace("failed", std::vector<std::string>{});
+            });
         EXPECT_TRUE(runUntil([&] { return outcome.has_value(); }));
         return outcome.value_or(std::pair{std::string("none"), std::vector<std::string>{}});
     }
@@ -84,7 +86,10 @@ TEST_F(LRVHookProductWallpaperTest, HostileAndEmptyArchivesFail) {
     const Case cases[] = {
         {"escaping name", [](auto& z) { z.addFile("summer/../../evil.jpg", "x"); }},
         {"absolute name", [](auto& z) { z.addFile("/summer/a.jpg", "x"); }},
-        {"link", [](auto& z) { z.addFile("summer/a.jpg", "/etc/passwd", {false, true, false}); }},
+        {"link",
+         [](auto& z) {
+             z.addFile("summer/a.jpg", "/etc/passwd", {false, true, false});
+         }},
         {"other top folder", [](auto& z) { z.addFile("winter/a.jpg", "x"); }},
     };
     for (const auto& c : cases) {
