@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchDevice.h"
+
 #include "app/points/LRVGRIDSurveyAnswers.h"
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVShopManager.h"
@@ -19,25 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct BenchDevice {
-    fs::path root;
-    BenchDevice() {
-        std::random_device random;
-        root = fs::temp_directory_path() / ("lirvane-bench-" + std::to_string(random()));
-        fs::create_directories(root / "keychain");
-        ::setenv("LIRVANE_KEYCHAIN_DIR", (root / "keychain").c_str(), 1);
-        foundation::Sandbox::setHome(root / "home");
-    }
-    ~BenchDevice() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-};
-
-BenchDevice& device() {
-    static BenchDevice instance;
-    return instance;
-}
+using benchdevice::device;
 
 void BM_NameCheck40Units(benchmark::State& state) {
     // 20 kanji and 20 accented Latin letters: no forbidden string, so every entry is tried.

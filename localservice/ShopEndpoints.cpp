@@ -101,8 +101,8 @@ Json itemJSON(ServiceWorld& world, const Product& product, std::optional<std::in
               bool japanese) {
     State state = member ? stateOf(world, *member, product.identifier) : State{};
     const ProductKind& k = *product.kind;
-    std::string image = world.baseURL() + "/wallpaper-pictures/g" +
-                        std::to_string(k.sortNo) + ".jpg";
+    std::string image =
+        world.baseURL() + "/wallpaper-pictures/g" + std::to_string(k.sortNo) + ".jpg";
     return {{"productId", product.identifier},
             {"productType", k.type},
             {"name", japanese ? k.japanese : k.english},
@@ -188,11 +188,13 @@ void installSpending(Router& router, ServiceWorld& world) {
         auto answer = spend(member, product);
         if (!answer)
             return Json{{"purchaseStatus", 2}, {"point", pointsOf(world, member)}};
-        world.db().run("UPDATE shop_states SET purchased = 1 WHERE member_id = ? AND product_id = ?",
-                       {member, product.identifier});
+        world.db().run(
+            "UPDATE shop_states SET purchased = 1 WHERE member_id = ? AND product_id = ?",
+            {member, product.identifier});
         if (product.kind->type == 6)
             world.db().run(
-                "INSERT OR IGNORE INTO incentives(member_id, incentive_id, created) VALUES(?, ?, ?)",
+                "INSERT OR IGNORE INTO incentives(member_id, incentive_id, created) VALUES(?, ?, "
+                "?)",
                 {member, std::int64_t(kRewardFilterIncentive), world.now()});
         (*answer)["purchaseStatus"] = 1;
         if (product.kind->type == 4)

@@ -41,9 +41,8 @@ TEST_F(LocalServiceShopTest, ListsSpendingAndTheWallpaperArchive) {
     Answer guest = world->get("/ridds/getProductList/v2r/" + seller + "/ja/1");
     ASSERT_TRUE(guest.ok()) << guest.body;
     EXPECT_FALSE(guest.json.contains("point"));
-    EXPECT_TRUE(world->get("/ridds/getProductList/v2r/" + seller + "/ja/2")
-                    .json["productItems"]
-                    .empty());
+    EXPECT_TRUE(
+        world->get("/ridds/getProductList/v2r/" + seller + "/ja/2").json["productItems"].empty());
 
     std::string wallpaper = seller + "-wallpaper";
     Answer state = world->get("/rewards/checkState/v1/" + member.token + "/" + wallpaper);
@@ -78,14 +77,16 @@ TEST_F(LocalServiceShopTest, QuestionnaireSubscriptionAndTokenAddress) {
     Answer list = world->get("/ridds/getProductList/v2/" + member.token + "/" +
                              std::to_string(shop.identifier) + "/en/1");
     EXPECT_EQ(list.json["productItems"][3]["subscribe"], 1);
-    Answer address = world->post("/ridds/generateEmail/v1", {{"token", member.token},
-                                                             {"locale", "en"},
-                                                             {"shopUserIdentifier", shop.identifier},
-                                                             {"productId", product}});
+    Answer address =
+        world->post("/ridds/generateEmail/v1", {{"token", member.token},
+                                                {"locale", "en"},
+                                                {"shopUserIdentifier", shop.identifier},
+                                                {"productId", product}});
     ASSERT_TRUE(address.ok()) << address.body;
     EXPECT_NE(std::string(address.json["tokenEmail"]).find('@'), std::string::npos);
-    EXPECT_FALSE(world->post("/ridds/subscribe/v1",
-                             {{"token", member.token}, {"productId", "999999-questionnaire"}})
+    EXPECT_FALSE(world
+                     ->post("/ridds/subscribe/v1",
+                            {{"token", member.token}, {"productId", "999999-questionnaire"}})
                      .ok());
 }
 

@@ -48,6 +48,17 @@ foundation::Error missingCredentialsError() {
         foundation::Error(kLirvaneErrorDomain, 401, Json::object()));
 }
 
+// The parameters both spending requests carry; nothing without a token and a device.
+std::optional<Json> spendingParameters(const LRVHookProduct& product) {
+    auto keys = credentials();
+    if (!keys)
+        return std::nullopt;
+    return Json{{"token", keys->token},
+                {"uuid", keys->uuid},
+                {"transactionId", ""},
+                {"productId", product.productID()}};
+}
+
 template <class Block, class... Args>
 void call(const Block& block, Args&&... args) {
     if (block)
@@ -167,18 +178,14 @@ void LRVRewardTransactionManager::startTransactionWithProduct(
 void LRVRewardTransactionManager::subscribeRewardProduct(const Product& product,
                                                          TransactionCompletion completion,
                                                          Failure failure) {
-    auto keys = credentials();
-    if (!keys) {
+    auto params = spendingParameters(*product);
+    if (!params) {
         call(failure, missingCredentialsError());
         return;
     }
-    Json params = {{"token", keys->token},
-                   {"uuid", keys->uuid},
-                   {"transactionId", ""},
-                   {"productId", product->productID()},
-                   {"subscribeCount", 1}};
+    (*params)["subscribeCount"] = 1;
     APIManager::apiRequest(
-        kAPIMethodPOST, kAPIRequestTypePlain, "/rewards/subscribe/v1", params, nullptr,
+        kAPIMethodPOST, kAPIRequestTypePlain, "/rewards/subscribe/v1", *params, nullptr,
         [product, completion, failure](const Json& answer) {
             if (lenientNumber(answer, "subscribeStatus") != 1.0) {
                 call(failure, LRVUtilities::tryAgainError());
@@ -198,17 +205,13 @@ void LRVRewardTransactionManager::subscribeRewardProduct(const Product& product,
 void LRVRewardTransactionManager::purchaseRewardProduct(const Product& product,
                                                         TransactionCompletion completion,
                                                         Failure failure) {
-    auto keys = credentials();
-    if (!keys) {
+    auto params = spendingParameters(*product);
+    if (!params) {
         call(failure, missingCredentialsError());
         return;
     }
-    Json params = {{"token", keys->token},
-                   {"uuid", keys->uuid},
-                   {"transactionId", ""},
-                   {"productId", product->productID()}};
     APIManager::apiRequest(
-        kAPIMethodPOST, kAPIRequestTypePlain, "/rewards/purchase/v1", params, nullptr,
+        kAPIMethodPOST, kAPIRequestTypePlain, "/rewards/purchase/v1", *params, nullptr,
         [product, completion, failure](const Json& answer) {
             Number point = lenientNumber(answer, "point");
             Number previous = lenientNumber(answer, "previousPoint");

@@ -61,7 +61,7 @@ void addAnswers(Json& parameters, const LRVGRIDSurveyAnswers& answers,
     addTrimmed(parameters, "firstNameKana", answers.firstNameKana());
     if (auto birthdate = answers.birthdate())
         parameters["birthday"] = birthdayFormatter().stringFromDate(*birthdate);
-    switch (answers.gender().value_or(-1)) {
+    switch (answers.gender().value_or(0)) {
         case 0:
             parameters["gender"] = "M";
             break;
@@ -69,7 +69,7 @@ void addAnswers(Json& parameters, const LRVGRIDSurveyAnswers& answers,
             parameters["gender"] = "F";
             break;
     }
-    switch (answers.mailMagazineSubscription().value_or(-1)) {
+    switch (answers.mailMagazineSubscription().value_or(0)) {
         case 0:
             parameters["lirvaneMmKbn"] = "0";
             break;
