@@ -15,8 +15,8 @@ struct BenchDevice {
     std::filesystem::path root;
     BenchDevice() {
         std::random_device random;
-        root = std::filesystem::temp_directory_path() /
-               ("lirvane-bench-" + std::to_string(random()));
+        root =
+            std::filesystem::temp_directory_path() / ("lirvane-bench-" + std::to_string(random()));
         std::filesystem::create_directories(root / "keychain");
         ::setenv("LIRVANE_KEYCHAIN_DIR", (root / "keychain").c_str(), 1);
         foundation::Sandbox::setHome(root / "home");
