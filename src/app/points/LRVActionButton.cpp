@@ -42,7 +42,8 @@ void LRVActionButton::setupProductActionButton() {
 
     if (auto old = indicatorView_.lock())
         old->removeFromSuperview();
-    auto indicator = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::White);
+    auto indicator =
+        std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::White);
     indicator->setHidesWhenStopped(true);
     addSubview(indicator);
     indicatorView_ = indicator;
