@@ -11,15 +11,12 @@
 // The centred sentence of the shop application screens with the terms-of-use and
 // privacy-policy links; the host screen shows the matching page in the blocks. The
 // links never leave the application.
-class LRVTermsOfUseAndPrivacyPolicyLinkView
-    : public ui::View,
-      public ui::LinkLabelDelegate {
+class LRVTermsOfUseAndPrivacyPolicyLinkView : public ui::View, public ui::LinkLabelDelegate {
   public:
     using Block = std::function<void()>;
 
     LRVTermsOfUseAndPrivacyPolicyLinkView() = default;
-    explicit LRVTermsOfUseAndPrivacyPolicyLinkView(const graphics::Rect& frame)
-        : ui::View(frame) {}
+    explicit LRVTermsOfUseAndPrivacyPolicyLinkView(const graphics::Rect& frame) : ui::View(frame) {}
     ~LRVTermsOfUseAndPrivacyPolicyLinkView() override;
 
     // Builds the sentence and its label once.

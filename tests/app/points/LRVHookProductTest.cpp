@@ -264,6 +264,31 @@ TEST_F(LRVHookProductTest, ApplyDecision) {
     };
     auto product = LRVHookProduct::productWithID("p1", 9, item(1, {{"requireEmailStatus", 1}}));
 
+    auto status = [&](int email) {
+        service.route("GET", "/service/ridds/getStatus/v1/*",
+                      testsupport::CannedResponse::json({{"status", 1},
+                                                         {"userStatus", 1},
+                                                         {"emailStatus", email},
+                                                         {"questionnaireStatus", 0}}));
+    };
+    auto decideLater = [&](LRVHookProduct& item) {
+        std::optional<Road> road;
+        item.checkRewardItemWithStartPurchaseHandler(
+            [&] { road = Start; }, [&] { road = SNS; }, [&] { road = Mail; },
+            [&] { road = NotReward; }, [&](const foundation::Error&) { road = Failed; });
+        EXPECT_TRUE(runUntil([&] { return road.has_value(); }));
+        return road;
+    };
+    status(0);
+    EXPECT_EQ(decideLater(*product), Mail);
+    status(1);
+    EXPECT_EQ(decideLater(*product), Start);
+    auto questionnaire = std::make_shared<LRVHookProduct>("q", 9);  // type 0
+    EXPECT_EQ(decideLater(*questionnaire), NotReward);
+    service.route("GET", "/service/ridds/getStatus/v1/*",
+                  testsupport::CannedResponse::json({{"status", 0}}, 500));
+    EXPECT_EQ(decideLater(*product), Failed);
+
     becomeDeviceOnly();
     std::size_t before = service.requests().size();
     EXPECT_EQ(decide(*product), SNS);

@@ -8,8 +8,8 @@ namespace {
 class LRVTermsOfUseAndPrivacyPolicyLinkViewTest : public testsupport::Fixture {};
 
 TEST_F(LRVTermsOfUseAndPrivacyPolicyLinkViewTest, EachLinkRunsItsBlockAndNeverOpens) {
-    auto view = std::make_shared<LRVTermsOfUseAndPrivacyPolicyLinkView>(
-        graphics::Rect{0, 0, 300, 60});
+    auto view =
+        std::make_shared<LRVTermsOfUseAndPrivacyPolicyLinkView>(graphics::Rect{0, 0, 300, 60});
     view->awakeFromNib();
     view->awakeFromNib();  // sets up once
     ASSERT_EQ(view->subviews().size(), 1u);
