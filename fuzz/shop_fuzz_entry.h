@@ -1,6 +1,7 @@
 #pragma once
 
-// One fuzz input: a service answer read by the shop: a product list page (each item parsed
+// One fuzz input: a service answer read by the shop (and, as text, a typed questionnaire
+// name): a spending answer's numbers, a product list page (each item parsed
 // into the products table twice, archived and read back) and a reward state answer, so
 // none can be made to fail by what the service sends. The libFuzzer program and the
 // corpus test both call fuzzOneInput.
@@ -10,8 +11,10 @@
 #include <set>
 #include <string_view>
 
+#include "app/points/LRVGRIDSurveyAnswers.h"
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVHookProductList.h"
+#include "app/points/LRVRewardTransactionManager.h"
 #include "app/points/LRVShopManager.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Json.h"
@@ -22,9 +25,14 @@ namespace shopfuzz {
 
 inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // Names typed into the questionnaire go through the same check as every keystroke.
+    (void)LRVGRIDSurveyAnswers::checkNameContainsValidCharacters(std::string(text));
     auto value = foundation::json::parse(text);
     if (!value)
         return 0;
+    for (const char* key : {"point", "previousPoint", "consumedPoint", "subscribeStatus",
+                            "purchaseStatus", "requiredPoint", "subscribeCount"})
+        (void)LRVRewardTransactionManager::lenientNumber(*value, key);
     const Json* items = foundation::json::get(*value, "productItems");
     if (items && items->is_array()) {
         for (const Json& item : *items) {
