@@ -233,6 +233,28 @@ TEST_F(LRVShopManagerTest, SubscribeAddsTheMemberAndRecordsTheSeller) {
     EXPECT_TRUE(item->isUserSubscribed(5));
     EXPECT_EQ(observer->list, 1);
     EXPECT_EQ(service.lastRequest()->formValue("productId"), "a");
+    EXPECT_TRUE(std::filesystem::exists(LRVShopManager::archivePath()));
+
+    // Already subscribed: nothing to save.
+    std::filesystem::remove(LRVShopManager::archivePath());
+    done = false;
+    LRVShopManager::subscribeToHookProduct(
+        item, [&] { done = true; }, nullptr);
+    EXPECT_TRUE(runUntil([&] { return done; }));
+    EXPECT_FALSE(std::filesystem::exists(LRVShopManager::archivePath()));
+}
+
+TEST_F(LRVShopManagerTest, QuestionnaireProductsAreNeitherCreatedNorDeletedByAReload) {
+    // A questionnaire product restored from the archive stays; a listed one is not made.
+    auto kept = std::make_shared<LRVHookProduct>("q", 9);
+    LRVHookProduct::cacheProducts({kept});
+    auto list = LRVHookProductList::initWithProducts({kept}, 9);
+    serve({page({product("a", 1), product("z", 2, 0)}, false)});
+    EXPECT_FALSE(reload(list));
+    EXPECT_FALSE(LRVHookProduct::cachedProductWithID("z", 9));
+    EXPECT_EQ(list->products().size(), 2u);
+    EXPECT_EQ(list->numberOfProducts(), 1u);
+    EXPECT_EQ(count(kLRVShopDidDeleteHookProductNotification), 0);
 }
 
 TEST_F(LRVShopManagerTest, TokenAddressMustBeText) {
