@@ -14,7 +14,8 @@ function(lirvane_module name)
 endfunction()
 
 # lirvane_test_dir(TARGET DIR LINKS...) builds the tests below DIR into one executable
-# and registers each test case with CTest.
+# and registers each of its test suites with CTest (cmake/TestSuites.cmake): a suite runs in
+# one process, so start-up is paid per suite, and the fixtures must leave no state behind.
 function(lirvane_test_dir target dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
@@ -23,6 +24,20 @@ function(lirvane_test_dir target dir)
   add_executable(${target} ${srcs})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARGN} lirvane_test_support GTest::gmock GTest::gtest_main)
-  # Parameterised cases are named by their index: printed values can hold addresses.
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+  # Test files compile in batches (one compiler run parses gtest and the JSON library once for
+  # several files), so names at file scope must be unique within a test program. The test code
+  # itself needs no optimisation (the code under test keeps its own), and a position-dependent
+  # program starts without relocating its sanitizer metadata.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${LIRVANE_UNITY_BUILD}
+                        UNITY_BUILD_BATCH_SIZE 8 POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(LIRVANE_TEST_PROGRAM [==[$<TARGET_FILE:${target}>]==])
+set(LIRVANE_TEST_NAME [==[${target}]==])
+set(LIRVANE_TEST_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])
+set(LIRVANE_TEST_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

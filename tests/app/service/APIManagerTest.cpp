@@ -20,7 +20,7 @@ namespace {
 using testsupport::CannedResponse;
 using testsupport::RecordedRequest;
 
-constexpr const char* kEmergencyToken = "0123456789abcdef";
+constexpr const char* kMemberEmergencyToken = "0123456789abcdef";
 
 struct Outcome {
     bool finished = false;
@@ -50,7 +50,7 @@ class APIManagerTest : public testsupport::Fixture {
                 m.setSNSIdentifier(identifier);
                 m.setSNSToken(token);
                 m.setIDSToken("ids-token");
-                m.setIDSEmergencyToken(kEmergencyToken);
+                m.setIDSEmergencyToken(kMemberEmergencyToken);
                 m.setIDSUserID("ids-user");
             },
             &error))
@@ -264,7 +264,7 @@ TEST_F(APIManagerTest, RenewedTokenIsPutIntoTheGetPathAndTheRequestSentAgain) {
     EXPECT_EQ(renew[0].formValue("userIdentifier"), "42");
     auto ids = renew[0].formValue("idsToken");
     ASSERT_TRUE(ids);
-    auto plain = AES::AES256DecryptWithKey(*ids, std::string(kEmergencyToken));
+    auto plain = AES::AES256DecryptWithKey(*ids, std::string(kMemberEmergencyToken));
     ASSERT_TRUE(plain);
     EXPECT_TRUE(foundation::text::hasPrefix(*plain, "ids-token,"));
     auto complete = requestsTo("/service/apptoken/complete/v1");

@@ -9,15 +9,11 @@
 #include "platform/foundation/Config.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
+#include "support/Fixtures.h"
 
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 class RecordingMailDelegate : public ui::MailComposeViewControllerDelegate {
   public:

@@ -7,15 +7,11 @@
 
 #include "UiTestSupport.h"
 #include "platform/foundation/Config.h"
+#include "support/Fixtures.h"
 
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 class RecordingMessageDelegate : public ui::MessageComposeViewControllerDelegate {
   public:

@@ -37,6 +37,12 @@ class UiFixture : public testsupport::Fixture {
     }
 };
 
+// Points equal up to rounding.
+inline void expectNear(ui::Point a, ui::Point b) {
+    EXPECT_NEAR(a.x, b.x, 1e-9) << graphics::toString(a) << " vs " << graphics::toString(b);
+    EXPECT_NEAR(a.y, b.y, 1e-9) << graphics::toString(a) << " vs " << graphics::toString(b);
+}
+
 // A controller that writes each lifecycle call into a shared log as "<name>.<call>".
 class LoggingController : public ui::ViewController {
   public:
