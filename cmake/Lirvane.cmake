@@ -7,10 +7,20 @@ function(lirvane_module name)
   cmake_parse_arguments(M "" "" "DEPS;LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(lirvane_${name} STATIC ${srcs})
+  lirvane_unity(lirvane_${name})
   target_include_directories(lirvane_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(lirvane_${name} PUBLIC ${M_DEPS} ${M_LIBS})
   target_link_libraries(platform INTERFACE lirvane_${name})
   set_property(GLOBAL APPEND PROPERTY LIRVANE_MODULES ${name})
+endfunction()
+
+# lirvane_unity(TARGET) compiles the target's files in batches of eight (a unity build): the
+# headers they share, the JSON library above all, are parsed and their templates instantiated
+# and optimised once per batch rather than once per file. Names declared at file scope must
+# therefore differ between the files of a target; the test UnityBuildNames checks that.
+function(lirvane_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${LIRVANE_UNITY_BUILD}
+                        UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
 # lirvane_test_dir(TARGET DIR LINKS...) builds the tests below DIR into one executable
@@ -24,12 +34,10 @@ function(lirvane_test_dir target dir)
   add_executable(${target} ${srcs})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARGN} lirvane_test_support GTest::gmock GTest::gtest_main)
-  # Test files compile in batches (one compiler run parses gtest and the JSON library once for
-  # several files), so names at file scope must be unique within a test program. The test code
-  # itself needs no optimisation (the code under test keeps its own), and a position-dependent
-  # program starts without relocating its sanitizer metadata.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ${LIRVANE_UNITY_BUILD}
-                        UNITY_BUILD_BATCH_SIZE 8 POSITION_INDEPENDENT_CODE OFF)
+  # The test code itself needs no optimisation (the code under test keeps its own), and a
+  # position-dependent program starts without relocating its sanitizer metadata.
+  lirvane_unity(${target})
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT

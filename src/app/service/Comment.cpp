@@ -1,7 +1,7 @@
 #include "app/service/Comment.h"
 
 namespace {
-const bool registered = foundation::Coding::registerClass<Comment>("Comment");
+const bool commentRegistered = foundation::Coding::registerClass<Comment>("Comment");
 }
 
 std::shared_ptr<Comment> Comment::initWithDictionary(const Json& dictionary) {

@@ -34,12 +34,8 @@ const std::initializer_list<const char*> kFacebookFields = {"facebookID", "faceb
 const std::initializer_list<const char*> kTwitterFields = {
     "twitterID", "twitterToken", "twitterTokenSecret", "twitterName", "twitterScreenName"};
 
-bool isBlank(const Json& value) {
-    return LRVUserAccount::isBlankValue(value);
-}
-
 // A member of a dictionary, null when absent.
-Json member(const Json& dictionary, const char* key) {
+Json memberOf(const Json& dictionary, const char* key) {
     auto it = dictionary.find(key);
     return it == dictionary.end() ? Json(nullptr) : *it;
 }
@@ -57,10 +53,7 @@ Json textOrNull(const Json& value) {
 
 // The integer value of a level, nullopt for none.
 std::optional<std::int64_t> levelValue(const Json& level) {
-    Json number = LRVUserAccount::numberFromValue(level);
-    if (number.is_null())
-        return std::nullopt;
-    return LRVUserAccount::int64FromValue(number);
+    return LRVUserAccount::optionalInt64FromValue(level);
 }
 
 }  // namespace
@@ -113,7 +106,7 @@ bool LRVMutableUserAccount::hasPositiveIdentifier() const {
 
 bool LRVMutableUserAccount::tokenServerFieldsBlank() const {
     for (const char* key : kTokenServerFields) {
-        if (!isBlank(valueForKey(key)))
+        if (!LRVUserAccount::isBlankValue(valueForKey(key)))
             return false;
     }
     return true;
@@ -121,7 +114,7 @@ bool LRVMutableUserAccount::tokenServerFieldsBlank() const {
 
 bool LRVMutableUserAccount::tokenServerFieldsComplete() const {
     for (const char* key : kTokenServerFields) {
-        if (isBlank(valueForKey(key)))
+        if (LRVUserAccount::isBlankValue(valueForKey(key)))
             return false;
     }
     return true;
@@ -145,7 +138,7 @@ bool LRVMutableUserAccount::repairLevelIfNeeded() {
         if (tokenServerFieldsComplete()) {
             if (!hasPositiveIdentifier())
                 return false;
-            if (isBlank(SNSToken()))
+            if (LRVUserAccount::isBlankValue(SNSToken()))
                 setSNSToken("a");
             return true;
         }
@@ -168,9 +161,12 @@ bool LRVMutableUserAccount::setDeviceRequiredAttributesIfNeeded() {
             setLevel(1);
         }
         if (levelValue(level()) == 1) {
-            if (isBlank(facebookID()) || isBlank(facebookToken()))
+            if (LRVUserAccount::isBlankValue(facebookID()) ||
+                LRVUserAccount::isBlankValue(facebookToken()))
                 setFacebookAttributesInvalid();
-            if (isBlank(twitterID()) || isBlank(twitterToken()) || isBlank(twitterTokenSecret())) {
+            if (LRVUserAccount::isBlankValue(twitterID()) ||
+                LRVUserAccount::isBlankValue(twitterToken()) ||
+                LRVUserAccount::isBlankValue(twitterTokenSecret())) {
                 setTwitterAttributesInvalid();
             }
         } else {
@@ -180,7 +176,7 @@ bool LRVMutableUserAccount::setDeviceRequiredAttributesIfNeeded() {
     if (auto current = levelValue(level()); current && *current > 1)
         setLevel(1);
 
-    if (isBlank(deviceUUID())) {
+    if (LRVUserAccount::isBlankValue(deviceUUID())) {
         setDeviceUUID(LRVUtilities::randomUUIDString());
         return true;
     }
@@ -263,32 +259,32 @@ void LRVMutableUserAccount::setTwitterAttributesWithTwitterID(const Json& identi
 }
 
 void LRVMutableUserAccount::setRenewedSNSToken(const Json& token) {
-    if (!isBlank(token))
+    if (!LRVUserAccount::isBlankValue(token))
         setSNSToken(token);
 }
 
 void LRVMutableUserAccount::applyFacebookValues(const Json& values) {
     if (!has(values, "facebookId"))
         return;
-    Json identifier = member(values, "facebookId");
-    if (isBlank(identifier)) {
+    Json identifier = memberOf(values, "facebookId");
+    if (LRVUserAccount::isBlankValue(identifier)) {
         setFacebookAttributesInvalid();
     } else {
-        setFacebookAttributesWithFacebookID(identifier, member(values, "facebookToken"),
-                                            member(values, "facebookName"));
+        setFacebookAttributesWithFacebookID(identifier, memberOf(values, "facebookToken"),
+                                            memberOf(values, "facebookName"));
     }
 }
 
 void LRVMutableUserAccount::applyTwitterValues(const Json& values) {
     if (!has(values, "twitterId"))
         return;
-    Json identifier = member(values, "twitterId");
-    if (isBlank(identifier)) {
+    Json identifier = memberOf(values, "twitterId");
+    if (LRVUserAccount::isBlankValue(identifier)) {
         setTwitterAttributesInvalid();
     } else {
         setTwitterAttributesWithTwitterID(
-            identifier, member(values, "twitterToken"), member(values, "twitterTokenSecret"),
-            member(values, "twitterName"), member(values, "twitterScreenName"));
+            identifier, memberOf(values, "twitterToken"), memberOf(values, "twitterTokenSecret"),
+            memberOf(values, "twitterName"), memberOf(values, "twitterScreenName"));
     }
 }
 
@@ -303,7 +299,7 @@ void LRVMutableUserAccount::setSNSAttributesFromRequestParameters(const Json& pa
     };
     for (const auto& [name, key] : kTable) {
         if (has(parameters, name))
-            setValue(member(parameters, name), key);
+            setValue(memberOf(parameters, name), key);
     }
     applyFacebookValues(parameters);
     applyTwitterValues(parameters);
@@ -325,10 +321,10 @@ void LRVMutableUserAccount::setSNSAttributesFromResponseJSON(const Json& json) {
     };
     for (const auto& [name, key] : kKeptWhenAbsent) {
         if (has(json, name))
-            setValue(member(json, name), key);
+            setValue(memberOf(json, name), key);
     }
     for (const auto& [name, key] : kAlwaysStored)
-        setValue(member(json, name), key);
+        setValue(memberOf(json, name), key);
     applyFacebookValues(json);
     applyTwitterValues(json);
 }

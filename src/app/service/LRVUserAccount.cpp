@@ -27,8 +27,6 @@ namespace {
 
 constexpr const char* kService = "Lirvane";
 constexpr const char* kIDSService = "LirvaneIDS";
-constexpr const char* kCachedIconKey = "cachedSNSDisplayIcon";
-constexpr const char* kCachedPhotoKey = "cachedSNSDisplayPhoto";
 
 struct KeychainKey {
     const char* key;
@@ -134,10 +132,6 @@ Json convertForKey(const Json& value, const std::string& key) {
     return nullptr;
 }
 
-void crashLog(const std::string& line) {
-    kits::CrashReporter::shared().log(line);
-}
-
 }  // namespace
 
 // --- Lenient readings ---
@@ -208,6 +202,13 @@ std::int64_t LRVUserAccount::int64FromValue(const Json& value) {
     return 0;
 }
 
+std::optional<std::int64_t> LRVUserAccount::optionalInt64FromValue(const Json& value) {
+    Json number = numberFromValue(value);
+    if (number.is_null())
+        return std::nullopt;
+    return int64FromValue(number);
+}
+
 // --- Creation and loading ---
 
 LRVUserAccount::LRVUserAccount() : userDefaults_(std::make_unique<LRVUserAccountDefaults>()) {}
@@ -217,11 +218,11 @@ LRVUserAccount::~LRVUserAccount() = default;
 std::shared_ptr<LRVUserAccount> LRVUserAccount::initWithSavedAttributes() {
     auto account = std::make_shared<LRVUserAccount>();
     account->loadUserDefaultsAttributes();
-    crashLog(foundation::format(
+    kits::CrashReporter::shared().log(foundation::format(
         "%s line %d $ LRVUserAccount: initWithSavedAttributes: loadKeychainAttributes: start",
         __func__, __LINE__));
     account->loadKeychainAttributes();
-    crashLog(foundation::format(
+    kits::CrashReporter::shared().log(foundation::format(
         "%s line %d $ LRVUserAccount: initWithSavedAttributes: loadKeychainAttributes: done",
         __func__, __LINE__));
     return account;
@@ -672,10 +673,7 @@ std::optional<std::string> LRVUserAccount::stringValue(const char* key) const {
 }
 
 std::optional<std::int64_t> LRVUserAccount::integerValue(const char* key) const {
-    Json number = numberFromValue(valueForKey(key));
-    if (number.is_null())
-        return std::nullopt;
-    return int64FromValue(number);
+    return optionalInt64FromValue(valueForKey(key));
 }
 
 std::optional<bool> LRVUserAccount::boolValue(const char* key) const {

@@ -160,6 +160,8 @@ class LRVUserAccount : public std::enable_shared_from_this<LRVUserAccount> {
     static Json numberFromValue(const Json& value);
     // The 64-bit value of a number (0 for anything else).
     static std::int64_t int64FromValue(const Json& value);
+    // The 64-bit value of what numberFromValue reads; nullopt where it reads no number.
+    static std::optional<std::int64_t> optionalInt64FromValue(const Json& value);
 
     // --- Properties ---
     std::optional<std::int64_t> level() const;
@@ -197,6 +199,10 @@ class LRVUserAccount : public std::enable_shared_from_this<LRVUserAccount> {
     LRVUserAccountDefaults& userDefaults() { return *userDefaults_; }
 
   private:
+    // Keys of the decoded member pictures in the image cache.
+    static constexpr const char* kCachedIconKey = "cachedSNSDisplayIcon";
+    static constexpr const char* kCachedPhotoKey = "cachedSNSDisplayPhoto";
+
     enum class SaveResult { Unchanged, Saved, Failed };
     SaveResult storeKeychainValue(const Json& value, const std::string& key,
                                   foundation::Error* error);

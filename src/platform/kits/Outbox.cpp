@@ -17,7 +17,7 @@ namespace {
 
 using foundation::Error;
 
-Error makeError(long code, const std::string& message) {
+Error outboxError(long code, const std::string& message) {
     return Error(kOutboxErrorDomain, code, {{foundation::kLocalizedDescriptionKey, message}});
 }
 
@@ -106,14 +106,14 @@ std::optional<std::filesystem::path> writeFile(const std::string& name, const st
         out << content;
         if (!out) {
             if (error)
-                *error = makeError(kOutboxWriteFailed, "the outbox cannot be written");
+                *error = outboxError(kOutboxWriteFailed, "the outbox cannot be written");
             return std::nullopt;
         }
     }
     std::filesystem::rename(temp, path, ec);
     if (ec) {
         if (error)
-            *error = makeError(kOutboxWriteFailed, "the outbox cannot be written");
+            *error = outboxError(kOutboxWriteFailed, "the outbox cannot be written");
         return std::nullopt;
     }
     return path;
@@ -183,12 +183,12 @@ std::string Outbox::formatMail(const MailMessage& message, double date,
 std::optional<std::filesystem::path> Outbox::sendMail(const MailMessage& message, Error* error) {
     if (!canSendMail()) {
         if (error)
-            *error = makeError(kOutboxUnavailable, "this device cannot send mail");
+            *error = outboxError(kOutboxUnavailable, "this device cannot send mail");
         return std::nullopt;
     }
     if (!hasRecipient(message.toRecipients)) {
         if (error)
-            *error = makeError(kOutboxNoRecipient, "a mail needs a recipient");
+            *error = outboxError(kOutboxNoRecipient, "a mail needs a recipient");
         return std::nullopt;
     }
     const std::string name = uniqueName();
@@ -199,12 +199,12 @@ std::optional<std::filesystem::path> Outbox::sendMail(const MailMessage& message
 std::optional<std::filesystem::path> Outbox::sendText(const TextMessage& message, Error* error) {
     if (!canSendText()) {
         if (error)
-            *error = makeError(kOutboxUnavailable, "this device cannot send text messages");
+            *error = outboxError(kOutboxUnavailable, "this device cannot send text messages");
         return std::nullopt;
     }
     if (!hasRecipient(message.recipients)) {
         if (error)
-            *error = makeError(kOutboxNoRecipient, "a text message needs a recipient");
+            *error = outboxError(kOutboxNoRecipient, "a text message needs a recipient");
         return std::nullopt;
     }
     const Json record = {{"recipients", message.recipients},

@@ -6,7 +6,7 @@
 namespace kits {
 
 namespace {
-constexpr const char* kKit = "webAnalytics";
+constexpr const char* kWebAnalyticsKit = "webAnalytics";
 }
 
 WebAnalyticsTracker& WebAnalyticsTracker::shared() {
@@ -15,26 +15,26 @@ WebAnalyticsTracker& WebAnalyticsTracker::shared() {
 
 void WebAnalyticsTracker::setDispatchInterval(double seconds) {
     dispatchInterval_ = seconds;
-    KitRecorder::shared().record(kKit, "setDispatchInterval", {{"seconds", seconds}});
+    KitRecorder::shared().record(kWebAnalyticsKit, "setDispatchInterval", {{"seconds", seconds}});
 }
 
 void WebAnalyticsTracker::setTrackUncaughtExceptions(bool on) {
     trackUncaughtExceptions_ = on;
-    KitRecorder::shared().record(kKit, "setTrackUncaughtExceptions", {{"on", on}});
+    KitRecorder::shared().record(kWebAnalyticsKit, "setTrackUncaughtExceptions", {{"on", on}});
 }
 
 void WebAnalyticsTracker::startTracker(const std::string& trackingId) {
     trackingId_ = trackingId;
-    KitRecorder::shared().record(kKit, "startTracker", {{"trackingId", trackingId}});
+    KitRecorder::shared().record(kWebAnalyticsKit, "startTracker", {{"trackingId", trackingId}});
 }
 
 void WebAnalyticsTracker::setScreenName(const std::string& name) {
     screenName_ = name;
-    KitRecorder::shared().record(kKit, "setScreenName", {{"name", name}});
+    KitRecorder::shared().record(kWebAnalyticsKit, "setScreenName", {{"name", name}});
 }
 
 void WebAnalyticsTracker::sendScreenView() {
-    KitRecorder::shared().record(kKit, "sendScreenView", {{"screenName", screenName_}});
+    KitRecorder::shared().record(kWebAnalyticsKit, "sendScreenView", {{"screenName", screenName_}});
 }
 
 }  // namespace kits
