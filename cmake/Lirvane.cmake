@@ -12,6 +12,15 @@ function(lirvane_module name)
   target_link_libraries(lirvane_${name} PUBLIC ${M_DEPS} ${M_LIBS})
   target_link_libraries(platform INTERFACE lirvane_${name})
   set_property(GLOBAL APPEND PROPERTY LIRVANE_MODULES ${name})
+  lirvane_layer_check(lirvane_${name})
+endfunction()
+
+# lirvane_layer_check(LIBRARY) links every object of a static library with only the libraries
+# it declares. A program pulls from a static library just the objects it references, so a file
+# that calls into an undeclared module could otherwise go unnoticed until some program uses it.
+function(lirvane_layer_check library)
+  add_executable(${library}_layers ${PROJECT_SOURCE_DIR}/cmake/layer_check.cpp)
+  target_link_libraries(${library}_layers PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
 endfunction()
 
 # lirvane_unity(TARGET) compiles the target's files in batches of eight (a unity build): the
