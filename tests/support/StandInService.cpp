@@ -92,32 +92,6 @@ void shutDownConnectionsTo(int port) {
     ::closedir(fds);
 }
 
-std::string unescape(std::string_view text) {
-    return net::FormURLEncoding::percentUnescape(text, true);
-}
-
-std::vector<std::pair<std::string, std::string>> parsePairs(std::string_view text) {
-    std::vector<std::pair<std::string, std::string>> pairs;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        auto end = text.find('&', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        auto item = text.substr(start, end - start);
-        if (!item.empty()) {
-            auto equals = item.find('=');
-            if (equals == std::string_view::npos) {
-                pairs.emplace_back(unescape(item), "");
-            } else {
-                pairs.emplace_back(unescape(item.substr(0, equals)),
-                                   unescape(item.substr(equals + 1)));
-            }
-        }
-        start = end + 1;
-    }
-    return pairs;
-}
-
 std::optional<std::string> find(const std::vector<std::pair<std::string, std::string>>& pairs,
                                 const std::string& name) {
     for (const auto& [key, value] : pairs) {
@@ -242,7 +216,7 @@ struct StandInService::State {
         r.path = req.path;
         if (question != std::string::npos) {
             r.query = req.target.substr(question + 1);
-            r.queryItems = parsePairs(r.query);
+            r.queryItems = net::FormURLEncoding::parseQueryString(r.query);
         }
         for (const auto& [name, value] : req.headers) {
             if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" ||
@@ -254,7 +228,7 @@ struct StandInService::State {
         r.body = req.body;
         auto type = req.get_header_value("Content-Type");
         if (startsWith(type, "application/x-www-form-urlencoded")) {
-            r.formFields = parsePairs(req.body);
+            r.formFields = net::FormURLEncoding::parseQueryString(req.body);
         }
         for (const auto& [name, file] : req.files) {
             if (file.filename.empty()) {

@@ -1,12 +1,11 @@
 #include "platform/kits/Outbox.h"
 
-#include <openssl/evp.h>
-
 #include <ctime>
 #include <fstream>
 #include <mutex>
 #include <random>
 
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Json.h"
@@ -21,17 +20,13 @@ Error outboxError(long code, const std::string& message) {
     return Error(kOutboxErrorDomain, code, {{foundation::kLocalizedDescriptionKey, message}});
 }
 
-std::string base64(const std::uint8_t* data, std::size_t size) {
-    std::string out(4 * ((size + 2) / 3) + 1, '\0');
-    const int n =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
+std::string base64Text(const std::uint8_t* data, std::size_t size) {
+    return foundation::Base64::encode(foundation::Base64::ByteView(data, size));
 }
 
 // Base64 in lines of 76 characters, as MIME wants.
 std::string base64Lines(const std::uint8_t* data, std::size_t size) {
-    const std::string all = base64(data, size);
+    const std::string all = base64Text(data, size);
     std::string out;
     for (std::size_t i = 0; i < all.size(); i += 76) {
         out += all.substr(i, 76) + "\r\n";
@@ -62,8 +57,8 @@ std::string headerText(const std::string& text) {
     const std::string line = oneLine(text);
     if (isAscii(line))
         return line;
-    return "=?UTF-8?B?" + base64(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()) +
-           "?=";
+    return "=?UTF-8?B?" +
+           base64Text(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()) + "?=";
 }
 
 std::string quotedFileName(const std::string& name) {
