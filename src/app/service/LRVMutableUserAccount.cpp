@@ -1,7 +1,5 @@
 #include "app/service/LRVMutableUserAccount.h"
 
-#include <initializer_list>
-
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/uikit/NSString+LRVUtilities.h"
@@ -11,28 +9,9 @@
 
 namespace {
 
-const std::initializer_list<const char*> kMemberFields = {
-    "SNSIdentifier",
-    "SNSToken",
-    "SNSDisplayName",
-    "SNSDisplayDescription",
-    "SNSDisplayIconURLString",
-    "SNSDisplayPhotoURLString",
-    "SNSPhoneNumberHash",
-    "SNSUserName",
-    "SNSUserNameVisibility",
-    "SNSPushNotificationFromLikes",
-    "SNSPushNotificationFromComments",
-    "SNSPushNotificationFromFollows",
-    "SNSIsEmailAddressVerified",
-    "SNSIsGRIDSurveyCompleted",
-};
-const std::initializer_list<const char*> kTokenServerFields = {"IDSEmergencyToken", "IDSToken",
-                                                               "IDSUserID"};
-const std::initializer_list<const char*> kFacebookFields = {"facebookID", "facebookToken",
-                                                            "facebookName"};
-const std::initializer_list<const char*> kTwitterFields = {
-    "twitterID", "twitterToken", "twitterTokenSecret", "twitterName", "twitterScreenName"};
+const std::vector<std::string>& tokenServerKeys() {
+    return LRVUserAccount::keysInGroup(LRVUserAccount::KeyGroup::TokenServer);
+}
 
 // A member of a dictionary, null when absent.
 Json memberOf(const Json& dictionary, const char* key) {
@@ -105,7 +84,7 @@ bool LRVMutableUserAccount::hasPositiveIdentifier() const {
 }
 
 bool LRVMutableUserAccount::tokenServerFieldsBlank() const {
-    for (const char* key : kTokenServerFields) {
+    for (const auto& key : tokenServerKeys()) {
         if (!LRVUserAccount::isBlankValue(valueForKey(key)))
             return false;
     }
@@ -113,7 +92,7 @@ bool LRVMutableUserAccount::tokenServerFieldsBlank() const {
 }
 
 bool LRVMutableUserAccount::tokenServerFieldsComplete() const {
-    for (const char* key : kTokenServerFields) {
+    for (const auto& key : tokenServerKeys()) {
         if (LRVUserAccount::isBlankValue(valueForKey(key)))
             return false;
     }
@@ -185,10 +164,10 @@ bool LRVMutableUserAccount::setDeviceRequiredAttributesIfNeeded() {
 
 void LRVMutableUserAccount::setLevelToROMDeleteIDSInfo(bool deleteIDSInfo) {
     setLevel(0);
-    for (const char* key : kMemberFields)
+    for (const auto& key : LRVUserAccount::keysInGroup(LRVUserAccount::KeyGroup::Member))
         setValue(nullptr, key);
     if (deleteIDSInfo) {
-        for (const char* key : kTokenServerFields)
+        for (const auto& key : tokenServerKeys())
             setValue(nullptr, key);
     }
     setFacebookAttributesInvalid();
@@ -196,12 +175,12 @@ void LRVMutableUserAccount::setLevelToROMDeleteIDSInfo(bool deleteIDSInfo) {
 }
 
 void LRVMutableUserAccount::setFacebookAttributesInvalid() {
-    for (const char* key : kFacebookFields)
+    for (const auto& key : LRVUserAccount::keysInGroup(LRVUserAccount::KeyGroup::Facebook))
         setValue(nullptr, key);
 }
 
 void LRVMutableUserAccount::setTwitterAttributesInvalid() {
-    for (const char* key : kTwitterFields)
+    for (const auto& key : LRVUserAccount::keysInGroup(LRVUserAccount::KeyGroup::Twitter))
         setValue(nullptr, key);
 }
 

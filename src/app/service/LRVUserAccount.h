@@ -37,6 +37,8 @@ class LRVUserAccount : public std::enable_shared_from_this<LRVUserAccount> {
     using Transaction = std::function<void(LRVMutableUserAccount&)>;
 
     enum class DataType { None, String, Number };
+    // The groups of stored keys that change together.
+    enum class KeyGroup { Device, Member, TokenServer, Facebook, Twitter };
 
     struct KeychainMetadata {
         std::string account;
@@ -72,6 +74,7 @@ class LRVUserAccount : public std::enable_shared_from_this<LRVUserAccount> {
     static const std::vector<std::string>& keysForKeychain();
     static const std::vector<std::string>& keysForUserDefaults();
     static const std::vector<std::string>& imageInfoKeys();
+    static const std::vector<std::string>& keysInGroup(KeyGroup group);
     static DataType dataTypeForKey(const std::string& key);
     static std::optional<std::string> userDefaultsKeyForKey(const std::string& key);
     static std::optional<KeychainMetadata> keychainMetadataForKey(const std::string& key);

@@ -52,6 +52,23 @@ TEST_F(LRVUserAccountTest, KeySetsAndMetadata) {
     EXPECT_EQ(LRVUserAccount::userDefaultsKeyForKey("SNSUserNameVisibility"),
               std::optional<std::string>("SNSUserNameVisibility"));
     EXPECT_FALSE(LRVUserAccount::userDefaultsKeyForKey("SNSToken"));
+
+    // Every stored key belongs to exactly one of the groups the level changes clear.
+    using Group = LRVUserAccount::KeyGroup;
+    std::map<std::string, int> groupsOf;
+    for (Group group :
+         {Group::Device, Group::Member, Group::TokenServer, Group::Facebook, Group::Twitter}) {
+        for (const auto& key : LRVUserAccount::keysInGroup(group))
+            ++groupsOf[key];
+    }
+    EXPECT_EQ(groupsOf.size(), 31u);
+    for (const auto& [key, count] : groupsOf) {
+        EXPECT_EQ(count, 1) << key;
+        EXPECT_NE(LRVUserAccount::dataTypeForKey(key), LRVUserAccount::DataType::None) << key;
+    }
+    EXPECT_EQ(LRVUserAccount::keysInGroup(Group::Member).size(), 14u);
+    EXPECT_EQ(LRVUserAccount::keysInGroup(Group::TokenServer),
+              (std::vector<std::string>{"IDSToken", "IDSEmergencyToken", "IDSUserID"}));
 }
 
 TEST_F(LRVUserAccountTest, LoadingNormalisesStoredValues) {
