@@ -28,16 +28,7 @@ class RecordingMailDelegate : public ui::MailComposeViewControllerDelegate {
     }
 };
 
-class MailComposeViewControllerTest : public uitest::UiFixture {
-  protected:
-    void SetUp() override {
-        UiFixture::SetUp();
-        root = std::make_shared<ui::ViewController>();
-        window = showInWindow(root);
-    }
-    std::shared_ptr<ui::ViewController> root;
-    std::shared_ptr<ui::Window> window;
-};
+class MailComposeViewControllerTest : public uitest::PresentingFixture {};
 
 TEST_F(MailComposeViewControllerTest, SentMailIsWrittenToTheOutbox) {
     ASSERT_TRUE(ui::MailComposeViewController::canSendMail());
