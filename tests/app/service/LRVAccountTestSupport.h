@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/service/LRVMutableUserAccount.h"
 #include "platform/security/Keychain.h"
 
 namespace accounttest {
@@ -37,6 +38,20 @@ inline void storeDeviceOnly() {
     storeItem("level", "0");
     storeItem("uuid", kDeviceUUID);
     storeItem("locale", "en");
+}
+
+// A copy that holds a valid member: device values, level 1, identifier 123 and tokens.
+inline LRVMutableUserAccount memberCopy() {
+    LRVMutableUserAccount copy;
+    copy.setDeviceUUID(kDeviceUUID);
+    copy.setDeviceLanguageCode("en");
+    copy.setLevel(1);
+    copy.setSNSIdentifier(123);
+    copy.setSNSToken("token");
+    copy.setIDSToken("ids");
+    copy.setIDSEmergencyToken(kEmergencyToken);
+    copy.setIDSUserID("user");
+    return copy;
 }
 
 }  // namespace accounttest

@@ -135,18 +135,7 @@ TEST_F(LRVUserAccountTest, NormalisingSetter) {
 
 // A valid member copy, changed by each row and validated.
 TEST_F(LRVUserAccountTest, ValidationRulesInOrder) {
-    auto member = [] {
-        LRVMutableUserAccount copy;
-        copy.setDeviceUUID(kDeviceUUID);
-        copy.setDeviceLanguageCode("en");
-        copy.setLevel(1);
-        copy.setSNSIdentifier(123);
-        copy.setSNSToken("token");
-        copy.setIDSToken("ids");
-        copy.setIDSEmergencyToken(kEmergencyToken);
-        copy.setIDSUserID("user");
-        return copy;
-    };
+    auto member = [] { return memberCopy(); };
     auto deviceOnly = [] {
         LRVMutableUserAccount copy;
         copy.setDeviceUUID(kDeviceUUID);
