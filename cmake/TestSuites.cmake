@@ -3,17 +3,19 @@
 #   <program> --gtest_filter=<Suite>.*
 # so that a process pays its start-up (loading, sanitizer set-up, fonts) once per suite rather
 # than once per test case, while CTest still runs suites in parallel and names the failing one;
-# the program's own output names the failing cases.
+# the program's own output (failures only, --gtest_brief) names the failing cases.
 #
 # Expects: LIRVANE_TEST_PROGRAM (path), LIRVANE_TEST_NAME (target name), LIRVANE_TEST_LIST (a
-# file caching the registration; rebuilt when the program is newer), LIRVANE_TEST_WORKDIR.
+# file caching the registration; rebuilt when the program or this script is newer),
+# LIRVANE_TEST_WORKDIR.
 
 if(NOT EXISTS "${LIRVANE_TEST_PROGRAM}")
   add_test("${LIRVANE_TEST_NAME}_NOT_BUILT" "${LIRVANE_TEST_NAME}_NOT_BUILT")
   return()
 endif()
 
-if(NOT EXISTS "${LIRVANE_TEST_LIST}" OR "${LIRVANE_TEST_PROGRAM}" IS_NEWER_THAN "${LIRVANE_TEST_LIST}")
+if(NOT EXISTS "${LIRVANE_TEST_LIST}" OR "${LIRVANE_TEST_PROGRAM}" IS_NEWER_THAN "${LIRVANE_TEST_LIST}"
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${LIRVANE_TEST_LIST}")
   execute_process(COMMAND "${LIRVANE_TEST_PROGRAM}" --gtest_list_tests
                   WORKING_DIRECTORY "${LIRVANE_TEST_WORKDIR}"
                   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status
@@ -29,7 +31,7 @@ if(NOT EXISTS "${LIRVANE_TEST_LIST}" OR "${LIRVANE_TEST_PROGRAM}" IS_NEWER_THAN 
     if(line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.( *#.*)?$")
       set(suite "${CMAKE_MATCH_1}")
       string(APPEND script
-             "add_test([==[${suite}]==] [==[${LIRVANE_TEST_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
+             "add_test([==[${suite}]==] [==[${LIRVANE_TEST_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==] --gtest_brief=1)\n"
              "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${LIRVANE_TEST_WORKDIR}]==]"
              " LABELS [==[${LIRVANE_TEST_NAME}]==])\n")
       math(EXPR count "${count} + 1")
