@@ -30,6 +30,11 @@ endfunction()
 function(lirvane_unity target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${LIRVANE_UNITY_BUILD}
                         UNITY_BUILD_BATCH_SIZE 8)
+  if(LIRVANE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A .cpp included into a batch is no longer the main file, and GCC then takes its
+    # classes with members of file-local types for header classes.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # lirvane_test_dir(TARGET DIR LINKS...) builds the tests below DIR into one executable

@@ -5,6 +5,7 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/kits/FacebookSession.h"
+#include "platform/kits/ServiceError.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/HTTPRequestOperation.h"
 #include "platform/net/MultipartFormData.h"
@@ -17,13 +18,8 @@ using foundation::Error;
 
 Error facebookError(long code, const std::string& description, long status = 0,
                     const Json* body = nullptr) {
-    Json info = Json::object();
-    info[foundation::kLocalizedDescriptionKey] = description;
-    if (status != 0)
-        info["HTTPStatusCode"] = std::to_string(status);
-    if (body)
-        info[kFacebookParsedJSONResponseKey] = *body;
-    return Error(kFacebookErrorDomain, code, std::move(info));
+    return serviceError(kFacebookErrorDomain, code, description, status,
+                        kFacebookParsedJSONResponseKey, body);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/foundation/Shared.h"
 #include "platform/kits/DesktopHandoff.h"
 #include "platform/kits/RandomToken.h"
+#include "platform/kits/ServiceError.h"
 #include "platform/net/FormURLEncoding.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/HTTPRequestOperation.h"
@@ -54,13 +55,7 @@ std::string tokenBaseURL() {
 
 Error mixiError(long code, const std::string& description, long status = 0,
                 const Json* body = nullptr) {
-    Json info = Json::object();
-    info[foundation::kLocalizedDescriptionKey] = description;
-    if (status != 0)
-        info["HTTPStatusCode"] = std::to_string(status);
-    if (body)
-        info["response"] = *body;
-    return Error(kMixiErrorDomain, code, std::move(info));
+    return serviceError(kMixiErrorDomain, code, description, status, "response", body);
 }
 
 // The JSON of an answer, or the error it stands for.

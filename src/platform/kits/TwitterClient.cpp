@@ -6,6 +6,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Config.h"
 #include "platform/kits/RandomToken.h"
+#include "platform/kits/ServiceError.h"
 #include "platform/net/FormURLEncoding.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/HTTPRequestOperation.h"
@@ -41,11 +42,7 @@ std::string timestamp() {
 }
 
 Error twitterError(const char* domain, long code, const std::string& description, long status = 0) {
-    Json info = Json::object();
-    info[foundation::kLocalizedDescriptionKey] = description;
-    if (status != 0)
-        info["HTTPStatusCode"] = std::to_string(status);
-    return Error(domain, code, std::move(info));
+    return serviceError(domain, code, description, status);
 }
 
 // Twitter's error list {"errors":[{"code":…,"message":…}]}, read into an error.
