@@ -40,17 +40,22 @@ inline void storeDeviceOnly() {
     storeItem("locale", "en");
 }
 
-// A copy that holds a valid member: device values, level 1, identifier 123 and tokens.
-inline LRVMutableUserAccount memberCopy() {
-    LRVMutableUserAccount copy;
-    copy.setDeviceUUID(kDeviceUUID);
-    copy.setDeviceLanguageCode("en");
+// Makes a copy the member 123 with its tokens, at level 1.
+inline void becomeMember(LRVMutableUserAccount& copy) {
     copy.setLevel(1);
     copy.setSNSIdentifier(123);
     copy.setSNSToken("token");
     copy.setIDSToken("ids");
     copy.setIDSEmergencyToken(kEmergencyToken);
     copy.setIDSUserID("user");
+}
+
+// A copy that holds a valid member: the device values and becomeMember's.
+inline LRVMutableUserAccount memberCopy() {
+    LRVMutableUserAccount copy;
+    copy.setDeviceUUID(kDeviceUUID);
+    copy.setDeviceLanguageCode("en");
+    becomeMember(copy);
     return copy;
 }
 

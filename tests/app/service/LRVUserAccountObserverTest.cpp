@@ -48,15 +48,6 @@ class LRVUserAccountObserverTest : public testsupport::Fixture {
         account->addObserver(recorder);
     }
 
-    static void becomeMember(LRVMutableUserAccount& copy) {
-        copy.setLevel(1);
-        copy.setSNSIdentifier(123);
-        copy.setSNSToken("token");
-        copy.setIDSToken("ids");
-        copy.setIDSEmergencyToken(kEmergencyToken);
-        copy.setIDSUserID("user");
-    }
-
     std::shared_ptr<LRVUserAccount> account;
     std::shared_ptr<Recorder> recorder;
 };
