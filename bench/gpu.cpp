@@ -1,5 +1,5 @@
-// Throughput of the pipeline's kernels at 640×640, on one and on two threads, and the time of
-// a full chain render. Items are pixels: items_per_second is pixels per second.
+// Throughput of the pipeline's kernels at 640×640, on one and on two threads. Items are pixels:
+// items_per_second is pixels per second. The render of a whole chain is in bench_imaging.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "PipelineBench.h"
 #include "app/filters/GPUImageBilateral2Filter.h"
 #include "app/filters/GPUImageFaceFilter.h"
 #include "app/filters/GPUImageLevelFilter.h"
@@ -23,7 +24,6 @@
 #include "platform/gpu/GPUImageGaussianBlurFilter.h"
 #include "platform/gpu/GPUImageLevelsFilter.h"
 #include "platform/gpu/GPUImageMultiplyBlendFilter.h"
-#include "platform/gpu/GPUImagePicture.h"
 #include "platform/gpu/GPUImageRGBFilter.h"
 #include "platform/gpu/GPUImageSaturationFilter.h"
 #include "platform/gpu/GPUImageScreenBlendFilter.h"
@@ -38,40 +38,11 @@ namespace {
 constexpr int kSide = 640;
 
 graphics::Image photo() {
-    graphics::Image image(kSide, kSide);
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            std::uint8_t* p = image.pixel(x, y);
-            p[0] = static_cast<std::uint8_t>(x * 7 + y * 3);
-            p[1] = static_cast<std::uint8_t>(x * x + y * 11);
-            p[2] = static_cast<std::uint8_t>(255 - x * 5 + y * y);
-            p[3] = 255;
-        }
-    }
-    return image;
+    return pipelinebench::photo(kSide);
 }
 
-// A still source whose frame can be pushed again and again.
-class Source : public GPUImageOutput {
-  public:
-    explicit Source(const graphics::Image& image) {
-        auto t = std::make_shared<gpu::Texture>(image.width(), image.height());
-        std::memcpy(t->data(), image.data(), t->byteCount());
-        outputFramebuffer_ = t;
-    }
-    void push() {
-        GPUImageContext::runSynchronouslyOnVideoProcessingQueue(
-            [&] { notifyTargets(outputFramebuffer_, kGPUImageIndefiniteTime); });
-    }
-};
-
-// CPU seconds of the whole process (the processing queue and the kernel threads included):
-// on a busy machine this still tells the work a render takes, where wall time does not.
-double processSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using pipelinebench::processSeconds;
+using pipelinebench::Source;
 
 void reportCpu(benchmark::State& state, double cpuSeconds, double pixelsPerIteration) {
     if (cpuSeconds <= 0)
@@ -95,8 +66,12 @@ void runKind(benchmark::State& state, const Factory& make, bool twoInputs) {
         overlay->push();
     }
     const double start = processSeconds();
-    for (auto _ : state)
+    for (auto _ : state) {
         base->push();
+        // Taken as the next stage would take it: table kinds make their pixels only then.
+        GPUImageContext::runSynchronouslyOnVideoProcessingQueue(
+            [&] { benchmark::DoNotOptimize(filter->framebufferForOutput()->data()); });
+    }
     reportCpu(state, processSeconds() - start, double(kSide) * kSide);
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
@@ -184,51 +159,5 @@ KIND(MaskedToneCurve, ([] {
          return f;
      }),
      true);
-
-// Ten colour stages and a blur, from the picture to the read-back, as a render does it.
-void BM_ChainOf10ColourStagesAndBlur(benchmark::State& state) {
-    gpu::KernelPool::shared().setThreadCount(static_cast<int>(state.range(0)));
-    auto picture = std::make_shared<GPUImagePicture>(photo());
-    std::shared_ptr<GPUImageOutput> last = picture;
-    auto link = [&](std::shared_ptr<GPUImageFilter> f) {
-        last->addTarget(f);
-        last = f;
-    };
-    for (int i = 0; i < 2; ++i) {
-        auto b = std::make_shared<GPUImageBrightnessFilter>();
-        b->setBrightness(0.02f);
-        link(b);
-        auto c = std::make_shared<GPUImageContrastFilter>();
-        c->setContrast(1.1f);
-        link(c);
-        auto s = std::make_shared<GPUImageSaturationFilter>();
-        s->setSaturation(1.2f);
-        link(s);
-        auto rgb = std::make_shared<GPUImageRGBFilter>();
-        rgb->setBlue(0.95f);
-        link(rgb);
-    }
-    auto levels = std::make_shared<GPUImageLevelsFilter>();
-    levels->setMin(22 / 255.f, 2.37f, 209 / 255.f);
-    link(levels);
-    auto curve = std::make_shared<GPUImageToneCurveFilter>();
-    curve->setRgbCompositeControlPoints({{0, 0}, {0.3, 0.4}, {1, 1}});
-    link(curve);
-    auto blur = std::make_shared<GPUImageGaussianBlurFilter>();
-    blur->setBlurSize(2.0f);
-    link(blur);
-    const double start = processSeconds();
-    for (auto _ : state) {
-        picture->processImage();
-        auto image = last->imageFromCurrentFramebuffer();
-        benchmark::DoNotOptimize(image.data());
-    }
-    reportCpu(state, processSeconds() - start, double(kSide) * kSide);
-}
-BENCHMARK(BM_ChainOf10ColourStagesAndBlur)
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
 
 }  // namespace

@@ -27,9 +27,30 @@ endfunction()
 # headers they share, the JSON library above all, are parsed and their templates instantiated
 # and optimised once per batch rather than once per file. Names declared at file scope must
 # therefore differ between the files of a target; the test UnityBuildNames checks that.
+# With FOLDERS ROOT, batches never mix the files of two sub-folders of ROOT (the application's
+# subsystems), so that names need only differ within a folder.
 function(lirvane_unity target)
+  cmake_parse_arguments(U "" "FOLDERS" "" ${ARGN})
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${LIRVANE_UNITY_BUILD}
                         UNITY_BUILD_BATCH_SIZE 8)
+  if(U_FOLDERS)
+    get_target_property(srcs ${target} SOURCES)
+    list(SORT srcs)
+    set(counts)
+    foreach(src ${srcs})
+      file(RELATIVE_PATH rel ${U_FOLDERS} ${src})
+      string(REGEX REPLACE "/.*" "" folder "${rel}")
+      string(MAKE_C_IDENTIFIER "${folder}" folder)
+      if(NOT DEFINED count_${folder})
+        set(count_${folder} 0)
+      endif()
+      math(EXPR batch "${count_${folder}} / 8")
+      math(EXPR count_${folder} "${count_${folder}} + 1")
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES
+                                  UNITY_GROUP "${folder}_${batch}")
+    endforeach()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+  endif()
   if(LIRVANE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A .cpp included into a batch is no longer the main file, and GCC then takes its
     # classes with members of file-local types for header classes.

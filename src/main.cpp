@@ -18,6 +18,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
@@ -38,7 +39,8 @@ void usage() {
         "  --home DIR         use DIR as the device's sandbox (default $LIRVANE_HOME or\n"
         "                     ~/.local/share/lirvane)\n"
         "  --headless         run without a window, until interrupted (SIGINT or SIGTERM)\n"
-        "  --screenshot FILE  write the window as a PNG file after start-up, then exit");
+        "  --screenshot FILE  write the window as a PNG file after start-up, then exit\n"
+        "  --exit-screenshot FILE  write the window as a PNG file when the program ends");
 }
 
 // The first screen until the application's own shell takes over: the name, centred.
@@ -55,8 +57,24 @@ class StartScreenController : public ui::ViewController {
         label->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
                                    ui::ViewAutoresizingFlexibleHeight);
         root->addSubview(label);
+        // Something to touch until the application's own screens are here.
+        auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+        button->setFrame({{110, 330}, {100, 40}});
+        button->setBackgroundColor(graphics::Color(0.2, 0.4, 0.9));
+        button->setTitle(std::string("Touch"), ui::ControlStateNormal);
+        button->addEventHandler(
+            [](ui::Control& sender) {
+                auto& touched = static_cast<ui::Button&>(sender);
+                touched.setTitle(std::string("Touched"), ui::ControlStateNormal);
+                touched.setBackgroundColor(graphics::Color(0.9, 0.3, 0.5));
+            },
+            ui::ControlEventTouchUpInside);
+        root->addSubview(button);
     }
 };
+
+// --exit-screenshot: where to write the window when the program ends.
+std::optional<std::string> gExitScreenshot;
 
 class StartDelegate : public ui::ApplicationDelegate {
   public:
@@ -86,6 +104,8 @@ int main(int argc, char** argv) {
             headless = true;
         } else if (arg == "--screenshot" && i + 1 < argc) {
             screenshot = argv[++i];
+        } else if (arg == "--exit-screenshot" && i + 1 < argc) {
+            gExitScreenshot = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -152,11 +172,22 @@ int run(bool headless, const std::optional<std::string>& screenshot) {
                          display->lastError().c_str());
             return 1;
         }
+        display->pump();
+        std::printf("lirvane: window shown\n");
+        std::fflush(stdout);
     }
     loop.run();
     watcher->invalidate();
-    if (display)
+    if (display) {
+        // Input that reached the window before the stop still counts.
+        display->pump();
         display->close();
+    }
+    if (gExitScreenshot &&
+        !display::Screenshot::writePNG(display::Screenshot::capture(*window), *gExitScreenshot)) {
+        std::fprintf(stderr, "lirvane: cannot write %s\n", gExitScreenshot->c_str());
+        return 1;
+    }
     application.terminate();
     return 0;
 }

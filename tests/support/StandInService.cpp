@@ -16,6 +16,8 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
+#include "LocalService.h"
+#include "RequestBody.h"
 #include "platform/foundation/Config.h"
 #include "platform/net/FormURLEncoding.h"
 
@@ -226,16 +228,17 @@ struct StandInService::State {
             r.headers[name] = value;
         }
         r.body = req.body;
-        auto type = req.get_header_value("Content-Type");
-        if (startsWith(type, "application/x-www-form-urlencoded")) {
-            r.formFields = net::FormURLEncoding::parseQueryString(req.body);
-        }
-        for (const auto& [name, file] : req.files) {
-            if (file.filename.empty()) {
-                r.formFields.emplace_back(file.name, file.content);
-            } else {
-                r.parts.push_back({file.name, file.filename, file.content_type, file.content});
-            }
+        // Forms are read by the local service's decoder (the client's own for the
+        // urlencoded ones); a body that does not decode records no fields.
+        std::string type = localservice::LocalService::contentTypeOf(req);
+        r.headers.erase("X-Localservice-Content-Type");
+        if (!type.empty())
+            r.headers["Content-Type"] = type;
+        if (auto decoded = localservice::RequestBody::decode(type, req.body)) {
+            r.formFields = std::move(decoded->fields);
+            for (auto& file : decoded->files)
+                r.parts.push_back({std::move(file.name), std::move(file.fileName),
+                                   std::move(file.contentType), std::move(file.content)});
         }
         return r;
     }
@@ -334,6 +337,10 @@ StandInService::StandInService(int port, bool tls)
         state->handle(req, res);
     };
     auto& server = state_->server;
+    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+        localservice::LocalService::keepRawBody(req);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     server.Get(".*", handle);
     server.Post(".*", handle);
     server.Put(".*", handle);

@@ -11,9 +11,8 @@ void GPUImageAlphaFilter::setAlpha(float newValue) {
     setFloat(newValue, alphaUniform_);
 }
 
-void GPUImageAlphaFilter::renderToTexture(const std::vector<const gpu::Texture*>& inputs,
-                                          gpu::Texture& output) {
-    auto tables = gpu::kernel::makeTables([](int, float c) { return c; });
+bool GPUImageAlphaFilter::channelTables(gpu::kernel::ChannelTables& tables) const {
+    tables = gpu::kernel::makeTables([](int, float c) { return c; });
     tables[3].fill(gpu::kernel::pack(uniformFloat(alphaUniform_)));
-    gpu::kernel::applyTables(*inputs[0], output, tables);
+    return true;
 }

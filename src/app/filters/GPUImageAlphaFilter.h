@@ -11,8 +11,7 @@ class GPUImageAlphaFilter : public GPUImageFilter {
     void setAlpha(float newValue);
 
   protected:
-    void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
-                         gpu::Texture& output) override;
+    bool channelTables(gpu::kernel::ChannelTables& tables) const override;
 
   private:
     float alpha_ = 1.0f;

@@ -42,8 +42,7 @@ void GPUImageAutoColorBalanceFilter::setRatio(float ratio) {
     setFloat(ratio, ratioUniform_);
 }
 
-void GPUImageAutoColorBalanceFilter::renderToTexture(const std::vector<const gpu::Texture*>& inputs,
-                                                     gpu::Texture& output) {
+bool GPUImageAutoColorBalanceFilter::channelTables(gpu::kernel::ChannelTables& tables) const {
     float values[3][3];
     for (int c = 0; c < 3; ++c) {
         for (int t = 0; t < 3; ++t)
@@ -52,7 +51,7 @@ void GPUImageAutoColorBalanceFilter::renderToTexture(const std::vector<const gpu
     const float ratio = uniformFloat(ratioUniform_);
     const float k = ratio == 0.0f ? 0.5f : ratio;
     // 3.14, not π: the tone weights are those of the look as it was tuned.
-    auto tables = gpu::kernel::makeTables([&](int channel, float c) {
+    tables = gpu::kernel::makeTables([&](int channel, float c) {
         const float* v = values[channel];
         const float theta = c * 3.14f * 2.0f;
         const float wd = (std::cos(theta) + 1.0f) / 2.0f;
@@ -61,5 +60,5 @@ void GPUImageAutoColorBalanceFilter::renderToTexture(const std::vector<const gpu
         const float w = ((ends / 100.0f * wd + v[1] / 100.0f * wm * 0.5f) * k) / 1.5f;
         return gpu::kernel::clamp01(c * w + c);
     });
-    gpu::kernel::applyTables(*inputs[0], output, tables);
+    return true;
 }

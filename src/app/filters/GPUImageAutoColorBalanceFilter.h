@@ -16,8 +16,7 @@ class GPUImageAutoColorBalanceFilter : public GPUImageFilter {
     void setRatio(float ratio);
 
   protected:
-    void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
-                         gpu::Texture& output) override;
+    bool channelTables(gpu::kernel::ChannelTables& tables) const override;
 
   private:
     // Dark, Mid, Bri uniforms of red, green and blue.

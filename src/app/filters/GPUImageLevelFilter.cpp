@@ -28,8 +28,7 @@ void GPUImageLevelFilter::setMin(float newValue) {
     setFloat(newValue, levelMinUniform_);
 }
 
-void GPUImageLevelFilter::renderToTexture(const std::vector<const gpu::Texture*>& inputs,
-                                          gpu::Texture& output) {
+bool GPUImageLevelFilter::channelTables(gpu::kernel::ChannelTables& tables) const {
     const float levelMax = uniformFloat(levelMaxUniform_);
     const float levelMid = uniformFloat(levelMidUniform_);
     const float levelMin = uniformFloat(levelMinUniform_);
@@ -42,7 +41,7 @@ void GPUImageLevelFilter::renderToTexture(const std::vector<const gpu::Texture*>
     // unchanged instead of every channel dividing zero by zero. A single empty half of the
     // range takes the formula's limit: 0 at or below the black point, 1 at or above the white.
     const bool noRange = dmax == dmin;
-    auto tables = gpu::kernel::makeTables([&](int, float c) {
+    tables = gpu::kernel::makeTables([&](int, float c) {
         if (noRange)
             return c;
         if (c < dmid) {
@@ -52,5 +51,5 @@ void GPUImageLevelFilter::renderToTexture(const std::vector<const gpu::Texture*>
         const float span = dmax - dmid;
         return span != 0.0f ? 1.0f - 0.5f * (dmax - std::min(c, dmax)) / span : 1.0f;
     });
-    gpu::kernel::applyTables(*inputs[0], output, tables);
+    return true;
 }

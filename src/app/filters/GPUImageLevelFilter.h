@@ -16,8 +16,7 @@ class GPUImageLevelFilter : public GPUImageFilter {
     void setMin(float newValue);
 
   protected:
-    void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
-                         gpu::Texture& output) override;
+    bool channelTables(gpu::kernel::ChannelTables& tables) const override;
 
   private:
     float max_ = 0.0f;

@@ -4,42 +4,75 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
-#include "platform/graphics/Image.h"
+#include "platform/net/HTTPRequestOperation.h"
+#include "platform/net/URLRequest.h"
 
 ImageCacheManager& ImageCacheManager::sharedInstance() {
     return foundation::Shared<ImageCacheManager>::instance();
 }
 
-ImageCacheManager::ImageCacheManager() {
+ImageCacheManager::ImageCacheManager()
+    : RemoteImageCache(foundation::Sandbox::caches() / ".contents", "cacheImageCount", 3) {
     createDirectories();
-}
-
-std::filesystem::path ImageCacheManager::cacheFolder() const {
-    return foundation::Sandbox::caches() / ".contents";
 }
 
 void ImageCacheManager::createDirectories() {
     using foundation::FileManager;
-    auto folder = cacheFolder();
-    if (!FileManager::fileExistsAtPath(folder))
-        FileManager::createDirectoryAtPath(folder, true);
+    FileManager::createDirectoryAtPath(cacheFolder(), true);
     for (int i = 0; i < 256; ++i) {
-        auto sub = folder / foundation::format("%02X", i);
+        auto sub = cacheFolder() / foundation::format("%02X", i);
         if (!FileManager::fileExistsAtPath(sub))
             FileManager::createDirectoryAtPath(sub, true);
     }
 }
 
-void ImageCacheManager::clearMemoryCache() {
-    memoryCache_.clear();
+ImageCacheManager::Path ImageCacheManager::pathForKey(const std::string& key) const {
+    return cacheFolder() / key.substr(0, 2) / key;
 }
 
-void ImageCacheManager::deleteAllCacheFiles() {
-    using foundation::FileManager;
-    clearMemoryCache();
-    if (FileManager::removeItemAtPath(cacheFolder()))
-        createDirectories();
-    if (!FileManager::fileExistsAtPath(cacheFolder())) {
-        FileManager::createDirectoryAtPath(cacheFolder(), true);
+void ImageCacheManager::deleteImageWithURL(const std::optional<std::string>& url) {
+    if (!foundation::FileManager::fileExistsAtPath(cacheFolder()))
+        return;
+    auto key = keyForURL(url);
+    if (!key)
+        return;
+    forgetKey(*key);
+    auto path = pathForKey(*key);
+    if (foundation::FileManager::fileExistsAtPath(path))
+        foundation::FileManager::removeItemAtPath(path);
+}
+
+std::shared_ptr<foundation::Operation> ImageCacheManager::checkQueueWithURL(
+    const std::string& url) const {
+    for (const auto& operation : downloadQueue().operations()) {
+        auto request = std::dynamic_pointer_cast<net::HTTPRequestOperation>(operation);
+        if (request && request->request().URL() == url)
+            return operation;
     }
+    return nullptr;
+}
+
+ImageCacheManager::ImagePtr ImageCacheManager::imageWithURL(const std::optional<std::string>& url,
+                                                            ImagePtr defaultImage,
+                                                            Progress progressHandler,
+                                                            Completion completeHandler) {
+    if (!keyForURL(url))
+        return defaultImage;
+    if (auto cached = cachedImageWithURL(url))
+        return cached;
+    downloadAndStore(
+        net::URLRequest(*url, 60, net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData), *url,
+        std::move(progressHandler), std::move(completeHandler));
+    return defaultImage;
+}
+
+ImageCacheManager::ImagePtr ImageCacheManager::imageWithURL(const std::optional<std::string>& url,
+                                                            ImagePtr defaultImage,
+                                                            Completion block) {
+    return imageWithURL(url, std::move(defaultImage), nullptr, std::move(block));
+}
+
+ImageCacheManager::ImagePtr ImageCacheManager::imageWithURL(const std::optional<std::string>& url,
+                                                            Completion block) {
+    return imageWithURL(url, nullptr, nullptr, std::move(block));
 }

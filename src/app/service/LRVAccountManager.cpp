@@ -27,13 +27,10 @@ void crashLog(const std::string& line) {
     kits::CrashReporter::shared().log(line);
 }
 
-std::span<const std::uint8_t> bytesOf(const std::string& text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
 // Base64 of the text enciphered with the service's token cipher (CBC, zero IV).
 std::string encipher(const std::string& plain, const std::string& key) {
-    auto cipher = LRVUtilities::AES128EncryptWithKey(bytesOf(plain), key, std::nullopt, false);
+    auto cipher =
+        LRVUtilities::AES128EncryptWithKey(security::bytesOf(plain), key, std::nullopt, false);
     if (!cipher)
         return "";
     return security::Base64::encode(security::ByteView(cipher->data(), cipher->size()));
@@ -84,11 +81,15 @@ LRVAccountManager::~LRVAccountManager() {
 
 // --- Member identity change ---
 
-void LRVAccountManager::userAccountDidChangeSNSIdentity(LRVUserAccount& account) {
+void LRVAccountManager::clearImageCaches() {
     ImageCacheManager::sharedInstance().deleteAllCacheFiles();
     auto& webImages = net::WebImageCache::sharedImageCache();
     webImages.clearMemory();
     webImages.clearDisk();
+}
+
+void LRVAccountManager::userAccountDidChangeSNSIdentity(LRVUserAccount& account) {
+    clearImageCaches();
 
     std::optional<std::string> keepName;
     if (auto identifier = account.SNSIdentifier())
@@ -180,20 +181,27 @@ std::optional<std::string> LRVAccountManager::decryptIDSPayload(const Json& base
     if (LRVUserAccount::isBlankValue(base64) || LRVUserAccount::isBlankValue(key)) {
         return std::nullopt;
     }
-    auto cipher = security::Base64::decode(base64.get<std::string>());
+    auto text = decipherText(base64.get<std::string>(), key.get<std::string>());
+    if (!text)
+        return std::nullopt;
+    auto fields = foundation::text::split(*text, ",");
+    if (fields.size() < 2)
+        return std::nullopt;
+    return fields[1];
+}
+
+std::optional<std::string> LRVAccountManager::decipherText(const std::string& base64,
+                                                           const std::string& key) {
+    auto cipher = security::Base64::decode(base64);
     if (!cipher)
         return std::nullopt;
-    auto plain =
-        LRVUtilities::AES128DecryptWithKey(*cipher, key.get<std::string>(), std::nullopt, false);
+    auto plain = LRVUtilities::AES128DecryptWithKey(*cipher, key, std::nullopt, false);
     if (!plain)
         return std::nullopt;
     std::string text(plain->begin(), plain->end());
     if (!foundation::text::isValidUtf8(text))
         return std::nullopt;
-    auto fields = foundation::text::split(text, ",");
-    if (fields.size() < 2)
-        return std::nullopt;
-    return fields[1];
+    return text;
 }
 
 std::optional<std::string> LRVAccountManager::decryptIDSEmergencyToken(const Json& base64) {
@@ -215,78 +223,6 @@ std::optional<std::string> LRVAccountManager::decryptIDSToken(const Json& base64
     if (!token || LRVUserAccount::isBlankValue(*token))
         return std::nullopt;
     return token;
-}
-
-// --- Account requests used by the launch hooks ---
-
-void LRVAccountManager::requestSNSAccountUpdateWithParameters(const Json& parameters,
-                                                              Completion completion,
-                                                              Failure failure) {
-    if (!completion)
-        completion = [] {};
-    if (!failure)
-        failure = [](const foundation::Error&) {};
-    auto identifier = currentAccount_->SNSIdentifier();
-    Json captured = identifier ? Json(*identifier) : Json(nullptr);
-    APIManager::apiRequest(
-        kAPIMethodPOST, "/accounts/modify/v1", parameters,
-        [captured, parameters, completion, failure](const Json&) {
-            auto& account = currentAccount();
-            // The answer belongs to the member who sent it.
-            if (!account.hasSNSIdentifier(captured)) {
-                completion();
-                return;
-            }
-            foundation::Error error;
-            if (account.updateAccountWithTransaction(
-                    [&](LRVMutableUserAccount& copy) {
-                        copy.setSNSAttributesFromRequestParameters(parameters);
-                    },
-                    &error)) {
-                completion();
-            } else {
-                failure(LRVUtilities::accountSaveError());
-            }
-        },
-        [failure](const foundation::Error& error) {
-            failure(LRVUtilities::formattedErrorWithError(error));
-        });
-}
-
-void LRVAccountManager::reloadDeviceLegacyTokenForAccountWithCompletion(Completion completion,
-                                                                        Failure failure) {
-    if (!failure)
-        failure = [](const foundation::Error&) {};
-    auto& manager = sharedInstance();
-    std::shared_ptr<LRVUserAccount> account = manager.currentAccount_;
-    Json parameters = manager.createROMRequestParameters();
-    std::string path = "/users/signup/v1";
-    if (auto legacyToken = account->deviceLegacyToken()) {
-        parameters["token"] = *legacyToken;
-        path = "/users/login/v1";
-    }
-    APIManager::apiRequest(
-        kAPIMethodPOST, path, parameters,
-        [account, completion, failure](const Json& json) {
-            const Json* value = foundation::json::get(json, "token");
-            auto token = LRVUtilities::nonEmptyStringOrNil(value ? *value : Json(nullptr));
-            if (!token) {
-                failure(LRVUtilities::responseErrorWithJSON(json));
-                return;
-            }
-            foundation::Error error;
-            if (account->updateAccountWithTransaction(
-                    [&](LRVMutableUserAccount& copy) { copy.setDeviceLegacyToken(*token); },
-                    &error)) {
-                if (completion)
-                    completion();
-            } else {
-                failure(LRVUtilities::accountSaveError());
-            }
-        },
-        [failure](const foundation::Error& error) {
-            failure(LRVUtilities::formattedErrorWithError(error));
-        });
 }
 
 // --- Launch hooks ---

@@ -17,7 +17,13 @@ template <class T>
 class Shared;
 }
 
+class LRVFBManager;
+class LRVGRIDSurveyAnswers;
+class LRVTWManager;
 class LRVUserAccount;
+namespace graphics {
+class Image;
+}
 
 // The one owner of the device's account. Creating it loads and repairs the stored
 // account; it wipes the previous member's caches when the member changes, builds the
@@ -64,15 +70,175 @@ class LRVAccountManager : public LRVUserAccountObserver {
 
     using Completion = std::function<void()>;
     using Failure = std::function<void(const foundation::Error& error)>;
+    using EmailCompletion = std::function<void(const std::optional<std::string>& emailAddress)>;
+    using ImagePtr = std::shared_ptr<graphics::Image>;
+
+    // Requests that change or reload the account follow one set of conventions: answers
+    // arrive on the main queue; a request failure reaches its failure handler formatted
+    // (LRVUtilities::formattedErrorWithError), an answer that lacks a value as the answer
+    // error, a failed save as the account-save error. A request that acts on a member
+    // applies its answer only while the member who sent it is still signed in.
+
+    // --- Sign-up and login (LRVAccountManagerSignUp.cpp) ---
+
+    // Asks whether an identity value is free: "/accounts/idCheck/v1" for a device-only
+    // account, "/accounts/uniqueCheck/v1" for a member; the initial parameters overwrite
+    // the parameter set's. `completion` when free; both handlers must be given.
+    void requestCheckAccountExistsWithInitialParameters(const Json& initialParameters,
+                                                        Completion completion, Failure failure);
+    // Makes the device-only user a member with a display name and the complete ones of
+    // the Facebook and Twitter identities; the profile picture comes from Facebook, else
+    // Twitter. `completion` only if given.
+    static void signUpROMToSNSWithDisplayName(const std::optional<std::string>& displayName,
+                                              const LRVFBManager& facebookManager,
+                                              const LRVTWManager& twitterManager,
+                                              Completion completion, Failure failure);
+    static void signUpROMToSNSWithDisplayName(
+        const std::optional<std::string>& displayName, const std::optional<std::string>& facebookID,
+        const std::optional<std::string>& facebookToken,
+        const std::optional<std::string>& facebookName,
+        const std::optional<std::string>& facebookProfileImageURLString,
+        const std::optional<std::string>& twitterID, const std::optional<std::string>& twitterToken,
+        const std::optional<std::string>& twitterTokenSecret,
+        const std::optional<std::string>& twitterName,
+        const std::optional<std::string>& twitterScreenName,
+        const std::optional<std::string>& twitterProfileImageURLString, Completion completion,
+        Failure failure);
+    static void loginROMToSNSWithSNSUserNameOrSNSEmailAddress(
+        const std::string& userNameOrEmailAddress, const std::string& password,
+        Completion completion, Failure failure);
+    // Logs in with the identity, or signs up when no member holds it yet: then
+    // `signUpCompletion` runs instead of `loginCompletion`. A nil display name becomes the
+    // Facebook name, respectively the Twitter display name.
+    static void loginROMToSNSWithFacebookManager(const LRVFBManager& facebookManager,
+                                                 const std::optional<std::string>& SNSDisplayName,
+                                                 Completion loginCompletion,
+                                                 Completion signUpCompletion, Failure failure);
+    static void loginROMToSNSWithFacebookID(
+        const std::optional<std::string>& facebookID,
+        const std::optional<std::string>& facebookToken,
+        const std::optional<std::string>& facebookName,
+        const std::optional<std::string>& facebookProfileImageURLString,
+        const std::optional<std::string>& SNSDisplayName, Completion loginCompletion,
+        Completion signUpCompletion, Failure failure);
+    static void loginROMToSNSWithTwitterManager(const LRVTWManager& twitterManager,
+                                                const std::optional<std::string>& SNSDisplayName,
+                                                Completion loginCompletion,
+                                                Completion signUpCompletion, Failure failure);
+    static void loginROMToSNSWithTwitterID(
+        const std::optional<std::string>& twitterID, const std::optional<std::string>& twitterToken,
+        const std::optional<std::string>& twitterTokenSecret,
+        const std::optional<std::string>& twitterName,
+        const std::optional<std::string>& twitterScreenName,
+        const std::optional<std::string>& twitterProfileImageURLString,
+        const std::optional<std::string>& SNSDisplayName, Completion loginCompletion,
+        Completion signUpCompletion, Failure failure);
+
+    // --- Logout, reset and reload (LRVAccountManagerLogout.cpp) ---
+
+    // Logs the member out unless that would leave no way to log in again (no verified
+    // e-mail address, no Facebook or Twitter link): then `noLoginInfoCompletion`.
+    static void logoutUserWithCompletion(Completion completion, Completion noLoginInfoCompletion,
+                                         Failure failure);
+    // Logs out without the safety check; an answer that arrives after another member
+    // signed in leaves that member signed in and fails with the try-again error.
+    static void logoutUserForcedWithCompletion(Completion completion, Failure failure);
+    // Makes the account device-only without asking the service.
+    static bool setLevelToROMForced();
+    // Fetches the device's legacy token (login with the stored one, else sign-up) and
+    // stores it. `completion` only if given; a nil `failure` is replaced.
+    static void reloadDeviceLegacyTokenForAccountWithCompletion(Completion completion,
+                                                                Failure failure);
+    // The member's user name, display name and Facebook and Twitter identities.
+    static void reloadSNSAccountInfoWithCompletion(Completion completion, Failure failure);
+    static void reloadSNSAccountSettingsWithCompletion(Completion completion, Failure failure);
+    // The settings update: POST "/settings/update/v2"; the answer's "settings" are applied.
+    void requestReloadSNSAccountSettingsWithParameters(const Json& parameters,
+                                                       Completion completion, Failure failure);
+    // Deletes the member's content on the service, then the device's copies of it. The
+    // member stays signed in.
+    static void resetSNSAccountWithReason(std::int32_t reason, Completion completion,
+                                          Failure failure);
+
+    // --- Account settings and links (LRVAccountManagerSettings.cpp) ---
 
     // Profile update: POST "/accounts/modify/v1" with `parameters`; the answer applies
     // the sent profile fields while the same member is signed in.
     void requestSNSAccountUpdateWithParameters(const Json& parameters, Completion completion,
                                                Failure failure);
-    // Fetches the device's legacy token (login with the stored one, else sign-up) and
-    // stores it. `completion` only if given; a nil `failure` is replaced.
-    static void reloadDeviceLegacyTokenForAccountWithCompletion(Completion completion,
-                                                                Failure failure);
+    static void setSNSAccountDisplayName(const std::optional<std::string>& displayName,
+                                         const std::optional<std::string>& SNSDisplayDescription,
+                                         ImagePtr SNSDisplayIcon, Completion completion,
+                                         Failure failure);
+    static void setSNSAccountPhoneNumber(const std::string& phoneNumber, Completion completion,
+                                         Failure failure);
+    // A user name held by another member reaches only `SNSUserNameExistsFailure`, if given.
+    static void setSNSAccountSettingsWithSNSUserName(const std::string& userName,
+                                                     std::int32_t SNSUserNameVisibility,
+                                                     Completion completion,
+                                                     Failure SNSUserNameExistsFailure,
+                                                     Failure failure);
+    static void setSNSAccountSettingsWithPushNotificationFromLikes(
+        std::int32_t likes, std::int32_t pushNotificationFromComments,
+        std::int32_t pushNotificationFromFollows, Completion completion, Failure failure);
+    // NO, sending nothing and calling no handler, when the device has no device token.
+    static bool setROMPushNotificationsEnabled(bool enabled, Completion completion,
+                                               Failure failure);
+    static void linkSNSAccountWithFacebookManager(const LRVFBManager& facebookManager,
+                                                  Completion completion,
+                                                  Failure facebookIDExistsFailure, Failure failure);
+    static void linkSNSAccountWithFacebookID(const std::optional<std::string>& facebookID,
+                                             const std::optional<std::string>& facebookToken,
+                                             const std::optional<std::string>& facebookName,
+                                             Completion completion, Failure facebookIDExistsFailure,
+                                             Failure failure);
+    static void unlinkSNSAccountWithFacebookWithCompletion(Completion completion, Failure failure);
+    static void linkSNSAccountWithTwitterManager(const LRVTWManager& twitterManager,
+                                                 Completion completion,
+                                                 Failure twitterIDExistsFailure, Failure failure);
+    static void linkSNSAccountWithTwitterID(const std::optional<std::string>& twitterID,
+                                            const std::optional<std::string>& twitterToken,
+                                            const std::optional<std::string>& twitterTokenSecret,
+                                            const std::optional<std::string>& twitterName,
+                                            const std::optional<std::string>& twitterScreenName,
+                                            Completion completion, Failure twitterIDExistsFailure,
+                                            Failure failure);
+    static void unlinkSNSAccountWithTwitterWithCompletion(Completion completion, Failure failure);
+
+    // --- E-mail and questionnaire requests (LRVAccountManagerEmail.cpp) ---
+
+    // The member's verified e-mail address, or nullopt when it is not verified (and, on
+    // the main queue, for a device-only account).
+    static void checkSNSAccountIfEmailAddressVerifiedWithCompletion(EmailCompletion completion,
+                                                                    Failure failure);
+    // Makes the service send a confirmation mail; `validationFailure` is never called.
+    static void registerSNSEmailAddress(const std::string& emailAddress, Completion completion,
+                                        Completion confirmationEmailFailure,
+                                        Completion validationFailure, Failure failure);
+    static void setSNSAccountPassword(const std::string& password,
+                                      const std::string& forGRIDSurveyEmailToken,
+                                      Completion completion,
+                                      Completion emailAddressOrPasswordInvalid,
+                                      Failure returnToShopRequiredFailure,
+                                      Failure resendEmailRequiredFailure, Failure failure);
+    // Exactly one of the three completions (each if given), or `failure`.
+    static void checkSNSAccountIfGRIDSurveyCompletedWithCompletion(
+        Completion completion, Completion emailRegisteredCompletion,
+        Completion emailRequiredCompletion, Failure failure);
+    // Checks the answers (validate) or sends them (answer); the service's objections are
+    // set on the answers before `validationFailure` runs.
+    static void validateSNSGRIDSurveyWithAnswers(std::shared_ptr<LRVGRIDSurveyAnswers> answers,
+                                                 std::int64_t sellerSNSIdentifier,
+                                                 Completion completion,
+                                                 Completion validationFailure, Failure failure);
+    static void answerSNSGRIDSurveyWithAnswers(std::shared_ptr<LRVGRIDSurveyAnswers> answers,
+                                               std::int64_t sellerSNSIdentifier,
+                                               Completion completion, Completion validationFailure,
+                                               Failure failure);
+    void requestAnswerSNSGRIDSurveyWithAnswers(std::shared_ptr<LRVGRIDSurveyAnswers> answers,
+                                               bool submit, std::int64_t sellerSNSIdentifier,
+                                               Completion completion, Completion validationFailure,
+                                               Failure failure);
 
     // Launch hooks.
     static void applicationDidLaunchWithOptions(const Json& launchOptions);
@@ -82,6 +248,14 @@ class LRVAccountManager : public LRVUserAccountObserver {
   private:
     friend class foundation::Shared<LRVAccountManager>;
     LRVAccountManager();
+
+    // Deletes the image cache files and empties the web-image loader's cache, memory then
+    // disk.
+    static void clearImageCaches();
+    // Base64 text deciphered with the service's token cipher as UTF-8 text; nullopt for
+    // anything that does not decipher to text.
+    static std::optional<std::string> decipherText(const std::string& base64,
+                                                   const std::string& key);
 
     // Removes every folder directly under `root` but `keepName`; false when `root`
     // could not be listed.

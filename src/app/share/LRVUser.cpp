@@ -23,12 +23,7 @@ const kits::RecordSchema& schema() {
 // The application's database with the record type declared; nullptr when it cannot be
 // opened, in which case no candidate is kept (they are a convenience of the mention input).
 std::shared_ptr<kits::ObjectDatabase> database() {
-    auto db = kits::ObjectDatabase::defaultDatabase();
-    if (!db)
-        return nullptr;
-    if (!db->schema(LRVUser::kRecordType) && !db->declare(schema()))
-        return nullptr;
-    return db;
+    return kits::ObjectDatabase::defaultDatabase(schema());
 }
 
 std::optional<std::string> keyOf(const User& user) {

@@ -51,4 +51,8 @@ bool isLosslessAscii(std::string_view text);
 // True when `text` is valid UTF-8.
 bool isValidUtf8(std::string_view text);
 
+// Text for XML or HTML element content and quoted attributes: "&", "<", ">" and '"' as
+// character entities.
+std::string xmlEscaped(std::string_view text);
+
 }  // namespace foundation::text

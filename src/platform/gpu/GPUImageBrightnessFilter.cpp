@@ -14,10 +14,9 @@ void GPUImageBrightnessFilter::setBrightness(float newBrightness) {
     setFloat(newBrightness, brightnessUniform_);
 }
 
-void GPUImageBrightnessFilter::renderToTexture(const std::vector<const gpu::Texture*>& inputs,
-                                               gpu::Texture& output) {
+bool GPUImageBrightnessFilter::channelTables(gpu::kernel::ChannelTables& tables) const {
     const float v = uniformFloat(brightnessUniform_);
     // Each channel depends on itself only: evaluated once per level.
-    auto tables = gpu::kernel::makeTables([v](int, float c) { return c + v; });
-    gpu::kernel::applyTables(*inputs[0], output, tables);
+    tables = gpu::kernel::makeTables([v](int, float c) { return c + v; });
+    return true;
 }

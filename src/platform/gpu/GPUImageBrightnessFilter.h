@@ -11,8 +11,7 @@ class GPUImageBrightnessFilter : public GPUImageFilter {
     void setBrightness(float newBrightness);
 
   protected:
-    void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
-                         gpu::Texture& output) override;
+    bool channelTables(gpu::kernel::ChannelTables& tables) const override;
 
   private:
     float brightness_ = 0.0f;

@@ -13,10 +13,9 @@ void GPUImageContrastFilter::setContrast(float newContrast) {
     setFloat(newContrast, contrastUniform_);
 }
 
-void GPUImageContrastFilter::renderToTexture(const std::vector<const gpu::Texture*>& inputs,
-                                             gpu::Texture& output) {
+bool GPUImageContrastFilter::channelTables(gpu::kernel::ChannelTables& tables) const {
     const float v = uniformFloat(contrastUniform_);
     // Each channel depends on itself only: evaluated once per level.
-    auto tables = gpu::kernel::makeTables([v](int, float c) { return (c - 0.5f) * v + 0.5f; });
-    gpu::kernel::applyTables(*inputs[0], output, tables);
+    tables = gpu::kernel::makeTables([v](int, float c) { return (c - 0.5f) * v + 0.5f; });
+    return true;
 }

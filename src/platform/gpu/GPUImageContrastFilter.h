@@ -11,8 +11,7 @@ class GPUImageContrastFilter : public GPUImageFilter {
     void setContrast(float newContrast);
 
   protected:
-    void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
-                         gpu::Texture& output) override;
+    bool channelTables(gpu::kernel::ChannelTables& tables) const override;
 
   private:
     float contrast_ = 1.0f;

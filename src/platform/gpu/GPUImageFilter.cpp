@@ -80,11 +80,39 @@ void GPUImageFilter::newFrameReadyAtTime(double frameTime, int atIndex) {
     notifyTargets(outputFramebuffer_, frameTime);
 }
 
+bool GPUImageFilter::channelTables(gpu::kernel::ChannelTables&) const {
+    return false;
+}
+
+void GPUImageFilter::renderTables(const gpu::kernel::ChannelTables& tables) {
+    const auto& slot = slots_[0];
+    std::shared_ptr<gpu::Texture> source = slot.texture;
+    gpu::kernel::ChannelTables composed = tables;
+    if (slot.rotation != kGPUImageNoRotation) {
+        source->resolve();
+        source = gpu::TextureOps::rotated(source, slot.rotation);
+    } else if (source->isDeferred()) {
+        composed = gpu::kernel::composeTables(source->deferredTables(), tables);
+        source = source->deferredSource();
+    }
+    outputFramebuffer_.reset();
+    auto output = gpu::TexturePool::shared().acquire(source->width(), source->height());
+    output->defer(std::move(source), composed);
+    outputFramebuffer_ = std::move(output);
+}
+
 void GPUImageFilter::render(double) {
+    gpu::kernel::ChannelTables tables;
+    if (slots_.size() == 1 && channelTables(tables)) {
+        renderTables(tables);
+        return;
+    }
     std::vector<std::shared_ptr<gpu::Texture>> prepared;
     prepared.reserve(slots_.size());
-    for (const auto& s : slots_)
+    for (const auto& s : slots_) {
+        s.texture->resolve();
         prepared.push_back(gpu::TextureOps::rotated(s.texture, s.rotation));
+    }
     const gpu::Size size =
         outputSizeForInput({double(prepared[0]->width()), double(prepared[0]->height())});
     const int w = std::max(1, static_cast<int>(std::lround(size.width)));

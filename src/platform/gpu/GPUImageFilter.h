@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gpu/ChannelTables.h"
 #include "platform/gpu/GPUImageInput.h"
 #include "platform/gpu/GPUImageOutput.h"
 
@@ -46,6 +47,11 @@ class GPUImageFilter : public GPUImageOutput, public GPUImageInput {
                                  gpu::Texture& output);
     // The output size for a given (rotated) input 0 size.
     virtual gpu::Size outputSizeForInput(gpu::Size inputSize) const { return inputSize; }
+    // A one-input kind whose every output channel depends on that input channel alone gives
+    // its tables here (processing queue) instead of drawing. Its output is then made only
+    // when read, and a run of such stages composes into one table: the result is the same
+    // byte for byte, each stage still rounding to 8 bits.
+    virtual bool channelTables(gpu::kernel::ChannelTables& tables) const;
 
     // Reads the applied value of a uniform (processing queue).
     float uniformFloat(int uniform, int program = 0) const;
@@ -62,6 +68,7 @@ class GPUImageFilter : public GPUImageOutput, public GPUImageInput {
     };
     struct Uniforms;
     void render(double frameTime);
+    void renderTables(const gpu::kernel::ChannelTables& tables);
     void applyUniform(int program, int uniform, std::array<float, 2> value);
 
     std::vector<Slot> slots_;

@@ -13,10 +13,9 @@ void GPUImageGammaFilter::setGamma(float newGamma) {
     setFloat(newGamma, gammaUniform_);
 }
 
-void GPUImageGammaFilter::renderToTexture(const std::vector<const gpu::Texture*>& inputs,
-                                          gpu::Texture& output) {
+bool GPUImageGammaFilter::channelTables(gpu::kernel::ChannelTables& tables) const {
     const float v = uniformFloat(gammaUniform_);
     // Each channel depends on itself only: evaluated once per level.
-    auto tables = gpu::kernel::makeTables([v](int, float c) { return std::pow(c, v); });
-    gpu::kernel::applyTables(*inputs[0], output, tables);
+    tables = gpu::kernel::makeTables([v](int, float c) { return std::pow(c, v); });
+    return true;
 }

@@ -11,8 +11,7 @@ class GPUImageGammaFilter : public GPUImageFilter {
     void setGamma(float newGamma);
 
   protected:
-    void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
-                         gpu::Texture& output) override;
+    bool channelTables(gpu::kernel::ChannelTables& tables) const override;
 
   private:
     float gamma_ = 1.0f;

@@ -25,19 +25,18 @@ void GPUImageLevelsFilter::setMin(float min, float gamma, float max) {
     setMin(min, gamma, max, 0.0f, 1.0f);
 }
 
-void GPUImageLevelsFilter::renderToTexture(const std::vector<const gpu::Texture*>& inputs,
-                                           gpu::Texture& output) {
+bool GPUImageLevelsFilter::channelTables(gpu::kernel::ChannelTables& tables) const {
     const float lo = uniformFloat(minUniform_);
     const float gamma = uniformFloat(gammaUniform_);
     const float hi = uniformFloat(maxUniform_);
     const float outLo = uniformFloat(minOutUniform_);
     const float outHi = uniformFloat(maxOutUniform_);
-    auto tables = gpu::kernel::makeTables([&](int, float c) {
+    tables = gpu::kernel::makeTables([&](int, float c) {
         // white == black divides by zero: every level above the black point is then white.
         const float range = hi - lo;
         float t = range != 0.0f ? std::max(c - lo, 0.0f) / range : (c > lo ? 1.0f : 0.0f);
         t = std::min(t, 1.0f);
         return gpu::kernel::mix(outLo, outHi, std::pow(t, 1.0f / gamma));
     });
-    gpu::kernel::applyTables(*inputs[0], output, tables);
+    return true;
 }

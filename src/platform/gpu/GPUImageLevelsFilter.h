@@ -12,8 +12,7 @@ class GPUImageLevelsFilter : public GPUImageFilter {
     void setMin(float min, float gamma, float max);
 
   protected:
-    void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
-                         gpu::Texture& output) override;
+    bool channelTables(gpu::kernel::ChannelTables& tables) const override;
 
   private:
     int minUniform_;

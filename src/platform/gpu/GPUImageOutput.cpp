@@ -56,6 +56,8 @@ std::vector<std::shared_ptr<GPUImageInput>> GPUImageOutput::targets() {
 void GPUImageOutput::useNextFrameForImageCapture() {}
 
 std::shared_ptr<gpu::Texture> GPUImageOutput::framebufferForOutput() {
+    if (outputFramebuffer_)
+        outputFramebuffer_->resolve();
     return outputFramebuffer_;
 }
 

@@ -39,7 +39,7 @@ class GPUImageOutput : public std::enable_shared_from_this<GPUImageOutput> {
     graphics::Image imageFromCurrentlyProcessedOutput();
     graphics::Image newCGImageFromCurrentlyProcessedOutput();
 
-    // The last output texture (processing queue only).
+    // The last output texture, its pixels made if they were deferred (processing queue only).
     virtual std::shared_ptr<gpu::Texture> framebufferForOutput();
 
   protected:

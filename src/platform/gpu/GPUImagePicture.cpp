@@ -1,28 +1,49 @@
 #include "platform/gpu/GPUImagePicture.h"
 
-#include <cstring>
-
 #include "platform/gpu/GPUImageContext.h"
+#include "platform/gpu/KernelPool.h"
 #include "platform/gpu/Texture.h"
 #include "platform/gpu/TextureOps.h"
+#include "platform/gpu/TexturePool.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/PixelConversion.h"
+
+namespace {
+
+// Straight → premultiplied, rows shared out over the kernel threads.
+void premultiplyRows(const std::uint8_t* source, gpu::Texture& texture) {
+    const int w = texture.width();
+    gpu::KernelPool::shared().parallelRows(texture.height(), w / 4, [&](int y0, int y1) {
+        const std::size_t offset = texture.stride() * std::size_t(y0);
+        graphics::PixelConversion::premultiply(source + offset, texture.data() + offset,
+                                               std::size_t(w) * std::size_t(y1 - y0));
+    });
+}
+
+}  // namespace
 
 GPUImagePicture::GPUImagePicture(const graphics::Image& newImageSource, bool smoothlyScaleOutput) {
     if (newImageSource.empty())
         return;
-    pixelSize_ = {double(newImageSource.width()), double(newImageSource.height())};
-    auto texture = std::make_shared<gpu::Texture>(newImageSource.width(), newImageSource.height());
-    const std::uint8_t* s = newImageSource.data();
-    std::uint8_t* d = texture->data();
-    const std::size_t count = texture->byteCount();
-    for (std::size_t i = 0; i < count; i += 4) {
-        const unsigned a = s[i + 3];
-        // Rounded premultiplication, as a bitmap context stores it.
-        d[i] = static_cast<std::uint8_t>((s[i] * a + 127) / 255);
-        d[i + 1] = static_cast<std::uint8_t>((s[i + 1] * a + 127) / 255);
-        d[i + 2] = static_cast<std::uint8_t>((s[i + 2] * a + 127) / 255);
-        d[i + 3] = static_cast<std::uint8_t>(a);
-    }
+    auto texture =
+        gpu::TexturePool::shared().acquire(newImageSource.width(), newImageSource.height());
+    // Rounded premultiplication, as a bitmap context stores it.
+    premultiplyRows(newImageSource.data(), *texture);
+    setTexture(std::move(texture), smoothlyScaleOutput);
+}
+
+GPUImagePicture::GPUImagePicture(graphics::Image&& newImageSource, bool smoothlyScaleOutput) {
+    if (newImageSource.empty())
+        return;
+    const int w = newImageSource.width();
+    const int h = newImageSource.height();
+    auto texture = std::make_shared<gpu::Texture>(w, h, newImageSource.releasePixels());
+    premultiplyRows(texture->data(), *texture);
+    setTexture(std::move(texture), smoothlyScaleOutput);
+}
+
+void GPUImagePicture::setTexture(std::shared_ptr<gpu::Texture> texture, bool smoothlyScaleOutput) {
+    pixelSize_ = {double(texture->width()), double(texture->height())};
     if (smoothlyScaleOutput)
         gpu::TextureOps::generateMipmaps(*texture);
     outputFramebuffer_ = std::move(texture);

@@ -17,6 +17,8 @@ class GPUImagePicture : public GPUImageOutput {
   public:
     explicit GPUImagePicture(const graphics::Image& newImageSource,
                              bool smoothlyScaleOutput = false);
+    // Takes the image's pixels over: they are premultiplied where they lie, with no copy.
+    explicit GPUImagePicture(graphics::Image&& newImageSource, bool smoothlyScaleOutput = false);
     ~GPUImagePicture() override;
 
     void processImage();
@@ -26,6 +28,8 @@ class GPUImagePicture : public GPUImageOutput {
     void addTarget(const std::shared_ptr<GPUImageInput>& newTarget, int atTextureLocation) override;
 
   private:
+    void setTexture(std::shared_ptr<gpu::Texture> texture, bool smoothlyScaleOutput);
+
     gpu::Size pixelSize_;
     bool hasProcessedImage_ = false;
 };

@@ -26,10 +26,9 @@ void GPUImageRGBFilter::setBlue(float newValue) {
     setFloat(newValue, blueUniform_);
 }
 
-void GPUImageRGBFilter::renderToTexture(const std::vector<const gpu::Texture*>& inputs,
-                                        gpu::Texture& output) {
+bool GPUImageRGBFilter::channelTables(gpu::kernel::ChannelTables& tables) const {
     const float gains[3] = {uniformFloat(redUniform_), uniformFloat(greenUniform_),
                             uniformFloat(blueUniform_)};
-    auto tables = gpu::kernel::makeTables([&](int channel, float c) { return c * gains[channel]; });
-    gpu::kernel::applyTables(*inputs[0], output, tables);
+    tables = gpu::kernel::makeTables([&](int channel, float c) { return c * gains[channel]; });
+    return true;
 }

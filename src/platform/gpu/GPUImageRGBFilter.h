@@ -15,8 +15,7 @@ class GPUImageRGBFilter : public GPUImageFilter {
     void setBlue(float newValue);
 
   protected:
-    void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
-                         gpu::Texture& output) override;
+    bool channelTables(gpu::kernel::ChannelTables& tables) const override;
 
   private:
     float red_ = 1.0f;

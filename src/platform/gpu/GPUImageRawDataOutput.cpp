@@ -28,6 +28,7 @@ void GPUImageRawDataOutput::setInputFramebuffer(std::shared_ptr<gpu::Texture> ne
 void GPUImageRawDataOutput::newFrameReadyAtTime(double frameTime, int atIndex) {
     if (!input_)
         return;
+    input_->resolve();
     auto frame = gpu::TextureOps::resampled(input_, width_, height_);
     std::memcpy(bytes_.data(), frame->data(), bytes_.size());
     if (bgra_) {

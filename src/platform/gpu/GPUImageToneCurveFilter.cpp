@@ -57,15 +57,14 @@ std::array<std::uint8_t, 1024> GPUImageToneCurveFilter::toneCurveBytes() const {
     return copy;
 }
 
-void GPUImageToneCurveFilter::renderToTexture(const std::vector<const gpu::Texture*>& inputs,
-                                              gpu::Texture& output) {
+bool GPUImageToneCurveFilter::channelTables(gpu::kernel::ChannelTables& tables) const {
     // Byte 2 of a texel is red, 1 green, 0 blue.
     const std::array<std::array<float, 256>, 3> channels = {
         gpu::ToneCurveSpline::sampledChannel(lookup_, 2),
         gpu::ToneCurveSpline::sampledChannel(lookup_, 1),
         gpu::ToneCurveSpline::sampledChannel(lookup_, 0)};
-    auto tables = gpu::kernel::makeTables([&](int c, float level) {
+    tables = gpu::kernel::makeTables([&](int c, float level) {
         return channels[std::size_t(c)][std::size_t(level * 255.0f + 0.5f)];
     });
-    gpu::kernel::applyTables(*inputs[0], output, tables);
+    return true;
 }

@@ -28,8 +28,7 @@ class GPUImageToneCurveFilter : public GPUImageFilter {
     std::array<std::uint8_t, 1024> toneCurveBytes() const;
 
   protected:
-    void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
-                         gpu::Texture& output) override;
+    bool channelTables(gpu::kernel::ChannelTables& tables) const override;
 
   private:
     void updateToneCurveTexture();

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/gpu/ChannelTables.h"
 #include "platform/gpu/KernelPool.h"
 #include "platform/gpu/Texture.h"
 
@@ -92,11 +93,13 @@ struct Block {
     }
 };
 
-// Kernels are compiled twice, for the baseline and for AVX2, and the wider one is taken when
-// the processor has it. Both do the same float operations per pixel (no fused multiply-add),
-// so their results are identical.
+// Kernels are compiled for the baseline and for AVX2 (tables and convolutions for AVX-512 as
+// well), and the widest the processor has is taken, up to the limit of KernelWidth.h. Every
+// build does the same float operations per pixel (no fused multiply-add), or the same integer
+// ones, so their results are identical.
 bool hasAvx2();
-// Whether kernels may take the AVX2 path (on by default; tests compare both paths).
+// Whether kernels may take the AVX2 path (on by default; tests compare the paths). Allowing
+// lifts the width limit entirely, forbidding sets it to the baseline.
 bool wideKernels();
 void setWideKernelsAllowed(bool allowed);
 
@@ -202,10 +205,6 @@ void map2(const Texture& in0, const Texture& in1, Texture& out, F f) {
     });
 }
 
-// Per-channel tables: a kernel whose colour channels each depend only on themselves is
-// evaluated once per input level; table[3] is alpha.
-using ChannelTables = std::array<std::array<std::uint8_t, 256>, 4>;
-
 // Fills table c from f(level in 0..1) for c in r, g, b; alpha passes through.
 template <class F>
 ChannelTables makeTables(F f) {
@@ -219,10 +218,13 @@ ChannelTables makeTables(F f) {
     return t;
 }
 
+// out = tables applied to in, channel by channel (both of the same size).
 void applyTables(const Texture& in, Texture& out, const ChannelTables& tables);
 
 // One separable pass: out(x) = sum of weight * in(x + offset) along one axis, each offset in
-// texels sampled bilinearly with clamp to edge (the taps of a GPU blur shader).
+// texels sampled bilinearly with clamp to edge (the taps of a GPU blur shader). Bilinear
+// reads fold into weights on whole texels, which are applied in fixed point (1/2^15), so a
+// result may differ by one level from the exact sum where that lies very near a half.
 struct Tap {
     float offset;
     float weight;
@@ -275,7 +277,7 @@ namespace gpu::kernel {
 namespace gpu::kernel {
 
 // out(x, y) = sum of weight * in at (x + dx, y + dy) texels, each sampled bilinearly with
-// clamp to edge.
+// clamp to edge; in fixed point like convolve.
 struct Tap2 {
     float dx;
     float dy;

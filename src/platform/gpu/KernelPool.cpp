@@ -1,16 +1,78 @@
 #include "platform/gpu/KernelPool.h"
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 namespace gpu {
 
 namespace {
+
 int hardwareThreads() {
     unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : static_cast<int>(n);
 }
-// Below this many pixels a kernel runs on the calling thread: handing it out costs more.
-constexpr long kMinParallelPixels = 16 * 1024;
+
+// Below this much work (in pixels of a simple kernel) a kernel runs on the calling thread:
+// handing it out would cost more than it saves.
+constexpr long kMinParallelCost = 32 * 1024;
+// How long an idle worker spins before it sleeps: longer than the gap between two kernels
+// of a render, short enough to cost nothing noticeable once the render is over.
+constexpr auto kSpin = std::chrono::microseconds(200);
+constexpr int kMaxBands = 0xFFFF;
+
+// Set while a thread runs a band (or a kernel inline), so that a kernel that calls the pool
+// again runs that call inline instead of waiting for itself.
+thread_local bool tInsideKernel = false;
+
+struct InsideKernel {
+    bool was = tInsideKernel;
+    InsideKernel() { tInsideKernel = true; }
+    ~InsideKernel() { tInsideKernel = was; }
+};
+
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
+void KernelPool::Doorbell::ring() {
+    if (sleepers.load() > 0) {
+        // A sleeper counts itself under the lock before it checks; taking the lock here means
+        // it is either waiting already or will see the change.
+        { std::lock_guard lock(mutex); }
+        bell.notify_all();
+    }
+}
+
+namespace {
+
+// Waits until `value` differs from `old`: spins for kSpin, then sleeps until the bell rings.
+template <class T, class Bell>
+T awaitChange(const std::atomic<T>& value, T old, Bell& doorbell) {
+    const auto deadline = std::chrono::steady_clock::now() + kSpin;
+    for (int i = 1;; ++i) {
+        T now = value.load(std::memory_order_acquire);
+        if (now != old)
+            return now;
+        if (i % 64 == 0 && std::chrono::steady_clock::now() > deadline)
+            break;
+        relax();
+    }
+    std::unique_lock lock(doorbell.mutex);
+    doorbell.sleepers.fetch_add(1);
+    doorbell.bell.wait(lock, [&] { return value.load() != old; });
+    doorbell.sleepers.fetch_sub(1);
+    return value.load(std::memory_order_acquire);
+}
+
+constexpr std::uint64_t packClaims(std::uint32_t generation, int count, int next) {
+    return (std::uint64_t(generation) << 32) | (std::uint64_t(count) << 16) | std::uint64_t(next);
+}
+
 }  // namespace
 
 KernelPool& KernelPool::shared() {
@@ -30,7 +92,7 @@ KernelPool::~KernelPool() {
 
 void KernelPool::setThreadCount(int count) {
     std::lock_guard config(configMutex_);
-    int n = count <= 0 ? hardwareThreads() : count;
+    int n = count <= 0 ? hardwareThreads() : std::min(count, kMaxBands);
     if (n == threadCount_)
         return;
     stopWorkers();
@@ -44,87 +106,95 @@ int KernelPool::threadCount() const {
 }
 
 void KernelPool::startWorkers(int count) {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = false;
-    }
+    stopping_.store(false);
+    // Taken here, not by the new thread: a stop that comes before it runs must still wake it.
+    const std::uint32_t seen = generation_.load();
     for (int i = 0; i < count; ++i)
-        workers_.emplace_back([this] { workerLoop(); });
+        workers_.emplace_back([this, seen] { workerLoop(seen); });
 }
 
 void KernelPool::stopWorkers() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
+    stopping_.store(true);
+    generation_.fetch_add(1);
+    workersBell_.ring();
     for (auto& t : workers_)
         t.join();
     workers_.clear();
 }
 
-void KernelPool::runChunks() {
+void KernelPool::workerLoop(std::uint32_t seen) {
     for (;;) {
-        int chunk = nextChunk_.fetch_add(1, std::memory_order_relaxed);
-        if (chunk >= chunkCount_)
+        seen = awaitChange(generation_, seen, workersBell_);
+        if (stopping_.load(std::memory_order_acquire))
             return;
-        int first = chunk * chunkRows_;
-        int end = std::min(rows_, first + chunkRows_);
-        (*body_)(first, end);
-        std::lock_guard lock(mutex_);
-        if (++finishedChunks_ == chunkCount_)
-            done_.notify_all();
+        runBands(seen);
     }
 }
 
-void KernelPool::workerLoop() {
-    unsigned long seen = 0;
+void KernelPool::runBands(std::uint32_t generation) {
+    std::uint64_t c = claims_.load(std::memory_order_acquire);
     for (;;) {
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-            if (stopping_)
-                return;
-            seen = generation_;
-            ++activeWorkers_;
+        const int count = static_cast<int>((c >> 16) & 0xFFFF);
+        const int next = static_cast<int>(c & 0xFFFF);
+        if (static_cast<std::uint32_t>(c >> 32) != generation || next >= count)
+            return;
+        if (claims_.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel,
+                                          std::memory_order_acquire)) {
+            runBand(next, count);
+            c = claims_.load(std::memory_order_acquire);
         }
-        runChunks();
-        {
-            std::lock_guard lock(mutex_);
-            --activeWorkers_;
-        }
-        done_.notify_all();
     }
+}
+
+void KernelPool::runBand(int band, int bandCount) {
+    if (!failed_.load(std::memory_order_relaxed)) {
+        InsideKernel inside;
+        const int first = static_cast<int>(long(band) * rows_ / bandCount);
+        const int end = static_cast<int>(long(band + 1) * rows_ / bandCount);
+        try {
+            (*body_)(first, end);
+        } catch (...) {
+            std::lock_guard lock(errorMutex_);
+            if (!error_)
+                error_ = std::current_exception();
+            failed_.store(true, std::memory_order_relaxed);
+        }
+    }
+    if (finished_.fetch_add(1) + 1 == bandCount)
+        callerBell_.ring();
 }
 
 void KernelPool::parallelRows(int rows, long rowCost, const std::function<void(int, int)>& body) {
     if (rows <= 0)
         return;
-    std::lock_guard config(configMutex_);
-    if (threadCount_ <= 1 || rows < 2 || rows * std::max(rowCost, 1L) < kMinParallelPixels) {
+    if (tInsideKernel) {
         body(0, rows);
         return;
     }
-    {
-        std::unique_lock lock(mutex_);
-        // A worker late for the previous job may still be leaving it.
-        done_.wait(lock, [&] { return activeWorkers_ == 0; });
-        body_ = &body;
-        rows_ = rows;
-        // A few chunks per thread balance uneven rows without much hand-over cost.
-        chunkCount_ = std::min(rows, threadCount_ * 4);
-        chunkRows_ = (rows + chunkCount_ - 1) / chunkCount_;
-        chunkCount_ = (rows + chunkRows_ - 1) / chunkRows_;
-        nextChunk_.store(0);
-        finishedChunks_ = 0;
-        ++generation_;
+    std::lock_guard config(configMutex_);
+    if (threadCount_ <= 1 || rows < 2 || rows * std::max(rowCost, 1L) < kMinParallelCost) {
+        InsideKernel inside;
+        body(0, rows);
+        return;
     }
-    wake_.notify_all();
-    runChunks();
-    std::unique_lock lock(mutex_);
-    // Wait for every chunk and for every worker to have left this job before the next one.
-    done_.wait(lock, [&] { return finishedChunks_ == chunkCount_ && activeWorkers_ == 0; });
+    const int bands = std::min(rows, threadCount_);
+    body_ = &body;
+    rows_ = rows;
+    failed_.store(false, std::memory_order_relaxed);
+    error_ = nullptr;
+    finished_.store(0, std::memory_order_relaxed);
+    const std::uint32_t generation = generation_.load(std::memory_order_relaxed) + 1;
+    claims_.store(packClaims(generation, bands, 0), std::memory_order_release);
+    generation_.store(generation);
+    workersBell_.ring();
+    runBands(generation);
+    for (int done = finished_.load(std::memory_order_acquire); done != bands;)
+        done = awaitChange(finished_, done, callerBell_);
     body_ = nullptr;
+    if (error_) {
+        auto error = std::exchange(error_, nullptr);
+        std::rethrow_exception(error);
+    }
 }
 
 }  // namespace gpu

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -9,9 +11,10 @@
 
 namespace gpu {
 
-// The threads that run image kernels: a kernel's rows are cut into chunks that the pool's
-// workers and the calling thread take in turn. Sized to the machine; tests and benchmarks
-// may set another count.
+// The threads that run image kernels: a kernel's rows are cut into one band per thread, and
+// the pool's workers and the calling thread each take whole bands. Between the kernels of one
+// render the workers spin for a moment instead of sleeping, so that handing out the next
+// kernel costs microseconds. Sized to the machine; tests and benchmarks may set another count.
 class KernelPool {
   public:
     static KernelPool& shared();
@@ -20,38 +23,53 @@ class KernelPool {
     void setThreadCount(int count);
     int threadCount() const;
 
-    // Calls body(first, end) over [0, rows) in chunks, in parallel, and returns when all
-    // chunks are done. `rowCost` is the work of one row in pixels, used to keep tiny
-    // kernels on the calling thread.
+    // Calls body(first, end) over [0, rows) in bands, in parallel, and returns when all bands
+    // are done. `rowCost` is the work of one row in pixels: a kernel too small to repay the
+    // hand-off runs on the calling thread. A body that calls parallelRows again (from any
+    // band) runs that call inline. When a band throws, the bands not yet started are skipped
+    // and the first exception is rethrown here once every band has finished.
     void parallelRows(int rows, long rowCost, const std::function<void(int, int)>& body);
 
     ~KernelPool();
 
   private:
+    // Where a thread that has spun long enough sleeps until another rings.
+    struct Doorbell {
+        std::mutex mutex;
+        std::condition_variable bell;
+        std::atomic<int> sleepers{0};
+        void ring();
+    };
+
     KernelPool();
     void startWorkers(int count);
     void stopWorkers();
-    void workerLoop();
-    void runChunks();
+    void workerLoop(std::uint32_t seen);
+    // Takes and runs bands of the job of `generation` until none is left.
+    void runBands(std::uint32_t generation);
+    void runBand(int band, int bandCount);
 
     mutable std::mutex configMutex_;  // held for the length of one parallel call
     int threadCount_ = 1;
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
     std::vector<std::thread> workers_;
-    bool stopping_ = false;
-    unsigned long generation_ = 0;
 
-    // The job in progress.
+    // Bumped for each job (and to stop); workers wait on it.
+    std::atomic<std::uint32_t> generation_{0};
+    std::atomic<bool> stopping_{false};
+    // The job's claims: generation in the high 32 bits, then the band count and the next
+    // band to take, 16 bits each.
+    std::atomic<std::uint64_t> claims_{0};
+    std::atomic<int> finished_{0};
+    Doorbell workersBell_;  // a new job (or stop)
+    Doorbell callerBell_;   // the last band of a job done
+
+    // The job in progress: written before its generation is published, read only by the
+    // holder of an unfinished band.
     const std::function<void(int, int)>* body_ = nullptr;
     int rows_ = 0;
-    int chunkRows_ = 1;
-    int chunkCount_ = 0;
-    std::atomic<int> nextChunk_{0};
-    int finishedChunks_ = 0;
-    int activeWorkers_ = 0;
+    std::atomic<bool> failed_{false};
+    std::mutex errorMutex_;
+    std::exception_ptr error_;
 };
 
 }  // namespace gpu

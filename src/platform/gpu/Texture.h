@@ -5,13 +5,22 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gpu/ChannelTables.h"
+
 namespace gpu {
 
 // An RGBA8 texture: rows top to bottom, no padding. Optionally carries the smaller levels of
 // a mipmap chain (level 1 is half the size, and so on) for smooth down-scaling.
+//
+// A texture can also stand for per-channel tables over another texture of its size, its
+// pixels made only when someone reads them (resolve): a run of table stages then costs one
+// pass, however long. Whoever reads pixels a filter handed on resolves them first
+// (processing queue).
 class Texture {
   public:
     Texture(int width, int height);
+    // Takes over a buffer of width × height RGBA pixels.
+    Texture(int width, int height, std::vector<std::uint8_t>&& pixels);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -32,11 +41,23 @@ class Texture {
     const std::vector<std::shared_ptr<Texture>>& mipmaps() const { return mipmaps_; }
     void setMipmaps(std::vector<std::shared_ptr<Texture>> levels) { mipmaps_ = std::move(levels); }
 
+    // Makes this texture `tables` over `source` (of the same size), to be computed later.
+    void defer(std::shared_ptr<Texture> source, const kernel::ChannelTables& tables);
+    bool isDeferred() const { return deferredSource_ != nullptr; }
+    const std::shared_ptr<Texture>& deferredSource() const { return deferredSource_; }
+    const kernel::ChannelTables& deferredTables() const { return *deferredTables_; }
+    // Computes the pixels of a deferred texture (nothing otherwise).
+    void resolve();
+    // Forgets a deferral without computing it.
+    void discardDeferral() { deferredSource_.reset(); }
+
   private:
     int width_;
     int height_;
     std::vector<std::uint8_t> pixels_;
     std::vector<std::shared_ptr<Texture>> mipmaps_;
+    std::shared_ptr<Texture> deferredSource_;
+    std::unique_ptr<kernel::ChannelTables> deferredTables_;
 };
 
 }  // namespace gpu

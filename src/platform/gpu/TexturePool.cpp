@@ -26,7 +26,9 @@ std::shared_ptr<Texture> TexturePool::acquire(int width, int height) {
 
 void TexturePool::giveBack(Texture* texture) {
     std::unique_ptr<Texture> owned(texture);
+    // Outside the lock: letting go of these may hand other textures back.
     owned->setMipmaps({});
+    owned->discardDeferral();
     std::lock_guard lock(mutex_);
     if (bytes_ + owned->byteCount() > kMaxCachedBytes)
         return;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 
 #include <cairo.h>
+
+#include "platform/graphics/PixelConversion.h"
 
 namespace graphics {
 namespace {
@@ -92,6 +95,9 @@ std::shared_ptr<cairo_surface_t> wrapSurface(cairo_surface_t* s) {
     return std::shared_ptr<cairo_surface_t>(s, cairo_surface_destroy);
 }
 
+// cairo's ARGB32 is a native-endian word: B, G, R, A in memory on the machines we build for.
+static_assert(std::endian::native == std::endian::little);
+
 // Straight RGBA8 → premultiplied native-endian ARGB32.
 std::shared_ptr<cairo_surface_t> toSurface(const Image& image) {
     cairo_surface_t* surface =
@@ -100,13 +106,8 @@ std::shared_ptr<cairo_surface_t> toSurface(const Image& image) {
     unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
-        const std::uint8_t* p = image.pixel(0, y);
-        for (int x = 0; x < image.width(); ++x, p += 4) {
-            std::uint32_t a = p[3];
-            auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-            row[x] = (a << 24) | (pm(p[0]) << 16) | (pm(p[1]) << 8) | pm(p[2]);
-        }
+        PixelConversion::premultiply(image.pixel(0, y), data + std::size_t(y) * stride,
+                                     std::size_t(image.width()), true);
     }
     cairo_surface_mark_dirty(surface);
     return wrapSurface(surface);
@@ -123,23 +124,18 @@ Image fromSurface(cairo_surface_t* surface, double scale) {
     const unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
+        const unsigned char* row = data + std::size_t(y) * stride;
         std::uint8_t* p = image.pixel(0, y);
-        for (int x = 0; x < w; ++x, p += 4) {
-            std::uint32_t v = row[x];
-            std::uint32_t a = opaque ? 255 : v >> 24;
-            std::uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
-            if (a == 0) {
-                p[0] = p[1] = p[2] = p[3] = 0;
-                continue;
-            }
-            auto un = [a](std::uint32_t c) {
-                return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a);
-            };
-            p[0] = static_cast<std::uint8_t>(un(r));
-            p[1] = static_cast<std::uint8_t>(un(g));
-            p[2] = static_cast<std::uint8_t>(un(b));
-            p[3] = static_cast<std::uint8_t>(a);
+        if (!opaque) {
+            PixelConversion::unpremultiply(row, p, std::size_t(w), true);
+            continue;
+        }
+        // RGB24 leaves the alpha byte undefined.
+        for (int x = 0; x < w; ++x, p += 4, row += 4) {
+            p[0] = row[2];
+            p[1] = row[1];
+            p[2] = row[0];
+            p[3] = 255;
         }
     }
     return image;

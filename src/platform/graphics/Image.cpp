@@ -22,6 +22,13 @@ Image::Image(int widthPixels, int heightPixels, std::vector<std::uint8_t> rgba, 
     pixels_ = std::move(rgba);
 }
 
+std::vector<std::uint8_t> Image::releasePixels() {
+    std::vector<std::uint8_t> pixels = std::move(pixels_);
+    pixels_.clear();
+    width_ = height_ = 0;
+    return pixels;
+}
+
 }  // namespace graphics
 
 #include <algorithm>
@@ -29,6 +36,7 @@ Image::Image(int widthPixels, int heightPixels, std::vector<std::uint8_t> rgba, 
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/ImageLibrary.h"
+#include "platform/graphics/ImageScaling.h"
 
 namespace graphics {
 
@@ -68,6 +76,10 @@ Image Image::resized(int width, int height) const {
 Image Image::resized(int width, int height, InterpolationQuality quality) const {
     if (width <= 0 || height <= 0)
         return Image();
+    // Cairo's best filter samples every source pixel through a wide kernel and is slow on
+    // big reductions (a camera shot to a post); averaging areas is as good and much faster.
+    if (quality == InterpolationQuality::High && ImageScaling::isReduction(*this, width, height))
+        return ImageScaling::areaAveraged(*this, width, height);
     Context context(Size{double(width), double(height)}, false, 1.0);
     context.setInterpolationQuality(quality);
     Image plain = *this;

@@ -33,6 +33,8 @@ class Image {
     std::uint8_t* data() { return pixels_.data(); }
     const std::uint8_t* data() const { return pixels_.data(); }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // Moves the pixel buffer out (to be worked on in place), leaving the image empty.
+    std::vector<std::uint8_t> releasePixels();
 
     std::uint8_t* pixel(int x, int y) { return pixels_.data() + (std::size_t(y) * width_ + x) * 4; }
     const std::uint8_t* pixel(int x, int y) const {

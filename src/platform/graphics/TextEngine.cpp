@@ -9,8 +9,10 @@
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
+#include "platform/foundation/Text.h"
 
 #include "platform/foundation/Bundle.h"
 
@@ -63,26 +65,6 @@ constexpr const char* kConfigXML = R"(<?xml version="1.0"?>
   </match>
 </fontconfig>
 )";
-
-std::string xmlEscaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 // Where fontconfig may keep its scan of our fonts: scanning the CJK collections takes a
 // good part of a second, reading the cache about a millisecond, and every test process
@@ -183,8 +165,9 @@ TextEngine::TextEngine() {
         files_.empty() ? std::filesystem::path() : linkFolder(root, files_);
     std::string xml = kConfigXML;
     if (!folder.empty()) {
-        std::string cachedir =
-            "  <cachedir>" + xmlEscaped((root / "fontconfig").string()) + "</cachedir>\n";
+        std::string cachedir = "  <cachedir>" +
+                               foundation::text::xmlEscaped((root / "fontconfig").string()) +
+                               "</cachedir>\n";
         xml.insert(xml.find("<fontconfig>") + std::strlen("<fontconfig>\n"), cachedir);
     }
     FcConfig* config = FcConfigCreate();

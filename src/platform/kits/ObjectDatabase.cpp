@@ -281,6 +281,16 @@ std::shared_ptr<ObjectDatabase> ObjectDatabase::defaultDatabase(Error* error) {
     return holder.database;
 }
 
+std::shared_ptr<ObjectDatabase> ObjectDatabase::defaultDatabase(const RecordSchema& declaring,
+                                                                Error* error) {
+    auto db = defaultDatabase(error);
+    if (!db)
+        return nullptr;
+    if (!db->schema(declaring.name) && !db->declare(declaring, error))
+        return nullptr;
+    return db;
+}
+
 Error ObjectDatabase::sqlError(const std::string& what) const {
     return databaseError(kObjectDatabaseSQL, what + ": " + sqlite3_errmsg(db_));
 }

@@ -52,6 +52,10 @@ class ObjectDatabase : public std::enable_shared_from_this<ObjectDatabase> {
     // The application's database, "default.sqlite" in Library/Application Support, opened
     // once. nullptr and `error` when it cannot be opened.
     static std::shared_ptr<ObjectDatabase> defaultDatabase(foundation::Error* error = nullptr);
+    // The application's database with the record type declared (once); nullptr and
+    // `error` when it cannot be opened or the type cannot be declared.
+    static std::shared_ptr<ObjectDatabase> defaultDatabase(const RecordSchema& declaring,
+                                                           foundation::Error* error = nullptr);
     static Path defaultPath();
 
     ~ObjectDatabase();

@@ -25,7 +25,9 @@ void WebAnalyticsTracker::setTrackUncaughtExceptions(bool on) {
 
 void WebAnalyticsTracker::startTracker(const std::string& trackingId) {
     trackingId_ = trackingId;
-    KitRecorder::shared().record(kWebAnalyticsKit, "startTracker", {{"trackingId", trackingId}});
+    // Like the analytics key, the id is the application's own setting: not written out.
+    KitRecorder::shared().record(kWebAnalyticsKit, "startTracker",
+                                 {{"hasTrackingId", !trackingId.empty()}});
 }
 
 void WebAnalyticsTracker::setScreenName(const std::string& name) {

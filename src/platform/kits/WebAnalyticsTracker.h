@@ -6,7 +6,7 @@ namespace kits {
 
 // The web-analytics tracker: dispatch interval, uncaught-exception reporting, a tracker
 // for a tracking id, a screen-name field and screen-view hits. Recorded under
-// "webAnalytics".
+// "webAnalytics"; the tracking id itself is never written out.
 class WebAnalyticsTracker {
   public:
     static WebAnalyticsTracker& shared();

@@ -231,6 +231,14 @@ void Button::layoutSubviews() {
     titleLabel_->setFrame(titleRectForContentRect(content));
 }
 
+std::optional<std::string> Button::accessibilityLabel() const {
+    if (auto label = View::accessibilityLabel())
+        return label;
+    if (auto attributed = attributedTitleForState(state()); attributed && !attributed->empty())
+        return attributed->string();
+    return currentTitle();
+}
+
 Size Button::sizeThatFits(Size) {
     auto img = currentImage();
     auto bg = currentBackgroundImage();

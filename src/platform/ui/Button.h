@@ -87,6 +87,8 @@ class Button : public Control {
 
     void layoutSubviews() override;
     Size sizeThatFits(Size size) override;
+    // The label set, else the current title.
+    std::optional<std::string> accessibilityLabel() const override;
 
   protected:
     void stateDidChange() override;

@@ -126,6 +126,14 @@ Rect Label::textRectForBounds(const Rect& bounds, long limitedToNumberOfLines) c
                 Size{std::min(s.width, bounds.size.width), std::min(s.height, bounds.size.height)});
 }
 
+std::optional<std::string> Label::accessibilityLabel() const {
+    if (auto label = View::accessibilityLabel())
+        return label;
+    if (attributedText_ && !attributedText_->string().empty())
+        return attributedText_->string();
+    return text_;
+}
+
 Size Label::sizeThatFits(Size size) {
     double width = numberOfLines_ == 1
                        ? graphics::TextLayout::unlimited

@@ -86,6 +86,7 @@ class Label : public View {
     virtual Rect textRectForBounds(const Rect& bounds, long limitedToNumberOfLines) const;
 
     Size sizeThatFits(Size size) override;
+    std::optional<std::string> accessibilityLabel() const override;
 
   private:
     std::optional<std::string> text_;

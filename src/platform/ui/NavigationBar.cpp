@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/graphics/Context.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
@@ -197,6 +198,19 @@ void NavigationBar::layoutSubviews() {
         f.origin.x = (b.size.width - f.size.width) / 2;
         f.origin.y = (b.size.height - f.size.height) / 2 + titleAdjustment_;
         titleShown_->setFrame(f);
+    }
+}
+
+void NavigationBar::drawRect(const Rect& rect) {
+    graphics::Context* context = graphics::Context::current();
+    if (!context)
+        return;
+    const Rect area = bounds();
+    if (!backgroundImage_.empty()) {
+        context->drawImageInRect(backgroundImage_, area);
+    } else if (barTintColor_) {
+        context->setFillColor(*barTintColor_);
+        context->fillRect(area);
     }
 }
 

@@ -76,6 +76,8 @@ class NavigationBar : public View {
 
     void layoutSubviews() override;
     Size sizeThatFits(Size size) override;
+    // The background image stretched over the bar, else the bar tint colour.
+    void drawRect(const Rect& rect) override;
 
   private:
     void applyTitleAttributes();

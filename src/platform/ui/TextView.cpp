@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/Utf16.h"
+#include "platform/graphics/Context.h"
 #include "platform/graphics/TextLayout.h"
 
 namespace ui {
@@ -82,6 +83,21 @@ Size TextView::contentSize() const {
         height = font().lineHeight();
     }
     return {width, std::ceil(height + textContainerInset_.top + textContainerInset_.bottom)};
+}
+
+void TextView::drawRect(const Rect& rect) {
+    graphics::Context* context = graphics::Context::current();
+    if (!context || !hasText())
+        return;
+    const double width = textWidth(bounds().width());
+    // Height 0: every line; what lies outside the visible bounds is clipped away.
+    const graphics::Rect box(textContainerInset_.left + kLineFragmentPadding,
+                             textContainerInset_.top, width, 0);
+    context->save();
+    context->clipToRect(bounds());
+    TextLayout::draw(*context, displayText(), box, font(), textColor(),
+                     graphics::LineBreakMode::WordWrap, textAlignment());
+    context->restore();
 }
 
 Size TextView::sizeThatFits(Size size) {

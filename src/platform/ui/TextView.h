@@ -64,6 +64,9 @@ class TextView : public TextInput {
 
     Rect caretRectForPosition(TextPosition position) const override;
     Size sizeThatFits(Size size) override;
+    // Draws the text inside the text container, wrapped at its width; the renderer has
+    // already moved the drawing by the content offset.
+    void drawRect(const Rect& rect) override;
 
     bool canBecomeFirstResponder() const override;
     bool pressReturn() override;

@@ -513,6 +513,19 @@ bool View::endEditing(bool force) {
     return ok;
 }
 
+std::shared_ptr<View> View::viewWithAccessibilityLabel(const std::string& label) {
+    if (hidden_ || alpha_ <= 0)
+        return nullptr;
+    // A view that answers is one element: a button is found, not the label inside it.
+    if (auto mine = accessibilityLabel(); mine && *mine == label)
+        return self<View>();
+    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+        if (auto found = (*it)->viewWithAccessibilityLabel(label))
+            return found;
+    }
+    return nullptr;
+}
+
 void View::markAppearanceValueSet(const std::string& property) {
     if (!Appearance::applying())
         appearanceSet_.insert(property);

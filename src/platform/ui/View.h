@@ -123,6 +123,16 @@ class View : public Responder {
 
     long tag() const { return tag_; }
     void setTag(long tag) { tag_ = tag; }
+
+    // What a person sees in the view, to find it by (tests and assistive tools). Labels
+    // and buttons answer their text while none is set.
+    virtual std::optional<std::string> accessibilityLabel() const { return accessibilityLabel_; }
+    void setAccessibilityLabel(const std::optional<std::string>& label) {
+        accessibilityLabel_ = label;
+    }
+    // The visible view of this subtree whose accessibility label is `label`: this view,
+    // else the front-most subview's match; null when none is.
+    std::shared_ptr<View> viewWithAccessibilityLabel(const std::string& label);
     // This view or the first descendant (depth first) with the tag.
     std::shared_ptr<View> viewWithTag(long tag);
 
@@ -304,6 +314,7 @@ class View : public Responder {
     bool exclusiveTouch_ = false;
     bool multipleTouchEnabled_ = false;
     long tag_ = 0;
+    std::optional<std::string> accessibilityLabel_;
     unsigned autoresizingMask_ = ViewAutoresizingNone;
     bool autoresizesSubviews_ = true;
     bool needsLayout_ = true;

@@ -22,7 +22,7 @@ using testsupport::RecordedRequest;
 
 constexpr const char* kMemberEmergencyToken = "0123456789abcdef";
 
-struct Outcome {
+struct APIOutcome {
     bool finished = false;
     int calls = 0;
     std::optional<Json> json;
@@ -58,7 +58,7 @@ class APIManagerTest : public testsupport::Fixture {
     }
 
     std::pair<APIManager::SuccessHandler, APIManager::FailureHandler> handlers(
-        std::shared_ptr<Outcome> o) {
+        std::shared_ptr<APIOutcome> o) {
         return {[o](const Json& json) {
                     o->finished = true;
                     ++o->calls;
@@ -71,8 +71,8 @@ class APIManagerTest : public testsupport::Fixture {
                 }};
     }
 
-    Outcome send(int method, const std::string& path, const Json& params = Json()) {
-        auto o = std::make_shared<Outcome>();
+    APIOutcome send(int method, const std::string& path, const Json& params = Json()) {
+        auto o = std::make_shared<APIOutcome>();
         auto [s, f] = handlers(o);
         APIManager::apiRequest(method, path, params, s, f);
         EXPECT_TRUE(runUntil([&] { return o->finished; }));
@@ -112,7 +112,7 @@ TEST_F(APIManagerTest, StatusEnvelopeTable) {
     };
     for (const auto& c : cases) {
         routeJSON("GET", "/envelope", c.answer);
-        Outcome o = send(kAPIMethodGET, "/envelope");
+        APIOutcome o = send(kAPIMethodGET, "/envelope");
         EXPECT_EQ(o.calls, 1) << c.name;
         if (c.succeeds) {
             ASSERT_TRUE(o.json) << c.name;
@@ -130,7 +130,7 @@ TEST_F(APIManagerTest, OtherServiceErrorsReachTheCallerWithTheAnswer) {
     Json answer = tokenError("err.045");
     answer["error"]["code"] = "err.012";
     routeJSON("GET", "/x", answer);
-    Outcome o = send(kAPIMethodGET, "/x");
+    APIOutcome o = send(kAPIMethodGET, "/x");
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->code, 400);
     EXPECT_EQ(o.error->userInfo, answer);
@@ -140,26 +140,26 @@ TEST_F(APIManagerTest, OtherServiceErrorsReachTheCallerWithTheAnswer) {
 TEST_F(APIManagerTest, Http500WithJsonGoesThroughRecoveryAndWithHtmlCarriesTheStatus) {
     Json answer = tokenError("err.003");
     routeJSON("GET", "/json500", answer, 500);
-    Outcome json = send(kAPIMethodGET, "/json500");
+    APIOutcome json = send(kAPIMethodGET, "/json500");
     ASSERT_TRUE(json.error);
     EXPECT_NE(json.error->domain, "Lirvane");
     EXPECT_FALSE(json.error->userInfo.contains("HTTPStatusCode"));
 
     service.route("GET", "/service/html500",
                   CannedResponse::text("<html>oops</html>", "text/html", 500));
-    Outcome html = send(kAPIMethodGET, "/html500");
+    APIOutcome html = send(kAPIMethodGET, "/html500");
     ASSERT_TRUE(html.error);
     EXPECT_EQ(html.error->userInfo.value("HTTPStatusCode", ""), "500");
 
     service.route("GET", "/service/busy", CannedResponse::text("busy", "text/plain", 503));
-    Outcome busy = send(kAPIMethodGET, "/busy");
+    APIOutcome busy = send(kAPIMethodGET, "/busy");
     ASSERT_TRUE(busy.error);
     EXPECT_EQ(ErrorManager::getErrorCode(*busy.error), 503);
 }
 
 TEST_F(APIManagerTest, NonDictionaryAnswerFailsWithTheStatusCode) {
     routeJSON("GET", "/list", Json::array({1, 2}));
-    Outcome o = send(kAPIMethodGET, "/list");
+    APIOutcome o = send(kAPIMethodGET, "/list");
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->domain, "Lirvane");
     EXPECT_EQ(o.error->code, 400);
@@ -211,9 +211,54 @@ TEST_F(APIManagerTest, ParameterEncodingsByMethod) {
     EXPECT_EQ(request.cachePolicy(), net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
 }
 
+// The bytes on the wire, compared with their literal forms, so that a fault shared by the
+// client's encoder and the stand-in's decoder cannot hide.
+TEST_F(APIManagerTest, WireFormsAreTheLiteralBytes) {
+    for (const char* method : {"GET", "POST", "PUT", "DELETE"})
+        routeJSON(method, "/w", Json{{"status", 1}});
+    routeJSON("POST", "/upload", Json{{"status", 1}});
+    Json params{{"name", "a b&c/é"}, {"n", 5}, {"token", "t=1+2"}};
+    const std::string encoded = "n=5&name=a%20b%26c%2F%C3%A9&token=t%3D1%2B2";
+    for (int method : {kAPIMethodGET, kAPIMethodDELETE}) {
+        ASSERT_TRUE(send(method, "/w", params).json);
+        EXPECT_EQ(service.lastRequest()->query, encoded);
+        EXPECT_EQ(service.lastRequest()->body, "");
+    }
+    for (int method : {kAPIMethodPOST, kAPIMethodPUT}) {
+        ASSERT_TRUE(send(method, "/w", params).json);
+        EXPECT_EQ(service.lastRequest()->query, "");
+        EXPECT_EQ(service.lastRequest()->body, encoded);
+        EXPECT_EQ(service.lastRequest()->header("Content-Type"),
+                  "application/x-www-form-urlencoded; charset=utf-8");
+    }
+
+    auto o = std::make_shared<APIOutcome>();
+    auto [s, f] = handlers(o);
+    APIManager::apiRequest(
+        kAPIMethodPOST, kAPIRequestTypeMultipart, "/upload", std::nullopt,
+        Json{{"text", "x \"y\"\r\n"}, {"mentionUserIds", "{\"mentionUsers\":[]}"}},
+        [](net::MultipartFormData& form) {
+            form.appendPartWithFileData(std::string("\xff\xd8JPEG\r\n", 8), "photo", "sorvenka.jpg",
+                                        "image/jpeg");
+        },
+        s, f);
+    ASSERT_TRUE(runUntil([&] { return o->finished; }));
+    auto r = service.lastRequest();
+    std::string type = r->header("Content-Type").value_or("");
+    ASSERT_TRUE(foundation::text::hasPrefix(type, "multipart/form-data; boundary="));
+    std::string b = type.substr(std::string("multipart/form-data; boundary=").size());
+    EXPECT_EQ(r->body,
+              "--" + b + "\r\nContent-Disposition: form-data; name=\"mentionUserIds\"\r\n\r\n" +
+                  "{\"mentionUsers\":[]}\r\n--" + b +
+                  "\r\nContent-Disposition: form-data; name=\"text\"\r\n\r\nx \"y\"\r\n\r\n--" + b +
+                  "\r\nContent-Disposition: form-data; name=\"photo\"; filename=\"sorvenka.jpg\"" +
+                  "\r\nContent-Type: image/jpeg\r\n\r\n" + std::string("\xff\xd8JPEG\r\n", 8) +
+                  "\r\n--" + b + "--\r\n");
+}
+
 TEST_F(APIManagerTest, FixedHeadersAndMultipart) {
     routeJSON("POST", "/upload", Json{{"status", 1}});
-    auto o = std::make_shared<Outcome>();
+    auto o = std::make_shared<APIOutcome>();
     auto [s, f] = handlers(o);
     APIManager::apiRequest(
         kAPIMethodPOST, kAPIRequestTypeMultipart, "/upload", std::string("header-token"),
@@ -255,7 +300,7 @@ TEST_F(APIManagerTest, RenewedTokenIsPutIntoTheGetPathAndTheRequestSentAgain) {
     routeJSON("POST", "/apptoken/complete/v1", Json{{"status", 1}});
     routeJSON("GET", "/feed/new-token/7", Json{{"status", 1}, {"posts", Json::array()}});
 
-    Outcome o = send(kAPIMethodGET, "/feed/old-token/7");
+    APIOutcome o = send(kAPIMethodGET, "/feed/old-token/7");
     ASSERT_TRUE(o.json) << (o.error ? o.error->description() : "");
     EXPECT_EQ(o.calls, 1);
     EXPECT_EQ(account().SNSToken(), "new-token");
@@ -286,7 +331,7 @@ TEST_F(APIManagerTest, RedistributedTokenReplacesTheTokenParameterOfAPost) {
     });
     routeJSON("POST", "/apptoken/redistribution/v1", Json{{"status", 1}, {"token", "new-token"}});
 
-    Outcome o = send(kAPIMethodPOST, "/likes/add", Json{{"token", "old-token"}, {"postId", 9}});
+    APIOutcome o = send(kAPIMethodPOST, "/likes/add", Json{{"token", "old-token"}, {"postId", 9}});
     ASSERT_TRUE(o.json);
     EXPECT_EQ((*o.json)["token-seen"], "new-token");
     auto sent = requestsTo("/service/likes/add");
@@ -300,7 +345,7 @@ TEST_F(APIManagerTest, RecoveryThatKeepsTheTokenEndsInTryAgain) {
     routeJSON("GET", "/feed/same-token", tokenError("err.032"));
     routeJSON("POST", "/apptoken/renew/v1", Json{{"status", 1}, {"newAppToken", "same-token"}});
     routeJSON("POST", "/apptoken/complete/v1", Json{{"status", 1}});
-    Outcome o = send(kAPIMethodGET, "/feed/same-token");
+    APIOutcome o = send(kAPIMethodGET, "/feed/same-token");
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->domain, "Lirvane");
     EXPECT_EQ(o.error->code, 0);
@@ -311,7 +356,7 @@ TEST_F(APIManagerTest, RecoveryThatKeepsTheTokenEndsInTryAgain) {
 
 TEST_F(APIManagerTest, MemberChangedWhileTheRequestWasOutEndsInTryAgainWithoutRecovery) {
     routeJSON("GET", "/feed", tokenError("err.032"));
-    auto o = std::make_shared<Outcome>();
+    auto o = std::make_shared<APIOutcome>();
     auto [s, f] = handlers(o);
     APIManager::apiRequest(kAPIMethodGET, "/feed", s, f);
     // The answer is handled on the main queue, after this member has logged in.
@@ -331,7 +376,7 @@ TEST_F(APIManagerTest, ResentPhotoPostCarriesNoHeaderToken) {
     });
     routeJSON("POST", "/apptoken/renew/v1", Json{{"status", 1}, {"newAppToken", "new-token"}});
     routeJSON("POST", "/apptoken/complete/v1", Json{{"status", 1}});
-    auto o = std::make_shared<Outcome>();
+    auto o = std::make_shared<APIOutcome>();
     auto [s, f] = handlers(o);
     APIManager::apiRequest(
         kAPIMethodPOST, kAPIRequestTypeMultipart, "/posts/add", std::string("old-token"),
@@ -355,7 +400,7 @@ TEST_F(APIManagerTest, ActivationPostsTheDeviceAndThenAsksToTryAgain) {
     foundation::Config::shared().set("device.systemVersion", "8.1");
     routeJSON("GET", "/feed", tokenError("err.045"));
     routeJSON("POST", "/accounts/activate/v1", Json{{"status", 1}});
-    Outcome o = send(kAPIMethodGET, "/feed");
+    APIOutcome o = send(kAPIMethodGET, "/feed");
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->code, 0);
     auto activation = requestsTo("/service/accounts/activate/v1");
@@ -372,7 +417,7 @@ TEST_F(APIManagerTest, TokenServerFailureReachesTheCaller) {
     becomeMember(42, "token");
     routeJSON("GET", "/feed", tokenError("err.037"));
     routeJSON("POST", "/apptoken/redistribution/v1", Json{{"status", 1}});
-    Outcome o = send(kAPIMethodGET, "/feed");
+    APIOutcome o = send(kAPIMethodGET, "/feed");
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->code, 400);
     EXPECT_EQ(o.error->userInfo, (Json{{"status", 1}}));

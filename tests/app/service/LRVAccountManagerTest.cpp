@@ -30,20 +30,6 @@ namespace {
 
 class LRVAccountManagerTest : public testsupport::Fixture {
   protected:
-    static std::string decipher(const std::string& base64, const std::string& key) {
-        auto cipher = security::Base64::decode(base64);
-        if (!cipher)
-            return "<bad base64>";
-        auto plain = LRVUtilities::AES128DecryptWithKey(*cipher, key, std::nullopt, false);
-        return plain ? std::string(plain->begin(), plain->end()) : "<no plain text>";
-    }
-    static std::string encipher(const std::string& plain, const std::string& key) {
-        auto bytes = LRVUtilities::AES128EncryptWithKey(
-            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(plain.data()),
-                                          plain.size()),
-            key, std::nullopt, false);
-        return security::Base64::encode(security::ByteView(bytes->data(), bytes->size()));
-    }
     static void makeUserFolders(const std::vector<std::string>& names) {
         for (const auto& root : {LRVUserAccount::directoryURLForAllUsersFiles(),
                                  LRVUserAccount::directoryURLForAllUsersCaches()}) {

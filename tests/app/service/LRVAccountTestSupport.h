@@ -3,7 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVMutableUserAccount.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/uikit/NSData+LRVUtilities.h"
+#include "platform/security/Base64.h"
 #include "platform/security/Keychain.h"
 
 namespace accounttest {
@@ -19,6 +23,22 @@ inline void storeItem(const std::string& account, const std::string& value,
 inline std::optional<std::string> storedItem(const std::string& account,
                                              const char* service = "Lirvane") {
     return security::Keychain::shared().stringForAccount(account, service);
+}
+
+// Base64 of the text under the service's token cipher, and back.
+inline std::string encipher(const std::string& plain, const std::string& key) {
+    auto bytes = LRVUtilities::AES128EncryptWithKey(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(plain.data()),
+                                      plain.size()),
+        key, std::nullopt, false);
+    return security::Base64::encode(security::ByteView(bytes->data(), bytes->size()));
+}
+inline std::string decipher(const std::string& base64, const std::string& key) {
+    auto cipher = security::Base64::decode(base64);
+    if (!cipher)
+        return "<bad base64>";
+    auto plain = LRVUtilities::AES128DecryptWithKey(*cipher, key, std::nullopt, false);
+    return plain ? std::string(plain->begin(), plain->end()) : "<no plain text>";
 }
 
 // A complete member as a previous run would have left it in the keychain.
@@ -41,7 +61,7 @@ inline void storeDeviceOnly() {
 }
 
 // Makes a copy the member 123 with its tokens, at level 1.
-inline void becomeMember(LRVMutableUserAccount& copy) {
+inline void makeMember(LRVMutableUserAccount& copy) {
     copy.setLevel(1);
     copy.setSNSIdentifier(123);
     copy.setSNSToken("token");
@@ -50,13 +70,27 @@ inline void becomeMember(LRVMutableUserAccount& copy) {
     copy.setIDSUserID("user");
 }
 
-// A copy that holds a valid member: the device values and becomeMember's.
+// A copy that holds a valid member: the device values and makeMember's.
 inline LRVMutableUserAccount memberCopy() {
     LRVMutableUserAccount copy;
     copy.setDeviceUUID(kDeviceUUID);
     copy.setDeviceLanguageCode("en");
-    becomeMember(copy);
+    makeMember(copy);
     return copy;
+}
+
+// Signs member `identifier` in on the running account (token "token-<identifier>"); the
+// account's observers are told as after a login.
+inline void becomeMember(std::int64_t identifier) {
+    LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
+        [&](LRVMutableUserAccount& m) {
+            m.setLevel(1);
+            m.setSNSIdentifier(identifier);
+            m.setSNSToken("token-" + std::to_string(identifier));
+            m.setIDSToken("ids-token");
+            m.setIDSEmergencyToken(kEmergencyToken);
+            m.setIDSUserID("ids-user");
+        });
 }
 
 }  // namespace accounttest

@@ -16,14 +16,6 @@ namespace {
 
 class LRVMutableUserAccountTest : public testsupport::Fixture {};
 
-std::string encipher(const std::string& plain, const std::string& key) {
-    auto bytes = LRVUtilities::AES128EncryptWithKey(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(plain.data()),
-                                      plain.size()),
-        key, std::nullopt, false);
-    return security::Base64::encode(security::ByteView(bytes->data(), bytes->size()));
-}
-
 TEST_F(LRVMutableUserAccountTest, CopiesEveryStoredValue) {
     storeMember(5);
     storeItem("twitterName", "tn");

@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "../../../fuzz/models_fuzz_entry.h"
@@ -16,29 +13,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class ModelsFuzzCorpusTest : public testsupport::Fixture {};
-
-std::vector<fs::path> corpus() {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(testsupport::fixturePath("fuzz/models"))) {
-        if (entry.is_regular_file())
-            files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 TEST_F(ModelsFuzzCorpusTest, EveryInputRunsCleanly) {
     accounttest::storeMember(123);
-    const auto files = corpus();
+    const auto files = testsupport::fixtureFiles("fuzz/models");
     ASSERT_GE(files.size(), 12u);
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
-        std::ifstream in(file, std::ios::binary);
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                              std::istreambuf_iterator<char>());
+        const auto bytes = testsupport::fileBytes(file);
         EXPECT_EQ(modelsfuzz::modelsFuzzOneInput(bytes.data(), bytes.size()), 0);
     }
     // The followed users of the corpus became mention candidates on the way.

@@ -5,23 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/ImageIO.h"
+#include "support/ChildProcess.h"
 #include "support/TestFixture.h"
 
 namespace {
 
-// The program of the same build: <build>/lirvane next to <build>/tests/test_display.
-std::filesystem::path programPath() {
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return {};
-    return self.parent_path().parent_path() / "lirvane";
-}
-
 class ProgramTest : public testsupport::Fixture {};
 
 TEST_F(ProgramTest, HeadlessScreenshotWritesTheStartScreen) {
-    auto program = programPath();
+    auto program = testsupport::buildOutput("lirvane");
     if (!std::filesystem::exists(program))
         GTEST_SKIP() << "build the lirvane target first: " << program;
     auto home = sandbox() / "home";
@@ -46,7 +38,7 @@ TEST_F(ProgramTest, HeadlessScreenshotWritesTheStartScreen) {
 }
 
 TEST_F(ProgramTest, UnknownOptionIsRefused) {
-    auto program = programPath();
+    auto program = testsupport::buildOutput("lirvane");
     if (!std::filesystem::exists(program))
         GTEST_SKIP() << "build the lirvane target first: " << program;
     std::string command = "'" + program.string() + "' --bogus > /dev/null 2>&1";

@@ -15,6 +15,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WebView.h"
 #include "support/Fixtures.h"
+#include "support/Screenshots.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -225,8 +226,7 @@ TEST_F(RendererTest, LabelTextIsDrawnInItsColourAndCentredVertically) {
 }
 
 // A small screen: a coloured ground, a label, and a button with a bordered, rounded
-// background. Compared with the reference within a tolerance, so that small changes of
-// anti-aliasing do not fail it. Set LIRVANE_UPDATE_SCREENSHOTS=1 to rewrite the reference.
+// background, compared with its reference (LIRVANE_UPDATE_SCREENSHOTS=1 rewrites it).
 TEST_F(RendererTest, SmallScreenMatchesItsReference) {
     auto root = box(0, 0, 160, 120, Color::rgb255(240, 240, 250));
     auto label = std::make_shared<ui::Label>(ui::Rect(10, 10, 140, 30));
@@ -246,30 +246,7 @@ TEST_F(RendererTest, SmallScreenMatchesItsReference) {
     root->addSubview(button);
 
     Image shot = display::Screenshot::capture(*root, 2);
-    auto reference = testsupport::fixturePath("screenshots/small_screen.png");
-    if (std::getenv("LIRVANE_UPDATE_SCREENSHOTS")) {
-        ASSERT_TRUE(display::Screenshot::writePNG(shot, reference));
-    }
-    auto expected = graphics::decodeImageFile(reference);
-    ASSERT_TRUE(expected) << "missing reference " << reference;
-    ASSERT_EQ(shot.width(), expected->width());
-    ASSERT_EQ(shot.height(), expected->height());
-    long off = 0;
-    long worst = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-        for (int x = 0; x < shot.width(); ++x) {
-            const std::uint8_t* a = shot.pixel(x, y);
-            const std::uint8_t* b = expected->pixel(x, y);
-            int d = 0;
-            for (int c = 0; c < 4; ++c)
-                d = std::max(d, std::abs(int(a[c]) - int(b[c])));
-            worst = std::max<long>(worst, d);
-            if (d > 16)
-                ++off;
-        }
-    }
-    // At most 0.5 % of the pixels may differ visibly.
-    EXPECT_LE(off, long(shot.width()) * shot.height() / 200) << "worst difference " << worst;
+    EXPECT_TRUE(testsupport::matchesScreenshot(shot, "small_screen.png"));
 }
 
 TEST_F(RendererTest, AWebViewShowsItsPageThroughItsDrawHook) {

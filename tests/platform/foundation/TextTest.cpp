@@ -65,6 +65,11 @@ TEST(TextTest, Trimming) {
     EXPECT_EQ(text::trimmed("日本"), "日本");
 }
 
+TEST(TextTest, XmlEscapedWritesTheFourMarkupCharactersAsEntities) {
+    EXPECT_EQ(text::xmlEscaped("a<b>&\"c\" 'd' é"), "a&lt;b&gt;&amp;&quot;c&quot; 'd' é");
+    EXPECT_EQ(text::xmlEscaped(""), "");
+}
+
 TEST(TextTest, BlankTest) {
     EXPECT_TRUE(text::isBlank(std::optional<std::string>()));
     EXPECT_TRUE(text::isBlank(""));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,9 @@
 
 #include "platform/gpu/GPUImageContext.h"
 #include "platform/gpu/GPUImageOutput.h"
+#include "platform/gpu/Kernel.h"
+#include "platform/gpu/KernelPool.h"
+#include "platform/gpu/KernelWidth.h"
 #include "platform/gpu/Texture.h"
 #include "platform/graphics/Image.h"
 
@@ -100,6 +104,35 @@ inline graphics::Image pattern(int width, int height) {
         }
     }
     return image;
+}
+
+// The same render on one kernel thread, on two, and on two at each narrower kernel build;
+// every result should hold the same bytes.
+inline std::vector<graphics::Image> onEveryPath(const std::function<graphics::Image()>& render) {
+    using gpu::kernel::KernelWidth;
+    auto& pool = gpu::KernelPool::shared();
+    const int saved = pool.threadCount();
+    std::vector<graphics::Image> results;
+    pool.setThreadCount(1);
+    results.push_back(render());
+    pool.setThreadCount(2);
+    results.push_back(render());
+    for (auto width : {KernelWidth::Avx2, KernelWidth::Baseline}) {
+        gpu::kernel::setKernelWidthLimit(width);
+        results.push_back(render());
+    }
+    gpu::kernel::setKernelWidthLimit(KernelWidth::Avx512);
+    pool.setThreadCount(saved);
+    return results;
+}
+
+// Whether every image of `results` equals the first.
+inline bool allSame(const std::vector<graphics::Image>& results) {
+    for (const auto& r : results) {
+        if (!(r == results.front()))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace gputest

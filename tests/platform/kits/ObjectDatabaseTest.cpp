@@ -68,6 +68,21 @@ TEST_F(ObjectDatabaseTest, DefaultDatabaseIsOneFileInTheSandbox) {
     EXPECT_EQ(db->path().parent_path(), foundation::Sandbox::applicationSupport());
 }
 
+TEST_F(ObjectDatabaseTest, DefaultDatabaseDeclaringATypeDeclaresItOnce) {
+    const kits::RecordSchema schema{
+        "LRVAppURLScheme", "urlscheme", {{"urlscheme"}, {"isSendLog", FieldType::Bool, false}}};
+    auto declared = ObjectDatabase::defaultDatabase(schema);
+    EXPECT_EQ(declared, db);
+    ASSERT_TRUE(db->schema("LRVAppURLScheme"));
+    ASSERT_TRUE(db->addOrUpdate("LRVAppURLScheme", {{"urlscheme", "line://"}}));
+    EXPECT_EQ(ObjectDatabase::defaultDatabase(schema), db);
+    EXPECT_EQ(db->get("LRVAppURLScheme", "line://")->value("isSendLog", true), false);
+    // A schema that cannot be declared gives no database.
+    foundation::Error error;
+    EXPECT_FALSE(ObjectDatabase::defaultDatabase({"bad name", "x", {{"x"}}}, &error));
+    EXPECT_EQ(error.code, kits::kObjectDatabaseBadSchema);
+}
+
 TEST_F(ObjectDatabaseTest, NewRecordsTakeTheirDefaults) {
     const Json made = db->makeRecord("LRVHashtag");
     EXPECT_EQ(made["count"], 1);

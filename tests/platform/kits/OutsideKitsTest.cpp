@@ -70,6 +70,8 @@ TEST_F(OutsideKitsTest, WebAnalyticsScreenViewsCarryTheScreenName) {
     const auto events = KitRecorder::shared().events("webAnalytics");
     ASSERT_EQ(events.size(), 5u);
     EXPECT_EQ(events[4].arguments["screenName"], "camera");
+    EXPECT_EQ(events[2].arguments, (Json{{"hasTrackingId", true}}));
+    EXPECT_EQ(tracker.trackingId(), "XX-61045928-43");
     EXPECT_EQ(tracker.dispatchInterval(), 60);
 }
 

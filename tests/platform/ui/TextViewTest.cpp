@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "platform/graphics/Context.h"
 
 namespace {
 
@@ -131,6 +132,50 @@ TEST_F(TextViewTest, SizeThatFitsGrowsWithLines) {
     const double one = view->sizeThatFits({200, 0}).height;
     view->setText("one\ntwo\nthree");
     EXPECT_GT(view->sizeThatFits({200, 0}).height, one * 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Rows of `image` holding a pixel darker than mid grey.
+std::vector<int> darkRows(const graphics::Image& image) {
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const std::uint8_t* p = image.pixel(x, y);
+            if (p[3] > 128 && p[0] < 100) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+graphics::Image drawnText(ui::View& view) {
+    graphics::Context context(view.bounds().size, false, 1);
+    graphics::Context::push(context);
+    context.translate(-view.bounds().x(), -view.bounds().y());
+    view.drawRect(view.bounds());
+    graphics::Context::pop();
+    return context.makeImage();
+}
+
+TEST_F(TextViewTest, DrawsItsTextInsideTheContainerAndOnlyWhatIsScrolledIntoView) {
+    auto view = std::make_shared<ui::TextView>(ui::Rect(0, 0, 120, 60));
+    EXPECT_TRUE(darkRows(drawnText(*view)).empty());
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    view->setText(text);
+    auto rows = darkRows(drawnText(*view));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_GE(rows.front(), 8);  // below the container's top inset
+    EXPECT_LT(rows.back(), 60);  // clipped at the bottom of the view
+
+    view->setContentOffset({0, 1000});
+    EXPECT_TRUE(darkRows(drawnText(*view)).empty()) << "scrolled past the text";
 }
 
 }  // namespace

@@ -282,3 +282,34 @@ TEST(ViewAssociationTest, StrongAndWeakAttachmentsUnderTheirOwnKeys) {
     view->setAssociatedObject(&cacheKey, nullptr);
     EXPECT_EQ(view->associatedObject(&cacheKey), nullptr);
 }
+
+#include "platform/ui/Button.h"
+
+namespace {
+
+TEST_F(ViewTest, FindsTheFrontMostVisibleViewByWhatAPersonSees) {
+    auto root = std::make_shared<View>(Rect(0, 0, 100, 100));
+    auto back = std::make_shared<Label>(Rect(0, 0, 50, 20));
+    back->setText(std::string("OK"));
+    auto button = Button::buttonWithType(ButtonType::Custom);
+    button->setTitle(std::string("OK"), ControlStateNormal);
+    auto icon = std::make_shared<View>(Rect(0, 0, 10, 10));
+    icon->setAccessibilityLabel(std::string("Close"));
+    root->addSubview(back);
+    root->addSubview(button);
+    root->addSubview(icon);
+
+    EXPECT_EQ(button->accessibilityLabel(), std::optional<std::string>("OK"));
+    EXPECT_EQ(back->accessibilityLabel(), std::optional<std::string>("OK"));
+    // The front-most first, and the button rather than its own title label.
+    EXPECT_EQ(root->viewWithAccessibilityLabel("OK"), button);
+    EXPECT_EQ(root->viewWithAccessibilityLabel("Close"), icon);
+    button->setHidden(true);
+    EXPECT_EQ(root->viewWithAccessibilityLabel("OK"), back);
+    button->setAccessibilityLabel(std::string("Go"));
+    button->setHidden(false);
+    EXPECT_EQ(root->viewWithAccessibilityLabel("Go"), button);
+    EXPECT_EQ(root->viewWithAccessibilityLabel("Nothing"), nullptr);
+}
+
+}  // namespace

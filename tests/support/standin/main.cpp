@@ -8,6 +8,9 @@
 // "contentType": "application/json", "json": {...}} or with "body" text instead of
 // "json". A path ending in "*" matches every path that begins with the rest. Requests to
 // the own service that no route answers get {"status": 1}; every request is logged.
+// Cloud storage serves a sample filter list with two downloadable filters (packages and
+// thumbnail packs drawn on the spot) and a filter alert, so that a new user's first
+// activation can be tried; a routes file can replace any of them.
 
 #include <csignal>
 #include <cstdio>
@@ -20,6 +23,7 @@
 #include <unistd.h>
 
 #include "platform/foundation/Json.h"
+#include "support/FilterStorage.h"
 #include "support/StandInService.h"
 
 namespace {
@@ -60,6 +64,8 @@ int main(int argc, char** argv) {
         }
         return testsupport::CannedResponse::text("no route", "text/plain", 404);
     });
+
+    testsupport::FilterStorage(service).serveSamples();
 
     if (!routesFile.empty()) {
         std::ifstream in(routesFile);

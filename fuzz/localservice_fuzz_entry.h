@@ -1,0 +1,67 @@
+#pragma once
+
+// One fuzz input for the local service's request decoders. The first byte chooses what
+// the rest is: a multipart body, a form or query string, JSON inside a field, or a whole
+// request ("METHOD TARGET CONTENT-TYPE" on the first line, the body after it) handed to
+// the service's dispatch. The libFuzzer program and the corpus test both call
+// localserviceFuzzOneInput with a service made by makeService.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "LocalService.h"
+#include "RequestBody.h"
+
+namespace localservicefuzz {
+
+inline std::unique_ptr<localservice::LocalService> makeService(
+    const std::filesystem::path& directory) {
+    localservice::LocalService::Options options;
+    options.dataDirectory = directory;
+    return std::make_unique<localservice::LocalService>(options);
+}
+
+inline int localserviceFuzzOneInput(localservice::LocalService& service, const std::uint8_t* data,
+                                    std::size_t size) {
+    if (size == 0)
+        return 0;
+    const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    switch (data[0] % 4) {
+        case 0:
+            (void)localservice::RequestBody::decodeMultipart("Boundary+0123456789abcdef", text);
+            break;
+        case 1:
+            (void)localservice::RequestBody::decodeForm(text);
+            break;
+        case 2:
+            (void)localservice::RequestBody::parseJSON(text);
+            break;
+        default: {
+            auto lineEnd = text.find('\n');
+            std::string_view line = text.substr(0, lineEnd);
+            std::string body(lineEnd == std::string_view::npos ? std::string_view()
+                                                               : text.substr(lineEnd + 1));
+            auto first = line.find(' ');
+            auto second = first == std::string_view::npos ? first : line.find(' ', first + 1);
+            std::string method(line.substr(0, first));
+            std::string target(first == std::string_view::npos
+                                   ? std::string_view("/")
+                                   : line.substr(first + 1, second - first - 1));
+            std::map<std::string, std::string> headers;
+            if (second != std::string_view::npos)
+                headers["Content-Type"] = std::string(line.substr(second + 1));
+            auto answer = service.handle(method, target, headers, body);
+            if (answer.status < 200 || answer.status > 599)
+                __builtin_trap();
+            break;
+        }
+    }
+    return 0;
+}
+
+}  // namespace localservicefuzz

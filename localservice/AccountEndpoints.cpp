@@ -1,0 +1,624 @@
+#include "AccountEndpoints.h"
+
+#include <cctype>
+#include <fstream>
+
+#include "PasswordHash.h"
+#include "Router.h"
+#include "ServiceError.h"
+#include "ServiceRequest.h"
+#include "ServiceWorld.h"
+#include "StoredPicture.h"
+#include "platform/foundation/Text.h"
+#include "platform/kits/RandomToken.h"
+#include "platform/security/AES128.h"
+
+namespace localservice {
+namespace {
+
+constexpr std::size_t kMaximumDisplayName = 30;
+constexpr std::size_t kMaximumDescription = 200;
+
+std::string randomAlphanumeric(std::size_t length) {
+    static const char* alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    std::string hex = kits::RandomToken::hex(length);
+    std::string out;
+    for (std::size_t i = 0; i < length; ++i)
+        out += alphabet[std::stoi(hex.substr(i * 2, 2), nullptr, 16) % 57];
+    return out;
+}
+
+// The device key under which the emergency token travels: the first 16 characters of
+// the device's UUID.
+std::string deviceKey(const ServiceRequest& request) {
+    std::string uuid = request.parameter("uuid").value_or(request.header("uuid").value_or(""));
+    if (uuid.size() < 16)
+        throw ServiceError(ServiceError::kBadRequest, "uuid is missing or too short");
+    return uuid.substr(0, 16);
+}
+
+void checkDisplayName(const std::string& name) {
+    if (foundation::text::isBlank(name) || ServiceWorld::characterCount(name) > kMaximumDisplayName)
+        throw ServiceError(ServiceError::kTextTooLong, "the display name is empty or too long");
+}
+
+void checkUserName(const std::string& name) {
+    if (name.empty() || name.size() > 30)
+        throw ServiceError(ServiceError::kBadRequest, "the user name is empty or too long");
+    for (char c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '.')
+            throw ServiceError(ServiceError::kBadRequest, "the user name has other characters");
+    }
+}
+
+struct Identity {
+    std::string emergencyToken;
+    std::string idsToken;
+    std::string idsUserId;
+};
+
+std::optional<Identity> identityOf(ServiceWorld& world, std::int64_t member) {
+    std::optional<Identity> identity;
+    world.db().run("SELECT emergency_token, ids_token, ids_user_id FROM members WHERE id = ?",
+                   {member}, [&](const SqlRow& row) {
+                       identity = Identity{row.text(0), row.text(1), row.text(2)};
+                   });
+    return identity;
+}
+
+// The token server's proof: "idsToken" is the member's token-server token enciphered
+// under its emergency token.
+void checkIDSToken(ServiceWorld& world, std::int64_t member, const std::string& idsToken) {
+    auto identity = identityOf(world, member);
+    if (!identity)
+        throw ServiceError(ServiceError::kUserNotFound, "no such user");
+    auto plain = world.unwrapFirstField(idsToken, identity->emergencyToken);
+    if (!plain || *plain != identity->idsToken)
+        throw ServiceError(ServiceError::kTokenUnknown, "the token-server token does not match");
+}
+
+// What every login answers: the member's tokens (the emergency token under the device
+// key, the token-server token under the emergency token) and its settings.
+Json loginAnswer(ServiceWorld& world, std::int64_t member, const ServiceRequest& request) {
+    auto identity = identityOf(world, member);
+    Json answer = world.settingsJSON(member);
+    answer["identifier"] = member;
+    answer["token"] = world.currentToken(member);
+    answer["emergencyToken"] = world.wrap(identity->emergencyToken, deviceKey(request));
+    answer["idsToken"] = world.wrap(identity->idsToken, identity->emergencyToken);
+    answer["userId"] = identity->idsUserId;
+    world.bindDevice(request, member);
+    return answer;
+}
+
+std::optional<std::int64_t> memberWith(ServiceWorld& world, const char* column,
+                                       const std::string& value) {
+    return world.db().integer(std::string("SELECT id FROM members WHERE ") + column + " = ?",
+                              {value});
+}
+
+// Existence check: each value given must not be held by another member.
+void checkUnique(ServiceWorld& world, const ServiceRequest& request, std::int64_t self) {
+    struct Check {
+        const char* parameter;
+        const char* column;
+        int code;
+    };
+    const Check checks[] = {
+        {"facebookId", "facebook_id", ServiceError::kFacebookIdentityTaken},
+        {"twitterId", "twitter_id", ServiceError::kTwitterIdentityTaken},
+        {"lirvaneId", "lirvane_id", ServiceError::kUserNameTaken},
+    };
+    for (const auto& check : checks) {
+        auto value = request.parameter(check.parameter);
+        if (!value || value->empty())
+            continue;
+        if (std::string(check.parameter) == "lirvaneId")
+            checkUserName(*value);
+        auto holder = memberWith(world, check.column, *value);
+        if (holder && *holder != self)
+            throw ServiceError(check.code, std::string(check.parameter) + " is taken");
+    }
+}
+
+SqlValue optionalText(const ServiceRequest& request, const char* name) {
+    auto value = request.parameter(name);
+    if (!value || value->empty())
+        return nullptr;
+    return *value;
+}
+
+// Applies the profile values a modify request carries, each only when given; an empty
+// identity identifier removes that identity.
+void applyProfile(ServiceWorld& world, std::int64_t member, const ServiceRequest& request) {
+    auto& db = world.db();
+    if (auto name = request.parameter("displayName")) {
+        checkDisplayName(*name);
+        db.run("UPDATE members SET display_name = ? WHERE id = ?", {*name, member});
+    }
+    if (auto description = request.parameter("description")) {
+        if (ServiceWorld::characterCount(*description) > kMaximumDescription)
+            throw ServiceError(ServiceError::kTextTooLong, "the description is too long");
+        db.run("UPDATE members SET description = ? WHERE id = ?", {*description, member});
+    }
+    if (auto phone = request.parameter("phoneNumber"))
+        db.run("UPDATE members SET phone_hash = ? WHERE id = ?", {*phone, member});
+    if (request.has("facebookId")) {
+        db.run(
+            "UPDATE members SET facebook_id = ?, facebook_token = ?, facebook_name = ? WHERE id = "
+            "?",
+            {optionalText(request, "facebookId"), optionalText(request, "facebookToken"),
+             optionalText(request, "facebookName"), member});
+    }
+    if (request.has("twitterId")) {
+        db.run(
+            "UPDATE members SET twitter_id = ?, twitter_token = ?, twitter_token_secret = ?, "
+            "twitter_name = ?, twitter_screen_name = ? WHERE id = ?",
+            {optionalText(request, "twitterId"), optionalText(request, "twitterToken"),
+             optionalText(request, "twitterTokenSecret"), optionalText(request, "twitterName"),
+             optionalText(request, "twitterScreenName"), member});
+    }
+    if (request.has("deviceToken"))
+        world.bindDevice(request, std::nullopt);
+    if (const UploadedFile* icon = request.file("iconFile")) {
+        StoredPicture::Limits limits;
+        limits.maximumBytes = 4 * 1024 * 1024;
+        limits.maximumSide = 2048;
+        std::string name = StoredPicture::store(*icon, world.iconDirectory(),
+                                                std::to_string(member) + "icon", limits);
+        db.run("UPDATE members SET icon = ? WHERE id = ?", {name, member});
+    }
+}
+
+// The mail the service would send: kept as a file in the outbox folder of the data.
+void sendMail(ServiceWorld& world, const std::string& address, const std::string& subject,
+              const std::string& body) {
+    std::string name = std::to_string(static_cast<long long>(world.now() * 1000)) + "-" +
+                       kits::RandomToken::hex(4) + ".eml";
+    std::ofstream out(world.mailDirectory() / name);
+    out << "To: " << foundation::text::replacingAll(address, "\n", " ") << "\n"
+        << "Subject: " << subject << "\n\n"
+        << body << "\n";
+}
+
+Json credentials(ServiceWorld& world, std::int64_t member, const std::string& encrypted) {
+    auto identity = identityOf(world, member);
+    auto plain = security::AES128::decryptFromBase64(encrypted, identity->emergencyToken);
+    if (!plain)
+        throw ServiceError(ServiceError::kBadRequest, "verify does not decipher");
+    auto json = RequestBody::parseJSON(std::string(plain->begin(), plain->end()));
+    if (!json || !json->is_object())
+        throw ServiceError(ServiceError::kBadRequest, "verify is not a JSON object");
+    return *json;
+}
+
+// Sends the mail with a one-time token for the address; false for an address that is not
+// one.
+bool mailConfirmation(ServiceWorld& world, std::int64_t member, const std::string& address,
+                      const std::string& purpose) {
+    auto at = address.find('@');
+    if (address.size() > 254 || at == std::string::npos || at == 0 || at + 1 == address.size() ||
+        address.find_first_of(" \r\n") != std::string::npos)
+        return false;
+    std::string token = kits::RandomToken::hex(16);
+    world.db().run(
+        "INSERT INTO mails(token, member_id, address, purpose, created) VALUES(?, ?, ?, ?, ?)",
+        {token, member, address, purpose, world.now()});
+    sendMail(world, address,
+             purpose == "reset" ? "Reset your password" : "Confirm your e-mail address",
+             "Your confirmation code: " + token + "\nlirvane://maillink?id=" + token);
+    return true;
+}
+
+void installDevices(Router& router, ServiceWorld& world) {
+    // The device's legacy token.
+    router.json("POST", "/users/signup/v1", [&world](ServiceRequest& request) {
+        world.bindDevice(request, std::nullopt);
+        std::string token = kits::RandomToken::hex(16);
+        world.db().run("UPDATE devices SET legacy_token = ? WHERE uuid = ?",
+                       {token, request.text("uuid")});
+        return Json{{"token", token}};
+    });
+    router.json("POST", "/users/login/v1", [&world](ServiceRequest& request) {
+        world.bindDevice(request, std::nullopt);
+        auto known = world.db().integer("SELECT 1 FROM devices WHERE uuid = ? AND legacy_token = ?",
+                                        {request.text("uuid"), request.text("token")});
+        std::string token = request.text("token");
+        if (!known) {
+            token = kits::RandomToken::hex(16);
+            world.db().run("UPDATE devices SET legacy_token = ? WHERE uuid = ?",
+                           {token, request.text("uuid")});
+        }
+        return Json{{"token", token}};
+    });
+    router.json("POST", "/devices/settings/v1", [&world](ServiceRequest& request) {
+        std::string pushSetting = request.text("pushSetting");
+        if (pushSetting != "0" && pushSetting != "1")
+            throw ServiceError(ServiceError::kBadRequest, "pushSetting is 0 or 1");
+        int changed = world.db().run(
+            "UPDATE devices SET push_setting = ? WHERE device_token = ? OR "
+            "(legacy_token IS NOT NULL AND legacy_token = ?)",
+            {std::int64_t(pushSetting == "1"), request.text("deviceToken"),
+             request.text("token", "")});
+        if (changed == 0)
+            throw ServiceError(ServiceError::kNotFound, "no such device");
+        return Json::object();
+    });
+    router.json("POST", "/accounts/activate/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = world.memberForToken(request.text("token"), request, false);
+        if (auto ids = request.parameter("idsToken"))
+            checkIDSToken(world, member, *ids);
+        world.bindDevice(request, member);
+        return Json::object();
+    });
+    router.json("GET", "/accounts/startup/v1/:token", [&world](ServiceRequest& request) {
+        world.authenticate(request);
+        return Json::object();
+    });
+    router.json("POST", "/pushes/delivered/v1", [&world](ServiceRequest& request) {
+        Json record{{"pushIdentifier", request.text("pushIdentifier", "")},
+                    {"deviceToken", request.text("deviceToken", "")}};
+        world.db().run("INSERT INTO records(kind, body, created) VALUES('push', ?, ?)",
+                       {record.dump(), world.now()});
+        return Json::object();
+    });
+}
+
+void installMembership(Router& router, ServiceWorld& world) {
+    router.json("POST", "/accounts/idCheck/v1", [&world](ServiceRequest& request) {
+        checkUnique(world, request, 0);
+        return Json::object();
+    });
+    router.json("POST", "/accounts/uniqueCheck/v1", [&world](ServiceRequest& request) {
+        checkUnique(world, request, world.authenticate(request));
+        return Json::object();
+    });
+    router.json("POST", "/accounts/signup/v1", [&world](ServiceRequest& request) {
+        std::string name = request.text("displayName");
+        checkDisplayName(name);
+        std::string key = deviceKey(request);
+        checkUnique(world, request, 0);
+        Identity identity{randomAlphanumeric(16), kits::RandomToken::hex(16),
+                          kits::RandomToken::hex(8).insert(0, "u")};
+        // A device that kept its token-server identity from an earlier membership keeps it.
+        if (auto userId = request.parameter("userId"); userId && request.has("idsToken")) {
+            world.db().run(
+                "SELECT emergency_token, ids_token FROM members WHERE ids_user_id = ? LIMIT 1",
+                {*userId}, [&](const SqlRow& row) {
+                    auto plain = world.unwrapFirstField(request.text("idsToken"), row.text(0));
+                    if (plain && *plain == row.text(1))
+                        identity = Identity{row.text(0), row.text(1), *userId};
+                });
+        }
+        std::int64_t member = 0;
+        world.db().transaction([&] {
+            world.db().run(
+                "INSERT INTO members(display_name, facebook_id, facebook_token, facebook_name, "
+                "twitter_id, twitter_token, twitter_token_secret, twitter_name, "
+                "twitter_screen_name, emergency_token, ids_token, ids_user_id, created) "
+                "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {name, optionalText(request, "facebookId"), optionalText(request, "facebookToken"),
+                 optionalText(request, "facebookName"), optionalText(request, "twitterId"),
+                 optionalText(request, "twitterToken"), optionalText(request, "twitterTokenSecret"),
+                 optionalText(request, "twitterName"), optionalText(request, "twitterScreenName"),
+                 identity.emergencyToken, identity.idsToken, identity.idsUserId, world.now()});
+            member = world.db().lastInsertRowId();
+            if (request.file("iconFile")) {
+                ServiceRequest iconOnly;
+                iconOnly.files = request.files;
+                applyProfile(world, member, iconOnly);
+            }
+        });
+        return Json{{"identifier", member},
+                    {"token", world.currentToken(member)},
+                    {"emergencyToken", world.wrap(identity.emergencyToken, key)},
+                    {"idsToken", world.wrap(identity.idsToken, identity.emergencyToken)},
+                    {"userId", identity.idsUserId}};
+    });
+    router.json("POST", "/verifyEmails/emailLogin/v1", [&world](ServiceRequest& request) {
+        std::string login = request.text("email");
+        std::string password = request.text("password");
+        std::optional<std::int64_t> member;
+        std::string stored;
+        world.db().run(
+            "SELECT id, password_hash FROM members WHERE password_hash IS NOT NULL AND "
+            "((email = ?1 AND email_verified = 1) OR lirvane_id = ?1)",
+            {login}, [&](const SqlRow& row) {
+                member = row.integer(0);
+                stored = row.text(1);
+            });
+        if (!member || !PasswordHash::verify(password, stored))
+            throw ServiceError(ServiceError::kLoginFailed, "the address or password is wrong");
+        return loginAnswer(world, *member, request);
+    });
+    router.json("POST", "/snsLogins/auth/facebook/v1", [&world](ServiceRequest& request) {
+        auto member = memberWith(world, "facebook_id", request.text("facebookId"));
+        if (!member)
+            throw ServiceError(ServiceError::kFacebookNotLinked, "no member has this identity");
+        world.db().run("UPDATE members SET facebook_token = ? WHERE id = ?",
+                       {request.text("facebookToken"), *member});
+        return loginAnswer(world, *member, request);
+    });
+    router.json("POST", "/snsLogins/auth/twitter/v1", [&world](ServiceRequest& request) {
+        auto member = memberWith(world, "twitter_id", request.text("twitterId"));
+        if (!member)
+            throw ServiceError(ServiceError::kTwitterNotLinked, "no member has this identity");
+        world.db().run(
+            "UPDATE members SET twitter_token = ?, twitter_token_secret = ? WHERE id = ?",
+            {request.text("twitterToken"), request.text("twitterTokenSecret"), *member});
+        return loginAnswer(world, *member, request);
+    });
+    router.json("POST", "/accounts/logout/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        auto uuid = request.parameter("uuid");
+        int changed =
+            world.db().run("UPDATE devices SET member_id = NULL WHERE uuid = ? AND member_id = ?",
+                           {uuid.value_or(""), member});
+        if (changed == 0)
+            throw ServiceError(ServiceError::kNotLoggedIn, "the device is not logged in");
+        return Json::object();
+    });
+    router.json("DELETE", "/accounts/reflesh/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        (void)request.integer("reason");
+        auto& db = world.db();
+        db.transaction([&] {
+            db.run(
+                "UPDATE posts SET like_count = like_count - 1 WHERE id IN "
+                "(SELECT post_id FROM likes WHERE member_id = ? AND comment_id = 0)",
+                {member});
+            db.run("DELETE FROM likes WHERE member_id = ?", {member});
+            db.run(
+                "UPDATE posts SET comment_count = comment_count - 1 WHERE id IN "
+                "(SELECT post_id FROM comments WHERE member_id = ? AND deleted = 0)",
+                {member});
+            db.run("UPDATE comments SET deleted = 1 WHERE member_id = ?", {member});
+            db.run(
+                "DELETE FROM hashtags WHERE post_id IN (SELECT id FROM posts WHERE member_id = ?)",
+                {member});
+            db.run("UPDATE posts SET deleted = 1 WHERE member_id = ?", {member});
+        });
+        return Json::object();
+    });
+}
+
+void installTokenServer(Router& router, ServiceWorld& world) {
+    router.json("POST", "/apptoken/redistribution/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = request.integer("userIdentifier");
+        checkIDSToken(world, member, request.text("idsToken"));
+        return Json{{"token", world.currentToken(member)}};
+    });
+    router.json("POST", "/apptoken/renew/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = request.integer("userIdentifier");
+        checkIDSToken(world, member, request.text("idsToken"));
+        return Json{{"newAppToken", world.renewToken(member)}};
+    });
+    router.json("POST", "/apptoken/complete/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = request.integer("userIdentifier");
+        auto owner =
+            world.db().integer("SELECT member_id FROM tokens WHERE token = ? AND replaced = 0",
+                               {request.text("appToken")});
+        if (!owner || *owner != member)
+            throw ServiceError(ServiceError::kTokenUnknown, "the token is not the member's");
+        return Json::object();
+    });
+}
+
+void installSettings(Router& router, ServiceWorld& world) {
+    router.json("GET", "/accounts/getLinkid/v1/:token", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        Json settings = world.settingsJSON(member);
+        Json answer = Json::object();
+        for (const char* key : {"lirvaneId", "displayName", "facebookId", "facebookToken",
+                                "facebookName", "twitterId", "twitterToken", "twitterTokenSecret",
+                                "twitterName", "twitterScreenName"})
+            answer[key] = settings[key];
+        return answer;
+    });
+    router.json("GET", "/settings/get/v1/:token", [&world](ServiceRequest& request) {
+        return Json{{"settings", world.settingsJSON(world.authenticate(request))}};
+    });
+    router.json("POST", "/settings/update/v2", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        auto& db = world.db();
+        db.transaction([&] {
+            if (auto name = request.parameter("lirvaneId")) {
+                checkUnique(world, request, member);
+                db.run("UPDATE members SET lirvane_id = ? WHERE id = ?", {*name, member});
+            }
+            const std::pair<const char*, const char*> numbers[] = {
+                {"openLirvaneIdType", "open_lirvane_id_type"},
+                {"pushLikeType", "push_like"},
+                {"pushCommentType", "push_comment"},
+                {"pushFollowType", "push_follow"},
+            };
+            for (const auto& [parameter, column] : numbers) {
+                if (request.has(parameter))
+                    db.run(std::string("UPDATE members SET ") + column + " = ? WHERE id = ?",
+                           {request.integer(parameter), member});
+            }
+        });
+        return Json{{"settings", world.settingsJSON(member)}};
+    });
+    router.json("POST", "/accounts/modify/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        world.db().transaction([&] {
+            checkUnique(world, request, member);
+            applyProfile(world, member, request);
+        });
+        return Json{{"settings", world.settingsJSON(member)}};
+    });
+    auto release = [&world](const char* columns) {
+        return [&world, columns](ServiceRequest& request) {
+            std::int64_t member = world.authenticate(request);
+            world.db().run(std::string("UPDATE members SET ") + columns + " WHERE id = ?",
+                           {member});
+            return Json::object();
+        };
+    };
+    router.json("POST", "/accounts/releaseFacebook/v1",
+                release("facebook_id = NULL, facebook_token = NULL, facebook_name = NULL"));
+    router.json("POST", "/accounts/releaseTwitter/v1",
+                release("twitter_id = NULL, twitter_token = NULL, twitter_token_secret = NULL, "
+                        "twitter_name = NULL, twitter_screen_name = NULL"));
+}
+
+void installMail(Router& router, ServiceWorld& world) {
+    router.json("POST", "/verifyEmails/getStatus/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        std::string address;
+        world.db().run("SELECT email FROM members WHERE id = ? AND email_verified = 1", {member},
+                       [&](const SqlRow& row) { address = row.text(0); });
+        auto identity = identityOf(world, member);
+        Json plain{{"timestamp", std::to_string(static_cast<long>(world.now()))},
+                   {"username", address},
+                   {"password", ""},
+                   {"type", "response"}};
+        return Json{
+            {"verify", security::AES128::encryptToBase64(plain.dump(2), identity->emergencyToken)
+                           .value_or("")}};
+    });
+    router.json("POST", "/verifyEmails/checkYourMail/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        std::string address = foundation::json::string(
+            credentials(world, member, request.text("verify")), "username");
+        return Json{{"result", mailConfirmation(world, member, address, "register") ? 1 : 0}};
+    });
+    router.json("POST", "/ridds/registerEmail/v1", [&world](ServiceRequest& request) {
+        world.authenticate(request);
+        std::string password = request.text("password");
+        std::optional<std::int64_t> owner;
+        std::string address;
+        double created = 0;
+        world.db().run("SELECT member_id, address, created FROM mails WHERE token = ? AND used = 0",
+                       {request.text("emailToken")}, [&](const SqlRow& row) {
+                           owner = row.integer(0);
+                           address = row.text(1);
+                           created = row.real(2);
+                       });
+        if (!owner || world.now() - created > 24 * 3600)
+            throw ServiceError(ServiceError::kMailTokenExpired, "the mail link is not valid");
+        if (password.size() < 6 || password.size() > 64)
+            throw ServiceError(ServiceError::kAddressOrPasswordInvalid, "the password is refused");
+        auto holder = memberWith(world, "email", address);
+        if (holder && *holder != *owner)
+            return Json{{"valid", 0}};
+        world.db().transaction([&] {
+            world.db().run("UPDATE mails SET used = 1 WHERE token = ?",
+                           {request.text("emailToken")});
+            world.db().run(
+                "UPDATE members SET email = ?, password_hash = ?, email_verified = 1 WHERE id = ?",
+                {address, PasswordHash::make(password), *owner});
+        });
+        return Json{{"valid", 1}};
+    });
+    // The member proves its password ("verify": the credentials under its emergency
+    // token), changes it, or asks for a confirmation mail to a new address.
+    router.json("POST", "/verifyEmails/auth/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        Json given = credentials(world, member, request.text("verify"));
+        std::string stored;
+        world.db().run(
+            "SELECT password_hash FROM members WHERE id = ?1 AND password_hash IS NOT NULL AND "
+            "((email = ?2 AND email_verified = 1) OR lirvane_id = ?2)",
+            {member, foundation::json::string(given, "username")},
+            [&](const SqlRow& row) { stored = row.text(0); });
+        if (stored.empty() ||
+            !PasswordHash::verify(foundation::json::string(given, "password"), stored))
+            throw ServiceError(ServiceError::kLoginFailed, "the address or password is wrong");
+        return Json::object();
+    });
+    router.json("POST", "/verifyEmails/editYourPassword/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        Json given = credentials(world, member, request.text("verify"));
+        std::string password = foundation::json::string(given, "password");
+        if (password.size() < 6 || password.size() > 64)
+            return Json{{"result", 0}};
+        int changed = world.db().run(
+            "UPDATE members SET password_hash = ? WHERE id = ? AND email = ? AND "
+            "email_verified = 1",
+            {PasswordHash::make(password), member, foundation::json::string(given, "username")});
+        return Json{{"result", changed > 0 ? 1 : 0}};
+    });
+    router.json("POST", "/verifyEmails/changeEmail/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        std::string address = foundation::json::string(
+            credentials(world, member, request.text("verify")), "username");
+        return Json{{"result", mailConfirmation(world, member, address, "register") ? 1 : 0}};
+    });
+    // Whether the address is known is not told: the answer is the same either way.
+    router.json("POST", "/verifyEmails/resetPassword/v1", [&world](ServiceRequest& request) {
+        std::string address = request.text("email");
+        if (auto member = world.db().integer(
+                "SELECT id FROM members WHERE email = ? AND email_verified = 1", {address}))
+            mailConfirmation(world, *member, address, "reset");
+        return Json{{"result", 1}};
+    });
+    router.json("GET", "/ridds/getEmail/v1/:token/:mailToken", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        auto address =
+            world.db().text("SELECT address FROM mails WHERE token = ? AND member_id = ?",
+                            {request.text("mailToken"), member});
+        if (!address)
+            throw ServiceError(ServiceError::kMailTokenExpired, "the mail link is not valid");
+        return Json{{"email", *address}};
+    });
+    router.json("GET", "/ridds/getMmStatus/v1/:token", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        auto on = world.db().integer("SELECT mail_magazine FROM members WHERE id = ?", {member});
+        return Json{{"lirvaneMmKbn", on.value_or(0) ? "H" : "0"}};
+    });
+    router.json("POST", "/ridds/setMmStatus/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        std::string value = request.text("lirvaneMmKbn");
+        if (value != "H" && value != "0")
+            throw ServiceError(ServiceError::kBadRequest, "lirvaneMmKbn is H or 0");
+        world.db().run("UPDATE members SET mail_magazine = ? WHERE id = ?",
+                       {std::int64_t(value == "H"), member});
+        return Json{{"lirvaneMmKbn", value}};
+    });
+    router.json("GET", "/ridds/getStatus/v1/:token", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        Json answer{{"userStatus", 0}};
+        world.db().run("SELECT email_verified, questionnaire FROM members WHERE id = ?", {member},
+                       [&](const SqlRow& row) {
+                           answer["emailStatus"] = row.integer(0);
+                           answer["questionnaireStatus"] = row.integer(1);
+                       });
+        return answer;
+    });
+    auto questionnaire = [&world](bool submit) {
+        return [&world, submit](ServiceRequest& request) {
+            std::int64_t member = world.authenticate(request);
+            Json errors = Json::object();
+            for (const char* field : {"lastName", "firstName"}) {
+                std::string value = request.text(field, "");
+                if (foundation::text::isBlank(value))
+                    errors[field] = "ridd.err.001";
+                else if (ServiceWorld::characterCount(value) > 20)
+                    errors[field] = "ridd.err.003";
+            }
+            if (!request.has("birthday"))
+                errors["birthday"] = "ridd.err.001";
+            if (!errors.empty())
+                return Json{{"hasValidationError", 1}, {"validationErrors", errors}};
+            if (submit)
+                world.db().run("UPDATE members SET questionnaire = 1 WHERE id = ?", {member});
+            return Json{{"hasValidationError", 0}};
+        };
+    };
+    router.json("POST", "/ridds/validateQuestionnaire/v1", questionnaire(false));
+    router.json("POST", "/ridds/addQuestionnaire/v1", questionnaire(true));
+}
+
+}  // namespace
+
+void AccountEndpoints::install(Router& router, ServiceWorld& world) {
+    installDevices(router, world);
+    installMembership(router, world);
+    installTokenServer(router, world);
+    installSettings(router, world);
+    installMail(router, world);
+}
+
+}  // namespace localservice

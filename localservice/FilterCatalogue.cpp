@@ -1,0 +1,180 @@
+#include "FilterCatalogue.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "ZipWriter.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Context.h"
+#include "platform/graphics/ImageIO.h"
+#include "platform/security/Digest.h"
+
+namespace localservice {
+namespace {
+
+using graphics::Color;
+
+const struct {
+    int identifier;
+    const char* directoryName;
+    const char* displayName;
+    const char* blend;
+    unsigned colour;
+} kDownloadable[] = {
+    {9001, "localworld_sunrise", "Sunrise", "ScreenBlend", 0xffa040},
+    {9002, "localworld_tide", "Tide", "SoftLightBlend", 0x3070ff},
+    {9003, "localworld_dusk", "Dusk", "MultiplyBlend", 0xc05090},
+};
+
+Color colourOf(unsigned rgb, double alpha) {
+    return Color(((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0,
+                 alpha);
+}
+
+std::string png(const graphics::Image& image) {
+    auto bytes = graphics::encodePNG(image);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A light of the filter's colour: a soft glow from one corner (normal) or a ring around
+// the middle where a face would be (face).
+std::string overlay(unsigned rgb, int width, int height, bool face) {
+    auto context = graphics::Context::bitmap(width, height, true);
+    double w = width;
+    double h = height;
+    if (face) {
+        context->drawRadialGradient(
+            {{0, colourOf(rgb, 0)}, {0.6, colourOf(rgb, 0.1)}, {1, colourOf(rgb, 0.8)}},
+            {w / 2, h / 2}, 0, {w / 2, h / 2}, std::max(w, h) * 0.75, false, true);
+    } else {
+        context->drawRadialGradient({{0, colourOf(rgb, 0.9)}, {1, colourOf(rgb, 0)}},
+                                    {w * 0.15, h * 0.1}, 0, {w * 0.15, h * 0.1},
+                                    std::max(w, h) * 1.1, false, true);
+    }
+    return png(context->makeImage());
+}
+
+// The strip thumbnail: 45 points at 2x, a rounded swatch of the filter's colour.
+std::string swatch(unsigned rgb) {
+    auto context = graphics::Context::bitmap(90, 90, true);
+    context->drawLinearGradient({{0, colourOf(rgb, 1)}, {1, colourOf(rgb ^ 0x303030, 1)}}, {0, 0},
+                                {90, 90});
+    context->setFillColor(Color(1, 1, 1, 0.35));
+    context->fillEllipse({{20, 20}, {50, 50}});
+    return png(context->makeImage());
+}
+
+std::string alertPicture() {
+    auto context = graphics::Context::bitmap(540, 300, false);
+    context->drawLinearGradient({{0, colourOf(0xffa040, 1)}, {1, colourOf(0xc05090, 1)}}, {0, 0},
+                                {540, 300});
+    context->setFillColor(Color(1, 1, 1, 0.5));
+    for (int i = 0; i < 3; ++i)
+        context->fillEllipse({{60.0 + i * 160, 90}, {120, 120}});
+    return png(context->makeImage());
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+}  // namespace
+
+FilterCatalogue::FilterCatalogue(std::filesystem::path resourceDirectory)
+    : resourceDirectory_(std::move(resourceDirectory)) {}
+
+void FilterCatalogue::build() {
+    if (built_)
+        return;
+    for (const auto& filter : kDownloadable) {
+        std::string name = filter.directoryName;
+        ZipWriter package;
+        package.add(name + "/", "");
+        for (const char* aspect : {"11", "34"}) {
+            int width = std::string(aspect) == "11" ? 640 : 480;
+            for (bool face : {false, true}) {
+                std::string folder = name + "/" + aspect + "/" + (face ? "face" : "normal") + "/";
+                package.add(folder + "light.png", overlay(filter.colour, width, 640, face));
+            }
+        }
+        files_["packages/" + name + ".zip"] = package.finish();
+        ZipWriter pack;
+        pack.add(name + "_thumbs/" + name + ".png", swatch(filter.colour));
+        files_["thumbnails/" + name + "_thumbs.zip"] = pack.finish();
+    }
+    files_["images/alert.png"] = alertPicture();
+    built_ = true;
+}
+
+Json FilterCatalogue::filterList(const std::string& baseURL) {
+    std::lock_guard lock(mutex_);
+    build();
+    Json list{
+        {"filters", Json::array()},
+        {"resolutions", Json::array({{{"name", "aspect11"}, {"width", 640}, {"height", 640}}})}};
+    // The filters that ship with the application first, as the application lists them.
+    if (auto builtIn = foundation::json::parse(readFile(resourceDirectory_ / "filters.json"))) {
+        if (const Json* filters = foundation::json::get(*builtIn, "filters");
+            filters && filters->is_array())
+            list["filters"] = *filters;
+        if (const Json* resolutions = foundation::json::get(*builtIn, "resolutions");
+            resolutions && resolutions->is_array() && !resolutions->empty())
+            list["resolutions"] = *resolutions;
+    }
+    for (const auto& filter : kDownloadable) {
+        std::string name = filter.directoryName;
+        const std::string& package = files_["packages/" + name + ".zip"];
+        Json step{
+            {"type", filter.blend},
+            {"params", {{"imageName", "light.png"}, {"thumbnailImageName", "light_thumb.png"}}}};
+        list["filters"].push_back(
+            {{"identifier", filter.identifier},
+             {"name", filter.displayName},
+             {"download", 1},
+             {"fileURL", baseURL + "/lirvane-filters/packages/" + name + ".zip"},
+             {"fileMd5", security::Digest::md5Hex(package)},
+             {"version", 1},
+             {"directoryName", name},
+             {"keyStr", name},
+             {"recipes", Json::array({{{"recipe", Json::array({step})}},
+                                      {{"face", 1}, {"recipe", Json::array({step})}}})},
+             {"thumbnails",
+              {{"URL", baseURL + "/lirvane-filters/thumbnails/" + name + "_thumbs.zip"},
+               {"fileNames", Json::array({name + ".png"})}}},
+             {"new", true}});
+    }
+    return list;
+}
+
+Json FilterCatalogue::alertFile(const std::string& baseURL) {
+    return Json{
+        {"alerts",
+         Json::array(
+             {{{"alertId", "localworld-welcome"},
+               {"startDate", "2000-01-01 00:00:00"},
+               {"endDate", "2099-12-31 23:59:59"},
+               {"fromVer", 0},
+               {"imageurl", baseURL + "/lirvane-filters/images/alert.png"},
+               {"messages",
+                Json::array({{{"locale", "en"},
+                              {"title", "New filters"},
+                              {"message", "Sunrise, Tide and Dusk are ready to download."}},
+                             {{"locale", "ja"},
+                              {"title", "新しいフィルター"},
+                              {"message", "Sunrise、Tide、Dusk をダウンロードできます。"}}})}}})}};
+}
+
+std::optional<std::string> FilterCatalogue::file(const std::string& folder,
+                                                 const std::string& name) {
+    std::lock_guard lock(mutex_);
+    build();
+    auto found = files_.find(folder + "/" + name);
+    if (found == files_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+}  // namespace localservice

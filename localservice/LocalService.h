@@ -1,0 +1,84 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "RequestBody.h"
+#include "Router.h"
+
+namespace httplib {
+class Server;
+struct Request;
+}  // namespace httplib
+
+namespace localservice {
+
+class FilterCatalogue;
+class ServiceWorld;
+
+// lirvane-localservice: a local world that speaks every endpoint the application calls,
+// with their wire formats, over one SQLite file and a photo folder. It stands in for the
+// product's service, token server, log hosts and cloud storage on one loopback port, for
+// trying the application and for the tests; it is not the product's service.
+class LocalService {
+  public:
+    struct Options {
+        std::filesystem::path dataDirectory;
+        // Loopback only unless told otherwise.
+        std::string host = "127.0.0.1";
+        int port = 0;  // 0: the kernel chooses
+        double tokenLifetimeSeconds = 30 * 24 * 3600;
+        std::function<double()> clock;
+        // Where the application's resources are (its built-in filter list).
+        std::filesystem::path resourceDirectory;
+        BodyLimits limits;
+        int threads = 16;
+        // How long an idle kept-alive connection stays open; stopping waits for it.
+        int keepAliveSeconds = 5;
+    };
+
+    // Opens the world; `start` listens.
+    explicit LocalService(Options options);
+    ~LocalService();
+    LocalService(const LocalService&) = delete;
+    LocalService& operator=(const LocalService&) = delete;
+
+    // Binds and serves on a thread of its own. Throws when it cannot listen.
+    void start();
+    void stop();
+    int port() const { return port_; }
+    std::string baseURL() const;
+
+    ServiceWorld& world() { return *world_; }
+
+    // One request without the HTTP layer: what the server answers for it. `headers` are
+    // the request's header fields (any case). Never throws.
+    ServiceAnswer handle(const std::string& method, const std::string& target,
+                         const std::map<std::string, std::string>& headers,
+                         const std::string& body);
+
+    std::vector<std::string> routes() const { return router_.describe(); }
+
+    // httplib parses multipart bodies itself and keeps no raw body. A pre-routing handler
+    // that calls keepRawBody leaves the body raw (its content type under another name),
+    // so that the service's own bounded decoder reads it; contentTypeOf gives the type
+    // the client sent.
+    static void keepRawBody(const httplib::Request& request);
+    static std::string contentTypeOf(const httplib::Request& request);
+
+  private:
+    Options options_;
+    std::unique_ptr<ServiceWorld> world_;
+    std::unique_ptr<FilterCatalogue> filters_;
+    Router router_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+}  // namespace localservice

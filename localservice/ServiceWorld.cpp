@@ -1,0 +1,509 @@
+#include "ServiceWorld.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "RequestBody.h"
+#include "ServiceError.h"
+#include "ServiceRequest.h"
+#include "platform/foundation/Regex.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/kits/RandomToken.h"
+#include "platform/security/AES128.h"
+#include "platform/security/Base64.h"
+
+namespace localservice {
+namespace {
+
+constexpr const char* kSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS devices(
+  uuid TEXT PRIMARY KEY, legacy_token TEXT, device_token TEXT, locale TEXT, os TEXT,
+  push_setting INTEGER NOT NULL DEFAULT 1, member_id INTEGER, updated REAL);
+CREATE INDEX IF NOT EXISTS devices_legacy ON devices(legacy_token);
+CREATE TABLE IF NOT EXISTS members(
+  id INTEGER PRIMARY KEY AUTOINCREMENT, display_name TEXT NOT NULL,
+  lirvane_id TEXT UNIQUE, open_lirvane_id_type INTEGER NOT NULL DEFAULT 1,
+  description TEXT NOT NULL DEFAULT '', icon TEXT, user_type INTEGER NOT NULL DEFAULT 1,
+  email TEXT UNIQUE, password_hash TEXT, email_verified INTEGER NOT NULL DEFAULT 0,
+  phone_hash TEXT, facebook_id TEXT UNIQUE, facebook_token TEXT, facebook_name TEXT,
+  twitter_id TEXT UNIQUE, twitter_token TEXT, twitter_token_secret TEXT, twitter_name TEXT,
+  twitter_screen_name TEXT, push_like INTEGER NOT NULL DEFAULT 1,
+  push_comment INTEGER NOT NULL DEFAULT 1, push_follow INTEGER NOT NULL DEFAULT 1,
+  emergency_token TEXT NOT NULL, ids_token TEXT NOT NULL, ids_user_id TEXT NOT NULL,
+  questionnaire INTEGER NOT NULL DEFAULT 0, mail_magazine INTEGER NOT NULL DEFAULT 0,
+  points INTEGER NOT NULL DEFAULT 0, created REAL NOT NULL);
+CREATE TABLE IF NOT EXISTS tokens(
+  token TEXT PRIMARY KEY, member_id INTEGER NOT NULL, expires REAL NOT NULL,
+  replaced INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS tokens_member ON tokens(member_id);
+CREATE TABLE IF NOT EXISTS posts(
+  id INTEGER PRIMARY KEY AUTOINCREMENT, member_id INTEGER NOT NULL, text TEXT NOT NULL,
+  photo TEXT NOT NULL, created REAL NOT NULL, like_count INTEGER NOT NULL DEFAULT 0,
+  comment_count INTEGER NOT NULL DEFAULT 0, view_count INTEGER NOT NULL DEFAULT 0,
+  deleted INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS posts_member ON posts(member_id, id);
+CREATE TABLE IF NOT EXISTS post_mentions(
+  post_id INTEGER NOT NULL, member_id INTEGER NOT NULL, position INTEGER NOT NULL,
+  PRIMARY KEY(post_id, member_id));
+CREATE TABLE IF NOT EXISTS comments(
+  id INTEGER PRIMARY KEY AUTOINCREMENT, post_id INTEGER NOT NULL, member_id INTEGER NOT NULL,
+  text TEXT NOT NULL, created REAL NOT NULL, like_count INTEGER NOT NULL DEFAULT 0,
+  deleted INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS comments_post ON comments(post_id, id);
+CREATE TABLE IF NOT EXISTS comment_mentions(
+  comment_id INTEGER NOT NULL, member_id INTEGER NOT NULL, position INTEGER NOT NULL,
+  PRIMARY KEY(comment_id, member_id));
+CREATE TABLE IF NOT EXISTS likes(
+  post_id INTEGER NOT NULL, comment_id INTEGER NOT NULL, member_id INTEGER NOT NULL,
+  created REAL NOT NULL, PRIMARY KEY(post_id, comment_id, member_id));
+CREATE INDEX IF NOT EXISTS likes_member ON likes(member_id, comment_id, post_id);
+CREATE TABLE IF NOT EXISTS follows(
+  follower_id INTEGER NOT NULL, followee_id INTEGER NOT NULL, created REAL NOT NULL,
+  PRIMARY KEY(follower_id, followee_id));
+CREATE INDEX IF NOT EXISTS follows_followee ON follows(followee_id, follower_id);
+CREATE TABLE IF NOT EXISTS blocks(
+  blocker_id INTEGER NOT NULL, blocked_id INTEGER NOT NULL, PRIMARY KEY(blocker_id, blocked_id));
+CREATE TABLE IF NOT EXISTS reports(
+  id INTEGER PRIMARY KEY AUTOINCREMENT, reporter_id INTEGER NOT NULL, post_id INTEGER NOT NULL,
+  comment_id INTEGER NOT NULL, created REAL NOT NULL);
+CREATE TABLE IF NOT EXISTS hashtags(
+  tag TEXT NOT NULL, post_id INTEGER NOT NULL, PRIMARY KEY(tag, post_id));
+CREATE TABLE IF NOT EXISTS records(
+  id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, member_id INTEGER, body TEXT NOT NULL,
+  created REAL NOT NULL);
+CREATE TABLE IF NOT EXISTS mails(
+  token TEXT PRIMARY KEY, member_id INTEGER NOT NULL, address TEXT NOT NULL,
+  purpose TEXT NOT NULL, created REAL NOT NULL, used INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS incentives(
+  member_id INTEGER NOT NULL, incentive_id INTEGER NOT NULL, created REAL NOT NULL,
+  PRIMARY KEY(member_id, incentive_id));
+)SQL";
+
+constexpr const char* kMentionOpen = "<-{{->";
+constexpr const char* kMentionClose = "<-}}->";
+
+}  // namespace
+
+ServiceWorld::ServiceWorld(Options options)
+    : options_(std::move(options)),
+      db_((std::filesystem::create_directories(options_.dataDirectory),
+           (options_.dataDirectory / "world.sqlite").string())) {
+    std::filesystem::create_directories(photoDirectory());
+    std::filesystem::create_directories(iconDirectory());
+    std::filesystem::create_directories(mailDirectory());
+    createSchema();
+}
+
+void ServiceWorld::createSchema() {
+    db_.script(kSchema);
+}
+
+double ServiceWorld::now() const {
+    if (options_.clock)
+        return options_.clock();
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string ServiceWorld::dateText(double seconds) {
+    std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    gmtime_r(&t, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+    return text;
+}
+
+std::string ServiceWorld::baseURL() const {
+    std::lock_guard lock(baseURLMutex_);
+    return baseURL_;
+}
+
+void ServiceWorld::setBaseURL(std::string url) {
+    std::lock_guard lock(baseURLMutex_);
+    baseURL_ = std::move(url);
+}
+
+std::filesystem::path ServiceWorld::photoDirectory() const {
+    return options_.dataDirectory / "photos";
+}
+
+std::filesystem::path ServiceWorld::iconDirectory() const {
+    return options_.dataDirectory / "icons";
+}
+
+std::filesystem::path ServiceWorld::mailDirectory() const {
+    return options_.dataDirectory / "outbox";
+}
+
+// --- tokens -------------------------------------------------------------------------
+
+std::int64_t ServiceWorld::authenticate(const ServiceRequest& request) {
+    return memberForToken(request.text("token"), request);
+}
+
+std::int64_t ServiceWorld::viewer(const ServiceRequest& request) {
+    return request.captures.count("token") ? authenticate(request) : 0;
+}
+
+std::vector<std::int64_t> ServiceWorld::ids(const std::string& sql,
+                                            const std::vector<SqlValue>& parameters) {
+    std::vector<std::int64_t> list;
+    db_.run(sql, parameters, [&](const SqlRow& row) { list.push_back(row.integer(0)); });
+    return list;
+}
+
+std::int64_t ServiceWorld::memberForToken(const std::string& token, const ServiceRequest& request,
+                                          bool checkDevice) {
+    std::optional<std::int64_t> member;
+    double expires = 0;
+    bool replaced = false;
+    db_.run("SELECT member_id, expires, replaced FROM tokens WHERE token = ?", {token},
+            [&](const SqlRow& row) {
+                member = row.integer(0);
+                expires = row.real(1);
+                replaced = row.integer(2) != 0;
+            });
+    if (!member || replaced || !memberExists(*member))
+        throw ServiceError(ServiceError::kTokenUnknown, "the token is not known");
+    if (expires <= now())
+        throw ServiceError(ServiceError::kTokenExpired, "the token has expired");
+    if (auto uuid = checkDevice ? request.header("uuid") : std::nullopt) {
+        auto bound = db_.integer("SELECT member_id FROM devices WHERE uuid = ?", {*uuid});
+        if (bound && *bound != *member)
+            throw ServiceError(ServiceError::kDeviceNotActivated,
+                               "the device is activated for another member");
+    }
+    return *member;
+}
+
+std::string ServiceWorld::currentToken(std::int64_t member) {
+    std::optional<std::string> token;
+    db_.transaction([&] {
+        token = db_.text(
+            "SELECT token FROM tokens WHERE member_id = ? AND replaced = 0 AND expires > ? "
+            "ORDER BY expires DESC LIMIT 1",
+            {member, now()});
+        if (!token)
+            token = renewToken(member);
+    });
+    return *token;
+}
+
+std::string ServiceWorld::renewToken(std::int64_t member) {
+    std::string token = kits::RandomToken::hex(20);
+    db_.transaction([&] {
+        db_.run("UPDATE tokens SET replaced = 1 WHERE member_id = ?", {member});
+        db_.run("INSERT INTO tokens(token, member_id, expires) VALUES(?, ?, ?)",
+                {token, member, now() + options_.tokenLifetimeSeconds});
+    });
+    return token;
+}
+
+void ServiceWorld::expireTokens(std::int64_t member) {
+    db_.run("UPDATE tokens SET expires = ? WHERE member_id = ?", {now() - 1, member});
+}
+
+std::string ServiceWorld::wrap(const std::string& value, const std::string& key) const {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%ld", static_cast<long>(now()));
+    return security::AES128::encryptToBase64(std::string(stamp) + "," + value, key).value_or("");
+}
+
+std::optional<std::string> ServiceWorld::unwrapFirstField(const std::string& base64,
+                                                          const std::string& key) const {
+    auto plain = security::AES128::decryptFromBase64(base64, key);
+    if (!plain)
+        return std::nullopt;
+    std::string text(plain->begin(), plain->end());
+    auto comma = text.find(',');
+    if (comma == std::string::npos || comma == 0)
+        return std::nullopt;
+    return text.substr(0, comma);
+}
+
+void ServiceWorld::bindDevice(const ServiceRequest& request, std::optional<std::int64_t> member) {
+    auto uuid = request.parameter("uuid");
+    if (!uuid)
+        uuid = request.header("uuid");
+    if (!uuid || uuid->empty())
+        throw ServiceError(ServiceError::kBadRequest, "missing uuid");
+    SqlValue bound = member ? SqlValue(*member) : SqlValue(nullptr);
+    db_.run(
+        "INSERT INTO devices(uuid, device_token, locale, os, member_id, updated) "
+        "VALUES(?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(uuid) DO UPDATE SET "
+        "device_token = COALESCE(?2, device_token), locale = COALESCE(?3, locale), "
+        "os = COALESCE(?4, os), member_id = COALESCE(?5, member_id), updated = ?6",
+        {*uuid,
+         request.has("deviceToken") ? SqlValue(request.text("deviceToken")) : SqlValue(nullptr),
+         request.has("locale") ? SqlValue(request.text("locale")) : SqlValue(nullptr),
+         request.has("os") ? SqlValue(request.text("os")) : SqlValue(nullptr), bound, now()});
+}
+
+// --- members ------------------------------------------------------------------------
+
+bool ServiceWorld::memberExists(std::int64_t member) {
+    return db_.integer("SELECT 1 FROM members WHERE id = ?", {member}).has_value();
+}
+
+void ServiceWorld::requireMember(std::int64_t member) {
+    if (!memberExists(member))
+        throw ServiceError(ServiceError::kUserNotFound, "no such user");
+}
+
+bool ServiceWorld::isBlocked(std::int64_t blocker, std::int64_t blocked) {
+    return db_
+        .integer("SELECT 1 FROM blocks WHERE blocker_id = ? AND blocked_id = ?", {blocker, blocked})
+        .has_value();
+}
+
+std::string ServiceWorld::photoURL(const std::string& file) const {
+    return baseURL() + "/photos/" + file;
+}
+
+std::string ServiceWorld::iconURL(std::int64_t member, const std::string& file) const {
+    if (file.empty())
+        return "";
+    return baseURL() + "/icons/" + file;
+}
+
+std::optional<Json> ServiceWorld::userJSON(std::int64_t member, std::int64_t viewer) {
+    std::optional<Json> user;
+    db_.run(
+        "SELECT m.id, m.display_name, m.lirvane_id, m.open_lirvane_id_type, m.description, "
+        "m.icon, m.user_type, "
+        "(SELECT COUNT(*) FROM follows WHERE followee_id = m.id), "
+        "(SELECT COUNT(*) FROM follows WHERE follower_id = m.id), "
+        "(SELECT COUNT(*) FROM posts WHERE member_id = m.id AND deleted = 0), "
+        "(SELECT COUNT(*) FROM likes WHERE member_id = m.id AND comment_id = 0), "
+        "EXISTS(SELECT 1 FROM follows WHERE follower_id = ?2 AND followee_id = m.id), "
+        "EXISTS(SELECT 1 FROM blocks WHERE blocker_id = ?2 AND blocked_id = m.id) "
+        "FROM members m WHERE m.id = ?1",
+        {member, viewer}, [&](const SqlRow& row) {
+            Json u = Json::object();
+            u["identifier"] = row.integer(0);
+            u["displayName"] = row.text(1);
+            if (!row.isNull(2) && (row.integer(3) != 0 || viewer == member))
+                u["lirvaneId"] = row.text(2);
+            u["description"] = row.text(4);
+            std::string icon = row.isNull(5) ? "" : iconURL(row.integer(0), row.text(5));
+            u["iconFile"] = icon;
+            u["iconFileFullsize"] = icon;
+            u["userType"] = row.integer(6);
+            u["followerCount"] = row.integer(7);
+            u["followsCount"] = row.integer(8);
+            u["photosCount"] = row.integer(9);
+            u["likePhotosCount"] = row.integer(10);
+            u["follow"] = row.integer(11);
+            u["block"] = row.integer(12);
+            user = std::move(u);
+        });
+    return user;
+}
+
+Json ServiceWorld::userJSONs(const std::vector<std::int64_t>& members, std::int64_t viewer) {
+    Json list = Json::array();
+    for (auto member : members) {
+        if (auto user = userJSON(member, viewer))
+            list.push_back(std::move(*user));
+    }
+    return list;
+}
+
+Json ServiceWorld::settingsJSON(std::int64_t member) {
+    Json settings = Json::object();
+    db_.run(
+        "SELECT display_name, description, icon, phone_hash, lirvane_id, open_lirvane_id_type, "
+        "push_like, push_comment, push_follow, facebook_id, facebook_token, facebook_name, "
+        "twitter_id, twitter_token, twitter_token_secret, twitter_name, twitter_screen_name "
+        "FROM members WHERE id = ?",
+        {member}, [&](const SqlRow& row) {
+            auto optional = [&](int column) {
+                return row.isNull(column) ? Json() : Json(row.text(column));
+            };
+            settings["displayName"] = row.text(0);
+            settings["description"] = row.text(1);
+            std::string icon = row.isNull(2) ? "" : iconURL(member, row.text(2));
+            settings["iconFile"] = icon;
+            settings["iconFileFullsize"] = icon;
+            settings["phoneNumber"] = optional(3);
+            settings["lirvaneId"] = optional(4);
+            settings["openLirvaneIdType"] = row.integer(5);
+            settings["pushLikeType"] = row.integer(6);
+            settings["pushCommentType"] = row.integer(7);
+            settings["pushFollowType"] = row.integer(8);
+            settings["facebookId"] = optional(9);
+            settings["facebookToken"] = optional(10);
+            settings["facebookName"] = optional(11);
+            settings["twitterId"] = optional(12);
+            settings["twitterToken"] = optional(13);
+            settings["twitterTokenSecret"] = optional(14);
+            settings["twitterName"] = optional(15);
+            settings["twitterScreenName"] = optional(16);
+        });
+    return settings;
+}
+
+Json ServiceWorld::mentionUsersOf(const char* table, const char* key, std::int64_t id,
+                                  std::int64_t viewer) {
+    std::vector<std::int64_t> members;
+    db_.run(
+        std::string("SELECT member_id FROM ") + table + " WHERE " + key + " = ? ORDER BY position",
+        {id}, [&](const SqlRow& row) { members.push_back(row.integer(0)); });
+    return userJSONs(members, viewer);
+}
+
+std::optional<Json> ServiceWorld::commentJSON(std::int64_t comment, std::int64_t viewer) {
+    std::optional<Json> result;
+    std::int64_t author = 0;
+    db_.run(
+        "SELECT c.id, c.text, c.created, c.like_count, c.member_id, "
+        "EXISTS(SELECT 1 FROM likes l WHERE l.comment_id = c.id AND l.member_id = ?2) "
+        "FROM comments c WHERE c.id = ?1 AND c.deleted = 0",
+        {comment, viewer}, [&](const SqlRow& row) {
+            Json c = Json::object();
+            c["identifier"] = row.integer(0);
+            c["comment"] = row.text(1);
+            c["created"] = dateText(row.real(2));
+            c["likeCount"] = row.integer(3);
+            c["myLike"] = row.integer(5);
+            author = row.integer(4);
+            result = std::move(c);
+        });
+    if (!result)
+        return std::nullopt;
+    (*result)["user"] = userJSON(author, viewer).value_or(Json::object());
+    (*result)["mentionUsers"] = mentionUsersOf("comment_mentions", "comment_id", comment, viewer);
+    return result;
+}
+
+Json ServiceWorld::commentsOfPost(std::int64_t post, std::int64_t viewer, int newest) {
+    std::vector<std::int64_t> ids;
+    db_.run("SELECT id FROM comments WHERE post_id = ? AND deleted = 0 ORDER BY id DESC LIMIT ?",
+            {post, std::int64_t(newest)},
+            [&](const SqlRow& row) { ids.push_back(row.integer(0)); });
+    Json list = Json::array();
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        if (auto c = commentJSON(*it, viewer))
+            list.push_back(std::move(*c));
+    }
+    return list;
+}
+
+std::optional<Json> ServiceWorld::postJSON(std::int64_t post, std::int64_t viewer) {
+    std::optional<Json> result;
+    std::int64_t author = 0;
+    db_.run(
+        "SELECT p.id, p.text, p.photo, p.created, p.like_count, p.comment_count, p.view_count, "
+        "p.member_id, EXISTS(SELECT 1 FROM likes l WHERE l.post_id = p.id AND l.comment_id = 0 "
+        "AND l.member_id = ?2) FROM posts p WHERE p.id = ?1 AND p.deleted = 0",
+        {post, viewer}, [&](const SqlRow& row) {
+            Json p = Json::object();
+            p["identifier"] = row.integer(0);
+            p["mentionText"] = row.text(1);
+            p["photos"] = Json::array({photoURL(row.text(2))});
+            p["created"] = dateText(row.real(3));
+            p["likeCount"] = row.integer(4);
+            p["commentsCount"] = row.integer(5);
+            p["viewCount"] = row.integer(6);
+            p["myLike"] = row.integer(8);
+            p["shareURL"] = baseURL() + "/p/" + std::to_string(row.integer(0));
+            author = row.integer(7);
+            result = std::move(p);
+        });
+    if (!result)
+        return std::nullopt;
+    (*result)["text"] = plainText((*result)["mentionText"].get<std::string>());
+    (*result)["user"] = userJSON(author, viewer).value_or(Json::object());
+    (*result)["mentionUsers"] = mentionUsersOf("post_mentions", "post_id", post, viewer);
+    (*result)["comments"] = commentsOfPost(post, viewer, 3);
+    return result;
+}
+
+Json ServiceWorld::postJSONs(const std::vector<std::int64_t>& posts, std::int64_t viewer) {
+    Json list = Json::array();
+    for (auto post : posts) {
+        if (auto p = postJSON(post, viewer))
+            list.push_back(std::move(*p));
+    }
+    return list;
+}
+
+// --- texts --------------------------------------------------------------------------
+
+std::vector<std::int64_t> ServiceWorld::mentionedMembers(const std::string& mentionJSON) {
+    std::vector<std::int64_t> members;
+    auto value = RequestBody::parseJSON(mentionJSON);
+    if (!value)
+        throw ServiceError(ServiceError::kBadRequest, "mentionUserIds is not JSON");
+    const Json* list = foundation::json::get(*value, "mentionUsers");
+    if (!foundation::json::isArray(list))
+        return members;
+    for (const Json& entry : *list) {
+        auto id = foundation::json::numberFromValue(foundation::json::get(entry, "identifier"));
+        if (!id)
+            continue;
+        auto member = static_cast<std::int64_t>(*id);
+        if (std::find(members.begin(), members.end(), member) == members.end() &&
+            memberExists(member) && members.size() < 50)
+            members.push_back(member);
+    }
+    return members;
+}
+
+std::string ServiceWorld::plainText(const std::string& wireText) {
+    std::string out;
+    std::size_t position = 0;
+    const std::string open = kMentionOpen;
+    const std::string close = kMentionClose;
+    while (position < wireText.size()) {
+        auto start = wireText.find(open, position);
+        if (start == std::string::npos)
+            break;
+        auto end = wireText.find(close, start + open.size());
+        if (end == std::string::npos)
+            break;
+        out += wireText.substr(position, start - position);
+        std::string key = wireText.substr(start + open.size(), end - start - open.size());
+        if (foundation::text::hasPrefix(key, "id")) {
+            if (auto id = ServiceRequest::parseInteger(key.substr(2))) {
+                if (auto name = db_.text("SELECT display_name FROM members WHERE id = ?", {*id}))
+                    out += *name;
+            }
+        }
+        position = end + close.size();
+    }
+    out += wireText.substr(std::min(position, wireText.size()));
+    return out;
+}
+
+std::vector<std::string> ServiceWorld::hashtags(const std::string& text) {
+    static const foundation::Regex expression = [] {
+        foundation::RegexOptions options;
+        options.caseInsensitive = true;
+        return *foundation::Regex::make("([#＃][\\p{L}\\p{M}\\p{N}]{1,128})", options);
+    }();
+    std::vector<std::string> tags;
+    for (const auto& match : expression.matches(text)) {
+        auto tag = foundation::utf16::substring(text, match.range());
+        if (foundation::text::hasPrefix(tag, "＃"))
+            tag = "#" + tag.substr(std::string("＃").size());
+        if (std::find(tags.begin(), tags.end(), tag) == tags.end())
+            tags.push_back(tag);
+    }
+    return tags;
+}
+
+std::size_t ServiceWorld::characterCount(const std::string& text) {
+    std::size_t count = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80)
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace localservice

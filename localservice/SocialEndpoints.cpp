@@ -1,0 +1,306 @@
+#include "SocialEndpoints.h"
+
+#include "Router.h"
+#include "ServiceError.h"
+#include "ServiceRequest.h"
+#include "ServiceWorld.h"
+#include "platform/foundation/Text.h"
+
+namespace localservice {
+namespace {
+
+constexpr std::size_t kMaximumBulk = 100;
+
+// Follows or unfollows; blocked pairs cannot follow. Returns the target's follower count.
+std::int64_t follow(ServiceWorld& world, std::int64_t member, std::int64_t target, bool on) {
+    world.requireMember(target);
+    if (target == member)
+        throw ServiceError(ServiceError::kNotAllowed, "a member cannot follow itself");
+    if (on && (world.isBlocked(target, member) || world.isBlocked(member, target)))
+        throw ServiceError(ServiceError::kUserNotFound, "this user is not available");
+    if (on)
+        world.db().run(
+            "INSERT OR IGNORE INTO follows(follower_id, followee_id, created) VALUES(?, ?, ?)",
+            {member, target, world.now()});
+    else
+        world.db().run("DELETE FROM follows WHERE follower_id = ? AND followee_id = ?",
+                       {member, target});
+    return world.db()
+        .integer("SELECT COUNT(*) FROM follows WHERE followee_id = ?", {target})
+        .value_or(0);
+}
+
+void installProfiles(Router& router, ServiceWorld& world) {
+    auto profile = [&world](ServiceRequest& request) {
+        std::int64_t viewer = world.viewer(request);
+        auto user = world.userJSON(request.integer("user"), viewer);
+        if (!user)
+            throw ServiceError(ServiceError::kUserNotFound, "no such user");
+        return Json{{"account", *user}};
+    };
+    router.json("GET", "/accounts/get/v3/:token/:user", profile);
+    router.json("GET", "/accounts/get/v3r/:user", profile);
+
+    router.json("POST", "/follows/follow/v2", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        std::string state = request.text("follow");
+        if (state != "0" && state != "1")
+            throw ServiceError(ServiceError::kBadRequest, "follow is 0 or 1");
+        std::int64_t count = 0;
+        world.db().transaction([&] {
+            count = follow(world, member, request.integer("userIdentifier"), state == "1");
+        });
+        return Json{{"follows", {{"result", state == "1" ? 1 : 0}, {"count", count}}}};
+    });
+    router.json("POST", "/follows/bulkFollow/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        auto pieces = foundation::text::split(request.text("userIdentifiers"), ",");
+        if (pieces.size() > kMaximumBulk)
+            throw ServiceError(ServiceError::kBadRequest, "too many users");
+        world.db().transaction([&] {
+            for (const auto& piece : pieces) {
+                auto target = ServiceRequest::parseInteger(foundation::text::trimmed(piece));
+                if (!target)
+                    throw ServiceError(ServiceError::kBadRequest, "userIdentifiers is malformed");
+                if (*target != member && world.memberExists(*target) &&
+                    !world.isBlocked(*target, member) && !world.isBlocked(member, *target))
+                    follow(world, member, *target, true);
+            }
+        });
+        return Json::object();
+    });
+    auto block = [&world](bool on) {
+        return [&world, on](ServiceRequest& request) {
+            std::int64_t member = world.authenticate(request);
+            std::int64_t target = request.integer("blockedUserIdentifier");
+            world.requireMember(target);
+            if (target == member)
+                throw ServiceError(ServiceError::kNotAllowed, "a member cannot block itself");
+            auto& db = world.db();
+            db.transaction([&] {
+                if (on) {
+                    db.run("INSERT OR IGNORE INTO blocks(blocker_id, blocked_id) VALUES(?, ?)",
+                           {member, target});
+                    db.run(
+                        "DELETE FROM follows WHERE (follower_id = ?1 AND followee_id = ?2) OR "
+                        "(follower_id = ?2 AND followee_id = ?1)",
+                        {member, target});
+                } else {
+                    db.run("DELETE FROM blocks WHERE blocker_id = ? AND blocked_id = ?",
+                           {member, target});
+                }
+            });
+            return Json{{"user", world.userJSON(target, member).value_or(Json::object())}};
+        };
+    };
+    router.json("POST", "/blocks/add/v1", block(true));
+    router.json("DELETE", "/blocks/delete/v1", block(false));
+
+    // Kind 0: whom the user follows; 1: who follows the user.
+    auto lists = [&world](ServiceRequest& request) {
+        std::int64_t viewer = world.viewer(request);
+        std::int64_t user = request.integer("user");
+        world.requireMember(user);
+        std::int64_t kind = request.integer("kind");
+        if (kind != 0 && kind != 1)
+            throw ServiceError(ServiceError::kBadRequest, "the list kind is 0 or 1");
+        auto users =
+            world.ids(kind == 0 ? "SELECT followee_id FROM follows WHERE follower_id = ? AND "
+                                  "followee_id > ? ORDER BY followee_id LIMIT ?"
+                                : "SELECT follower_id FROM follows WHERE followee_id = ? AND "
+                                  "follower_id > ? ORDER BY follower_id LIMIT ?",
+                      {user, request.integer("last"), ServiceWorld::kListPage});
+        return Json{{"users", world.userJSONs(users, viewer)}};
+    };
+    router.json("GET", "/follows/getUsers/v1/:token/:user/:kind/:last", lists);
+    router.json("GET", "/follows/getUsers/v1r/:user/:kind/:last", lists);
+}
+
+// Suggestions: members the member does not follow yet, the most followed first.
+std::vector<std::int64_t> suggestions(ServiceWorld& world, std::int64_t member,
+                                      std::int64_t offset) {
+    return world.ids(
+        "SELECT m.id FROM members m WHERE m.id != ?1 AND m.id NOT IN "
+        "(SELECT followee_id FROM follows WHERE follower_id = ?1) AND m.id NOT IN "
+        "(SELECT blocked_id FROM blocks WHERE blocker_id = ?1) ORDER BY "
+        "(SELECT COUNT(*) FROM follows WHERE followee_id = m.id) DESC, m.id LIMIT ?2 "
+        "OFFSET ?3",
+        {member, ServiceWorld::kListPage, offset});
+}
+
+void installFriends(Router& router, ServiceWorld& world) {
+    router.json("GET", "/follows/getCandidateList/v1/:token/:os",
+                [&world](ServiceRequest& request) {
+                    std::int64_t member = world.authenticate(request);
+                    Json list = Json::array();
+                    for (auto user : suggestions(world, member, 0)) {
+                        auto json = world.userJSON(user, member);
+                        if (!json)
+                            continue;
+                        list.push_back(Json{{"identifier", std::to_string(user)},
+                                            {"displayName", (*json)["displayName"]},
+                                            {"iconFile", (*json)["iconFile"]},
+                                            {"candidateType", 0}});
+                    }
+                    return Json{{"candidates", list}};
+                });
+    router.json("GET", "/friends/suggestion/v1/:token/:page", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        std::int64_t page = std::max<std::int64_t>(0, request.integer("page"));
+        return Json{
+            {"friendsSuggestionList",
+             world.userJSONs(suggestions(world, member, page * ServiceWorld::kListPage), member)}};
+    });
+    router.json("POST", "/friends/suggestion/v1r", [&world](ServiceRequest& request) {
+        return Json{{"friendsSuggestionList", world.userJSONs(suggestions(world, 0, 0), 0)}};
+    });
+    // Friends found by an identity of another network or a display name: the members who
+    // hold it, as "friends" entries.
+    auto find = [&world](const char* column, const char* parameter, bool member) {
+        return [&world, column, parameter, member](ServiceRequest& request) {
+            std::int64_t viewer = member ? world.authenticate(request) : 0;
+            std::vector<std::int64_t> found;
+            if (auto value = request.parameter(parameter); value && !value->empty()) {
+                if (value->size() > 200)
+                    throw ServiceError(ServiceError::kBadRequest, "the search text is too long");
+                found = world.ids(std::string("SELECT id FROM members WHERE ") + column +
+                                      " = ? AND id != ? ORDER BY id LIMIT 50",
+                                  {*value, viewer});
+            }
+            Json friends = Json::array();
+            for (auto& user : world.userJSONs(found, viewer)) {
+                user["lirvaneUser"] = 1;
+                user["targetFile"] = user["iconFile"];
+                friends.push_back(user);
+            }
+            return Json{{"friends", friends}};
+        };
+    };
+    router.json("POST", "/friends/findByDisplayName/v1", find("display_name", "displayName", true));
+    router.json("POST", "/friends/findByDisplayName/v1r",
+                find("display_name", "displayName", false));
+    router.json("POST", "/friends/findByFacebookId/v1", find("facebook_id", "facebookId", true));
+    router.json("POST", "/friends/findByFacebookId/v1r", find("facebook_id", "facebookId", false));
+    router.json("POST", "/friends/findByTwitterId/v1", find("twitter_id", "twitterId", true));
+    router.json("POST", "/friends/findByTwitterId/v1r", find("twitter_id", "twitterId", false));
+    router.json("POST", "/friends/findByPhoneNumber/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        auto phones = world.db().text(
+            "SELECT body FROM records WHERE kind = 'phones' AND member_id = ? ORDER BY id DESC "
+            "LIMIT 1",
+            {member});
+        std::vector<std::int64_t> found;
+        for (const auto& hash : foundation::text::split(phones.value_or(""), ",")) {
+            if (hash.empty())
+                continue;
+            if (auto user = world.db().integer(
+                    "SELECT id FROM members WHERE phone_hash = ? AND id != ?", {hash, member}))
+                found.push_back(*user);
+        }
+        Json friends = Json::array();
+        for (auto& user : world.userJSONs(found, member)) {
+            user["lirvaneUser"] = 1;
+            friends.push_back(user);
+        }
+        return Json{{"friends", friends}};
+    });
+    router.json("POST", "/friends/add/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        std::string list = request.text("friendsPhoneNumber");
+        if (list.size() > 200000)
+            throw ServiceError(ServiceError::kBadRequest, "too many numbers");
+        auto& db = world.db();
+        db.transaction([&] {
+            db.run("UPDATE members SET phone_hash = ? WHERE id = ?",
+                   {request.text("myPhoneNumber"), member});
+            db.run("INSERT INTO records(kind, member_id, body, created) VALUES('phones', ?, ?, ?)",
+                   {member, list, world.now()});
+        });
+        return Json::object();
+    });
+}
+
+// The news lists, made from what happened: follows, likes and comments.
+void installNews(Router& router, ServiceWorld& world) {
+    router.json("GET", "/news/getNotifications/v4/:token/:kind", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        std::int64_t kind = request.integer("kind");
+        if (kind != 0 && kind != 1)
+            throw ServiceError(ServiceError::kBadRequest, "the list is 0 or 1");
+        struct Event {
+            std::int64_t id;
+            int action;
+            double created;
+            std::int64_t actor;
+            std::int64_t target;
+            std::int64_t post;
+            std::int64_t comment;
+        };
+        std::vector<Event> events;
+        // Own news: what others did to the member. Following news: what the members the
+        // member follows did.
+        std::string who = kind == 0 ? "!= ?1"
+                                    : "IN (SELECT followee_id FROM follows WHERE "
+                                      "follower_id = ?1)";
+        std::string whom = kind == 0 ? "= ?1" : "IS NOT NULL";
+        world.db().run(
+            "SELECT rowid, 0, created, follower_id, followee_id, 0, 0 FROM follows WHERE "
+            "follower_id " +
+                who + " AND followee_id " + whom +
+                " UNION ALL "
+                "SELECT l.rowid, CASE WHEN l.comment_id = 0 THEN 12 ELSE 14 END, l.created, "
+                "l.member_id, COALESCE(p.member_id, c.member_id), "
+                "CASE WHEN l.comment_id = 0 THEN l.post_id ELSE c.post_id END, l.comment_id "
+                "FROM likes l LEFT JOIN posts p ON p.id = l.post_id AND l.comment_id = 0 "
+                "LEFT JOIN comments c ON c.id = l.comment_id WHERE l.member_id " +
+                who + " AND COALESCE(p.member_id, c.member_id) " + whom +
+                " UNION ALL "
+                "SELECT c.rowid, 13, c.created, c.member_id, p.member_id, c.post_id, c.id FROM "
+                "comments c JOIN posts p ON p.id = c.post_id WHERE c.deleted = 0 AND "
+                "c.member_id " +
+                who + " AND p.member_id " + whom + " ORDER BY 3 DESC LIMIT 50",
+            {member}, [&](const SqlRow& row) {
+                events.push_back({row.integer(0), static_cast<int>(row.integer(1)), row.real(2),
+                                  row.integer(3), row.integer(4), row.integer(5), row.integer(6)});
+            });
+        Json list = Json::array();
+        for (const auto& event : events) {
+            auto newsUser = [&](std::int64_t id) {
+                auto user = world.userJSON(id, member);
+                if (!user)
+                    return Json();
+                return Json{{"identifier", id},
+                            {"displayName", (*user)["displayName"]},
+                            {"targetFile", (*user)["iconFile"]},
+                            {"follow", (*user)["follow"]}};
+            };
+            Json item{{"notificationIdentifier", event.id * 16 + event.action},
+                      {"action", event.action},
+                      {"created", ServiceWorld::dateText(event.created)},
+                      {"otherUsersCount", 0},
+                      {"postsCount", event.post ? 1 : 0},
+                      {"user", newsUser(event.actor)},
+                      {"targetUser", newsUser(event.target)}};
+            if (event.post) {
+                auto photo = world.db().text("SELECT photo FROM posts WHERE id = ?", {event.post});
+                Json target{{"identifier", event.post},
+                            {"targetFile", photo ? world.photoURL(*photo) : ""}};
+                if (event.comment)
+                    target["commentIdentifier"] = event.comment;
+                item["targetPosts"] = Json::array({target});
+            }
+            list.push_back(std::move(item));
+        }
+        return Json{{"notifications", list}};
+    });
+}
+
+}  // namespace
+
+void SocialEndpoints::install(Router& router, ServiceWorld& world) {
+    installProfiles(router, world);
+    installFriends(router, world);
+    installNews(router, world);
+}
+
+}  // namespace localservice

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace localservice {
+
+class Router;
+class ServiceWorld;
+
+// Members among themselves: profiles, follow and block, follow and follower lists,
+// suggestions and friend search, the news lists made from what others did.
+class SocialEndpoints {
+  public:
+    static void install(Router& router, ServiceWorld& world);
+};
+
+}  // namespace localservice

@@ -1,0 +1,158 @@
+#include "StorageEndpoints.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "FilterCatalogue.h"
+#include "RequestBody.h"
+#include "Router.h"
+#include "ServiceError.h"
+#include "ServiceRequest.h"
+#include "ServiceWorld.h"
+#include "StoredPicture.h"
+#include "platform/foundation/Text.h"
+
+namespace localservice {
+namespace {
+
+constexpr std::size_t kMaximumRecords = 100;
+
+// A file of the same path under "<data>/storage" wins over the built-in one, so that a
+// person can try other settings without rebuilding.
+std::optional<Json> storedOverride(ServiceWorld& world, const std::string& path) {
+    std::ifstream in(world.dataDirectory() / "storage" / path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return RequestBody::parseJSON(text.str(), 4 * 1024 * 1024, 64);
+}
+
+Json applicationSettings(ServiceWorld& world) {
+    Json celebrities = Json::array();
+    world.db().run("SELECT id FROM members WHERE user_type >= 2 ORDER BY id", {},
+                   [&](const SqlRow& row) { celebrities.push_back(row.integer(0)); });
+    return Json{{"shop", {{"version", "1.0"}, {"ids", Json::array()}}},
+                {"downloadTracking", 0},
+                {"downloadTrackingForVersion", "0"},
+                {"rewardVisibledForVersion", "999"},
+                {"hashtags",
+                 {{"default", Json::array({"#sunset", "#sky", "#cat", "#food", "#lirvane"})},
+                  {"ja", Json::array({"#夕焼け", "#空", "#猫", "#ごはん", "#lirvane"})}}},
+                {"celebrities", celebrities},
+                {"alerts", {{"popularsAlerts", Json::array()}}},
+                {"romNoticeCelebrities", Json::array()}};
+}
+
+Json inquiryFormats() {
+    auto entries = [](const char* general, const char* account, const char* other) {
+        return Json::array({{{"category", general}, {"details", Json::array({"1", "2"})}},
+                            {{"category", account}, {"details", Json::array({"1"})}},
+                            {{"category", other}, {"details", Json::array()}}});
+    };
+    return Json{{"inquiryFormats",
+                 {{"en", entries("Using the app", "My account", "Other")},
+                  {"ja", entries("アプリの使い方", "アカウント", "その他")}}}};
+}
+
+void installFiles(Router& router, ServiceWorld& world, FilterCatalogue& filters) {
+    auto settingsFile = [&world](const std::string& path, std::function<Json()> builtIn) {
+        return [&world, path, builtIn](ServiceRequest&) {
+            return ServiceAnswer::json(storedOverride(world, path).value_or(builtIn()));
+        };
+    };
+    router.add(
+        "GET", "/lirvane-settings/JSON/ios/application_v2.json",
+        settingsFile("application_v2.json", [&world] { return applicationSettings(world); }));
+    router.add("GET", "/lirvane-settings/JSON/ios/inquiry.json",
+               settingsFile("inquiry.json", [] { return inquiryFormats(); }));
+    router.add("GET", "/lirvane-filters/newFilters_v7.json",
+               settingsFile("newFilters_v7.json",
+                            [&world, &filters] { return filters.filterList(world.baseURL()); }));
+    router.add("GET", "/lirvane-filters/filter_alert.json",
+               settingsFile("filter_alert.json",
+                            [&world, &filters] { return filters.alertFile(world.baseURL()); }));
+    router.json("GET", "/filters/getAll/v1", [&world, &filters](ServiceRequest&) {
+        return Json{{"filters", filters.filterList(world.baseURL())["filters"]}};
+    });
+    auto filterFile = [&filters](const char* folder, const char* type) {
+        return [&filters, folder, type](ServiceRequest& request) {
+            auto bytes = filters.file(folder, request.text("name"));
+            if (!bytes)
+                return ServiceAnswer::json({{"status", 0}, {"error", {{"code", "err.404"}}}}, 404);
+            return ServiceAnswer::raw(*bytes, type);
+        };
+    };
+    router.add("GET", "/lirvane-filters/packages/:name", filterFile("packages", "application/zip"));
+    router.add("GET", "/lirvane-filters/thumbnails/:name",
+               filterFile("thumbnails", "application/zip"));
+    router.add("GET", "/lirvane-filters/images/:name", filterFile("images", "image/png"));
+
+    auto picture = [&world](bool icon) {
+        return [&world, icon](ServiceRequest& request) {
+            auto bytes = StoredPicture::read(icon ? world.iconDirectory() : world.photoDirectory(),
+                                             request.text("name"));
+            if (!bytes)
+                return ServiceAnswer::json({{"status", 0}, {"error", {{"code", "err.404"}}}}, 404);
+            return ServiceAnswer::raw(*bytes, "image/jpeg");
+        };
+    };
+    router.add("GET", "/photos/:name", picture(false));
+    router.add("GET", "/icons/:name", picture(true));
+
+    // The share page of a post: the photo and its text, for the outside networks' links.
+    router.add("GET", "/p/:post", [&world](ServiceRequest& request) {
+        auto post = world.postJSON(request.integer("post"), 0);
+        if (!post)
+            return ServiceAnswer::raw("<!DOCTYPE html><title>Not found</title>", "text/html", 404);
+        std::string photo;
+        if (const Json* first = foundation::json::at((*post)["photos"], 0))
+            photo = foundation::json::stringFromValue(*first).value_or("");
+        std::string html =
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" +
+            foundation::text::xmlEscaped(foundation::json::string((*post)["user"], "displayName")) +
+            "</title></head><body><img src=\"" + foundation::text::xmlEscaped(photo) +
+            "\" width=\"320\" height=\"320\"><p>" +
+            foundation::text::xmlEscaped(foundation::json::string(*post, "text")) +
+            "</p></body></html>";
+        return ServiceAnswer::raw(html, "text/html; charset=utf-8");
+    });
+}
+
+void installLogs(Router& router, ServiceWorld& world) {
+    // Lifecycle records: "logdata" holds the queue as a JSON array of flat records.
+    router.json("POST", "/stamps/v1", [&world](ServiceRequest& request) {
+        auto records = RequestBody::parseJSON(request.text("logdata"), 512 * 1024, 4);
+        if (!records || !records->is_array() || records->size() > kMaximumRecords)
+            throw ServiceError(ServiceError::kBadRequest, "logdata is not a list of records");
+        world.db().transaction([&] {
+            for (const auto& record : *records) {
+                if (!record.is_object())
+                    throw ServiceError(ServiceError::kBadRequest, "a record is not an object");
+                world.db().run("INSERT INTO records(kind, body, created) VALUES('stamp', ?, ?)",
+                               {record.dump(), world.now()});
+            }
+        });
+        return Json::object();
+    });
+    // The maker library's uploader: its stamps in the query.
+    router.add("GET", "/sandbox/app/update", [&world](ServiceRequest& request) {
+        Json record = Json::object();
+        for (const auto& [key, value] : request.parameters)
+            record[key] = value;
+        if (record.dump().size() > 64 * 1024)
+            throw ServiceError(ServiceError::kBadRequest, "the stamps are too long");
+        world.db().run("INSERT INTO records(kind, body, created) VALUES('kvt', ?, ?)",
+                       {record.dump(), world.now()});
+        return ServiceAnswer::raw("OK", "text/plain");
+    });
+}
+
+}  // namespace
+
+void StorageEndpoints::install(Router& router, ServiceWorld& world, FilterCatalogue& filters) {
+    installFiles(router, world, filters);
+    installLogs(router, world);
+}
+
+}  // namespace localservice

@@ -1,0 +1,58 @@
+#include "StoredPicture.h"
+
+#include <fstream>
+#include <span>
+#include <sstream>
+
+#include "RequestBody.h"
+#include "ServiceError.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/graphics/ImageIO.h"
+#include "platform/kits/RandomToken.h"
+
+namespace localservice {
+
+std::string StoredPicture::store(const UploadedFile& file, const std::filesystem::path& directory,
+                                 const std::string& prefix, const Limits& limits) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.content.data());
+    std::span<const std::uint8_t> data(bytes, file.content.size());
+    if (file.content.empty() || file.content.size() > limits.maximumBytes)
+        throw ServiceError(ServiceError::kPhotoRefused, "the picture is empty or too large");
+    if (graphics::detectFormat(data) != graphics::ImageFormat::JPEG)
+        throw ServiceError(ServiceError::kPhotoRefused, "the picture is not a JPEG");
+    auto image = graphics::decodeImage(data);
+    if (!image || image->width() <= 0 || image->width() > limits.maximumSide ||
+        image->height() <= 0 || image->height() > limits.maximumSide)
+        throw ServiceError(ServiceError::kPhotoRefused, "the picture does not decode");
+    std::string name = prefix + "-" + kits::RandomToken::hex(8) + ".jpg";
+    foundation::Error error;
+    if (!foundation::FileManager::writeToFile(file.content, directory / name, true, &error))
+        throw ServiceError(ServiceError::kPhotoRefused, "the picture could not be stored");
+    return name;
+}
+
+bool StoredPicture::isStoredName(const std::string& name) {
+    if (name.size() < 5 || name.size() > 100 || name.compare(name.size() - 4, 4, ".jpg") != 0)
+        return false;
+    for (std::size_t i = 0; i + 4 < name.size(); ++i) {
+        char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '-'))
+            return false;
+    }
+    return true;
+}
+
+std::optional<std::string> StoredPicture::read(const std::filesystem::path& directory,
+                                               const std::string& name) {
+    if (!isStoredName(name))
+        return std::nullopt;
+    std::ifstream in(directory / name, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+}  // namespace localservice

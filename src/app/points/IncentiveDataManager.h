@@ -1,0 +1,71 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/foundation/Error.h"
+
+namespace foundation {
+template <class T>
+class Shared;
+}
+
+// Results of a report to the service.
+enum IncentiveRequestResult : int {
+    IncentiveRequestResultAddFailed = 0,
+    IncentiveRequestResultGetFailed = 1,
+    IncentiveRequestResultCompleted = 2,
+};
+// What a refused report means.
+enum IncentiveCodeResultType : int {
+    IncentiveCodeResultTypeNone = 0,
+    IncentiveCodeResultTypeInvalidParameter = 1,
+    IncentiveCodeResultTypeUnknownUser = 2,
+    IncentiveCodeResultTypeNoDataOrExpired = 3,
+    IncentiveCodeResultTypeAlreadyReceived = 4,
+    IncentiveCodeResultTypeUnknownError = 5,
+};
+
+// The registry of action incentives: actions the user has done once (liked, posted,
+// followed, …) unlock filters. An action is unlocked on the device at once and saved
+// ("incentive/incentive.dat" in the caches folder), then reported to the service, whose
+// acknowledgement is kept apart ("incentive_confirmation.dat"). Main thread only.
+class IncentiveDataManager {
+  public:
+    using Complete = std::function<void(int result, int codeResultType)>;
+
+    static IncentiveDataManager& sharedManager();
+
+    // The action is unlocked on this device.
+    bool checkCompleteAction(long code) const;
+    // Unlocks the action (1 and 9 always together), saves, and POSTs "/incentive/add/v1"
+    // with "token" and "incentiveIdentifier"; the completion gets Completed and 0 once the
+    // service took it, else AddFailed and the mapped error.
+    void permitIncentive(long code, Complete withComplete);
+    // Writes both sets; YES only when both were written.
+    bool save();
+
+    // The number after "err." of a service error code ("err.018" gives 18).
+    static long getErrorCode(const std::optional<std::string>& text);
+    // The meaning of a failed request's answer (its user info).
+    static int checkErrorCode(const foundation::Error& error);
+
+    std::optional<std::filesystem::path> directoryPath() const;
+    std::optional<std::filesystem::path> filePathForOpenedIncentive() const;
+    std::optional<std::filesystem::path> filePathForIncentiveConfirmation() const;
+
+    const std::set<long>& openedIncentives() const { return openedIncentives_; }
+    const std::set<long>& openedIncentivesConfirmation() const {
+        return openedIncentivesConfirmation_;
+    }
+
+  private:
+    friend class foundation::Shared<IncentiveDataManager>;
+    IncentiveDataManager();
+
+    std::set<long> openedIncentives_;
+    std::set<long> openedIncentivesConfirmation_;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/service/CommonDataManagerObserver.h"
+#include "app/service/LRVUserAccountObserver.h"
+#include "platform/foundation/ArchiveValue.h"
+#include "platform/foundation/WeakSet.h"
+
+// The base of the per-member archived lists: one archived object per member, in the
+// current member's caches folder, loaded when first read, written when told, replaced by
+// the new member's when the member identity changes, with weakly held observers told of
+// each clear. Subclasses derive from TypedCommonDataManager, which holds the data in
+// their own shape. Main thread only.
+class CommonDataManager : public LRVUserAccountObserver,
+                          public std::enable_shared_from_this<CommonDataManager> {
+  public:
+    using Path = std::filesystem::path;
+
+    // Registers with the current account.
+    CommonDataManager();
+    ~CommonDataManager() override;
+    CommonDataManager(const CommonDataManager&) = delete;
+    CommonDataManager& operator=(const CommonDataManager&) = delete;
+
+    void userAccountDidChangeSNSIdentity(LRVUserAccount& account) override;
+
+    // The current member's caches folder (made when missing) joined with fileName();
+    // nullopt when the folder cannot be made or the keeper names no file.
+    std::optional<Path> filePath() const;
+    virtual std::optional<std::string> fileName() const { return std::nullopt; }
+
+    void addObserver(const std::shared_ptr<CommonDataManagerObserver>& observer);
+    void removeObserver(const CommonDataManagerObserver* observer);
+    const foundation::WeakSet<CommonDataManagerObserver>& observers() const { return observers_; }
+
+    // Writes the data (loading it first when none is held) as a keyed archive to
+    // filePath(); with no data, deletes the file. Whether that succeeded.
+    bool saveArchive();
+    // Drops the data and saves, which reloads the now-current member's file and writes
+    // it back (or deletes it); then tells every live observer once.
+    void clearAllData();
+
+  protected:
+    // The archived object at filePath(); nothing when there is no file. A file that
+    // cannot be decoded is deleted and reads as nothing.
+    std::optional<foundation::ArchiveValue> loadArchivedObject() const;
+
+    // The held data, for saving and clearing.
+    virtual void loadManagedDataIfNeeded() = 0;
+    virtual std::optional<foundation::ArchiveValue> archiveValueOfManagedData() const = 0;
+    virtual void dropManagedData() = 0;
+
+    // A weak reference for the handlers of requests: a keeper that has gone away (or is
+    // not owned by a shared pointer) is not called back.
+    template <class Self>
+    static std::weak_ptr<Self> weakSelf(Self& self) {
+        return std::static_pointer_cast<Self>(self.weak_from_this().lock());
+    }
+
+  private:
+    foundation::WeakSet<CommonDataManagerObserver> observers_;
+    // Lends the account a weak reference whose life ends with this keeper.
+    std::shared_ptr<int> observerAnchor_;
+};

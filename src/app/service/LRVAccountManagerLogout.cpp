@@ -1,0 +1,237 @@
+// The account manager's logout, reset and reload requests.
+
+#include "app/news/FollowerNotificationManager.h"
+#include "app/service/APIManager.h"
+#include "app/service/ErrorManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVAccountRequestSupport.h"
+#include "app/service/LRVMutableUserAccount.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/service/MyProfileDataManager.h"
+#include "app/service/NSError+LRVUtilities.h"
+#include "app/timeline/TimelineDataManager.h"
+#include "app/uikit/NSString+LRVUtilities.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Format.h"
+#include "platform/kits/CrashReporter.h"
+
+namespace {
+
+using Support = LRVAccountRequestSupport;
+using Completion = LRVAccountManager::Completion;
+using Failure = LRVAccountManager::Failure;
+
+// The service's answer to a logout of a session it has already ended.
+constexpr long kAlreadyLoggedOut = 108;
+
+std::string withToken(const char* path) {
+    return path + LRVAccountManager::currentAccount().SNSToken().value_or("");
+}
+
+// A request whose answer carries the member's settings; they are stored while the member
+// who asked is signed in.
+void requestSettings(int method, const std::string& path, const Json& parameters,
+                     Completion completion, Failure failure) {
+    completion = Support::orNothing(std::move(completion));
+    failure = Support::orNothing(std::move(failure));
+    Json captured = Support::capturedSNSIdentifier();
+    APIManager::apiRequest(
+        method, path, parameters,
+        [captured, completion, failure](const Json& answer) {
+            if (!Support::isSameMember(captured)) {
+                completion();
+                return;
+            }
+            const Json* settings = foundation::json::get(answer, "settings");
+            if (!foundation::json::isDictionary(settings)) {
+                failure(LRVUtilities::responseErrorWithJSON(answer));
+                return;
+            }
+            Support::saveAccount(
+                [&](LRVMutableUserAccount& copy) {
+                    copy.setSNSAttributesFromResponseJSON(*settings);
+                },
+                completion, failure);
+        },
+        Support::formatted(failure));
+}
+
+// Empties a per-member list of the member still signed in. Clearing alone would reload
+// the list from this member's own file and write it back.
+void emptyList(CommonDataManager& list) {
+    if (auto path = list.filePath())
+        foundation::FileManager::removeItemAtPath(*path);
+    list.clearAllData();
+}
+
+}  // namespace
+
+void LRVAccountManager::logoutUserWithCompletion(Completion completion,
+                                                 Completion noLoginInfoCompletion,
+                                                 Failure failure) {
+    failure = Support::orNothing(std::move(failure));
+    Json captured = Support::capturedSNSIdentifier();
+    reloadSNSAccountInfoWithCompletion(
+        [captured, completion, noLoginInfoCompletion, failure] {
+            if (!Support::isSameMember(captured)) {
+                failure(LRVUtilities::tryAgainError());
+                return;
+            }
+            checkSNSAccountIfEmailAddressVerifiedWithCompletion(
+                [captured, completion, noLoginInfoCompletion,
+                 failure](const std::optional<std::string>& emailAddress) {
+                    if (!Support::isSameMember(captured)) {
+                        failure(LRVUtilities::tryAgainError());
+                        return;
+                    }
+                    auto& account = currentAccount();
+                    // Without any of these the member could never log in again.
+                    if (!emailAddress && Support::isBlank(account.facebookID()) &&
+                        Support::isBlank(account.twitterID())) {
+                        if (noLoginInfoCompletion)
+                            noLoginInfoCompletion();
+                        return;
+                    }
+                    logoutUserForcedWithCompletion(completion, failure);
+                },
+                failure);
+        },
+        failure);
+}
+
+void LRVAccountManager::logoutUserForcedWithCompletion(Completion completion, Failure failure) {
+    // The answer logs out only the member it was sent for: one who signed in meanwhile
+    // asked for nothing.
+    Json captured = Support::capturedSNSIdentifier();
+    auto logOut = [captured, completion, failure] {
+        if (!currentAccount().hasSameIdentityWithSNSIdentifier(captured)) {
+            if (failure)
+                failure(LRVUtilities::tryAgainError());
+            return;
+        }
+        Support::saveAccount(
+            [](LRVMutableUserAccount& copy) { copy.setLevelToROMDeleteIDSInfo(true); }, completion,
+            failure);
+    };
+    APIManager::apiRequest(
+        kAPIMethodPOST, "/accounts/logout/v1/", sharedInstance().createSNSRequestParameters(),
+        [logOut](const Json&) { logOut(); },
+        [logOut, failure](const foundation::Error& error) {
+            if (ErrorManager::getErrorCode(error) == kAlreadyLoggedOut) {
+                logOut();
+            } else if (failure) {
+                failure(LRVUtilities::formattedErrorWithError(error));
+            }
+        });
+}
+
+bool LRVAccountManager::setLevelToROMForced() {
+    foundation::Error error;
+    bool saved = currentAccount().updateAccountWithTransaction(
+        [](LRVMutableUserAccount& copy) { copy.setLevelToROMDeleteIDSInfo(true); }, &error, true);
+    if (!saved) {
+        kits::CrashReporter::shared().log(foundation::format(
+            "%s line %d $ LRVAccountManager: setLevelToROMForced failed (%@ %ld)", __func__,
+            __LINE__, error.domain, error.code));
+    }
+    return saved;
+}
+
+void LRVAccountManager::reloadDeviceLegacyTokenForAccountWithCompletion(Completion completion,
+                                                                        Failure failure) {
+    failure = Support::orNothing(std::move(failure));
+    auto& manager = sharedInstance();
+    Json parameters = manager.createROMRequestParameters();
+    std::string path = "/users/signup/v1";
+    if (auto legacyToken = currentAccount().deviceLegacyToken()) {
+        parameters["token"] = *legacyToken;
+        path = "/users/login/v1";
+    }
+    APIManager::apiRequest(
+        kAPIMethodPOST, path, parameters,
+        [completion, failure](const Json& json) {
+            // The legacy token belongs to the device, whichever member is signed in.
+            const Json* value = foundation::json::get(json, "token");
+            auto token = LRVUtilities::nonEmptyStringOrNil(value ? *value : Json(nullptr));
+            if (!token) {
+                failure(LRVUtilities::responseErrorWithJSON(json));
+                return;
+            }
+            Support::saveAccount(
+                [&](LRVMutableUserAccount& copy) { copy.setDeviceLegacyToken(*token); }, completion,
+                failure);
+        },
+        Support::formatted(failure));
+}
+
+void LRVAccountManager::reloadSNSAccountInfoWithCompletion(Completion completion, Failure failure) {
+    completion = Support::orNothing(std::move(completion));
+    failure = Support::orNothing(std::move(failure));
+    Json captured = Support::capturedSNSIdentifier();
+    APIManager::apiRequest(
+        kAPIMethodGET, withToken("/accounts/getLinkid/v1/"), Json::object(),
+        [captured, completion, failure](const Json& json) {
+            if (!Support::isSameMember(captured)) {
+                completion();
+                return;
+            }
+            auto text = [&json](const char* key) {
+                auto value = Support::text(json, key);
+                return value ? Json(*value) : Json(nullptr);
+            };
+            Support::saveAccount(
+                [&](LRVMutableUserAccount& copy) {
+                    copy.setSNSUserName(text("lirvaneId"));
+                    copy.setSNSDisplayName(text("displayName"));
+                    const Json* facebookID = foundation::json::get(json, "facebookId");
+                    if (auto identifier = LRVUtilities::nonEmptyTrimmedStringOrNil(
+                            facebookID ? *facebookID : Json(nullptr))) {
+                        copy.setFacebookAttributesWithFacebookID(*identifier, text("facebookToken"),
+                                                                 text("facebookName"));
+                    } else {
+                        copy.setFacebookAttributesInvalid();
+                    }
+                    const Json* twitterID = foundation::json::get(json, "twitterId");
+                    if (auto identifier = LRVUtilities::nonEmptyTrimmedStringOrNil(
+                            twitterID ? *twitterID : Json(nullptr))) {
+                        copy.setTwitterAttributesWithTwitterID(
+                            *identifier, text("twitterToken"), text("twitterTokenSecret"),
+                            text("twitterName"), text("twitterScreenName"));
+                    } else {
+                        copy.setTwitterAttributesInvalid();
+                    }
+                },
+                completion, failure);
+        },
+        Support::formatted(failure));
+}
+
+void LRVAccountManager::reloadSNSAccountSettingsWithCompletion(Completion completion,
+                                                               Failure failure) {
+    requestSettings(kAPIMethodGET, withToken("/settings/get/v1/"), Json::object(),
+                    std::move(completion), std::move(failure));
+}
+
+void LRVAccountManager::requestReloadSNSAccountSettingsWithParameters(const Json& parameters,
+                                                                      Completion completion,
+                                                                      Failure failure) {
+    requestSettings(kAPIMethodPOST, "/settings/update/v2", parameters, std::move(completion),
+                    std::move(failure));
+}
+
+void LRVAccountManager::resetSNSAccountWithReason(std::int32_t reason, Completion completion,
+                                                  Failure failure) {
+    Json parameters = sharedInstance().createSNSRequestParameters();
+    parameters["reason"] = reason;
+    APIManager::apiRequest(
+        kAPIMethodDELETE, "/accounts/reflesh/v1", parameters,
+        [completion](const Json&) {
+            emptyList(TimelineDataManager::sharedManager());
+            emptyList(MyProfileDataManager::sharedManager());
+            emptyList(FollowerNotificationManager::sharedManager());
+            clearImageCaches();
+            if (completion)
+                completion();
+        },
+        Support::formatted(std::move(failure)));
+}

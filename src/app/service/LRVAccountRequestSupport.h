@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+
+class LRVMutableUserAccount;
+
+// The conventions the account manager's requests share: handlers replaced or called
+// only if given, errors formatted, the member check, answers read leniently, and the
+// one transaction that applies an answer. Main thread only.
+class LRVAccountRequestSupport {
+  public:
+    using Completion = std::function<void()>;
+    using Failure = std::function<void(const foundation::Error& error)>;
+    using Transaction = std::function<void(LRVMutableUserAccount&)>;
+
+    // The handler, or one that does nothing in its place.
+    static Completion orNothing(Completion completion);
+    static Failure orNothing(Failure failure);
+    // Passes the formatted error on (nothing when no handler is given).
+    static Failure formatted(Failure failure);
+
+    // The member a request is sent for (null for none); the answer applies only while
+    // `isSameMember` of it holds.
+    static Json capturedSNSIdentifier();
+    static bool isSameMember(const Json& captured);
+
+    // One transaction with repair on the account; then `completion` (if given), or
+    // `failure` (if given) with the account-save error.
+    static void saveAccount(const Transaction& transaction, const Completion& completion,
+                            const Failure& failure);
+
+    // Answer values, read leniently: text from any value (nullopt when none), a number
+    // (null when none), a number's truth (NO when none).
+    static std::optional<std::string> text(const Json& answer, std::string_view key);
+    static Json number(const Json& answer, std::string_view key);
+    static bool boolean(const Json& answer, std::string_view key);
+    // Nothing, or a text that is empty once trimmed.
+    static bool isBlank(const std::optional<std::string>& value);
+    // The service's error code of a failed request ("err.005"), "" when it has none.
+    static std::string errorCodeText(const foundation::Error& error);
+};

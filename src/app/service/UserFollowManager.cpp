@@ -1,0 +1,64 @@
+#include "app/service/UserFollowManager.h"
+
+#include "app/points/IncentiveDataManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVSNSUserIdentityProtocol.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/shell/LRVLogUserStatus.h"
+#include "app/shell/LRVUserAccount+LRVUserLog.h"
+#include "app/shell/UserLogManager.h"
+
+namespace {
+
+constexpr long kFollowIncentive = 8;
+
+Json followIdentifierValue(const std::optional<std::int64_t>& identifier) {
+    return identifier ? Json(*identifier) : Json(nullptr);
+}
+
+}  // namespace
+
+void UserFollowManager::sendFollow(bool follow, const LRVSNSUserIdentityProtocol& targetUser,
+                                   CompleteHandler complete, FailedHandler failed) {
+    auto& account = LRVAccountManager::currentAccount();
+    const Json target = followIdentifierValue(targetUser.identifier());
+    const Json params = {{"token", account.SNSToken() ? Json(*account.SNSToken()) : Json()},
+                         {"userIdentifier", target},
+                         {"follow", follow ? "1" : "0"}};
+    const Json member = followIdentifierValue(account.SNSIdentifier());
+    // The stamp describes the target as it was when the follow was sent.
+    const Json segment = targetUser.accountSegmentTypeForUserLog();
+    apiRequest(
+        kAPIMethodPOST, kAPIRequestTypePlain, "/follows/follow/v2/", params, nullptr,
+        [follow, target, member, segment, complete](const Json& JSON) {
+            const Json* follows = foundation::json::get(JSON, "follows");
+            const Json* result = follows ? foundation::json::get(*follows, "result") : nullptr;
+            const bool succeeded = result && result->is_number() && *result == 1;
+            const std::int64_t count =
+                follows
+                    ? foundation::json::integerFromValue(foundation::json::get(*follows, "count"))
+                    : 0;
+            auto& current = LRVAccountManager::currentAccount();
+            if (follow && current.hasSNSIdentifier(member)) {
+                auto& incentives = IncentiveDataManager::sharedManager();
+                if (!incentives.checkCompleteAction(kFollowIncentive)) {
+                    incentives.permitIncentive(kFollowIncentive, [target](int result, int) {
+                        if (result == IncentiveRequestResultCompleted)
+                            UserLogManager::sharedManager().stamp("4580", {{"user_id", target}});
+                    });
+                }
+                Json attributes = {{"user_type", LRVUserLog::accountLevelForUserLog(current)},
+                                   {"user_id", member},
+                                   {"target_id", target},
+                                   {"target_segment", segment}};
+                attributes.update(LRVLogUserStatus::sharedObject().logAttributes());
+                UserLogManager::sharedManager().stamp("9010", attributes);
+            }
+            if (complete)
+                complete(succeeded, count);
+        },
+        [failed](const foundation::Error& error) {
+            if (failed)
+                failed(error);
+        });
+}

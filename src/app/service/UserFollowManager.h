@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "app/service/APIManager.h"
+
+class LRVSNSUserIdentityProtocol;
+
+// Follows and unfollows users for the member.
+class UserFollowManager : public APIManager {
+  public:
+    // The service's result and the target's follower count.
+    using CompleteHandler = std::function<void(bool result, std::int64_t count)>;
+    using FailedHandler = std::function<void(const foundation::Error& error)>;
+
+    // POSTs "/follows/follow/v2" with "token", "userIdentifier" and "follow" "1" or "0".
+    // A follow by the member who sent it reports the follow incentive while it is not yet
+    // unlocked (stamping "4580" when granted) and stamps "9010".
+    static void sendFollow(bool follow, const LRVSNSUserIdentityProtocol& targetUser,
+                           CompleteHandler complete, FailedHandler failed);
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/foundation/UserDefaultsRecord.h"
+
+// The stored Facebook login: four optional texts under "LRVFacebookDefaults.<name>".
+class LRVFacebookDefaults : public foundation::UserDefaultsRecord {
+  public:
+    LRVFacebookDefaults() : UserDefaultsRecord("LRVFacebookDefaults") {}
+
+    std::optional<std::string> facebookID() const { return stringForKey("facebookID"); }
+    void setFacebookID(const std::optional<std::string>& v) { setString(v, "facebookID"); }
+    std::optional<std::string> facebookName() const { return stringForKey("facebookName"); }
+    void setFacebookName(const std::optional<std::string>& v) { setString(v, "facebookName"); }
+    std::optional<std::string> facebookToken() const { return stringForKey("facebookToken"); }
+    void setFacebookToken(const std::optional<std::string>& v) { setString(v, "facebookToken"); }
+    std::optional<std::string> facebookProfileImageURLString() const {
+        return stringForKey("facebookProfileImageURLString");
+    }
+    void setFacebookProfileImageURLString(const std::optional<std::string>& v) {
+        setString(v, "facebookProfileImageURLString");
+    }
+};

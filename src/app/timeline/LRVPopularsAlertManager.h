@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/foundation/Json.h"
+
+class LRVRemoteAlert;
+
+// The popular screen's announcements, taken from every settings fetch and kept in
+// "populars_alert/alerts.dat" of the caches folder. No state in memory.
+class LRVPopularsAlertManager {
+  public:
+    using Alerts = std::vector<std::shared_ptr<LRVRemoteAlert>>;
+
+    // Rebuilds the stored list from settings "alerts" "popularsAlerts" (none: an empty
+    // list); preloads the images of the list stored so far. YES when it was written.
+    static bool makePopularAlerts(const Json& settings);
+    // The stored list; nothing when there is no archive (or it cannot be read).
+    static std::optional<Alerts> popularsAlerts();
+    static bool saveCurrentAlerts(const Alerts& alerts);
+    // Asks the image cache for every stored alert's image.
+    static void loadAllImages();
+    // The archive's folder, made when missing.
+    static std::filesystem::path directoryPath();
+};

@@ -1,0 +1,71 @@
+#include "app/uikit/BaseScreenSupport.h"
+
+#include "app/uikit/BaseViewController.h"
+#include "app/uikit/SNSBaseViewController.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+
+namespace BaseScreenSupport {
+
+std::shared_ptr<ui::Label> navigationTitleLabel(const std::string& title) {
+    auto label = std::make_shared<ui::Label>(ui::Rect(0, 0, 220, 44));
+    label->setBackgroundColor(graphics::Color::clear());
+    label->setFont(graphics::Font::boldSystemFont(20));
+    label->setTextAlignment(graphics::TextAlignment::Center);
+    label->setTextColor(graphics::Color::white());
+    label->setText(title);
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(10 / graphics::Font::labelFontSize());
+    return label;
+}
+
+std::shared_ptr<ui::Button> closeButton(const std::string& imageName,
+                                        std::function<void()> action) {
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    button->setImage(graphics::Image::named(imageName), ui::ControlStateNormal);
+    button->setFrame({5, 2, 40, 40});
+    // What a person sees: a back chevron, or a cross on a presented screen.
+    button->setAccessibilityLabel(std::string(imageName == "btn_back.png" ? "Back" : "Close"));
+    button->addEventHandler([action = std::move(action)](ui::Control&) { action(); },
+                            ui::ControlEventTouchUpInside);
+    return button;
+}
+
+void setTransNavi(ui::ViewController& screen, bool transNavi) {
+    if (auto* social = dynamic_cast<SNSBaseViewController*>(&screen))
+        social->setTransNavi(transNavi);
+    else if (auto* base = dynamic_cast<BaseViewController*>(&screen))
+        base->setTransNavi(transNavi);
+}
+
+void transScreen(ui::ViewController& from, const std::string& storyboardName,
+                 const std::string& identifier, bool navi, std::function<void()> completion,
+                 bool noTop, const std::function<void(ui::ViewController&)>& prepare) {
+    auto storyboard = ui::Storyboard::storyboardWithName(storyboardName);
+    if (!storyboard)
+        return;
+    auto controller = storyboard->instantiateViewControllerWithIdentifier(identifier);
+    if (!controller)
+        return;
+    std::shared_ptr<ui::ViewController> screen = controller;
+    if (!noTop) {
+        auto container = std::dynamic_pointer_cast<ui::NavigationController>(controller);
+        screen = container ? container->topViewController() : nullptr;
+    }
+    if (screen) {
+        setTransNavi(*screen, navi);
+        if (prepare)
+            prepare(*screen);
+    }
+    if (navi) {
+        if (auto navigation = from.navigationController(); navigation && screen)
+            navigation->pushViewController(screen, true);
+        return;
+    }
+    from.presentViewController(controller, true, std::move(completion));
+}
+
+}  // namespace BaseScreenSupport

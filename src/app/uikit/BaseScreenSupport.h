@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ui {
+class Button;
+class Label;
+class ViewController;
+}  // namespace ui
+
+// What the two base screen classes share: the white title label of their navigation bar,
+// the close button, the storyboard transitions and the screen's transNavi flag.
+namespace BaseScreenSupport {
+
+// The bar's title: 220 × 44, bold system font 20, white, centred, shrinking down to a
+// font of 10 points to fit.
+std::shared_ptr<ui::Label> navigationTitleLabel(const std::string& title);
+
+// A custom button with `imageName` at (5, 2, 40, 40) calling `action` on touch-up inside.
+std::shared_ptr<ui::Button> closeButton(const std::string& imageName, std::function<void()> action);
+
+// Sets transNavi on a screen of either base class (others have no such flag).
+void setTransNavi(ui::ViewController& screen, bool transNavi);
+
+// Instantiates `identifier` of the storyboard; the container's top screen (or, with
+// `noTop`, the instantiated controller itself) gets transNavi := `navi`, then `prepare`.
+// With `navi` the screen is pushed on `from`'s navigation stack (the completion is not
+// used); otherwise the instantiated controller is presented with the completion.
+void transScreen(ui::ViewController& from, const std::string& storyboardName,
+                 const std::string& identifier, bool navi, std::function<void()> completion,
+                 bool noTop, const std::function<void(ui::ViewController&)>& prepare = {});
+
+}  // namespace BaseScreenSupport

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Geometry.h"
+
+namespace ui {
+class Label;
+}
+
+namespace LRVUtilities {
+
+// The label's text fitted to its width, height unlimited.
+graphics::Size sizeForText(const ui::Label& label);
+// The attributed text's bounding size within the label's width, each dimension rounded
+// up to a whole point.
+graphics::Size sizeForAttributedText(const ui::Label& label);
+// The label's text cut into pieces that each fit in `count` lines at the label's width
+// (the last piece as it comes); an empty text gives no piece.
+std::vector<std::string> linesGroupForLinesCount(const ui::Label& label, long count);
+std::vector<std::string> lines(const ui::Label& label);
+
+}  // namespace LRVUtilities

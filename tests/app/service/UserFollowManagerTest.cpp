@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "app/points/IncentiveDataManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVAccountTestSupport.h"
+#include "app/service/LRVMutableUserAccount.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/service/User.h"
+#include "app/service/UserFollowManager.h"
+#include "app/shell/UserLogManager.h"
+#include "platform/kits/KitRecorder.h"
+#include "support/StandInService.h"
+#include "support/TestFixture.h"
+
+namespace {
+
+using testsupport::CannedResponse;
+using testsupport::RecordedRequest;
+
+struct FollowOutcome {
+    bool done = false;
+    bool result = false;
+    std::int64_t count = -1;
+    std::optional<foundation::Error> error;
+};
+
+class UserFollowManagerTest : public testsupport::Fixture {
+  protected:
+    testsupport::StandInService service;
+    std::shared_ptr<User> target;
+
+    void SetUp() override {
+        testsupport::Fixture::SetUp();
+        service.useForAllEndpoints();
+        target = User::initWithDictionary({{"identifier", 77}, {"userType", 2}});
+        UserLogManager::sharedManager();
+    }
+
+    std::shared_ptr<FollowOutcome> send(bool follow) {
+        auto outcome = std::make_shared<FollowOutcome>();
+        UserFollowManager::sendFollow(
+            follow, *target,
+            [outcome](bool result, std::int64_t count) {
+                outcome->done = true;
+                outcome->result = result;
+                outcome->count = count;
+            },
+            [outcome](const foundation::Error& error) {
+                outcome->done = true;
+                outcome->error = error;
+            });
+        return outcome;
+    }
+
+    std::vector<kits::KitEvent> stamps() {
+        std::vector<kits::KitEvent> found;
+        for (auto& event : kits::KitRecorder::shared().events("analytics")) {
+            if (event.call == "tagEvent")
+                found.push_back(std::move(event));
+        }
+        return found;
+    }
+
+    std::size_t requestsTo(const std::string& path) {
+        std::size_t n = 0;
+        for (const auto& request : service.requests())
+            n += request.path == path;
+        return n;
+    }
+};
+
+TEST_F(UserFollowManagerTest, FollowStampsAndReportsTheIncentiveWhileItIsNotUnlocked) {
+    accounttest::becomeMember(42);
+    service.route(
+        "POST", "/service/follows/follow/v2",
+        CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 12}}}}));
+    service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 1}}));
+    kits::KitRecorder::shared().clear();
+    auto outcome = send(true);
+    ASSERT_TRUE(runUntil([&] { return outcome->done && stamps().size() == 2; }));
+    EXPECT_TRUE(outcome->result);
+    EXPECT_EQ(outcome->count, 12);
+    auto request = service.requests()[0];
+    EXPECT_EQ(request.formValue("token"), "token-42");
+    EXPECT_EQ(request.formValue("userIdentifier"), "77");
+    EXPECT_EQ(request.formValue("follow"), "1");
+
+    auto events = stamps();
+    EXPECT_EQ(events[0].arguments["name"], "total_follow_act");
+    EXPECT_EQ(events[0].arguments["attributes"], (Json{{"user_type", 1},
+                                                       {"user_id", 42},
+                                                       {"target_id", 77},
+                                                       {"target_segment", 1},
+                                                       {"user_source", 0},
+                                                       {"user_source_url", ""},
+                                                       {"grid_source", 0},
+                                                       {"fan_type", 0},
+                                                       {"fan_user", 0},
+                                                       {"os", "i"},
+                                                       {"action_type", "total_follow_act"}}));
+    EXPECT_EQ(events[1].arguments["name"], "reward_8_sta");
+    EXPECT_EQ(events[1].arguments["attributes"]["user_id"], 77);
+    auto incentive = service.requests()[1];
+    EXPECT_EQ(incentive.formValue("incentiveIdentifier"), "8");
+    EXPECT_TRUE(IncentiveDataManager::sharedManager().checkCompleteAction(8));
+
+    // Unlocked now: the next follow asks for nothing more.
+    auto again = send(true);
+    ASSERT_TRUE(runUntil([&] { return again->done; }));
+    EXPECT_EQ(requestsTo("/service/incentive/add/v1"), 1u);
+    EXPECT_EQ(stamps().size(), 3u);
+}
+
+TEST_F(UserFollowManagerTest, UnfollowPostsZeroAndStampsNothing) {
+    accounttest::becomeMember(42);
+    service.route(
+        "POST", "/service/follows/follow/v2",
+        CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 3}}}}));
+    kits::KitRecorder::shared().clear();
+    auto outcome = send(false);
+    ASSERT_TRUE(runUntil([&] { return outcome->done; }));
+    EXPECT_EQ(service.lastRequest()->formValue("follow"), "0");
+    EXPECT_TRUE(stamps().empty());
+    EXPECT_EQ(service.requestCount(), 1u);
+}
+
+TEST_F(UserFollowManagerTest, AnswerWithoutFollowsGivesNoAndZero) {
+    accounttest::becomeMember(42);
+    service.route("POST", "/service/follows/follow/v2", CannedResponse::json({{"status", 1}}));
+    service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 0}}));
+    auto outcome = send(true);
+    ASSERT_TRUE(runUntil([&] { return outcome->done; }));
+    EXPECT_FALSE(outcome->result);
+    EXPECT_EQ(outcome->count, 0);
+}
+
+TEST_F(UserFollowManagerTest, MemberChangeWhileSendingStampsNothing) {
+    accounttest::becomeMember(42);
+    auto response =
+        CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 3}}}});
+    response.delaySeconds = 0.2;
+    service.route("POST", "/service/follows/follow/v2", response);
+    auto outcome = send(true);
+    ASSERT_TRUE(runUntil([&] { return service.requestCount() == 1; }));
+    accounttest::becomeMember(43);
+    kits::KitRecorder::shared().clear();
+    ASSERT_TRUE(runUntil([&] { return outcome->done; }));
+    EXPECT_TRUE(outcome->result);
+    EXPECT_TRUE(stamps().empty());
+    EXPECT_FALSE(IncentiveDataManager::sharedManager().checkCompleteAction(8));
+}
+
+TEST_F(UserFollowManagerTest, FailureReachesTheFailureHandler) {
+    accounttest::becomeMember(42);
+    service.route("POST", "/service/follows/follow/v2", CannedResponse::json({{"status", 0}}, 200));
+    auto outcome = send(true);
+    ASSERT_TRUE(runUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->error);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "app/shell/LRVAppURLScheme.h"
+#include "app/shell/LRVLogUserStatus.h"
+#include "app/shell/LRVUserLogAttribute.h"
+#include "app/shell/LRVUserLogAttributeDefaults.h"
+#include "app/shell/LirvaneLog.h"
+#include "app/shell/ShellTestSupport.h"
+#include "app/shell/UserLogManager.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Shared.h"
+#include "platform/kits/KitRecorder.h"
+#include "platform/kits/WebAnalyticsTracker.h"
+#include "platform/ui/Application.h"
+#include "support/StandInService.h"
+#include "support/TestFixture.h"
+
+namespace {
+
+using shelltest::kitCalls;
+using testsupport::CannedResponse;
+
+class UserLogManagerTest : public testsupport::Fixture {
+  protected:
+    testsupport::StandInService service;
+
+    void SetUp() override {
+        testsupport::Fixture::SetUp();
+        service.useForAllEndpoints();
+        service.route("POST", "/stamp/stamps/v1", CannedResponse::json({{"status", 1}}));
+        UserLogManager::sharedManager();
+        kits::KitRecorder::shared().clear();
+    }
+
+    UserLogManager& manager() { return UserLogManager::sharedManager(); }
+};
+
+TEST_F(UserLogManagerTest, CreationStartsTheSessionAndTheTrackerWithTheirSettings) {
+    kits::KitRecorder::shared().clear();
+    foundation::resetSharedInstances();
+    foundation::Config::shared().set("webAnalytics.trackingId", "UA-1-2");
+    UserLogManager::sharedManager();
+    auto start = kitCalls("analytics", "startSession");
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_TRUE(start[0].arguments["hasAppKey"].get<bool>());
+    EXPECT_EQ(kitCalls("webAnalytics", "setDispatchInterval")[0].arguments["seconds"], 60);
+    EXPECT_EQ(kitCalls("webAnalytics", "setTrackUncaughtExceptions")[0].arguments["on"], true);
+    EXPECT_EQ(kitCalls("webAnalytics", "startTracker").size(), 1u);
+    EXPECT_EQ(kits::WebAnalyticsTracker::shared().trackingId(), "UA-1-2");
+    EXPECT_EQ(UserLogManager::analyticsAppKey(),
+              "4e07b1f3d96a2c58e0b7d14-9f2a6c01-7d3e-4b58-a1c6-5e0f2b7d9c34");
+}
+
+TEST_F(UserLogManagerTest, RoutingByFlag) {
+    struct Case {
+        const char* code;
+        bool screen;
+        bool ab;
+        Json name;
+    };
+    const Case cases[] = {
+        {"100000", true, true, "start"},
+        {"4240", false, true, "lrv_e_save_sta"},
+        {"4610", false, false, "push"},
+        {"777", false, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        kits::KitRecorder::shared().clear();
+        manager().stamp(c.code, Json{{"view_type", 2}});
+        auto screens = kitCalls("analytics", "tagScreen");
+        auto views = kitCalls("webAnalytics", "sendScreenView");
+        auto ab = kitCalls("abTesting", "sendEvent");
+        auto events = kitCalls("analytics", "tagEvent");
+        EXPECT_EQ(screens.size(), c.screen ? 1u : 0u);
+        EXPECT_EQ(views.size(), c.screen ? 1u : 0u);
+        if (c.screen)
+            EXPECT_EQ(views[0].arguments["screenName"], c.name);
+        ASSERT_EQ(ab.size(), c.ab ? 1u : 0u);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].arguments["name"], c.name);
+        Json expected = {{"view_type", 2}, {"os", "i"}};
+        if (!c.name.is_null())
+            expected["action_type"] = c.name;
+        EXPECT_EQ(events[0].arguments["attributes"], expected);
+        if (c.ab) {
+            EXPECT_EQ(ab[0].arguments["name"], c.name);
+            EXPECT_EQ(ab[0].arguments["parameters"], expected);
+        }
+    }
+}
+
+TEST_F(UserLogManagerTest, StampWithoutDataSendsNoAttributesAtAll) {
+    manager().stamp(std::string("100000"));
+    auto events = kitCalls("analytics", "tagEvent");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(events[0].arguments["attributes"].is_null());
+    EXPECT_TRUE(kitCalls("abTesting", "sendEvent")[0].arguments["parameters"].is_null());
+
+    kits::KitRecorder::shared().clear();
+    manager().stamp(std::string("4240"), Json::object());
+    EXPECT_EQ(kitCalls("analytics", "tagEvent")[0].arguments["attributes"],
+              (Json{{"os", "i"}, {"action_type", "lrv_e_save_sta"}}));
+
+    // A missing code does nothing.
+    kits::KitRecorder::shared().clear();
+    manager().stamp(std::nullopt, Json::object());
+    EXPECT_TRUE(kits::KitRecorder::shared().events().empty());
+}
+
+TEST_F(UserLogManagerTest, LaunchStampsOfADeviceOnlyUser) {
+    manager().applicationDidFinishLaunching();
+    auto events = kitCalls("analytics", "tagEvent");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].arguments["name"], "start");
+    EXPECT_EQ(events[1].arguments["name"], "romStart");
+    const Json& attributes = events[1].arguments["attributes"];
+    EXPECT_EQ(attributes["snsFlg"], 0);
+    for (const char* key : {"postCount", "followCount", "followerCount", "likeCount"})
+        EXPECT_FALSE(attributes.contains(key)) << key;
+    EXPECT_EQ(attributes["user_source"], 0);
+    EXPECT_EQ(attributes["user_source_url"], "");
+    EXPECT_EQ(attributes["grid_source"], 0);
+    EXPECT_EQ(attributes["fan_type"], 0);
+    EXPECT_EQ(attributes["fan_user"], 0);
+    EXPECT_EQ(attributes["stayed_time"], "0");
+    EXPECT_EQ(attributes["os"], "i");
+    EXPECT_EQ(LRVUserLogAttribute::createInstance().startCount(), 1);
+}
+
+TEST_F(UserLogManagerTest, LaunchStampsOfAMemberCarryTheCounters) {
+    accounttest::becomeMember(42);
+    auto counters = LRVUserLogAttribute::createInstance();
+    counters.setShareCount(4);
+    counters.setLikeCount(3);
+    counters.save();
+    LRVUserLogAttribute::userDefaults().setDownloadFromCelebrityId("9001");
+    LRVUserLogAttribute::userDefaults().setDownloadFromURL("a=b");
+    manager().applicationDidFinishLaunching();
+    auto events = kitCalls("analytics", "tagEvent");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].arguments["name"], "snsStart");
+    const Json& attributes = events[0].arguments["attributes"];
+    EXPECT_EQ(attributes["snsFlg"], 1);
+    EXPECT_EQ(attributes["postCount"], 4);
+    EXPECT_EQ(attributes["likeCount"], 3);
+    EXPECT_EQ(attributes["followCount"], 0);
+    EXPECT_EQ(attributes["followerCount"], 0);
+    EXPECT_EQ(attributes["user_source"], 9001);
+    EXPECT_EQ(attributes["user_source_url"], "a=b");
+    Json second = events[1].arguments["attributes"];
+    second["action_type"] = "start";
+    EXPECT_EQ(second, attributes);
+}
+
+TEST_F(UserLogManagerTest, LifecycleHooksQueueRecordsAndDriveTheSession) {
+    struct Case {
+        void (UserLogManager::*hook)();
+        const char* record;  // nullptr: none
+        const char* session;
+    };
+    const Case cases[] = {
+        {&UserLogManager::applicationWillResignActive, "3", "closeSession"},
+        {&UserLogManager::applicationDidEnterBackground, nullptr, "closeSession"},
+        {&UserLogManager::applicationWillEnterForeground, nullptr, "resumeSession"},
+        {&UserLogManager::applicationDidBecomeActive, "2", "resumeSession"},
+        {&UserLogManager::applicationWillTerminate, nullptr, "closeSession"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.session);
+        kits::KitRecorder::shared().clear();
+        service.clearRequests();
+        (manager().*c.hook)();
+        auto calls = kitCalls("analytics");
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0].call, c.session);
+        EXPECT_EQ(calls[1].call, "upload");
+        if (c.record) {
+            ASSERT_TRUE(runUntil([&] { return service.requestCount() == 1; }));
+            auto body = foundation::json::parse(*service.lastRequest()->formValue("logdata"));
+            ASSERT_TRUE(body && body->is_array());
+            EXPECT_EQ((*body)[0]["action"], c.record);
+        } else {
+            foundation::RunLoop::main().runPending();
+            EXPECT_EQ(service.requestCount(), 0u);
+        }
+    }
+}
+
+TEST_F(UserLogManagerTest, EachURLSchemeIsReportedOnce) {
+    ui::Application::sharedApplication().setCanOpenURLHandler(
+        [](const std::string& url) { return url == "line://"; });
+    auto line = LRVAppURLScheme::createOrGet("line://");
+    auto other = LRVAppURLScheme::createOrGet("other://");
+    manager().stampWithAppURLScheme(line);
+    manager().stampWithAppURLScheme(other);
+    manager().stampWithAppURLScheme(line);
+    auto again = LRVAppURLScheme::createOrGet("line://");
+    EXPECT_TRUE(again.isSendLog());
+    manager().stampWithAppURLScheme(again);
+
+    auto events = kitCalls("analytics", "tagEvent");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].arguments["name"], "app_tracking");
+    EXPECT_EQ(events[0].arguments["attributes"]["app"], "line://");
+    EXPECT_EQ(events[0].arguments["attributes"]["isHaving"], true);
+    EXPECT_EQ(events[1].arguments["attributes"]["app"], "other://");
+    EXPECT_EQ(events[1].arguments["attributes"]["isHaving"], false);
+    // "101" is no A/B-testing event.
+    EXPECT_TRUE(kitCalls("abTesting").empty());
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// The program lirvane-localservice: what its help says, and a run on a port the system
+// chooses, answered and stopped.
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include "LocalServiceTestSupport.h"
+#include "support/ChildProcess.h"
+
+namespace {
+
+using testsupport::ChildProcess;
+
+TEST(LocalServiceProgramTest, HelpSaysItIsALocalWorldAndNotTheProduct) {
+    auto help = ChildProcess::run({LOCALSERVICE_PROGRAM, "--help"});
+    ASSERT_TRUE(help);
+    EXPECT_NE(help->find("local world for trying the Lirvane application and for its tests"),
+              std::string::npos);
+    EXPECT_NE(help->find("not the product's service"), std::string::npos);
+    EXPECT_NE(help->find("loopback only"), std::string::npos);
+    ChildProcess bare = ChildProcess::spawn({LOCALSERVICE_PROGRAM});
+    bare.readAll();
+    EXPECT_EQ(bare.finish(), 2);
+}
+
+TEST(LocalServiceProgramTest, PortZeroPrintsTheChosenPortAndServesUntilStopped) {
+    auto data = testsupport::makeTemporaryFolder("localservice-program");
+    ChildProcess service =
+        ChildProcess::spawn({LOCALSERVICE_PROGRAM, "--data", data.string(), "--port", "0"});
+    std::string transcript;
+    ASSERT_TRUE(service.waitForLine("listening on http://127.0.0.1:", &transcript)) << transcript;
+    auto at = transcript.rfind(':');
+    int port = std::stoi(transcript.substr(at + 1));
+    EXPECT_GT(port, 0);
+    {
+        // Closed before the stop, so that the stop does not wait on its idle connection.
+        localservicetest::Client client(port);
+        auto settings = client.get("/lirvane-settings/JSON/ios/application_v2.json");
+        EXPECT_EQ(settings.status, 200);
+        EXPECT_TRUE(settings.json.contains("shop"));
+    }
+    EXPECT_EQ(service.finish(SIGTERM), 0);
+    EXPECT_TRUE(std::filesystem::exists(data / "world.sqlite"));
+    std::filesystem::remove_all(data);
+}
+
+TEST(LocalServiceProgramTest, RoutesListsTheEndpoints) {
+    auto routes = ChildProcess::run({LOCALSERVICE_PROGRAM, "--routes"});
+    ASSERT_TRUE(routes);
+    for (const char* route : {"POST /timelines/post/v2", "GET /timelines/feeds/v2/:token/:last",
+                              "POST /apptoken/renew/v1", "GET /lirvane-filters/newFilters_v7.json",
+                              "GET /mentions/get/v1/:token/:comment/:query"})
+        EXPECT_NE(routes->find(route), std::string::npos) << route;
+}
+
+}  // namespace

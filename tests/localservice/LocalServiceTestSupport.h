@@ -1,0 +1,161 @@
+#pragma once
+
+// A local service on a loopback port in a fresh data folder, with a clock the test sets,
+// and helpers that speak to it over HTTP as the application's client does.
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <httplib.h>
+
+#include "LocalService.h"
+#include "ServiceWorld.h"
+#include "platform/foundation/Json.h"
+#include "platform/graphics/Context.h"
+#include "platform/graphics/ImageIO.h"
+#include "platform/net/FormURLEncoding.h"
+#include "platform/net/MultipartFormData.h"
+#include "support/TestFixture.h"
+
+namespace localservicetest {
+
+// What the service answered: the HTTP status and the JSON body (null when not JSON).
+struct Answer {
+    int status = 0;
+    Json json;
+    std::string body;
+    std::string contentType;
+
+    bool ok() const { return status == 200 && foundation::json::integer(json, "status") == 1; }
+    std::string errorCode() const {
+        const Json* code = foundation::json::get(json, {"error", "code"});
+        return code ? code->get<std::string>() : "";
+    }
+};
+
+struct Member {
+    std::int64_t identifier = 0;
+    std::string token;
+    std::string uuid;
+};
+
+// HTTP helpers over one keep-alive connection (one per thread).
+class Client {
+  public:
+    explicit Client(int port) : http_("127.0.0.1", port) {
+        http_.set_keep_alive(true);
+        // A loaded machine (sanitizers, tests in parallel) may take long to answer; the
+        // answer is what counts here, not its time.
+        http_.set_connection_timeout(30);
+        http_.set_read_timeout(120);
+        http_.set_write_timeout(120);
+    }
+
+    static Answer answerOf(const httplib::Result& result) {
+        Answer answer;
+        if (!result)
+            return answer;
+        answer.status = result->status;
+        answer.body = result->body;
+        answer.contentType = result->get_header_value("Content-Type");
+        if (auto json = foundation::json::parse(result->body))
+            answer.json = *json;
+        return answer;
+    }
+
+    Answer get(const std::string& path, const httplib::Headers& headers = {}) {
+        return answerOf(http_.Get(path.c_str(), headers));
+    }
+    Answer post(const std::string& path, const Json& form, const httplib::Headers& headers = {}) {
+        return answerOf(http_.Post(path.c_str(), headers,
+                                   net::FormURLEncoding::queryStringFromParameters(form),
+                                   "application/x-www-form-urlencoded"));
+    }
+    Answer del(const std::string& path, const Json& query) {
+        return answerOf(http_.Delete(
+            (path + "?" + net::FormURLEncoding::queryStringFromParameters(query)).c_str()));
+    }
+    Answer multipart(const std::string& path, const Json& fields, const std::string& fileField,
+                     const std::string& fileContent) {
+        net::MultipartFormData form;
+        for (const auto& [name, value] : net::FormURLEncoding::pairsFromParameters(fields))
+            form.appendPartWithFormData(value, name);
+        if (!fileField.empty())
+            form.appendPartWithFileData(fileContent, fileField, "sorvenka.jpg", "image/jpeg");
+        return answerOf(http_.Post(path.c_str(), form.body(), form.contentType().c_str()));
+    }
+    httplib::Client& http() { return http_; }
+
+  private:
+    httplib::Client http_;
+};
+
+class Harness {
+  public:
+    using Client = localservicetest::Client;
+
+    // An idle kept-alive connection stays `keepAliveSeconds` (stopping waits that long for
+    // the connections a client left open): short, but never 0, which would close a
+    // connection a client is about to reuse.
+    explicit Harness(const std::filesystem::path& directory, int keepAliveSeconds = 1) {
+        localservice::LocalService::Options options;
+        options.dataDirectory = directory;
+        options.clock = [this] { return now.load(); };
+        options.tokenLifetimeSeconds = 3600;
+        options.keepAliveSeconds = keepAliveSeconds;
+        service = std::make_unique<localservice::LocalService>(options);
+        service->start();
+        client = std::make_unique<Client>(service->port());
+    }
+
+    std::atomic<double> now{1767225600.0};
+    std::unique_ptr<localservice::LocalService> service;
+    std::unique_ptr<Client> client;
+
+    static Answer answerOf(const httplib::Result& result) { return Client::answerOf(result); }
+    Answer get(const std::string& path, const httplib::Headers& headers = {}) {
+        return client->get(path, headers);
+    }
+    Answer post(const std::string& path, const Json& form, const httplib::Headers& headers = {}) {
+        return client->post(path, form, headers);
+    }
+    Answer del(const std::string& path, const Json& query) { return client->del(path, query); }
+    Answer multipart(const std::string& path, const Json& fields, const std::string& fileField,
+                     const std::string& fileContent) {
+        return client->multipart(path, fields, fileField, fileContent);
+    }
+
+    // A device that signed up and activated, as the application's sign-up does.
+    Member signUp(const std::string& name, const std::string& uuidPrefix = "") {
+        static std::atomic<int> counter{0};
+        Member member;
+        member.uuid = uuidPrefix + "0123456789ABCDEF-" + std::to_string(++counter);
+        Answer signed_ = post("/accounts/signup/v1", {{"uuid", member.uuid},
+                                                      {"locale", "en"},
+                                                      {"os", "iOS7.000000"},
+                                                      {"displayName", name}});
+        member.identifier = foundation::json::integer(signed_.json, "identifier");
+        member.token = foundation::json::string(signed_.json, "token");
+        post("/accounts/activate/v1", {{"uuid", member.uuid}, {"token", member.token}});
+        return member;
+    }
+
+    Answer postPhoto(const Member& member, const std::string& text, const std::string& mentions) {
+        Json fields{{"token", member.token}, {"mentionUserIds", mentions}};
+        if (!text.empty())
+            fields["text"] = text;
+        return multipart("/timelines/post/v2", fields, "photo", jpeg(640, 640));
+    }
+
+    static std::string jpeg(int width, int height) {
+        auto context = graphics::Context::bitmap(width, height, false);
+        context->setFillColor(graphics::Color(0.9, 0.5, 0.2));
+        context->fillRect({0, 0, double(width), double(height)});
+        auto bytes = graphics::encodeJPEG(context->makeImage(), 0.9);
+        return std::string(bytes.begin(), bytes.end());
+    }
+};
+
+}  // namespace localservicetest

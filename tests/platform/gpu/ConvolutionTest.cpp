@@ -1,0 +1,126 @@
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/gpu/GPUImageBoxBlurFilter.h"
+#include "platform/gpu/GPUImageFastBlurFilter.h"
+#include "platform/gpu/GPUImageGaussianBlurFilter.h"
+#include "platform/gpu/GPUImageMotionBlurFilter.h"
+#include "platform/gpu/GpuTestSupport.h"
+#include "platform/gpu/Kernel.h"
+
+using namespace gputest;
+
+namespace {
+
+gpu::Texture patternTexture(int w, int h) {
+    const auto image = pattern(w, h);
+    gpu::Texture t(w, h);
+    std::memcpy(t.data(), image.data(), t.byteCount());
+    for (int i = 0; i < w * h; ++i)
+        t.data()[4 * i + 3] = std::uint8_t(i * 13);
+    return t;
+}
+
+// The exact sum of bilinear reads with clamp to edge, in double precision.
+double exactSum(const gpu::Texture& t, int x, int y, int c,
+                const std::vector<gpu::kernel::Tap2>& taps) {
+    auto texel = [&](int tx, int ty) {
+        return double(
+            t.pixel(std::clamp(tx, 0, t.width() - 1), std::clamp(ty, 0, t.height() - 1))[c]);
+    };
+    double sum = 0;
+    for (const auto& tap : taps) {
+        const double sx = x + double(tap.dx), sy = y + double(tap.dy);
+        const double fx0 = std::floor(sx), fy0 = std::floor(sy);
+        const double fx = sx - fx0, fy = sy - fy0;
+        const int ix = int(fx0), iy = int(fy0);
+        const double top = texel(ix, iy) * (1 - fx) + texel(ix + 1, iy) * fx;
+        const double bottom = texel(ix, iy + 1) * (1 - fx) + texel(ix + 1, iy + 1) * fx;
+        sum += tap.weight * (top * (1 - fy) + bottom * fy);
+    }
+    return sum;
+}
+
+}  // namespace
+
+TEST(Convolution, FixedPointStaysWithinOneLevelOfTheExactSum) {
+    const auto in = patternTexture(67, 45);
+    struct Case {
+        const char* name;
+        std::vector<gpu::kernel::Tap2> taps;
+    } cases[] = {
+        {"3 × 3 binomial",
+         {{-1, -1, 1 / 16.f},
+          {0, -1, 2 / 16.f},
+          {1, -1, 1 / 16.f},
+          {-1, 0, 2 / 16.f},
+          {0, 0, 4 / 16.f},
+          {1, 0, 2 / 16.f},
+          {-1, 1, 1 / 16.f},
+          {0, 1, 2 / 16.f},
+          {1, 1, 1 / 16.f}}},
+        {"motion at 20°", {}},
+        {"sharpen (negative weights)",
+         {{0, -1, -0.5f}, {-1, 0, -0.5f}, {0, 0, 3.0f}, {1, 0, -0.5f}, {0, 1, -0.5f}}},
+    };
+    const float weights[9] = {0.05f, 0.09f, 0.12f, 0.15f, 0.18f, 0.15f, 0.12f, 0.09f, 0.05f};
+    for (int i = 0; i < 9; ++i)
+        cases[1].taps.push_back(
+            {float(i - 4) * 0.9397f * 1.3f, float(i - 4) * 0.342f * 1.3f, weights[i]});
+    for (const auto& c : cases) {
+        gpu::Texture out(in.width(), in.height());
+        gpu::kernel::convolve2D(in, out, c.taps.data(), int(c.taps.size()));
+        for (int y = 0; y < in.height(); ++y) {
+            for (int x = 0; x < in.width(); ++x) {
+                for (int k = 0; k < 4; ++k) {
+                    const double exact = std::clamp(exactSum(in, x, y, k, c.taps), 0.0, 255.0);
+                    ASSERT_NEAR(out.pixel(x, y)[k], exact, 0.5 + 1e-2)
+                        << c.name << " at " << x << ", " << y << " channel " << k;
+                }
+            }
+        }
+    }
+}
+
+TEST(Convolution, BlursGiveTheSameBytesOnEveryPathAndThreadCount) {
+    using Make = std::function<std::shared_ptr<GPUImageFilter>()>;
+    const Make kinds[] = {
+        [] {
+            auto f = std::make_shared<GPUImageMotionBlurFilter>();
+            f->setBlurAngle(20.0f);
+            f->setBlurSize(1.3f);
+            return f;
+        },
+        [] {
+            auto f = std::make_shared<GPUImageBoxBlurFilter>();
+            f->setBlurSize(1.7f);
+            return f;
+        },
+        [] {
+            auto f = std::make_shared<GPUImageFastBlurFilter>();
+            f->setBlurSize(1.3f);
+            f->setBlurPasses(2);
+            return f;
+        },
+        [] {
+            auto f = std::make_shared<GPUImageGaussianBlurFilter>();
+            f->setBlurSize(0.6f);
+            return f;
+        },
+    };
+    const auto image = pattern(203, 97);
+    auto render = [&](const Make& make) {
+        auto in = std::make_shared<RawSource>(203, 97, image.pixels());
+        auto f = make();
+        in->addTarget(f);
+        in->push();
+        return f->imageFromCurrentFramebuffer();
+    };
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
+        EXPECT_TRUE(allSame(onEveryPath([&] { return render(kinds[i]); }))) << "kind " << i;
+    }
+}

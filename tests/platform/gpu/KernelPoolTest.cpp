@@ -1,0 +1,82 @@
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/gpu/KernelPool.h"
+
+namespace {
+
+// Sets the pool's thread count for one test and puts the old one back.
+class KernelPoolTest : public ::testing::Test {
+  protected:
+    void SetUp() override { saved_ = pool().threadCount(); }
+    void TearDown() override { pool().setThreadCount(saved_); }
+    static gpu::KernelPool& pool() { return gpu::KernelPool::shared(); }
+
+  private:
+    int saved_ = 1;
+};
+
+// Big enough a job to be shared out.
+constexpr long kWideRow = 1 << 20;
+
+}  // namespace
+
+TEST_F(KernelPoolTest, EveryRowIsVisitedOnceWhateverTheThreadCount) {
+    for (int threads : {1, 2, 3, 8}) {
+        pool().setThreadCount(threads);
+        for (int rows : {1, 2, 7, 640}) {
+            std::vector<std::atomic<int>> visits(static_cast<std::size_t>(rows));
+            pool().parallelRows(rows, kWideRow, [&](int y0, int y1) {
+                for (int y = y0; y < y1; ++y)
+                    visits[std::size_t(y)].fetch_add(1);
+            });
+            for (int y = 0; y < rows; ++y)
+                ASSERT_EQ(visits[std::size_t(y)].load(), 1)
+                    << threads << " threads, " << rows << " rows, row " << y;
+        }
+    }
+}
+
+TEST_F(KernelPoolTest, AKernelThatCallsThePoolAgainRunsThatCallInline) {
+    pool().setThreadCount(4);
+    std::atomic<long> inner{0};
+    // Every band, on the workers and on the calling thread, hands out a kernel of its own.
+    pool().parallelRows(8, kWideRow, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            pool().parallelRows(16, kWideRow, [&](int i0, int i1) { inner += i1 - i0; });
+        }
+    });
+    EXPECT_EQ(inner.load(), 8 * 16);
+}
+
+TEST_F(KernelPoolTest, AThrowingKernelReachesTheCallerAndThePoolGoesOn) {
+    pool().setThreadCount(4);
+    const auto caller = std::this_thread::get_id();
+    for (bool onWorker : {true, false}) {
+        std::atomic<bool> thrown{false};
+        EXPECT_THROW(pool().parallelRows(64, kWideRow,
+                                         [&](int, int) {
+                                             const bool here = std::this_thread::get_id() == caller;
+                                             if (here == onWorker) {
+                                                 // Hold this band until another has thrown.
+                                                 while (!thrown.load())
+                                                     std::this_thread::yield();
+                                                 return;
+                                             }
+                                             thrown = true;
+                                             throw std::runtime_error("kernel");
+                                         }),
+                     std::runtime_error)
+            << (onWorker ? "a worker" : "the calling thread") << " throws";
+        std::atomic<int> rows{0};
+        pool().parallelRows(64, kWideRow, [&](int y0, int y1) { rows += y1 - y0; });
+        EXPECT_EQ(rows.load(), 64);
+    }
+    // A kernel small enough for the calling thread throws the same way.
+    EXPECT_THROW(pool().parallelRows(2, 1, [](int, int) { throw std::logic_error("small"); }),
+                 std::logic_error);
+}

@@ -1,0 +1,142 @@
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/gpu/GPUImageBrightnessFilter.h"
+#include "platform/gpu/GPUImageContrastFilter.h"
+#include "platform/gpu/GPUImageGammaFilter.h"
+#include "platform/gpu/GPUImageLevelsFilter.h"
+#include "platform/gpu/GPUImageRGBFilter.h"
+#include "platform/gpu/GPUImageSaturationFilter.h"
+#include "platform/gpu/GPUImageToneCurveFilter.h"
+#include "platform/gpu/GpuTestSupport.h"
+
+using namespace gputest;
+
+namespace {
+
+// A translucent pattern whose width is no multiple of the vector width.
+std::shared_ptr<RawSource> source(int w = 37, int h = 5) {
+    auto image = pattern(w, h);
+    for (int i = 0; i < w * h; ++i)
+        image.data()[4 * i + 3] = std::uint8_t(255 - 3 * i);
+    return std::make_shared<RawSource>(w, h, image.pixels());
+}
+
+using Make = std::function<std::shared_ptr<GPUImageFilter>()>;
+
+// Table kinds with settings that move every channel.
+std::vector<Make> tableStages() {
+    return {
+        [] {
+            auto f = std::make_shared<GPUImageBrightnessFilter>();
+            f->setBrightness(0.07f);
+            return f;
+        },
+        [] {
+            auto f = std::make_shared<GPUImageContrastFilter>();
+            f->setContrast(1.3f);
+            return f;
+        },
+        [] {
+            auto f = std::make_shared<GPUImageLevelsFilter>();
+            f->setMin(0.1f, 1.4f, 0.9f);
+            return f;
+        },
+        [] {
+            auto f = std::make_shared<GPUImageToneCurveFilter>();
+            f->setRgbCompositeControlPoints({{0, 0.05}, {0.4, 0.5}, {1, 0.95}});
+            return f;
+        },
+        [] {
+            auto f = std::make_shared<GPUImageGammaFilter>();
+            f->setGamma(1.7f);
+            return f;
+        },
+        [] {
+            auto f = std::make_shared<GPUImageRGBFilter>();
+            f->setRed(1.2f);
+            f->setBlue(0.8f);
+            return f;
+        },
+    };
+}
+
+// The stages one at a time, each output read back and pushed into the next as bytes.
+std::vector<graphics::Image> stageByStage(const std::vector<Make>& stages,
+                                          GPUImageRotationMode firstRotation) {
+    std::vector<graphics::Image> outputs;
+    std::shared_ptr<RawSource> in = source();
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        auto f = stages[i]();
+        in->addTarget(f);
+        if (i == 0)
+            f->setInputRotation(firstRotation, 0);
+        in->push();
+        outputs.push_back(f->imageFromCurrentFramebuffer());
+        in = std::make_shared<RawSource>(outputs.back().width(), outputs.back().height(),
+                                         outputs.back().pixels());
+    }
+    return outputs;
+}
+
+}  // namespace
+
+TEST(TableStages, ARunOfStagesGivesTheBytesOfEachStageInTurn) {
+    for (auto rotation : {kGPUImageNoRotation, kGPUImageRotateRight}) {
+        const auto expected = stageByStage(tableStages(), rotation);
+        // The same stages linked, read only at the end; then a middle one read afterwards.
+        auto in = source();
+        std::vector<std::shared_ptr<GPUImageFilter>> chain;
+        std::shared_ptr<GPUImageOutput> last = in;
+        for (const auto& make : tableStages()) {
+            chain.push_back(make());
+            last->addTarget(chain.back());
+            last = chain.back();
+        }
+        chain.front()->setInputRotation(rotation, 0);
+        in->push();
+        EXPECT_TRUE(chain.back()->imageFromCurrentFramebuffer() == expected.back());
+        EXPECT_TRUE(chain[2]->imageFromCurrentFramebuffer() == expected[2]);
+        EXPECT_TRUE(chain[1]->imageFromCurrentFramebuffer() == expected[1]);
+    }
+}
+
+TEST(TableStages, AKindBetweenTablesReadsTheTablesOutput) {
+    // brightness, saturation (not a table kind), contrast: against one at a time.
+    auto brightness = tableStages()[0];
+    auto contrast = tableStages()[1];
+    Make saturation = [] {
+        auto f = std::make_shared<GPUImageSaturationFilter>();
+        f->setSaturation(1.4f);
+        return std::static_pointer_cast<GPUImageFilter>(f);
+    };
+    const auto expected = stageByStage({brightness, saturation, contrast}, kGPUImageNoRotation);
+    auto in = source();
+    auto b = brightness();
+    auto s = saturation();
+    auto c = contrast();
+    in->addTarget(b);
+    b->addTarget(s);
+    s->addTarget(c);
+    in->push();
+    EXPECT_TRUE(c->imageFromCurrentFramebuffer() == expected[2]);
+}
+
+TEST(TableStages, WideAndBaselineTablesAgreeOnEveryThreadCount) {
+    auto render = [] {
+        auto in = source(203, 61);
+        std::shared_ptr<GPUImageOutput> last = in;
+        std::shared_ptr<GPUImageFilter> f;
+        for (const auto& make : tableStages()) {
+            f = make();
+            last->addTarget(f);
+            last = f;
+        }
+        in->push();
+        return f->imageFromCurrentFramebuffer();
+    };
+    EXPECT_TRUE(allSame(onEveryPath(render)));
+}

@@ -1,0 +1,109 @@
+#include "support/ChildProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace testsupport {
+
+std::filesystem::path buildOutput(const std::filesystem::path& relative) {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return {};
+    return self.parent_path().parent_path() / relative;
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), output_(std::exchange(other.output_, nullptr)) {}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+    if (this != &other) {
+        finish(SIGKILL);
+        pid_ = std::exchange(other.pid_, -1);
+        output_ = std::exchange(other.output_, nullptr);
+    }
+    return *this;
+}
+
+ChildProcess::~ChildProcess() {
+    finish(SIGKILL);
+}
+
+ChildProcess ChildProcess::spawn(const std::vector<std::string>& argv,
+                                 const Environment& environment, int inheritFd) {
+    ChildProcess child;
+    int pipeFds[2];
+    if (argv.empty() || ::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return child;
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    child.pid_ = ::fork();
+    if (child.pid_ == 0) {
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::dup2(pipeFds[1], STDERR_FILENO);
+        if (inheritFd >= 0)
+            ::fcntl(inheritFd, F_SETFD, 0);
+        for (const auto& [name, value] : environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    if (child.pid_ < 0) {
+        ::close(pipeFds[0]);
+        return child;
+    }
+    child.output_ = ::fdopen(pipeFds[0], "r");
+    return child;
+}
+
+std::optional<std::string> ChildProcess::run(const std::vector<std::string>& argv,
+                                             const Environment& environment) {
+    ChildProcess child = spawn(argv, environment);
+    if (!child.started())
+        return std::nullopt;
+    std::string out = child.readAll();
+    return child.finish() == 0 ? std::optional<std::string>(out) : std::nullopt;
+}
+
+bool ChildProcess::waitForLine(const std::string& text, std::string* transcript) {
+    char line[4096];
+    while (output_ && std::fgets(line, sizeof line, output_)) {
+        if (transcript)
+            *transcript += line;
+        if (std::string(line).find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+std::string ChildProcess::readAll() {
+    std::string out;
+    char buffer[4096];
+    std::size_t n = 0;
+    while (output_ && (n = std::fread(buffer, 1, sizeof buffer, output_)) > 0)
+        out.append(buffer, n);
+    return out;
+}
+
+int ChildProcess::finish(int signal) {
+    if (pid_ <= 0)
+        return -1;
+    if (signal)
+        ::kill(pid_, signal);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    if (output_)
+        std::fclose(output_);
+    output_ = nullptr;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace testsupport
