@@ -1,0 +1,112 @@
+// lirvane-localservice: the local world of the application (see --help).
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include "LocalService.h"
+
+namespace {
+
+const char* kHelp = R"(usage: lirvane-localservice --data DIR [--port N] [--host ADDRESS]
+                            [--token-lifetime SECONDS] [--resources DIR] [--routes]
+
+A local world for trying the Lirvane application and for its tests: one program that
+answers every request the application makes (its service, token server, log hosts and
+cloud storage) with their wire formats, keeping members, posts, comments, likes and
+follows in one SQLite file and a photo folder. It is not the product's service.
+
+  --data DIR               the world's folder (created when missing); several copies of
+                           the application, each with its own --home, share one world
+  --port N                 the port to listen on; 0 (the default) lets the system choose,
+                           and the chosen port is printed
+  --host ADDRESS           the address to listen on (default 127.0.0.1, loopback only)
+  --token-lifetime SECONDS how long a member's service token lasts (default 30 days)
+  --resources DIR          the application's resources (its built-in filter list)
+  --routes                 print the endpoints served and exit
+
+Point the application at it with settings (config.json in its sandbox or the
+environment): service.baseURL, tokenServer.baseURL, stamp.baseURL, storage.baseURL,
+verification.baseURL = the printed URL, kvtUserLog.endpoint = URL/sandbox/app/update/.
+scripts/run does this for you.
+)";
+
+int usage() {
+    std::cerr << kHelp;
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    localservice::LocalService::Options options;
+    options.resourceDirectory = LOCALSERVICE_RESOURCE_DIR;
+    bool listRoutes = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::cerr << "lirvane-localservice: " << arg << " needs a value\n";
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kHelp;
+            return 0;
+        } else if (arg == "--data") {
+            options.dataDirectory = value();
+        } else if (arg == "--port") {
+            options.port = std::atoi(value().c_str());
+        } else if (arg == "--host") {
+            options.host = value();
+        } else if (arg == "--token-lifetime") {
+            options.tokenLifetimeSeconds = std::atof(value().c_str());
+        } else if (arg == "--resources") {
+            options.resourceDirectory = value();
+        } else if (arg == "--routes") {
+            listRoutes = true;
+        } else {
+            return usage();
+        }
+    }
+    if (options.dataDirectory.empty() && !listRoutes)
+        return usage();
+    if (options.port < 0 || options.port > 65535 || options.tokenLifetimeSeconds <= 0)
+        return usage();
+    try {
+        if (listRoutes) {
+            options.dataDirectory = std::filesystem::temp_directory_path() /
+                                    ("lirvane-localservice-routes-" + std::to_string(getpid()));
+            {
+                localservice::LocalService service(options);
+                for (const auto& route : service.routes())
+                    std::cout << route << "\n";
+            }
+            std::filesystem::remove_all(options.dataDirectory);
+            return 0;
+        }
+        // The stop signals are blocked before any thread starts (threads inherit the mask)
+        // and taken with sigwait, so one that comes at any moment after the line below, even
+        // at once, stops the service; a flag checked before pause() could miss it.
+        sigset_t stopSignals;
+        sigemptyset(&stopSignals);
+        sigaddset(&stopSignals, SIGINT);
+        sigaddset(&stopSignals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+        localservice::LocalService service(options);
+        service.start();
+        std::cout << "lirvane-localservice: listening on " << service.baseURL() << std::endl;
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        service.stop();
+    } catch (const std::exception& error) {
+        std::cerr << "lirvane-localservice: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
