@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
         for (int scale : {1, 2}) {
             auto image = imagegen::ImageRegistry::render(entry, scale);
             auto file = out / (entry.name + (scale == 2 ? "@2x.png" : ".png"));
+            // Names may hold folders ("catalogue/normal/…").
+            std::filesystem::create_directories(file.parent_path());
             if (image.empty() || !writeFile(file, graphics::encodePNG(image))) {
                 std::fprintf(stderr, "lirvane-imagegen: cannot write %s\n", file.c_str());
                 return 1;

@@ -7,6 +7,7 @@
 #include "app/filters/FileNameManager.h"
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
+#include "app/filters/OverlayTextureCache.h"
 #include "app/service/APIManager.h"
 #include "app/uikit/NSFileManager+ignoreBackup.h"
 #include "app/uikit/UserDefaultManager.h"
@@ -174,6 +175,8 @@ bool DownloadManager::installPackage(const Path& archive, const std::string& dir
         makeFilterImageForLow(package);
     if (!swapInFolder(package, destination / directoryName))
         return failInstall(error, "The package cannot be put in place.");
+    // Its pictures may stand in for ones drawn before.
+    OverlayTextureCache::shared().removeAllObjects();
     markExcludedFromBackup(destination);
     return true;
 }
@@ -259,6 +262,7 @@ void DownloadManager::deleteFilterImageData(const std::shared_ptr<LirvaneFilter>
         name && kits::ZipArchive::isSafePathComponent(*name)) {
         for (const auto& folder : directoryPathsWithFilter(filter))
             FileNameManager::deleteFileDirectory(folder / *name);
+        OverlayTextureCache::shared().removeAllObjects();
     }
     filter->setNewsFlag(0);
     FiltersManager::sharedManager().save();

@@ -108,7 +108,33 @@ FiltersManager::FilterList& FiltersManager::loadedFilters() {
         filters_ = loadBundledFilters();
     }
     visibleIndex_ = indexOfOriginalFilterWithinAnyFilters(*filters_);
+    publishSnapshot();
     return *filters_;
+}
+
+void FiltersManager::publishSnapshot() {
+    snapshot_.store(std::make_shared<const FilterList>(*filters_));
+}
+
+std::shared_ptr<const FiltersManager::FilterList> FiltersManager::filtersSnapshot() const {
+    auto snapshot = snapshot_.load();
+    if (!snapshot && foundation::dispatch::isMainThread()) {
+        // Loading belongs to the main thread; workers read whatever was published.
+        const_cast<FiltersManager*>(this)->loadedFilters();
+        snapshot = snapshot_.load();
+    }
+    if (!snapshot)
+        snapshot = std::make_shared<const FilterList>();
+    return snapshot;
+}
+
+std::shared_ptr<const FiltersManager::HighlightPoints> FiltersManager::lastImageHighlightPoints()
+    const {
+    return highlights_.load();
+}
+
+void FiltersManager::setLastImageHighlightPoints(HighlightPoints points) {
+    highlights_.store(std::make_shared<const HighlightPoints>(std::move(points)));
 }
 
 const FiltersManager::FilterList& FiltersManager::filters() {
@@ -117,6 +143,7 @@ const FiltersManager::FilterList& FiltersManager::filters() {
 
 void FiltersManager::setFilters(FilterList filters) {
     filters_ = std::move(filters);
+    publishSnapshot();
     calIndexOfOriginalFilterWithinVisibleFilters();
     tellReplaced();
 }
@@ -135,6 +162,7 @@ void FiltersManager::insertObject(Filter object, std::size_t inFiltersAtIndex) {
     if (!object || inFiltersAtIndex > list.size())
         return;
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(inFiltersAtIndex), std::move(object));
+    publishSnapshot();
     tellChanged(FiltersChange::Insertion, inFiltersAtIndex);
 }
 
@@ -143,6 +171,7 @@ void FiltersManager::removeObjectFromFiltersAtIndex(std::size_t index) {
     if (index >= list.size())
         return;
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+    publishSnapshot();
     tellChanged(FiltersChange::Removal, index);
 }
 
@@ -151,6 +180,7 @@ void FiltersManager::replaceObjectInFiltersAtIndex(std::size_t index, Filter wit
     if (!withObject || index >= list.size())
         return;
     list[index] = std::move(withObject);
+    publishSnapshot();
     tellChanged(FiltersChange::Replacement, index);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -8,21 +9,36 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/WeakSet.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/ui/IndexPath.h"
 
 namespace foundation {
 template <class T>
 class Shared;
 }
+namespace graphics {
+class Color;
+class Image;
+}  // namespace graphics
 
+class CustomGPUImageFilterGroup;
 class FilterDownloadOperation;
 class FiltersManagerObserver;
 enum class FiltersChange;
+class GPUImageFilter;
+class GPUImageFilterGroup;
+class GPUImageLevelsFilter;
+class GPUImageMaskedToneCurveFilter;
+class GPUImagePicture;
+class GPUImageToneCurveFilter;
 class LirvaneFilter;
 
 inline constexpr const char* kNotificationFilterDownloaded = "kNotificationFilterDownloaded";
@@ -34,7 +50,9 @@ inline constexpr const char* kNotificationFilterThumbnailDownLoaded =
 // downloads and thumbnail packs, and the move of the filter folder of earlier versions.
 //
 // The list, its observers and every handler live on the main thread; downloads, unpacking
-// and the folder move run on workers and hand their results back there.
+// and the folder move run on workers and hand their results back there. Renders build
+// their looks on worker threads from a snapshot of the list (filtersSnapshot), never from
+// the list the main thread edits.
 class FiltersManager {
   public:
     using Filter = std::shared_ptr<LirvaneFilter>;
@@ -45,6 +63,12 @@ class FiltersManager {
     using Progress = std::function<void(long finished, long total)>;
     // x, y and weight (0 to 5) of a bright pixel of the 640 × 640 photo.
     using HighlightPoint = std::array<std::int32_t, 3>;
+    using HighlightPoints = std::vector<HighlightPoint>;
+    using Group = std::shared_ptr<CustomGPUImageFilterGroup>;
+    using Points = std::vector<graphics::Point>;
+    using Pictures = std::vector<std::shared_ptr<GPUImagePicture>>;
+    // A render's source image; renders hand the very object back when they change nothing.
+    using SourceImage = std::shared_ptr<const graphics::Image>;
 
     static FiltersManager& sharedManager();
     ~FiltersManager();
@@ -84,10 +108,13 @@ class FiltersManager {
     static long indexOfOriginalFilterWithinAnyFilters(const FilterList& list);
     void calIndexOfOriginalFilterWithinVisibleFilters();
 
-    const std::vector<HighlightPoint>& lastImageHighlightPoints() const { return highlights_; }
-    void setLastImageHighlightPoints(std::vector<HighlightPoint> points) {
-        highlights_ = std::move(points);
-    }
+    // The list as it stood at its last change on the main thread; any thread may read it.
+    // Empty until the main thread has loaded the list.
+    std::shared_ptr<const FilterList> filtersSnapshot() const;
+
+    // The highlight points of the photo being edited, replaced as a whole; any thread.
+    std::shared_ptr<const HighlightPoints> lastImageHighlightPoints() const;
+    void setLastImageHighlightPoints(HighlightPoints points);
     const std::vector<std::string>& staticFilterNames() const { return staticFilterNames_; }
     float in0() const { return in0_; }
     float in1() const { return in1_; }
@@ -101,6 +128,125 @@ class FiltersManager {
     bool checkSameOrder(const std::optional<foundation::ArchiveValue::Array>& order) const;
     // Replaces the list by the filters of `remote` in the kept order, with the kept switches.
     void migrateLegacyOrder(const FilterList& remote);
+
+    // --- Recipes: one step as one filter ---
+
+    // The step as a configured filter, its overlay picture (if the type takes one)
+    // rendered, attached at input 1 and appended to `withPictures`. Nil for a type that is
+    // not a step type and for a step whose picture cannot be had.
+    std::shared_ptr<GPUImageFilter> filterWithType(const std::string& type, const Json& withParams,
+                                                   graphics::Size withSize, Pictures& withPictures,
+                                                   const LirvaneFilter& withFilter,
+                                                   bool withFace) const;
+    // Levels from the last auto-level analysis ("autolevel_min", "autolevel_max",
+    // "autolevel_mid"), or 22/255, 209/255 and gamma 2.37 without a usable one.
+    std::shared_ptr<GPUImageLevelsFilter> getAutoLevelsFilter() const;
+    // Curves in the unit square; a list not given leaves its curve at the identity.
+    static std::shared_ptr<GPUImageToneCurveFilter> getToneCurveFilterWithRgbPointArray(
+        const std::optional<Points>& rgbPointArray, const std::optional<Points>& redPointArray,
+        const std::optional<Points>& greenPointArray, const std::optional<Points>& bluePointArray);
+    static std::shared_ptr<GPUImageMaskedToneCurveFilter> getMaskedToneCurveFilterWithRgbPointArray(
+        const std::optional<Points>& rgbPointArray, const std::optional<Points>& redPointArray,
+        const std::optional<Points>& greenPointArray, const std::optional<Points>& bluePointArray);
+    // Red, green and blue curves lifted or lowered at 47/255, 127/255 and 207/255 by 0.47 ×
+    // the three values of their list; a list of any other length keeps the identity. The
+    // rate takes no part.
+    std::shared_ptr<GPUImageToneCurveFilter> getColoBalanceFilterByToneCurveWithRate(
+        float rate, const std::vector<float>& redArray, const std::vector<float>& greenArray,
+        const std::vector<float>& blueArray) const;
+    // A tone curve whose red, green and blue curves are `curve` of their values; a channel
+    // not given exactly three values keeps the identity.
+    static std::shared_ptr<GPUImageToneCurveFilter> channelCurves(
+        const std::function<Points(const std::vector<float>& values)>& curve,
+        const std::vector<float>& red, const std::vector<float>& green,
+        const std::vector<float>& blue);
+    // The step's overlay picture: a solid "color" of the render size, else the package
+    // texture ("imageName" when both sides exceed 100, else "thumbnailImageName") of the
+    // filter's face or normal folder, else the application image of that name, mirrored
+    // when "reversalHorizontal" says so; smooth scaling. Nil when there is none.
+    std::shared_ptr<GPUImagePicture> imagePictureWithParams(const Json& params,
+                                                            graphics::Size withSize,
+                                                            const LirvaneFilter& withFilter,
+                                                            bool withFace) const;
+    // RRGGBB scanned as hexadecimal (leading spaces, "0x" or "#" allowed; black when the
+    // text holds no hexadecimal number).
+    static graphics::Color hexToUIColor(std::string_view text, float alpha);
+    static graphics::Image colorImageWithColor(const graphics::Color& color,
+                                               const graphics::Rect& rect);
+    static graphics::Image mirrorImage(const graphics::Image& image);
+
+    // --- Chains: a filter index path as one group ---
+    // section: the filter's place in the whole list; row: the variant, or the type of a
+    // static filter. An index path outside the list gives nil everywhere.
+
+    // The filter's look: its static filter, or its variant's steps in a line. Nil for the
+    // plain filter and when nothing usable remains. Never on the processing queue.
+    Group filterGroupWithIndex(const ui::IndexPath& indexPath, graphics::Size withSize,
+                               const SourceImage& image, int rotate) const;
+    Group filterGroupWithIndex(const ui::IndexPath& indexPath, graphics::Size withSize) const;
+    // The variant's steps 0 to `toIndex` only (never a static filter); nil for −1.
+    Group filterGroupWithIndex(const ui::IndexPath& indexPath, long toIndex,
+                               graphics::Size withSize) const;
+    // The variant's static blur, or nil.
+    std::shared_ptr<GPUImageFilterGroup> staticBlurFilterWithIndex(const ui::IndexPath& indexPath,
+                                                                   graphics::Size withSize,
+                                                                   const SourceImage& withImage,
+                                                                   int withRotation) const;
+    // The static filter the filter names, or nil.
+    Group staticFilterGroupWithFilter(const LirvaneFilter& filter, graphics::Size withSize,
+                                      long withType, const SourceImage& withImage,
+                                      int withRotation) const;
+    // "BlurBox1", "TiltShift1", "TiltShift2" or "OldTiltShift1", sized from the image's
+    // width; nil for any other name.
+    std::shared_ptr<GPUImageFilterGroup> staticBlurFilterWithName(
+        const std::optional<std::string>& name, graphics::Size withSize,
+        const SourceImage& withImage, int withRotation) const;
+
+    // --- The editor's adjustments ---
+
+    // 1 circular, 2 linear (the angle truncated to whole degrees), otherwise nil.
+    Group blurFilterGroupWithBlurType(unsigned blurType, float blurRadius,
+                                      graphics::Point blurPoint, float blurSize, float blurAngle,
+                                      float blurWidth) const;
+    Group circleBlur(float radius, graphics::Point withPoint, float withBlurSize) const;
+    Group linerBlur(graphics::Point point, float withBlurWidth, int withAngle,
+                    float withBlurSize) const;
+    // Brightness, contrast, saturation and two skin-smoothing passes, each only when its
+    // slider is not 0; nil when all are 0.
+    Group sliderColorFilterGroupWithBrightness(float brightness, float saturation, float contrast,
+                                               float bihada) const;
+    // The RGB gains, always.
+    Group sliderColorFilterGroupWithBrightnessWithRed(float red, float green, float blue) const;
+    // The application image drawn over the photo; nil when there is no such image.
+    Group frameMixFilterWithName(const std::optional<std::string>& name) const;
+
+    // --- Auto-level and highlight points of a photo ---
+
+    // Stores "autolevel_min", "autolevel_max" and "autolevel_mid" from the image's
+    // histogram, then calls the handler on the processing queue. Returns at once.
+    void autolevel(const graphics::Image& image, std::function<void()> withCompleteHandler) const;
+    // The pixels at least as bright as the threshold (250 below a maximum of 100, else
+    // maximum − 5), handed to the handler on the processing queue. Returns at once.
+    void getPixelsFromImage(const graphics::Image& image, int withMaxValue,
+                            std::function<void(HighlightPoints points)> completeHandler) const;
+
+    // The analyses over their inputs, for the pipeline's outputs and for tests.
+    struct AutoLevel {
+        int min = 0;
+        int max = 255;
+        float mid = 1.0f;
+    };
+    // The counts of the pipeline's 256-level luminance histogram of the image, which it
+    // samples one pixel in sixteen (processing queue).
+    static std::array<int, 256> luminanceHistogram(const graphics::Image& image);
+    // The black and white points of a histogram: the level before the first one counted at
+    // least 15 times (255 when there is none), and the first level of the run of levels
+    // below 15 that ends the histogram (255 when level 255 reaches 15).
+    static std::pair<int, int> histogramFloor(const std::array<int, 256>& counts);
+    // `counts`: the 256 histogram levels.
+    static AutoLevel autoLevelFromHistogram(const std::array<int, 256>& counts);
+    static HighlightPoints highlightPointsInBGRA(const std::uint8_t* bytes, int width, int height,
+                                                 std::size_t bytesPerRow, int maxValue);
 
     // --- The list on cloud storage ---
 
@@ -177,10 +323,16 @@ class FiltersManager {
                               const std::string& packName, CompleteHandler completeHandler,
                               FailHandler failHandler);
     bool hasLiveRequestedOperation(const Filter& filter) const;
+    void publishSnapshot();
+    // The filter at `section` of the snapshot, or nil outside it.
+    Filter filterAtSection(long section) const;
+    Group recipeGroup(const LirvaneFilter& filter, long row, long lastStep,
+                      graphics::Size size) const;
 
     std::optional<FilterList> filters_;
     long visibleIndex_ = 0;
-    std::vector<HighlightPoint> highlights_;
+    std::atomic<std::shared_ptr<const FilterList>> snapshot_;
+    std::atomic<std::shared_ptr<const HighlightPoints>> highlights_;
     std::vector<std::string> staticFilterNames_;
     float in0_ = 0, in1_ = 0, in2_ = 0, fx0_ = 0, fx1_ = 0, fx2_ = 0;
     foundation::WeakSet<FiltersManagerObserver> observers_;

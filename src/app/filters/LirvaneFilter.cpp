@@ -4,6 +4,7 @@
 
 #include "app/filters/LirvaneFilterRecipe.h"
 #include "app/filters/LirvaneFilterThumbnail.h"
+#include "app/filters/OverlayTextureCache.h"
 #include "app/uikit/NSDictionary+model.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
@@ -140,7 +141,10 @@ std::optional<std::filesystem::path> LirvaneFilter::filePathWithName(
 
 bool LirvaneFilter::deleteFileDirectory() const {
     auto folder = directoryPath();
-    return folder && foundation::FileManager::removeItemAtPath(*folder);
+    if (!folder)
+        return false;
+    OverlayTextureCache::shared().removeAllObjects();
+    return foundation::FileManager::removeItemAtPath(*folder);
 }
 
 bool LirvaneFilter::setAndCheckFilterVersion(std::int64_t version) {

@@ -232,16 +232,19 @@ bool Rovinel::connectedToNetwork() {
         std::fprintf(stderr, "Error. Could not recover network reachability flags\n");
         return false;
     }
-    // Started, not awaited: only whether a connection can be made at all counts.
+    const bool reachable = flags & net::kReachabilityFlagsReachable;
+    const bool needsConnection = flags & net::kReachabilityFlagsConnectionRequired;
+    const bool transient = flags & net::kReachabilityFlagsTransientConnection;
+    if (!((reachable && !needsConnection) || transient))
+        return false;
+    // Started, not awaited: only whether a connection can be made at all counts. Nothing is
+    // sent while the interfaces already say there is no network.
     net::URLRequest request(
         foundation::Config::shared().string("rating.probeURL", "http://example.com/"), 20,
         net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
     auto probe = net::HTTPRequestOperation::make(std::move(request));
     probe->start();
-    const bool reachable = flags & net::kReachabilityFlagsReachable;
-    const bool needsConnection = flags & net::kReachabilityFlagsConnectionRequired;
-    const bool transient = flags & net::kReachabilityFlagsTransientConnection;
-    return probe && ((reachable && !needsConnection) || transient);
+    return probe != nullptr;
 }
 
 // The prompt and its answers (main thread).

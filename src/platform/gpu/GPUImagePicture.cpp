@@ -49,6 +49,13 @@ void GPUImagePicture::setTexture(std::shared_ptr<gpu::Texture> texture, bool smo
     outputFramebuffer_ = std::move(texture);
 }
 
+GPUImagePicture::GPUImagePicture(std::shared_ptr<gpu::Texture> texture) {
+    if (!texture)
+        return;
+    pixelSize_ = {double(texture->width()), double(texture->height())};
+    outputFramebuffer_ = std::move(texture);
+}
+
 GPUImagePicture::~GPUImagePicture() = default;
 
 void GPUImagePicture::processImage() {

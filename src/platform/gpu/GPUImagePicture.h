@@ -5,6 +5,9 @@
 namespace graphics {
 class Image;
 }
+namespace gpu {
+class Texture;
+}
 
 // A still image as a pipeline source. processImage renders it once (on the processing queue)
 // and hands it to the targets; a target attached after that gets the frame at once, so the
@@ -19,6 +22,9 @@ class GPUImagePicture : public GPUImageOutput {
                              bool smoothlyScaleOutput = false);
     // Takes the image's pixels over: they are premultiplied where they lie, with no copy.
     explicit GPUImagePicture(graphics::Image&& newImageSource, bool smoothlyScaleOutput = false);
+    // Shares a texture prepared earlier (premultiplied, with mipmaps when it is to scale
+    // smoothly), for pictures drawn again and again; nobody may change it afterwards.
+    explicit GPUImagePicture(std::shared_ptr<gpu::Texture> texture);
     ~GPUImagePicture() override;
 
     void processImage();

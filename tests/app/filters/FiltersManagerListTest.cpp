@@ -25,6 +25,11 @@ class FiltersManagerListTest : public testsupport::Fixture {
     }
 };
 
+// The built-in list: the plain filter, the project's own looks, a downloadable one.
+std::vector<std::int64_t> builtInIdentifiers() {
+    return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 101};
+}
+
 struct RecordingObserver : FiltersManagerObserver {
     int replaced = 0;
     std::vector<std::pair<FiltersChange, std::size_t>> changes;
@@ -39,7 +44,7 @@ TEST_F(FiltersManagerListTest, WithoutAnArchiveTheBuiltInListIsUsed) {
     auto observer = std::make_shared<RecordingObserver>();
     manager().addFiltersObserver(observer);
     const auto& list = manager().filters();
-    EXPECT_EQ(identifiers(list), (std::vector<std::int64_t>{1, 2, 3, 4, 101}));
+    EXPECT_EQ(identifiers(list), builtInIdentifiers());
     for (const auto& filter : list)
         EXPECT_TRUE(filter->on());
     EXPECT_EQ(manager().indexOfOriginalFilterWithinVisibleFilters(), 0);
@@ -64,9 +69,9 @@ TEST_F(FiltersManagerListTest, TheArchiveWinsAndThePlainFilterIsSwitchedOn) {
 TEST_F(FiltersManagerListTest, ADamagedArchiveFallsBackAndIsReplacedAtTheNextSave) {
     foundation::FileManager::writeToFile(std::string_view("not an archive"),
                                          FiltersManager::filePath(), true);
-    EXPECT_EQ(manager().countOfFilters(), 5u);
+    EXPECT_EQ(manager().countOfFilters(), builtInIdentifiers().size());
     EXPECT_TRUE(manager().save());
-    EXPECT_EQ(identifiers(restarted().filters()), (std::vector<std::int64_t>{1, 2, 3, 4, 101}));
+    EXPECT_EQ(identifiers(restarted().filters()), builtInIdentifiers());
 }
 
 TEST_F(FiltersManagerListTest, AnUnreadableBuiltInListGivesAnEmptyList) {

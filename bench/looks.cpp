@@ -1,0 +1,117 @@
+// Whole renders of the editor: a render operation of each look of the built-in list at
+// 640 × 640 with its static blur, the colour-slider and RGB groups, a circular blur and a
+// frame, and the same look as the 90 × 90 preview (thumbnail textures, no blur or frame);
+// every static filter at both sizes. The kernel pool has two threads; every figure is taken
+// warm (overlay textures and per-photo masks cached, as at the editor's second render).
+// Wall time per render, and the CPU time of the whole process as a counter.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "PipelineBench.h"
+#include "app/filters/CustomGPUImageFilterGroup.h"
+#include "app/filters/FiltersManager.h"
+#include "app/filters/LirvaneFilter.h"
+#include "app/filters/LirvaneFilterOperation.h"
+#include "app/filters/LirvaneFilterRecipe.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/gpu/GPUImageContext.h"
+#include "platform/gpu/KernelPool.h"
+
+namespace {
+
+using pipelinebench::processSeconds;
+
+FiltersManager& manager() {
+    static FiltersManager& shared = []() -> FiltersManager& {
+        const auto home = std::filesystem::temp_directory_path() / "lirvane-bench-looks";
+        std::filesystem::remove_all(home);
+        foundation::Sandbox::setHome(home);
+        foundation::RunLoop::main().bindToCurrentThread();
+        gpu::KernelPool::shared().setThreadCount(2);
+        auto& m = FiltersManager::sharedManager();
+        (void)m.filters();
+        // An analysed photo, as in the editor.
+        const auto photo = pipelinebench::photo(640);
+        m.autolevel(photo, nullptr);
+        m.getPixelsFromImage(photo, 235, [&m](FiltersManager::HighlightPoints p) {
+            m.setLastImageHighlightPoints(p);
+        });
+        GPUImageContext::waitForProcessingQueue();
+        return m;
+    }();
+    return shared;
+}
+
+std::shared_ptr<const graphics::Image> source(int side) {
+    static auto full = std::make_shared<const graphics::Image>(pipelinebench::photo(640));
+    static auto preview = std::make_shared<const graphics::Image>(full->resized(90, 90));
+    return side == 640 ? full : preview;
+}
+
+// One render as the editor queues it, the adjustment groups built for it.
+void render(const ui::IndexPath& path, int side, bool adjustments) {
+    auto& m = manager();
+    auto operation = std::make_shared<LirvaneFilterOperation>(source(side), path);
+    if (adjustments) {
+        operation->setColorSettingFilterGroup(
+            m.sliderColorFilterGroupWithBrightness(20, 10, 15, 0));
+        operation->setColorFilterGroup(
+            m.sliderColorFilterGroupWithBrightnessWithRed(1.05f, 1, 0.95f));
+        if (side == 640) {
+            operation->setBlurFilterGroup(
+                m.blurFilterGroupWithBlurType(1, 0.3f, {0.5, 0.5}, 2.0f, 0, 0.1f));
+            operation->setFrameImageFilterGroup(m.frameMixFilterWithName("frame01.png"));
+        }
+    }
+    LirvaneFilterOperation::Image out;
+    operation->setCompleteHandler([&](const LirvaneFilterOperation::Image& image) { out = image; });
+    operation->start();
+    benchmark::DoNotOptimize(out);
+}
+
+void measure(benchmark::State& state, const ui::IndexPath& path, int side, bool adjustments) {
+    render(path, side, adjustments);  // warm
+    const double start = processSeconds();
+    for (auto _ : state)
+        render(path, side, adjustments);
+    state.counters["cpu_ms"] = (processSeconds() - start) * 1e3 / double(state.iterations());
+}
+
+void registerLooks() {
+    const auto& list = manager().filters();
+    for (std::size_t section = 0; section < list.size(); ++section) {
+        const auto& filter = list[section];
+        const std::string kind = filter->staticFilter() ? "Static" : "Look";
+        const std::string name =
+            filter->staticFilter() ? *filter->staticFilter() : filter->displayName().value_or("?");
+        for (std::size_t row = 0; row < filter->recipes().size(); ++row) {
+            const ui::IndexPath path{long(section), long(row)};
+            for (int side : {640, 90}) {
+                const std::string label =
+                    kind + "/" + name + "/" + std::to_string(row) + "/" + std::to_string(side);
+                benchmark::RegisterBenchmark(
+                    label.c_str(),
+                    [path, side, statics = bool(filter->staticFilter())](benchmark::State& state) {
+                        measure(state, path, side, !statics);
+                    })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    registerLooks();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

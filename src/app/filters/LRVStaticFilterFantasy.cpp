@@ -1,0 +1,100 @@
+#include "app/filters/LRVStaticFilterFantasy.h"
+
+#include <cassert>
+
+#include "app/filters/CustomGPUImageFilterGroup.h"
+#include "app/filters/FilterChainBuilder.h"
+#include "app/filters/FiltersManager.h"
+#include "app/filters/GPUImagePSColorDodgeBlendFilter.h"
+#include "app/filters/GPUImagePSOldNormalBlendFilter.h"
+#include "app/filters/GPUImagePSSoftLightBlendFilter.h"
+#include "app/filters/OverlayTextureCache.h"
+#include "app/filters/SourceImageTextureCache.h"
+#include "platform/gpu/GPUImageContext.h"
+#include "platform/gpu/GPUImageFastBlurFilter.h"
+#include "platform/gpu/GPUImageLevelsFilter.h"
+#include "platform/gpu/GPUImageMaskFilter.h"
+#include "platform/gpu/GPUImagePicture.h"
+#include "platform/gpu/GPUImageSaturationFilter.h"
+#include "platform/gpu/GPUImageToneCurveFilter.h"
+#include "platform/graphics/Image.h"
+
+namespace {
+
+// fast blur(mask(I, levels(grey I))): the photo's colour wherever its grey copy is bright.
+std::shared_ptr<gpu::Texture> brightMask(const graphics::Image& image, float black,
+                                         unsigned passes) {
+    auto grey = std::make_shared<GPUImagePicture>(image);
+    auto colour = std::make_shared<GPUImagePicture>(image);
+    auto saturation = std::make_shared<GPUImageSaturationFilter>();
+    saturation->setSaturation(0.0f);
+    auto levels = std::make_shared<GPUImageLevelsFilter>();
+    levels->setMin(black, 0.5f, 0.9f);
+    auto mask = std::make_shared<GPUImageMaskFilter>();
+    auto blur = std::make_shared<GPUImageFastBlurFilter>();
+    blur->setBlurSize(2.0f);
+    blur->setBlurPasses(passes);
+    grey->addTarget(saturation);
+    saturation->addTarget(levels);
+    colour->addTarget(mask, 0);
+    levels->addTarget(mask, 1);
+    mask->addTarget(blur);
+    grey->processImage();
+    colour->processImage();
+    std::shared_ptr<gpu::Texture> texture;
+    GPUImageContext::runSynchronouslyOnVideoProcessingQueue(
+        [&] { texture = blur->framebufferForOutput(); });
+    return texture;
+}
+
+std::shared_ptr<GPUImageToneCurveFilter> fantasyCurve() {
+    auto f = [](double v) { return v / 255.0; };
+    return FiltersManager::getToneCurveFilterWithRgbPointArray(
+        FiltersManager::Points{{0, 0}, {f(132), f(129)}, {f(246), 1}, {1, 1}},
+        FiltersManager::Points{{0, 0}, {f(22), f(37)}, {f(224), f(228)}, {1, 1}},
+        FiltersManager::Points{{0, 0}, {f(27), f(38)}, {f(126), f(149)}, {f(177), f(189)}, {1, 1}},
+        std::nullopt);
+}
+
+}  // namespace
+
+LRVStaticFilterFantasy::Group LRVStaticFilterFantasy::fantacyFilterWithImage(
+    const std::shared_ptr<const graphics::Image>& image) {
+    // The masks are read back while the group is built.
+    assert(!GPUImageContext::isProcessingQueueCurrent() &&
+           "looks are built off the processing queue");
+    if (!image || image->empty())
+        return nullptr;
+    // The masks depend on the photo alone: the editor's next render of the same photo
+    // takes them as they are.
+    const auto masks = SourceImageTextureCache::shared().texturesForImage(
+        image, "fantasy", [&]() -> SourceImageTextureCache::Textures {
+            return {brightMask(*image, 0.0f, 6), brightMask(*image, 0.1f, 4)};
+        });
+    const bool full = image->pointWidth() > 600 && image->pointHeight() > 600;
+    auto& textures = OverlayTextureCache::shared();
+    auto texture1 = textures.resourcePicture(
+        full ? "074_Fantasy_filter01.png" : "074_Fantasy_filter01_thumb.png", image->width(),
+        image->height());
+    auto texture2 = textures.resourcePicture(
+        full ? "074_Fantasy_filter02.png" : "074_Fantasy_filter02_thumb.png", image->width(),
+        image->height());
+
+    FilterChainBuilder chain;
+    chain.append(FiltersManager::sharedManager().getAutoLevelsFilter());
+    if (masks.size() == 2 && masks[0] && masks[1]) {
+        chain.appendBlend(std::make_shared<GPUImagePSOldNormalBlendFilter>(0.7f),
+                          std::make_shared<GPUImagePicture>(masks[0]));
+        chain.appendBlend(std::make_shared<GPUImagePSColorDodgeBlendFilter>(0.3f),
+                          std::make_shared<GPUImagePicture>(masks[1]));
+    }
+    chain.append(fantasyCurve());
+    if (texture1)
+        chain.appendBlend(std::make_shared<GPUImagePSSoftLightBlendFilter>(0.8f), texture1);
+    auto saturation = std::make_shared<GPUImageSaturationFilter>();
+    saturation->setSaturation(1.3f);
+    chain.append(saturation);
+    if (texture2)
+        chain.appendBlend(std::make_shared<GPUImagePSSoftLightBlendFilter>(0.6f), texture2);
+    return chain.finish();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace foundation {
+template <class T>
+class Shared;
+}
+namespace graphics {
+class Image;
+}
+namespace gpu {
+class Texture;
+}
+
+// Textures computed from a render's source image (Fantasy's masks, Xross1's streaks), kept
+// for the few source images seen last: the editor renders the same photo again at every
+// change, and each build would otherwise compute them anew. An entry belongs to the very
+// image object; it goes with that object. Safe from any thread.
+class SourceImageTextureCache {
+  public:
+    using Textures = std::vector<std::shared_ptr<gpu::Texture>>;
+
+    static SourceImageTextureCache& shared();
+
+    // What `make` gives for this image and purpose, made on first use.
+    Textures texturesForImage(const std::shared_ptr<const graphics::Image>& image,
+                              const std::string& purpose, const std::function<Textures()>& make);
+    void removeAllObjects();
+    std::size_t count() const;
+
+  private:
+    friend class foundation::Shared<SourceImageTextureCache>;
+    SourceImageTextureCache() = default;
+
+    struct Entry {
+        std::weak_ptr<const graphics::Image> image;
+        std::string purpose;
+        Textures textures;
+    };
+    // The preview's and the full photo's, for two purposes each.
+    static constexpr std::size_t kLimit = 4;
+    mutable std::mutex mutex_;
+    std::deque<Entry> entries_;  // most recent first
+};

@@ -1,0 +1,255 @@
+#include "app/filters/StaticFilterXross.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "app/filters/CustomGPUImageFilterGroup.h"
+#include "app/filters/FilterChainBuilder.h"
+#include "app/filters/FiltersManager.h"
+#include "app/filters/OverlayTextureCache.h"
+#include "app/filters/SourceImageTextureCache.h"
+#include "platform/gpu/GPUImageContext.h"
+#include "platform/gpu/GPUImageFastBlurFilter.h"
+#include "platform/gpu/GPUImageLevelsFilter.h"
+#include "platform/gpu/GPUImageLightenBlendFilter.h"
+#include "platform/gpu/GPUImageMotionBlurFilter.h"
+#include "platform/gpu/GPUImagePicture.h"
+#include "platform/gpu/GPUImageScreenBlendFilter.h"
+#include "platform/gpu/GPUImageToneCurveFilter.h"
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Image.h"
+
+namespace {
+
+// Renders below this in either direction are previews: no stars, small textures.
+constexpr double kFullSide = 600;
+
+bool isFull(const graphics::Image& image) {
+    return image.pointWidth() >= kFullSide && image.pointHeight() >= kFullSide;
+}
+
+// The image's brightest tones smeared along `angle` and brought back up.
+graphics::Image streaks(const graphics::Image& image, float angle) {
+    auto picture = std::make_shared<GPUImagePicture>(image);
+    auto bright = std::make_shared<GPUImageLevelsFilter>();
+    bright->setMin(0.8f, 1.0f, 0.9f);
+    auto first = std::make_shared<GPUImageMotionBlurFilter>();
+    first->setBlurAngle(angle);
+    first->setBlurSize(10.0f);
+    auto second = std::make_shared<GPUImageMotionBlurFilter>();
+    second->setBlurAngle(angle);
+    second->setBlurSize(20.0f);
+    auto soften = std::make_shared<GPUImageFastBlurFilter>();
+    soften->setBlurSize(1.5f);
+    soften->setBlurPasses(1);
+    auto lift = std::make_shared<GPUImageLevelsFilter>();
+    lift->setMin(0.0f, 1.0f, 0.2f);
+    picture->addTarget(bright);
+    bright->addTarget(first);
+    first->addTarget(second);
+    second->addTarget(soften);
+    soften->addTarget(lift);
+    picture->processImage();
+    return lift->imageFromCurrentFramebuffer();
+}
+
+std::shared_ptr<GPUImagePicture> pictureOf(const std::shared_ptr<gpu::Texture>& texture) {
+    return texture ? std::make_shared<GPUImagePicture>(texture) : nullptr;
+}
+
+void appendScreen(FilterChainBuilder& chain, std::shared_ptr<GPUImagePicture> picture) {
+    if (picture)
+        chain.appendBlend(std::make_shared<GPUImageScreenBlendFilter>(), std::move(picture));
+}
+
+void appendLighten(FilterChainBuilder& chain, std::shared_ptr<GPUImagePicture> picture) {
+    if (picture)
+        chain.appendBlend(std::make_shared<GPUImageLightenBlendFilter>(), std::move(picture));
+}
+
+std::shared_ptr<GPUImagePicture> starPicture(const graphics::Image& image,
+                                             const StaticFilterXross::Points* points, int rotate,
+                                             unsigned type, unsigned color) {
+    const graphics::Image layer =
+        StaticFilterXross::crossImageWithImage(image, points, rotate, type, color);
+    if (layer.empty())
+        return nullptr;
+    return std::make_shared<GPUImagePicture>(layer);
+}
+
+}  // namespace
+
+StaticFilterXross::Group StaticFilterXross::crossFilterGroupWithImage(const Image& image) {
+    // The streaks are read back while the group is built: that waits for the processing
+    // queue, which must not be the caller's.
+    assert(!GPUImageContext::isProcessingQueueCurrent() &&
+           "looks are built off the processing queue");
+    if (!image || image->empty())
+        return nullptr;
+    const auto textures = SourceImageTextureCache::shared().texturesForImage(
+        image, "xross1", [&]() -> SourceImageTextureCache::Textures {
+            return {OverlayTextureCache::preparedTexture(streaks(*image, 45.0f), 0, 0, false),
+                    OverlayTextureCache::preparedTexture(streaks(*image, 135.0f), 0, 0, false)};
+        });
+    FilterChainBuilder chain;
+    for (const auto& texture : textures)
+        appendScreen(chain, pictureOf(texture));
+    return chain.finish();
+}
+
+StaticFilterXross::Group StaticFilterXross::crossImageFilterGroupWithImage(const Image& image,
+                                                                           const Points* withPoints,
+                                                                           int withRotate,
+                                                                           unsigned withType) {
+    if (!image || image->empty() || !isFull(*image))
+        return nullptr;
+    FilterChainBuilder chain;
+    // These points are on the 0-255 scale and reach the curve unchanged, unlike every other
+    // curve's: the look has always been made this way.
+    chain.append(FiltersManager::getToneCurveFilterWithRgbPointArray(
+        FiltersManager::Points{{0, 0}, {72, 88}, {214, 215}, {255, 255}}, std::nullopt,
+        std::nullopt, std::nullopt));
+    appendScreen(chain, starPicture(*image, withPoints, withRotate, withType, 0));
+    return chain.finish();
+}
+
+StaticFilterXross::Group StaticFilterXross::pinkCrossImageFilterGroupWithImage(
+    const Image& image, const Points* withPoints, int withRotate, unsigned withType) {
+    if (!image || image->empty())
+        return nullptr;
+    const bool full = isFull(*image);
+    auto& textures = OverlayTextureCache::shared();
+    const int w = image->width();
+    const int h = image->height();
+    FilterChainBuilder chain;
+    chain.append(FiltersManager::sharedManager().getAutoLevelsFilter());
+    if (full)
+        appendScreen(chain, starPicture(*image, withPoints, withRotate, withType, 1));
+    appendLighten(chain, textures.resourcePicture(full ? "060_twinklepink_filter01.png"
+                                                       : "060_twinklepink_filter01_thumb.png",
+                                                  w, h));
+    chain.append(toneCurveFilterForPinkle());
+    appendLighten(chain, textures.resourcePicture(full ? "060_twinklepink_filter02.png"
+                                                       : "060_twinklepink_filter02_thumb.png",
+                                                  w, h));
+    return chain.finish();
+}
+
+std::shared_ptr<GPUImageToneCurveFilter> StaticFilterXross::toneCurveFilterForPinkle() {
+    auto p = [](double x, double y) { return graphics::Point{x / 255.0, y / 255.0}; };
+    using Curve = FiltersManager::Points;
+    return FiltersManager::getToneCurveFilterWithRgbPointArray(
+        Curve{p(0, 0), p(36, 53), p(129, 159), p(218, 232), p(255, 255)},
+        Curve{p(0, 27), p(206, 217), p(255, 255)}, Curve{p(22, 0), p(196, 192), p(255, 255)},
+        Curve{p(0, 0), p(255, 255)});
+}
+
+StaticFilterXross::Thinning StaticFilterXross::thinningFor(unsigned type, unsigned color,
+                                                           std::size_t count) {
+    const bool many = count > 5000;
+    if (color != 0 || type == 0)
+        return {3, many ? count / 500 * 3 : 30};
+    if (type == 2)
+        return {0, many ? count / 500 : 10};
+    if (type == 1)
+        return {3, many ? count / 500 : 10};
+    return {3, 10};
+}
+
+StaticFilterXross::Points StaticFilterXross::pointsFromPoints(const Points& points,
+                                                              unsigned withLimitCount) {
+    Points kept;
+    for (const auto& point : points) {
+        if (point[2] >= static_cast<std::int64_t>(withLimitCount))
+            kept.push_back(point);
+    }
+    return kept;
+}
+
+StaticFilterXross::Points StaticFilterXross::thinOutArray(const Points& array,
+                                                          std::size_t withCount) {
+    Points taken;
+    std::size_t counter = 0;
+    for (const auto& element : array) {
+        if (counter == withCount) {
+            taken.push_back(element);
+            counter = 0;
+        }
+        ++counter;
+    }
+    return taken;
+}
+
+graphics::Point StaticFilterXross::ratatePointFromPoint(graphics::Point point, int withRotate,
+                                                        graphics::Size withSize) {
+    switch (withRotate) {
+        case 90:
+            return {withSize.height - point.y, point.x};
+        case 180:
+            return {withSize.width - point.x, withSize.height - point.y};
+        case 270:
+            return {point.y, withSize.width - point.x};
+        default:
+            return point;
+    }
+}
+
+const char* StaticFilterXross::spriteName(unsigned type, unsigned color, graphics::Size size) {
+    const double w = size.width;
+    const double h = size.height;
+    int sizeClass = 1;
+    if (w > 1280 && h > 1280)
+        sizeClass = 3;
+    else if (w > 640 && w <= 1280 && h > 640 && h <= 1280)
+        sizeClass = 2;
+    static const char* const kPink[] = {"060_twinklepink_t_xross_pink.png",
+                                        "060_twinklepink_t_xross_pink_248.png",
+                                        "060_twinklepink_t_xross_pink_396.png"};
+    static const char* const kStrong[] = {"cross_filter_light_strong.png",
+                                          "cross_filter_light_strong_248.png",
+                                          "cross_filter_light_strong_396.png"};
+    static const char* const kWhite[] = {"cross_filter_light.png", "cross_filter_light_248.png",
+                                         "cross_filter_light_396.png"};
+    const char* const* set = color == 1 ? kPink : type == 2 ? kStrong : kWhite;
+    return set[sizeClass - 1];
+}
+
+graphics::Image StaticFilterXross::crossImageWithType(unsigned type, unsigned withColor,
+                                                      graphics::Size withSize) {
+    graphics::Image sprite = graphics::Image::named(spriteName(type, withColor, withSize));
+    if (sprite.empty() || (withSize.width <= 640 && withSize.height <= 640))
+        return sprite;
+    const graphics::Size size{withSize.width / 640.0 * 124.0, withSize.height / 640.0 * 124.0};
+    graphics::Context context(size, false, 1.0);
+    context.drawImageInRect(sprite, {0, 0, size.width, size.height});
+    return context.makeImage();
+}
+
+graphics::Image StaticFilterXross::crossImageWithImage(const graphics::Image& image,
+                                                       const Points* withPoints, int withRotate,
+                                                       unsigned withType, unsigned withColor) {
+    if (image.empty() || !isFull(image))
+        return {};
+    const graphics::Size size = image.size();
+    const std::size_t count = withPoints ? withPoints->size() : 0;
+    const Thinning thinning = thinningFor(withType, withColor, count);
+    const Points taken =
+        withPoints
+            ? thinOutArray(pointsFromPoints(*withPoints, unsigned(thinning.limit)), thinning.step)
+            : Points{};
+    graphics::Context context(size, false, 1.0);
+    const graphics::Image sprite = crossImageWithType(withType, withColor, size);
+    if (!sprite.empty()) {
+        const graphics::Size spriteSize = sprite.size();
+        for (const auto& [x, y, weight] : taken) {
+            const graphics::Point at = ratatePointFromPoint(
+                {size.width / 640.0 * x, size.height / 640.0 * y}, withRotate, size);
+            const double opacity = std::clamp(weight * 0.8 / 5.0 + 0.2, 0.0, 1.0);
+            context.drawImageInRect(sprite,
+                                    {at.x - spriteSize.width / 2, at.y - spriteSize.height / 2,
+                                     spriteSize.width, spriteSize.height},
+                                    graphics::BlendMode::Normal, opacity);
+        }
+    }
+    return context.makeImage();
+}

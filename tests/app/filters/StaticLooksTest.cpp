@@ -1,0 +1,270 @@
+// The static filters: the dispatcher, OldSweets, Fantasy and the cross-light family with its
+// star layer.
+
+#include "LookTestSupport.h"
+#include "app/filters/CustomGPUImageFilterGroup.h"
+#include "app/filters/GPUImageLevelFilter.h"
+#include "app/filters/SourceImageTextureCache.h"
+#include "app/filters/StaticFilterXross.h"
+#include "platform/gpu/GPUImageBoxBlurFilter.h"
+#include "platform/gpu/GPUImageToneCurveFilter.h"
+
+namespace {
+
+using looktest::RGBA8;
+using Points = StaticFilterXross::Points;
+
+class StaticLooksTest : public looktest::LookFixture {
+  protected:
+    std::shared_ptr<LirvaneFilter> staticFilter(const std::string& name) {
+        return looktest::lookFilter(
+            {{"identifier", 50}, {"staticFilter", name}, {"directoryName", "pkg"}});
+    }
+    FiltersManager::Group look(const std::string& name, int side, long type = 0,
+                               std::optional<FiltersManager::SourceImage> image = std::nullopt) {
+        auto source = image ? *image : photo(side);
+        return manager().staticFilterGroupWithFilter(*staticFilter(name),
+                                                     {double(side), double(side)}, type, source, 0);
+    }
+    static FiltersManager::SourceImage photo(int side, RGBA8 colour = {40, 60, 80}) {
+        return std::make_shared<const graphics::Image>(looktest::solid(side, side, colour));
+    }
+};
+
+TEST_F(StaticLooksTest, TheDispatcherKnowsSixNames) {
+    addAppImage("060_twinklepink_filter01_thumb.png", looktest::solid(8, 8, {10, 0, 10}));
+    addAppImage("060_twinklepink_filter02_thumb.png", looktest::solid(8, 8, {10, 0, 10}));
+    EXPECT_TRUE(look("ZEDEVAZ", 90));
+    EXPECT_TRUE(look("Xross1", 90));
+    EXPECT_FALSE(look("Xross2", 90));    // the white stars need a full render
+    EXPECT_TRUE(look("Xross2", 90, 1));  // type 1 is pink
+    EXPECT_TRUE(look("Xross3", 90));
+    EXPECT_TRUE(look("Fantasy", 90));
+    EXPECT_FALSE(look("Fantasy", 90, 0, FiltersManager::SourceImage()));
+    EXPECT_FALSE(look("Xross1", 90, 0, FiltersManager::SourceImage()));
+    EXPECT_FALSE(look("Sweets", 90));
+    EXPECT_FALSE(look("xross1", 90));
+}
+
+TEST_F(StaticLooksTest, OldSweetsTakesItsTexturesLikeARecipeStep) {
+    addPackageImage("sweets_filter01.png", looktest::solid(8, 8, {128, 128, 128}));
+    addPackageImage("sweets_filter02.png", looktest::solid(8, 8, {0, 0, 0}));
+    addAppImage("sweets_filter01_thumb.png", looktest::solid(8, 8, {128, 128, 128}));
+    auto full = look("OldSweets", 640);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->filterCount(), 5u);  // levels, soft light, screen, box blur, mix
+    EXPECT_EQ(full->imagePictures().size(), 2u);
+    auto blur = std::dynamic_pointer_cast<GPUImageBoxBlurFilter>(full->filterAtIndex(3));
+    ASSERT_TRUE(blur);
+    EXPECT_FLOAT_EQ(blur->blurSize(), 1.0f);
+    auto levels = std::dynamic_pointer_cast<GPUImageLevelFilter>(full->filterAtIndex(0));
+    ASSERT_TRUE(levels);
+    EXPECT_FLOAT_EQ(levels->max(), 240.0f);
+    EXPECT_FLOAT_EQ(levels->mid(), 1.313f);
+    EXPECT_FLOAT_EQ(levels->min(), 17.0f);
+    EXPECT_EQ(full->initialFilters().size(), 2u);
+    // The preview finds only the first small texture: the second blend is left out.
+    auto preview = look("OldSweets", 90);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->filterCount(), 4u);
+    EXPECT_EQ(preview->imagePictures().size(), 1u);
+    looktest::render(preview, looktest::solid(90, 90, {100, 100, 100}));  // does not stall
+}
+
+TEST_F(StaticLooksTest, FantasyTakesFullTexturesAbove600AndKeepsItsMasksPerPhoto) {
+    addAppImage("074_Fantasy_filter01_thumb.png", looktest::solid(8, 8, {128, 128, 128}));
+    addAppImage("074_Fantasy_filter02_thumb.png", looktest::solid(8, 8, {128, 128, 128}));
+    // Only the small textures exist: a render that asks for the full ones leaves them out.
+    auto small = look("Fantasy", 600);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->filterCount(), 7u);
+    EXPECT_EQ(small->imagePictures().size(), 4u);  // two masks, two textures
+    EXPECT_EQ(small->initialFilters().size(), 1u);
+    auto large = look("Fantasy", 601);
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->filterCount(), 5u);
+
+    auto& cache = SourceImageTextureCache::shared();
+    cache.removeAllObjects();
+    auto image = photo(64);
+    auto first = look("Fantasy", 64, 0, image);
+    auto second = look("Fantasy", 64, 0, image);
+    EXPECT_EQ(cache.count(), 1u);
+    EXPECT_EQ(first->imagePictures()[0]->framebufferForOutput(),
+              second->imagePictures()[0]->framebufferForOutput());
+    look("Fantasy", 64, 0, photo(64));
+    EXPECT_EQ(cache.count(), 2u);
+    image.reset();
+    first.reset();
+    second.reset();
+    look("Fantasy", 64, 0, photo(64));
+    EXPECT_EQ(cache.count(), 1u);  // entries of images that are gone are dropped
+}
+
+TEST_F(StaticLooksTest, Xross1ScreensTwoStreakPicturesOfThePhoto) {
+    // A bright dot on black: the streaks spread it along both diagonals.
+    graphics::Image dot = looktest::solid(64, 64, {0, 0, 0});
+    for (int y = 30; y < 34; ++y)
+        for (int x = 30; x < 34; ++x)
+            std::fill_n(dot.pixel(x, y), 3, 255);
+    auto image = std::make_shared<const graphics::Image>(dot);
+    auto group = look("Xross1", 64, 0, image);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->filterCount(), 2u);
+    EXPECT_EQ(group->imagePictures().size(), 2u);
+    const auto out = looktest::render(group, dot);
+    EXPECT_GT(looktest::at(out, 36, 36).r, 0);  // down the 45° diagonal
+    EXPECT_GT(looktest::at(out, 28, 36).r, 0);  // along the 135° one
+    EXPECT_EQ(looktest::at(out, 32, 5).r, 0);
+}
+
+TEST_F(StaticLooksTest, StarsGoToTheStoredHighlightPointsOfFullRenders) {
+    addAppImage("cross_filter_light.png", looktest::solid(20, 20, {255, 255, 255}));
+    auto dark = photo(640, {10, 10, 10});
+    auto centre = [&](bool withPoints) {
+        if (withPoints)
+            manager().setLastImageHighlightPoints(Points(31, {320, 320, 5}));
+        else
+            manager().setLastImageHighlightPoints({});
+        auto group = look("Xross2", 640, 0, dark);
+        EXPECT_TRUE(group);
+        return looktest::render(group, *dark);
+    };
+    const auto lit = centre(true);
+    EXPECT_GT(looktest::at(lit, 320, 320).r, 200);
+    EXPECT_LT(looktest::at(lit, 100, 100).r, 60);
+    EXPECT_LT(looktest::at(centre(false), 320, 320).r, 60);
+}
+
+TEST_F(StaticLooksTest, ThePinkLookSwitchesToSmallTexturesAndNoStarsBelow600) {
+    for (const char* name :
+         {"060_twinklepink_filter01.png", "060_twinklepink_filter02.png",
+          "060_twinklepink_filter01_thumb.png", "060_twinklepink_filter02_thumb.png",
+          "060_twinklepink_t_xross_pink.png"})
+        addAppImage(name, looktest::solid(8, 8, {60, 0, 60}));
+    auto preview = look("Xross3", 90, 4);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->filterCount(), 4u);  // auto-level, lighten, curve, lighten
+    EXPECT_EQ(preview->imagePictures().size(), 2u);
+    auto full = look("Xross3", 640, 4);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->filterCount(), 5u);
+    EXPECT_EQ(full->imagePictures().size(), 3u);
+    auto curve = StaticFilterXross::toneCurveFilterForPinkle();
+    ASSERT_EQ(curve->redControlPoints().size(), 3u);
+    EXPECT_NEAR(curve->redControlPoints()[0].y, 27 / 255.0, 1e-9);
+    EXPECT_NEAR(curve->greenControlPoints()[0].x, 22 / 255.0, 1e-9);
+    EXPECT_EQ(curve->rgbCompositeControlPoints().size(), 5u);
+}
+
+TEST_F(StaticLooksTest, TheWhiteStarCurveKeepsItsPointsOnTheByteScale) {
+    addAppImage("cross_filter_light.png", looktest::solid(4, 4, {255, 255, 255}));
+    auto group = StaticFilterXross::crossImageFilterGroupWithImage(photo(600), nullptr, 0, 0);
+    ASSERT_TRUE(group);
+    auto curve = std::dynamic_pointer_cast<GPUImageToneCurveFilter>(group->filterAtIndex(0));
+    ASSERT_TRUE(curve);
+    const FiltersManager::Points expected = {{0, 0}, {72, 88}, {214, 215}, {255, 255}};
+    EXPECT_EQ(curve->rgbCompositeControlPoints(), expected);
+    looktest::render(group, *photo(600));  // renders without harm
+    EXPECT_FALSE(StaticFilterXross::crossImageFilterGroupWithImage(photo(599), nullptr, 0, 0));
+}
+
+TEST_F(StaticLooksTest, StarLimitsAndSteps) {
+    struct Row {
+        unsigned type, colour;
+        std::size_t count;
+        int limit;
+        std::size_t step;
+    } rows[] = {
+        {0, 1, 100, 3, 30},  {2, 1, 6000, 3, 36}, {2, 0, 100, 0, 10},  {2, 0, 6000, 0, 12},
+        {1, 0, 5000, 3, 10}, {1, 0, 6000, 3, 12}, {5, 0, 9000, 3, 10}, {0, 0, 4000, 3, 30},
+        {0, 0, 6000, 3, 36}, {0, 0, 5001, 3, 30},
+    };
+    for (const auto& row : rows) {
+        const auto thinning = StaticFilterXross::thinningFor(row.type, row.colour, row.count);
+        EXPECT_EQ(thinning.limit, row.limit) << row.type << "/" << row.colour << "/" << row.count;
+        EXPECT_EQ(thinning.step, row.step) << row.type << "/" << row.colour << "/" << row.count;
+    }
+    Points points;
+    for (int i = 0; i < 40; ++i)
+        points.push_back({i, 0, i % 6});
+    const Points strong = StaticFilterXross::pointsFromPoints(points, 3);
+    EXPECT_EQ(strong.size(), 19u);
+    EXPECT_EQ(StaticFilterXross::pointsFromPoints(points, 0).size(), 40u);
+    const Points taken = StaticFilterXross::thinOutArray(points, 10);
+    ASSERT_EQ(taken.size(), 3u);
+    EXPECT_EQ(taken[0][0], 10);
+    EXPECT_EQ(taken[1][0], 20);
+    EXPECT_EQ(taken[2][0], 30);
+    const Points first = StaticFilterXross::thinOutArray(points, 0);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0][0], 0);
+}
+
+TEST_F(StaticLooksTest, SpritesBySizeClassAndTheirSize) {
+    struct Row {
+        graphics::Size size;
+        unsigned type, colour;
+        const char* name;
+    } rows[] = {
+        {{640, 640}, 0, 0, "cross_filter_light.png"},
+        {{1000, 1000}, 0, 0, "cross_filter_light_248.png"},
+        {{1000, 1500}, 0, 0, "cross_filter_light.png"},
+        {{1281, 1300}, 2, 0, "cross_filter_light_strong_396.png"},
+        {{1280, 1280}, 1, 1, "060_twinklepink_t_xross_pink_248.png"},
+        {{700, 600}, 3, 1, "060_twinklepink_t_xross_pink.png"},
+    };
+    for (const auto& row : rows)
+        EXPECT_STREQ(StaticFilterXross::spriteName(row.type, row.colour, row.size), row.name);
+
+    addAppImage("cross_filter_light.png", looktest::solid(124, 124, {255, 255, 255}));
+    addAppImage("cross_filter_light_248.png", looktest::solid(248, 248, {255, 255, 255}));
+    const auto as640 = StaticFilterXross::crossImageWithType(0, 0, {640, 640});
+    EXPECT_EQ(as640.width(), 124);
+    const auto as1000 = StaticFilterXross::crossImageWithType(0, 0, {1000, 1000});
+    EXPECT_NEAR(as1000.pointWidth(), 193.75, 0.5);
+    const auto tall = StaticFilterXross::crossImageWithType(0, 0, {1000, 1500});
+    EXPECT_NEAR(tall.pointWidth(), 193.75, 0.5);
+    EXPECT_NEAR(tall.pointHeight(), 290.625, 0.5);
+}
+
+TEST_F(StaticLooksTest, PointsTurnWithTheImage) {
+    struct Row {
+        int rotation;
+        graphics::Point expected;
+    } rows[] = {
+        {90, {590, 100}}, {180, {540, 590}}, {270, {50, 540}}, {0, {100, 50}}, {45, {100, 50}}};
+    for (const auto& row : rows) {
+        const auto turned =
+            StaticFilterXross::ratatePointFromPoint({100, 50}, row.rotation, {640, 640});
+        EXPECT_EQ(turned, row.expected) << row.rotation;
+    }
+}
+
+TEST_F(StaticLooksTest, TheStarLayerDrawsWeightedSpritesAtTheTakenPoints) {
+    addAppImage("cross_filter_light_strong.png", looktest::solid(10, 10, {255, 255, 255}));
+    const graphics::Image canvas = looktest::solid(640, 640, {0, 0, 0});
+    // Type 2 keeps every weight; step 10 takes positions 10, 20 and 30.
+    Points points(40, {0, 0, 0});
+    points[10] = {100, 100, 5};
+    points[20] = {200, 100, 0};
+    points[30] = {300, 100, 5};
+    points[0] = {400, 400, 5};
+    const auto layer = StaticFilterXross::crossImageWithImage(canvas, &points, 0, 2, 0);
+    ASSERT_EQ(layer.width(), 640);
+    EXPECT_EQ(looktest::at(layer, 100, 100).a, 255);
+    EXPECT_NEAR(looktest::at(layer, 200, 100).a, 51, 2);  // weight 0: opacity 0.2
+    EXPECT_EQ(looktest::at(layer, 400, 400).a, 0);        // position 0 gets none
+    EXPECT_EQ(looktest::at(layer, 150, 150).a, 0);
+    // Turned by 90°: (100, 100) goes to (540, 100).
+    const auto turned = StaticFilterXross::crossImageWithImage(canvas, &points, 90, 2, 0);
+    EXPECT_EQ(looktest::at(turned, 540, 100).a, 255);
+    EXPECT_TRUE(StaticFilterXross::crossImageWithImage(looktest::solid(599, 640, {0, 0, 0}),
+                                                       &points, 0, 2, 0)
+                    .empty());
+    // No points: a transparent layer.
+    const auto empty = StaticFilterXross::crossImageWithImage(canvas, nullptr, 0, 2, 0);
+    EXPECT_EQ(looktest::at(empty, 100, 100).a, 0);
+}
+
+}  // namespace
