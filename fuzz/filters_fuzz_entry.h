@@ -3,7 +3,7 @@
 // One fuzz input: the zip entry checks and the unpacking of filter packages and thumbnail
 // packs, the filter-list JSON into the filter models, their archive and the merge, and
 // the filter-alert file. The libFuzzer program and the corpus test both call
-// filtersFuzzOneInput.
+// fuzzOneInput.
 
 #include <cstddef>
 #include <cstdint>
@@ -107,7 +107,7 @@ inline void exerciseAlerts(const Json& document) {
     }
 }
 
-inline int filtersFuzzOneInput(const std::uint8_t* data, std::size_t size) {
+inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     exerciseEntryNames(text);
     exerciseArchive(data, size);

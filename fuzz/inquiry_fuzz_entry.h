@@ -2,7 +2,7 @@
 
 // One fuzz input: the inquiry file (from the storage host) made into inquiry categories,
 // archived and read back. The libFuzzer program and the corpus test both call
-// inquiryFuzzOneInput.
+// fuzzOneInput.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,7 @@
 
 namespace inquiryfuzz {
 
-inline int inquiryFuzzOneInput(const std::uint8_t* data, std::size_t size) {
+inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto value = foundation::json::parse(text);
     if (!value)

@@ -2,7 +2,7 @@
 
 // One fuzz input: service JSON into the user, post and comment models, their archives,
 // and the mention and hashtag text of what they hold. The libFuzzer program and the
-// corpus test both call modelsFuzzOneInput.
+// corpus test both call fuzzOneInput.
 
 #include <cstddef>
 #include <cstdint>
@@ -56,8 +56,11 @@ inline void exerciseMentions(const std::string& mentionText, const Json& mention
     auto rendered = Mustache::getStringFromMustacheWithKeyData(mentionText, names, keys);
     auto ranges = Mustache::getAllRangesWithUserInfo(mentionText, context);
     if (rendered) {
+        // Each name as the comment view links it (the text converted once, as it does).
+        const std::u16string units = foundation::utf16::fromUtf8(*rendered);
         for (const auto& entry : Mustache::rangesWithinText(ranges, *rendered)) {
-            (void)foundation::utf16::substring(*rendered, entry.range);
+            (void)foundation::utf16::toUtf8(
+                std::u16string_view(units).substr(entry.range.location, entry.range.length));
         }
     }
     exerciseText(mentionText);
@@ -105,7 +108,7 @@ inline void exerciseValue(const Json& value) {
     (void)identity.accountSegmentTypeForUserLog();
 }
 
-inline int modelsFuzzOneInput(const std::uint8_t* data, std::size_t size) {
+inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (auto value = foundation::json::parse(text)) {
         exerciseValue(*value);

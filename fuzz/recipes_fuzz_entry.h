@@ -3,7 +3,7 @@
 // One fuzz input: recipes from the remote list through the recipe interpreter, the chain
 // assembly, the static filters and static blurs, and a render of what they build. The
 // input is a list of steps (one variant), one list entry, or a list {"filters": […]}. The
-// libFuzzer program and the corpus test both call recipesFuzzOneInput.
+// libFuzzer program and the corpus test both call fuzzOneInput.
 
 #include <algorithm>
 #include <cstddef>
@@ -73,7 +73,7 @@ inline FiltersManager::FilterList filtersOf(const Json& document) {
     return list;
 }
 
-inline int recipesFuzzOneInput(const std::uint8_t* data, std::size_t size) {
+inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
     auto document =
         foundation::json::parse(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!document)

@@ -2,7 +2,7 @@
 
 // One fuzz input: the server-driven settings file (from the storage host) applied to the
 // stored settings, and its alert and example-user entries made into their records and
-// archived. The libFuzzer program and the corpus test both call settingsFuzzOneInput.
+// archived. The libFuzzer program and the corpus test both call fuzzOneInput.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +26,7 @@ inline void roundTrip(const std::shared_ptr<Record>& record) {
         (void)back->template objectAs<Record>();
 }
 
-inline int settingsFuzzOneInput(const std::uint8_t* data, std::size_t size) {
+inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto value = foundation::json::parse(text);
     if (!value)

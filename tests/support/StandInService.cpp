@@ -275,8 +275,8 @@ struct StandInService::State {
         for (const auto& [name, value] : answer.headers)
             res.set_header(name, value);
         bool generated = answer.body.empty() && answer.bodySize > 0;
-        bool streamed =
-            generated || answer.unknownLength || answer.truncateAfter || answer.stallAfter;
+        bool streamed = generated || answer.unknownLength || answer.truncateAfter ||
+                        answer.stallAfter || answer.dripSeconds > 0;
         if (!streamed) {
             if (answer.contentType.empty()) {
                 res.body = answer.body;
@@ -290,9 +290,10 @@ struct StandInService::State {
         std::size_t chunk = std::max<std::size_t>(1, answer.chunkSize);
         auto truncate = answer.truncateAfter;
         auto stall = answer.stallAfter;
+        double drip = answer.dripSeconds;
         auto self = this;
-        auto provide = [body, chunk, truncate, stall, self](std::size_t offset,
-                                                            httplib::DataSink& sink) {
+        auto provide = [body, chunk, truncate, stall, drip, self](std::size_t offset,
+                                                                  httplib::DataSink& sink) {
             std::size_t end = body->size();
             if (truncate)
                 end = std::min(end, *truncate);
@@ -310,6 +311,8 @@ struct StandInService::State {
                 sink.done();
                 return true;
             }
+            if (drip > 0 && offset > 0 && !self->pause(drip))
+                return false;
             std::size_t n = std::min(chunk, end - offset);
             return sink.write(body->data() + offset, n);
         };

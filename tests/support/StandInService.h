@@ -65,6 +65,8 @@ struct CannedResponse {
     std::optional<std::size_t> truncateAfter;
     // Send this many body bytes, then hold the connection open until the service stops.
     std::optional<std::size_t> stallAfter;
+    // Real seconds to wait before each chunk after the first (a body that drips).
+    double dripSeconds = 0;
 
     static CannedResponse json(const Json& value, int status = 200);
     static CannedResponse text(std::string body, std::string contentType = "text/plain",

@@ -53,6 +53,29 @@ std::string describe(const std::optional<std::string>& value) {
     return value.value_or("(null)");
 }
 
+// A request whose answer is a token error is sent again after the token was renewed (or
+// the device re-activated), and the renewal requests may themselves need renewing: one
+// request and everything sent to recover it together get this many recoveries, then it
+// ends with the try-again error (a service that hands out new tokens and refuses each of
+// them must not keep the client busy for ever).
+constexpr int kMaximumRecoveries = 3;
+
+// The recoveries spent on the request whose recovery or handlers run at this moment;
+// requests sent meanwhile are part of that recovery and share its count. Main thread
+// only, like every step of the recovery.
+int gRecoveryDepth = 0;
+
+class RecoveryScope {
+  public:
+    explicit RecoveryScope(int depth) : saved_(gRecoveryDepth) { gRecoveryDepth = depth; }
+    ~RecoveryScope() { gRecoveryDepth = saved_; }
+    RecoveryScope(const RecoveryScope&) = delete;
+    RecoveryScope& operator=(const RecoveryScope&) = delete;
+
+  private:
+    int saved_;
+};
+
 // What one send remembers until its answer has been handled.
 struct SendContext {
     std::optional<std::int64_t> memberIdentifier;
@@ -64,12 +87,32 @@ struct SendContext {
     APIManager::MultipartBuilder builder;
     APIManager::SuccessHandler success;
     APIManager::FailureHandler failure;
+    // Recoveries spent so far on this request (and on the one it helps to recover).
+    int recoveries = 0;
+    // Sent by a recovery (a renewal, a confirmation, an activation): its handlers are the
+    // recovery's own, and what they send belongs to the same recovery.
+    bool partOfRecovery = false;
 };
 
+// The caller's handlers run outside any recovery, unless the caller is a recovery.
+int handlerDepth(const SendContext& context) {
+    return context.partOfRecovery ? context.recoveries : 0;
+}
+
 void fail(const SendContext& context, const foundation::Error& error) {
+    RecoveryScope scope(handlerDepth(context));
     if (context.failure)
         context.failure(error);
 }
+
+void succeed(const SendContext& context, const Json& answer) {
+    RecoveryScope scope(handlerDepth(context));
+    if (context.success)
+        context.success(answer);
+}
+
+APIManager::Operation send(const std::shared_ptr<SendContext>& context,
+                           const std::optional<std::string>& withHeaderToken);
 
 // Sends the request again with the token the recovery produced, unless it produced none.
 void resend(const std::shared_ptr<SendContext>& context) {
@@ -79,22 +122,27 @@ void resend(const std::shared_ptr<SendContext>& context) {
         fail(*context, LRVUtilities::tryAgainError());
         return;
     }
-    std::string path = context->path;
-    Json params = context->params;
+    auto next = std::make_shared<SendContext>(*context);
+    next->recoveries = context->recoveries + 1;
     const std::string oldToken = context->token.value_or("");
     if (context->method == kAPIMethodGET) {
         if (!oldToken.empty())
-            path = foundation::text::replacingAll(path, oldToken, current.value_or(""));
-    } else if (params.is_object() && context->token) {
-        for (auto it = params.begin(); it != params.end(); ++it) {
+            next->path = foundation::text::replacingAll(next->path, oldToken, current.value_or(""));
+    } else if (next->params.is_object() && context->token) {
+        for (auto it = next->params.begin(); it != next->params.end(); ++it) {
             if (it->is_string() && it->get_ref<const std::string&>() == oldToken) {
                 *it = current ? Json(*current) : Json();
             }
         }
     }
     // The re-send is a new send without the header token.
-    APIManager::apiRequest(context->method, context->kind, path, params, context->builder,
-                           context->success, context->failure);
+    send(next, std::nullopt);
+}
+
+bool isRecoverableTokenError(const Json& answer) {
+    const auto code =
+        foundation::json::stringFromValue(foundation::json::get(answer, {"error", "code"}));
+    return code == "err.032" || code == "err.037" || code == "err.045";
 }
 
 void recover(const std::shared_ptr<SendContext>& context, const Json& answer,
@@ -105,7 +153,15 @@ void recover(const std::shared_ptr<SendContext>& context, const Json& answer,
         fail(*context, LRVUtilities::tryAgainError());
         return;
     }
-    APIManager::FailureHandler failer = context->failure;
+    if (context->recoveries >= kMaximumRecoveries && isRecoverableTokenError(answer)) {
+        fail(*context, LRVUtilities::tryAgainError());
+        return;
+    }
+    APIManager::FailureHandler failer = [context](const foundation::Error& e) {
+        fail(*context, e);
+    };
+    // What the recovery sends counts against this request.
+    RecoveryScope scope(context->recoveries + 1);
     bool handled = APIManager::isTokenError(answer, failer, error, [context] { resend(context); });
     if (!handled)
         fail(*context, error);
@@ -158,6 +214,9 @@ net::URLRequest APIManager::getRequest(int kind, int postType, const std::string
     }
     request.setCachePolicy(net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
     request.setTimeoutInterval(kRequestTimeout);
+    // Every request carries the service's key (and often the member's token): it never
+    // follows the service to another host.
+    request.setRedirects(net::URLRequestRedirects::SameOrigin);
     return request;
 }
 
@@ -188,19 +247,7 @@ APIManager::Operation APIManager::apiRequest(int method, int requestType,
                                              const Json& params,
                                              MultipartBuilder withMultipartFromData,
                                              SuccessHandler suceess, FailureHandler failer) {
-    auto& account = LRVAccountManager::currentAccount();
-    net::URLRequest request =
-        getRequest(requestType, method, urlPath, params, withMultipartFromData);
-    request.setValue(serviceAPIKey(), "API-KEY");
-    std::string uuid = account.deviceUUID();
-    if (!uuid.empty())
-        request.setValue(uuid, "UUID");
-    if (withHeaderToken)
-        request.setValue(*withHeaderToken, "SNS_TOKEN");
-
     auto context = std::make_shared<SendContext>();
-    context->memberIdentifier = account.SNSIdentifier();
-    context->token = account.SNSToken();
     context->path = urlPath;
     context->params = params;
     context->method = method;
@@ -208,6 +255,26 @@ APIManager::Operation APIManager::apiRequest(int method, int requestType,
     context->builder = std::move(withMultipartFromData);
     context->success = std::move(suceess);
     context->failure = std::move(failer);
+    context->recoveries = gRecoveryDepth;
+    context->partOfRecovery = gRecoveryDepth > 0;
+    return send(context, withHeaderToken);
+}
+
+namespace {
+
+APIManager::Operation send(const std::shared_ptr<SendContext>& context,
+                           const std::optional<std::string>& withHeaderToken) {
+    auto& account = LRVAccountManager::currentAccount();
+    net::URLRequest request = APIManager::getRequest(context->kind, context->method, context->path,
+                                                     context->params, context->builder);
+    request.setValue(APIManager::serviceAPIKey(), "API-KEY");
+    std::string uuid = account.deviceUUID();
+    if (!uuid.empty())
+        request.setValue(uuid, "UUID");
+    if (withHeaderToken)
+        request.setValue(*withHeaderToken, "SNS_TOKEN");
+    context->memberIdentifier = account.SNSIdentifier();
+    context->token = account.SNSToken();
 
     net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(true);
     auto operation = net::JSONRequestOperation::JSONRequestOperationWithRequest(
@@ -216,13 +283,12 @@ APIManager::Operation APIManager::apiRequest(int method, int requestType,
             hideActivity();
             if (!JSON.is_object()) {
                 foundation::Error statusError(kLirvaneErrorDomain, 400, Json::object());
-                fail(*context, statusCode(JSON, statusError, &response));
+                fail(*context, APIManager::statusCode(JSON, statusError, &response));
                 return;
             }
             auto status = foundation::json::stringFromValue(foundation::json::get(JSON, "status"));
             if (status == "1") {
-                if (context->success)
-                    context->success(JSON);
+                succeed(*context, JSON);
                 return;
             }
             recover(context, JSON, foundation::Error(kLirvaneErrorDomain, 400, JSON));
@@ -234,11 +300,13 @@ APIManager::Operation APIManager::apiRequest(int method, int requestType,
                 recover(context, JSON, error);
                 return;
             }
-            fail(*context, statusCode(JSON, error, response));
+            fail(*context, APIManager::statusCode(JSON, error, response));
         });
     operation->start();
     return operation;
 }
+
+}  // namespace
 
 foundation::Error APIManager::statusCode(const Json& JSON, const foundation::Error& error,
                                          const net::HTTPURLResponse* response) {

@@ -31,7 +31,9 @@ inline constexpr int kAPIRequestTypeMultipart = 1;
 //
 // Every operation is static and runs on the main thread; handlers run on the main
 // queue. Exactly one of a caller's two handlers runs for each request, once its
-// recovery and re-sends are over.
+// recovery and re-sends are over. One request gets at most three recoveries (counting
+// those its renewal requests need in turn); a token error after that ends it with the
+// try-again error.
 class APIManager {
   public:
     using SuccessHandler = std::function<void(const Json& JSON)>;

@@ -1,8 +1,14 @@
 #include "app/service/Comment.h"
 
+#include "platform/foundation/Utf16.h"
+
 namespace {
 const bool commentRegistered = foundation::Coding::registerClass<Comment>("Comment");
-}
+
+// The comment screen sends no comment longer than this (UTF-16 units, in wire form): a
+// longer one never came from a member, and is cut rather than measured and laid out whole.
+constexpr std::size_t kMaximumCommentLength = 3000;
+}  // namespace
 
 std::shared_ptr<Comment> Comment::initWithDictionary(const Json& dictionary) {
     return make<Comment>(dictionary);
@@ -11,6 +17,8 @@ std::shared_ptr<Comment> Comment::initWithDictionary(const Json& dictionary) {
 void Comment::loadDictionary(const Json& d) {
     identifier_ = numberForKey(d, "identifier");
     comment_ = stringForKey(d, "comment");
+    if (comment_)
+        comment_ = std::string(foundation::utf16::prefix(*comment_, kMaximumCommentLength));
     mentionUsers_ = arrayForKey(d, "mentionUsers");
     likeCount_ = numberForKey(d, "likeCount");
     created_ = dateFromString(stringForKey(d, "created"));

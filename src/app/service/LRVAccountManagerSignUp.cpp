@@ -111,7 +111,7 @@ struct SignUp {
 
 void activate(std::shared_ptr<SignUp> signUp, const Json& answer);
 
-void send(std::shared_ptr<SignUp> signUp) {
+void sendSignUp(std::shared_ptr<SignUp> signUp) {
     int kind = kAPIRequestTypePlain;
     APIManager::MultipartBuilder builder;
     if (signUp->icon) {
@@ -305,7 +305,7 @@ void LRVAccountManager::signUpROMToSNSWithDisplayName(
     if (!url)
         url = pictureURL(twitterProfileImageURLString);
     if (!url) {
-        send(signUp);
+        sendSignUp(signUp);
         return;
     }
     // A picture that cannot be fetched or decoded leaves the sign-up without one.
@@ -316,10 +316,10 @@ void LRVAccountManager::signUpROMToSNSWithDisplayName(
         [signUp](const net::URLRequest&, const net::HTTPURLResponse&, const net::ImagePtr& image) {
             if (image && !image->empty())
                 signUp->icon = std::make_shared<graphics::Image>(*image);
-            send(signUp);
+            sendSignUp(signUp);
         },
         [signUp](const net::URLRequest&, const net::HTTPURLResponse*, const foundation::Error&) {
-            send(signUp);
+            sendSignUp(signUp);
         });
     operation->start();
 }

@@ -89,11 +89,34 @@ void LRVFileDownloader::cancelDownload() {
         op->cancel();
 }
 
+bool LRVFileDownloader::place(const std::filesystem::path& received,
+                              const std::filesystem::path& target, bool replaces,
+                              foundation::Error* error) {
+    if (foundation::FileManager::fileExistsAtPath(target)) {
+        if (!replaces)
+            return true;  // the file that is there is the download's result
+        // One rename replaces the old file: it is never missing in between.
+        std::error_code ec;
+        std::filesystem::rename(received, target, ec);
+        if (!ec)
+            return true;
+        if (ec != std::errc::cross_device_link) {
+            if (error)
+                *error = foundation::FileManager::errorForPosix(ec.value(), target, true);
+            return false;
+        }
+        if (!foundation::FileManager::removeItemAtPath(target, error))
+            return false;
+    }
+    return foundation::FileManager::moveItemAtPath(received, target, error);
+}
+
 void LRVFileDownloader::downloadFileFromDataURL() {
     auto self = shared_from_this();
     auto url = downloadURL_;
     auto destination = destinationFileURL_;
-    foundation::dispatch::global([self, url, destination] {
+    bool replaces = replacesExistingFile_;
+    foundation::dispatch::global([self, url, destination, replaces] {
         std::optional<std::string> content = url ? url->dataContent() : std::nullopt;
         if (!content) {
             foundation::Error error(foundation::kCocoaErrorDomain,
@@ -101,13 +124,17 @@ void LRVFileDownloader::downloadFileFromDataURL() {
             foundation::dispatch::main([self, error] { self->callFailure(error); });
             return;
         }
-        foundation::Error error;
-        bool written =
-            destination && foundation::FileManager::writeToFile(std::string_view(*content),
-                                                                destination->path(), true, &error);
-        if (!destination)
-            error = foundation::Error(foundation::kCocoaErrorDomain,
-                                      foundation::kFileWriteUnknownError);
+        foundation::Error error(foundation::kCocoaErrorDomain, foundation::kFileWriteUnknownError);
+        bool written = false;
+        if (destination) {
+            std::filesystem::path target = destination->path();
+            if (!replaces && foundation::FileManager::fileExistsAtPath(target)) {
+                written = true;  // the same rule as a download from the network
+            } else {
+                written = foundation::FileManager::writeToFile(std::string_view(*content), target,
+                                                               true, &error);
+            }
+        }
         foundation::dispatch::main([self, written, error, url, destination] {
             if (written) {
                 if (self->completion_)
@@ -151,11 +178,7 @@ void LRVFileDownloader::downloadFile() {
             auto target = std::filesystem::path(destination.path());
             foundation::FileManager::createDirectoryAtPath(target.parent_path(), true);
             foundation::Error moveError;
-            bool moved = foundation::FileManager::moveItemAtPath(temporary, target, &moveError);
-            if (!moved && moveError.domain == foundation::kCocoaErrorDomain &&
-                moveError.code == foundation::kFileWriteFileExistsError) {
-                moved = true;
-            }
+            bool moved = place(temporary, target, self->replacesExistingFile_, &moveError);
             foundation::FileManager::removeItemAtPath(temporary);
             if (moved) {
                 if (self->completion_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,9 +19,10 @@ class HTTPRequestOperation;
 
 // Fetches one URL into one file. The body is streamed into a temporary file that is
 // moved to the destination only when the request succeeded, so a half-received body is
-// never found under the destination's name; a destination that already exists is kept.
-// A "data:" URL is decoded on the device. Used on the main thread; callbacks run there,
-// and keep the downloader alive until they have run.
+// never found under the destination's name. A "data:" URL is decoded on the device. For
+// both, a destination that already exists is kept (the download then succeeds with the
+// file that is there) unless the caller asks for it to be replaced. Used on the main thread;
+// callbacks run there, and keep the downloader alive until they have run.
 class LRVFileDownloader : public std::enable_shared_from_this<LRVFileDownloader> {
   public:
     using Progress =
@@ -57,6 +59,10 @@ class LRVFileDownloader : public std::enable_shared_from_this<LRVFileDownloader>
     void setProgress(Progress progress) { progress_ = std::move(progress); }
     const Completion& completion() const { return completion_; }
     void setCompletion(Completion completion) { completion_ = std::move(completion); }
+    // Whether a file already at the destination is replaced (atomically) by the new one;
+    // NO (the default) keeps it.
+    bool replacesExistingFile() const { return replacesExistingFile_; }
+    void setReplacesExistingFile(bool replaces) { replacesExistingFile_ = replaces; }
     const Failure& failure() const { return failure_; }
     void setFailure(Failure failure) { failure_ = std::move(failure); }
     std::shared_ptr<net::HTTPRequestOperation> operation() const { return operation_.lock(); }
@@ -69,6 +75,9 @@ class LRVFileDownloader : public std::enable_shared_from_this<LRVFileDownloader>
 
   private:
     void callFailure(const foundation::Error& error);
+    // Puts the received file at `target` under the one rule for existing files.
+    static bool place(const std::filesystem::path& received, const std::filesystem::path& target,
+                      bool replaces, foundation::Error* error);
 
     std::optional<foundation::URL> downloadURL_;
     std::optional<foundation::URL> destinationFileURL_;
@@ -77,5 +86,6 @@ class LRVFileDownloader : public std::enable_shared_from_this<LRVFileDownloader>
     Progress progress_;
     Completion completion_;
     Failure failure_;
+    bool replacesExistingFile_ = false;
     std::weak_ptr<net::HTTPRequestOperation> operation_;
 };

@@ -20,6 +20,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/kits/CrashReporter.h"
+#include "platform/net/ImageRequestOperation.h"
 #include "platform/security/Base64.h"
 #include "platform/security/Keychain.h"
 
@@ -611,7 +612,8 @@ void LRVUserAccount::loadSNSDisplayPhotoWithCompletion(ImageCompletion completio
 namespace {
 
 LRVUserAccount::ImagePtr readImageFile(const std::filesystem::path& file) {
-    auto image = graphics::decodeImageFile(file);
+    // Downloaded from the member's icon or photo URL: a picture from the network.
+    auto image = graphics::decodeImageFile(file, net::ImageRequestOperation::maximumImagePixels());
     if (!image || image->empty())
         return nullptr;
     image->setScale(1.0);

@@ -2,15 +2,17 @@
 
 #include "app/uikit/NSString+LRVHastag.h"
 #include "app/uikit/NSString+LRVUtilities.h"
-#include "platform/foundation/Utf16.h"
 
 namespace NSMutableAttributedString_LRVHashtag {
 
 void setHastagLinkToOriginalText(graphics::AttributedString& receiver, const std::string& text) {
-    for (const auto& match : LRVHastag::hastagTextCheckingResult(text)) {
-        const foundation::Range range = match.range();
-        const std::string hashtag = foundation::utf16::substring(text, range);
-        receiver.setLink(LRVUtilities::URLEncodedString(hashtag), {range.location, range.length});
+    // The matches and their texts, in the same order, each found in one pass.
+    const auto matches = LRVHastag::hastagTextCheckingResult(text);
+    const auto hashtags = LRVHastag::hastags(text);
+    for (std::size_t i = 0; i < matches.size() && i < hashtags.size(); ++i) {
+        const foundation::Range range = matches[i].range();
+        receiver.setLink(LRVUtilities::URLEncodedString(hashtags[i]),
+                         {range.location, range.length});
     }
 }
 

@@ -24,11 +24,26 @@ std::vector<foundation::Regex::Match> hastagTextCheckingResult(std::string_view 
     return hashtagExpression().matches(text);
 }
 
-std::vector<std::string> hastags(std::string_view text) {
-    std::vector<std::string> result;
-    for (const auto& match : hastagTextCheckingResult(text)) {
-        result.push_back(foundation::utf16::substring(text, match.range()));
+namespace {
+
+// The hashtags of text already converted to UTF-16 units, in text order. The search runs
+// over the same characters as `units` (invalid UTF-8 replaced), so its ranges index them.
+std::vector<std::u16string_view> hashtagsOf(const std::u16string& units) {
+    std::vector<std::u16string_view> result;
+    for (const auto& match : hashtagExpression().matches(foundation::utf16::toUtf8(units))) {
+        const foundation::Range range = match.range();
+        result.push_back(std::u16string_view(units).substr(range.location, range.length));
     }
+    return result;
+}
+
+}  // namespace
+
+std::vector<std::string> hastags(std::string_view text) {
+    const std::u16string units = foundation::utf16::fromUtf8(text);
+    std::vector<std::string> result;
+    for (const auto tag : hashtagsOf(units))
+        result.push_back(foundation::utf16::toUtf8(tag));
     return result;
 }
 
@@ -70,14 +85,12 @@ std::optional<std::string> hashtagAtRange(std::string_view text, foundation::Ran
     const std::size_t cursor = std::min(range.location, units.size());
     if (cursor == 0)
         return std::nullopt;
-    const std::string before =
-        foundation::utf16::toUtf8(std::u16string_view(units).substr(0, cursor));
-    foundation::utf16::SearchOptions backwards;
-    backwards.backwards = true;
-    for (const auto& tag : hastags(text)) {
-        auto found = foundation::utf16::rangeOf(before, tag, backwards);
-        if (found.found() && found.end() == cursor)
-            return tag;
+    // A tag whose last occurrence before the cursor ends at the cursor is one that the
+    // text before the cursor ends with.
+    const std::u16string_view before = std::u16string_view(units).substr(0, cursor);
+    for (const auto tag : hashtagsOf(units)) {
+        if (before.ends_with(tag))
+            return foundation::utf16::toUtf8(tag);
     }
     if (isHashSign(units[cursor - 1])) {
         return foundation::utf16::toUtf8(std::u16string_view(units).substr(cursor - 1, 1));

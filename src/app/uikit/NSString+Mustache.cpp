@@ -1,15 +1,18 @@
 #include "app/uikit/NSString+Mustache.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/foundation/Regex.h"
-#include "platform/kits/TemplateRenderer.h"
 
 namespace Mustache {
 namespace {
 
-constexpr std::string_view kOpen = "<-{{->";
-constexpr std::string_view kClose = "<-}}->";
+// A display name has at most 15 characters, each at most two surrogate pairs; a longer
+// one is cut, so that a text of many markers cannot multiply one huge name.
+constexpr std::size_t kMaximumNameLength = 60;
+constexpr std::size_t kOpenLength = 6;   // "<-{{->"
+constexpr std::size_t kCloseLength = 6;  // "<-}}->"
 
 const foundation::Regex& markerExpression() {
     static const foundation::Regex expression =
@@ -17,17 +20,25 @@ const foundation::Regex& markerExpression() {
     return expression;
 }
 
-std::string replacingAll(std::string text, std::string_view from, std::string_view to) {
-    std::size_t at = 0;
-    while ((at = text.find(from, at)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-        at += to.size();
+// Calls `visit(markerRange, key)` for each marker of `units`, in text order. One pass over
+// the text: the markers are found by one search and read from the converted text.
+template <class Visit>
+void forEachMarker(const std::u16string& units, Visit&& visit) {
+    // The search runs over the same characters as `units` (invalid UTF-8 already
+    // replaced), so that its positions index `units`.
+    for (const auto& match : markerExpression().matches(foundation::utf16::toUtf8(units))) {
+        const foundation::Range marker = match.range();
+        const std::string key = foundation::utf16::toUtf8(std::u16string_view(units).substr(
+            marker.location + kOpenLength, marker.length - kOpenLength - kCloseLength));
+        visit(marker, key);
     }
-    return text;
 }
 
 std::string removingAll(std::string text, std::string_view what) {
-    return replacingAll(std::move(text), what, "");
+    std::size_t at = 0;
+    while ((at = text.find(what, at)) != std::string::npos)
+        text.erase(at, what.size());
+    return text;
 }
 
 }  // namespace
@@ -35,31 +46,41 @@ std::string removingAll(std::string text, std::string_view what) {
 std::optional<std::string> getStringFromMustacheWithKeyData(const std::string& text,
                                                             const std::vector<std::string>& names,
                                                             const std::vector<std::string>& keys) {
-    std::string templateText = replacingAll(text, kOpen, "{{{");
-    templateText = replacingAll(std::move(templateText), kClose, "}}}");
-    Json context = Json::object();
+    std::unordered_map<std::string, std::u16string> context;
     const std::size_t count = std::min(names.size(), keys.size());
     for (std::size_t i = 0; i < count; ++i)
-        context[keys[i]] = names[i];
-    return kits::TemplateRenderer::render(templateText, context);
+        context[keys[i]] =
+            foundation::utf16::fromUtf8(foundation::utf16::prefix(names[i], kMaximumNameLength));
+    const std::u16string units = foundation::utf16::fromUtf8(text);
+    std::u16string shown;
+    shown.reserve(units.size());
+    std::size_t copied = 0;
+    forEachMarker(units, [&](foundation::Range marker, const std::string& key) {
+        shown.append(units, copied, marker.location - copied);
+        if (auto it = context.find(key); it != context.end())
+            shown += it->second;
+        copied = marker.end();
+    });
+    shown.append(units, copied);
+    return foundation::utf16::toUtf8(shown);
 }
 
 std::vector<MentionRange> getAllRangesWithUserInfo(const std::string& text, const Json& context) {
     std::vector<MentionRange> result;
     // Signed: a name longer than its marker moves later names to the right.
     std::ptrdiff_t shift = 0;
-    for (const auto& match : markerExpression().matches(text)) {
-        const foundation::Range marker = match.range();
-        const std::string key =
-            removingAll(removingAll(foundation::utf16::substring(text, marker), kOpen), kClose);
+    forEachMarker(foundation::utf16::fromUtf8(text), [&](foundation::Range marker,
+                                                         const std::string& key) {
         std::size_t nameLength = 0;
         if (auto name = foundation::json::stringFromValue(foundation::json::get(context, key))) {
-            result.push_back(getRevisionRange(removingAll(key, "id"), *name, marker, shift));
-            nameLength = foundation::utf16::length(*name);
+            const std::string_view shown = foundation::utf16::prefix(*name, kMaximumNameLength);
+            result.push_back(
+                getRevisionRange(removingAll(key, "id"), std::string(shown), marker, shift));
+            nameLength = foundation::utf16::length(shown);
         }
         shift +=
             static_cast<std::ptrdiff_t>(marker.length) - static_cast<std::ptrdiff_t>(nameLength);
-    }
+    });
     return result;
 }
 

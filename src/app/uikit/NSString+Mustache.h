@@ -21,16 +21,20 @@ struct MentionRange {
     bool operator==(const MentionRange&) const = default;
 };
 
-// The display text: the markers become template tags that insert the value unescaped,
-// and the text is rendered with keys[i] ("id" + identifier) → names[i]. A key missing
-// from the context renders as nothing. nullopt when the text does not parse as a
-// template. Extra elements of the longer array are ignored.
+// The display text: each marker is replaced by the name its key is bound to, keys[i]
+// ("id" + identifier) → names[i], as it is (never escaped); a marker whose key is not
+// bound renders as nothing. Everything else stays exactly as the member typed it: braces
+// and anything else that looks like template syntax is text, never interpreted (the
+// markers are the only syntax of the stored form). Extra elements of the longer array
+// are ignored. A name longer than a display name can be (60 UTF-16 units) is cut.
+// Never nullopt.
 std::optional<std::string> getStringFromMustacheWithKeyData(const std::string& text,
                                                             const std::vector<std::string>& names,
                                                             const std::vector<std::string>& keys);
 
 // The range of each named marker's name in the rendered text, in text order; markers
 // whose key the context (key → display name) lacks render as nothing and give no entry.
+// Names are cut as getStringFromMustacheWithKeyData cuts them. One pass over the text.
 std::vector<MentionRange> getAllRangesWithUserInfo(const std::string& text, const Json& context);
 
 // {identifier: (marker location − shift, length of the name)}.

@@ -59,6 +59,9 @@ void UserDefaultManager::setArrayValue(const foundation::ArchiveValue::Array& va
                                        const std::string& withKey) {
     auto data =
         foundation::KeyedArchiver::archivedDataWithRootObject(foundation::ArchiveValue(value));
+    // An archive the writer refused is not stored: the previous value stays readable.
+    if (data.empty())
+        return;
     ud().setData(data, withKey);
     ud().synchronize();
 }

@@ -1,6 +1,9 @@
 #include "platform/display/DisplayWindow.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -8,6 +11,7 @@
 #include <cairo.h>
 
 #include "platform/display/Renderer.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Context.h"
@@ -17,12 +21,28 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+// Last: it brings Xlib's macros (the file compiles outside the unity batches for them).
+#include <SDL_syswm.h>
+
 namespace display {
 namespace {
 
 constexpr int kMouseFinger = 0;
 constexpr int kWheelFinger = 7;
 constexpr double kWheelStep = 40.0;  // points per wheel notch
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// Input that a desktop delivers late (an input method answering over its own channel)
+// is looked for once more this long after input came.
+constexpr double kFollowUpSeconds = 0.05;
+
+bool isInvisibleDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                      std::strcmp(driver, "evdev") == 0);
+}
+
+double now() {
+    return foundation::Clock::current().now();
+}
 
 }  // namespace
 
@@ -35,11 +55,30 @@ DisplayWindow::~DisplayWindow() {
     close();
 }
 
+void DisplayWindow::showError(const std::string& title, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
+    std::fflush(stderr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+}
+
 bool DisplayWindow::open() {
     if (isOpen())
         return true;
+    // Signals are the program's to handle (SDL would turn them into a quit event).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = SDL_GetError();
+        return false;
+    }
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (isInvisibleDriver(driver) && !(requested && *requested)) {
+        // SDL falls back to drawing nowhere when no display answers; a window nobody can
+        // see is no window.
+        error_ =
+            "no display answers (DISPLAY and WAYLAND_DISPLAY are not set, or nothing "
+            "listens there)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     ui::Rect bounds = ui::Screen::mainScreen().bounds();
@@ -72,18 +111,47 @@ bool DisplayWindow::open() {
     sdlRenderer_ = sdlRenderer;
     texture_ = texture;
     SDL_StartTextInput();
-    timer_ =
-        foundation::Timer::scheduledTimer(1.0 / 60.0, true, [this](foundation::Timer&) { pump(); });
+    lastFrame_.clear();
+    window_->setRenderRequestHandler([this] { scheduleFrame(); });
+    window_->setNeedsRender();
+    scheduleFrame();
+    watchInput();
     return true;
 }
 
+void DisplayWindow::watchInput() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow_), &info) &&
+        info.subsystem == SDL_SYSWM_X11) {
+        inputWatch_ = foundation::RunLoop::main().watch(ConnectionNumber(info.info.x11.display),
+                                                        [this] { pump(); });
+        return;
+    }
+    if (isInvisibleDriver(SDL_GetCurrentVideoDriver()))
+        return;  // nothing to read: input is only what a caller pushes and pumps
+    // A window system whose connection is not known here: look at its input every frame.
+    inputTimer_ = foundation::Timer::scheduledTimer(kFrameSeconds, true,
+                                                    [this](foundation::Timer&) { pump(); });
+}
+
 void DisplayWindow::close() {
-    if (timer_) {
-        timer_->invalidate();
-        timer_.reset();
+    auto& loop = foundation::RunLoop::main();
+    for (auto* timer : {&frameTimer_, &followUpTimer_}) {
+        if (*timer)
+            loop.cancel(*timer);
+        *timer = 0;
+    }
+    if (inputWatch_)
+        loop.unwatch(inputWatch_);
+    inputWatch_ = 0;
+    if (inputTimer_) {
+        inputTimer_->invalidate();
+        inputTimer_.reset();
     }
     if (!sdlWindow_)
         return;
+    window_->setRenderRequestHandler(nullptr);
     SDL_StopTextInput();
     if (texture_)
         SDL_DestroyTexture(static_cast<SDL_Texture*>(texture_));
@@ -98,18 +166,39 @@ void DisplayWindow::pump() {
     if (!isOpen())
         return;
     handleEvents();
-    if (isOpen())
-        present();
+    if (isOpen() && window_->needsRender())
+        render();
+}
+
+void DisplayWindow::scheduleFrame() {
+    if (frameTimer_ || !isOpen())
+        return;
+    // At most one frame per 1/60 s: changes that come together are rendered together.
+    double when = std::max(now(), lastRender_ + kFrameSeconds);
+    frameTimer_ = foundation::RunLoop::main().schedule(when, [this] {
+        frameTimer_ = 0;
+        if (isOpen() && window_->needsRender())
+            render();
+    });
 }
 
 void DisplayWindow::handleEvents() {
     SDL_Event event;
+    bool any = false;
     while (isOpen() && SDL_PollEvent(&event)) {
+        any = true;
         switch (event.type) {
             case SDL_QUIT:
                 close();
                 foundation::RunLoop::main().stop();
                 return;
+            case SDL_WINDOWEVENT:
+                // Uncovered or resized: the window system wants the last frame again.
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    present();
+                }
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button != SDL_BUTTON_LEFT)
                     break;
@@ -146,6 +235,12 @@ void DisplayWindow::handleEvents() {
                 break;
         }
     }
+    if (any && inputWatch_ && !followUpTimer_) {
+        followUpTimer_ = foundation::RunLoop::main().schedule(now() + kFollowUpSeconds, [this] {
+            followUpTimer_ = 0;
+            pump();
+        });
+    }
 }
 
 void DisplayWindow::scroll(ui::Point at, double dx, double dy) {
@@ -161,8 +256,12 @@ void DisplayWindow::scroll(ui::Point at, double dx, double dy) {
     window_->touch(ui::TouchPhase::Ended, to, kWheelFinger);
 }
 
-void DisplayWindow::present() {
+void DisplayWindow::render() {
     ui::View::layoutPendingViews();
+    // Cleared before drawing: a change made while drawing asks for another frame.
+    window_->clearNeedsRender();
+    lastRender_ = now();
+    ++rendered_;
     cairo_t* cr = context_->cairo();
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -179,16 +278,23 @@ void DisplayWindow::present() {
     if (lastFrame_.size() == bytes && std::memcmp(lastFrame_.data(), data, bytes) == 0)
         return;
     lastFrame_.assign(data, data + bytes);
-
-    auto* texture = static_cast<SDL_Texture*>(texture_);
-    auto* renderer = static_cast<SDL_Renderer*>(sdlRenderer_);
-    if (texture)
+    if (auto* texture = static_cast<SDL_Texture*>(texture_))
         SDL_UpdateTexture(texture, nullptr, data, stride);
+    present();
+    ++presented_;
+    // Showing a frame can bring input into the connection's queue without the connection
+    // becoming readable again.
+    handleEvents();
+}
+
+void DisplayWindow::present() {
+    auto* renderer = static_cast<SDL_Renderer*>(sdlRenderer_);
+    if (!renderer || lastFrame_.empty())
+        return;
     SDL_RenderClear(renderer);
-    if (texture)
+    if (auto* texture = static_cast<SDL_Texture*>(texture_))
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
-    ++presented_;
 }
 
 }  // namespace display

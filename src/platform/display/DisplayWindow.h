@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,12 +22,15 @@ namespace display {
 class Renderer;
 
 // A desktop window (SDL2) showing a UI window at the screen's size in points, its
-// pixels at the screen's scale. It polls its events from a repeating timer on the main
-// run loop: the mouse becomes one finger (Window::touch), the wheel a short drag of a
-// second finger on the view under the pointer (which scroll views take as a pan), and
-// the keys type through the software keyboard (ui::Keyboard) into the first responder. The tree is
-// rendered every tick and shown when its pixels changed. Closing the window stops the
-// main run loop.
+// pixels at the screen's scale. The mouse becomes one finger (Window::touch), the wheel a
+// short drag of a second finger on the view under the pointer (which scroll views take
+// as a pan), and the keys type through the software keyboard (ui::Keyboard) into the
+// first responder. Closing the window stops the main run loop.
+//
+// Nothing runs while nothing happens: input is handled when the window system's
+// connection has some (the main run loop watches it), and the tree is rendered only when
+// the UI window says something it shows changed, at most once per frame (1/60 s), and
+// shown when its pixels changed.
 class DisplayWindow {
   public:
     explicit DisplayWindow(std::shared_ptr<ui::Window> window, std::string title = "Lirvane");
@@ -34,23 +38,32 @@ class DisplayWindow {
     DisplayWindow(const DisplayWindow&) = delete;
     DisplayWindow& operator=(const DisplayWindow&) = delete;
 
-    // Opens the desktop window and starts the timer; false (with lastError()) when no
-    // video device can be opened.
+    // Opens the desktop window; false (with lastError()) when no video device can be
+    // opened, or when the only one is an invisible stand-in (offscreen or dummy) that
+    // $SDL_VIDEODRIVER did not ask for.
     bool open();
     void close();
     bool isOpen() const { return sdlWindow_ != nullptr; }
     const std::string& lastError() const { return error_; }
 
-    // One turn: handles pending events, renders, shows when changed. Called by the
-    // timer; public for a caller driving its own loop.
+    // One turn: handles pending events, renders when something changed, shows when the
+    // pixels changed. Public for a caller driving its own loop.
     void pump();
-    // Frames shown so far (only those whose pixels changed).
+    // Frames rendered so far, and those shown (only those whose pixels changed).
+    long renderedFrames() const { return rendered_; }
     long presentedFrames() const { return presented_; }
+
+    // Shows `message` in the desktop's own message box (and on the standard error), for a
+    // failure that keeps the program from starting. Works without an open window.
+    static void showError(const std::string& title, const std::string& message);
 
   private:
     void handleEvents();
+    void scheduleFrame();
+    void render();
     void present();
     void scroll(ui::Point at, double dx, double dy);
+    void watchInput();
 
     std::shared_ptr<ui::Window> window_;
     std::string title_;
@@ -61,9 +74,14 @@ class DisplayWindow {
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<graphics::Context> context_;
     std::vector<unsigned char> lastFrame_;
-    std::shared_ptr<foundation::Timer> timer_;
+    std::uint64_t frameTimer_ = 0;                   // a render scheduled on the main run loop
+    std::uint64_t followUpTimer_ = 0;                // another look at the input after some came
+    std::uint64_t inputWatch_ = 0;                   // the window system's connection, watched
+    std::shared_ptr<foundation::Timer> inputTimer_;  // input of drivers without one
+    double lastRender_ = -1;
     bool mouseDown_ = false;
     ui::Point pointer_;
+    long rendered_ = 0;
     long presented_ = 0;
 };
 

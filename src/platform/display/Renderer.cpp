@@ -127,6 +127,7 @@ void Renderer::drawView(graphics::Context& context, ui::View& view) {
     }
     cairo_translate(cr, -bounds.x(), -bounds.y());
     drawContent(context, view);
+    view.clearNeedsDisplay();
     for (const auto& sub : view.subviews())
         drawView(context, *sub);
     cairo_restore(cr);

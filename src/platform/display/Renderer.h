@@ -27,7 +27,8 @@ namespace display {
 // view's bounds coordinates. Hidden and fully transparent views are skipped with their
 // subviews; alpha below 1 composites the view and its subviews as one group; transforms
 // (the view's and its layer's) turn around the view's centre; clipsToBounds clips the
-// subviews (to the rounded rectangle when there is a corner radius).
+// subviews (to the rounded rectangle when there is a corner radius). Each view drawn has
+// its needs-display mark cleared.
 //
 // Image surfaces are cached from frame to frame: converting an image costs a pass over
 // its pixels, and a screen shows the same images frame after frame.

@@ -4,8 +4,9 @@
 #include <array>
 #include <condition_variable>
 #include <deque>
-#include <future>
+#include <exception>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -73,6 +74,69 @@ class ThreadPool {
     std::size_t outstanding_ = 0;
 };
 
+// The end of a task run for a caller that waits on another thread. What the task threw
+// is handed over whole: from then on only the caller holds it, and the thread that ran the
+// task carries on.
+class Handoff {
+  public:
+    void finish(std::exception_ptr error) {
+        {
+            std::lock_guard lock(mutex_);
+            if (done_)
+                return;
+            error_ = std::move(error);
+            done_ = true;
+        }
+        finished_.notify_all();
+    }
+    // The task will never run (its queue dropped it): the caller must not wait for ever.
+    void abandon() {
+        {
+            std::lock_guard lock(mutex_);
+            if (done_)
+                return;
+        }
+        finish(std::make_exception_ptr(std::runtime_error("the task was dropped unrun")));
+    }
+    // Waits for the end and rethrows what the task threw.
+    void wait() {
+        std::exception_ptr error;
+        {
+            std::unique_lock lock(mutex_);
+            finished_.wait(lock, [this] { return done_; });
+            error = std::move(error_);
+        }
+        if (error)
+            std::rethrow_exception(error);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;
+    std::exception_ptr error_;
+};
+
+// Runs `task` on the thread that calls the result, and waits for it on this one.
+void runAndWait(const std::function<void()>& task,
+                const std::function<void(std::function<void()>)>& post) {
+    auto handoff = std::make_shared<Handoff>();
+    // Every copy of the posted work shares this; dropping the last copy unrun ends the wait.
+    std::shared_ptr<void> dropGuard(nullptr, [handoff](void*) { handoff->abandon(); });
+    post([&task, handoff, dropGuard] {
+        std::exception_ptr error;
+        try {
+            task();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        // After the handler: this thread holds no part of the exception any more.
+        handoff->finish(std::move(error));
+    });
+    dropGuard.reset();
+    handoff->wait();
+}
+
 ThreadPool& pool() {
     // Never destroyed: its threads outlive static destruction.
     static ThreadPool* p = new ThreadPool();
@@ -100,12 +164,7 @@ void sync_main(const std::function<void()>& task) {
         task();
         return;
     }
-    std::promise<void> done;
-    RunLoop::main().post([&] {
-        task();
-        done.set_value();
-    });
-    done.get_future().wait();
+    runAndWait(task, [](std::function<void()> work) { RunLoop::main().post(std::move(work)); });
 }
 
 bool isMainThread() {
@@ -179,12 +238,7 @@ void SerialQueue::sync(const std::function<void()>& task) {
         task();
         return;
     }
-    std::promise<void> done;
-    async([&] {
-        task();
-        done.set_value();
-    });
-    done.get_future().wait();
+    runAndWait(task, [this](std::function<void()> work) { async(std::move(work)); });
 }
 
 bool SerialQueue::isCurrent() const {

@@ -17,7 +17,8 @@ void global(Priority priority, std::function<void()> task);
 inline void global(std::function<void()> task) {
     global(Priority::Default, std::move(task));
 }
-// Runs `task` on the main thread and waits for it; inline when already there.
+// Runs `task` on the main thread and waits for it; inline when already there. What the
+// task throws is thrown here, on the caller's thread.
 void sync_main(const std::function<void()>& task);
 
 bool isMainThread();
@@ -38,6 +39,7 @@ class SerialQueue {
 
     void async(std::function<void()> task);
     // Runs `task` on the queue and waits for it; inline when called from the queue itself.
+    // What the task throws is thrown here; the queue carries on.
     void sync(const std::function<void()>& task);
     bool isCurrent() const;
     const std::string& label() const { return label_; }

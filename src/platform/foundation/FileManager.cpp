@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <random>
 #include <system_error>
 
 namespace foundation {
@@ -44,21 +45,51 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-bool writeAtomically(std::span<const std::uint8_t> data, const fs::path& path, bool sync,
+// How the file written in place of another gets its permissions.
+enum class Mode {
+    // A new file: what the process's umask allows of 0666; a replaced file keeps its own.
+    Usual,
+    // 0600 whatever the umask and whatever the replaced file had.
+    Private,
+};
+
+// Creates a new, empty file in `folder` named after `name` with a random ending; -1 (errno
+// set) when none can be made. Created with 0666 so that the kernel applies the umask.
+int createTemporary(const fs::path& folder, const std::string& name, std::string& created) {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = "." + name + ".";
+        for (int i = 0; i < 8; ++i)
+            candidate += kLetters[random() % (sizeof kLetters - 1)];
+        created = (folder / candidate).native();
+        int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool writeAtomically(std::span<const std::uint8_t> data, const fs::path& path, bool sync, Mode mode,
                      Error* error) {
     fs::path folder = path.parent_path();
     if (folder.empty())
         folder = ".";
-    std::string name = ".";
-    name.append(path.filename().native()).append(".XXXXXX");
-    std::string temp = (folder / name).native();
-    int fd = ::mkstemp(temp.data());
+    std::string temp;
+    int fd = createTemporary(folder, path.filename().native(), temp);
     if (fd < 0)
         return fail(error, errno, path, true);
-    // Keep the mode of the file being replaced; a new file gets the usual 0644.
     struct stat old {};
-    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    bool ok = writeAll(fd, data.data(), data.size()) && (!sync || ::fsync(fd) == 0);
+    bool ok = true;
+    if (mode == Mode::Private) {
+        ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    } else if (::stat(path.c_str(), &old) == 0) {
+        // The replaced file's permissions stay; a new one has what the umask gave it.
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    }
+    ok = ok && writeAll(fd, data.data(), data.size()) && (!sync || ::fsync(fd) == 0);
     int cause = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -72,11 +103,19 @@ bool writeAtomically(std::span<const std::uint8_t> data, const fs::path& path, b
         ::unlink(temp.c_str());
         return fail(error, cause, path, true);
     }
+    if (sync) {
+        // The rename itself reaches the device with the folder.
+        int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
     return true;
 }
 
 bool writeInPlace(std::span<const std::uint8_t> data, const fs::path& path, Error* error) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return fail(error, errno, path, true);
     bool ok = writeAll(fd, data.data(), data.size());
@@ -218,7 +257,8 @@ bool FileManager::copyItemAtPath(const Path& path, const Path& toPath, Error* er
 
 bool FileManager::writeToFile(std::span<const std::uint8_t> data, const Path& path, bool atomically,
                               Error* error) {
-    return atomically ? writeAtomically(data, path, true, error) : writeInPlace(data, path, error);
+    return atomically ? writeAtomically(data, path, true, Mode::Usual, error)
+                      : writeInPlace(data, path, error);
 }
 
 bool FileManager::writeToFile(std::string_view data, const Path& path, bool atomically,
@@ -229,7 +269,19 @@ bool FileManager::writeToFile(std::string_view data, const Path& path, bool atom
 
 bool FileManager::writeAtomicallyWithoutSync(std::span<const std::uint8_t> data, const Path& path,
                                              Error* error) {
-    return writeAtomically(data, path, false, error);
+    return writeAtomically(data, path, false, Mode::Usual, error);
+}
+
+bool FileManager::writePrivateFile(std::span<const std::uint8_t> data, const Path& path,
+                                   bool durable, Error* error) {
+    return writeAtomically(data, path, durable, Mode::Private, error);
+}
+
+bool FileManager::writePrivateFile(std::string_view data, const Path& path, bool durable,
+                                   Error* error) {
+    return writePrivateFile(
+        std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()), path, durable,
+        error);
 }
 
 std::optional<std::vector<std::uint8_t>> FileManager::contentsAtPath(const Path& path,

@@ -57,7 +57,8 @@ class FileManager {
 
     // Writes the whole of `data`. Atomically: into a temporary file of the same folder,
     // flushed to the device, then renamed over `path`, so a reader sees the old or the new
-    // contents, never a part. The folder must exist.
+    // contents, never a part. The folder must exist. A new file gets the permissions the
+    // process's umask leaves of 0666; a replaced file keeps its own.
     static bool writeToFile(std::span<const std::uint8_t> data, const Path& path, bool atomically,
                             Error* error = nullptr);
     static bool writeToFile(std::string_view data, const Path& path, bool atomically,
@@ -67,6 +68,14 @@ class FileManager {
     // version but a power cut may lose the latest one.
     static bool writeAtomicallyWithoutSync(std::span<const std::uint8_t> data, const Path& path,
                                            Error* error = nullptr);
+    // An atomic write (as above) of a file only its owner may read and write: 0600
+    // whatever the umask and whatever a replaced file had. For preferences, archives and
+    // keys. `durable`: flushed to the device before it replaces the old file (otherwise a
+    // crash of the process leaves the old or the new file, a power cut may lose the new).
+    static bool writePrivateFile(std::span<const std::uint8_t> data, const Path& path, bool durable,
+                                 Error* error = nullptr);
+    static bool writePrivateFile(std::string_view data, const Path& path, bool durable,
+                                 Error* error = nullptr);
     // The whole contents of a regular file.
     static std::optional<std::vector<std::uint8_t>> contentsAtPath(const Path& path,
                                                                    Error* error = nullptr);

@@ -1,5 +1,6 @@
 #include "platform/foundation/Format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +64,14 @@ std::string printfText(const std::string& spec, T... values) {
     std::snprintf(big.data(), big.size(), spec.c_str(), values...);
     big.resize(static_cast<std::size_t>(n));
     return big;
+}
+
+// Widths and precisions beyond this are taken as this: no text needs more, and a value
+// from outside must not make one conversion ask for gigabytes.
+constexpr int kMaximumWidth = 100000;
+
+int clampedCount(int64_t count) {
+    return static_cast<int>(std::clamp<int64_t>(count, 0, kMaximumWidth));
 }
 
 struct Spec {
@@ -278,7 +287,7 @@ std::string formatArguments(std::string_view fmt, const std::vector<FormatArg>& 
     auto readNumber = [&](std::size_t& i) {
         int n = 0;
         while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') {
-            if (n < 100000)
+            if (n <= kMaximumWidth)
                 n = n * 10 + (fmt[i] - '0');
             ++i;
         }
@@ -331,13 +340,15 @@ std::string formatArguments(std::string_view fmt, const std::vector<FormatArg>& 
             }
             int64_t width = w ? w->asInt() : 0;
             if (width < 0) {
+                // A negative width left-justifies; its size is clamped before it is
+                // negated (INT64_MIN has no positive counterpart).
                 if (spec.flags.find('-') == std::string::npos)
                     spec.flags.push_back('-');
-                width = -width;
+                width = width < -kMaximumWidth ? kMaximumWidth : -width;
             }
-            spec.width = static_cast<int>(std::min<int64_t>(width, 100000));
+            spec.width = clampedCount(width);
         } else if (i < fmt.size() && fmt[i] >= '1' && fmt[i] <= '9') {
-            spec.width = readNumber(i);
+            spec.width = clampedCount(readNumber(i));
         }
         if (i < fmt.size() && fmt[i] == '.') {
             ++i;
@@ -353,10 +364,9 @@ std::string formatArguments(std::string_view fmt, const std::vector<FormatArg>& 
                     p = take(next++);
                 }
                 int64_t precision = p ? p->asInt() : -1;
-                spec.precision =
-                    precision < 0 ? -1 : static_cast<int>(std::min<int64_t>(precision, 100000));
+                spec.precision = precision < 0 ? -1 : clampedCount(precision);
             } else {
-                spec.precision = readNumber(i);
+                spec.precision = clampedCount(readNumber(i));
             }
         }
         while (i < fmt.size() && isLengthChar(fmt[i]))

@@ -1,16 +1,104 @@
 #include "platform/foundation/Json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace foundation::json {
 
-std::optional<Json> parse(std::string_view text) {
-    Json value = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (value.is_discarded())
+namespace {
+
+// Builds the value like the library's own reader, but gives up as soon as the nesting
+// goes deeper than kMaximumDepth: the reader itself does not recurse, everything that
+// later copies or walks the value does.
+class DepthLimitedReader {
+  public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    explicit DepthLimitedReader(Json& result) : builder_(result, false) {}
+
+    bool null() { return builder_.null(); }
+    bool boolean(bool value) { return builder_.boolean(value); }
+    bool number_integer(number_integer_t value) { return builder_.number_integer(value); }
+    bool number_unsigned(number_unsigned_t value) { return builder_.number_unsigned(value); }
+    bool number_float(number_float_t value, const string_t& text) {
+        return builder_.number_float(value, text);
+    }
+    bool string(string_t& value) { return builder_.string(value); }
+    bool binary(binary_t& value) { return builder_.binary(value); }
+    bool key(string_t& value) { return builder_.key(value); }
+    bool start_object(std::size_t count) { return deeper() && builder_.start_object(count); }
+    bool end_object() {
+        --depth_;
+        return builder_.end_object();
+    }
+    bool start_array(std::size_t count) { return deeper() && builder_.start_array(count); }
+    bool end_array() {
+        --depth_;
+        return builder_.end_array();
+    }
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception& error) {
+        message_ = error.what();
+        return builder_.parse_error(position, token, error);
+    }
+
+    const std::string& message() const { return message_; }
+
+  private:
+    bool deeper() {
+        if (++depth_ <= kMaximumDepth)
+            return true;
+        message_ = "JSON nested deeper than " + std::to_string(kMaximumDepth) + " levels";
+        return false;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> builder_;
+    std::size_t depth_ = 0;
+    std::string message_;
+};
+
+}  // namespace
+
+std::optional<Json> parse(std::string_view text, std::string* error) {
+    Json value;
+    DepthLimitedReader reader(value);
+    bool parsed = false;
+    try {
+        parsed = Json::sax_parse(text.begin(), text.end(), &reader);
+    } catch (const std::exception& e) {
+        if (error)
+            *error = e.what();
         return std::nullopt;
+    }
+    if (!parsed || value.is_discarded()) {
+        if (error)
+            *error = reader.message().empty() ? "not JSON" : reader.message();
+        return std::nullopt;
+    }
     return value;
+}
+
+std::size_t depth(const Json& value) {
+    std::size_t deepest = 0;
+    std::vector<std::pair<const Json*, std::size_t>> pending{{&value, 0}};
+    while (!pending.empty()) {
+        auto [node, level] = pending.back();
+        pending.pop_back();
+        if (!node->is_structured())
+            continue;
+        deepest = std::max(deepest, level + 1);
+        for (const Json& child : *node)
+            pending.emplace_back(&child, level + 1);
+    }
+    return deepest;
 }
 
 std::string compact(const Json& value) {

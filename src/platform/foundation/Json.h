@@ -13,8 +13,18 @@ using Json = nlohmann::json;
 
 namespace foundation::json {
 
-// Parses text; scalars at the top level are allowed. nullopt when it does not parse.
-std::optional<Json> parse(std::string_view text);
+// The deepest nesting of arrays and objects that parse() accepts. Copying, writing and
+// converting a value recurse once per level, so a value from outside must never be
+// deeper than this; every writer whose output is read back through parse() (or through
+// a reader with the same rule) refuses deeper values too.
+inline constexpr std::size_t kMaximumDepth = 512;
+
+// Parses text; scalars at the top level are allowed. nullopt when it does not parse or
+// nests deeper than kMaximumDepth; `error` (when given) then says why.
+std::optional<Json> parse(std::string_view text, std::string* error = nullptr);
+// The nesting depth of a value (0 for a scalar, 1 for a flat array or object), counted
+// without recursion.
+std::size_t depth(const Json& value);
 // Compact and pretty (two-space indented, one member per line) writers.
 std::string compact(const Json& value);
 std::string pretty(const Json& value);

@@ -138,13 +138,30 @@ bool isWellFormedCbor(std::span<const std::uint8_t> data) {
     return pos == data.size();
 }
 
-Error corruptError(const std::string& reason) {
-    return Error(kCocoaErrorDomain, kCoderReadCorruptError,
-                 Json{{kLocalizedDescriptionKey,
-                       "The data couldn\u2019t be read because it isn\u2019t in the correct "
-                       "format."},
+Error formatError(long code, const char* verb, const std::string& reason) {
+    return Error(kCocoaErrorDomain, code,
+                 Json{{kLocalizedDescriptionKey, std::string("The data couldn\u2019t be ") + verb +
+                                                     " because it isn\u2019t in the correct "
+                                                     "format."},
                       {"NSDebugDescription", reason}});
 }
+
+Error corruptError(const std::string& reason) {
+    return formatError(kCoderReadCorruptError, "read", reason);
+}
+
+Error notArchivableError(const std::string& reason) {
+    return formatError(kCoderValueNotArchivableError, "written", reason);
+}
+
+// One level deeper for as long as it lives.
+struct Deeper {
+    int& depth;
+    explicit Deeper(int& d) : depth(++d) {}
+    ~Deeper() { --depth; }
+    Deeper(const Deeper&) = delete;
+    Deeper& operator=(const Deeper&) = delete;
+};
 
 Json tagged(Tag tag, Json payload) {
     return Json::array({static_cast<std::int64_t>(tag), std::move(payload)});
@@ -206,8 +223,19 @@ std::string Coding::classNameForCoder() const {
 KeyedArchiver::KeyedArchiver() = default;
 KeyedArchiver::~KeyedArchiver() = default;
 
+void KeyedArchiver::refuse(const std::string& reason) const {
+    if (!error_)
+        error_ = notArchivableError(reason);
+}
+
 Json KeyedArchiver::encodeValue(const ArchiveValue& value) {
     using Kind = ArchiveValue::Kind;
+    // The reader's limit on values inside values, model objects included.
+    if (depth_ >= kMaxDecodingDepth) {
+        refuse("nested too deeply");
+        return nullptr;
+    }
+    Deeper deeper(depth_);
     auto list = [&](Tag tag) {
         Json items = Json::array({static_cast<std::int64_t>(tag)});
         for (const auto& element : *value.elements())
@@ -299,23 +327,42 @@ void KeyedArchiver::encodeDouble(double value, const std::string& forKey) {
 }
 
 KeyedArchiver::Bytes KeyedArchiver::encodedData() const {
+    if (error_)
+        return {};
     Json document = {{"$archiver", kArchiverName},
                      {"$version", kFormatVersion},
                      {"$top", top_},
                      {"$objects", objects_}};
     Bytes bytes;
     Json::to_cbor(document, bytes);
+    // The reader's own check of the whole document, nesting included.
+    if (!isWellFormedCbor(bytes)) {
+        refuse("nested too deeply");
+        return {};
+    }
     return bytes;
 }
 
-KeyedArchiver::Bytes KeyedArchiver::archivedDataWithRootObject(const ArchiveValue& root) {
+KeyedArchiver::Bytes KeyedArchiver::archivedDataWithRootObject(const ArchiveValue& root,
+                                                               Error* error) {
     KeyedArchiver archiver;
     archiver.encodeObject(root, kRootKey);
-    return archiver.encodedData();
+    Bytes bytes = archiver.encodedData();
+    if (archiver.error_ && error)
+        *error = *archiver.error_;
+    return bytes;
 }
 
 bool KeyedArchiver::archiveRootObject(const ArchiveValue& root, const Path& toFile, Error* error) {
-    return FileManager::writeToFile(archivedDataWithRootObject(root), toFile, true, error);
+    Error refused;
+    Bytes bytes = archivedDataWithRootObject(root, &refused);
+    if (bytes.empty()) {
+        if (error)
+            *error = refused;
+        return false;
+    }
+    // Archives hold the user's own state: readable by nobody else.
+    return FileManager::writePrivateFile(bytes, toFile, true, error);
 }
 
 // ---- KeyedUnarchiver -------------------------------------------------------------------
@@ -425,11 +472,7 @@ ArchiveValue KeyedUnarchiver::decodeValue(const Json& value) {
         fail("nested too deeply");
         return {};
     }
-    struct Deeper {
-        int& depth;
-        explicit Deeper(int& d) : depth(++d) {}
-        ~Deeper() { --depth; }
-    } deeper(depth_);
+    Deeper deeper(depth_);
     switch (value.type()) {
         case Json::value_t::null:
             return {};

@@ -32,6 +32,7 @@
 namespace foundation {
 
 inline constexpr long kCoderReadCorruptError = 4864;
+inline constexpr long kCoderValueNotArchivableError = 4866;
 
 class KeyedArchiver;
 class KeyedUnarchiver;
@@ -73,6 +74,10 @@ class Coding {
 
 // Writes one archive. Encode values under keys (at the top level, or inside
 // encodeWithCoder for the object being written), then take encodedData().
+//
+// The writer refuses what the reader would refuse (values nested too deeply): the
+// archive is then empty and error() says why, so that a value that could never be read
+// back is not written over a good file.
 class KeyedArchiver {
   public:
     using Path = std::filesystem::path;
@@ -95,17 +100,22 @@ class KeyedArchiver {
     void encodeFloat(float value, const std::string& forKey);
     void encodeDouble(double value, const std::string& forKey);
 
-    // The archive of everything encoded so far.
+    // The archive of everything encoded so far; empty when the writer refused it.
     Bytes encodedData() const;
+    // Why the archive was refused (kCoderValueNotArchivableError); nullopt while it is
+    // good.
+    const std::optional<Error>& error() const { return error_; }
 
-    // The archive of `root` under the root key.
-    static Bytes archivedDataWithRootObject(const ArchiveValue& root);
-    // Writes that archive atomically; false (and `error`) when writing failed.
+    // The archive of `root` under the root key; empty (and `error`) when refused.
+    static Bytes archivedDataWithRootObject(const ArchiveValue& root, Error* error = nullptr);
+    // Writes that archive atomically; false (and `error`) when it was refused or writing
+    // failed. A refused archive leaves the file as it was.
     static bool archiveRootObject(const ArchiveValue& root, const Path& toFile,
                                   Error* error = nullptr);
 
   private:
     Json encodeValue(const ArchiveValue& value);
+    void refuse(const std::string& reason) const;
 
     bool requiresSecureCoding_ = true;
     Json top_ = Json::object();
@@ -114,6 +124,9 @@ class KeyedArchiver {
     std::unordered_map<const Coding*, std::size_t> indexes_;
     // Holds every encoded object so that no address is reused while encoding.
     std::vector<std::shared_ptr<const Coding>> encoded_;
+    int depth_ = 0;
+    // Also set by encodedData() when the finished document fails the reader's check.
+    mutable std::optional<Error> error_;
 };
 
 // Reads one archive. Make it from bytes (nullptr and an error when they are not an

@@ -1,14 +1,27 @@
 #include "platform/foundation/RunLoop.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <limits>
 
 #include "platform/foundation/Clock.h"
 
 namespace foundation {
 
-RunLoop::RunLoop() : owner_(std::this_thread::get_id()) {}
+RunLoop::RunLoop() : owner_(std::this_thread::get_id()) {
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+RunLoop::~RunLoop() {
+    if (wakeFd_ >= 0)
+        ::close(wakeFd_);
+}
 
 RunLoop& RunLoop::main() {
     // Never destroyed: threads may still post to it while the process exits.
@@ -21,7 +34,7 @@ void RunLoop::post(Task task) {
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
     }
-    wake_.notify_all();
+    wake();
 }
 
 RunLoop::TimerId RunLoop::schedule(double fireTime, Task task) {
@@ -32,7 +45,7 @@ RunLoop::TimerId RunLoop::schedule(double fireTime, Task task) {
         timers_.insert({fireTime, id});
         timerTasks_.emplace(id, std::move(task));
     }
-    wake_.notify_all();
+    wake();
     return id;
 }
 
@@ -81,38 +94,92 @@ void RunLoop::runPending() {
     }
 }
 
-bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
+void RunLoop::wake() {
+    std::uint64_t one = 1;
+    // A full counter already means "wake up"; nothing else can go wrong here.
+    (void)!::write(wakeFd_, &one, sizeof one);
+}
+
+RunLoop::WatchId RunLoop::watch(int fd, Task onReadable) {
+    WatchId id = nextWatch_++;
+    watches_.push_back({id, fd, std::move(onReadable)});
+    return id;
+}
+
+void RunLoop::unwatch(WatchId id) {
+    std::erase_if(watches_, [id](const Watch& w) { return w.id == id; });
+}
+
+void RunLoop::sleep(int timeoutMs) {
+    std::vector<pollfd> fds;
+    fds.reserve(watches_.size() + 1);
+    fds.push_back({wakeFd_, POLLIN, 0});
+    for (const auto& w : watches_)
+        fds.push_back({w.fd, POLLIN, 0});
+    int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+    wakes_.fetch_add(1, std::memory_order_relaxed);
+    if (ready <= 0)
+        return;
+    if (fds[0].revents) {
+        std::uint64_t count;
+        (void)!::read(wakeFd_, &count, sizeof count);
+    }
+    // Handlers may watch or unwatch: find each by its id again.
+    std::vector<WatchId> readable;
+    for (std::size_t i = 1; i < fds.size(); ++i) {
+        if (fds[i].revents)
+            readable.push_back(watches_[i - 1].id);
+    }
+    for (WatchId id : readable) {
+        auto it = std::find_if(watches_.begin(), watches_.end(),
+                               [id](const Watch& w) { return w.id == id; });
+        if (it == watches_.end())
+            continue;
+        Task handler = it->onReadable;
+        handler();
+    }
+}
+
+bool RunLoop::drive(const std::function<bool()>& done, bool untilStopped, double timeoutSeconds,
+                    int recheckMs) {
     using steady = std::chrono::steady_clock;
     const auto deadline = steady::now() + std::chrono::duration_cast<steady::duration>(
                                               std::chrono::duration<double>(timeoutSeconds));
     for (;;) {
         if (done && done())
             return true;
+        if (untilStopped) {
+            std::lock_guard lock(mutex_);
+            if (stopped_)
+                return true;
+        }
         if (step())
             continue;
-        std::unique_lock lock(mutex_);
-        if (!tasks_.empty())
-            continue;
-        // Wakes at least every few milliseconds: `done` may be made true by another
-        // thread without posting anything.
-        auto wakeAt = std::min(deadline, steady::now() + std::chrono::milliseconds(5));
-        Clock& clock = Clock::current();
-        if (!clock.isManual()) {
-            double next = nextFireTime();
-            if (next != std::numeric_limits<double>::infinity()) {
-                double wait = std::max(0.0, next - clock.now());
-                auto timerAt = steady::now() + std::chrono::duration_cast<steady::duration>(
-                                                   std::chrono::duration<double>(wait));
-                if (timerAt < wakeAt)
-                    wakeAt = timerAt;
-            }
+        double waitSeconds;
+        {
+            std::lock_guard lock(mutex_);
+            if (untilStopped && stopped_)
+                return true;
+            if (!tasks_.empty())
+                continue;
+            waitSeconds = std::chrono::duration<double>(deadline - steady::now()).count();
+            Clock& clock = Clock::current();
+            // A manual clock moves only when a test advances it.
+            if (!clock.isManual())
+                waitSeconds = std::min(waitSeconds, nextFireTime() - clock.now());
         }
-        if (steady::now() >= deadline) {
-            lock.unlock();
+        if (steady::now() >= deadline)
             return done && done();
-        }
-        wake_.wait_until(lock, wakeAt);
+        int timeoutMs = static_cast<int>(
+            std::clamp(std::ceil(std::max(0.0, waitSeconds) * 1000.0), 0.0, 3600.0 * 1000.0));
+        if (recheckMs >= 0)
+            timeoutMs = std::min(timeoutMs, recheckMs);
+        sleep(timeoutMs);
     }
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
+    return drive(done, false, timeoutSeconds, 5);
 }
 
 void RunLoop::advance(double seconds) {
@@ -145,16 +212,7 @@ void RunLoop::run() {
         std::lock_guard lock(mutex_);
         stopped_ = false;
     }
-    for (;;) {
-        runUntil(
-            [this] {
-                std::lock_guard lock(mutex_);
-                return stopped_;
-            },
-            3600.0);
-        std::lock_guard lock(mutex_);
-        if (stopped_)
-            return;
+    while (!drive(nullptr, true, 3600.0, -1)) {
     }
 }
 
@@ -163,7 +221,7 @@ void RunLoop::stop() {
         std::lock_guard lock(mutex_);
         stopped_ = true;
     }
-    wake_.notify_all();
+    wake();
 }
 
 void RunLoop::reset() {
@@ -176,6 +234,7 @@ void RunLoop::reset() {
         timers_.clear();
         stopped_ = false;
     }
+    watches_.clear();
     // Captured objects are destroyed outside the lock: their destructors may post.
 }
 

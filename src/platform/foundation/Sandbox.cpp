@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 
 namespace foundation {
 namespace {
@@ -29,14 +30,22 @@ Sandbox::Path Sandbox::defaultHome() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         return Path(xdg) / "lirvane";
     }
+    // No folder of the user's own: nothing falls back to a shared or the current folder.
     const char* userHome = std::getenv("HOME");
-    return Path(userHome && *userHome ? userHome : "/tmp") / ".local/share/lirvane";
+    if (!userHome || !*userHome)
+        return {};
+    return Path(userHome) / ".local/share/lirvane";
 }
 
 Sandbox::Path Sandbox::home() {
     std::lock_guard lock(mutex());
     if (!chosen()) {
-        chosen() = defaultHome();
+        Path home = defaultHome();
+        if (home.empty()) {
+            throw std::runtime_error(
+                "the sandbox has no home: set HOME, LIRVANE_HOME or XDG_DATA_HOME");
+        }
+        chosen() = home;
         createDirectories(*chosen());
     }
     return *chosen();

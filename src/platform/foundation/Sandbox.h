@@ -6,14 +6,17 @@ namespace foundation {
 
 // The application's "device": one folder holding the platform's user-domain directories.
 // Its home is, in order: the one set with setHome (the --home option), $LIRVANE_HOME,
-// $XDG_DATA_HOME/lirvane, ~/.local/share/lirvane.
+// $XDG_DATA_HOME/lirvane, $HOME/.local/share/lirvane.
 class Sandbox {
   public:
     using Path = std::filesystem::path;
 
+    // Throws std::runtime_error when none of those is set (the program refuses to start
+    // before it gets here).
     static Path home();
     // Makes `home` the sandbox and creates its directories.
     static void setHome(const Path& home);
+    // Empty when none of the variables is set.
     static Path defaultHome();
 
     static Path library();             // Library

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 
 namespace foundation {
 
@@ -10,24 +11,61 @@ namespace foundation {
 void resetSharedInstances();
 void registerSharedReset(std::function<void()> reset);
 
-// A once-only shared instance of T, created on first use from any thread. A class with
-// a private constructor befriends Shared<T>.
+// A shared instance of T, created on first use from any thread. A class with a private
+// constructor befriends Shared<T>.
+//
+// The instance is built without holding any lock, so a constructor may use other shared
+// instances (and threads that use this one) without deadlocking: when two threads ask
+// for the first time at once, each may build one, the first stored wins and the other is
+// dropped. A constructor that asks for its own instance gets std::logic_error.
+//
+// instance() hands out a reference that stays valid on the calling thread until that
+// thread asks for the instance again, even when another thread resets it meanwhile;
+// pointer() hands out shared ownership.
 template <class T>
 class Shared {
   public:
-    static T& instance() { return *pointer(); }
+    static T& instance() {
+        auto object = pointer();
+        T& ref = *object;
+        // Holds the instance for this thread: a reset elsewhere cannot pull it away
+        // while the caller uses the reference.
+        pinned() = std::move(object);
+        return ref;
+    }
 
     static std::shared_ptr<T> pointer() {
-        std::lock_guard lock(mutex());
-        auto& slot = storage();
-        if (!slot) {
-            slot = std::shared_ptr<T>(new T());
-            if (!registered()) {
-                registered() = true;
-                registerSharedReset([] { Shared<T>::reset(); });
-            }
+        {
+            std::lock_guard lock(mutex());
+            if (storage())
+                return storage();
         }
-        return slot;
+        if (building())
+            throw std::logic_error("a shared instance was asked for by its own constructor");
+        std::shared_ptr<T> made;
+        {
+            building() = true;
+            struct Done {
+                ~Done() { building() = false; }
+            } done;
+            made = std::shared_ptr<T>(new T());
+        }
+        std::shared_ptr<T> result;
+        {
+            std::lock_guard lock(mutex());
+            auto& slot = storage();
+            if (!slot) {
+                slot = made;
+                if (!registered()) {
+                    registered() = true;
+                    registerSharedReset([] { Shared<T>::reset(); });
+                }
+            }
+            result = slot;
+        }
+        // A copy built by a thread that lost the race goes here, outside the lock.
+        made.reset();
+        return result;
     }
 
     static bool exists() {
@@ -41,12 +79,13 @@ class Shared {
             std::lock_guard lock(mutex());
             old.swap(storage());
         }
+        pinned().reset();
         // `old` is released outside the lock: its destructor may use other instances.
     }
 
   private:
-    static std::recursive_mutex& mutex() {
-        static std::recursive_mutex m;
+    static std::mutex& mutex() {
+        static std::mutex m;
         return m;
     }
     static std::shared_ptr<T>& storage() {
@@ -55,6 +94,14 @@ class Shared {
     }
     static bool& registered() {
         static bool flag = false;
+        return flag;
+    }
+    static std::shared_ptr<T>& pinned() {
+        thread_local std::shared_ptr<T> held;
+        return held;
+    }
+    static bool& building() {
+        thread_local bool flag = false;
         return flag;
     }
 };

@@ -1,9 +1,7 @@
 #include "platform/foundation/UserDefaults.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cctype>
+#include <cstdio>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
@@ -167,6 +165,13 @@ void UserDefaults::storeLocked(const std::string& key, Json value) {
             return;
         values_.erase(key);
     } else {
+        // The document holds the value one level down; one that the reader would refuse
+        // would cost every other preference at the next launch.
+        if (json::depth(value) >= json::kMaximumDepth) {
+            std::fprintf(stderr, "defaults: \"%s\" is nested too deeply to be stored\n",
+                         key.c_str());
+            return;
+        }
         values_[key] = json::removingNulls(value);
     }
     writeLocked(false);
@@ -209,18 +214,8 @@ bool UserDefaults::writeLocked(bool durable) {
     if (!FileManager::fileExistsAtPath(path_.parent_path())) {
         FileManager::createDirectoryAtPath(path_.parent_path(), true);
     }
-    // Preferences are the user's own: the document is made readable by nobody else before
-    // anything is in it, and the atomic rewrites keep its mode.
-    if (!FileManager::fileExistsAtPath(path_)) {
-        int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            ::close(fd);
-    }
-    const std::string text = json::pretty(values_);
-    if (durable)
-        return FileManager::writeToFile(text, path_, true);
-    return FileManager::writeAtomicallyWithoutSync(
-        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), path_);
+    // Preferences are the user's own: readable by nobody else.
+    return FileManager::writePrivateFile(json::pretty(values_), path_, durable);
 }
 
 bool UserDefaults::synchronize() {

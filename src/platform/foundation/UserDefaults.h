@@ -61,7 +61,8 @@ class UserDefaults {
     std::optional<std::vector<std::uint8_t>> dataForKey(const std::string& key) const;
     std::optional<double> dateForKey(const std::string& key) const;
 
-    // Stores `value`; null removes the key.
+    // Stores `value`; null removes the key. A value nested so deeply that the document
+    // could not be read back (json::kMaximumDepth) is refused and the key keeps its value.
     void setObject(const Json& value, const std::string& forKey);
     void setBool(bool value, const std::string& forKey);
     void setInteger(std::int64_t value, const std::string& forKey);

@@ -62,6 +62,27 @@ std::size_t length(std::string_view text) {
     return units;
 }
 
+std::string_view prefix(std::string_view text, std::size_t units) {
+    std::size_t counted = 0;
+    std::size_t i = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    while (i < size) {
+        UChar32 c = bytes[i];
+        int32_t index = static_cast<int32_t>(i);
+        if (c < 0x80)
+            ++index;
+        else
+            U8_NEXT(bytes, index, static_cast<int32_t>(size), c);
+        const std::size_t width = c > 0xFFFF ? 2 : 1;
+        if (counted + width > units)
+            break;
+        counted += width;
+        i = static_cast<std::size_t>(index);
+    }
+    return text.substr(0, i);
+}
+
 char16_t characterAt(std::string_view text, std::size_t index) {
     std::u16string units = fromUtf8(text);
     return index < units.size() ? units[index] : u'\0';

@@ -31,6 +31,9 @@ std::string toUtf8(std::u16string_view units);
 
 // Number of UTF-16 code units of `text`.
 std::size_t length(std::string_view text);
+// The longest start of `text` of at most `units` UTF-16 units that does not cut a
+// character (for capping lengths).
+std::string_view prefix(std::string_view text, std::size_t units);
 // The unit at `index`; 0 when out of range. Converts the whole text: a walk over the
 // units converts once with fromUtf8 instead.
 char16_t characterAt(std::string_view text, std::size_t index);

@@ -60,6 +60,21 @@ std::size_t AttributedString::utf16Offset(const std::string& text, std::size_t b
     return units;
 }
 
+std::vector<std::size_t> AttributedString::byteOffsets(const std::string& text) {
+    std::vector<std::size_t> offsets;
+    offsets.reserve(text.size() + 1);
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n =
+            std::min(sequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        offsets.push_back(i);
+        if (n == 4)
+            offsets.push_back(i);  // a position inside a surrogate pair rounds down
+        i += n;
+    }
+    offsets.push_back(text.size());
+    return offsets;
+}
+
 AttributedString::AttributedString(std::string text)
     : text_(std::move(text)), length_(utf16Length(text_)) {}
 

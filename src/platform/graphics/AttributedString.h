@@ -83,6 +83,8 @@ class AttributedString {
     static std::size_t utf16Length(const std::string& text);
     static std::size_t byteOffset(const std::string& text, std::size_t utf16Index);
     static std::size_t utf16Offset(const std::string& text, std::size_t byteIndex);
+    // byteOffset() of every UTF-16 position of `text` and of its end, in one pass.
+    static std::vector<std::size_t> byteOffsets(const std::string& text);
 
     bool operator==(const AttributedString& other) const;
 

@@ -7,15 +7,18 @@
 #include <fstream>
 #include <iterator>
 
+#include <jerror.h>
 #include <jpeglib.h>
 #include <png.h>
 
 namespace graphics {
 namespace {
 
-// Images beyond this many pixels are refused rather than allocated: a hostile header
-// must not make us reserve gigabytes.
-constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;
+// Images beyond the caller's limit of pixels are refused rather than allocated: a hostile
+// header must not make us reserve gigabytes.
+bool acceptableSize(std::uint64_t width, std::uint64_t height, std::uint64_t maximumPixels) {
+    return width > 0 && height > 0 && width * height <= maximumPixels;
+}
 
 struct JpegErrorManager {
     jpeg_error_mgr base;
@@ -29,12 +32,20 @@ void jpegErrorExit(j_common_ptr info) {
 
 void jpegSilence(j_common_ptr, int) {}
 
-std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes) {
+// Warnings are quiet, except that data ending before the end marker: the library would
+// pad the rest out and call that a success. (The decoder reads ahead, so a picture that
+// lacks only its end marker cannot be told from one cut short, and fails too.)
+void jpegRefuseTruncation(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        jpegErrorExit(info);
+}
+
+std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels) {
     jpeg_decompress_struct info{};
     JpegErrorManager error{};
     info.err = jpeg_std_error(&error.base);
     error.base.error_exit = jpegErrorExit;
-    error.base.emit_message = jpegSilence;
+    error.base.emit_message = jpegRefuseTruncation;
     // Everything touched after setjmp lives in the object below, not in locals.
     struct State {
         std::vector<std::uint8_t> rgba;
@@ -50,10 +61,16 @@ std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes) {
         jpeg_destroy_decompress(&info);
         return std::nullopt;
     }
+    // Before jpeg_start_decompress, which for progressive and multi-scan pictures reads
+    // and buffers the whole picture.
+    if (!acceptableSize(info.image_width, info.image_height, maximumPixels)) {
+        jpeg_destroy_decompress(&info);
+        return std::nullopt;
+    }
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
     const std::uint64_t width = info.output_width, height = info.output_height;
-    if (width == 0 || height == 0 || width * height > kMaxPixels) {
+    if (!acceptableSize(width, height, maximumPixels)) {
         jpeg_destroy_decompress(&info);
         return std::nullopt;
     }
@@ -85,7 +102,7 @@ void pngError(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
 }
 
-std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes) {
+std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels) {
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngSilentWarning);
     if (!png)
@@ -108,7 +125,7 @@ std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes) {
     png_read_info(png, info);
     const std::uint64_t width = png_get_image_width(png, info);
     const std::uint64_t height = png_get_image_height(png, info);
-    if (width == 0 || height == 0 || width * height > kMaxPixels) {
+    if (!acceptableSize(width, height, maximumPixels)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return std::nullopt;
     }
@@ -147,24 +164,25 @@ ImageFormat detectFormat(std::span<const std::uint8_t> bytes) {
     return ImageFormat::Unknown;
 }
 
-std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes) {
+std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels) {
     switch (detectFormat(bytes)) {
         case ImageFormat::JPEG:
-            return decodeJPEG(bytes);
+            return decodeJPEG(bytes, maximumPixels);
         case ImageFormat::PNG:
-            return decodePNG(bytes);
+            return decodePNG(bytes, maximumPixels);
         default:
             return std::nullopt;
     }
 }
 
-std::optional<Image> decodeImageFile(const std::filesystem::path& path) {
+std::optional<Image> decodeImageFile(const std::filesystem::path& path,
+                                     std::uint64_t maximumPixels) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());
-    return decodeImage(bytes);
+    return decodeImage(bytes, maximumPixels);
 }
 
 std::vector<std::uint8_t> encodeJPEG(const Image& image, double quality) {

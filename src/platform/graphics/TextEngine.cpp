@@ -19,7 +19,14 @@
 // fontconfig links its patterns, value lists and character sets by self-relative
 // offsets, not pointers, so LeakSanitizer sees them as unreachable while the
 // configuration still owns them. Those reports are false; everything else is checked.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)  // gcc
+#define LIRVANE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)  // clang
+#if __has_feature(address_sanitizer)
+#define LIRVANE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(LIRVANE_ADDRESS_SANITIZER)
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }

@@ -1,9 +1,11 @@
 #include "platform/graphics/TextLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -93,13 +95,16 @@ void insert(PangoAttrList* list, PangoAttribute* attr, std::size_t start, std::s
     pango_attr_list_insert(list, attr);
 }
 
-// Pango attributes for an attributed text; colours only when drawing.
+// Pango attributes for an attributed text; colours and underlines only when drawing.
 PangoAttrList* attributesFor(TextEngine& engine, const AttributedString& text, bool withColours) {
     PangoAttrList* list = pango_attr_list_new();
-    const std::string& s = text.string();
+    // Converted once for all spans: a text with thousands of runs (a page of links)
+    // would otherwise be walked from its start for each.
+    const std::vector<std::size_t> offsets = AttributedString::byteOffsets(text.string());
+    auto offsetOf = [&](std::size_t unit) { return offsets[std::min(unit, offsets.size() - 1)]; };
     for (const auto& span : text.spans()) {
-        std::size_t b0 = AttributedString::byteOffset(s, span.range.location);
-        std::size_t b1 = AttributedString::byteOffset(s, span.range.end());
+        std::size_t b0 = offsetOf(span.range.location);
+        std::size_t b1 = offsetOf(span.range.end());
         if (b1 <= b0)
             continue;
         switch (span.kind) {
@@ -107,6 +112,11 @@ PangoAttrList* attributesFor(TextEngine& engine, const AttributedString& text, b
                 insert(list, pango_attr_font_desc_new(engine.description(span.font)), b0, b1);
                 break;
             case AttributedString::Span::Kind::Underline:
+                // Drawn, but no part of the layout: left out of measuring, where pango
+                // would apply each such attribute to every run by walking the list from
+                // its start (a page of links would cost time quadratic in its size).
+                if (!withColours)
+                    break;
                 insert(list,
                        pango_attr_underline_new(
                            span.underline == UnderlineStyle::None     ? PANGO_UNDERLINE_NONE
@@ -287,29 +297,75 @@ Size TextLayout::sizeOfText(const std::string& text, const Font& font, Size cons
     return ceilSize(measure(text, font, constraint, mode).size);
 }
 
+namespace {
+
+// The shared layout holding an attributed text wrapped at a width, for asking where its
+// characters are; the engine's lock is held while it lives.
+class PositionLayout {
+  public:
+    PositionLayout(const AttributedString& text, double width, int numberOfLines)
+        : engine_(TextEngine::shared()),
+          lock_(engine_.lock()),
+          layout_(sharedLayout(engine_)),
+          attributes_(attributesFor(engine_, text, false)),
+          valid_(validText(text.string())) {
+        const auto& p = text.paragraphStyle();
+        configure(layout_, engine_.description(AttributedString::defaultFont()), attributes_,
+                  {limitOf(width), p.lineBreakMode, p.alignment, p.lineSpacing});
+        pango_layout_set_text(layout_, valid_.data(), int(valid_.size()));
+        metrics_ = collect(layout_, TextLayout::unlimited, numberOfLines);
+    }
+    ~PositionLayout() {
+        pango_layout_set_attributes(layout_, nullptr);
+        pango_attr_list_unref(attributes_);
+    }
+    PositionLayout(const PositionLayout&) = delete;
+    PositionLayout& operator=(const PositionLayout&) = delete;
+
+    PangoLayout* layout() const { return layout_; }
+    // The text as laid out (invalid UTF-8 repaired).
+    const std::string& text() const { return valid_; }
+    // Height of the lines that count.
+    double height() const { return metrics_.size.height; }
+
+  private:
+    TextEngine& engine_;
+    std::unique_lock<std::recursive_mutex> lock_;
+    PangoLayout* layout_;
+    PangoAttrList* attributes_;
+    std::string valid_;
+    TextLayout::Metrics metrics_;
+};
+
+}  // namespace
+
 std::optional<std::size_t> TextLayout::indexAtPoint(const AttributedString& text, double width,
                                                     Point point, int numberOfLines) {
     if (text.empty())
         return std::nullopt;
-    auto& engine = TextEngine::shared();
-    auto lock = engine.lock();
-    PangoLayout* layout = sharedLayout(engine);
-    PangoAttrList* attrs = attributesFor(engine, text, false);
-    const auto& p = text.paragraphStyle();
-    configure(layout, engine.description(AttributedString::defaultFont()), attrs,
-              {limitOf(width), p.lineBreakMode, p.alignment, p.lineSpacing});
-    std::string valid = validText(text.string());
-    pango_layout_set_text(layout, valid.data(), int(valid.size()));
-    Metrics m = collect(layout, unlimited, numberOfLines);
-    std::optional<std::size_t> result;
+    PositionLayout laidOut(text, width, numberOfLines);
     int index = 0, trailing = 0;
-    if (point.y >= 0 && point.y < m.size.height &&
-        pango_layout_xy_to_index(layout, int(point.x * PANGO_SCALE), int(point.y * PANGO_SCALE),
-                                 &index, &trailing))
-        result = AttributedString::utf16Offset(valid, std::size_t(index));
-    pango_layout_set_attributes(layout, nullptr);
-    pango_attr_list_unref(attrs);
-    return result;
+    if (point.y >= 0 && point.y < laidOut.height() &&
+        pango_layout_xy_to_index(laidOut.layout(), int(point.x * PANGO_SCALE),
+                                 int(point.y * PANGO_SCALE), &index, &trailing))
+        return AttributedString::utf16Offset(laidOut.text(), std::size_t(index));
+    return std::nullopt;
+}
+
+std::optional<Rect> TextLayout::characterRect(const AttributedString& text, double width,
+                                              std::size_t index, int numberOfLines) {
+    if (index >= text.length())
+        return std::nullopt;
+    PositionLayout laidOut(text, width, numberOfLines);
+    PangoRectangle box;
+    pango_layout_index_to_pos(laidOut.layout(),
+                              int(AttributedString::byteOffset(laidOut.text(), index)), &box);
+    // Pango gives a negative width for right-to-left characters.
+    Rect rect(double(std::min(box.x, box.x + box.width)) / PANGO_SCALE, double(box.y) / PANGO_SCALE,
+              double(std::abs(box.width)) / PANGO_SCALE, double(box.height) / PANGO_SCALE);
+    if (rect.y() >= laidOut.height())
+        return std::nullopt;
+    return rect;
 }
 
 Size TextLayout::draw(Context& context, const AttributedString& text, const Rect& rect,

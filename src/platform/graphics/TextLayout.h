@@ -57,6 +57,12 @@ class TextLayout {
     static std::optional<std::size_t> indexAtPoint(const AttributedString& text, double width,
                                                    Point point, int numberOfLines = 0);
 
+    // The box of the character at a text position (UTF-16 index) of a text laid out at
+    // `width`, relative to the text's top left; nullopt past the end or outside the lines
+    // that count.
+    static std::optional<Rect> characterRect(const AttributedString& text, double width,
+                                             std::size_t index, int numberOfLines = 0);
+
     // Draws into `rect` of the context, from its top: wrapped at its width, only the
     // lines that fit its height (and `numberOfLines`), aligned, and with the last line
     // truncated as the paragraph's line-break mode says. Returns the drawn size.

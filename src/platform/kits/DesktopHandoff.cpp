@@ -1,85 +1,59 @@
 #include "platform/kits/DesktopHandoff.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
+#include <string_view>
+#include <thread>
 
-#include "platform/foundation/Config.h"
 #include "platform/foundation/Shared.h"
 
 namespace kits {
 namespace {
 
-// Starts `argv` detached (its own session, reaped by init). With `output`, waits for it
-// instead and collects what it writes. False when it could not be started.
-bool launch(const std::vector<std::string>& argv, std::string* output) {
-    std::vector<char*> args;
-    for (const auto& a : argv) {
-        args.push_back(const_cast<char*>(a.c_str()));
-    }
-    args.push_back(nullptr);
+constexpr std::array<std::string_view, 3> kSchemes = {"http", "https", "mailto"};
 
-    int status[2];  // closed by exec; a byte in it means exec failed
-    int out[2] = {-1, -1};
-    if (pipe2(status, O_CLOEXEC) != 0 || (output && pipe2(out, O_CLOEXEC) != 0)) {
+// Starts `program` with `url` as its one argument, in a session of its own with no
+// terminal, and does not wait: a thread of its own collects it when it ends.
+bool launch(const char* program, const std::string& url) {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return false;
+    if (posix_spawnattr_init(&attributes) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
         return false;
     }
-    const pid_t child = fork();
-    if (child < 0) {
-        close(status[0]);
-        close(status[1]);
-        if (output) {
-            close(out[0]);
-            close(out[1]);
-        }
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null",
+                                         fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+    }
+    // Its own session: a signal to the program's terminal is not the helper's.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    std::string argument = url;
+    char* argv[] = {const_cast<char*>(program), argument.data(), nullptr};
+    pid_t child = 0;
+    int failed = posix_spawnp(&child, program, &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0)
         return false;
-    }
-    if (child == 0) {
-        const int devnull = open("/dev/null", O_RDWR);
-        if (devnull >= 0) {
-            dup2(devnull, STDIN_FILENO);
-            dup2(output ? out[1] : devnull, STDOUT_FILENO);
-            dup2(devnull, STDERR_FILENO);
+    std::thread([child] {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
-        if (!output) {
-            setsid();
-            if (fork() != 0) {
-                _exit(0);  // the grandchild runs on, owned by init
-            }
-        }
-        execvp(args[0], args.data());
-        const char failed = 1;
-        (void)!write(status[1], &failed, 1);
-        _exit(127);
-    }
-    close(status[1]);
-    if (output) {
-        close(out[1]);
-        char buffer[512];
-        ssize_t n;
-        while ((n = read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-            if (n > 0) {
-                output->append(buffer, static_cast<std::size_t>(n));
-            }
-        }
-        close(out[0]);
-    }
-    char failed = 0;
-    ssize_t got;
-    while ((got = read(status[0], &failed, 1)) < 0 && errno == EINTR) {
-    }
-    close(status[0]);
-    int code = 0;
-    while (waitpid(child, &code, 0) < 0 && errno == EINTR) {
-    }
-    if (got > 0) {
-        return false;
-    }
-    return !output || (WIFEXITED(code) && WEXITSTATUS(code) == 0);
+    }).detach();
+    return true;
 }
 
 }  // namespace
@@ -111,9 +85,8 @@ std::optional<std::string> DesktopHandoff::scheme(const std::string& url) {
 
 bool DesktopHandoff::isAcceptable(const std::string& url) {
     const auto s = scheme(url);
-    if (!s || *s == "file" || *s == "javascript" || *s == "data") {
+    if (!s || std::find(kSchemes.begin(), kSchemes.end(), *s) == kSchemes.end())
         return false;
-    }
     return std::none_of(url.begin(), url.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
         return u <= 0x20 || u == 0x7f;
@@ -121,41 +94,19 @@ bool DesktopHandoff::isAcceptable(const std::string& url) {
 }
 
 bool DesktopHandoff::canOpenURL(const std::string& url) {
-    if (!isAcceptable(url)) {
+    if (!isAcceptable(url))
         return false;
-    }
-    if (hook_) {
-        return hook_(url, false);
-    }
-    const std::string s = *scheme(url);
-    // Schemes the configuration declares installed ("handoff.installedSchemes": [...]).
-    const Json installed = foundation::Config::shared().value("handoff.installedSchemes");
-    if (installed.is_array()) {
-        for (const auto& entry : installed) {
-            if (entry.is_string() && entry.get<std::string>() == s) {
-                return true;
-            }
-        }
-    }
-    std::string handler;
-    if (!launch({"xdg-mime", "query", "default", "x-scheme-handler/" + s}, &handler)) {
-        return false;
-    }
-    handler.erase(
-        std::remove_if(handler.begin(), handler.end(),
-                       [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
-        handler.end());
-    return !handler.empty();
+    // The desktop opens web and mail addresses with whatever it has (a browser at least);
+    // asking it first would hold up the caller.
+    return hook_ ? hook_(url, false) : true;
 }
 
 bool DesktopHandoff::openURL(const std::string& url) {
-    if (!isAcceptable(url)) {
+    if (!isAcceptable(url))
         return false;
-    }
-    if (hook_) {
+    if (hook_)
         return hook_(url, true);
-    }
-    return launch({"xdg-open", url}, nullptr);
+    return launch("xdg-open", url);
 }
 
 }  // namespace kits

@@ -7,10 +7,10 @@
 
 namespace kits {
 
-// Hands URLs to the desktop: opening a web page, a mail draft or another application's
-// scheme, and asking whether some application handles a scheme. The program asks the
-// desktop (xdg-open and xdg-mime, started with an argument vector, never a shell); tests
-// install a hook, so that nothing is launched.
+// Hands URLs to the desktop: a web page or a mail draft, opened by the desktop's own
+// choice of application. Only http, https and mailto URLs are handed on; the helper
+// (xdg-open) gets the URL as its one argument, never through a shell, and is started
+// without waiting for it. Tests install a hook, so that nothing is launched.
 class DesktopHandoff {
   public:
     // Answers in place of the desktop: `open` false asks "can open", true opens.
@@ -18,15 +18,15 @@ class DesktopHandoff {
 
     static DesktopHandoff& shared();
 
-    // False for a URL that is refused (see isAcceptable) or that nothing handles.
+    // False for a URL that is refused (see isAcceptable).
     bool canOpenURL(const std::string& url);
+    // Starts the helper on `url`; false when it is refused or the helper cannot be started.
     bool openURL(const std::string& url);
 
     void setHook(Hook hook);
 
-    // A URL may be handed over when it has a scheme (a letter, then letters, digits, "+",
-    // "-" or "."), holds no spaces or control characters, and is not a local file or
-    // script ("file:", "javascript:", "data:").
+    // A URL may be handed over when its scheme is http, https or mailto and it holds no
+    // spaces or control characters.
     static bool isAcceptable(const std::string& url);
     static std::optional<std::string> scheme(const std::string& url);
 

@@ -136,27 +136,55 @@ std::optional<Property> parseLine(const std::string& line) {
     return p;
 }
 
+// Whether a property asks for quoted-printable values: found once its name and
+// parameters (up to the first ":" outside quotes) are complete, looking only at those.
+class QuotedPrintableCheck {
+  public:
+    void restart() { *this = QuotedPrintableCheck(); }
+    // Looks at what was appended to `line` since the last call.
+    bool check(const std::string& line) {
+        for (; !decided_ && scanned_ < line.size(); ++scanned_) {
+            if (line[scanned_] == '"') {
+                quoted_ = !quoted_;
+            } else if (line[scanned_] == ':' && !quoted_) {
+                decided_ = true;
+                quotedPrintable_ =
+                    upper(line.substr(0, scanned_)).find("QUOTED-PRINTABLE") != std::string::npos;
+            }
+        }
+        return quotedPrintable_;
+    }
+
+  private:
+    std::size_t scanned_ = 0;
+    bool quoted_ = false;
+    bool decided_ = false;
+    bool quotedPrintable_ = false;
+};
+
 // Joins folded lines: a line that starts with a space or tab continues the one before; a
-// quoted-printable line that ends with "=" continues on the next.
+// quoted-printable line that ends with "=" continues on the next. Each byte is looked at
+// a fixed number of times, however many pieces a line is folded into.
 std::vector<std::string> unfold(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     bool continueQP = false;
+    QuotedPrintableCheck quotedPrintable;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (continueQP && !lines.empty()) {
             lines.back() += line;
         } else if (!line.empty() && (line[0] == ' ' || line[0] == '\t') && !lines.empty()) {
-            lines.back() += line.substr(1);
+            lines.back().append(line, 1);
         } else {
-            lines.push_back(line);
+            lines.push_back(std::move(line));
+            quotedPrintable.restart();
         }
-        const std::string& last = lines.back();
-        continueQP = upper(last).find("QUOTED-PRINTABLE") != std::string::npos && !last.empty() &&
-                     last.back() == '=';
+        std::string& last = lines.back();
+        continueQP = quotedPrintable.check(last) && !last.empty() && last.back() == '=';
         if (continueQP)
-            lines.back().pop_back();
+            last.pop_back();
     }
     return lines;
 }

@@ -1,5 +1,6 @@
 #include "platform/net/HTTPRequestOperation.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/foundation/Config.h"
@@ -11,9 +12,24 @@
 namespace net {
 namespace {
 
-// In-memory bodies larger than this fail with "resource exceeds maximum size"; bodies
-// streamed into a file have no limit.
+// Bodies larger than these fail with "resource exceeds maximum size".
 constexpr double kDefaultMaximumResponseBytes = 64.0 * 1024 * 1024;
+constexpr double kDefaultMaximumDownloadBytes = 64.0 * 1024 * 1024;
+// No deadline is longer than this (a setting cannot overflow the clock).
+constexpr double kLongestDeadline = 30.0 * 24 * 3600;
+
+double defaultDeadline(const std::string& kind) {
+    if (kind == "image")
+        return 60;
+    if (kind == "download")
+        return 300;
+    return 120;
+}
+
+std::size_t byteLimit(const char* key, double fallback) {
+    double limit = foundation::Config::shared().number(key, fallback);
+    return limit > 0 ? static_cast<std::size_t>(std::min(limit, 1e18)) : 0;
+}
 // Answers up to this size are checked and parsed on the network thread itself.
 constexpr std::size_t kQuickResponseBytes = 16 * 1024;
 
@@ -50,6 +66,20 @@ void HTTPRequestOperation::setDownloadProgressBlock(DownloadProgress block) {
 
 void HTTPRequestOperation::setOutputFilePath(std::filesystem::path path) {
     outputFile_ = std::move(path);
+}
+
+std::string HTTPRequestOperation::requestKind() const {
+    return outputFile_.empty() ? "data" : "download";
+}
+
+double HTTPRequestOperation::deadlineInterval() const {
+    const std::string kind = requestKind();
+    double seconds = deadline_ ? *deadline_
+                               : foundation::Config::shared().number("net.deadline." + kind,
+                                                                     defaultDeadline(kind));
+    if (!(seconds > 0))
+        return 0;
+    return std::min(seconds, kLongestDeadline);
 }
 
 void HTTPRequestOperation::setAcceptableStatusCodes(long first, long last) {
@@ -92,9 +122,11 @@ void HTTPRequestOperation::main() {
     auto task = std::make_shared<TransferTask>();
     task->request = request_;
     task->outputFile = outputFile_;
-    double limit = foundation::Config::shared().number("net.maximumResponseBytes",
-                                                       kDefaultMaximumResponseBytes);
-    task->maximumBodyBytes = limit > 0 ? static_cast<std::size_t>(limit) : 0;
+    task->maximumBodyBytes =
+        maximumResponseBytes_ ? *maximumResponseBytes_
+                              : byteLimit("net.maximumResponseBytes", kDefaultMaximumResponseBytes);
+    task->maximumFileBytes = byteLimit("net.maximumDownloadBytes", kDefaultMaximumDownloadBytes);
+    task->deadlineSeconds = deadlineInterval();
     if (progress_) {
         std::weak_ptr<HTTPRequestOperation> weak = self;
         task->onProgress = [weak](std::int64_t received, std::int64_t expected) {

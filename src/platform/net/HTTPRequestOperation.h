@@ -56,9 +56,26 @@ class HTTPRequestOperation : public foundation::Operation {
     // up while the main queue is busy are merged.
     void setDownloadProgressBlock(DownloadProgress block);
     // Streams the body into the file at `path` (created, or truncated) instead of memory.
-    // The file is removed when the operation is cancelled or the transfer fails.
+    // The file is removed when the operation is cancelled or the transfer fails. A body
+    // larger than the setting "net.maximumDownloadBytes" (64 MiB unless set) fails with
+    // "resource exceeds maximum size" (−1103) as soon as it is announced or received.
     void setOutputFilePath(std::filesystem::path path);
     const std::filesystem::path& outputFilePath() const { return outputFile_; }
+
+    // The largest body kept in memory; a larger one fails with "resource exceeds
+    // maximum size" (−1103). Unless set here, the setting "net.maximumResponseBytes"
+    // (64 MiB unless set).
+    void setMaximumResponseBytes(std::size_t bytes) { maximumResponseBytes_ = bytes; }
+
+    // The seconds the whole request may take, besides the request's time-out (which
+    // counts only silence): a body that keeps dripping fails with the time-out error
+    // when the deadline passes. Unless set here, the setting "net.deadline.<kind>" of
+    // the request's kind (requestKind()) decides, or the kind's default (JSON and web
+    // pages 120 s, pictures 60 s, downloads into a file 300 s). 0: no deadline.
+    void setDeadlineInterval(double seconds) { deadline_ = seconds; }
+    double deadlineInterval() const;
+    // "json", "image", "download" (a body streamed into a file) or "data".
+    virtual std::string requestKind() const;
 
     // Status codes counted as success: 200–299 unless changed.
     void setAcceptableStatusCodes(long first, long last);
@@ -98,6 +115,8 @@ class HTTPRequestOperation : public foundation::Operation {
     long lastStatus_ = 299;
     std::set<std::string> contentTypes_;
     bool callsFailureOnCancel_ = false;
+    std::optional<double> deadline_;
+    std::optional<std::size_t> maximumResponseBytes_;
 
     std::mutex mutex_;
     std::weak_ptr<NetworkEngine> engine_;

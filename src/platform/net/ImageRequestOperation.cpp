@@ -2,9 +2,25 @@
 
 #include <span>
 
+#include "platform/foundation/Config.h"
 #include "platform/graphics/ImageIO.h"
 
 namespace net {
+namespace {
+
+constexpr double kDefaultMaximumImagePixels = 16.0 * 1024 * 1024;
+
+}  // namespace
+
+std::uint64_t ImageRequestOperation::maximumImagePixels() {
+    double limit =
+        foundation::Config::shared().number("net.maximumImagePixels", kDefaultMaximumImagePixels);
+    // 0 (or less): no lower limit than that of every picture.
+    if (!(limit >= 1))
+        return graphics::kMaximumImagePixels;
+    return limit >= double(graphics::kMaximumImagePixels) ? graphics::kMaximumImagePixels
+                                                          : static_cast<std::uint64_t>(limit);
+}
 
 ImageRequestOperation::ImageRequestOperation(URLRequest request)
     : HTTPRequestOperation(std::move(request)) {}
@@ -33,8 +49,10 @@ void ImageRequestOperation::processResponse() {
     if (error())
         return;
     const std::string& data = responseData();
-    auto image = graphics::decodeImage(std::span<const std::uint8_t>(
-        reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
+    auto image =
+        graphics::decodeImage(std::span<const std::uint8_t>(
+                                  reinterpret_cast<const std::uint8_t*>(data.data()), data.size()),
+                              maximumImagePixels());
     if (!image) {
         mutableError() = foundation::Error(
             foundation::kURLErrorDomain, foundation::kURLErrorCannotDecodeContentData,

@@ -44,13 +44,15 @@ void JSONRequestOperation::processResponse() {
     }
     if (blank)
         return;
-    if (auto parsed = foundation::json::parse(body)) {
+    std::string why;
+    if (auto parsed = foundation::json::parse(body, &why)) {
         json_ = std::move(*parsed);
     } else if (!error()) {
         mutableError() = foundation::Error(
             foundation::kCocoaErrorDomain, 3840,
             {{foundation::kLocalizedDescriptionKey,
-              "The data couldn't be read because it isn't in the correct format."}});
+              "The data couldn't be read because it isn't in the correct format."},
+             {"NSDebugDescription", why}});
     }
 }
 

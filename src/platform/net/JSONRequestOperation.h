@@ -29,6 +29,8 @@ class JSONRequestOperation : public HTTPRequestOperation {
     // The parsed body (null when there was none or it did not parse).
     const Json& responseJSON() const { return json_; }
 
+    std::string requestKind() const override { return "json"; }
+
   protected:
     void processResponse() override;
 

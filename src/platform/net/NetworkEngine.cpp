@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 #include <curl/curl.h>
 
 #include "platform/net/Reachability.h"
+#include "platform/net/RedirectRule.h"
 
 namespace net {
 namespace {
@@ -40,6 +43,8 @@ const char* descriptionForCode(long code) {
             return "The network connection was lost.";
         case -1007:
             return "too many HTTP redirects";
+        case -1022:
+            return "The resource could not be loaded because a secure connection is required.";
         case foundation::kURLErrorNotConnectedToInternet:
             return "The Internet connection appears to be offline.";
         case foundation::kURLErrorBadServerResponse:
@@ -69,12 +74,15 @@ const char* descriptionForCode(long code) {
 struct NetworkEngine::Active {
     std::uint64_t id = 0;
     std::shared_ptr<TransferTask> task;
+    URLRequest request;  // of the current hop
+    int redirects = 0;
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     std::FILE* file = nullptr;
     TransferResult result;
     SteadyClock::time_point lastActivity;
     SteadyClock::duration timeout{};
+    std::optional<SteadyClock::time_point> deadline;
     curl_off_t uploaded = 0;
     bool tooLarge = false;
     bool writeFailed = false;
@@ -125,11 +133,30 @@ struct NetworkEngine::Active {
         return 0;
     }
 
+    // The answer in hand is a redirect the engine follows: its body belongs to no one.
+    bool isFollowedRedirect() const {
+        return request.redirects() != URLRequestRedirects::None &&
+               RedirectRule::isRedirect(result.statusCode) && result.headers.count("Location");
+    }
+
     static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* user) {
         auto* self = static_cast<Active*>(user);
         std::size_t length = size * count;
         self->lastActivity = SteadyClock::now();
+        if (self->isFollowedRedirect())
+            return length;
         if (self->file) {
+            // The size cap of downloads: the announced length is checked as soon as the
+            // body starts, the received bytes as they come.
+            if (std::size_t limit = self->task->maximumFileBytes; limit > 0) {
+                curl_off_t announced = -1;
+                curl_easy_getinfo(self->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+                if ((announced > 0 && static_cast<std::uint64_t>(announced) > limit) ||
+                    static_cast<std::uint64_t>(self->result.bytesReceived) + length > limit) {
+                    self->tooLarge = true;
+                    return 0;
+                }
+            }
             if (std::fwrite(data, 1, length, self->file) != length) {
                 self->writeFailed = true;
                 return 0;
@@ -212,8 +239,10 @@ void NetworkEngine::cancel(std::uint64_t id) {
     curl_multi_wakeup(multi_);
 }
 
-foundation::Error NetworkEngine::makeError(long code, const std::string& url) {
-    Json info = {{foundation::kLocalizedDescriptionKey, descriptionForCode(code)}};
+foundation::Error NetworkEngine::makeError(long code, const std::string& url,
+                                           const char* description) {
+    Json info = {{foundation::kLocalizedDescriptionKey,
+                  description ? description : descriptionForCode(code)}};
     if (!url.empty()) {
         info["NSErrorFailingURLStringKey"] = url;
     }
@@ -252,7 +281,10 @@ long NetworkEngine::pollTimeoutMs() const {
     auto now = SteadyClock::now();
     auto wait = std::chrono::milliseconds(1000);
     for (const auto& [id, active] : active_) {
-        auto left = active->lastActivity + active->timeout - now;
+        auto until = active->lastActivity + active->timeout;
+        if (active->deadline && *active->deadline < until)
+            until = *active->deadline;
+        auto left = until - now;
         if (left < wait)
             wait = std::chrono::duration_cast<std::chrono::milliseconds>(left) +
                    std::chrono::milliseconds(1);
@@ -264,19 +296,20 @@ void NetworkEngine::begin(std::uint64_t id, std::shared_ptr<TransferTask> task) 
     auto active = std::make_unique<Active>();
     active->id = id;
     active->task = std::move(task);
-    const URLRequest& request = active->task->request;
-    active->result.url = request.URL();
-    double timeout =
-        request.timeoutInterval() > 0 ? request.timeoutInterval() : kDefaultTimeoutInterval;
-    active->timeout =
-        std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(timeout));
-    active->lastActivity = SteadyClock::now();
+    active->request = active->task->request;
+    active->result.url = active->request.URL();
+    // The overall deadline counts from the first request: redirects do not extend it.
+    if (active->task->deadlineSeconds > 0) {
+        active->deadline =
+            SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                     std::chrono::duration<double>(active->task->deadlineSeconds));
+    }
 
     if (!active->task->outputFile.empty()) {
         active->file = std::fopen(active->task->outputFile.c_str(), "wb");
         if (!active->file) {
             TransferResult result;
-            result.error = makeError(-3000, request.URL());
+            result.error = makeError(-3000, active->request.URL());
             if (active->task->onComplete)
                 active->task->onComplete(std::move(result));
             return;
@@ -287,29 +320,42 @@ void NetworkEngine::begin(std::uint64_t id, std::shared_ptr<TransferTask> task) 
     if (!idleHandles_.empty()) {
         easy = static_cast<CURL*>(idleHandles_.front());
         idleHandles_.pop_front();
-        curl_easy_reset(easy);
     } else {
         easy = curl_easy_init();
     }
     active->easy = easy;
+    configure(*active);
+    curl_multi_add_handle(multi_, easy);
+    active_.emplace(id, std::move(active));
+}
+
+void NetworkEngine::configure(Active& active) {
+    CURL* easy = active.easy;
+    curl_easy_reset(easy);
+    const URLRequest& request = active.request;
+    double timeout =
+        request.timeoutInterval() > 0 ? request.timeoutInterval() : kDefaultTimeoutInterval;
+    active.timeout =
+        std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(timeout));
+    active.lastActivity = SteadyClock::now();
     curl_easy_setopt(easy, CURLOPT_URL, request.URL().c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, active.get());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &active);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+    // Redirects are followed here, one hop at a time, under RedirectRule: libcurl would
+    // carry the caller's headers and body to any host.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active.errorBuffer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Active::onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, active.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &active);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Active::onWrite);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, active.get());
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &active);
     if (!request.HTTPBody().empty()) {
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Active::onTransferInfo);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, active.get());
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &active);
     }
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout * 1000));
 
@@ -341,11 +387,49 @@ void NetworkEngine::begin(std::uint64_t id, std::shared_ptr<TransferTask> task) 
     headers = curl_slist_append(headers, "Expect:");
     if (!request.valueForHTTPHeaderField("Accept"))
         headers = curl_slist_append(headers, "Accept: */*");
-    active->headerList = headers;
+    if (active.headerList)
+        curl_slist_free_all(active.headerList);
+    active.headerList = headers;
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+}
 
-    curl_multi_add_handle(multi_, easy);
-    active_.emplace(id, std::move(active));
+bool NetworkEngine::followRedirect(Active& active, TransferResult& result) {
+    char* location = nullptr;
+    if (curl_easy_getinfo(active.easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location) {
+        return false;
+    }
+    auto decision = RedirectRule::next(active.request, result.statusCode, location);
+    switch (decision.kind) {
+        case RedirectRule::Decision::Kind::HandBack:
+            return false;
+        case RedirectRule::Decision::Kind::Fail:
+            result.error = makeError(decision.errorCode, location,
+                                     decision.errorCode == -1011
+                                         ? "The server redirected the request to another site."
+                                         : nullptr);
+            return false;
+        case RedirectRule::Decision::Kind::Follow:
+            break;
+    }
+    if (++active.redirects > RedirectRule::kMaximumRedirects) {
+        result.error = makeError(-1007, location);
+        return false;
+    }
+    // The next hop starts afresh: nothing of the redirect answer is kept.
+    if (active.file &&
+        (std::fflush(active.file) != 0 || ::ftruncate(::fileno(active.file), 0) != 0 ||
+         std::fseek(active.file, 0, SEEK_SET) != 0)) {
+        result.error = makeError(-3003, location);
+        return false;
+    }
+    curl_multi_remove_handle(multi_, active.easy);
+    active.request = std::move(decision.next);
+    active.result = TransferResult();
+    active.result.url = active.request.URL();
+    active.uploaded = 0;
+    configure(active);
+    curl_multi_add_handle(multi_, active.easy);
+    return true;
 }
 
 void NetworkEngine::end(Active& active, TransferResult result) {
@@ -386,11 +470,13 @@ void NetworkEngine::finishMessages() {
         auto it = active_.find(raw->id);
         if (it == active_.end())
             continue;
+        CURLcode code = message->data.result;
+        if (code == CURLE_OK && raw->isFollowedRedirect() && followRedirect(*raw, raw->result))
+            continue;
         auto active = std::move(it->second);
         active_.erase(it);
 
         TransferResult result = std::move(active->result);
-        CURLcode code = message->data.result;
         char* effective = nullptr;
         if (curl_easy_getinfo(active->easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
             effective) {
@@ -468,7 +554,8 @@ void NetworkEngine::expireIdle() {
     auto now = SteadyClock::now();
     std::vector<std::uint64_t> expired;
     for (const auto& [id, active] : active_) {
-        if (now - active->lastActivity >= active->timeout)
+        if (now - active->lastActivity >= active->timeout ||
+            (active->deadline && now >= *active->deadline))
             expired.push_back(id);
     }
     for (auto id : expired) {

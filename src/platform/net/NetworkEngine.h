@@ -39,6 +39,10 @@ struct TransferTask {
     URLRequest request;
     std::filesystem::path outputFile;  // empty: keep the body in memory
     std::size_t maximumBodyBytes = 0;  // in-memory bodies only; 0 = no limit
+    std::size_t maximumFileBytes = 0;  // bodies streamed into the file; 0 = no limit
+    // Seconds the whole transfer may take, however steadily data flows (the request's
+    // time-out counts only silence); 0 = no deadline.
+    double deadlineSeconds = 0;
     std::function<void(std::int64_t received, std::int64_t expected)> onProgress;
     std::function<void(TransferResult)> onComplete;
 };
@@ -55,8 +59,9 @@ class NetworkEngine {
     // Stops the transfer; its completion reports `cancelled`. Unknown ids are ignored.
     void cancel(std::uint64_t id);
 
-    // A URL-loading error with the platform's description for `code`.
-    static foundation::Error makeError(long code, const std::string& url);
+    // A URL-loading error with the platform's description for `code` (or `description`).
+    static foundation::Error makeError(long code, const std::string& url,
+                                       const char* description = nullptr);
 
   private:
     friend class foundation::Shared<NetworkEngine>;
@@ -68,6 +73,11 @@ class NetworkEngine {
     };
     void run();
     void begin(std::uint64_t id, std::shared_ptr<TransferTask> task);
+    // Sets the easy handle up for the active transfer's current request.
+    void configure(Active& active);
+    // Starts the next hop of a redirect answer; false when the answer is the result
+    // (with `result.error` set when the redirect was refused).
+    bool followRedirect(Active& active, TransferResult& result);
     void end(Active& active, TransferResult result);
     void finishMessages();
     void expireIdle();

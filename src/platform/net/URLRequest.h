@@ -15,6 +15,21 @@ enum class URLRequestCachePolicy {
     ReturnCacheDataDontLoad = 3,
 };
 
+// What a transfer does with an answer that redirects it elsewhere. Whatever the choice,
+// an https request is never redirected to http.
+enum class URLRequestRedirects {
+    // Within the request's origin: followed as it is. To another origin: followed only
+    // for a plain GET (or HEAD) without a body and without credentials, and then with the
+    // request's own headers dropped; anything else fails at the redirect.
+    Follow,
+    // Within the origin only; a redirect to another origin fails the request. For
+    // requests that carry a service's secret.
+    SameOrigin,
+    // None: the redirect answer itself is the result (for a caller that asks before each
+    // hop).
+    None,
+};
+
 // The platform's default time-out of a request, in seconds.
 inline constexpr double kDefaultTimeoutInterval = 60.0;
 
@@ -38,6 +53,8 @@ class URLRequest {
     void setTimeoutInterval(double seconds) { timeout_ = seconds; }
     URLRequestCachePolicy cachePolicy() const { return cachePolicy_; }
     void setCachePolicy(URLRequestCachePolicy policy) { cachePolicy_ = policy; }
+    URLRequestRedirects redirects() const { return redirects_; }
+    void setRedirects(URLRequestRedirects redirects) { redirects_ = redirects; }
 
     const HeaderFields& allHTTPHeaderFields() const { return headers_; }
     std::optional<std::string> valueForHTTPHeaderField(const std::string& field) const;
@@ -50,6 +67,7 @@ class URLRequest {
     std::string body_;
     double timeout_ = kDefaultTimeoutInterval;
     URLRequestCachePolicy cachePolicy_ = URLRequestCachePolicy::UseProtocolCachePolicy;
+    URLRequestRedirects redirects_ = URLRequestRedirects::Follow;
     HeaderFields headers_;
 };
 

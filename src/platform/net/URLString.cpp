@@ -48,6 +48,38 @@ std::optional<std::string> resolve(const std::string& base, const std::string& r
     return result;
 }
 
+std::optional<std::string> origin(const std::string& url) {
+    CURLU* handle = curl_url();
+    if (!handle)
+        return std::nullopt;
+    std::optional<std::string> result;
+    if (curl_url_set(handle, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+            auto lower = [](const char* part) {
+                std::string out(part);
+                for (auto& c : out)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                return out;
+            };
+            std::string text = lower(scheme) + "://" + lower(host);
+            if (curl_url_get(handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+                text += ':';
+                text += port;
+            }
+            result = std::move(text);
+        }
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(handle);
+    return result;
+}
+
 std::string appendingQuery(const std::string& url, const std::string& query) {
     if (query.empty())
         return url;

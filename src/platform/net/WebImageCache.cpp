@@ -1,9 +1,11 @@
 #include "platform/net/WebImageCache.h"
 
+#include <algorithm>
 #include <fstream>
 #include <span>
 #include <sstream>
 
+#include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
 #include "platform/graphics/ImageIO.h"
@@ -11,6 +13,8 @@
 
 namespace net {
 namespace {
+
+constexpr double kDefaultMemoryCost = 64.0 * 1024 * 1024;
 
 // The shared cache lives in the sandbox of the moment; tests get a fresh one.
 struct SharedWebImageCache {
@@ -26,6 +30,13 @@ WebImageCache& WebImageCache::sharedImageCache() {
 WebImageCache::WebImageCache(std::filesystem::path folder) : folder_(std::move(folder)) {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
+    const double limit =
+        foundation::Config::shared().number("net.webImageMemoryCacheBytes", kDefaultMemoryCost);
+    costLimit_ = limit > 0 ? static_cast<std::size_t>(std::min(limit, 1e18)) : 0;
+}
+
+std::size_t WebImageCache::costOf(const graphics::Image& image) {
+    return sizeof(graphics::Image) + image.pixels().size();
 }
 
 WebImageCache::~WebImageCache() {
@@ -36,18 +47,32 @@ std::filesystem::path WebImageCache::cachePathForKey(const std::string& key) con
     return folder_ / security::Digest::md5Hex(key);
 }
 
+void WebImageCache::eraseLocked(const std::string& key) {
+    auto it = memory_.find(key);
+    if (it == memory_.end())
+        return;
+    totalCost_ -= it->second.cost;
+    recency_.erase(it->second.position);
+    memory_.erase(it);
+}
+
+void WebImageCache::trimLocked() {
+    while (!recency_.empty() && ((countLimit_ > 0 && memory_.size() > countLimit_) ||
+                                 (costLimit_ > 0 && totalCost_ > costLimit_))) {
+        eraseLocked(recency_.back());
+    }
+}
+
 void WebImageCache::insertInMemory(const std::string& key, ImagePtr image) {
+    const std::size_t cost = costOf(*image);
     std::lock_guard lock(mutex_);
-    if (auto it = memory_.find(key); it != memory_.end()) {
-        recency_.erase(it->second.position);
-        memory_.erase(it);
-    }
+    eraseLocked(key);
+    if (costLimit_ > 0 && cost > costLimit_)
+        return;
     recency_.push_front(key);
-    memory_[key] = Entry{std::move(image), recency_.begin()};
-    while (memoryLimit_ > 0 && memory_.size() > memoryLimit_) {
-        memory_.erase(recency_.back());
-        recency_.pop_back();
-    }
+    memory_[key] = Entry{std::move(image), cost, recency_.begin()};
+    totalCost_ += cost;
+    trimLocked();
 }
 
 void WebImageCache::storeImage(ImagePtr image, std::string data, const std::string& key,
@@ -91,7 +116,8 @@ ImagePtr WebImageCache::imageFromDiskCacheForKey(const std::string& key) {
         return nullptr;
     if (auto image = imageFromMemoryCacheForKey(key))
         return image;
-    auto decoded = graphics::decodeImageFile(cachePathForKey(key));
+    auto decoded = graphics::decodeImageFile(cachePathForKey(key),
+                                             ImageRequestOperation::maximumImagePixels());
     if (!decoded)
         return nullptr;
     auto image = std::make_shared<const graphics::Image>(std::move(*decoded));
@@ -128,10 +154,7 @@ bool WebImageCache::diskImageExistsWithKey(const std::string& key) const {
 void WebImageCache::removeImageForKey(const std::string& key, bool fromDisk) {
     {
         std::lock_guard lock(mutex_);
-        if (auto it = memory_.find(key); it != memory_.end()) {
-            recency_.erase(it->second.position);
-            memory_.erase(it);
-        }
+        eraseLocked(key);
     }
     if (fromDisk) {
         auto path = cachePathForKey(key);
@@ -146,6 +169,7 @@ void WebImageCache::clearMemory() {
     std::lock_guard lock(mutex_);
     memory_.clear();
     recency_.clear();
+    totalCost_ = 0;
 }
 
 void WebImageCache::clearDisk() {
@@ -156,18 +180,26 @@ void WebImageCache::clearDisk() {
     });
 }
 
+void WebImageCache::setMaxMemoryCost(std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    costLimit_ = bytes;
+    trimLocked();
+}
+
 void WebImageCache::setMaxMemoryCountLimit(std::size_t count) {
     std::lock_guard lock(mutex_);
-    memoryLimit_ = count;
-    while (memoryLimit_ > 0 && memory_.size() > memoryLimit_) {
-        memory_.erase(recency_.back());
-        recency_.pop_back();
-    }
+    countLimit_ = count;
+    trimLocked();
 }
 
 std::size_t WebImageCache::memoryCount() const {
     std::lock_guard lock(mutex_);
     return memory_.size();
+}
+
+std::size_t WebImageCache::memoryCost() const {
+    std::lock_guard lock(mutex_);
+    return totalCost_;
 }
 
 }  // namespace net

@@ -19,9 +19,14 @@ enum class WebImageCacheType {
     Memory,  // found in memory
 };
 
-// The cache of the web-image loader: decoded pictures in memory (least recently used
-// go first beyond the limit) in front of the downloaded bytes on disk, in the sandbox's
-// caches folder, keyed by URL text. Lookups try memory, then disk. Any thread.
+// The cache of the web-image loader: decoded pictures in memory in front of the
+// downloaded bytes on disk, in the sandbox's caches folder, keyed by URL text. Lookups try
+// memory, then disk. Any thread.
+//
+// Memory holds pictures up to a total cost in bytes of decoded pixels (the setting
+// "net.webImageMemoryCacheBytes", 64 MiB unless set), dropping the least recently used
+// first; a picture that costs more than the whole limit is not kept. An optional count
+// limit works the same way.
 class WebImageCache {
   public:
     static WebImageCache& sharedImageCache();
@@ -48,18 +53,29 @@ class WebImageCache {
 
     std::filesystem::path cachePathForKey(const std::string& key) const;
     const std::filesystem::path& diskCachePath() const { return folder_; }
+    // Limits of the memory cache; 0: no limit of that kind.
+    void setMaxMemoryCost(std::size_t bytes);
     void setMaxMemoryCountLimit(std::size_t count);
     std::size_t memoryCount() const;
+    std::size_t memoryCost() const;
+
+    // What a decoded picture costs the memory cache.
+    static std::size_t costOf(const graphics::Image& image);
 
   private:
     void insertInMemory(const std::string& key, ImagePtr image);
+    void eraseLocked(const std::string& key);
+    void trimLocked();
 
     std::filesystem::path folder_;
-    std::size_t memoryLimit_ = 100;
+    std::size_t costLimit_ = 0;
+    std::size_t countLimit_ = 0;
+    std::size_t totalCost_ = 0;
     mutable std::mutex mutex_;
     mutable std::list<std::string> recency_;  // most recent first
     struct Entry {
         ImagePtr image;
+        std::size_t cost = 0;
         std::list<std::string>::iterator position;
     };
     mutable std::unordered_map<std::string, Entry> memory_;

@@ -8,6 +8,7 @@
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/Text.h"
 #include "platform/security/KeychainStore.h"
+#include "platform/security/SecretServiceKeychainKey.h"
 
 namespace security {
 
@@ -53,15 +54,19 @@ KeychainQuery queryFor(std::string_view account, std::string_view service) {
 }
 
 // Runs `change` on the stored items under the exclusive lock and saves them when it
-// reports success. An unreadable store is set aside first: its items are lost either way,
-// and refusing every write from then on would leave the application unable to sign in.
+// reports success. A damaged store is set aside first: its items are lost either way, and
+// refusing every write from then on would leave the application unable to sign in. A store
+// that cannot be read now (I/O, a locked or absent Secret Service) fails the operation and
+// stays as it is.
 template <class Change>
-bool mutate(const std::filesystem::path& directory, foundation::Error* error, Change change) {
-    KeychainStore store(directory);
+bool mutate(const KeychainStore& store, foundation::Error* error, Change change) {
+    if (store.directory().empty())
+        return fail(error, errSecNotAvailable);
     KeychainStore::Lock lock(store, true);
     auto contents = store.load();
     if (contents.status == errSecDecode) {
-        store.setAsideDamaged();
+        if (long status = store.setAsideDamaged(); status != errSecSuccess)
+            return fail(error, status);
         contents = {};
     } else if (contents.status != errSecSuccess) {
         return fail(error, contents.status);
@@ -83,18 +88,49 @@ Keychain& Keychain::shared() {
 
 Keychain::Keychain(std::filesystem::path directory) : fixedDirectory_(std::move(directory)) {}
 
+Keychain::Keychain(std::filesystem::path directory,
+                   std::shared_ptr<KeychainKeySource> secretService)
+    : fixedDirectory_(std::move(directory)),
+      secretService_(std::move(secretService)),
+      fixedSecretService_(true) {}
+
 std::filesystem::path Keychain::defaultDirectory() {
     if (const char* dir = std::getenv("LIRVANE_KEYCHAIN_DIR"); dir && *dir)
         return dir;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
         return std::filesystem::path(config) / "lirvane-keychain";
     }
+    // No folder of the user's own: nothing falls back to a shared or the current folder.
     const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : ".") / ".config" / "lirvane-keychain";
+    if (!home || !*home)
+        return {};
+    return std::filesystem::path(home) / ".config" / "lirvane-keychain";
+}
+
+std::shared_ptr<KeychainKeySource> Keychain::defaultSecretService() {
+    if (const char* choice = std::getenv("LIRVANE_KEYCHAIN_KEY");
+        choice && std::string_view(choice) == "file") {
+        return nullptr;
+    }
+    return SecretServiceKeychainKey::shared();
 }
 
 std::filesystem::path Keychain::directory() const {
     return fixedDirectory_.empty() ? defaultDirectory() : fixedDirectory_;
+}
+
+KeychainStore Keychain::store() const {
+    return KeychainStore(directory(),
+                         fixedSecretService_ ? secretService_ : defaultSecretService());
+}
+
+std::string Keychain::keyProtection() {
+    std::lock_guard guard(mutex_);
+    auto current = store();
+    if (current.directory().empty())
+        return "nothing: there is no keychain folder";
+    KeychainStore::Lock lock(current, false);
+    return current.keyProtection();
 }
 
 foundation::Error Keychain::osStatusError(long status) {
@@ -103,9 +139,13 @@ foundation::Error Keychain::osStatusError(long status) {
 
 std::vector<KeychainItem> Keychain::search(const KeychainQuery& query, foundation::Error* error) {
     std::lock_guard guard(mutex_);
-    KeychainStore store(directory());
-    KeychainStore::Lock lock(store, false);
-    auto contents = store.load();
+    auto current = store();
+    if (current.directory().empty()) {
+        fail(error, errSecNotAvailable);
+        return {};
+    }
+    KeychainStore::Lock lock(current, false);
+    auto contents = current.load();
     std::vector<KeychainItem> found;
     for (auto& item : contents.items) {
         if (query.matches(item))
@@ -153,7 +193,7 @@ bool Keychain::setData(ByteView data, std::string_view account, std::string_view
         return fail(error, errSecParam);
     std::lock_guard guard(mutex_);
     auto query = queryFor(account, service);
-    return mutate(directory(), error, [&](std::vector<KeychainItem>& items) {
+    return mutate(store(), error, [&](std::vector<KeychainItem>& items) {
         double stamp = now();
         for (auto& item : items) {
             if (!query.matches(item))
@@ -192,7 +232,7 @@ bool Keychain::add(const KeychainItem& newItem, foundation::Error* error) {
         return fail(error, errSecParam);
     }
     std::lock_guard guard(mutex_);
-    return mutate(directory(), error, [&](std::vector<KeychainItem>& items) {
+    return mutate(store(), error, [&](std::vector<KeychainItem>& items) {
         for (const auto& item : items) {
             if (item.service == newItem.service && item.account == newItem.account) {
                 return errSecDuplicateItem;
@@ -214,7 +254,7 @@ bool Keychain::update(const KeychainQuery& query, const KeychainChanges& changes
         return fail(error, errSecParam);
     }
     std::lock_guard guard(mutex_);
-    return mutate(directory(), error, [&](std::vector<KeychainItem>& items) {
+    return mutate(store(), error, [&](std::vector<KeychainItem>& items) {
         std::vector<KeychainItem> updated = items;
         bool any = false;
         double stamp = now();
@@ -248,7 +288,7 @@ bool Keychain::update(const KeychainQuery& query, const KeychainChanges& changes
 
 bool Keychain::remove(const KeychainQuery& query, foundation::Error* error) {
     std::lock_guard guard(mutex_);
-    return mutate(directory(), error, [&](std::vector<KeychainItem>& items) {
+    return mutate(store(), error, [&](std::vector<KeychainItem>& items) {
         auto before = items.size();
         std::erase_if(items, [&](const KeychainItem& item) { return query.matches(item); });
         return items.size() == before ? errSecItemNotFound : errSecSuccess;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,22 +13,36 @@
 
 namespace security {
 
+class KeychainKeySource;
+class KeychainStore;
+
 // The keychain: generic-password items identified by (service, account), kept in an
 // encrypted store outside the sandbox (see KeychainStore). Failures are reported as
 // errors of the OS-status domain whose code is the platform's status (errSec…); nothing
 // about the items, least of all their data, is ever logged. Safe to use from any thread.
+//
+// A store that cannot be read now (errSecIO, errSecNotAvailable) fails the operation and
+// is left as it is; only a damaged one (errSecDecode) is set aside for a fresh one.
 class Keychain {
   public:
-    // The shared keychain follows $LIRVANE_KEYCHAIN_DIR, read again at every operation.
+    // The shared keychain follows $LIRVANE_KEYCHAIN_DIR and $LIRVANE_KEYCHAIN_KEY, read
+    // again at every operation.
     static Keychain& shared();
     Keychain() = default;
     // A keychain kept in `directory`, whatever the environment says.
     explicit Keychain(std::filesystem::path directory);
+    // …whose key may be kept in `secretService` (null: only in a key file).
+    Keychain(std::filesystem::path directory, std::shared_ptr<KeychainKeySource> secretService);
 
     // $LIRVANE_KEYCHAIN_DIR, else $XDG_CONFIG_HOME/lirvane-keychain, else
-    // ~/.config/lirvane-keychain.
+    // $HOME/.config/lirvane-keychain; empty when none of them is set (every operation then
+    // fails with errSecNotAvailable).
     static std::filesystem::path defaultDirectory();
     std::filesystem::path directory() const;
+    // The desktop's Secret Service, unless $LIRVANE_KEYCHAIN_KEY is "file".
+    static std::shared_ptr<KeychainKeySource> defaultSecretService();
+    // What protects the store's key, in words for the user.
+    std::string keyProtection();
 
     // The error of a status code (kOSStatusErrorDomain).
     static foundation::Error osStatusError(long status);
@@ -74,7 +89,11 @@ class Keychain {
     bool remove(const KeychainQuery& query, foundation::Error* error = nullptr);
 
   private:
+    KeychainStore store() const;
+
     std::filesystem::path fixedDirectory_;
+    std::shared_ptr<KeychainKeySource> secretService_;
+    bool fixedSecretService_ = false;
     std::mutex mutex_;
 };
 

@@ -17,8 +17,11 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/security/Base64.h"
+#include "platform/security/KeychainFiles.h"
+#include "platform/security/KeychainKeyFile.h"
 
 namespace security {
 
@@ -27,20 +30,20 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kStoreName[] = "keychain.store";
-constexpr char kKeyName[] = "keychain.key";
 constexpr char kLockName[] = "keychain.lock";
-constexpr char kDamagedSuffix[] = ".damaged";
+constexpr char kSecretServiceMarkerName[] = "keychain.secret-service";
+constexpr char kSecretServiceMarker[] =
+    "The key of keychain.store is kept in the desktop's Secret Service.\n";
 
 // Store file: magic, format version, nonce, sealed document, tag. The header is bound
 // to the contents as associated data.
 constexpr std::array<std::uint8_t, 5> kHeader = {'L', 'V', 'K', 'C', 1};
 constexpr std::size_t kNonceSize = 12;
 constexpr std::size_t kTagSize = 16;
-constexpr std::size_t kKeySize = 32;
 // Far beyond any real keychain; guards against reading a runaway file into memory.
 constexpr std::size_t kMaxStoreSize = 16 * 1024 * 1024;
 
-using Key = std::array<std::uint8_t, kKeySize>;
+using Key = KeychainKey;
 
 // Wipes a secret when it goes out of scope.
 template <class Buffer>
@@ -55,106 +58,6 @@ struct Wiped {
 struct ContextFree {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 };
-
-struct FileDescriptor {
-    int fd = -1;
-    explicit FileDescriptor(int value) : fd(value) {}
-    ~FileDescriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-};
-
-enum class ReadResult { ok, absent, failed };
-
-// Reads a regular file (never through a symbolic link) of at most `limit` bytes.
-ReadResult readFile(const fs::path& path, std::size_t limit, Bytes& out) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (file.fd < 0)
-        return errno == ENOENT ? ReadResult::absent : ReadResult::failed;
-    struct stat info {};
-    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return ReadResult::failed;
-    if (info.st_size < 0 || std::size_t(info.st_size) > limit)
-        return ReadResult::failed;
-    out.assign(std::size_t(info.st_size), 0);
-    std::size_t done = 0;
-    while (done < out.size()) {
-        ssize_t n = ::read(file.fd, out.data() + done, out.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return ReadResult::failed;
-        done += std::size_t(n);
-    }
-    return ReadResult::ok;
-}
-
-bool syncDirectory(const fs::path& directory) {
-    FileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return dir.fd >= 0 && ::fsync(dir.fd) == 0;
-}
-
-// Writes a 0600 file next to `path` and renames it over `path`.
-bool writeFileAtomically(const fs::path& path, ByteView bytes) {
-    std::string pattern = path.string() + ".XXXXXX";
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return false;
-    FileDescriptor file(fd);
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += std::size_t(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ok && ::rename(pattern.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(pattern.c_str());
-        return false;
-    }
-    syncDirectory(path.parent_path());
-    return true;
-}
-
-// Creates the folder when missing and keeps it private to the user.
-bool prepareDirectory(const fs::path& directory) {
-    std::error_code ec;
-    fs::create_directories(directory, ec);
-    struct stat info {};
-    if (::lstat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return false;
-    if ((info.st_mode & 0777) != 0700 && ::chmod(directory.c_str(), 0700) != 0)
-        return false;
-    return true;
-}
-
-enum class KeyState { ok, absent, damaged };
-
-KeyState readKey(const fs::path& path, Key& key) {
-    Bytes bytes;
-    Wiped<Bytes> wipe{bytes};
-    switch (readFile(path, kKeySize, bytes)) {
-        case ReadResult::absent:
-            return KeyState::absent;
-        case ReadResult::failed:
-            return KeyState::damaged;
-        case ReadResult::ok:
-            break;
-    }
-    if (bytes.size() != kKeySize)
-        return KeyState::damaged;
-    std::copy(bytes.begin(), bytes.end(), key.begin());
-    return KeyState::ok;
-}
 
 std::optional<Bytes> seal(const Key& key, ByteView plain) {
     if (plain.size() > std::size_t(INT_MAX))
@@ -274,17 +177,24 @@ std::optional<KeychainItem> itemFromJson(const Json& value) {
 
 }  // namespace
 
-KeychainStore::KeychainStore(std::filesystem::path directory) : directory_(std::move(directory)) {}
+KeychainStore::KeychainStore(std::filesystem::path directory,
+                             std::shared_ptr<KeychainKeySource> secretService)
+    : directory_(std::move(directory)),
+      keyFile_(std::make_shared<KeychainKeyFile>()),
+      secretService_(std::move(secretService)) {}
 
 fs::path KeychainStore::storePath() const {
     return directory_ / kStoreName;
 }
 fs::path KeychainStore::keyPath() const {
-    return directory_ / kKeyName;
+    return KeychainKeyFile::path(directory_);
+}
+fs::path KeychainStore::secretServiceMarkerPath() const {
+    return directory_ / kSecretServiceMarkerName;
 }
 
 KeychainStore::Lock::Lock(const KeychainStore& store, bool exclusive) {
-    if (exclusive && !prepareDirectory(store.directory_))
+    if (exclusive && !KeychainFiles::preparePrivateFolder(store.directory_))
         return;
     // A reader of a folder that does not exist has nothing to wait for.
     fd_ = ::open((store.directory_ / kLockName).c_str(),
@@ -300,23 +210,63 @@ KeychainStore::Lock::~Lock() {
         ::close(fd_);  // closing releases the lock
 }
 
+bool KeychainStore::keyIsInSecretService() const {
+    struct stat info {};
+    return ::lstat(secretServiceMarkerPath().c_str(), &info) == 0;
+}
+
+KeychainKeySource* KeychainStore::keySource() const {
+    if (keyIsInSecretService())
+        return secretService_.get();
+    return keyFile_.get();
+}
+
+std::string KeychainStore::keyProtection() const {
+    if (keyIsInSecretService())
+        return secretService_ ? secretService_->description(directory_)
+                              : "the desktop's Secret Service (not used by this run)";
+    struct stat info {};
+    if (::lstat(keyPath().c_str(), &info) == 0)
+        return keyFile_->description(directory_);
+    if (secretService_ && secretService_->isAvailable())
+        return secretService_->description(directory_) + ", once the first item is kept";
+    return keyFile_->description(directory_) + ", once the first item is kept";
+}
+
 KeychainStore::Contents KeychainStore::load() const {
     Contents contents;
     Bytes sealed;
-    switch (readFile(storePath(), kMaxStoreSize, sealed)) {
-        case ReadResult::absent:
+    switch (KeychainFiles::read(storePath(), kMaxStoreSize, sealed)) {
+        case KeychainFiles::ReadResult::Absent:
             return contents;
-        case ReadResult::failed:
+        case KeychainFiles::ReadResult::Failed:
             contents.status = errSecIO;
             return contents;
-        case ReadResult::ok:
+        case KeychainFiles::ReadResult::TooLarge:
+            contents.status = errSecDecode;
+            return contents;
+        case KeychainFiles::ReadResult::Ok:
             break;
     }
     Key key{};
     Wiped<Key> wipeKey{key};
-    if (readKey(keyPath(), key) != KeyState::ok) {
-        contents.status = errSecDecode;
+    KeychainKeySource* source = keySource();
+    if (!source) {
+        // The key is in the Secret Service, which this run does not use.
+        contents.status = errSecNotAvailable;
         return contents;
+    }
+    switch (source->load(directory_, key)) {
+        case KeychainKeySource::Status::Found:
+            break;
+        case KeychainKeySource::Status::Unavailable:
+            contents.status = source == keyFile_.get() ? errSecIO : errSecNotAvailable;
+            return contents;
+        case KeychainKeySource::Status::Absent:
+        case KeychainKeySource::Status::Damaged:
+            // Nothing can ever open this store again.
+            contents.status = errSecDecode;
+            return contents;
     }
     auto plain = unseal(key, sealed);
     if (!plain) {
@@ -342,30 +292,81 @@ KeychainStore::Contents KeychainStore::load() const {
     return contents;
 }
 
+long KeychainStore::prepareKey(KeychainKey& key) const {
+    if (keyIsInSecretService()) {
+        if (!secretService_)
+            return errSecNotAvailable;
+        switch (secretService_->load(directory_, key)) {
+            case KeychainKeySource::Status::Found:
+                break;
+            case KeychainKeySource::Status::Unavailable:
+                return errSecNotAvailable;
+            case KeychainKeySource::Status::Absent:
+            case KeychainKeySource::Status::Damaged:
+                if (RAND_bytes(key.data(), int(key.size())) != 1)
+                    return errSecAllocate;
+                if (long status = secretService_->save(directory_, key); status != errSecSuccess)
+                    return status;
+                break;
+        }
+        // A key file left by an interrupted move to the service opens nothing.
+        keyFile_->remove(directory_);
+        return errSecSuccess;
+    }
+
+    switch (keyFile_->load(directory_, key)) {
+        case KeychainKeySource::Status::Found:
+            moveKeyToSecretService(key);
+            return errSecSuccess;
+        case KeychainKeySource::Status::Unavailable:
+            return errSecIO;
+        case KeychainKeySource::Status::Damaged:
+            // An unusable key opens nothing: keep it aside with the store it sealed.
+            if (KeychainFiles::setAside(keyPath(), damagedSuffix_).empty() &&
+                KeychainFiles::setAside(keyPath()).empty()) {
+                return errSecIO;
+            }
+            [[fallthrough]];
+        case KeychainKeySource::Status::Absent:
+            break;
+    }
+    if (RAND_bytes(key.data(), int(key.size())) != 1)
+        return errSecAllocate;
+    if (secretService_ && secretService_->isAvailable() &&
+        secretService_->save(directory_, key) == errSecSuccess && writeSecretServiceMarker()) {
+        return errSecSuccess;
+    }
+    return keyFile_->save(directory_, key);
+}
+
+bool KeychainStore::writeSecretServiceMarker() const {
+    return foundation::FileManager::writePrivateFile(std::string_view(kSecretServiceMarker),
+                                                     secretServiceMarkerPath(), true);
+}
+
+void KeychainStore::moveKeyToSecretService(const KeychainKey& key) const {
+    if (!secretService_ || !secretService_->isAvailable())
+        return;
+    if (secretService_->save(directory_, key) != errSecSuccess)
+        return;
+    // Only a key read back unchanged replaces the file.
+    Key check{};
+    Wiped<Key> wipeCheck{check};
+    if (secretService_->load(directory_, check) != KeychainKeySource::Status::Found ||
+        check != key || !writeSecretServiceMarker()) {
+        return;
+    }
+    keyFile_->remove(directory_);
+}
+
 long KeychainStore::save(const std::vector<KeychainItem>& items) const {
-    if (!prepareDirectory(directory_))
+    if (!KeychainFiles::preparePrivateFolder(directory_))
         return errSecIO;
 
     Key key{};
     Wiped<Key> wipeKey{key};
-    switch (readKey(keyPath(), key)) {
-        case KeyState::ok:
-            break;
-        case KeyState::damaged: {
-            // An unusable key opens nothing: keep it aside with the store it sealed.
-            std::error_code ec;
-            fs::rename(keyPath(), keyPath().string() + kDamagedSuffix, ec);
-            if (ec)
-                return errSecIO;
-            [[fallthrough]];
-        }
-        case KeyState::absent:
-            if (RAND_bytes(key.data(), int(key.size())) != 1)
-                return errSecAllocate;
-            if (!writeFileAtomically(keyPath(), key))
-                return errSecIO;
-            break;
-    }
+    if (long status = prepareKey(key); status != errSecSuccess)
+        return status;
 
     std::string plain;
     Wiped<std::string> wipePlain{plain};
@@ -381,14 +382,18 @@ long KeychainStore::save(const std::vector<KeychainItem>& items) const {
     auto sealed = seal(key, bytesOf(plain));
     if (!sealed)
         return errSecAllocate;
-    return writeFileAtomically(storePath(), *sealed) ? errSecSuccess : errSecIO;
+    return foundation::FileManager::writePrivateFile(std::span(sealed->data(), sealed->size()),
+                                                     storePath(), true)
+               ? errSecSuccess
+               : errSecIO;
 }
 
-void KeychainStore::setAsideDamaged() const {
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(storePath(), ec))) {
-        fs::rename(storePath(), storePath().string() + kDamagedSuffix, ec);
-    }
+long KeychainStore::setAsideDamaged() const {
+    struct stat info {};
+    if (::lstat(storePath().c_str(), &info) != 0)
+        return errSecSuccess;
+    damagedSuffix_ = KeychainFiles::setAside(storePath());
+    return damagedSuffix_.empty() ? errSecIO : errSecSuccess;
 }
 
 }  // namespace security

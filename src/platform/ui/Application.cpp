@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Shared.h"
+#include "platform/kits/DesktopHandoff.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
@@ -100,38 +101,25 @@ bool Application::openURLFromOutside(const std::string& url,
     return d && d->applicationOpenURL(*this, url, sourceApplication, annotation);
 }
 
-namespace {
-
-std::string schemeOf(const std::string& url) {
-    auto colon = url.find(':');
-    if (colon == std::string::npos)
-        return {};
-    std::string scheme = url.substr(0, colon);
-    for (auto& c : scheme)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return scheme;
-}
-
-}  // namespace
-
 bool Application::canOpenURL(const std::string& url) const {
     if (canOpenHandler_)
         return canOpenHandler_(url);
-    auto scheme = schemeOf(url);
-    return scheme == "http" || scheme == "https" || scheme == "mailto";
+    return static_cast<bool>(openHandler_);
 }
 
 bool Application::openURL(const std::string& url) {
-    if (openHandler_) {
-        bool ok = openHandler_(url);
-        if (ok)
-            opened_.push_back(url);
-        return ok;
-    }
-    if (!canOpenURL(url))
+    // Nothing to hand it to is a failure, not a silent success.
+    if (!openHandler_ || !openHandler_(url))
         return false;
     opened_.push_back(url);
     return true;
+}
+
+void Application::connectToDesktop() {
+    setOpenURLHandler(
+        [](const std::string& url) { return kits::DesktopHandoff::shared().openURL(url); });
+    setCanOpenURLHandler(
+        [](const std::string& url) { return kits::DesktopHandoff::shared().canOpenURL(url); });
 }
 
 void Application::setStatusBarHidden(bool hidden) {

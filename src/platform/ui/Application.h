@@ -65,9 +65,13 @@ class Application {
     long applicationIconBadgeNumber() const { return badge_; }
     void setApplicationIconBadgeNumber(long number) { badge_ = number < 0 ? 0 : number; }
 
-    // Opening URLs outside the application. Without a hook only web and mail addresses
-    // can be opened; each one opened is kept in openedURLs().
+    // Opening URLs outside the application, through the open hook: its answer is the
+    // answer, and each URL it took is kept in openedURLs(). Without a hook nothing can be
+    // opened (NO). The program's hook is the desktop (connectToDesktop), which opens web
+    // and mail addresses (http, https, mailto) and refuses every other URL with NO.
     bool openURL(const std::string& url);
+    // Whether an application outside takes `url`: the can-open hook's answer; without one,
+    // whether there is an open hook.
     bool canOpenURL(const std::string& url) const;
     void setOpenURLHandler(std::function<bool(const std::string&)> handler) {
         openHandler_ = std::move(handler);
@@ -75,6 +79,8 @@ class Application {
     void setCanOpenURLHandler(std::function<bool(const std::string&)> handler) {
         canOpenHandler_ = std::move(handler);
     }
+    // Sets both hooks to the desktop (kits::DesktopHandoff): what the program does.
+    void connectToDesktop();
     const std::vector<std::string>& openedURLs() const { return opened_; }
 
     // Status bar.

@@ -6,6 +6,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Transaction.h"
+#include "platform/ui/View.h"
 
 namespace ui {
 
@@ -14,6 +15,11 @@ double BasicAnimation::activeDuration() const {
     if (std::isinf(repeatCount))
         return kRepeatForever;
     return once * std::max(1.0, repeatCount);
+}
+
+void Layer::changed() {
+    if (owner_)
+        owner_->setNeedsDisplay();
 }
 
 Layer::~Layer() {
@@ -58,6 +64,7 @@ void Layer::add(const std::string& key, Entry entry, double begin, double total,
     serials_.push_back(serial);
     timers_.push_back(timer);
     (void)remove;
+    changed();
 }
 
 void Layer::finish(std::uint64_t serial) {
@@ -82,6 +89,7 @@ void Layer::finish(std::uint64_t serial) {
         serials_.erase(serials_.begin() + index);
         timers_.erase(timers_.begin() + index);
     }
+    changed();
     if (didStop)
         didStop(true);
 }

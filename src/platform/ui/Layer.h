@@ -75,28 +75,28 @@ class Layer {
     View* owner() const { return owner_; }
 
     double cornerRadius() const { return cornerRadius_; }
-    void setCornerRadius(double r) { cornerRadius_ = r; }
+    void setCornerRadius(double r) { set(cornerRadius_, r); }
     bool masksToBounds() const { return masksToBounds_; }
-    void setMasksToBounds(bool m) { masksToBounds_ = m; }
+    void setMasksToBounds(bool m) { set(masksToBounds_, m); }
     double borderWidth() const { return borderWidth_; }
-    void setBorderWidth(double w) { borderWidth_ = w; }
+    void setBorderWidth(double w) { set(borderWidth_, w); }
     graphics::Color borderColor() const { return borderColor_; }
-    void setBorderColor(const graphics::Color& c) { borderColor_ = c; }
+    void setBorderColor(const graphics::Color& c) { set(borderColor_, c); }
     std::optional<graphics::Color> shadowColor() const { return shadowColor_; }
-    void setShadowColor(const std::optional<graphics::Color>& c) { shadowColor_ = c; }
+    void setShadowColor(const std::optional<graphics::Color>& c) { set(shadowColor_, c); }
     Size shadowOffset() const { return shadowOffset_; }
-    void setShadowOffset(Size s) { shadowOffset_ = s; }
+    void setShadowOffset(Size s) { set(shadowOffset_, s); }
     double shadowOpacity() const { return shadowOpacity_; }
-    void setShadowOpacity(double o) { shadowOpacity_ = o; }
+    void setShadowOpacity(double o) { set(shadowOpacity_, o); }
     double shadowRadius() const { return shadowRadius_; }
-    void setShadowRadius(double r) { shadowRadius_ = r; }
+    void setShadowRadius(double r) { set(shadowRadius_, r); }
     bool shouldRasterize() const { return shouldRasterize_; }
-    void setShouldRasterize(bool r) { shouldRasterize_ = r; }
+    void setShouldRasterize(bool r) { set(shouldRasterize_, r); }
     double rasterizationScale() const { return rasterizationScale_; }
-    void setRasterizationScale(double s) { rasterizationScale_ = s; }
+    void setRasterizationScale(double s) { set(rasterizationScale_, s); }
     // A transform of the layer's content on top of the view's own.
     AffineTransform affineTransform() const { return transform_; }
-    void setAffineTransform(const AffineTransform& t) { transform_ = t; }
+    void setAffineTransform(const AffineTransform& t) { set(transform_, t); }
 
     // Adds (or, under a key in use, replaces) an animation. A replaced one stops with
     // finished = false. An empty key adds a keyless animation.
@@ -113,6 +113,15 @@ class Layer {
     const std::vector<std::pair<std::string, Entry>>& animations() const { return entries_; }
 
   private:
+    // Sets a drawing value; a change is shown at the next render of the owner's window.
+    template <class T>
+    void set(T& field, const T& value) {
+        if (field == value)
+            return;
+        field = value;
+        changed();
+    }
+    void changed();
     void add(const std::string& key, Entry entry, double begin, double total, bool remove);
     void finish(std::uint64_t serial);
     void stopEntry(std::pair<std::string, Entry>& entry, bool finished);

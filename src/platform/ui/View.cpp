@@ -70,6 +70,7 @@ void View::setBounds(const Rect& bounds) {
         return;
     Rect old = bounds_;
     bounds_ = bounds;
+    invalidateWindow();
     ViewAnimation::record(*this, "bounds", old, bounds);
     if (old.size != bounds.size) {
         resizeSubviews(old.size);
@@ -84,6 +85,7 @@ void View::setCenter(const Point& center) {
         return;
     Point old = center_;
     center_ = center;
+    invalidateWindow();
     ViewAnimation::record(*this, "position", old, center);
 }
 
@@ -92,6 +94,7 @@ void View::setTransform(const AffineTransform& transform) {
         return;
     auto old = transform_;
     transform_ = transform;
+    invalidateWindow();
     ViewAnimation::record(*this, "transform", old, transform);
 }
 
@@ -101,6 +104,7 @@ void View::setAlpha(double alpha) {
         return;
     double old = alpha_;
     alpha_ = alpha;
+    invalidateWindow();
     ViewAnimation::record(*this, "opacity", old, alpha);
 }
 
@@ -123,6 +127,23 @@ void View::setBackgroundColor(const std::optional<graphics::Color>& color) {
 void View::setContentMode(ContentMode mode) {
     contentMode_ = mode;
     setNeedsDisplay();
+}
+
+void View::setTintColor(const std::optional<graphics::Color>& color) {
+    if (color == tintColor_)
+        return;
+    tintColor_ = color;
+    setNeedsDisplay();
+}
+
+void View::setNeedsDisplay() {
+    needsDisplay_ = true;
+    invalidateWindow();
+}
+
+void View::invalidateWindow() {
+    if (auto* w = windowPointer())
+        w->setNeedsRender();
 }
 
 std::optional<graphics::Color> View::tintColor() const {
@@ -171,6 +192,7 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
         if (index > from)
             --index;
         subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
+        invalidateWindow();
         return;
     }
     Window* oldWindow = view->windowPointer();
@@ -182,6 +204,7 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
         view->superview_->detachSubview(view.get());
     subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
     view->superview_ = this;
+    invalidateWindow();
     view->setNeedsLayout();
     if (oldWindow != newWindow)
         view->notifyDidMoveToWindow();
@@ -192,6 +215,7 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
 
 void View::detachSubview(View* view) {
     willRemoveSubview(view);
+    invalidateWindow();
     auto it = std::find_if(subviews_.begin(), subviews_.end(),
                            [&](const auto& s) { return s.get() == view; });
     if (it != subviews_.end())
@@ -266,6 +290,7 @@ void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
     auto keep = *it;
     subviews_.erase(it);
     subviews_.push_back(keep);
+    invalidateWindow();
 }
 
 void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
@@ -275,6 +300,7 @@ void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
     auto keep = *it;
     subviews_.erase(it);
     subviews_.insert(subviews_.begin(), keep);
+    invalidateWindow();
 }
 
 void View::exchangeSubviewAtIndex(long index, long withSubviewAtIndex) {
@@ -282,6 +308,7 @@ void View::exchangeSubviewAtIndex(long index, long withSubviewAtIndex) {
     if (index < 0 || index >= n || withSubviewAtIndex < 0 || withSubviewAtIndex >= n)
         return;
     std::swap(subviews_[index], subviews_[withSubviewAtIndex]);
+    invalidateWindow();
 }
 
 bool View::isDescendantOfView(const View* view) const {
@@ -390,6 +417,7 @@ void View::layoutSubviews() {}
 
 void View::setNeedsLayout() {
     needsLayout_ = true;
+    invalidateWindow();
     scheduleLayoutPass();
 }
 

@@ -107,7 +107,7 @@ class View : public Responder {
     ContentMode contentMode() const { return contentMode_; }
     virtual void setContentMode(ContentMode mode);
     std::optional<graphics::Color> tintColor() const;
-    void setTintColor(const std::optional<graphics::Color>& color) { tintColor_ = color; }
+    void setTintColor(const std::optional<graphics::Color>& color);
     Layer& layer() { return layer_; }
     const Layer& layer() const { return layer_; }
 
@@ -219,9 +219,12 @@ class View : public Responder {
     void layoutIfNeeded();
     virtual Size sizeThatFits(Size size);
     void sizeToFit();
-    // Drawing. The renderer calls drawRect for views that draw themselves.
+    // Drawing. The renderer calls drawRect for views that draw themselves. A view whose
+    // drawing changes says so here; its window is then rendered again, and nothing is
+    // rendered while nothing says so. (Changes of geometry, appearance and the tree mark
+    // the window by themselves.)
     virtual void drawRect(const Rect& rect) {}
-    void setNeedsDisplay() { needsDisplay_ = true; }
+    void setNeedsDisplay();
     bool needsDisplay() const { return needsDisplay_; }
     void clearNeedsDisplay() { needsDisplay_ = false; }
 
@@ -288,6 +291,9 @@ class View : public Responder {
 
   private:
     friend class Window;
+    friend class Layer;
+    // Tells the window showing this view that what it shows changed.
+    void invalidateWindow();
     void attach(const std::shared_ptr<View>& view, std::size_t index);
     void detachSubview(View* view);
     void notifyWillMoveToWindow(Window* newWindow);

@@ -9,24 +9,19 @@
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/ui/HTMLNestingLimiter.h"
 
 namespace ui {
 namespace {
 
 constexpr double kBodyMargin = 8;
+// Deeper nesting than this is flattened before parsing (see HTMLNestingLimiter); no page
+// made to be read comes near it.
+constexpr std::size_t kMaximumNesting = 256;
+constexpr int kMaximumParseErrors = 16;
+constexpr std::size_t kMaximumLinksPerBlock = 200;
 constexpr double kBaseFontSize = 16;
 constexpr double kListIndent = 24;
-
-std::size_t utf16Length(const std::string& text) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if ((c & 0xC0) == 0x80)
-            continue;
-        n += c >= 0xF0 ? 2 : 1;
-    }
-    return n;
-}
 
 bool isSpace(char c) {
     return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f';
@@ -114,103 +109,20 @@ class WebDocumentBuilder {
   public:
     explicit WebDocumentBuilder(WebDocument& document) : doc_(document) {}
 
-    void walk(const GumboNode* node) {
-        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
-            node->type == GUMBO_NODE_CDATA) {
-            addText(node->v.text.text);
-            return;
-        }
-        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT)
-            return;
-        if (node->type == GUMBO_NODE_DOCUMENT) {
-            walkChildren(&node->v.document.children);
-            return;
-        }
-        const GumboElement& element = node->v.element;
-        GumboTag tag = element.tag;
-        switch (tag) {
-            case GUMBO_TAG_HEAD:
-                headChildren(element);
-                return;
-            case GUMBO_TAG_SCRIPT:
-            case GUMBO_TAG_STYLE:
-            case GUMBO_TAG_NOSCRIPT:
-            case GUMBO_TAG_TEMPLATE:
-            case GUMBO_TAG_TITLE:
-            case GUMBO_TAG_META:
-            case GUMBO_TAG_LINK:
-                if (tag == GUMBO_TAG_TITLE && doc_.title_.empty())
-                    doc_.title_ = collectText(node);
-                if (tag == GUMBO_TAG_META)
-                    meta(element);
-                return;
-            case GUMBO_TAG_BR:
-                appendRaw("\n");
-                return;
-            default:
-                break;
-        }
-        if (const char* id = attribute(element, "id"))
-            doc_.anchors_.emplace_back(id, doc_.blocks_.size());
-        if (tag == GUMBO_TAG_A) {
-            if (const char* name = attribute(element, "name"))
-                doc_.anchors_.emplace_back(name, doc_.blocks_.size());
-        }
-
-        Style saved = style_;
-        bool block = isBlock(tag);
-        double margin = 0;
-        if (block) {
-            flush();
-            if (double size = headingSize(tag); size > 0) {
-                style_.size = size;
-                style_.bold = true;
-                margin = std::round(size * 0.67);
-            } else if (tag == GUMBO_TAG_P || tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL ||
-                       tag == GUMBO_TAG_PRE || tag == GUMBO_TAG_BLOCKQUOTE || tag == GUMBO_TAG_DL) {
-                margin = kBaseFontSize;
+    // Walks the tree without recursion: the depth of a page is not limited by the stack.
+    void walk(const GumboNode* root) {
+        std::vector<Frame> open;
+        enter(root, open);
+        while (!open.empty()) {
+            Frame& frame = open.back();
+            const GumboVector& children = childrenOf(frame.node);
+            if (frame.nextChild < children.length) {
+                // May add a frame: `frame` is not used after this.
+                enter(static_cast<const GumboNode*>(children.data[frame.nextChild++]), open);
+                continue;
             }
-            if (tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL || tag == GUMBO_TAG_BLOCKQUOTE ||
-                tag == GUMBO_TAG_DD) {
-                style_.indent += kListIndent;
-            }
-            if (tag == GUMBO_TAG_PRE)
-                style_.pre = true;
-            pendingTop_ = std::max(pendingTop_, margin);
-            if (tag == GUMBO_TAG_LI) {
-                pendingBullet_ = true;
-            }
-        } else if (tag == GUMBO_TAG_B || tag == GUMBO_TAG_STRONG || tag == GUMBO_TAG_TH) {
-            style_.bold = true;
-        } else if (tag == GUMBO_TAG_I || tag == GUMBO_TAG_EM || tag == GUMBO_TAG_CITE) {
-            style_.italic = true;
-        } else if (tag == GUMBO_TAG_SMALL) {
-            style_.size = std::round(style_.size * 0.83);
-        }
-        if (tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH)
-            addText(" ");
-
-        std::optional<std::size_t> link;
-        if (tag == GUMBO_TAG_A && attribute(element, "href")) {
-            WebDocument::Link l;
-            l.href = attribute(element, "href");
-            if (const char* target = attribute(element, "target"))
-                l.target = target;
-            l.block = doc_.blocks_.size();
-            l.range.location = utf16Length(text_);
-            doc_.links_.push_back(l);
-            link = doc_.links_.size() - 1;
-            style_.link = link;
-        }
-        walkChildren(&element.children);
-        if (link)
-            closeLink(*link);
-        if (tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH)
-            addText(" ");
-        style_ = saved;
-        if (block) {
-            flush();
-            pendingTop_ = std::max(pendingTop_, margin);
+            leave(frame);
+            open.pop_back();
         }
     }
 
@@ -243,10 +155,132 @@ class WebDocumentBuilder {
         double size;
         std::optional<std::size_t> link;
     };
+    // An element (or the document) whose children are being walked, with what has to be
+    // undone once they are.
+    struct Frame {
+        const GumboNode* node = nullptr;
+        unsigned nextChild = 0;
+        Style saved;
+        bool block = false;
+        double margin = 0;
+        std::optional<std::size_t> link;
+    };
 
-    void walkChildren(const GumboVector* children) {
-        for (unsigned i = 0; i < children->length; ++i)
-            walk(static_cast<const GumboNode*>(children->data[i]));
+    static const GumboVector& childrenOf(const GumboNode* node) {
+        return node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children
+                                                 : node->v.element.children;
+    }
+
+    // What a node does before its children; adds a frame when there are children to walk.
+    void enter(const GumboNode* node, std::vector<Frame>& open) {
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
+            node->type == GUMBO_NODE_CDATA) {
+            addText(node->v.text.text);
+            return;
+        }
+        if (node->type == GUMBO_NODE_DOCUMENT) {
+            open.push_back(Frame{node});
+            return;
+        }
+        if (node->type != GUMBO_NODE_ELEMENT)
+            return;
+        const GumboElement& element = node->v.element;
+        GumboTag tag = element.tag;
+        switch (tag) {
+            case GUMBO_TAG_HEAD:
+                headChildren(element);
+                return;
+            case GUMBO_TAG_SCRIPT:
+            case GUMBO_TAG_STYLE:
+            case GUMBO_TAG_NOSCRIPT:
+            case GUMBO_TAG_TEMPLATE:
+            case GUMBO_TAG_TITLE:
+            case GUMBO_TAG_META:
+            case GUMBO_TAG_LINK:
+                if (tag == GUMBO_TAG_TITLE && doc_.title_.empty())
+                    doc_.title_ = collectText(node);
+                if (tag == GUMBO_TAG_META)
+                    meta(element);
+                return;
+            case GUMBO_TAG_BR:
+                appendRaw("\n");
+                return;
+            default:
+                break;
+        }
+        if (const char* id = attribute(element, "id"))
+            doc_.anchors_.emplace_back(id, doc_.blocks_.size());
+        if (tag == GUMBO_TAG_A) {
+            if (const char* name = attribute(element, "name"))
+                doc_.anchors_.emplace_back(name, doc_.blocks_.size());
+        }
+
+        Frame frame{node};
+        frame.saved = style_;
+        frame.block = isBlock(tag);
+        if (frame.block) {
+            flush();
+            if (double size = headingSize(tag); size > 0) {
+                style_.size = size;
+                style_.bold = true;
+                frame.margin = std::round(size * 0.67);
+            } else if (tag == GUMBO_TAG_P || tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL ||
+                       tag == GUMBO_TAG_PRE || tag == GUMBO_TAG_BLOCKQUOTE || tag == GUMBO_TAG_DL) {
+                frame.margin = kBaseFontSize;
+            }
+            if (tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL || tag == GUMBO_TAG_BLOCKQUOTE ||
+                tag == GUMBO_TAG_DD) {
+                style_.indent += kListIndent;
+            }
+            if (tag == GUMBO_TAG_PRE)
+                style_.pre = true;
+            pendingTop_ = std::max(pendingTop_, frame.margin);
+            if (tag == GUMBO_TAG_LI) {
+                pendingBullet_ = true;
+            }
+        } else if (tag == GUMBO_TAG_B || tag == GUMBO_TAG_STRONG || tag == GUMBO_TAG_TH) {
+            style_.bold = true;
+        } else if (tag == GUMBO_TAG_I || tag == GUMBO_TAG_EM || tag == GUMBO_TAG_CITE) {
+            style_.italic = true;
+        } else if (tag == GUMBO_TAG_SMALL) {
+            style_.size = std::round(style_.size * 0.83);
+        }
+        if (tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH)
+            addText(" ");
+
+        if (tag == GUMBO_TAG_A && attribute(element, "href")) {
+            // A paragraph of more links than any page is read with goes on in a new block:
+            // the text library draws each link's colour and underline at a cost that grows
+            // with the number of links before it in the same block.
+            if (doc_.links_.size() - firstLinkOfBlock_ >= kMaximumLinksPerBlock)
+                flush();
+            WebDocument::Link l;
+            l.href = attribute(element, "href");
+            if (const char* target = attribute(element, "target"))
+                l.target = target;
+            l.block = doc_.blocks_.size();
+            l.range.location = textUnits_;
+            doc_.links_.push_back(l);
+            frame.link = doc_.links_.size() - 1;
+            style_.link = frame.link;
+        }
+        open.push_back(std::move(frame));
+    }
+
+    // What an element does after its children.
+    void leave(const Frame& frame) {
+        if (frame.node->type != GUMBO_NODE_ELEMENT)
+            return;
+        const GumboTag tag = frame.node->v.element.tag;
+        if (frame.link)
+            closeLink(*frame.link);
+        if (tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH)
+            addText(" ");
+        style_ = frame.saved;
+        if (frame.block) {
+            flush();
+            pendingTop_ = std::max(pendingTop_, frame.margin);
+        }
     }
 
     void headChildren(const GumboElement& head) {
@@ -326,10 +360,11 @@ class WebDocumentBuilder {
     }
 
     void appendStyled(const std::string& text) {
-        std::size_t start = utf16Length(text_);
+        const std::size_t start = textUnits_;
+        const std::size_t length = graphics::AttributedString::utf16Length(text);
         text_ += text;
-        spans_.push_back(
-            {{start, utf16Length(text)}, style_.bold, style_.italic, style_.size, style_.link});
+        textUnits_ += length;
+        spans_.push_back({{start, length}, style_.bold, style_.italic, style_.size, style_.link});
         blockIndent_ = style_.indent;
     }
 
@@ -339,16 +374,18 @@ class WebDocumentBuilder {
             l.range.length = 0;  // spans a block break: dropped
             return;
         }
-        std::size_t end = utf16Length(text_);
-        l.range.length = end > l.range.location ? end - l.range.location : 0;
+        l.range.length = textUnits_ > l.range.location ? textUnits_ - l.range.location : 0;
     }
 
     void flush() {
         // Trailing spaces are not shown.
-        while (!text_.empty() && text_.back() == ' ' && !style_.pre)
+        while (!text_.empty() && text_.back() == ' ' && !style_.pre) {
             text_.pop_back();
+            --textUnits_;
+        }
         if (text_.empty() || text_ == "\n") {
             text_.clear();
+            textUnits_ = 0;
             spans_.clear();
             return;
         }
@@ -374,10 +411,16 @@ class WebDocumentBuilder {
                 block.text.setLink(doc_.links_[*s.link].href, r);
             }
         }
-        for (auto& l : doc_.links_) {
+        // Only the links opened since the last block can lie in this one.
+        std::vector<std::size_t> offsets;
+        for (std::size_t i = firstLinkOfBlock_; i < doc_.links_.size(); ++i) {
+            auto& l = doc_.links_[i];
             if (l.block == doc_.blocks_.size() && l.range.location < total && l.range.length > 0) {
+                if (offsets.empty())
+                    offsets = graphics::AttributedString::byteOffsets(text_);
                 l.range.length = std::min(l.range.length, total - l.range.location);
-                l.text = textOfRange(text_, l.range);
+                const std::size_t begin = offsets[l.range.location];
+                l.text = text_.substr(begin, offsets[l.range.end()] - begin);
             }
         }
         block.marginTop = pendingTop_;
@@ -385,28 +428,18 @@ class WebDocumentBuilder {
         if (!doc_.blocks_.empty())
             doc_.blocks_.back().marginBottom = 0;
         doc_.blocks_.push_back(std::move(block));
+        firstLinkOfBlock_ = doc_.links_.size();
         pendingTop_ = 0;
         text_.clear();
+        textUnits_ = 0;
         spans_.clear();
-    }
-
-    static std::string textOfRange(const std::string& text, graphics::TextRange range) {
-        std::string out;
-        std::size_t unit = 0;
-        for (std::size_t i = 0; i < text.size();) {
-            auto c = static_cast<unsigned char>(text[i]);
-            std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            if (unit >= range.location && unit < range.end())
-                out.append(text, i, len);
-            unit += len == 4 ? 2 : 1;
-            i += len;
-        }
-        return out;
     }
 
     WebDocument& doc_;
     Style style_;
     std::string text_;
+    std::size_t textUnits_ = 0;  // UTF-16 length of text_
+    std::size_t firstLinkOfBlock_ = 0;
     std::vector<Span> spans_;
     double pendingTop_ = 0;
     double blockIndent_ = 0;
@@ -415,7 +448,12 @@ class WebDocumentBuilder {
 
 WebDocument WebDocument::parse(const std::string& html) {
     WebDocument document;
-    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
+    // The parser records each error with a copy of its stack of open elements; nobody
+    // reads them, and a deep page would make them cost memory quadratic in its size.
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = kMaximumParseErrors;
+    const std::string limited = HTMLNestingLimiter::limited(html, kMaximumNesting);
+    GumboOutput* output = gumbo_parse_with_options(&options, limited.data(), limited.size());
     WebDocumentBuilder builder(document);
     builder.walk(output->document);
     builder.finish();
@@ -441,10 +479,14 @@ double WebDocument::layout(double width) {
     for (std::size_t i = 0; i < blocks_.size(); ++i) {
         Block& b = blocks_[i];
         y += i == 0 ? b.marginTop : std::max(previousBottom, b.marginTop);
-        double w = std::max(1.0, width - 2 * kBodyMargin - b.indent);
+        // Lists nested deeply indent no further than half the page, so that their text
+        // is never squeezed into a column a character wide (a line per character).
+        const double body = std::max(1.0, width - 2 * kBodyMargin);
+        const double indent = std::min(b.indent, body / 2);
+        const double w = body - indent;
         auto metrics = graphics::TextLayout::measure(
             b.text, graphics::Size{w, graphics::TextLayout::unlimited});
-        b.frame = Rect(kBodyMargin + b.indent, y, w, std::ceil(metrics.size.height));
+        b.frame = Rect(kBodyMargin + indent, y, w, std::ceil(metrics.size.height));
         y += b.frame.height();
         previousBottom = b.marginBottom;
     }
@@ -464,21 +506,25 @@ std::optional<double> WebDocument::anchorOffset(const std::string& name) const {
 }
 
 std::optional<std::size_t> WebDocument::linkAt(Point point) const {
-    for (std::size_t b = 0; b < blocks_.size(); ++b) {
-        const Rect& f = blocks_[b].frame;
-        if (point.y < f.y() || point.y >= f.y() + f.height() || point.x < f.x() ||
-            point.x >= f.x() + f.width())
-            continue;
-        auto index = graphics::TextLayout::indexAtPoint(
-            blocks_[b].text, f.width(), graphics::Point{point.x - f.x(), point.y - f.y()});
-        if (!index)
-            return std::nullopt;
-        for (std::size_t i = 0; i < links_.size(); ++i) {
-            const Link& l = links_[i];
-            if (l.block == b && *index >= l.range.location && *index < l.range.end())
-                return i;
-        }
+    // Blocks run down the page: the one under the point is found by halving.
+    auto below = std::upper_bound(blocks_.begin(), blocks_.end(), point.y,
+                                  [](double y, const Block& b) { return y < b.frame.y(); });
+    if (below == blocks_.begin())
         return std::nullopt;
+    const std::size_t b = static_cast<std::size_t>(below - blocks_.begin()) - 1;
+    const Rect& f = blocks_[b].frame;
+    if (point.y >= f.y() + f.height() || point.x < f.x() || point.x >= f.x() + f.width())
+        return std::nullopt;
+    auto index = graphics::TextLayout::indexAtPoint(
+        blocks_[b].text, f.width(), graphics::Point{point.x - f.x(), point.y - f.y()});
+    if (!index)
+        return std::nullopt;
+    // Links are in page order, so those of the block are found by halving too.
+    auto first = std::lower_bound(links_.begin(), links_.end(), b,
+                                  [](const Link& l, std::size_t block) { return l.block < block; });
+    for (auto it = first; it != links_.end() && it->block == b; ++it) {
+        if (*index >= it->range.location && *index < it->range.end())
+            return static_cast<std::size_t>(it - links_.begin());
     }
     return std::nullopt;
 }
@@ -486,16 +532,15 @@ std::optional<std::size_t> WebDocument::linkAt(Point point) const {
 std::optional<Rect> WebDocument::linkRect(std::size_t index) const {
     if (index >= links_.size() || links_[index].block >= blocks_.size())
         return std::nullopt;
-    const Rect& f = blocks_[links_[index].block].frame;
-    // Searched on a grid: the text layout answers positions, not boxes.
-    for (double y = 2; y < f.height(); y += 4) {
-        for (double x = 1; x < f.width(); x += 3) {
-            Point p{f.x() + x, f.y() + y};
-            if (auto hit = linkAt(p); hit && *hit == index)
-                return Rect(p.x - 1, p.y - 1, 2, 2);
-        }
-    }
-    return std::nullopt;
+    const Link& link = links_[index];
+    const Block& block = blocks_[link.block];
+    // The box of the link's first character.
+    auto box =
+        graphics::TextLayout::characterRect(block.text, block.frame.width(), link.range.location);
+    if (!box)
+        return std::nullopt;
+    return Rect(block.frame.x() + box->x(), block.frame.y() + box->y(), box->width(),
+                box->height());
 }
 
 void WebDocument::draw(graphics::Context& context) const {

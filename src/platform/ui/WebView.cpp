@@ -4,9 +4,13 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Context.h"
 #include "platform/net/HTTPRequestOperation.h"
+#include "platform/net/NetworkEngine.h"
+#include "platform/net/RedirectRule.h"
 #include "platform/net/URLString.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
@@ -19,6 +23,9 @@ constexpr double kDesktopPageWidth = 980;
 // A finger that moves further than this between down and up scrolls, it does not tap.
 constexpr double kTapSlop = 10;
 constexpr long kURLErrorUnsupportedURL = -1002;
+constexpr long kURLErrorResourceTooLarge = -1103;
+// Pages larger than this are not loaded (the setting "web.maximumPageBytes").
+constexpr double kDefaultMaximumPageBytes = 2.0 * 1024 * 1024;
 
 // Scripts compared without their white space and without a final semicolon, so that
 // formatting does not matter.
@@ -176,6 +183,14 @@ void WebView::startLoad(const net::URLRequest& request, std::optional<std::strin
 
     std::string url = request.URL();
     std::string scheme = net::URLString::scheme(url);
+    if (const std::size_t cap = maximumPageBytes(); html && cap > 0 && html->size() > cap) {
+        foundation::Error error = net::NetworkEngine::makeError(kURLErrorResourceTooLarge, url);
+        foundation::RunLoop::main().post([this, alive, generation, error] {
+            if (*alive && generation == generation_)
+                failLoad(generation, error);
+        });
+        return;
+    }
     if (html || url == "about:blank") {
         std::string page = html ? *html : std::string();
         foundation::RunLoop::main().post([this, alive, generation, url, page] {
@@ -194,6 +209,12 @@ void WebView::startLoad(const net::URLRequest& request, std::optional<std::strin
         });
         return;
     }
+    redirects_ = 0;
+    fetch(request, generation);
+}
+
+void WebView::fetch(const net::URLRequest& request, std::uint64_t generation) {
+    auto alive = alive_;
     net::URLRequest outgoing = request;
     if (request.cachePolicy() != net::URLRequestCachePolicy::UseProtocolCachePolicy &&
         request.cachePolicy() != net::URLRequestCachePolicy::ReturnCacheDataElseLoad &&
@@ -202,12 +223,18 @@ void WebView::startLoad(const net::URLRequest& request, std::optional<std::strin
         // Nothing is cached here; the header asks caches on the way not to answer either.
         outgoing.setValue(std::string("no-cache"), "Cache-Control");
     }
+    // Redirects come back here, one hop at a time, so that the delegate is asked before
+    // anything is requested from the next address.
+    outgoing.setRedirects(net::URLRequestRedirects::None);
     auto operation = net::HTTPRequestOperation::make(outgoing);
+    operation->setMaximumResponseBytes(maximumPageBytes());
     // Error pages are pages too.
     operation->setAcceptableStatusCodes(100, 599);
     operation->setCompletionBlockWithSuccess(
-        [this, alive, generation](net::HTTPRequestOperation& op) {
+        [this, alive, generation, request](net::HTTPRequestOperation& op) {
             if (!*alive || generation != generation_)
+                return;
+            if (followRedirect(generation, request, op))
                 return;
             std::string finalURL = op.response() ? op.response()->URL() : op.request().URL();
             didReceive(generation, finalURL, op.responseString());
@@ -221,40 +248,86 @@ void WebView::startLoad(const net::URLRequest& request, std::optional<std::strin
     operation->start();
 }
 
+bool WebView::followRedirect(std::uint64_t generation, const net::URLRequest& request,
+                             const net::HTTPRequestOperation& op) {
+    const net::HTTPURLResponse* response = op.response();
+    if (!response || !net::RedirectRule::isRedirect(response->statusCode()))
+        return false;
+    auto location = response->valueForHTTPHeaderField("Location");
+    if (!location)
+        return false;
+    std::string target = resolveLink(response->URL(), *location);
+    auto decision = net::RedirectRule::next(request, response->statusCode(), target);
+    auto fail = [&](long domainCode, const std::string& domain, const char* description) {
+        failLoad(generation,
+                 foundation::Error(domain, domainCode,
+                                   Json{{foundation::kLocalizedDescriptionKey, description},
+                                        {"NSErrorFailingURLStringKey", target}}));
+        return true;
+    };
+    switch (decision.kind) {
+        case net::RedirectRule::Decision::Kind::HandBack:
+            return false;
+        case net::RedirectRule::Decision::Kind::Fail:
+            failLoad(generation, net::NetworkEngine::makeError(decision.errorCode, target));
+            return true;
+        case net::RedirectRule::Decision::Kind::Follow:
+            break;
+    }
+    if (++redirects_ > net::RedirectRule::kMaximumRedirects)
+        return fail(-1007, foundation::kURLErrorDomain, "too many HTTP redirects");
+    // A redirect is a navigation of its own, which the delegate may refuse before it is
+    // requested.
+    auto alive = alive_;
+    if (auto d = delegate()) {
+        bool allowed = d->webViewShouldStartLoadWithRequest(*this, decision.next,
+                                                            WebViewNavigationType::Other);
+        if (!*alive || generation != generation_)
+            return true;
+        if (!allowed) {
+            return fail(kWebKitErrorFrameLoadInterrupted, kWebKitErrorDomain,
+                        "Frame load interrupted");
+        }
+    }
+    fetch(decision.next, generation);
+    return true;
+}
+
 void WebView::didReceive(std::uint64_t generation, const std::string& finalURL,
                          const std::string& body) {
     operation_.reset();
-    auto alive = alive_;
-    // A redirect is a navigation of its own, which the delegate may refuse.
-    if (!pendingHTML_ && !finalURL.empty() &&
-        withoutFragment(finalURL) != withoutFragment(request_.URL())) {
-        if (auto d = delegate()) {
-            net::URLRequest redirected(finalURL, request_.timeoutInterval(),
-                                       request_.cachePolicy());
-            bool allowed = d->webViewShouldStartLoadWithRequest(*this, redirected,
-                                                                WebViewNavigationType::Other);
-            if (!*alive || generation != generation_)
-                return;
-            if (!allowed) {
-                failLoad(generation,
-                         foundation::Error(
-                             kWebKitErrorDomain, kWebKitErrorFrameLoadInterrupted,
-                             Json{{foundation::kLocalizedDescriptionKey, "Frame load interrupted"},
-                                  {"NSErrorFailingURLStringKey", finalURL}}));
-                return;
-            }
-        }
-    }
-    finishLoad(body, finalURL.empty() ? request_.URL() : finalURL);
-    if (!*alive || generation != generation_)
-        return;
-    loading_ = false;
-    if (auto d = delegate())
-        d->webViewDidFinishLoad(*this);
+    // Redirects were asked for one hop at a time (followRedirect): this is the page.
+    parseAndShow(generation, body, finalURL.empty() ? request_.URL() : finalURL);
 }
 
-void WebView::finishLoad(const std::string& html, const std::string& pageURL) {
-    document_ = WebDocument::parse(html);
+void WebView::parseAndShow(std::uint64_t generation, std::string html, std::string pageURL) {
+    // Parsing a page is the longest step of a load: it runs on a worker, and its result
+    // is shown only if this load is still the current one.
+    auto alive = alive_;
+    foundation::dispatch::global(
+        [this, alive, generation, html = std::move(html), pageURL = std::move(pageURL)]() mutable {
+            auto document = std::make_shared<WebDocument>(WebDocument::parse(html));
+            foundation::dispatch::main([this, alive, generation, document, pageURL] {
+                if (!*alive || generation != generation_)
+                    return;
+                finishLoad(std::move(*document), pageURL);
+                if (!*alive || generation != generation_)
+                    return;
+                loading_ = false;
+                if (auto d = delegate())
+                    d->webViewDidFinishLoad(*this);
+            });
+        });
+}
+
+std::size_t WebView::maximumPageBytes() {
+    const double limit =
+        foundation::Config::shared().number("web.maximumPageBytes", kDefaultMaximumPageBytes);
+    return limit > 0 ? static_cast<std::size_t>(std::min(limit, 1e18)) : 0;
+}
+
+void WebView::finishLoad(WebDocument document, const std::string& pageURL) {
+    document_ = std::move(document);
     pageURL_ = pageURL;
     touchCalloutDisabled_ = false;
     userSelectDisabled_ = false;

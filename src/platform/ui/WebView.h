@@ -27,7 +27,8 @@ enum DataDetectorTypes : unsigned {
 };
 
 // Shows a web page: loads it over HTTP (or from a string), parses it with a real HTML
-// parser and shows its text and links as a simple flow of blocks. The delegate is asked
+// parser (on a worker, not the main thread) and shows its text and links as a simple
+// flow of blocks. The delegate is asked
 // before every navigation, with its kind, and told when a load starts, finishes or fails.
 //
 // Starting a new load while one is under way cancels the old one (it fails with
@@ -79,6 +80,11 @@ class WebView : public View {
 
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
 
+    // The largest page loaded, in bytes: the setting "web.maximumPageBytes" (2 MiB unless
+    // set; 0: no limit). A larger page, fetched or given as a string, fails to load with
+    // "resource exceeds maximum size" (−1103).
+    static std::size_t maximumPageBytes();
+
     // The page as laid out: its title, the height of its content in view points, its
     // links (addresses resolved against the page's URL) and where each one is.
     const WebDocument& document() const { return document_; }
@@ -109,9 +115,15 @@ class WebView : public View {
                   std::optional<std::string> html, long historyTarget);
     void startLoad(const net::URLRequest& request, std::optional<std::string> html,
                    long historyTarget);
+    void fetch(const net::URLRequest& request, std::uint64_t generation);
+    // Takes the next hop of a redirect answer (or fails the load); false when the answer
+    // is the page.
+    bool followRedirect(std::uint64_t generation, const net::URLRequest& request,
+                        const net::HTTPRequestOperation& op);
     void didReceive(std::uint64_t generation, const std::string& finalURL, const std::string& body);
+    void parseAndShow(std::uint64_t generation, std::string html, std::string pageURL);
     void failLoad(std::uint64_t generation, const foundation::Error& error);
-    void finishLoad(const std::string& html, const std::string& pageURL);
+    void finishLoad(WebDocument document, const std::string& pageURL);
     void cancelCurrentLoad();
     void relayout();
     std::string pageBaseURL() const;
@@ -124,6 +136,7 @@ class WebView : public View {
     std::uint64_t generation_ = 0;
     std::shared_ptr<net::HTTPRequestOperation> operation_;
     long pendingHistoryTarget_ = -1;
+    int redirects_ = 0;  // hops of the current load
     std::vector<HistoryEntry> history_;
     long historyIndex_ = -1;
     bool scalesPageToFit_ = false;

@@ -36,6 +36,18 @@ Window::~Window() {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
+void Window::setNeedsRender() {
+    if (needsRender_)
+        return;
+    needsRender_ = true;
+    if (renderRequestHandler_)
+        renderRequestHandler_();
+}
+
+void Window::setRenderRequestHandler(std::function<void()> handler) {
+    renderRequestHandler_ = std::move(handler);
+}
+
 std::vector<std::shared_ptr<Window>> Window::allWindows() {
     std::vector<std::shared_ptr<Window>> list;
     for (auto* w : windowRegistry()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -43,6 +44,15 @@ class Window : public View {
 
     std::shared_ptr<View> hitTest(Point point, const Event* withEvent = nullptr) override;
 
+    // Rendering. Whatever changes what the window shows (a view that needs display, a
+    // layout, a change of geometry, appearance or the tree, an animation) marks it; the
+    // display renders a marked window once and clears the mark. The handler hears of the
+    // first mark after a clear (to schedule a frame).
+    bool needsRender() const { return needsRender_; }
+    void setNeedsRender();
+    void clearNeedsRender() { needsRender_ = false; }
+    void setRenderRequestHandler(std::function<void()> handler);
+
     // Every live window, in the order made.
     static std::vector<std::shared_ptr<Window>> allWindows();
 
@@ -57,6 +67,8 @@ class Window : public View {
     Point lastTapLocation_;
     double lastTapTime_ = -1;
     int lastTapCount_ = 0;
+    bool needsRender_ = true;
+    std::function<void()> renderRequestHandler_;
 };
 
 }  // namespace ui

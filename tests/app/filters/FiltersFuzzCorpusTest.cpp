@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "../../../fuzz/filters_fuzz_entry.h"
 #include "support/Fixtures.h"
+#include "support/FuzzCorpus.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -24,14 +22,7 @@ std::vector<fs::path> corpus() {
 }
 
 TEST_F(FiltersFuzzCorpusTest, EveryInputRunsCleanly) {
-    const auto files = corpus();
-    ASSERT_GE(files.size(), 12u);
-    for (const auto& file : files) {
-        SCOPED_TRACE(file.filename().string());
-        const auto bytes = testsupport::fileBytes(file);
-        EXPECT_EQ(filtersfuzz::filtersFuzzOneInput(bytes.data(), bytes.size()), 0);
-    }
-    EXPECT_EQ(filtersfuzz::filtersFuzzOneInput(nullptr, 0), 0);
+    testsupport::runFuzzCorpus("filters", filtersfuzz::fuzzOneInput, 12);
 }
 
 // The corpus's archives come from another zip writer than the tests' own: only the plain

@@ -7,6 +7,7 @@
 #include "../../../fuzz/recipes_fuzz_entry.h"
 #include "platform/gpu/GPUImageContext.h"
 #include "support/Fixtures.h"
+#include "support/FuzzCorpus.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -20,14 +21,7 @@ class RecipesFuzzCorpusTest : public testsupport::Fixture {
 };
 
 TEST_F(RecipesFuzzCorpusTest, EveryInputRunsCleanly) {
-    const auto files = testsupport::fixtureFiles("fuzz/recipes");
-    ASSERT_GE(files.size(), 12u);
-    for (const auto& file : files) {
-        SCOPED_TRACE(file.filename().string());
-        const auto bytes = testsupport::fileBytes(file);
-        EXPECT_EQ(recipesfuzz::recipesFuzzOneInput(bytes.data(), bytes.size()), 0);
-    }
-    EXPECT_EQ(recipesfuzz::recipesFuzzOneInput(nullptr, 0), 0);
+    testsupport::runFuzzCorpus("recipes", recipesfuzz::fuzzOneInput, 12);
 }
 
 TEST_F(RecipesFuzzCorpusTest, ALongRecipeIsCutAndBadStepsAreDropped) {

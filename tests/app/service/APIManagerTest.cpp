@@ -166,6 +166,30 @@ TEST_F(APIManagerTest, NonDictionaryAnswerFailsWithTheStatusCode) {
     EXPECT_EQ(o.error->userInfo.value("HTTPStatusCode", ""), "200");
 }
 
+TEST_F(APIManagerTest, ARedirectToAnotherHostStopsWithAnErrorAndCarriesNothingThere) {
+    becomeMember(42, "member-token");
+    testsupport::StandInService elsewhere;
+    elsewhere.route("*", "/*", CannedResponse::json(Json{{"status", 1}}));
+    for (const char* method : {"GET", "POST"}) {
+        CannedResponse moved = CannedResponse::text("", "text/plain", 307);
+        moved.headers["Location"] = elsewhere.url("/collect");
+        service.route(method, "/service/moved", moved);
+    }
+    auto o = std::make_shared<APIOutcome>();
+    auto [s, f] = handlers(o);
+    APIManager::apiRequest(kAPIMethodPOST, kAPIRequestTypePlain, "/moved",
+                           std::string("header-token"), Json{{"token", "member-token"}}, nullptr, s,
+                           f);
+    ASSERT_TRUE(runUntil([&] { return o->finished; }));
+    ASSERT_TRUE(o->error);
+    EXPECT_EQ(o->error->domain, foundation::kURLErrorDomain);
+    EXPECT_EQ(o->error->userInfo.value("HTTPStatusCode", ""), "307");
+    APIOutcome get = send(kAPIMethodGET, "/moved");
+    ASSERT_TRUE(get.error);
+    EXPECT_EQ(get.error->domain, foundation::kURLErrorDomain);
+    EXPECT_EQ(elsewhere.requestCount(), 0u);
+}
+
 TEST_F(APIManagerTest, UrlJoiningRule) {
     std::string base = service.baseURL(testsupport::StandInService::Endpoint::Service);
     EXPECT_EQ(APIManager::URLForPath("/a/b"), base + "/a/b");
@@ -499,6 +523,74 @@ TEST_F(APIManagerTest, PathBuilders) {
     becomeMember(42, "tok");
     for (const auto& c : cases)
         EXPECT_EQ(c.build(), c.member);
+}
+
+TEST_F(APIManagerTest, ATokenErrorForEverEndsInTryAgainAfterThreeRecoveries) {
+    becomeMember(42, "t0");
+    service.route("GET", "/service/feed/*", CannedResponse::json(tokenError("err.032")));
+    int renewals = 0;
+    service.route("POST", "/service/apptoken/renew/v1", [&renewals](const RecordedRequest&) {
+        ++renewals;
+        return CannedResponse::json(
+            Json{{"status", 1}, {"newAppToken", "t" + std::to_string(renewals)}});
+    });
+    routeJSON("POST", "/apptoken/complete/v1", Json{{"status", 1}});
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        service.clearRequests();
+        APIOutcome o = send(kAPIMethodGET, "/feed/" + *account().SNSToken());
+        ASSERT_TRUE(o.error);
+        EXPECT_EQ(o.error->domain, "Lirvane");
+        EXPECT_EQ(o.error->code, 0);
+        EXPECT_EQ(o.calls, 1);
+        // The request, and one re-send after each of three renewals; each new request
+        // has a budget of its own.
+        EXPECT_EQ(requestsTo("/service/apptoken/renew/v1").size(), 3u);
+        std::size_t sends = 0;
+        for (const auto& r : service.requests())
+            sends += foundation::text::hasPrefix(r.path, "/service/feed/") ? 1 : 0;
+        EXPECT_EQ(sends, 4u);
+    }
+}
+
+TEST_F(APIManagerTest, RecoveryRequestsThatNeedRecoveringAreBoundedToo) {
+    struct Case {
+        const char* code;
+        const char* recoveryPath;
+    } cases[] = {
+        {"err.032", "/apptoken/renew/v1"},
+        {"err.037", "/apptoken/redistribution/v1"},
+        {"err.045", "/accounts/activate/v1"},
+    };
+    becomeMember(42, "token");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        service.clearRequests();
+        routeJSON("GET", "/feed", tokenError(c.code));
+        // Every recovery request is answered with the same token error.
+        routeJSON("POST", c.recoveryPath, tokenError(c.code));
+        APIOutcome o = send(kAPIMethodGET, "/feed");
+        ASSERT_TRUE(o.error);
+        EXPECT_EQ(o.error->code, 0);
+        EXPECT_EQ(o.calls, 1);
+        EXPECT_EQ(requestsTo(std::string("/service") + c.recoveryPath).size(), 3u);
+        EXPECT_EQ(requestsTo("/service/feed").size(), 1u);
+    }
+}
+
+TEST_F(APIManagerTest, AnAnswerNestedTooDeeplyIsAnErrorNotACrash) {
+    // 10,000 levels in 60 KB, with a status that would copy the answer into the error.
+    std::string deep = R"({"status":0,"error":)";
+    for (int i = 0; i < 10000; ++i)
+        deep += "{\"a\":";
+    deep += "1" + std::string(10001, '}');
+    service.route("GET", "/service/feed", CannedResponse::text(deep, "application/json"));
+    APIOutcome o = send(kAPIMethodGET, "/feed");
+    ASSERT_TRUE(o.error);
+    EXPECT_EQ(o.error->domain, foundation::kCocoaErrorDomain);
+    EXPECT_EQ(o.error->code, 3840);
+    EXPECT_EQ(foundation::json::string(o.error->userInfo, "HTTPStatusCode"), "200");
 }
 
 }  // namespace

@@ -88,6 +88,37 @@ TEST_F(LRVFileDownloaderTest, ExistingDestinationIsKept) {
     EXPECT_TRUE(temporaryFolderEmpty());
 }
 
+TEST_F(LRVFileDownloaderTest, OneRuleForAnExistingDestinationWhateverTheSource) {
+    service.route("GET", "/storage/icon.jpg", CannedResponse::text("NEW", "image/jpeg"));
+    struct Case {
+        const char* name;
+        std::string url;
+        bool replaces;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"network, kept", service.url("/storage/icon.jpg"), false, "OLD"},
+        {"network, replaced", service.url("/storage/icon.jpg"), true, "NEW"},
+        {"data, kept", "data:,NEW", false, "OLD"},
+        {"data, replaced", "data:,NEW", true, "NEW"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        foundation::FileManager::createDirectoryAtPath(destination().parent_path(), true);
+        foundation::FileManager::writeToFile(std::string_view("OLD"), destination(), true);
+        auto result = std::make_shared<Result>();
+        auto d = downloader(c.url, destination(), result);
+        EXPECT_FALSE(d->replacesExistingFile());
+        d->setReplacesExistingFile(c.replaces);
+        d->downloadFile();
+        ASSERT_TRUE(runUntil([&] { return result->done; }));
+        EXPECT_EQ(result->completions, 1);
+        EXPECT_EQ(result->failures, 0);
+        EXPECT_EQ(contents(destination()), c.expected);
+        EXPECT_TRUE(temporaryFolderEmpty());
+    }
+}
+
 TEST_F(LRVFileDownloaderTest, FailedRequestLeavesNoFileAndReportsOnce) {
     service.route("GET", "/storage/missing", CannedResponse::text("nope", "text/plain", 404));
     auto result = std::make_shared<Result>();
@@ -208,6 +239,7 @@ TEST_F(LRVFileDownloaderTest, DataURLsAreDecodedAndReplaceTheDestination) {
     auto d =
         downloader("data:text/plain;base64," + security::Base64::encode(std::string_view("DATA")),
                    destination(), result);
+    d->setReplacesExistingFile(true);
     d->downloadFile();
     ASSERT_TRUE(runUntil([&] { return result->done; }));
     EXPECT_EQ(result->completions, 1);

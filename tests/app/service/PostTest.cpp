@@ -158,3 +158,20 @@ TEST_F(PostTest, ArchivedWithTheKeysOfTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommentLengthTest, ACommentLongerThanAnyMemberCanSendIsCut) {
+    const std::string limit(3000, 'a');
+    EXPECT_EQ(Comment::initWithDictionary(Json{{"comment", limit}})->comment(), limit);
+    EXPECT_EQ(Comment::initWithDictionary(Json{{"comment", limit + "b"}})->comment(), limit);
+    // Counted in UTF-16 units, never cutting a character.
+    const std::string almost(2999, 'a');
+    EXPECT_EQ(Comment::initWithDictionary(Json{{"comment", almost + "😀"}})->comment(), almost);
+    EXPECT_EQ(Comment::initWithDictionary(Json{{"comment", std::string(1 << 20, 'x')}})
+                  ->comment()
+                  ->size(),
+              3000u);
+}
+
+}  // namespace

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../../../fuzz/inquiry_fuzz_entry.h"
-#include "support/Fixtures.h"
+#include "support/FuzzCorpus.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -12,13 +12,7 @@ namespace {
 class InquiryFuzzCorpusTest : public testsupport::Fixture {};
 
 TEST_F(InquiryFuzzCorpusTest, EveryInputRunsCleanly) {
-    const auto files = testsupport::fixtureFiles("fuzz/inquiry");
-    ASSERT_GE(files.size(), 6u);
-    for (const auto& file : files) {
-        SCOPED_TRACE(file.filename().string());
-        const auto bytes = testsupport::fileBytes(file);
-        EXPECT_EQ(inquiryfuzz::inquiryFuzzOneInput(bytes.data(), bytes.size()), 0);
-    }
+    testsupport::runFuzzCorpus("inquiry", inquiryfuzz::fuzzOneInput, 6);
 }
 
 }  // namespace

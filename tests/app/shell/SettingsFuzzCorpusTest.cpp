@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "../../../fuzz/settings_fuzz_entry.h"
-#include "support/Fixtures.h"
+#include "support/FuzzCorpus.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -15,13 +13,7 @@ namespace {
 class SettingsFuzzCorpusTest : public testsupport::Fixture {};
 
 TEST_F(SettingsFuzzCorpusTest, EveryInputRunsCleanly) {
-    const auto files = testsupport::fixtureFiles("fuzz/settings");
-    ASSERT_GE(files.size(), 7u);
-    for (const auto& file : files) {
-        SCOPED_TRACE(file.filename().string());
-        const auto bytes = testsupport::fileBytes(file);
-        EXPECT_EQ(settingsfuzz::settingsFuzzOneInput(bytes.data(), bytes.size()), 0);
-    }
+    testsupport::runFuzzCorpus("settings", settingsfuzz::fuzzOneInput, 7);
     // The full settings were taken over on the way.
     EXPECT_TRUE(LRVApplicationMetadata::isSellerUserID(77));
     EXPECT_EQ(LRVApplicationMetadata::sharedInstance().userDefaults().questantID(), "q1");

@@ -43,4 +43,19 @@ TEST(LRVHashtagAttributesTest, ShorterReceiverIsNotOverrun) {
     EXPECT_TRUE(text.links().empty());
 }
 
+TEST(LRVHashtagAttributesTest, LongTextsOfManyHashtagsAreLinkedInOnePass) {
+    // Each link used to convert the whole text again to read its hashtag.
+    constexpr int kTags = 100000;
+    std::string original;
+    for (int i = 0; i < kTags; ++i)
+        original += "#t" + std::to_string(i % 1000) + " ";
+    graphics::AttributedString text(original);
+    NSMutableAttributedString_LRVHashtag::setHastagLinkToOriginalText(text, original);
+    ASSERT_EQ(text.spans().size(), std::size_t(kTags));
+    const auto& span = text.spans()[12345];
+    EXPECT_EQ(span.link, "%23t345");
+    // Twelve blocks of a thousand tags (5,890 characters each), then 345 more.
+    EXPECT_EQ(span.range, (graphics::TextRange{12 * 5890 + 10 * 4 + 90 * 5 + 245 * 6, 5}));
+}
+
 }  // namespace

@@ -91,6 +91,26 @@ INSTANTIATE_TEST_SUITE_P(
                       CursorCase{"#a x #a", 2, "#a"},  // the earlier occurrence ends at the cursor
                       CursorCase{"😀＃猫", 4, "＃猫"}, CursorCase{"😀＃", 3, "＃"},
                       CursorCase{"hi #cat", 99, "#cat"},  // past the end: the end
+                      CursorCase{"#b #ab", 6, "#ab"},     // a tag that only ends the same way
+                      CursorCase{"#a #ab", 6, "#ab"},
+                      CursorCase{"#😀", 2, std::nullopt},  // inside a surrogate pair
                       CursorCase{"", 0, std::nullopt}));
+
+TEST(HastagTest, LongTextsOfManyHashtagsTakeOnePass) {
+    // Each match used to convert the whole text again: minutes for this many.
+    constexpr int kTags = 100000;
+    std::string text;
+    for (int i = 0; i < kTags; ++i)
+        text += "é#t" + std::to_string(i % 1000) + " ";
+    text += "#end";
+    const auto tags = LRVHastag::hastags(text);
+    ASSERT_EQ(tags.size(), std::size_t(kTags) + 1);
+    EXPECT_EQ(tags[12345], "#t345");
+    EXPECT_EQ(tags.back(), "#end");
+    EXPECT_EQ(LRVHastag::hashtagAtRange(text, {foundation::utf16::length(text), 0}), "#end");
+    EXPECT_EQ(LRVHastag::hashtagAtRange(text, {foundation::utf16::length(text) - 1, 0}),
+              std::nullopt);
+    EXPECT_EQ(LRVHastag::lastHashtagComponent(text), "#end");
+}
 
 }  // namespace

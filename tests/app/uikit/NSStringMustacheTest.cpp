@@ -58,7 +58,23 @@ INSTANTIATE_TEST_SUITE_P(
         // Names are inserted as they are, not escaped and not read as tags.
         RenderCase{marker("id5"), {"<b>&{{x}}"}, {"id5"}, "<b>&{{x}}", {{"5", {0, 9}}}},
         RenderCase{"no markers", {}, {}, "no markers", {}},
-        RenderCase{"broken {{#a}} section", {}, {}, std::nullopt, {}}));
+        // What a member types is shown as typed: template syntax is text, only the
+        // markers are replaced.
+        RenderCase{"broken {{#a}} section", {}, {}, "broken {{#a}} section", {}},
+        RenderCase{"say {{x}} to " + marker("id1"),
+                   {"Ann"},
+                   {"id1"},
+                   "say {{x}} to Ann",
+                   {{"1", {13, 3}}}},
+        RenderCase{
+            "a {{ b " + marker("id1") + " c", {"Ann"}, {"id1"}, "a {{ b Ann c", {{"1", {7, 3}}}},
+        RenderCase{"I am {{{id1}}}", {"Ann"}, {"id1"}, "I am {{{id1}}}", {}},
+        // Markers that do not match the marker form stay as typed too.
+        RenderCase{"<-{{->a b<-}}-> " + marker("id1"),
+                   {"Ann"},
+                   {"id1"},
+                   "<-{{->a b<-}}-> Ann",
+                   {{"1", {16, 3}}}}));
 
 TEST(MustacheTest, UnequalArraysUseThePairsThatExist) {
     EXPECT_EQ(Mustache::getStringFromMustacheWithKeyData(marker("id1") + marker("id2"), {"A", "B"},
@@ -95,6 +111,68 @@ TEST(MustacheTest, DecodesNumericCharacterGroups) {
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(Mustache::decodeHtmlUnicodeCharactersToString(text), expected) << text;
+    }
+}
+
+TEST(MustacheTest, HostileTemplateSyntaxIsShownAsTyped) {
+    // Thousands of nested sections, and of sections that would repeat a name.
+    std::string nested;
+    for (int i = 0; i < 5000; ++i)
+        nested += "{{^a}}";
+    nested += marker("id1");
+    EXPECT_EQ(Mustache::getStringFromMustacheWithKeyData(nested, {"Ann"}, {"id1"}),
+              nested.substr(0, nested.size() - marker("id1").size()) + "Ann");
+    std::string repeated;
+    for (int i = 0; i < 50000; ++i)
+        repeated += "{{#id1}}";
+    EXPECT_EQ(Mustache::getStringFromMustacheWithKeyData(repeated, {"Ann"}, {"id1"}), repeated);
+}
+
+TEST(MustacheTest, ANameIsCutToTheLengthOfADisplayName) {
+    // One huge name under many markers must not multiply into gigabytes.
+    const std::string huge(100000, 'n');
+    std::string text;
+    for (int i = 0; i < 1000; ++i)
+        text += marker("id1");
+    auto shown = Mustache::getStringFromMustacheWithKeyData(text, {huge}, {"id1"});
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->size(), 1000u * 60);
+    auto ranges = Mustache::getAllRangesWithUserInfo(text, Json{{"id1", huge}});
+    ASSERT_EQ(ranges.size(), 1000u);
+    EXPECT_EQ(ranges.back(), (MentionRange{"1", {999 * 60, 60}}));
+    // A cut never splits a character: 31 emoji are 62 units, cut to 30 emoji.
+    std::string emoji;
+    for (int i = 0; i < 31; ++i)
+        emoji += "😀";
+    EXPECT_EQ(Mustache::getStringFromMustacheWithKeyData(marker("id2"), {emoji}, {"id2"}),
+              emoji.substr(0, 30 * 4));
+}
+
+TEST(MustacheTest, TextsWithManyMarkersTakeOnePass) {
+    // Each marker used to convert the whole text again; this many took minutes.
+    constexpr int kMarkers = 40000;
+    std::string text;
+    std::vector<std::string> names, keys;
+    Json context = Json::object();
+    for (int i = 0; i < kMarkers; ++i) {
+        text += "é " + marker("id" + std::to_string(i % 100));
+        if (i < 100) {
+            names.push_back("n" + std::to_string(i));
+            keys.push_back("id" + std::to_string(i));
+            context[keys.back()] = names.back();
+        }
+    }
+    auto ranges = Mustache::getAllRangesWithUserInfo(text, context);
+    ASSERT_EQ(ranges.size(), std::size_t(kMarkers));
+    auto shown = Mustache::getStringFromMustacheWithKeyData(text, names, keys);
+    ASSERT_TRUE(shown);
+    const std::u16string units = foundation::utf16::fromUtf8(*shown);
+    for (int i = 0; i < kMarkers; i += 997) {
+        const auto& entry = ranges[std::size_t(i)];
+        EXPECT_EQ(entry.identifier, std::to_string(i % 100));
+        EXPECT_EQ(foundation::utf16::toUtf8(
+                      std::u16string_view(units).substr(entry.range.location, entry.range.length)),
+                  "n" + std::to_string(i % 100));
     }
 }
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/display/DisplayWindow.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
@@ -82,6 +84,70 @@ TEST_F(DisplayWindowTest, ShowsAFrameOnlyWhenThePixelsChange) {
     view->setHidden(true);
     advance(0.05);
     EXPECT_EQ(display->presentedFrames(), 3);
+}
+
+TEST_F(DisplayWindowTest, AnIdleWindowRendersNothingAndSchedulesNothing) {
+    advance(0.1);
+    long rendered = display->renderedFrames();
+    EXPECT_EQ(rendered, 1);
+    EXPECT_FALSE(window->needsRender());
+    EXPECT_FALSE(view->needsDisplay());
+    advance(10.0);
+    EXPECT_EQ(display->renderedFrames(), rendered);
+    EXPECT_EQ(foundation::RunLoop::main().pendingTimerCount(), 0u);
+    EXPECT_EQ(foundation::RunLoop::main().pendingTaskCount(), 0u);
+}
+
+TEST_F(DisplayWindowTest, AChangeIsRenderedWithinOneFrameAndChangesTogetherOnce) {
+    auto label = std::make_shared<ui::Label>(ui::Rect(20, 200, 200, 30));
+    window->addSubview(label);
+    advance(1.0);
+    long rendered = display->renderedFrames();
+    long presented = display->presentedFrames();
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"text of a label", [&] { label->setText(std::string("Hello")); }},
+        {"a view's own drawing", [&] { view->setNeedsDisplay(); }},
+        {"geometry", [&] { view->setFrame(ui::Rect(30, 40, 100, 100)); }},
+        {"a layer's corner", [&] { view->layer().setCornerRadius(12); }},
+        {"the tree", [&] { label->removeFromSuperview(); }},
+        {"three changes at once",
+         [&] {
+             view->setAlpha(0.5);
+             view->setBackgroundColor(graphics::Color::green());
+             window->addSubview(label);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        advance(1.0 / 60.0);
+        EXPECT_EQ(display->renderedFrames(), rendered + 1);
+        rendered = display->renderedFrames();
+        advance(1.0);
+        EXPECT_EQ(display->renderedFrames(), rendered);
+    }
+    EXPECT_GT(display->presentedFrames(), presented);
+}
+
+TEST_F(DisplayWindowTest, AnInvisibleDriverIsUsedOnlyWhenAskedFor) {
+    display.reset();
+    // Asked for by name: the tests' own dummy driver opens.
+    auto asked = std::make_unique<display::DisplayWindow>(window);
+    EXPECT_TRUE(asked->open());
+    asked.reset();
+    // Not asked for, and no display: SDL would fall back to drawing nowhere.
+    ::unsetenv("SDL_VIDEODRIVER");
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    display::DisplayWindow fallback(window);
+    EXPECT_FALSE(fallback.open());
+    EXPECT_NE(fallback.lastError().find("no display"), std::string::npos) << fallback.lastError();
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
 }
 
 TEST_F(DisplayWindowTest, TheMouseBecomesAFingerInPoints) {

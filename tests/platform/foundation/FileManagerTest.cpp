@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 #include "support/TestFixture.h"
 
 using namespace foundation;
@@ -116,6 +118,69 @@ TEST_F(FileManagerTest, AtomicWriteKeepsTheModeOfTheReplacedFile) {
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+unsigned modeOf(const Path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777;
+}
+
+// Sets the process's umask for the life of the object.
+class Umask {
+  public:
+    explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+    ~Umask() { ::umask(old_); }
+
+  private:
+    mode_t old_;
+};
+
+TEST_F(FileManagerTest, NewFilesGetWhatTheUmaskAllows) {
+    struct Case {
+        mode_t umask;
+        unsigned mode;
+    };
+    const Case cases[] = {{022, 0644}, {077, 0600}, {002, 0664}, {027, 0640}};
+    int n = 0;
+    for (const auto& c : cases) {
+        Umask mask(c.umask);
+        for (bool atomically : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.umask) + (atomically ? " atomic" : " in place"));
+            const Path path = root() / ("new" + std::to_string(n++));
+            ASSERT_TRUE(FileManager::writeToFile(std::string_view("x"), path, atomically));
+            EXPECT_EQ(modeOf(path), c.mode);
+        }
+        const Path quick = root() / ("quick" + std::to_string(n++));
+        ASSERT_TRUE(
+            FileManager::writeAtomicallyWithoutSync(std::span<const std::uint8_t>(), quick));
+        EXPECT_EQ(modeOf(quick), c.mode);
+    }
+}
+
+TEST_F(FileManagerTest, PrivateFilesAreReadableByTheirOwnerOnlyWhateverTheUmask) {
+    Umask open(0);
+    const Path path = root() / "private";
+    ASSERT_TRUE(FileManager::writePrivateFile(std::string_view("secret"), path, true));
+    EXPECT_EQ(modeOf(path), 0600u);
+    // Replacing a file that others could read makes it private too.
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    ASSERT_TRUE(FileManager::writePrivateFile(std::string_view("again"), path, false));
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(read(path), "again");
+    auto entries = FileManager::contentsOfDirectoryAtPath(root());
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(entries->size(), 1u) << "a temporary file was left behind";
+}
+
+TEST_F(FileManagerTest, PreferencesAndArchivesStayPrivate) {
+    Umask open(0);
+    UserDefaults::standard().setObject("v", "k");
+    ASSERT_TRUE(UserDefaults::standard().synchronize());
+    EXPECT_EQ(modeOf(UserDefaults::standard().path()), 0600u);
+    const Path archive = Sandbox::caches() / "state.dat";
+    ASSERT_TRUE(KeyedArchiver::archiveRootObject(ArchiveValue::int32(3), archive));
+    EXPECT_EQ(modeOf(archive), 0600u);
 }
 
 TEST_F(FileManagerTest, ReadingMissingOrFolderIsAnError) {

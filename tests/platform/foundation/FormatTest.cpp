@@ -110,3 +110,20 @@ TEST(FormatTest, GroupedDecimal) {
     for (const auto& [value, text] : cases)
         EXPECT_EQ(groupedDecimal(value), text) << value;
 }
+
+TEST(FormatTest, WidthsAndPrecisionsFromArgumentsAreClamped) {
+    // INT64_MIN as a "*" width is a left-justified width at the cap, not a negation.
+    const std::string wide = format("%*d|", INT64_MIN, 5);
+    EXPECT_EQ(wide.size(), 100001u);
+    EXPECT_EQ(wide.substr(0, 2), "5 ");
+    EXPECT_EQ(format("%*d|", INT64_MAX, 5).size(), 100001u);
+    EXPECT_EQ(format("%*s|", -3, "a"), "a  |");
+    // Precisions: huge ones are capped, negative ones mean none.
+    EXPECT_EQ(format("%.*s", INT64_MAX, "abc"), "abc");
+    EXPECT_EQ(format("%.*s", INT64_MIN, "abc"), "abc");
+    EXPECT_EQ(format("%.*f", INT64_MIN, 1.5), "1.500000");
+    EXPECT_EQ(format("%.*f", INT64_MAX, 0.5).size(), 100002u);
+    // Written-out numbers beyond the cap are capped the same way.
+    EXPECT_EQ(format("%99999999999d|", 1).size(), 100001u);
+    EXPECT_EQ(format("%.99999999999s", "abc"), "abc");
+}

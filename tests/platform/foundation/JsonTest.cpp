@@ -74,3 +74,44 @@ TEST(JsonTest, WritersAndNullRemoval) {
     EXPECT_EQ(json::compact(json::removingNulls(value)), R"({"a":1,"c":{"e":"x"}})");
     EXPECT_NE(json::pretty(value).find("\n  \"a\": 1"), std::string::npos);
 }
+
+namespace {
+std::string nestedArrays(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+}  // namespace
+
+TEST(JsonTest, NestingDeeperThanTheLimitIsAParseError) {
+    auto atLimit = json::parse(nestedArrays(json::kMaximumDepth));
+    ASSERT_TRUE(atLimit);
+    EXPECT_EQ(json::depth(*atLimit), json::kMaximumDepth);
+    std::string why;
+    EXPECT_FALSE(json::parse(nestedArrays(json::kMaximumDepth + 1), &why));
+    EXPECT_NE(why.find("nested deeper than 512 levels"), std::string::npos) << why;
+
+    // A 60 KB answer of objects nested 10,000 deep is refused before anything copies it.
+    std::string objects;
+    for (int i = 0; i < 10000; ++i)
+        objects += "{\"a\":";
+    objects += "1" + std::string(10000, '}');
+    why.clear();
+    EXPECT_FALSE(json::parse(objects, &why));
+    EXPECT_FALSE(why.empty());
+
+    // Other failures say what went wrong too.
+    why.clear();
+    EXPECT_FALSE(json::parse("{\"a\":", &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_FALSE(json::parse("[1] x"));
+
+    // Whatever the limit lets through can be copied, written and cleaned.
+    const Json copy = *atLimit;
+    EXPECT_EQ(json::compact(copy), nestedArrays(json::kMaximumDepth));
+    EXPECT_EQ(json::depth(json::removingNulls(copy)), json::kMaximumDepth);
+}
+
+TEST(JsonTest, DepthCountsContainersOnly) {
+    EXPECT_EQ(json::depth(Json(1)), 0u);
+    EXPECT_EQ(json::depth(Json::array()), 1u);
+    EXPECT_EQ(json::depth(Json{{"a", {1, {{"b", Json::array()}}}}}), 4u);
+}

@@ -400,4 +400,65 @@ TEST(ArchiveValueTest, JsonConversionKeepsTaggedDataAndDates) {
     EXPECT_TRUE(ArchiveValue(std::make_shared<SampleUser>()).toJson().is_null());
 }
 
+// A model that holds the next one: a chain as long as the test wants.
+struct ChainLink : Coding {
+    std::shared_ptr<ChainLink> next;
+    void encodeWithCoder(KeyedArchiver& coder) const override { coder.encodeObject(next, "next"); }
+    void initWithCoder(KeyedUnarchiver& coder) override {
+        next = coder.decodeObjectOfClass<ChainLink>("next");
+    }
+};
+const bool kChainRegistered = Coding::registerClass<ChainLink>("ChainLink");
+
+std::shared_ptr<ChainLink> chainOf(int links) {
+    auto first = std::make_shared<ChainLink>();
+    auto last = first;
+    for (int i = 1; i < links; ++i) {
+        last->next = std::make_shared<ChainLink>();
+        last = last->next;
+    }
+    return first;
+}
+
+TEST_F(KeyedArchiveTest, TheWriterRefusesWhatTheReaderWouldRefuse) {
+    // A list nested 300 deep (well within what the JSON reader accepts) needs more CBOR
+    // levels than an archive may hold.
+    auto deep = json::parse(std::string(300, '[') + std::string(300, ']'));
+    ASSERT_TRUE(deep);
+    Error error;
+    EXPECT_TRUE(
+        KeyedArchiver::archivedDataWithRootObject(ArchiveValue::fromJson(*deep), &error).empty());
+    EXPECT_EQ(error.domain, kCocoaErrorDomain);
+    EXPECT_EQ(error.code, kCoderValueNotArchivableError);
+
+    // Models inside models beyond the reader's depth: refused as well.
+    error = Error();
+    EXPECT_TRUE(KeyedArchiver::archivedDataWithRootObject(chainOf(600), &error).empty());
+    EXPECT_EQ(error.code, kCoderValueNotArchivableError);
+
+    // A refused archive leaves the file as it was.
+    const auto path = Sandbox::caches() / "posts.dat";
+    const ArchiveValue good(ArchiveValue::Dictionary{{"count", ArchiveValue::int32(3)}});
+    ASSERT_TRUE(KeyedArchiver::archiveRootObject(good, path));
+    EXPECT_FALSE(KeyedArchiver::archiveRootObject(ArchiveValue::fromJson(*deep), path, &error));
+    EXPECT_EQ(error.code, kCoderValueNotArchivableError);
+    EXPECT_EQ(KeyedUnarchiver::unarchiveObjectWithFile(path), good);
+
+    // What the writer accepts, the reader reads.
+    for (int links : {100, 500}) {
+        SCOPED_TRACE(links);
+        auto back = roundTrip(chainOf(links));
+        ASSERT_TRUE(back);
+        int count = 0;
+        for (auto link = back->objectAs<ChainLink>(); link; link = link->next)
+            ++count;
+        EXPECT_EQ(count, links);
+    }
+    auto shallow = json::parse(std::string(100, '[') + std::string(100, ']'));
+    ASSERT_TRUE(shallow);
+    auto back = roundTrip(ArchiveValue::fromJson(*shallow));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->toJson(), *shallow);
+}
+
 }  // namespace

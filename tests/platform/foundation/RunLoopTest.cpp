@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -133,4 +136,27 @@ TEST_F(RunLoopTest, SerialQueueRunsInOrderAndSyncIsReentrant) {
     ASSERT_EQ(order.size(), 50u);
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(order[i], i);
+}
+
+TEST_F(RunLoopTest, RunSleepsUntilAWatchedDescriptorHasInput) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    auto& loop = RunLoop::main();
+    std::thread::id ranOn;
+    auto watch = loop.watch(fds[0], [&] {
+        char byte;
+        ASSERT_EQ(::read(fds[0], &byte, 1), 1);
+        ranOn = std::this_thread::get_id();
+        loop.stop();
+    });
+    std::thread writer([&] { ASSERT_EQ(::write(fds[1], "x", 1), 1); });
+    const auto wakes = loop.wakeCount();
+    loop.run();
+    writer.join();
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    // Woken by the descriptor (and at most a post on the way), not by polling.
+    EXPECT_LE(loop.wakeCount() - wakes, 2u);
+    loop.unwatch(watch);
+    ::close(fds[0]);
+    ::close(fds[1]);
 }

@@ -224,3 +224,42 @@ TEST(PropertyListTagsTest, Base64RoundTripsAndRejectsMalformedText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UserDefaultsTest, AValueTooDeepToReadBackIsRefusedAndTheRestSurvives) {
+    defaults().setObject(Json("kept"), "other");
+    defaults().setObject(Json("before"), "settings");
+    // Inside the document this sits one level deeper, beyond what the reader accepts.
+    auto deep =
+        json::parse(std::string(json::kMaximumDepth, '[') + std::string(json::kMaximumDepth, ']'));
+    ASSERT_TRUE(deep);
+    defaults().setObject(*deep, "settings");
+    EXPECT_EQ(defaults().objectForKey("settings"), Json("before"));
+    ASSERT_TRUE(defaults().synchronize());
+
+    UserDefaults::resetStandard();
+    EXPECT_EQ(defaults().objectForKey("other"), Json("kept"));
+    EXPECT_EQ(defaults().objectForKey("settings"), Json("before"));
+
+    // A document nested 10,000 deep on disk (20 KB) reads as damaged: the store starts
+    // empty instead of copying it until the stack runs out.
+    ASSERT_TRUE(FileManager::writeToFile(
+        "{\"a\":" + std::string(10000, '[') + std::string(10000, ']') + "}", defaults().path(),
+        false));
+    UserDefaults::resetStandard();
+    EXPECT_FALSE(defaults().objectForKey("a"));
+    defaults().setObject(Json("before"), "settings");
+    defaults().setObject(Json("kept"), "other");
+
+    // One level less fits, and reads back.
+    auto fits = json::parse(std::string(json::kMaximumDepth - 1, '[') +
+                            std::string(json::kMaximumDepth - 1, ']'));
+    ASSERT_TRUE(fits);
+    defaults().setObject(*fits, "settings");
+    UserDefaults::resetStandard();
+    EXPECT_EQ(defaults().objectForKey("settings"), *fits);
+    EXPECT_EQ(defaults().objectForKey("other"), Json("kept"));
+}
+
+}  // namespace

@@ -1,4 +1,8 @@
+#include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
+
+#include <jpeglib.h>
 
 #include <gtest/gtest.h>
 
@@ -64,4 +68,99 @@ TEST(ImageIOTest, DamagedOrForeignBytesGiveNothing) {
         EXPECT_FALSE(decodeImage(bytes)) << bytes.size();
     EXPECT_FALSE(decodeImageFile("/nonexistent/file.png"));
     EXPECT_TRUE(encodePNG(Image()).empty());
+}
+
+namespace {
+
+enum class JpegKind { Baseline, Progressive, Arithmetic, ArithmeticProgressive };
+
+// A small real JPEG of the given kind, made with the library itself.
+std::vector<std::uint8_t> jpegOf(JpegKind kind, const Image& image) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(image.width());
+    info.image_height = static_cast<JDIMENSION>(image.height());
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    if (kind == JpegKind::Progressive || kind == JpegKind::ArithmeticProgressive)
+        jpeg_simple_progression(&info);
+    if (kind == JpegKind::Arithmetic || kind == JpegKind::ArithmeticProgressive)
+        info.arith_code = TRUE;
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(image.pixel(0, int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return out;
+}
+
+// The same bytes with the frame header claiming another size.
+std::vector<std::uint8_t> declaringSize(std::vector<std::uint8_t> jpeg, unsigned width,
+                                        unsigned height) {
+    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        const std::uint8_t marker = jpeg[i + 1];
+        if (jpeg[i] == 0xFF && marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
+            marker != 0xC8 && marker != 0xCC) {
+            jpeg[i + 5] = std::uint8_t(height >> 8);
+            jpeg[i + 6] = std::uint8_t(height);
+            jpeg[i + 7] = std::uint8_t(width >> 8);
+            jpeg[i + 8] = std::uint8_t(width);
+            return jpeg;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+const JpegKind kEveryKind[] = {JpegKind::Baseline, JpegKind::Progressive, JpegKind::Arithmetic,
+                               JpegKind::ArithmeticProgressive};
+
+}  // namespace
+
+TEST(ImageIOTest, EveryJpegKindIsCheckedForSizeBeforeDecoding) {
+    for (JpegKind kind : kEveryKind) {
+        SCOPED_TRACE(int(kind));
+        const auto small = jpegOf(kind, gradient(16, 16, false));
+        ASSERT_TRUE(decodeImage(small));
+        // A few hundred bytes claiming 60,000 × 60,000 pixels: refused from the header, where
+        // a progressive picture used to buffer gigabytes of coefficients first.
+        const auto huge = declaringSize(small, 60000, 60000);
+        EXPECT_LT(huge.size(), 1000u);
+        EXPECT_FALSE(decodeImage(huge));
+        // The caller's own limit counts the same way.
+        EXPECT_FALSE(decodeImage(small, 16 * 16 - 1));
+        EXPECT_TRUE(decodeImage(small, 16 * 16));
+    }
+    const auto png = encodePNG(gradient(16, 16, true));
+    EXPECT_FALSE(decodeImage(png, 16 * 16 - 1));
+    EXPECT_TRUE(decodeImage(png, 16 * 16));
+}
+
+TEST(ImageIOTest, AJpegThatEndsEarlyIsAFailedDecode) {
+    for (JpegKind kind : kEveryKind) {
+        SCOPED_TRACE(int(kind));
+        const auto whole = jpegOf(kind, gradient(64, 64, false));
+        ASSERT_TRUE(decodeImage(whole));
+        // Cut in the middle of the picture's data: never a picture padded with grey.
+        const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + whole.size() * 2 / 3);
+        EXPECT_FALSE(decodeImage(cut));
+        // The data ending where the end marker should be counts the same.
+        const std::vector<std::uint8_t> noEnd(whole.begin(), whole.end() - 2);
+        EXPECT_FALSE(decodeImage(noEnd));
+    }
+    // 700 bytes of a picture that claims 2048 × 2048: refused, not padded into 16 MB.
+    auto header = declaringSize(jpegOf(JpegKind::Baseline, gradient(64, 64, false)), 2048, 2048);
+    header.resize(700);
+    EXPECT_FALSE(decodeImage(header));
 }

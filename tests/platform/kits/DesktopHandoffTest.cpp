@@ -1,3 +1,8 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "platform/kits/DesktopHandoff.h"
@@ -14,14 +19,14 @@ TEST_F(DesktopHandoffTest, HookAnswersForTheDesktop) {
     std::vector<std::pair<std::string, bool>> asked;
     DesktopHandoff::shared().setHook([&](const std::string& url, bool open) {
         asked.emplace_back(url, open);
-        return url.rfind("line://", 0) == 0 || open;
+        return url.rfind("mailto:", 0) == 0 || open;
     });
-    EXPECT_TRUE(DesktopHandoff::shared().canOpenURL("line://app"));
-    EXPECT_FALSE(DesktopHandoff::shared().canOpenURL("instagram://app"));
+    EXPECT_TRUE(DesktopHandoff::shared().canOpenURL("mailto:a@example.com"));
+    EXPECT_FALSE(DesktopHandoff::shared().canOpenURL("http://example.com/"));
     EXPECT_TRUE(DesktopHandoff::shared().openURL("https://example.com/a?b=c&d=e"));
     EXPECT_EQ(asked,
-              (std::vector<std::pair<std::string, bool>>{{"line://app", false},
-                                                         {"instagram://app", false},
+              (std::vector<std::pair<std::string, bool>>{{"mailto:a@example.com", false},
+                                                         {"http://example.com/", false},
                                                          {"https://example.com/a?b=c&d=e", true}}));
 }
 
@@ -35,6 +40,11 @@ TEST_F(DesktopHandoffTest, RefusedURLsNeverReachTheDesktop) {
                              "file:///etc/passwd",
                              "JavaScript:alert(1)",
                              "data:text/html,hi",
+                             "line://app",
+                             "instagram://app",
+                             "telprompt://0312345678",
+                             "itms-apps://itunes.example/app",
+                             "x-scheme-handler:whatever",
                              "https://example.com/a b",
                              "https://example.com/\n--help",
                              "mailto:a@example.com\t"};
@@ -43,9 +53,40 @@ TEST_F(DesktopHandoffTest, RefusedURLsNeverReachTheDesktop) {
         EXPECT_FALSE(DesktopHandoff::shared().canOpenURL(url)) << url;
     }
     EXPECT_EQ(calls, 0);
-    EXPECT_TRUE(DesktopHandoff::isAcceptable("telprompt://0312345678"));
     EXPECT_TRUE(DesktopHandoff::isAcceptable("mailto:a@example.com?subject=%E3%81%82&body=x"));
+    EXPECT_TRUE(DesktopHandoff::isAcceptable("HTTPS://example.com/"));
     EXPECT_EQ(DesktopHandoff::scheme("LINE://app"), "line");
+}
+
+TEST_F(DesktopHandoffTest, TheHelperGetsTheURLAsItsOneArgumentAndIsNotWaitedFor) {
+    // A stand-in for xdg-open on the path: it writes what it was given.
+    auto bin = sandbox() / "bin";
+    std::filesystem::create_directories(bin);
+    auto record = sandbox() / "handed.txt";
+    {
+        std::ofstream script(bin / "xdg-open");
+        script << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << record.string()
+               << ".part' && mv '" << record.string() << ".part' '" << record.string() << "'\n";
+    }
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    const std::string url = "https://example.com/a?b=c&d=$(touch x);e f";
+    EXPECT_FALSE(DesktopHandoff::shared().openURL(url));  // the space refuses it
+    const std::string clean = "https://example.com/a?b=c&d=$(id)`id`;x";
+    EXPECT_TRUE(DesktopHandoff::shared().openURL(clean));
+    ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(record); }));
+    std::ifstream in(record);
+    std::string handed((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(handed, "1|" + clean);
+    ::setenv("PATH", path.c_str(), 1);
+}
+
+TEST_F(DesktopHandoffTest, WithoutTheHelperNothingOpens) {
+    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (sandbox() / "empty").c_str(), 1);
+    EXPECT_FALSE(DesktopHandoff::shared().openURL("https://example.com/"));
+    ::setenv("PATH", path.c_str(), 1);
 }
 
 TEST_F(DesktopHandoffTest, TwitterAccountStoreHasNoAccounts) {

@@ -110,4 +110,36 @@ TEST_F(AddressBookTest, AccessAndSortOrderFollowSettings) {
     EXPECT_EQ(error.code, media::kAddressBookAccessDenied);
 }
 
+TEST_F(AddressBookTest, LinesFoldedManyTimesAreJoinedInOnePass) {
+    // Each folded piece used to upper-case the whole line so far: minutes for these.
+    constexpr int kPieces = 150000;
+    std::string softBreaks = "BEGIN:VCARD\r\nEMAIL;ENCODING=QUOTED-PRINTABLE:";
+    std::string folded = "BEGIN:VCARD\r\nEMAIL:";
+    for (int i = 0; i < kPieces; ++i) {
+        softBreaks += "a=\r\n";
+        folded += "b\r\n ";
+    }
+    softBreaks += "@x\r\nEND:VCARD\r\n";
+    folded += "@y\r\nEND:VCARD\r\n";
+    auto cards = AddressBook::parseVCards(softBreaks);
+    ASSERT_EQ(cards.size(), 1u);
+    ASSERT_EQ(cards[0].emails.size(), 1u);
+    EXPECT_EQ(cards[0].emails[0], std::string(kPieces, 'a') + "@x");
+    cards = AddressBook::parseVCards(folded);
+    ASSERT_EQ(cards.size(), 1u);
+    ASSERT_EQ(cards[0].emails.size(), 1u);
+    EXPECT_EQ(cards[0].emails[0], std::string(kPieces, 'b') + "@y");
+}
+
+TEST_F(AddressBookTest, OnlyTheParametersAskForQuotedPrintable) {
+    // The encoding named in a folded parameter list counts; the same words in a value do
+    // not make its "=" a soft line break.
+    auto cards = AddressBook::parseVCards(
+        "BEGIN:VCARD\nTEL;ENCODING=QUOTED-\n PRINTABLE:1=\n2\nEMAIL:QUOTED-PRINTABLE=\n"
+        "TEL:3\nEND:VCARD\n");
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].phoneNumbers, (std::vector<std::string>{"12", "3"}));
+    EXPECT_EQ(cards[0].emails, (std::vector<std::string>{"QUOTED-PRINTABLE="}));
+}
+
 }  // namespace

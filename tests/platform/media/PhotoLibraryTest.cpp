@@ -136,6 +136,10 @@ TEST_F(PhotoLibraryTest, DamagedIndexIsRebuilt) {
     std::ofstream(PhotoLibrary::shared().folder() / "index.json")
         << R"({"assets":[{"group":"..","file":"etc"},{"group":"Camera Roll","file":"../../x"},5]})";
     EXPECT_EQ(PhotoLibrary::shared().assets("Camera Roll").size(), 1u);
+    // An index nested 10,000 deep (20 KB) is damaged too, not copied until the stack runs out.
+    std::ofstream(PhotoLibrary::shared().folder() / "index.json")
+        << R"({"assets":[)" + std::string(10000, '[') + std::string(10000, ']') + "]}";
+    EXPECT_EQ(PhotoLibrary::shared().assets("Camera Roll").size(), 1u);
 }
 
 TEST_F(PhotoLibraryTest, DeniedAccessIsAnError) {

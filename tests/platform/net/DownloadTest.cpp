@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "NetTestSupport.h"
+#include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -169,6 +170,41 @@ TEST_F(DownloadTest, DataURLsServeJSONRequestsToo) {
     auto outcome = runJSON(net::URLRequest("data:application/json,%7B%22a%22%3A1%7D"));
     EXPECT_TRUE(outcome.succeeded);
     EXPECT_EQ(outcome.json, Json({{"a", 1}}));
+}
+
+TEST_F(DownloadTest, ADownloadLargerThanTheCapFailsWhileStreaming) {
+    foundation::Config::shared().set("net.maximumDownloadBytes", 100000);
+    struct Case {
+        const char* name;
+        std::size_t size;
+        bool unknownLength;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"announced too large", 300000, false, false},
+        {"found too large while streaming", 300000, true, false},
+        {"exactly the cap", 100000, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CannedResponse big;
+        big.contentType = "application/octet-stream";
+        big.bodySize = c.size;
+        big.chunkSize = 4096;
+        big.unknownLength = c.unknownLength;
+        service.route("GET", "/big.bin", big);
+        auto result = std::make_shared<Result>();
+        auto op = download(service.url("/big.bin"), result, std::make_shared<Progress>());
+        ASSERT_TRUE(runUntil([&] { return result->finished; }));
+        EXPECT_EQ(result->succeeded, c.succeeds);
+        if (c.succeeds) {
+            EXPECT_EQ(std::filesystem::file_size(destination()), c.size);
+        } else {
+            ASSERT_TRUE(result->error);
+            EXPECT_EQ(result->error->code, -1103);
+            EXPECT_FALSE(std::filesystem::exists(destination()));
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/net/HTTPClient.h"
+#include "platform/net/ImageRequestOperation.h"
 #include "platform/net/JSONRequestOperation.h"
 #include "platform/net/NetworkActivityIndicator.h"
 #include "platform/net/Reachability.h"
@@ -175,6 +176,49 @@ TEST_F(JSONRequestOperationTest, ABodyThatStopsFlowingHitsTheTimeOut) {
     auto outcome = runJSON(get("/stalled", 0.2));
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->code, foundation::kURLErrorTimedOut);
+}
+
+TEST_F(JSONRequestOperationTest, ABodyThatKeepsDrippingHitsTheDeadline) {
+    // A byte every 50 ms never leaves the connection silent for the 1 s time-out.
+    CannedResponse dripping = CannedResponse::text(std::string(60, ' ') + "{}", "application/json");
+    dripping.chunkSize = 1;
+    dripping.dripSeconds = 0.05;
+    service.route("GET", "/drip", dripping);
+    foundation::Config::shared().set("net.deadline.json", 0.5);
+    auto outcome = runJSON(get("/drip", 1.0));
+    EXPECT_FALSE(outcome.succeeded);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->domain, kURLErrorDomain);
+    EXPECT_EQ(outcome.error->code, foundation::kURLErrorTimedOut);
+}
+
+TEST_F(JSONRequestOperationTest, EachKindOfRequestHasItsOwnDeadline) {
+    net::URLRequest request("http://127.0.0.1:1/");
+    auto json = std::make_shared<net::JSONRequestOperation>(request);
+    auto image = std::make_shared<net::ImageRequestOperation>(request);
+    auto page = net::HTTPRequestOperation::make(request);
+    auto file = net::HTTPRequestOperation::make(request);
+    file->setOutputFilePath("/tmp/unused");
+    struct Case {
+        std::shared_ptr<net::HTTPRequestOperation> op;
+        const char* kind;
+        double byDefault;
+    };
+    const Case cases[] = {
+        {json, "json", 120}, {image, "image", 60}, {page, "data", 120}, {file, "download", 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(c.op->requestKind(), c.kind);
+        EXPECT_EQ(c.op->deadlineInterval(), c.byDefault);
+        foundation::Config::shared().set(std::string("net.deadline.") + c.kind, 7);
+        EXPECT_EQ(c.op->deadlineInterval(), 7);
+        foundation::Config::shared().set(std::string("net.deadline.") + c.kind, 0);
+        EXPECT_EQ(c.op->deadlineInterval(), 0);  // none
+        c.op->setDeadlineInterval(3);
+        EXPECT_EQ(c.op->deadlineInterval(), 3);
+        c.op->setDeadlineInterval(1e300);
+        EXPECT_EQ(c.op->deadlineInterval(), 30.0 * 24 * 3600);
+    }
 }
 
 TEST_F(JSONRequestOperationTest, HandlersRunOnTheMainThread) {

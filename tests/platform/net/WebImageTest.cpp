@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "NetTestSupport.h"
+#include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Shared.h"
@@ -276,6 +277,63 @@ TEST_F(WebImageTest, TheMemoryCacheDropsTheLeastRecentlyUsed) {
     EXPECT_EQ(cache.memoryCount(), 2u);
     cache.removeImageForKey("a");
     EXPECT_FALSE(cache.imageFromMemoryCacheForKey("a"));
+}
+
+TEST_F(WebImageTest, TheMemoryCacheIsBoundedByTheBytesOfItsPictures) {
+    net::WebImageCache cache(sandbox() / "cost-test");
+    auto small = std::make_shared<const graphics::Image>(10, 10);
+    const std::size_t cost = net::WebImageCache::costOf(*small);
+    cache.setMaxMemoryCost(cost * 2 + cost / 2);
+    cache.storeImage(small, "", "a", false);
+    cache.storeImage(small, "", "b", false);
+    EXPECT_EQ(cache.memoryCost(), 2 * cost);
+    EXPECT_TRUE(cache.imageFromMemoryCacheForKey("a"));  // "a" is now the most recent
+    cache.storeImage(small, "", "c", false);
+    EXPECT_TRUE(cache.imageFromMemoryCacheForKey("a"));
+    EXPECT_FALSE(cache.imageFromMemoryCacheForKey("b"));
+    EXPECT_EQ(cache.memoryCost(), 2 * cost);
+    // A picture dearer than the whole cache is not kept, and pushes nothing out.
+    cache.storeImage(std::make_shared<const graphics::Image>(100, 100), "", "big", false);
+    EXPECT_FALSE(cache.imageFromMemoryCacheForKey("big"));
+    EXPECT_EQ(cache.memoryCount(), 2u);
+    cache.removeImageForKey("a");
+    EXPECT_EQ(cache.memoryCost(), cost);
+    cache.clearMemory();
+    EXPECT_EQ(cache.memoryCost(), 0u);
+}
+
+TEST_F(WebImageTest, TheMemoryCacheHoldsSixtyFourMebibytesUnlessSet) {
+    // Five 16 MiB pictures (one picture under five keys, to spare the test the memory).
+    auto picture = std::make_shared<const graphics::Image>(2048, 2048);
+    {
+        net::WebImageCache cache(sandbox() / "default-test");
+        for (const char* key : {"1", "2", "3", "4", "5"})
+            cache.storeImage(picture, "", key, false);
+        EXPECT_EQ(cache.memoryCount(), 3u);
+        EXPECT_LE(cache.memoryCost(), 64u * 1024 * 1024);
+        EXPECT_FALSE(cache.imageFromMemoryCacheForKey("1"));
+        EXPECT_TRUE(cache.imageFromMemoryCacheForKey("5"));
+    }
+    foundation::Config::shared().set("net.webImageMemoryCacheBytes", 40 * 1024 * 1024);
+    net::WebImageCache cache(sandbox() / "setting-test");
+    for (const char* key : {"1", "2", "3"})
+        cache.storeImage(picture, "", key, false);
+    EXPECT_EQ(cache.memoryCount(), 2u);
+}
+
+TEST_F(WebImageTest, PicturesFromTheNetworkHaveALowerSizeLimit) {
+    // 3 × 2 pictures: six pixels.
+    service.route("GET", "/six.png", png());
+    foundation::Config::shared().set("net.maximumImagePixels", 5);
+    auto refused = loadAndWait(service.url("/six.png"));
+    EXPECT_FALSE(refused->image);
+    ASSERT_TRUE(refused->error);
+    EXPECT_EQ(refused->error->code, foundation::kURLErrorCannotDecodeContentData);
+    foundation::Config::shared().set("net.maximumImagePixels", 6);
+    EXPECT_TRUE(loadAndWait(service.url("/six.png"), net::WebImageRetryFailed)->image);
+    // The default: 16 megapixels, checked from the header before any decoding.
+    foundation::Config::shared().set("net.maximumImagePixels", nullptr);
+    EXPECT_EQ(net::ImageRequestOperation::maximumImagePixels(), 16u * 1024 * 1024);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "UiTestSupport.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/kits/DesktopHandoff.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -64,20 +65,51 @@ TEST_F(ApplicationTest, StatesAndDelegateCallbacksInOrder) {
 
 TEST_F(ApplicationTest, OpeningURLsGoesThroughTheHook) {
     auto& app = Application::sharedApplication();
-    EXPECT_TRUE(app.canOpenURL("https://example.com"));
-    EXPECT_FALSE(app.canOpenURL("itms-apps://itunes.example/app"));
-    EXPECT_TRUE(app.openURL("mailto:a@example.com"));
-    EXPECT_FALSE(app.openURL("otherapp://x"));
-    EXPECT_EQ(app.openedURLs(), std::vector<std::string>{"mailto:a@example.com"});
+    // Nothing to hand a URL to: nothing is opened, and nobody is told otherwise.
+    EXPECT_FALSE(app.canOpenURL("https://example.com"));
+    EXPECT_FALSE(app.openURL("mailto:a@example.com"));
+    EXPECT_TRUE(app.openedURLs().empty());
+
     std::vector<std::string> handed;
-    app.setCanOpenURLHandler([](const std::string& url) { return url.rfind("otherapp:", 0) == 0; });
     app.setOpenURLHandler([&](const std::string& url) {
         handed.push_back(url);
+        return url.find("fails") == std::string::npos;
+    });
+    EXPECT_TRUE(app.canOpenURL("https://example.com"));
+    EXPECT_TRUE(app.openURL("mailto:a@example.com"));
+    EXPECT_FALSE(app.openURL("https://example.com/fails"));
+    EXPECT_EQ(handed,
+              (std::vector<std::string>{"mailto:a@example.com", "https://example.com/fails"}));
+    EXPECT_EQ(app.openedURLs(), std::vector<std::string>{"mailto:a@example.com"});
+
+    app.setCanOpenURLHandler([](const std::string& url) { return url.rfind("line:", 0) == 0; });
+    EXPECT_TRUE(app.canOpenURL("line://app"));
+    EXPECT_FALSE(app.canOpenURL("mailto:a@example.com"));
+}
+
+TEST_F(ApplicationTest, TheProgramsLinksReachTheDesktopForWebAndMailOnly) {
+    auto& app = Application::sharedApplication();
+    std::vector<std::pair<std::string, bool>> desktop;
+    kits::DesktopHandoff::shared().setHook([&](const std::string& url, bool open) {
+        desktop.emplace_back(url, open);
         return true;
     });
-    EXPECT_TRUE(app.canOpenURL("otherapp://x"));
-    EXPECT_TRUE(app.openURL("itms-apps://itunes.example/app"));
-    EXPECT_EQ(handed, std::vector<std::string>{"itms-apps://itunes.example/app"});
+    app.connectToDesktop();
+    EXPECT_TRUE(app.canOpenURL("https://example.com/help"));
+    EXPECT_TRUE(app.openURL("https://example.com/help"));
+    EXPECT_TRUE(app.openURL("HTTP://example.com/x"));
+    EXPECT_TRUE(app.openURL("mailto:a@example.com"));
+    for (const char* other : {"line://msg/text/hi", "itms-apps://itunes.example/app", "tel:0312",
+                              "file:///etc/passwd", "javascript:alert(1)", "otherapp://x"}) {
+        EXPECT_FALSE(app.canOpenURL(other)) << other;
+        EXPECT_FALSE(app.openURL(other)) << other;
+    }
+    EXPECT_EQ(desktop,
+              (std::vector<std::pair<std::string, bool>>{{"https://example.com/help", false},
+                                                         {"https://example.com/help", true},
+                                                         {"HTTP://example.com/x", true},
+                                                         {"mailto:a@example.com", true}}));
+    EXPECT_EQ(app.openedURLs().size(), 3u);
 }
 
 TEST_F(ApplicationTest, DeviceValuesAndStatusBar) {

@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/kits/DesktopHandoff.h"
 
 namespace {
 
@@ -92,9 +93,17 @@ TEST_F(LinkLabelTest, FollowedLinkOpensOutside) {
     auto delegate = std::make_shared<RecordingLinkDelegate>();
     delegate->follow = true;
     label->setDelegate(delegate);
+    std::vector<std::string> desktop;
+    kits::DesktopHandoff::shared().setHook([&](const std::string& url, bool open) {
+        if (open)
+            desktop.push_back(url);
+        return true;
+    });
+    ui::Application::sharedApplication().connectToDesktop();
     EXPECT_TRUE(label->tapAtPoint(pointAt(*label, text, 10)));
     EXPECT_EQ(ui::Application::sharedApplication().openedURLs(),
               std::vector<std::string>{"http://example.com"});
+    EXPECT_EQ(desktop, std::vector<std::string>{"http://example.com"});
 }
 
 TEST_F(LinkLabelTest, TouchThroughTheWindowTapsTheLink) {

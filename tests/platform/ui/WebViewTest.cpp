@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "platform/foundation/Config.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -291,6 +292,30 @@ TEST_F(WebViewTest, ARefusedRedirectInterruptsTheLoadWithWebKitError102) {
     EXPECT_EQ(delegate->errors[0].code, 102);
     EXPECT_EQ(delegate->log.back(), "fail WebKitErrorDomain 102");
     EXPECT_EQ(delegate->finishes, 0);
+    // The delegate was asked before the callback URL was fetched: its token and verifier
+    // never left the device.
+    for (const auto& request : service.requests())
+        EXPECT_NE(request.path, "/next") << "the refused URL was requested";
+    EXPECT_EQ(service.requestCount(), 1u);
+}
+
+TEST_F(WebViewTest, EachRedirectHopIsAskedForBeforeItIsRequested) {
+    testsupport::StandInService other;
+    other.route("GET", "/final", CannedResponse::text("<title>Final</title>", "text/html"));
+    CannedResponse first = CannedResponse::text("", "text/html", 302);
+    first.headers["Location"] = "/second";
+    service.route("GET", "/first", first);
+    CannedResponse second = CannedResponse::text("", "text/html", 307);
+    second.headers["Location"] = other.url("/final");
+    service.route("GET", "/second", second);
+    load("/first");
+    ASSERT_EQ(delegate->finishes, 1);
+    EXPECT_EQ(delegate->log,
+              (std::vector<std::string>{"should " + service.url("/first") + " other", "start",
+                                        "should " + service.url("/second") + " other",
+                                        "should " + other.url("/final") + " other", "finish"}));
+    EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Final");
+    EXPECT_EQ(other.requestCount(), 1u);
 }
 
 TEST_F(WebViewTest, AnUnreachableServerFailsWithAURLError) {
@@ -337,6 +362,25 @@ TEST_F(WebViewTest, ADelegateClearedOrGoneIsNotCalled) {
     webView->loadRequest(net::URLRequest(service.url("/page")));
     ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
     EXPECT_TRUE(delegate->log.empty());
+    EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Notice board");
+}
+
+TEST_F(WebViewTest, PagesLargerThanTheSettingFailToLoad) {
+    foundation::Config::shared().set("web.maximumPageBytes", 1000);
+    const std::string big = "<p>" + std::string(2000, 'x') + "</p>";
+    service.route("GET", "/big", CannedResponse::text(big, "text/html"));
+    load("/big");
+    ASSERT_EQ(delegate->errors.size(), 1u);
+    EXPECT_EQ(delegate->errors[0].domain, foundation::kURLErrorDomain);
+    EXPECT_EQ(delegate->errors[0].code, -1103);
+
+    webView->loadHTMLString(big, std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return delegate->failures == 2; }));
+    EXPECT_EQ(delegate->errors[1].code, -1103);
+    EXPECT_EQ(delegate->finishes, 0);
+
+    load("/page");  // within the limit
+    EXPECT_EQ(delegate->finishes, 1);
     EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Notice board");
 }
 

@@ -1,0 +1,150 @@
+#include "platform/security/SecretServiceKeychainKey.h"
+
+#include <libsecret/secret.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include <openssl/crypto.h>
+
+#include "platform/security/Base64.h"
+#include "platform/security/KeychainItem.h"
+
+namespace security {
+namespace {
+
+constexpr const char* kLabel = "Lirvane keychain key";
+
+const SecretSchema* schema() {
+    static const SecretSchema value = [] {
+        SecretSchema made{};
+        made.name = "org.lirvane.KeychainKey";
+        made.flags = SECRET_SCHEMA_NONE;
+        made.attributes[0] = {"keychain", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        return made;
+    }();
+    return &value;
+}
+
+struct ErrorHolder {
+    GError* error = nullptr;
+    ~ErrorHolder() {
+        if (error)
+            g_error_free(error);
+    }
+};
+
+// The text kept in the service: the key in Base64, wiped when it goes.
+struct KeyText {
+    std::string text;
+    ~KeyText() {
+        if (!text.empty())
+            OPENSSL_cleanse(text.data(), text.size());
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<SecretServiceKeychainKey> SecretServiceKeychainKey::shared() {
+    static auto instance = std::make_shared<SecretServiceKeychainKey>();
+    return instance;
+}
+
+bool SecretServiceKeychainKey::hasSessionBus() {
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    return runtime && *runtime &&
+           std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
+}
+
+bool SecretServiceKeychainKey::isAvailable() {
+    std::lock_guard lock(mutex_);
+    if (!available_) {
+        bool answer = false;
+        if (hasSessionBus()) {
+            ErrorHolder failure;
+            SecretService* service =
+                secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &failure.error);
+            answer = service != nullptr;
+            if (service)
+                g_object_unref(service);
+        }
+        available_ = answer;
+    }
+    return *available_;
+}
+
+KeychainKeySource::Status SecretServiceKeychainKey::load(const std::filesystem::path& directory,
+                                                         KeychainKey& key) {
+    if (!isAvailable())
+        return Status::Unavailable;
+    GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
+    std::string folder = directory.string();
+    g_hash_table_insert(attributes, const_cast<char*>("keychain"), folder.data());
+    ErrorHolder failure;
+    GList* items = secret_service_search_sync(
+        nullptr, schema(), attributes,
+        static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS), nullptr,
+        &failure.error);
+    g_hash_table_unref(attributes);
+    if (failure.error)
+        return Status::Unavailable;
+    if (!items)
+        return Status::Absent;
+    Status status = Status::Damaged;
+    auto* item = static_cast<SecretItem*>(items->data);
+    SecretValue* value = secret_item_get_locked(item) ? nullptr : secret_item_get_secret(item);
+    if (!value) {
+        // Still locked (the user did not unlock it): nothing is known about the key.
+        status = Status::Unavailable;
+    } else {
+        gsize length = 0;
+        const gchar* secret = secret_value_get(value, &length);
+        KeyText text{std::string(secret, length)};
+        auto bytes = Base64::decode(text.text);
+        if (bytes && bytes->size() == key.size()) {
+            std::copy(bytes->begin(), bytes->end(), key.begin());
+            status = Status::Found;
+        }
+        if (bytes && !bytes->empty())
+            OPENSSL_cleanse(bytes->data(), bytes->size());
+        secret_value_unref(value);
+    }
+    g_list_free_full(items, g_object_unref);
+    return status;
+}
+
+long SecretServiceKeychainKey::save(const std::filesystem::path& directory,
+                                    const KeychainKey& key) {
+    if (!isAvailable())
+        return errSecNotAvailable;
+    KeyText text{Base64::encode(ByteView(key.data(), key.size()))};
+    ErrorHolder failure;
+    gboolean stored =
+        secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, kLabel, text.text.c_str(),
+                                   nullptr, &failure.error, "keychain", directory.c_str(), nullptr);
+    return stored ? errSecSuccess : errSecNotAvailable;
+}
+
+long SecretServiceKeychainKey::remove(const std::filesystem::path& directory) {
+    if (!isAvailable())
+        return errSecNotAvailable;
+    ErrorHolder failure;
+    secret_password_clear_sync(schema(), nullptr, &failure.error, "keychain", directory.c_str(),
+                               nullptr);
+    return failure.error ? errSecNotAvailable : errSecSuccess;
+}
+
+long SecretServiceKeychainKey::setAside(const std::filesystem::path&, const std::string&) {
+    return errSecSuccess;
+}
+
+std::string SecretServiceKeychainKey::description(const std::filesystem::path& directory) const {
+    return std::string("the desktop's Secret Service (item \"") + kLabel + "\" of " +
+           directory.string() + ")";
+}
+
+}  // namespace security
