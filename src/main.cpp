@@ -1,11 +1,13 @@
 // lirvane: the program. Sets up the sandbox, the configuration and the application
-// object, launches the application delegate, and shows its window on the desktop (or
-// runs without one, or writes one screenshot of it).
+// object, launches the application's delegate with its main storyboard, and shows its
+// window on the desktop (or runs without one, or writes one screenshot of it). One
+// program runs per sandbox: a later start hands its URL to the running one.
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,84 +17,44 @@
 #include <optional>
 #include <string>
 
-#include "app/service/LRVAccountManager.h"
+#include "app/shell/MainAppDelegate.h"
 #include "platform/display/DisplayWindow.h"
 #include "platform/display/Screenshot.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/graphics/Color.h"
-#include "platform/graphics/Font.h"
 #include "platform/security/Keychain.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ApplicationDelegate.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/InstanceChannel.h"
 #include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace {
 
 void usage() {
     std::puts(
-        "usage: lirvane [--home DIR] [--headless] [--screenshot FILE]\n"
+        "usage: lirvane [--home DIR] [--headless] [--screenshot FILE] [URL]\n"
         "  --home DIR         use DIR as the device's sandbox (default $LIRVANE_HOME or\n"
         "                     ~/.local/share/lirvane); account secrets are kept in\n"
         "                     $LIRVANE_KEYCHAIN_DIR (default ~/.config/lirvane-keychain)\n"
         "  --headless         run without a window, until interrupted (SIGINT or SIGTERM)\n"
         "  --screenshot FILE  write the window as a PNG file after start-up, then exit\n"
-        "  --exit-screenshot FILE  write the window as a PNG file when the program ends");
+        "  --exit-screenshot FILE  write the window as a PNG file when the program ends\n"
+        "  URL                a lirvane: address to open (handed to the program already\n"
+        "                     running on the same sandbox, if there is one)");
 }
-
-// The first screen until the application's own shell takes over: the name, centred.
-class StartScreenController : public ui::ViewController {
-  public:
-    void viewDidLoad() override {
-        ui::ViewController::viewDidLoad();
-        auto root = view();
-        root->setBackgroundColor(graphics::Color::white());
-        auto label = std::make_shared<ui::Label>(root->bounds());
-        label->setText(std::string("Lirvane"));
-        label->setFont(graphics::Font::boldSystemFont(28));
-        label->setTextAlignment(graphics::TextAlignment::Center);
-        label->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                                   ui::ViewAutoresizingFlexibleHeight);
-        root->addSubview(label);
-        // Something to touch until the application's own screens are here.
-        auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-        button->setFrame({{110, 330}, {100, 40}});
-        button->setBackgroundColor(graphics::Color(0.2, 0.4, 0.9));
-        button->setTitle(std::string("Touch"), ui::ControlStateNormal);
-        button->addEventHandler(
-            [](ui::Control& sender) {
-                auto& touched = static_cast<ui::Button&>(sender);
-                touched.setTitle(std::string("Touched"), ui::ControlStateNormal);
-                touched.setBackgroundColor(graphics::Color(0.9, 0.3, 0.5));
-            },
-            ui::ControlEventTouchUpInside);
-        root->addSubview(button);
-    }
-};
 
 // --exit-screenshot: where to write the window when the program ends.
 std::optional<std::string> gExitScreenshot;
 
-class StartDelegate : public ui::ApplicationDelegate {
-  public:
-    bool applicationDidFinishLaunchingWithOptions(ui::Application& application,
-                                                  const Json&) override {
-        // The device's account comes first: every part of the application reads it.
-        LRVAccountManager::sharedInstance();
-        auto window = std::make_shared<ui::Window>(ui::Screen::mainScreen().bounds());
-        window->setBackgroundColor(graphics::Color::white());
-        window->setRootViewController(std::make_shared<StartScreenController>());
-        setWindow(window);
-        window->makeKeyAndVisible();
-        return true;
-    }
-};
+// The moment the program started, for the start-up figure it reports.
+const std::chrono::steady_clock::time_point gStarted = std::chrono::steady_clock::now();
+
+double millisecondsSinceStart() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gStarted)
+        .count();
+}
 
 // Why the keychain cannot keep the account, in words for the user; empty when no reason is
 // found.
@@ -114,7 +76,8 @@ std::string keychainTrouble() {
 
 }  // namespace
 
-int run(bool headless, const std::optional<std::string>& screenshot);
+int run(bool headless, const std::optional<std::string>& screenshot,
+        const std::optional<std::string>& openURL);
 
 int main(int argc, char** argv) {
     // SIGINT and SIGTERM are read from a descriptor the run loop watches: blocked here,
@@ -128,6 +91,7 @@ int main(int argc, char** argv) {
     bool headless = false;
     bool homeGiven = false;
     std::optional<std::string> screenshot;
+    std::optional<std::string> openURL;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--home" && i + 1 < argc) {
@@ -142,6 +106,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
+        } else if (!openURL && !arg.empty() && arg[0] != '-' &&
+                   arg.find(':') != std::string::npos) {
+            openURL = arg;
         } else {
             std::fprintf(stderr, "lirvane: unknown option %s\n", arg.c_str());
             usage();
@@ -158,15 +125,33 @@ int main(int argc, char** argv) {
                      "LIRVANE_KEYCHAIN_DIR)\n");
         return 2;
     }
-    int code = run(headless, screenshot);
+    int code = run(headless, screenshot, openURL);
     // The windows go before the statics that list them.
     ui::Application::sharedApplication().setDelegate(nullptr);
     return code;
 }
 
-int run(bool headless, const std::optional<std::string>& screenshot) {
+int run(bool headless, const std::optional<std::string>& screenshot,
+        const std::optional<std::string>& openURL) {
+    // One program per sandbox: a URL goes to the one running already.
+    const std::string instanceKey = std::filesystem::absolute(foundation::Sandbox::home()).string();
     auto& loop = foundation::RunLoop::main();
     loop.bindToCurrentThread();
+    auto& application = ui::Application::sharedApplication();
+    auto channel = ui::InstanceChannel::listen(instanceKey, [&application](const std::string& url) {
+        application.openURLFromOutside(url, std::nullopt);
+    });
+    if (!channel) {
+        if (openURL && ui::InstanceChannel::send(instanceKey, *openURL)) {
+            std::printf("lirvane: %s handed to the program running on %s\n", openURL->c_str(),
+                        foundation::Sandbox::home().c_str());
+            return 0;
+        }
+        std::fprintf(stderr, "lirvane: the application already runs on %s\n",
+                     foundation::Sandbox::home().c_str());
+        return 1;
+    }
+
     foundation::Config::shared().reload();
     std::printf("lirvane: sandbox %s%s\n", foundation::Sandbox::home().c_str(),
                 headless ? " (headless)" : "");
@@ -175,9 +160,11 @@ int run(bool headless, const std::optional<std::string>& screenshot) {
                 security::Keychain::shared().keyProtection().c_str());
     std::fflush(stdout);
 
-    auto& application = ui::Application::sharedApplication();
+    // Pages and other applications' addresses open on the desktop.
     application.connectToDesktop();
-    auto delegate = std::make_shared<StartDelegate>();
+    application.setMainStoryboardName(
+        foundation::Bundle::main().infoString("UIMainStoryboardFile"));
+    auto delegate = std::make_shared<MainAppDelegate>();
     application.setDelegate(delegate);
     try {
         application.launch();
@@ -196,7 +183,10 @@ int run(bool headless, const std::optional<std::string>& screenshot) {
         }
         return 1;
     }
-    loop.runPending();
+    if (openURL)
+        application.openURLFromOutside(*openURL, std::nullopt);
+    // The first frame comes first: what the launch started (requests, the filter chain)
+    // runs once it is drawn.
     ui::View::layoutPendingViews();
 
     std::shared_ptr<ui::Window> window = delegate->window();
@@ -206,9 +196,14 @@ int run(bool headless, const std::optional<std::string>& screenshot) {
         std::fprintf(stderr, "lirvane: the application made no window\n");
         return 1;
     }
+    auto reportFirstFrame = [] {
+        std::printf("lirvane: first frame after %.1f ms\n", millisecondsSinceStart());
+        std::fflush(stdout);
+    };
 
     if (screenshot) {
         graphics::Image image = display::Screenshot::capture(*window);
+        reportFirstFrame();
         if (!display::Screenshot::writePNG(image, *screenshot)) {
             std::fprintf(stderr, "lirvane: cannot write %s\n", screenshot->c_str());
             return 1;
@@ -243,8 +238,13 @@ int run(bool headless, const std::optional<std::string>& screenshot) {
             return 1;
         }
         display->pump();
+        reportFirstFrame();
         std::printf("lirvane: window shown\n");
         std::fflush(stdout);
+    } else {
+        // Without a window the frame is drawn off screen, as the window would show it.
+        display::Screenshot::capture(*window);
+        reportFirstFrame();
     }
     loop.run();
     if (display) {

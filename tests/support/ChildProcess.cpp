@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <cstdlib>
 
 namespace testsupport {
@@ -15,6 +18,19 @@ std::filesystem::path buildOutput(const std::filesystem::path& relative) {
     if (ec)
         return {};
     return self.parent_path().parent_path() / relative;
+}
+
+std::string refusedURL() {
+    // A port the kernel hands out and takes back: nothing listens there.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept

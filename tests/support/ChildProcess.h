@@ -15,6 +15,10 @@ namespace testsupport {
 // programs live one folder below the build, as <build>/tests/test_display).
 std::filesystem::path buildOutput(const std::filesystem::path& relative);
 
+// "http://127.0.0.1:<port>" on a loopback port where nothing listens: connections to it
+// are refused at once.
+std::string refusedURL();
+
 // A program the test runs, its standard output and error on a pipe the test reads line by
 // line (blocking reads: the test waits for what the program says, never for time).
 class ChildProcess {

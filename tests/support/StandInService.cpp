@@ -20,6 +20,7 @@
 #include "RequestBody.h"
 #include "platform/foundation/Config.h"
 #include "platform/net/FormURLEncoding.h"
+#include "support/ChildProcess.h"
 
 namespace testsupport {
 namespace {
@@ -189,6 +190,17 @@ const std::vector<StandInService::EndpointInfo>& StandInService::endpoints() {
         {Endpoint::Verification, "verification.baseURL", "/verification"},
     };
     return list;
+}
+
+std::vector<std::pair<std::string, std::string>> offlineEnvironment() {
+    std::string nowhere = refusedURL();
+    std::vector<std::pair<std::string, std::string>> environment;
+    for (const auto& endpoint : StandInService::endpoints())
+        environment.emplace_back(foundation::Config::environmentName(endpoint.settingKey), nowhere);
+    for (const char* key : {"site.baseURL", "site.probeURL", "rating.probeURL",
+                            "kvtUserLog.endpoint", "facebook.dialogBaseURL"})
+        environment.emplace_back(foundation::Config::environmentName(key), nowhere);
+    return environment;
 }
 
 struct StandInService::State {

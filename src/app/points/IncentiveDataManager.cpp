@@ -6,9 +6,11 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
+#include "platform/kits/CrashReporter.h"
 
 namespace {
 
@@ -123,6 +125,59 @@ void IncentiveDataManager::permitIncentive(long code, Complete withComplete) {
             if (withComplete)
                 withComplete(IncentiveRequestResultAddFailed, checkErrorCode(error));
         });
+}
+
+void IncentiveDataManager::applicationDidFinishLaunching() {
+    if (LRVAccountManager::currentAccount().isSNSUser())
+        repairIncentive();
+}
+
+void IncentiveDataManager::repairIncentive() {
+    auto token = LRVAccountManager::currentAccount().SNSToken().value_or("");
+    std::weak_ptr<IncentiveDataManager> weak = foundation::Shared<IncentiveDataManager>::pointer();
+    APIManager::apiRequest(
+        kAPIMethodGET, "/incentive/getAll/v2/" + token,
+        [weak](const Json& JSON) {
+            if (auto self = weak.lock())
+                self->applyRepairAnswer(JSON);
+        },
+        [](const foundation::Error& error) {
+            kits::CrashReporter::shared().log(
+                foundation::format("%s line %d $ IncentiveDataManager: repair failed (%@ %ld)",
+                                   __func__, __LINE__, error.domain, error.code));
+        });
+}
+
+void IncentiveDataManager::applyRepairAnswer(const Json& JSON) {
+    namespace json = foundation::json;
+    // A number as it is, a text as its decimal value; any other value is absent.
+    auto codeOf = [](const Json* value) -> std::optional<long> {
+        if (!value || !(value->is_number() || value->is_string()))
+            return std::nullopt;
+        return static_cast<long>(json::integerFromValue(value));
+    };
+    if (const Json* entries = json::get(JSON, "incentiveFiltersInfo");
+        entries && entries->is_array()) {
+        for (const auto& entry : *entries) {
+            auto identifier = codeOf(json::get(entry, "incentiveIdentifier"));
+            if (!identifier)
+                continue;
+            auto completeType = codeOf(json::get(entry, "completeType"));
+            if (completeType == 1L) {
+                openedIncentives_.insert(*identifier);
+                openedIncentivesConfirmation_.insert(*identifier);
+            } else {
+                openedIncentivesConfirmation_.erase(*identifier);
+            }
+        }
+    }
+    // The reports add to the set they walk: a copy.
+    std::set<long> opened = openedIncentives_;
+    for (long code : opened) {
+        if (!openedIncentivesConfirmation_.count(code))
+            permitIncentive(code, nullptr);
+    }
+    save();
 }
 
 long IncentiveDataManager::getErrorCode(const std::optional<std::string>& text) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
 
 namespace foundation {
 template <class T>
@@ -45,6 +46,12 @@ class IncentiveDataManager {
     // with "token" and "incentiveIdentifier"; the completion gets Completed and 0 once the
     // service took it, else AddFailed and the mapped error.
     void permitIncentive(long code, Complete withComplete);
+    // Launch hook: a member's registry is reconciled with the service.
+    void applicationDidFinishLaunching();
+    // GET "/incentive/getAll/v2/<token>": codes the service lists as complete are unlocked
+    // and confirmed, the others unconfirmed; every unlocked code still unconfirmed is
+    // reported again, then both sets are saved. A failed request changes nothing.
+    void repairIncentive();
     // Writes both sets; YES only when both were written.
     bool save();
 
@@ -65,6 +72,8 @@ class IncentiveDataManager {
   private:
     friend class foundation::Shared<IncentiveDataManager>;
     IncentiveDataManager();
+
+    void applyRepairAnswer(const Json& JSON);
 
     std::set<long> openedIncentives_;
     std::set<long> openedIncentivesConfirmation_;

@@ -1,11 +1,29 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
-// The window's root scenes. Every subsystem changes the root through this class.
+#include "platform/foundation/Json.h"
+
+namespace foundation {
+struct Notification;
+template <class T>
+class Shared;
+}  // namespace foundation
+namespace ui {
+class ViewController;
+class Window;
+}  // namespace ui
+
+// The window shows one of four root scenes: the storyboard's root screen, the camera, the
+// main tab bar and the account recovery. Every subsystem changes the scene through this
+// class; each switch builds the new scene anew. It also turns the two routing
+// notifications — a push URL and a URL-scheme action — into calls on the main tab bar,
+// and drops both while the account recovery is shown. Main thread only.
 class LRVRootScenesManager {
   public:
-    enum SceneType : unsigned {
+    enum SceneType : long {
+        LRVRootSceneTypeNone = -1,
         LRVRootSceneTypeRoot = 0,
         LRVRootSceneTypeCamera = 1,
         LRVRootSceneTypeMainTabBar = 2,
@@ -13,22 +31,44 @@ class LRVRootScenesManager {
     };
     using Completion = std::function<void(SceneType)>;
 
+    static constexpr double kTransitionDuration = 0.3;
+    static constexpr const char* kPushNotification = "NotificationDidReceivedURLPush";
+    static constexpr const char* kURLSchemeNotification =
+        "kLRVURLSchemeHandlerNotificationDidOpenURLScheme";
+
+    // Made once; making it starts observing the two routing notifications.
     static LRVRootScenesManager& sharedManager();
+    ~LRVRootScenesManager();
 
     // Switches the window's root to the scene (class form: forwards to the shared one).
     static void switchSceneWithSceneType(SceneType sceneType, unsigned tabIndex, bool animated,
                                          Completion completion);
     // Scene 3, tab 0, not animated, no completion.
     static void switchLRVRootSceneTypeAccountRecoveryScene();
+    // A new controller of the scene; nothing for another type.
+    static std::shared_ptr<ui::ViewController> viewControllerWithType(SceneType sceneType);
+    // The news badge of the tab bar, when it is shown.
+    static void setBadgeCount(unsigned long count);
+    // The tab bar (animated), then the profile of the shop user.
+    static void openShopUserProfileWithSNSIdentifier(const Json& identifier);
 
-    // The scene last switched to, and how many switches were made.
-    SceneType currentSceneType() const { return currentSceneType_; }
-    unsigned switchCount() const { return switchCount_; }
+    // The scene the window shows, read from its root view controller.
+    SceneType selectedRootSceneType() const;
+    // Only the camera hides the status bar.
+    bool isNavigationBarHiddenWithSceneType(SceneType sceneType) const;
+
+    // The instance form of the switch.
+    void switchScene(SceneType sceneType, unsigned tabIndex, bool animated, Completion completion);
+    void notificationReceivedURLHandler(const foundation::Notification& notification);
+    void notificationURLSchemeHandler(const foundation::Notification& notification);
+
+    // The application delegate's window.
+    static std::shared_ptr<ui::Window> window();
 
   private:
-    void switchScene(SceneType sceneType, unsigned tabIndex, bool animated, Completion completion);
+    friend class foundation::Shared<LRVRootScenesManager>;
+    LRVRootScenesManager();
 
-    SceneType currentSceneType_ = LRVRootSceneTypeRoot;
-    unsigned currentTabIndex_ = 0;
-    unsigned switchCount_ = 0;
+    // The mail-link flow on the tab bar controller.
+    void openMailLink(const Json& userInfo);
 };

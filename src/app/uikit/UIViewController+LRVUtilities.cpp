@@ -5,8 +5,11 @@
 #include "app/uikit/LRVLightNavigationController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/DispatchGroup.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/View.h"
 
 namespace LRVUtilities {
 
@@ -24,6 +27,23 @@ std::shared_ptr<ui::NavigationController> wrapInStandardNavigationController(
 std::shared_ptr<ui::NavigationController> wrapInLightNavigationController(
     const std::shared_ptr<ui::ViewController>& controller) {
     return std::make_shared<LRVLightNavigationController>(controller);
+}
+
+double topBarsHeight(const ui::ViewController& controller) {
+    auto& application = ui::Application::sharedApplication();
+    double height = application.isStatusBarHidden() ? 0 : ui::Application::kStatusBarHeight;
+    auto navigation = controller.navigationController();
+    if (navigation && !navigation->isNavigationBarHidden())
+        height += ui::NavigationBar::kHeight;
+    return height;
+}
+
+ui::Rect boundsBelowTopBars(ui::ViewController& controller) {
+    ui::Rect frame = controller.view()->bounds();
+    double top = topBarsHeight(controller);
+    frame.origin.y += top;
+    frame.size.height -= top;
+    return frame;
 }
 
 bool isPoppedFromNavigationController(const ui::ViewController& controller) {

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/ui/Geometry.h"
+
 namespace ui {
 class NavigationController;
 class ViewController;
@@ -25,6 +27,11 @@ bool isPoppedFromNavigationController(const ui::ViewController& controller);
 // top of navigation stacks.
 std::shared_ptr<ui::ViewController> topmostViewControllerInHierarchy(
     const std::shared_ptr<ui::ViewController>& controller);
+// How much of the top of the controller's view the status bar and its navigation bar
+// cover (screens lay out under the bars).
+double topBarsHeight(const ui::ViewController& controller);
+// The controller's view bounds without what the top bars cover.
+ui::Rect boundsBelowTopBars(ui::ViewController& controller);
 // Dismisses every presented screen (deepest first) and pops every navigation stack to its
 // root, without animation; the completion runs once, on the main queue.
 void unrollViewControllerHierarchyWithCompletion(

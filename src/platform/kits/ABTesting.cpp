@@ -29,6 +29,10 @@ void ABTesting::setUpdateCheckEnabled(bool enabled) {
 
 void ABTesting::setStartResponseHandler(StartHandler handler) {
     startHandler_ = std::move(handler);
+    // The outcome of a start already made reaches a handler registered afterwards, as the
+    // client's answer would arrive later.
+    if (started_)
+        reportStart();
 }
 
 void ABTesting::start(const std::optional<std::string>& userId) {
@@ -38,15 +42,19 @@ void ABTesting::start(const std::optional<std::string>& userId) {
     started_ = true;
     KitRecorder::shared().record(kABTestingKit, "start",
                                  {{"userId", userId ? Json(*userId) : Json(nullptr)}});
-    if (startHandler_) {
-        std::optional<foundation::Error> error;
-        if (!isConfigured()) {
-            error = foundation::Error("LRVABTestingErrorDomain", 1,
-                                      {{foundation::kLocalizedDescriptionKey, "not configured"}});
-        }
-        auto handler = startHandler_;
-        foundation::dispatch::main([handler, error] { handler(!error, error); });
+    reportStart();
+}
+
+void ABTesting::reportStart() {
+    if (!startHandler_)
+        return;
+    std::optional<foundation::Error> error;
+    if (!isConfigured()) {
+        error = foundation::Error("LRVABTestingErrorDomain", 1,
+                                  {{foundation::kLocalizedDescriptionKey, "not configured"}});
     }
+    auto handler = startHandler_;
+    foundation::dispatch::main([handler, error] { handler(!error, error); });
 }
 
 void ABTesting::setUserId(const std::string& userId) {

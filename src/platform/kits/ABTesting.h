@@ -14,7 +14,8 @@ namespace kits {
 // production key is never written out. Nothing is fetched, so a start always succeeds.
 class ABTesting {
   public:
-    // Called on the main queue after start: success, or an error.
+    // Called on the main queue after start (also when registered after it): success, or
+    // an error.
     using StartHandler =
         std::function<void(bool succeeded, const std::optional<foundation::Error>&)>;
 
@@ -33,6 +34,8 @@ class ABTesting {
     const std::optional<std::string>& userId() const { return userId_; }
 
   private:
+    void reportStart();
+
     std::string applicationId_;
     std::string productionKey_;
     std::optional<std::string> userId_;

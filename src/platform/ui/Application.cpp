@@ -5,6 +5,7 @@
 #include "platform/kits/DesktopHandoff.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 
@@ -21,8 +22,23 @@ void Application::post(const char* name) {
 bool Application::launch(const Json& launchOptions) {
     state_ = ApplicationState::Inactive;
     bool ok = true;
-    if (auto d = delegate_)
+    auto d = delegate_;
+    std::shared_ptr<ViewController> initial;
+    if (d && mainStoryboard_) {
+        if (auto storyboard = Storyboard::storyboardWithName(*mainStoryboard_))
+            initial = storyboard->instantiateInitialViewController();
+        if (initial && !d->window())
+            d->setWindow(std::make_shared<Window>(Screen::mainScreen().bounds()));
+    }
+    if (d)
         ok = d->applicationDidFinishLaunchingWithOptions(*this, launchOptions);
+    if (initial) {
+        if (auto window = d->window()) {
+            if (!window->rootViewController())
+                window->setRootViewController(initial);
+            window->makeKeyAndVisible();
+        }
+    }
     post(UIApplicationDidFinishLaunchingNotification);
     becomeActive();
     return ok;

@@ -47,8 +47,15 @@ class Application {
     std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
     void setDelegate(const std::shared_ptr<ApplicationDelegate>& delegate) { delegate_ = delegate; }
 
-    // The life of the process, driven by the program and by tests.
+    // The life of the process, driven by the program and by tests. With a main storyboard,
+    // launching first gives the delegate a window of the screen's size (when it has
+    // none); once the delegate has finished launching, the storyboard's initial controller
+    // becomes the window's root and the window is shown, before the first activation.
     bool launch(const Json& launchOptions = Json::object());
+    const std::optional<std::string>& mainStoryboardName() const { return mainStoryboard_; }
+    void setMainStoryboardName(std::optional<std::string> name) {
+        mainStoryboard_ = std::move(name);
+    }
     void resignActive();
     void enterBackground();
     void enterForeground();
@@ -140,6 +147,7 @@ class Application {
     int ignoring_ = 0;
     bool registeredForRemote_ = false;
     std::optional<UserNotificationSettings> notificationSettings_;
+    std::optional<std::string> mainStoryboard_;
 };
 
 }  // namespace ui

@@ -57,10 +57,15 @@ std::vector<std::shared_ptr<Window>> Window::allWindows() {
     return list;
 }
 
-void Window::install(const std::shared_ptr<ViewController>& controller) {
+bool Window::install(const std::shared_ptr<ViewController>& controller) {
     auto view = controller->view();
+    // Loading the view may have given the window another root (a first screen that
+    // switches to the scene it chose); the newer root is installed already.
+    if (root_ != controller)
+        return false;
     view->setFrame(bounds());
     insertSubview(view, 0);
+    return true;
 }
 
 void Window::setRootViewController(const std::shared_ptr<ViewController>& controller) {
@@ -81,7 +86,8 @@ void Window::setRootViewController(const std::shared_ptr<ViewController>& contro
     }
     root_ = controller;
     if (controller) {
-        install(controller);
+        if (!install(controller))
+            return;
         if (visible) {
             controller->beginAppearanceTransition(true, false);
             controller->endAppearanceTransition();
@@ -96,12 +102,15 @@ void Window::makeKeyAndVisible() {
     if (!isHidden())
         return;
     setHidden(false);
-    if (root_) {
-        if (!root_->isViewLoaded() || root_->viewIfLoaded()->superviewPointer() != this)
-            install(root_);
-        root_->beginAppearanceTransition(true, false);
-        root_->endAppearanceTransition();
-        Application::sharedApplication().updateStatusBarFromController(*root_);
+    auto root = root_;
+    bool installed = true;
+    if (root && (!root->isViewLoaded() || root->viewIfLoaded()->superviewPointer() != this))
+        installed = install(root);
+    // A root swapped while its view loaded has made its own appearance.
+    if (root && installed) {
+        root->beginAppearanceTransition(true, false);
+        root->endAppearanceTransition();
+        Application::sharedApplication().updateStatusBarFromController(*root);
     }
     layoutIfNeeded();
 }

@@ -58,7 +58,9 @@ class Window : public View {
 
   private:
     void deliver(TouchPhase phase, const std::shared_ptr<Touch>& touch);
-    void install(const std::shared_ptr<ViewController>& controller);
+    // Loads the controller's view and puts it at the back; false when loading it gave the
+    // window another root.
+    bool install(const std::shared_ptr<ViewController>& controller);
 
     std::shared_ptr<ViewController> root_;
     double windowLevel_ = 0;

@@ -20,6 +20,9 @@
 #include "platform/kits/CrashReporter.h"
 #include "platform/net/WebImageCache.h"
 #include "platform/security/Base64.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 
@@ -30,6 +33,25 @@ namespace {
 
 class LRVAccountManagerTest : public testsupport::Fixture {
   protected:
+    // The application's window, showing a plain screen, as the root scenes reach it.
+    void showWindow() {
+        delegate = std::make_shared<ui::ApplicationDelegate>();
+        auto window = std::make_shared<ui::Window>();
+        window->setRootViewController(std::make_shared<ui::ViewController>());
+        window->makeKeyAndVisible();
+        delegate->setWindow(window);
+        ui::Application::sharedApplication().setDelegate(delegate);
+    }
+    void TearDown() override {
+        ui::Application::sharedApplication().setDelegate(nullptr);
+        delegate.reset();
+        testsupport::Fixture::TearDown();
+    }
+    static LRVRootScenesManager::SceneType shownScene() {
+        return LRVRootScenesManager::sharedManager().selectedRootSceneType();
+    }
+    std::shared_ptr<ui::ApplicationDelegate> delegate;
+
     static void makeUserFolders(const std::vector<std::string>& names) {
         for (const auto& root : {LRVUserAccount::directoryURLForAllUsersFiles(),
                                  LRVUserAccount::directoryURLForAllUsersCaches()}) {
@@ -49,6 +71,7 @@ class LRVAccountManagerTest : public testsupport::Fixture {
 };
 
 TEST_F(LRVAccountManagerTest, FreshInstallationIsRepairedIntoADeviceOnlyUser) {
+    showWindow();
     auto& manager = LRVAccountManager::sharedInstance();
     auto& account = LRVAccountManager::currentAccount();
     EXPECT_EQ(&account, manager.currentAccountPointer().get());
@@ -59,17 +82,17 @@ TEST_F(LRVAccountManagerTest, FreshInstallationIsRepairedIntoADeviceOnlyUser) {
     EXPECT_EQ(storedItem("uuid"), std::optional<std::string>(account.deviceUUID()));
     EXPECT_EQ(account.observers().count(), 1u);
     foundation::RunLoop::main().runPending();
-    EXPECT_EQ(LRVRootScenesManager::sharedManager().switchCount(), 0u);
+    EXPECT_EQ(shownScene(), LRVRootScenesManager::LRVRootSceneTypeNone) << "no scene switch";
 }
 
 TEST_F(LRVAccountManagerTest, UnrepairableAccountShowsTheRecoverySceneAfterCreation) {
     storeDeviceOnly();
     storeItem("idsToken", "", "LirvaneIDS");  // present though empty: code 103 persists
+    showWindow();
     auto& account = LRVAccountManager::currentAccount();
-    EXPECT_EQ(LRVRootScenesManager::sharedManager().switchCount(), 0u);
-    EXPECT_TRUE(runUntil([] { return LRVRootScenesManager::sharedManager().switchCount() == 1; }));
-    EXPECT_EQ(LRVRootScenesManager::sharedManager().currentSceneType(),
-              LRVRootScenesManager::LRVRootSceneTypeAccountRecovery);
+    EXPECT_EQ(shownScene(), LRVRootScenesManager::LRVRootSceneTypeNone);
+    EXPECT_TRUE(runUntil(
+        [] { return shownScene() == LRVRootScenesManager::LRVRootSceneTypeAccountRecovery; }));
     EXPECT_EQ(&LRVAccountManager::currentAccount(), &account);
     EXPECT_EQ(account.observers().count(), 1u);
 }

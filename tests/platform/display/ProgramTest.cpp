@@ -5,23 +5,38 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/graphics/ImageIO.h"
 #include "support/ChildProcess.h"
+#include "support/Screenshots.h"
+#include "support/StandInService.h"
 #include "support/TestFixture.h"
 
 namespace {
 
-// The program of the same build.
-std::filesystem::path programPath() {
-    return testsupport::buildOutput("lirvane");
-}
+using testsupport::ChildProcess;
 
 class ProgramTest : public testsupport::Fixture {
   protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        program = testsupport::buildOutput("lirvane");
+        home = sandbox() / "home";
+    }
+    // The user defaults the program left in its sandbox, as text.
+    std::string preferences() const {
+        std::ifstream in(home / "Library/Preferences/jp.lirvane.camera.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::filesystem::path program;
+    std::filesystem::path home;
+
     struct Outcome {
         bool exited = false;
         int status = -1;
@@ -31,8 +46,8 @@ class ProgramTest : public testsupport::Fixture {
     // Runs the program with `arguments` under `environment` changes ("NAME=value" sets,
     // "-u NAME" removes), giving up after a minute.
     Outcome runProgram(const std::string& arguments, const std::string& environment = "") {
-        std::string command = "timeout 60 env " + environment + " '" + programPath().string() +
-                              "' " + arguments + " 2>&1";
+        std::string command =
+            "timeout 60 env " + environment + " '" + program.string() + "' " + arguments + " 2>&1";
         Outcome outcome;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe)
@@ -48,33 +63,59 @@ class ProgramTest : public testsupport::Fixture {
     }
 };
 
-TEST_F(ProgramTest, HeadlessScreenshotWritesTheStartScreen) {
-    auto program = testsupport::buildOutput("lirvane");
+// A first launch with no settings and no network: the tab bar on its home tab.
+TEST_F(ProgramTest, HeadlessScreenshotShowsTheFirstScene) {
     if (!std::filesystem::exists(program))
         GTEST_SKIP() << "build the lirvane target first: " << program;
-    auto home = sandbox() / "home";
     auto out = sandbox() / "out.png";
-    std::string command = "'" + program.string() + "' --home '" + home.string() +
-                          "' --headless --screenshot '" + out.string() + "' > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    auto output = ChildProcess::run(
+        {program.string(), "--home", home.string(), "--headless", "--screenshot", out.string()},
+        testsupport::offlineEnvironment());
+    ASSERT_TRUE(output);
+    EXPECT_NE(output->find("lirvane: first frame after "), std::string::npos) << *output;
     auto image = graphics::decodeImageFile(out);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width(), 640);
     EXPECT_EQ(image->height(), 1136);
-    // A white screen with the name in dark text across its middle.
-    const std::uint8_t* corner = image->pixel(5, 5);
-    EXPECT_GT(corner[0], 250);
-    long dark = 0;
-    for (int y = 500; y < 640; ++y) {
-        for (int x = 0; x < 640; ++x)
-            dark += image->pixel(x, y)[0] < 64 ? 1 : 0;
-    }
-    EXPECT_GT(dark, 500);
+    EXPECT_TRUE(testsupport::matchesScreenshot(*image, "program/first_screen.png"));
     EXPECT_TRUE(std::filesystem::is_directory(home));
 }
 
+TEST_F(ProgramTest, AURLOnTheCommandLineReachesTheApplication) {
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << "build the lirvane target first: " << program;
+    auto out = sandbox() / "out.png";
+    ASSERT_TRUE(
+        ChildProcess::run({program.string(), "--home", home.string(), "--headless", "--screenshot",
+                           out.string(), "lirvane://donwloadtracking/77?from=command"},
+                          testsupport::offlineEnvironment()));
+    EXPECT_NE(preferences().find("\"77\""), std::string::npos) << preferences();
+}
+
+TEST_F(ProgramTest, ASecondStartHandsItsURLToTheRunningProgram) {
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << "build the lirvane target first: " << program;
+    auto environment = testsupport::offlineEnvironment();
+    auto running =
+        ChildProcess::spawn({program.string(), "--home", home.string(), "--headless"}, environment);
+    std::string transcript;
+    ASSERT_TRUE(running.waitForLine("lirvane: first frame after", &transcript)) << transcript;
+
+    auto second = ChildProcess::run(
+        {program.string(), "--home", home.string(), "lirvane://donwloadtracking/88?from=second"},
+        environment);
+    ASSERT_TRUE(second) << "the second start ends well once it has handed the URL over";
+    EXPECT_NE(second->find("handed to the program running"), std::string::npos) << *second;
+    // Without a URL a second start has nothing to do on the same sandbox.
+    auto third =
+        ChildProcess::spawn({program.string(), "--home", home.string(), "--headless"}, environment);
+    EXPECT_EQ(third.finish(), 1);
+
+    EXPECT_EQ(running.finish(SIGTERM), 0);
+    EXPECT_NE(preferences().find("\"88\""), std::string::npos) << preferences();
+}
+
 TEST_F(ProgramTest, UnknownOptionIsRefused) {
-    auto program = testsupport::buildOutput("lirvane");
     if (!std::filesystem::exists(program))
         GTEST_SKIP() << "build the lirvane target first: " << program;
     std::string command = "'" + program.string() + "' --bogus > /dev/null 2>&1";
@@ -84,7 +125,7 @@ TEST_F(ProgramTest, UnknownOptionIsRefused) {
 }
 
 TEST_F(ProgramTest, WithoutAHomeItRefusesToStart) {
-    if (!std::filesystem::exists(programPath()))
+    if (!std::filesystem::exists(program))
         GTEST_SKIP() << "build the lirvane target first";
     auto outcome = runProgram("--headless",
                               "-u HOME -u LIRVANE_HOME -u XDG_DATA_HOME -u XDG_CONFIG_HOME "
@@ -95,7 +136,7 @@ TEST_F(ProgramTest, WithoutAHomeItRefusesToStart) {
 }
 
 TEST_F(ProgramTest, AKeychainThatCannotBeWrittenEndsTheStartWithItsReason) {
-    if (!std::filesystem::exists(programPath()))
+    if (!std::filesystem::exists(program))
         GTEST_SKIP() << "build the lirvane target first";
     // A keychain folder below a plain file can never be made.
     auto blocker = sandbox() / "not-a-folder";
@@ -110,7 +151,7 @@ TEST_F(ProgramTest, AKeychainThatCannotBeWrittenEndsTheStartWithItsReason) {
 }
 
 TEST_F(ProgramTest, AWindowWithNoDisplayToShowItIsAnError) {
-    if (!std::filesystem::exists(programPath()))
+    if (!std::filesystem::exists(program))
         GTEST_SKIP() << "build the lirvane target first";
     auto outcome = runProgram("--home '" + (sandbox() / "home").string() + "'",
                               "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
@@ -120,10 +161,10 @@ TEST_F(ProgramTest, AWindowWithNoDisplayToShowItIsAnError) {
 }
 
 TEST_F(ProgramTest, AHeadlessRunEndsCleanlyOnSigterm) {
-    if (!std::filesystem::exists(programPath()))
+    if (!std::filesystem::exists(program))
         GTEST_SKIP() << "build the lirvane target first";
     auto child = testsupport::ChildProcess::spawn(
-        {programPath().string(), "--home", (sandbox() / "home").string(), "--headless"});
+        {program.string(), "--home", (sandbox() / "home").string(), "--headless"});
     ASSERT_TRUE(child.started());
     std::string said;
     // Started once it has said where its keychain is; the signal is kept until it looks.

@@ -1,6 +1,6 @@
 // The program in its real SDL2 window on an X server (Xvfb): the first frame is drawn, a
 // click sent through the X server (XTest, by xdotool) reaches the application as a touch,
-// and the program's own screenshot shows what the touch changed.
+// and the program's own screenshot shows what the touch changed (the selected tab).
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,6 +17,7 @@
 
 #include "platform/graphics/ImageIO.h"
 #include "support/ChildProcess.h"
+#include "support/StandInService.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -76,11 +77,11 @@ TEST_F(RealDisplayTest, AClickThroughTheXServerTouchesTheWindow) {
     // check runs) keep a few allocations for the life of the process: the leak check of a
     // sanitizer build is left to the tests of our own code.
     std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-    std::vector<std::pair<std::string, std::string>> env = {
-        {"DISPLAY", display},
-        {"SDL_VIDEODRIVER", "x11"},
-        {"SDL_AUDIODRIVER", "dummy"},
-        {"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0"}};
+    std::vector<std::pair<std::string, std::string>> env = testsupport::offlineEnvironment();
+    env.insert(env.end(), {{"DISPLAY", display},
+                           {"SDL_VIDEODRIVER", "x11"},
+                           {"SDL_AUDIODRIVER", "dummy"},
+                           {"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0"}});
     ASSERT_TRUE(ChildProcess::run(
         {program.string(), "--home", home.string(), "--headless", "--screenshot", before.string()},
         env));
@@ -93,25 +94,24 @@ TEST_F(RealDisplayTest, AClickThroughTheXServerTouchesTheWindow) {
     auto window = ChildProcess::run({xdotool, "search", "--sync", "--name", "^Lirvane$"}, env);
     ASSERT_TRUE(window) << "the window is not on the X server";
     std::string id = window->substr(0, window->find('\n'));
-    // The button "Touch" stands at (110, 330) in points, 100 by 40.
+    // The popular tab's button stands at (64, 519) in points, 64 by 48.
     ASSERT_TRUE(ChildProcess::run(
-        {xdotool, "mousemove", "--window", id, "--sync", "160", "350", "click", "1"}, env));
+        {xdotool, "mousemove", "--window", id, "--sync", "96", "543", "click", "1"}, env));
     EXPECT_EQ(program_.finish(SIGTERM), 0);
 
     auto first = graphics::decodeImageFile(before);
     auto last = graphics::decodeImageFile(after);
     ASSERT_TRUE(first && last);
     ASSERT_EQ(last->width(), 640);
-    // The button's corner: blue before the touch, pink after it.
-    const std::uint8_t* was = first->pixel(226, 666);
-    const std::uint8_t* is = last->pixel(226, 666);
+    // The tab's corner: dark at rest before the touch, the selection's pink after it.
+    const std::uint8_t* was = first->pixel(134, 1044);
+    const std::uint8_t* is = last->pixel(134, 1044);
     EXPECT_LT(was[0], 80);
-    EXPECT_GT(was[2], 200);
-    EXPECT_GT(is[0], 200) << "the touch did not reach the button";
-    EXPECT_LT(is[2], 160);
-    // The rest of the screen is as it was.
-    EXPECT_EQ(std::vector<std::uint8_t>(first->pixel(5, 5), first->pixel(5, 5) + 4),
-              std::vector<std::uint8_t>(last->pixel(5, 5), last->pixel(5, 5) + 4));
+    EXPECT_GT(is[0], 200) << "the touch did not reach the tab";
+    EXPECT_LT(is[1], 160);
+    // The tabs not touched are as they were.
+    EXPECT_EQ(std::vector<std::uint8_t>(first->pixel(390, 1044), first->pixel(390, 1044) + 4),
+              std::vector<std::uint8_t>(last->pixel(390, 1044), last->pixel(390, 1044) + 4));
 }
 
 }  // namespace

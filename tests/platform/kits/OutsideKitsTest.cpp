@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/kits/ABTesting.h"
 #include "platform/kits/AdKit.h"
 #include "platform/kits/CrashReporter.h"
@@ -94,6 +95,20 @@ TEST_F(OutsideKitsTest, ABTestingStartAnswersOnTheMainQueue) {
     for (const auto& line : lines(KitRecorder::logFile("abTesting"))) {
         EXPECT_EQ(line.find("production-key"), std::string::npos);
     }
+}
+
+TEST_F(OutsideKitsTest, ABTestingHandlerRegisteredAfterTheStartHearsItsOutcome) {
+    auto& ab = kits::ABTesting::shared();
+    std::vector<bool> answers;
+    auto record = [&](bool ok, const std::optional<foundation::Error>&) { answers.push_back(ok); };
+    ab.setStartResponseHandler(record);  // before any start: nothing to report
+    foundation::RunLoop::main().runPending();
+    EXPECT_TRUE(answers.empty());
+    ab.configure("app-id", "production-key");
+    ab.start();
+    ab.setStartResponseHandler(record);
+    ASSERT_TRUE(runUntil([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers, (std::vector<bool>{true, true}));
 }
 
 TEST_F(OutsideKitsTest, CrashReporterStartsAdKitAndKeepsLogLines) {

@@ -38,6 +38,45 @@ class Delegate : public ApplicationDelegate {
     }
 };
 
+TEST_F(ApplicationTest, MainStoryboardGivesTheWindowItsRootOnceLaunchingIsDone) {
+    auto& app = Application::sharedApplication();
+    struct Seen {
+        bool windowDuringLaunch = false;
+        bool rootDuringLaunch = false;
+        bool rootLoadedBeforeActive = false;
+    } seen;
+    class StoryboardDelegate : public Delegate {
+      public:
+        Seen* seen = nullptr;
+        bool applicationDidFinishLaunchingWithOptions(Application& a, const Json& o) override {
+            seen->windowDuringLaunch = window() != nullptr;
+            seen->rootDuringLaunch = window() && window()->rootViewController();
+            return Delegate::applicationDidFinishLaunchingWithOptions(a, o);
+        }
+        void applicationDidBecomeActive(Application& a) override {
+            seen->rootLoadedBeforeActive = window()->rootViewController()->isViewLoaded();
+            Delegate::applicationDidBecomeActive(a);
+        }
+    };
+    Storyboard::registerScene("Main", "First", [] { return std::make_shared<ViewController>(); });
+    Storyboard::registerInitialScene("Main", "First");
+    auto delegate = std::make_shared<StoryboardDelegate>();
+    delegate->seen = &seen;
+    app.setDelegate(delegate);
+    app.setMainStoryboardName(std::string("Main"));
+    EXPECT_TRUE(app.launch());
+    EXPECT_TRUE(seen.windowDuringLaunch);
+    EXPECT_FALSE(seen.rootDuringLaunch);
+    EXPECT_TRUE(seen.rootLoadedBeforeActive);
+    auto window = delegate->window();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->isHidden());
+    EXPECT_EQ(window->rootViewController()->storyboardIdentifier(), "First");
+    EXPECT_EQ(window->frame(), Screen::mainScreen().bounds());
+    app.setMainStoryboardName(std::nullopt);
+    app.setDelegate(nullptr);
+}
+
 TEST_F(ApplicationTest, StatesAndDelegateCallbacksInOrder) {
     auto& app = Application::sharedApplication();
     auto delegate = std::make_shared<Delegate>();

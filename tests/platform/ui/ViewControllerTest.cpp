@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "UiTestSupport.h"
 #include "platform/ui/BarButtonItem.h"
@@ -277,6 +278,41 @@ TEST_F(ViewControllerTest, SwappingTheRootTakesDownWhatItPresents) {
                          "next.viewWillAppear", "next.viewDidAppear"}));
     EXPECT_EQ(window->subviews().size(), 1u);
     EXPECT_EQ(modal->presentingViewController(), nullptr);
+}
+
+// A first screen that chooses another root as its view loads (as a launch screen that
+// switches to the scene the user chose).
+class SwitchingController : public LoggingController {
+  public:
+    using LoggingController::LoggingController;
+    std::function<void()> onLoad;
+    void viewDidLoad() override {
+        LoggingController::viewDidLoad();
+        if (onLoad)
+            onLoad();
+    }
+};
+
+TEST_F(ViewControllerTest, ARootReplacedWhileItsViewLoadsLeavesOnlyTheNewRoot) {
+    for (bool visibleFirst : {false, true}) {
+        log->clear();
+        auto window = std::make_shared<Window>();
+        auto first = std::make_shared<SwitchingController>("first", log);
+        auto next = make("next");
+        first->onLoad = [&] { window->setRootViewController(next); };
+        if (visibleFirst) {
+            window->makeKeyAndVisible();
+            window->setRootViewController(first);
+        } else {
+            window->setRootViewController(first);
+            window->makeKeyAndVisible();
+        }
+        EXPECT_EQ(window->rootViewController(), next);
+        ASSERT_EQ(window->subviews().size(), 1u) << visibleFirst;
+        EXPECT_EQ(window->subviews().front(), next->view());
+        EXPECT_EQ(std::count(log->begin(), log->end(), "first.viewDidAppear"), 0) << visibleFirst;
+        EXPECT_EQ(std::count(log->begin(), log->end(), "next.viewDidAppear"), 1) << visibleFirst;
+    }
 }
 
 TEST_F(ViewControllerTest, TabSwitchesTellBothControllers) {

@@ -1,0 +1,160 @@
+// Start-up of the built program, headless, on a fresh sandbox and keychain folder, with
+// no settings file and no network (every outside address refuses): from the process's
+// start to the first drawn frame of the root scene, which the program reports. A first
+// launch (everything made on the spot) and a later one (the same sandbox again). Budget:
+// under 150 ms, peak resident memory under 50 MB, on 2 pinned cores.
+//
+// Counters: first_frame_ms (the program's own figure, from its start), to_frame_ms (from
+// the fork, so the loading of the program and its libraries counts too) and
+// peak_rss_mb (the child's maximum resident set).
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "support/ChildProcess.h"
+#include "support/StandInService.h"
+#include "support/TestFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+    double reportedMs = 0;
+    double toFrameMs = 0;
+    double peakRssMb = 0;
+};
+
+fs::path program() {
+    return testsupport::buildOutput("lirvane");
+}
+
+// Starts the program on `home`, reads its output up to the first-frame line, stops it.
+std::optional<Run> startOnce(const fs::path& home, const fs::path& keychain) {
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return std::nullopt;
+    auto environment = testsupport::offlineEnvironment();
+    environment.emplace_back("LIRVANE_KEYCHAIN_DIR", keychain.string());
+    const std::string path = program().string();
+    const std::string homeText = home.string();
+    auto started = std::chrono::steady_clock::now();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        cpu_set_t cpus;
+        CPU_ZERO(&cpus);
+        CPU_SET(0, &cpus);
+        CPU_SET(1, &cpus);
+        ::sched_setaffinity(0, sizeof cpus, &cpus);
+        for (const auto& [name, value] : environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        ::unsetenv("LIRVANE_HOME");
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDERR_FILENO);
+        ::execl(path.c_str(), path.c_str(), "--home", homeText.c_str(), "--headless",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    FILE* output = ::fdopen(pipeFds[0], "r");
+    std::optional<Run> run;
+    char line[512];
+    while (output && std::fgets(line, sizeof line, output)) {
+        double ms = 0;
+        if (std::sscanf(line, "lirvane: first frame after %lf ms", &ms) == 1) {
+            run = Run{};
+            run->reportedMs = ms;
+            run->toFrameMs = std::chrono::duration<double, std::milli>(
+                                 std::chrono::steady_clock::now() - started)
+                                 .count();
+            break;
+        }
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    if (output)
+        std::fclose(output);
+    if (run)
+        run->peakRssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return run;
+}
+
+void report(benchmark::State& state, const std::vector<Run>& runs) {
+    double reported = 0, toFrame = 0, peak = 0;
+    for (const auto& run : runs) {
+        reported += run.reportedMs;
+        toFrame += run.toFrameMs;
+        peak = std::max(peak, run.peakRssMb);
+    }
+    double n = runs.empty() ? 1 : static_cast<double>(runs.size());
+    state.counters["first_frame_ms"] = reported / n;
+    state.counters["to_frame_ms"] = toFrame / n;
+    state.counters["peak_rss_mb"] = peak;
+}
+
+void BM_FirstLaunch(benchmark::State& state) {
+    if (!fs::exists(program())) {
+        state.SkipWithError("build the lirvane target first");
+        return;
+    }
+    std::vector<Run> runs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto root = testsupport::makeTemporaryFolder("lirvane-startup");
+        state.ResumeTiming();
+        auto run = startOnce(root / "home", root / "keychain");
+        state.PauseTiming();
+        fs::remove_all(root);
+        state.ResumeTiming();
+        if (!run) {
+            state.SkipWithError("the program reported no first frame");
+            return;
+        }
+        runs.push_back(*run);
+    }
+    report(state, runs);
+}
+
+void BM_LaterLaunch(benchmark::State& state) {
+    if (!fs::exists(program())) {
+        state.SkipWithError("build the lirvane target first");
+        return;
+    }
+    auto root = testsupport::makeTemporaryFolder("lirvane-startup");
+    if (!startOnce(root / "home", root / "keychain")) {
+        state.SkipWithError("the program reported no first frame");
+        return;
+    }
+    std::vector<Run> runs;
+    for (auto _ : state) {
+        auto run = startOnce(root / "home", root / "keychain");
+        if (!run) {
+            state.SkipWithError("the program reported no first frame");
+            break;
+        }
+        runs.push_back(*run);
+    }
+    fs::remove_all(root);
+    report(state, runs);
+}
+
+BENCHMARK(BM_FirstLaunch)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LaterLaunch)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace

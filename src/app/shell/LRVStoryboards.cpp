@@ -1,0 +1,97 @@
+#include "app/shell/LRVStoryboards.h"
+
+#include <memory>
+
+#include "app/account/LRVAccountRecoveryViewController.h"
+#include "app/account/SettingTileViewController.h"
+#include "app/camera/LRVCameraNavigationController.h"
+#include "app/news/NotificationViewController.h"
+#include "app/profile/LRVProfileViewController.h"
+#include "app/shell/CommonWebViewController.h"
+#include "app/shell/LRVMainTabBarController.h"
+#include "app/shell/LRVRootViewController.h"
+#include "app/shell/PushContentsViewController.h"
+#include "app/timeline/TimelineViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+
+namespace {
+
+using ui::Storyboard;
+
+// A navigation controller whose first screen is the storyboard's scene `identifier`.
+Storyboard::FactoryWithStoryboard navigationOn(const char* identifier) {
+    return [identifier](Storyboard& storyboard) {
+        return std::make_shared<ui::NavigationController>(
+            storyboard.instantiateViewControllerWithIdentifier(identifier));
+    };
+}
+
+// The popular tab's screen belongs to the timeline's subsystem, which registers it under
+// "Public"; until then the tab shows an empty screen.
+std::shared_ptr<ui::ViewController> popularRoot(Storyboard& storyboard) {
+    if (Storyboard::hasScene(storyboard.name(), LRVStoryboards::kPublicIdentifier))
+        return storyboard.instantiateViewControllerWithIdentifier(
+            LRVStoryboards::kPublicIdentifier);
+    return std::make_shared<ui::ViewController>();
+}
+
+}  // namespace
+
+void LRVStoryboards::registerNavigationScene(const char* storyboard, const char* identifier,
+                                             const char* rootIdentifier, bool initial) {
+    Storyboard::registerScene(storyboard, identifier, navigationOn(rootIdentifier));
+    if (initial)
+        Storyboard::registerInitialScene(storyboard, identifier);
+}
+
+std::shared_ptr<ui::NavigationController> LRVStoryboards::instantiateNavigation(
+    const char* identifier) {
+    registerScenes();
+    auto storyboard = Storyboard::storyboardWithName(kMainStoryboard);
+    return std::dynamic_pointer_cast<ui::NavigationController>(
+        storyboard ? storyboard->instantiateViewControllerWithIdentifier(identifier) : nullptr);
+}
+
+void LRVStoryboards::registerScenes() {
+    if (Storyboard::hasScene(kMainStoryboard, kRootIdentifier))
+        return;
+    Storyboard::registerScene(kMainStoryboard, "RootViewController",
+                              [] { return std::make_shared<LRVRootViewController>(); });
+    registerNavigationScene(kMainStoryboard, kRootIdentifier, "RootViewController", true);
+
+    Storyboard::registerScene(kMainStoryboard, TimelineViewController::kStoryboardIdentifier,
+                              [] { return std::make_shared<TimelineViewController>(); });
+    for (auto [segue, destination] :
+         {std::pair{"DirectOpenPost", kPostIdentifier},
+          std::pair{"DirectOpenUser", LRVProfileViewController::kStoryboardIdentifier},
+          std::pair{"DirectOpenLikeList", kUsersIdentifier}}) {
+        Storyboard::registerSegue(kMainStoryboard, TimelineViewController::kStoryboardIdentifier,
+                                  segue, destination, ui::SegueKind::Push);
+    }
+    Storyboard::registerScene(kMainStoryboard, kNotificationIdentifier,
+                              [] { return std::make_shared<NotificationViewController>(); });
+    Storyboard::registerScene(
+        kMainStoryboard, LRVMainTabBarController::kStoryboardIdentifier,
+        Storyboard::FactoryWithStoryboard([](Storyboard& storyboard) {
+            auto tabBar = std::make_shared<LRVMainTabBarController>();
+            tabBar->setViewControllers({
+                navigationOn(TimelineViewController::kStoryboardIdentifier)(storyboard),
+                std::make_shared<ui::NavigationController>(popularRoot(storyboard)),
+                navigationOn(kNotificationIdentifier)(storyboard),
+            });
+            return tabBar;
+        }));
+
+    Storyboard::registerScene(kMainStoryboard, "PushContentsViewController",
+                              [] { return std::make_shared<PushContentsViewController>(); });
+    registerNavigationScene(kMainStoryboard, kPushContentsIdentifier, "PushContentsViewController");
+    Storyboard::registerScene(kMainStoryboard, "CommonWebViewController",
+                              [] { return std::make_shared<CommonWebViewController>(); });
+    registerNavigationScene(kMainStoryboard, kCommonWebIdentifier, "CommonWebViewController");
+
+    LRVProfileViewController::registerScene();
+    SettingTileViewController::registerStoryboard();
+    LRVAccountRecoveryViewController::registerStoryboard();
+    LRVCameraNavigationController::registerStoryboard();
+}

@@ -1,0 +1,99 @@
+#include "app/shell/LRVURLSchemeHandler.h"
+
+#include "app/shell/LRVDownloadTrackingHandler.h"
+#include "app/shell/LRVRootScenesManager.h"
+#include "app/shell/UserLogManager.h"
+#include "app/uikit/NSURL+LRVUtilities.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/URL.h"
+#include "platform/kits/FacebookSession.h"
+
+namespace {
+
+constexpr const char* kScheme = "lirvane";
+
+// The mail buttons of the account settings come back through the browser; they are
+// counted, not routed.
+struct CountedAction {
+    const char* name;
+    const char* stamp;
+};
+constexpr CountedAction kCountedActions[] = {
+    {"oth_etc_safari_add_mail_lirvane_btn", "5240"},
+    {"oth_etc_safari_edit_mail_lirvane_btn", "5160"},
+    {"oth_etc_pass_resend_lirvane_btn", "5101"},
+};
+
+void post(Json userInfo) {
+    foundation::NotificationCenter::defaultCenter().post(
+        LRVRootScenesManager::kURLSchemeNotification, nullptr, std::move(userInfo));
+}
+
+}  // namespace
+
+bool LRVURLSchemeHandler::application(ui::Application&, const std::string& openURL,
+                                      const std::optional<std::string>& sourceApplication,
+                                      const Json&) {
+    auto url = foundation::URL::parse(openURL);
+    if (url) {
+        if (isDonwloadSourceURLScheme(*url)) {
+            LRVDownloadTrackingHandler().launchedWithDownloadTracking(*url);
+            return true;
+        }
+        if (isRIDDMailLinkURLScheme(*url))
+            return sendPushNotificationForRIDDMailLink(*url);
+        if (isSendPushNotificaitonURLScheme(*url))
+            return sendPushNotificationForSNS(*url);
+    }
+    (void)sourceApplication;
+    auto session = kits::FacebookSession::activeSession();
+    return session && session->handleOpenURL(openURL);
+}
+
+bool LRVURLSchemeHandler::isDonwloadSourceURLScheme(const foundation::URL& url) {
+    return url.scheme() == kScheme && url.host() == "donwloadtracking" &&
+           url.pathComponents().size() >= 2;
+}
+
+bool LRVURLSchemeHandler::isRIDDMailLinkURLScheme(const foundation::URL& url) {
+    if (url.host() != "maillink")
+        return false;
+    auto components = url.pathComponents();
+    if (components.size() != 2 || components.back().empty())
+        return false;
+    Json query = LRVUtilities::queryValues(url);
+    for (const char* key : {"id", "targetId", "productId", "expire"}) {
+        if (!foundation::json::get(query, key))
+            return false;
+    }
+    return true;
+}
+
+bool LRVURLSchemeHandler::isSendPushNotificaitonURLScheme(const foundation::URL& url) {
+    return url.scheme() == kScheme && url.pathComponents().size() >= 2;
+}
+
+bool LRVURLSchemeHandler::sendPushNotificationForRIDDMailLink(const foundation::URL& url) {
+    post(Json{{"action", url.host()},
+              {"param1", url.lastPathComponent()},
+              {"param2", LRVUtilities::queryValues(url)}});
+    return true;
+}
+
+bool LRVURLSchemeHandler::sendPushNotificationForSNS(const foundation::URL& url) {
+    auto components = url.pathComponents();
+    const std::string& action = components.at(1);
+    for (const auto& counted : kCountedActions) {
+        if (action == counted.name) {
+            UserLogManager::sharedManager().stamp(std::string(counted.stamp));
+            return true;
+        }
+    }
+    Json userInfo = {{"action", action}};
+    if (components.size() > 2)
+        userInfo["param1"] = components[2];
+    if (components.size() > 3)
+        userInfo["param2"] = components[3];
+    post(std::move(userInfo));
+    return true;
+}
