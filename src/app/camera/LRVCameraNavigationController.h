@@ -2,16 +2,21 @@
 
 #include "platform/ui/NavigationController.h"
 
-// The navigation controller of the camera scene (root scene 1), from the storyboard
-// "CameraStoryboard", identifier "NewCameraGateway".
+// The camera scene (root scene 1): a navigation controller whose root is the camera screen;
+// the camera-roll picker and the edit screen are pushed on it. Closing it puts the main tab
+// bar in the window.
 class LRVCameraNavigationController : public ui::NavigationController {
   public:
     static constexpr const char* kStoryboardName = "CameraStoryboard";
     static constexpr const char* kStoryboardIdentifier = "NewCameraGateway";
 
-    // Registers the storyboard's gateway scene (once).
+    using ui::NavigationController::NavigationController;
+
+    // Registers the scene "CameraStoryboard" / "NewCameraGateway", the storyboard's initial
+    // one (once).
     static void registerStoryboard();
 
     // Leaves the camera for the main tab bar, animated, on tab `tabIndex`.
     void closeWithTabIndex(unsigned long tabIndex);
+    void close();
 };

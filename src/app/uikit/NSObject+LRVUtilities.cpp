@@ -1,9 +1,11 @@
 #include "app/uikit/NSObject+LRVUtilities.h"
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
 
+#include "app/uikit/NSString+LRVUtilities.h"
 #include "platform/foundation/Text.h"
 
 namespace LRVUtilities {
@@ -40,6 +42,10 @@ void registerClassName(const std::string& className) {
 }
 
 bool classExists(const std::string& className) {
+    // Classes the system gained with a version: there from that version on.
+    static const std::map<std::string, int> kSinceVersion = {{"PHAssetCollection", 8}};
+    if (auto since = kSinceVersion.find(className); since != kSinceVersion.end())
+        return std::atoi(systemVersionString().c_str()) >= since->second;
     auto& r = registry();
     std::lock_guard lock(r.mutex);
     return r.classes.count(className) > 0;

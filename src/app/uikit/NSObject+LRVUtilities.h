@@ -20,6 +20,8 @@ struct PropertyDeclaration {
 void declareProperties(const std::string& className, std::vector<PropertyDeclaration> properties);
 // Makes a class name known without properties (the platform's value classes are known).
 void registerClassName(const std::string& className);
+// Also the platform classes a system version brings ("PHAssetCollection" from 8 on, by the
+// setting "device.systemVersion").
 bool classExists(const std::string& className);
 
 // The names of the properties declared by `className` itself, in declaration order.

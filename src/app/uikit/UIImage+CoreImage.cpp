@@ -5,6 +5,7 @@
 
 #include "app/uikit/ImagePixels.h"
 #include "app/uikit/UIImage+Resize.h"
+#include "platform/graphics/Context.h"
 #include "platform/graphics/ImageIO.h"
 
 namespace CoreImage {
@@ -57,6 +58,32 @@ graphics::Image imageFromOriginalData(std::span<const std::uint8_t> data, double
     if (!decoded || decoded->empty())
         return {};
     return squareOfShot(*decoded, scale, shotTurn(orientation, front));
+}
+
+graphics::Image imageFromOriginalData(std::span<const std::uint8_t> data, double scale,
+                                      long orientation, bool front, int side) {
+    const auto size = graphics::imagePixelSize(data);
+    if (!size || side <= 0)
+        return {};
+    const graphics::Rect crop =
+        Resize::calculateSqaureCropRect({double(size->width), double(size->height)}, scale);
+    const int reduction = graphics::decodeReductionFor(int(crop.width()), side);
+    // The crop in the reduced picture's pixels (the decoder rounds its size up); only that
+    // part, with a pixel to spare, is decoded.
+    const double fx = double((size->width + reduction - 1) / reduction) / size->width;
+    const double fy = double((size->height + reduction - 1) / reduction) / size->height;
+    const int x = int(std::lround(crop.x() * fx)), y = int(std::lround(crop.y() * fy));
+    const int w = int(std::lround(crop.width() * fx)), h = int(std::lround(crop.height() * fy));
+    graphics::PixelRect origin;
+    auto decoded =
+        graphics::decodeImageRegion(data, reduction, {x - 1, y - 1, w + 2, h + 2}, &origin);
+    if (!decoded || decoded->empty())
+        return {};
+    auto square = ImagePixels::turned(*decoded, shotTurn(orientation, front), x - origin.x,
+                                      y - origin.y, w, h);
+    if (square.empty())
+        return {};
+    return square.resized(side, side, graphics::InterpolationQuality::High);
 }
 
 graphics::Image imageFromVideoBuffer(const std::uint8_t* bgra, int width, int height,

@@ -16,6 +16,12 @@ namespace CoreImage {
 // home button right, 4 left) and mirrored for the front camera.
 graphics::Image imageFromOriginalData(std::span<const std::uint8_t> data, double withScale,
                                       long withDeviceOrientation, bool withFrontCamera);
+// The same square scaled to `side` × `side` pixels. The JPEG is decoded at a reduced size
+// when its crop still holds at least `side` pixels there, which costs a fraction of a whole
+// decode.
+graphics::Image imageFromOriginalData(std::span<const std::uint8_t> data, double withScale,
+                                      long withDeviceOrientation, bool withFrontCamera,
+                                      int resizedToSide);
 // The same crop from a 32-bit BGRA video frame, with turning only.
 graphics::Image imageFromVideoBuffer(const std::uint8_t* bgra, int width, int height,
                                      std::size_t bytesPerRow, double withScale,

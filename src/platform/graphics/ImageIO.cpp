@@ -40,7 +40,11 @@ void jpegRefuseTruncation(j_common_ptr info, int level) {
         jpegErrorExit(info);
 }
 
-std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels) {
+// The whole picture at 1/`reduction`, or with `region` only the rows down to its end and
+// the columns around it; `origin` receives where the result's top-left pixel lies.
+std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels,
+                                int reduction = 1, const PixelRect* region = nullptr,
+                                PixelRect* origin = nullptr) {
     jpeg_decompress_struct info{};
     JpegErrorManager error{};
     info.err = jpeg_std_error(&error.base);
@@ -49,7 +53,7 @@ std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64
     // Everything touched after setjmp lives in the object below, not in locals.
     struct State {
         std::vector<std::uint8_t> rgba;
-        std::vector<std::uint8_t> row;
+        JDIMENSION x = 0, width = 0, top = 0, rows = 0;
     } state;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
@@ -68,20 +72,56 @@ std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64
         return std::nullopt;
     }
     info.out_color_space = JCS_EXT_RGBA;
+    if (reduction == 2 || reduction == 4 || reduction == 8) {
+        info.scale_num = 1;
+        info.scale_denom = static_cast<unsigned>(reduction);
+    }
     jpeg_start_decompress(&info);
-    const std::uint64_t width = info.output_width, height = info.output_height;
-    if (!acceptableSize(width, height, maximumPixels)) {
+    const std::uint64_t fullWidth = info.output_width, fullHeight = info.output_height;
+    if (!acceptableSize(fullWidth, fullHeight, maximumPixels)) {
         jpeg_destroy_decompress(&info);
         return std::nullopt;
     }
-    state.rgba.resize(width * height * 4);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = state.rgba.data() + std::size_t(info.output_scanline) * width * 4;
-        jpeg_read_scanlines(&info, &row, 1);
+    state.width = info.output_width;
+    state.rows = info.output_height;
+    if (region) {
+        const auto clamp = [](long long v, long long hi) {
+            return static_cast<JDIMENSION>(std::clamp<long long>(v, 0, hi));
+        };
+        const JDIMENSION x0 = clamp(region->x, fullWidth), y0 = clamp(region->y, fullHeight);
+        const JDIMENSION x1 = clamp(static_cast<long long>(region->x) + region->width, fullWidth);
+        const JDIMENSION y1 = clamp(static_cast<long long>(region->y) + region->height, fullHeight);
+        if (x1 <= x0 || y1 <= y0) {
+            jpeg_destroy_decompress(&info);
+            return std::nullopt;
+        }
+        // The decoder widens the columns to whole blocks.
+        state.x = x0;
+        state.width = x1 - x0;
+        if (state.width < fullWidth)
+            jpeg_crop_scanline(&info, &state.x, &state.width);
+        state.top = y0;
+        state.rows = y1 - y0;
+        if (state.top > 0)
+            jpeg_skip_scanlines(&info, state.top);
     }
-    jpeg_finish_decompress(&info);
+    state.rgba.resize(std::size_t(state.width) * state.rows * 4);
+    for (JDIMENSION row = 0; row < state.rows;) {
+        JSAMPROW out = state.rgba.data() + std::size_t(row) * state.width * 4;
+        const JDIMENSION read = jpeg_read_scanlines(&info, &out, 1);
+        if (read == 0)
+            break;
+        row += read;
+    }
+    if (region)
+        jpeg_abort_decompress(&info);
+    else
+        jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return Image(static_cast<int>(width), static_cast<int>(height), std::move(state.rgba));
+    if (origin)
+        *origin = PixelRect{int(state.x), int(state.top), int(state.width), int(state.rows)};
+    return Image(static_cast<int>(state.width), static_cast<int>(state.rows),
+                 std::move(state.rgba));
 }
 
 struct PngReader {
@@ -170,6 +210,70 @@ std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, std::uint6
             return decodeJPEG(bytes, maximumPixels);
         case ImageFormat::PNG:
             return decodePNG(bytes, maximumPixels);
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<Image> decodeImageReduced(std::span<const std::uint8_t> bytes, int reduction) {
+    if (detectFormat(bytes) == ImageFormat::JPEG)
+        return decodeJPEG(bytes, kMaximumImagePixels, reduction);
+    return decodeImage(bytes);
+}
+
+std::optional<Image> decodeImageRegion(std::span<const std::uint8_t> bytes, int reduction,
+                                       PixelRect region, PixelRect* origin) {
+    if (detectFormat(bytes) == ImageFormat::JPEG)
+        return decodeJPEG(bytes, kMaximumImagePixels, reduction, &region, origin);
+    auto whole = decodeImage(bytes);
+    if (whole && origin)
+        *origin = PixelRect{0, 0, whole->width(), whole->height()};
+    return whole;
+}
+
+int decodeReductionFor(int length, int atLeast) {
+    for (int reduction : {8, 4, 2}) {
+        // The decoder rounds a reduced length up.
+        if ((length + reduction - 1) / reduction >= atLeast)
+            return reduction;
+    }
+    return 1;
+}
+
+std::optional<PixelSize> imagePixelSize(std::span<const std::uint8_t> bytes) {
+    switch (detectFormat(bytes)) {
+        case ImageFormat::JPEG: {
+            jpeg_decompress_struct info{};
+            JpegErrorManager error{};
+            info.err = jpeg_std_error(&error.base);
+            error.base.error_exit = jpegErrorExit;
+            error.base.emit_message = jpegSilence;
+            if (setjmp(error.jump)) {
+                jpeg_destroy_decompress(&info);
+                return std::nullopt;
+            }
+            jpeg_create_decompress(&info);
+            jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+            const bool ok = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+            PixelSize size{static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
+            jpeg_destroy_decompress(&info);
+            if (!ok || size.width <= 0 || size.height <= 0)
+                return std::nullopt;
+            return size;
+        }
+        case ImageFormat::PNG: {
+            // The signature, then the IHDR chunk: length, "IHDR", width, height (big-endian).
+            if (bytes.size() < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+                return std::nullopt;
+            auto word = [&](std::size_t at) {
+                return (std::uint32_t(bytes[at]) << 24) | (std::uint32_t(bytes[at + 1]) << 16) |
+                       (std::uint32_t(bytes[at + 2]) << 8) | std::uint32_t(bytes[at + 3]);
+            };
+            const std::uint32_t width = word(16), height = word(20);
+            if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+                return std::nullopt;
+            return PixelSize{static_cast<int>(width), static_cast<int>(height)};
+        }
         default:
             return std::nullopt;
     }

@@ -27,6 +27,33 @@ std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes,
 std::optional<Image> decodeImageFile(const std::filesystem::path& path,
                                      std::uint64_t maximumPixels = kMaximumImagePixels);
 
+// The pixel size a JPEG or PNG header gives, read without decoding the picture.
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+std::optional<PixelSize> imagePixelSize(std::span<const std::uint8_t> bytes);
+
+// Decoded at about 1/`reduction` of its size in each direction (2, 4 or 8; anything else
+// decodes whole). A JPEG is reduced by its decoder, which costs a fraction of a whole
+// decode; a PNG comes whole. Read the size of the result.
+std::optional<Image> decodeImageReduced(std::span<const std::uint8_t> bytes, int reduction);
+// Only the part of a picture inside `region` (pixels of the reduced picture), decoded at
+// 1/`reduction` as above: a JPEG decodes the rows down to the region's end and, in them,
+// only the columns around it, which costs a fraction of the whole when the region is small.
+// The result covers at least the region (clipped to the picture); `origin` receives where
+// its top-left pixel lies in the reduced picture. Other formats come whole (origin 0, 0).
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+std::optional<Image> decodeImageRegion(std::span<const std::uint8_t> bytes, int reduction,
+                                       PixelRect region, PixelRect* origin);
+// The largest reduction (8, 4, 2 or 1) that leaves at least `atLeast` of `length` pixels.
+int decodeReductionFor(int length, int atLeast);
+
 // JPEG at a quality from 0 to 1 (alpha is dropped onto black, as the platform does);
 // PNG keeps alpha. Empty output for an empty image.
 std::vector<std::uint8_t> encodeJPEG(const Image& image, double quality);

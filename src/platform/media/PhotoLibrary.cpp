@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -14,6 +16,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
+#include "platform/graphics/Context.h"
 #include "platform/graphics/ImageIO.h"
 
 namespace media {
@@ -65,6 +68,21 @@ double fileTime(const fs::path& path) {
     // libstdc++ 12 has no clock_cast; file_clock::to_sys does the same.
     const auto system = fs::file_time_type::clock::to_sys(t);
     return std::chrono::duration<double>(system.time_since_epoch()).count();
+}
+
+Error unreadable(const PhotoAsset& asset) {
+    return makeError(kPhotoLibraryUnreadable,
+                     "the photo " + asset.file.filename().string() + " cannot be read");
+}
+
+// Decoded at the reduction `choose` picks from the header's size.
+template <class Choose>
+std::optional<graphics::Image> decodeReduced(const std::vector<std::uint8_t>& bytes,
+                                             Choose choose) {
+    const auto size = graphics::imagePixelSize(bytes);
+    if (!size)
+        return std::nullopt;
+    return graphics::decodeImageReduced(bytes, choose(*size));
 }
 
 unsigned typeOf(const std::string& group) {
@@ -321,6 +339,32 @@ std::optional<graphics::Image> PhotoLibrary::fullImage(const PhotoAsset& asset, 
     return image;
 }
 
+std::optional<graphics::Image> PhotoLibrary::fullScreenImage(const PhotoAsset& asset,
+                                                             int maximumSide, Error* error) {
+    if (maximumSide <= 0) {
+        setError(error, makeError(kPhotoLibraryUnreadable, "a screen image needs a positive size"));
+        return std::nullopt;
+    }
+    const auto bytes = readPhoto(asset, error);
+    if (!bytes)
+        return std::nullopt;
+    auto image = decodeReduced(*bytes, [maximumSide](graphics::PixelSize size) {
+        return graphics::decodeReductionFor(std::max(size.width, size.height), maximumSide);
+    });
+    if (!image) {
+        setError(error, unreadable(asset));
+        return std::nullopt;
+    }
+    const int longer = std::max(image->width(), image->height());
+    if (longer > maximumSide) {
+        const double factor = double(maximumSide) / longer;
+        *image = image->resized(std::max(1, int(std::lround(image->width() * factor))),
+                                std::max(1, int(std::lround(image->height() * factor))),
+                                graphics::InterpolationQuality::High);
+    }
+    return image;
+}
+
 std::optional<graphics::Image> PhotoLibrary::thumbnail(const PhotoAsset& asset, int side,
                                                        Error* error) {
     if (side <= 0) {
@@ -328,11 +372,43 @@ std::optional<graphics::Image> PhotoLibrary::thumbnail(const PhotoAsset& asset, 
                  photoLibraryError(kPhotoLibraryUnreadable, "a thumbnail needs a positive size"));
         return std::nullopt;
     }
-    auto image = fullImage(asset, error);
+    if (!authorised(error))
+        return std::nullopt;
+    // A photo replaced under the same name gets a new key.
+    std::error_code ec;
+    const auto stamp = fs::last_write_time(asset.file, ec).time_since_epoch().count();
+    const auto bytesOnDisk = fs::file_size(asset.file, ec);
+    const std::string key = asset.file.string() + "|" + std::to_string(side) + "|" +
+                            std::to_string(stamp) + "|" + std::to_string(bytesOnDisk);
+    if (auto cached = thumbnails_.objectForKey(key))
+        return cached;
+    const auto bytes = readPhoto(asset, error);
+    if (!bytes)
+        return std::nullopt;
+    auto image = decodeReduced(*bytes, [side](graphics::PixelSize size) {
+        return graphics::decodeReductionFor(std::min(size.width, size.height), side);
+    });
     if (!image) {
+        setError(error, unreadable(asset));
         return std::nullopt;
     }
-    return squareThumbnail(*image, side);
+    auto thumb = squareThumbnail(*image, side);
+    thumbnails_.setObject(thumb, key);
+    return thumb;
+}
+
+std::optional<std::vector<std::uint8_t>> PhotoLibrary::readPhoto(const PhotoAsset& asset,
+                                                                 Error* error) const {
+    if (!authorised(error))
+        return std::nullopt;
+    std::ifstream in(asset.file, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        setError(error, unreadable(asset));
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 void PhotoLibrary::writeImage(const graphics::Image& image, WriteCompletion completion) {

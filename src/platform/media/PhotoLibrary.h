@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Cache.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Shared.h"
@@ -88,9 +89,15 @@ class PhotoLibrary {
 
     std::optional<graphics::Image> fullImage(const PhotoAsset& asset,
                                              foundation::Error* error = nullptr);
-    // A square centre crop scaled to `side` pixels.
+    // The photo scaled down (aspect kept) to fit a square of `maximumSide` pixels, as a
+    // screen shows it whole; a smaller photo comes at its own size.
+    std::optional<graphics::Image> fullScreenImage(const PhotoAsset& asset, int maximumSide,
+                                                   foundation::Error* error = nullptr);
+    // A square centre crop scaled to `side` pixels. The latest ones are kept in memory,
+    // so a grid scrolling back and forth decodes each photo once.
     std::optional<graphics::Image> thumbnail(const PhotoAsset& asset, int side = 150,
                                              foundation::Error* error = nullptr);
+    static constexpr std::size_t kCachedThumbnails = 256;
 
     // Saves the image as a JPEG (quality 0.9) into saved photos. The completion runs on
     // the main queue with the asset URL or an error; the change notification follows.
@@ -102,10 +109,13 @@ class PhotoLibrary {
     PhotoLibrary() = default;
     bool authorised(foundation::Error* error) const;
     Json loadIndex();  // lock held; brought in line with the folders
+    std::optional<std::vector<std::uint8_t>> readPhoto(const PhotoAsset& asset,
+                                                       foundation::Error* error) const;
     bool saveIndex(const Json& index);
     void finishWrite(std::vector<std::uint8_t> jpeg, WriteCompletion completion);
 
     std::mutex mutex_;
+    foundation::Cache<std::string, graphics::Image> thumbnails_{kCachedThumbnails};
 };
 
 }  // namespace media

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/graphics/Context.h"
+
 namespace ui {
 
 namespace {
@@ -94,6 +96,46 @@ void Slider::endTrackingWithTouch(Touch*, const Event*) {
     if (changedWhileTracking_)
         sendActionsForControlEvents(ControlEventValueChanged);
     changedWhileTracking_ = false;
+}
+
+void Slider::drawRect(const Rect&) {
+    graphics::Context* context = graphics::Context::current();
+    if (!context)
+        return;
+    const Rect b = bounds();
+    const Rect track = trackRectForBounds(b);
+    const Rect thumb = thumbRectForBounds(b, track, value_);
+    const double split = thumb.origin.x + thumb.size.width / 2;
+    const double middle = track.origin.y + track.size.height / 2;
+    auto part = [&](const graphics::Image& image, const graphics::Color& tint, double x0,
+                    double x1) {
+        if (x1 <= x0)
+            return;
+        if (!image.empty()) {
+            const double h = image.pointHeight();
+            context->drawImageInRect(image, {x0, middle - h / 2, x1 - x0, h});
+        } else {
+            context->setFillColor(tint);
+            context->fillRect({x0, track.origin.y, x1 - x0, track.size.height});
+        }
+    };
+    part(minimumTrackImageForState(state()),
+         minTint_.value_or(graphics::Color::rgb255(0, 122, 255)), track.origin.x, split);
+    part(maximumTrackImageForState(state()),
+         maxTint_.value_or(graphics::Color::rgb255(182, 182, 182)), split,
+         track.origin.x + track.size.width);
+    const graphics::Image image = thumbImageForState(state());
+    if (!image.empty()) {
+        const double w = image.pointWidth(), h = image.pointHeight();
+        context->drawImageInRect(image,
+                                 {split - w / 2, b.origin.y + (b.size.height - h) / 2, w, h});
+        return;
+    }
+    context->setFillColor(graphics::Color::rgb255(200, 200, 200));
+    context->fillEllipse({thumb.origin.x, thumb.origin.y, thumb.size.width, thumb.size.height});
+    context->setFillColor(graphics::Color::white());
+    context->fillEllipse(
+        {thumb.origin.x + 0.5, thumb.origin.y + 0.5, thumb.size.width - 1, thumb.size.height - 1});
 }
 
 Size Slider::sizeThatFits(Size size) {

@@ -51,6 +51,9 @@ class Slider : public Control {
     bool continueTrackingWithTouch(Touch& touch, const Event* event) override;
     void endTrackingWithTouch(Touch* touch, const Event* event) override;
     Size sizeThatFits(Size size) override;
+    // The track (the minimum part up to the thumb's centre, the maximum part after it)
+    // and the thumb, from their images or, without them, in the tint colours.
+    void drawRect(const Rect& rect) override;
 
   private:
     void follow(Touch& touch);

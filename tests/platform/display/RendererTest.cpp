@@ -9,13 +9,17 @@
 #include "platform/display/Screenshot.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/ImageIO.h"
+#include "platform/media/CaptureSession.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CaptureVideoPreviewLayer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WebView.h"
 #include "support/Fixtures.h"
 #include "support/Screenshots.h"
+#include "support/ScriptedCamera.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -267,6 +271,75 @@ TEST_F(RendererTest, AWebViewShowsItsPageThroughItsDrawHook) {
     webView->loadHTMLString("<h1>Title</h1><p>Some words</p>", std::nullopt);
     ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
     EXPECT_GT(darkPixels(), 50);
+}
+
+TEST_F(RendererTest, ACameraPreviewFillsItsHolderAndZoomsAboutItsCentre) {
+    // A frame red on its left half, blue on its right half, twice as wide as high.
+    graphics::Image frame(80, 40);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            auto* p = frame.pixel(x, y);
+            p[0] = x < 40 ? 255 : 0;
+            p[1] = 0;
+            p[2] = x < 40 ? 0 : 255;
+            p[3] = 255;
+        }
+    }
+    auto [device, camera] = testsupport::ScriptedCamera::install();
+    camera->setFrame(frame);
+    auto session = media::CaptureSession::create();
+    ASSERT_TRUE(session->addInput(device));
+    session->startRunning();
+    advance(session->frameInterval());
+
+    auto layer = ui::CaptureVideoPreviewLayer::layerWithSession(session);
+    layer->setVideoGravity(ui::LayerVideoGravity::ResizeAspectFill);
+    layer->setVideoOrientation(ui::CaptureVideoOrientation::LandscapeRight);
+    advance(0.1);
+    layer->setFrame(ui::Rect(0, 0, 40, 40));
+    auto holder = std::make_shared<ui::View>(ui::Rect(0, 0, 40, 40));
+    holder->setClipsToBounds(true);
+    holder->addSubview(layer);
+    auto shot = display::Screenshot::capture(*holder, 1);
+    EXPECT_EQ(shot.pixel(2, 20)[0], 255);
+    EXPECT_EQ(shot.pixel(2, 20)[2], 0);
+    EXPECT_EQ(shot.pixel(37, 20)[2], 255);
+    // Half the picture's width shows: the edge between the halves is in the middle.
+    EXPECT_EQ(shot.pixel(17, 20)[0], 255);
+    EXPECT_EQ(shot.pixel(22, 20)[2], 255);
+
+    // Zoomed four times about the centre, the edge stays in the middle and each half
+    // takes its side.
+    layer->layer().setAffineTransform(ui::AffineTransform::makeScale(4, 4));
+    shot = display::Screenshot::capture(*holder, 1);
+    EXPECT_EQ(shot.pixel(17, 20)[0], 255);
+    EXPECT_EQ(shot.pixel(22, 20)[2], 255);
+    EXPECT_EQ(shot.pixel(37, 20)[2], 255);
+    session->stopRunning();
+}
+
+TEST_F(RendererTest, ASliderDrawsItsTrackToEitherSideOfTheThumb) {
+    auto slider = std::make_shared<ui::Slider>(ui::Rect(0, 0, 200, 30));
+    slider->setValue(0.5);
+    auto shot = display::Screenshot::capture(*slider, 1);
+    const auto* minimum = shot.pixel(20, 15);
+    const auto* maximum = shot.pixel(180, 15);
+    const auto* thumb = shot.pixel(100, 15);
+    EXPECT_GT(minimum[2], 200);
+    EXPECT_LT(minimum[0], 60);
+    EXPECT_NEAR(maximum[0], 182, 3);
+    EXPECT_EQ(thumb[0], 255);
+    // With images: the thumb's picture where the value puts it.
+    graphics::Image dot(10, 10);
+    for (int i = 0; i < 100; ++i) {
+        auto* p = dot.data() + i * 4;
+        p[0] = 250, p[1] = 0, p[2] = 0, p[3] = 255;
+    }
+    slider->setThumbImage(dot, ui::ControlStateNormal);
+    slider->setValue(0);
+    shot = display::Screenshot::capture(*slider, 1);
+    EXPECT_EQ(shot.pixel(5, 15)[0], 250);
+    EXPECT_EQ(shot.pixel(5, 15)[1], 0);
 }
 
 TEST_F(RendererTest, ScreenshotWriterRefusesEmptyImagesAndUnwritablePaths) {

@@ -70,6 +70,79 @@ TEST(ImageIOTest, DamagedOrForeignBytesGiveNothing) {
     EXPECT_TRUE(encodePNG(Image()).empty());
 }
 
+TEST(ImageIOTest, SizesComeFromTheHeaderAndJpegsDecodeReduced) {
+    Image source = gradient(203, 120, false);
+    auto jpeg = encodeJPEG(source, 0.95);
+    auto png = encodePNG(source);
+    for (const auto* bytes : {&jpeg, &png}) {
+        auto size = imagePixelSize(*bytes);
+        ASSERT_TRUE(size);
+        EXPECT_EQ(size->width, 203);
+        EXPECT_EQ(size->height, 120);
+    }
+    EXPECT_FALSE(imagePixelSize(std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF}));
+    EXPECT_FALSE(imagePixelSize(std::vector<std::uint8_t>(png.begin(), png.begin() + 20)));
+
+    // The decoder rounds reduced sizes up; a PNG and unknown reductions come whole.
+    const struct {
+        const std::vector<std::uint8_t>* bytes;
+        int reduction, width, height;
+    } cases[] = {{&jpeg, 1, 203, 120}, {&jpeg, 2, 102, 60},  {&jpeg, 4, 51, 30},
+                 {&jpeg, 8, 26, 15},   {&jpeg, 3, 203, 120}, {&png, 4, 203, 120}};
+    for (const auto& c : cases) {
+        auto decoded = decodeImageReduced(*c.bytes, c.reduction);
+        ASSERT_TRUE(decoded) << c.reduction;
+        EXPECT_EQ(decoded->width(), c.width) << c.reduction;
+        EXPECT_EQ(decoded->height(), c.height) << c.reduction;
+    }
+    // A quarter-size decode still shows the same picture.
+    auto quarter = decodeImageReduced(jpeg, 4);
+    const auto* p = quarter->pixel(40, 20);
+    EXPECT_NEAR(p[0], 40 * 4 * 255 / 202, 10);
+    EXPECT_NEAR(p[1], 20 * 4 * 255 / 119, 10);
+}
+
+TEST(ImageIOTest, ARegionDecodesOnlyAroundItAndMatchesTheWholePicture) {
+    Image source = gradient(400, 300, false);
+    auto jpeg = encodeJPEG(source, 0.95);
+    for (int reduction : {1, 2}) {
+        auto whole = decodeImageReduced(jpeg, reduction);
+        ASSERT_TRUE(whole);
+        const PixelRect region{61 / reduction, 77 / reduction, 100 / reduction, 90 / reduction};
+        PixelRect origin;
+        auto part = decodeImageRegion(jpeg, reduction, region, &origin);
+        ASSERT_TRUE(part) << reduction;
+        // Whole blocks around the region, starting on or before it.
+        EXPECT_LE(origin.x, region.x);
+        EXPECT_EQ(origin.y, region.y);
+        EXPECT_GE(origin.x + origin.width, region.x + region.width);
+        EXPECT_EQ(origin.height, region.height);
+        EXPECT_EQ(part->width(), origin.width);
+        EXPECT_EQ(part->height(), origin.height);
+        int worst = 0;
+        for (int y = 0; y < region.height; ++y) {
+            for (int x = 0; x < region.width; ++x) {
+                const auto* a = part->pixel(region.x - origin.x + x, y);
+                const auto* b = whole->pixel(region.x + x, region.y + y);
+                for (int c = 0; c < 3; ++c)
+                    worst = std::max(worst, std::abs(int(a[c]) - int(b[c])));
+            }
+        }
+        EXPECT_LE(worst, 2) << reduction;
+    }
+    // Clipped to the picture; nothing when it lies outside; a PNG comes whole.
+    PixelRect origin;
+    auto clipped = decodeImageRegion(jpeg, 1, {350, 250, 100, 100}, &origin);
+    ASSERT_TRUE(clipped);
+    EXPECT_EQ(origin.y + origin.height, 300);
+    EXPECT_EQ(origin.x + origin.width, 400);
+    EXPECT_FALSE(decodeImageRegion(jpeg, 1, {500, 0, 10, 10}, &origin));
+    auto png = decodeImageRegion(encodePNG(source), 4, {10, 10, 5, 5}, &origin);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width(), 400);
+    EXPECT_EQ(origin.x, 0);
+}
+
 namespace {
 
 enum class JpegKind { Baseline, Progressive, Arithmetic, ArithmeticProgressive };

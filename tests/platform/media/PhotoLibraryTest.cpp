@@ -166,3 +166,40 @@ TEST_F(PhotoLibraryTest, WritingSomethingThatIsNotAnImageFails) {
 }
 
 }  // namespace
+
+TEST_F(PhotoLibraryTest, ScreenImagesFitTheirSquareAndThumbnailsAreKeptUntilTheFileChanges) {
+    const auto root = PhotoLibrary::shared().folder();
+    writeFile(root / "Big" / "wide.jpg", graphics::encodeJPEG(solid(2000, 1000, 200, 40, 40), 0.9));
+    writeFile(root / "Big" / "small.png", graphics::encodePNG(solid(300, 200, 10, 20, 30)));
+    const auto photos = PhotoLibrary::shared().assets("Big");
+    ASSERT_EQ(photos.size(), 2u);
+    for (const auto& photo : photos) {
+        const auto screen = PhotoLibrary::shared().fullScreenImage(photo, 1136);
+        ASSERT_TRUE(screen);
+        if (photo.file.filename() == "wide.jpg") {
+            EXPECT_EQ(screen->width(), 1136);
+            EXPECT_EQ(screen->height(), 568);
+            EXPECT_NEAR(screen->pixel(500, 300)[0], 200, 4);
+        } else {
+            EXPECT_EQ(screen->width(), 300);
+            EXPECT_EQ(screen->height(), 200);
+        }
+        const auto thumb = PhotoLibrary::shared().thumbnail(photo, 150);
+        ASSERT_TRUE(thumb);
+        EXPECT_EQ(thumb->width(), 150);
+        EXPECT_EQ(thumb->height(), 150);
+    }
+
+    // The same file gives the kept thumbnail; a new picture under the name is read anew.
+    const auto small = photos[0].file.filename() == "small.png" ? photos[0] : photos[1];
+    writeFile(small.file, graphics::encodePNG(solid(300, 200, 250, 250, 250)));
+    std::filesystem::last_write_time(
+        small.file, std::filesystem::last_write_time(small.file) + std::chrono::seconds(5));
+    EXPECT_EQ(PhotoLibrary::shared().thumbnail(small, 150)->pixel(70, 70)[0], 250);
+
+    foundation::Error error;
+    EXPECT_FALSE(PhotoLibrary::shared().fullScreenImage(small, 0, &error));
+    foundation::Config::shared().set("photos.authorization", "denied");
+    EXPECT_FALSE(PhotoLibrary::shared().thumbnail(small, 150, &error));
+    EXPECT_EQ(error.code, media::kPhotoLibraryAccessDenied);
+}

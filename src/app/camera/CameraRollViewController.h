@@ -1,0 +1,239 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/camera/LRVAlbumLibraryManagerDelegate.h"
+#include "app/uikit/BaseViewController.h"
+#include "platform/graphics/Image.h"
+#include "platform/media/PhotoLibrary.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+namespace ui {
+class Button;
+class ImageView;
+class PanGestureRecognizer;
+class ScrollView;
+class Slider;
+class TableView;
+class TapGestureRecognizer;
+class View;
+}  // namespace ui
+class AlbumImageScrollView;
+class AlbumPictureListTableViewCell;
+
+// The album screen of systems without the newer photo framework: the albums, a grid of
+// the chosen album's photos (newest first) on a panel that is raised or lowered, and the
+// chosen photo under a square crop frame where it is moved, zoomed and turned. Completing
+// hands the framed square, 640 × 640, to the edit screen.
+class CameraRollViewController : public BaseViewController,
+                                 public ui::TableViewDataSource,
+                                 public ui::TableViewDelegate,
+                                 public LRVAlbumLibraryManagerDelegate {
+  public:
+    static constexpr const char* kStoryboardName = "CameraRollStoryboard";
+    static constexpr const char* kIdentifier = "CameraRollView";
+    static constexpr const char* kZoomStampKey = "cam_e2_menu_camroll_resize_btn";
+    static constexpr int kPhotoSide = 640;
+
+    // One album of the list.
+    struct AlbumEntry {
+        media::PhotoGroup group;  // restricted to photos
+        std::string title;
+        graphics::Image thumb;  // the last photo's square thumbnail
+    };
+
+    // Registers the scene "CameraRollStoryboard" / "CameraRollView" (once).
+    static void registerStoryboard();
+    // A new picker from that scene.
+    static std::shared_ptr<CameraRollViewController> instantiateFromStoryboard();
+    // The list in display order from the albums in the library's order: reversed, the
+    // saved photos first and the photo stream second.
+    static std::vector<AlbumEntry> arrangeAlbums(std::vector<AlbumEntry> libraryOrder);
+    // The crop of `image` (pixels) for a photo shown at zoom `zoom` with that content size,
+    // offset and insets, turned by `rotateValue` degrees first; clipped to the picture.
+    static graphics::Rect cropRect(graphics::Size imageSize, double rotateValue, double zoom,
+                                   ui::Size contentSize, ui::Point contentOffset,
+                                   const ui::EdgeInsets& insets);
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    bool prefersStatusBarHidden() const override { return true; }
+    void viewDidUnload() override;
+
+    // Photo library.
+    void didReloadAssetsLibrary() override;
+
+    // Buttons and gestures.
+    void tapCameraBtn(const std::shared_ptr<ui::Object>& sender);
+    void tapSelectBtn(const std::shared_ptr<ui::Object>& sender);
+    void tapLibraryBtn(const std::shared_ptr<ui::Object>& sender);
+    void tapCompleteBtn(const std::shared_ptr<ui::Object>& sender);
+    void tapRotateBtn(const std::shared_ptr<ui::Object>& sender);
+    void tapAspect11Btn(const std::shared_ptr<ui::Object>& sender);
+    void tapAspect34Btn(const std::shared_ptr<ui::Object>& sender);
+    void tapAspect43Btn(const std::shared_ptr<ui::Object>& sender);
+    void tapAlbumBtn(const std::shared_ptr<ui::Object>& sender);
+    void tapPictureSelectBtn(const std::shared_ptr<ui::Button>& sender);
+    void tapRockBtn(const std::shared_ptr<ui::Object>& sender);
+    void handleTapGesture(const std::shared_ptr<ui::TapGestureRecognizer>& recognizer);
+    void handlePanGesture(const std::shared_ptr<ui::PanGestureRecognizer>& recognizer);
+    void valueChangedZoomSlider(const std::shared_ptr<ui::Slider>& sender);
+
+    // The roll.
+    void rollViewToUpScroll();
+    void rollViewToDownScroll();
+    void rollViewToPictureList(bool animated, bool withUpdate);
+    void rollViewToAlbumList(bool animated);
+
+    // The lists.
+    void openCameraRoll();
+    void updateCameraRoll();
+    void checkAlbum();
+
+    // The photo.
+    void showPicture(const media::PhotoAsset& asset, bool withAlertFlg);
+    void setPicture(const graphics::Image& image, double withZoomScale);
+    ui::Rect resizeScrollRect();
+    void resizeImageViewWithScrollRect(const ui::Rect& rect);
+    // After a turn: the offset from the one before it.
+    void reCalcOffset(ui::Point offset, double withZoomScale);
+    void showMessageForErrorImage();
+
+    // Table data and delegate.
+    long numberOfSectionsInTableView(ui::TableView& tableView) override;
+    long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
+        ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
+                                            const ui::IndexPath& indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                          const ui::IndexPath& indexPath) override;
+    // Scrolling of the lists and of the photo.
+    void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
+    std::shared_ptr<ui::View> viewForZoomingInScrollView(ui::ScrollView& scrollView) override;
+    void scrollViewWillBeginZooming(ui::ScrollView& scrollView, ui::View* withView) override;
+    void scrollViewDidZoom(ui::ScrollView& scrollView) override;
+
+    // State.
+    const std::vector<AlbumEntry>& albumArray() const { return albumArray_; }
+    const std::vector<media::PhotoAsset>& pictureArray() const { return pictureArray_; }
+    const std::optional<media::PhotoGroup>& selectedGroup() const { return selectedGroup_; }
+    const std::optional<std::string>& selectedGroupName() const { return selectedGroupName_; }
+    long selectedImageIndex() const { return selectedImageIndex_; }
+    const graphics::Image& selectedFullImage() const { return selectedFullImage_; }
+    double rotateValue() const { return rotateValue_; }
+    unsigned type() const { return type_; }
+    unsigned displayNow() const { return displayNow_; }
+    double scrollMoveSize() const { return scrollMoveSize_; }
+    double cameraRollViewPosTop() const { return cameraRollViewPosTop_; }
+    double cameraRollViewPosBottom() const { return cameraRollViewPosBottom_; }
+    double albumTableSizeMax() const { return albumTableSizeMax_; }
+    double albumTableSizeMin() const { return albumTableSizeMin_; }
+    double pictureTableSizeMax() const { return pictureTableSizeMax_; }
+    double pictureTableSizeMin() const { return pictureTableSizeMin_; }
+    bool lastPanDirectUP() const { return lastPanDirectUP_; }
+    bool scrolling() const { return scrolling_; }
+
+    // Views.
+    std::shared_ptr<ui::View> contentView() const { return contentView_; }
+    std::shared_ptr<AlbumImageScrollView> mainImageScrollView() const {
+        return mainImageScrollView_;
+    }
+    std::shared_ptr<ui::ImageView> overlayView() const { return overlayView_; }
+    std::shared_ptr<ui::View> squareBlackGlass() const { return squareBlackGlass_; }
+    std::shared_ptr<ui::View> leftRockView() const { return leftRockView_; }
+    std::shared_ptr<ui::View> cameraRollView() const { return cameraRollView_; }
+    std::shared_ptr<ui::View> pickerView() const { return pickerView_; }
+    std::shared_ptr<ui::ScrollView> rollScrollView() const { return rollScrollView_; }
+    std::shared_ptr<ui::TableView> albumTableView() const { return albumTableView_; }
+    std::shared_ptr<ui::TableView> pictureTableView() const { return pictureTableView_; }
+    std::shared_ptr<ui::View> leftTopView() const { return leftTopView_; }
+    std::shared_ptr<ui::View> rightTopView() const { return rightTopView_; }
+    std::shared_ptr<ui::View> rightZoomView() const { return rightZoomView_; }
+    std::shared_ptr<ui::View> rightBottomView() const { return rightBottomView_; }
+    std::shared_ptr<ui::Button> cameraBtn() const { return cameraBtn_; }
+    std::shared_ptr<ui::Button> selectBtn() const { return selectBtn_; }
+    std::shared_ptr<ui::Button> libraryBtn() const { return libraryBtn_; }
+    std::shared_ptr<ui::Button> completeBtn() const { return completeBtn_; }
+    std::shared_ptr<ui::Slider> zoomSlider() const { return zoomSlider_; }
+    std::shared_ptr<ui::Button> rotateBtn() const { return rotateBtn_; }
+    std::shared_ptr<ui::Button> aspect11Btn() const { return aspect11Btn_; }
+    std::shared_ptr<ui::Button> aspect34Btn() const { return aspect34Btn_; }
+    std::shared_ptr<ui::Button> aspect43Btn() const { return aspect43Btn_; }
+
+  private:
+    using Albums = std::vector<AlbumEntry>;
+    using Photos = std::vector<media::PhotoAsset>;
+
+    void loadSceneViews();
+    std::shared_ptr<CameraRollViewController> selfPointer();
+    // The albums holding photos, arranged, with their thumbnails; read off the main
+    // thread, delivered on it. Nothing is delivered when the library cannot be read.
+    void enumerateAlbums(std::function<void(Albums)> done);
+    // The photos of a group, oldest first.
+    Photos enumeratePhotos(const media::PhotoGroup& group);
+    void selectAlbum(const AlbumEntry& entry);
+    void configurePictureCell(AlbumPictureListTableViewCell& cell, long row);
+    // Frames of the roll and the lists for a roll at `y`.
+    void placeRoll(double y, double albumHeight, double pictureHeight);
+    void setListOffsets(double dy);
+    void slidePanels(double dx);
+    void selectAspect(unsigned type);
+    void wireZoomSlider(bool attached);
+    int screenImageSide() const;
+
+    bool adjustingLists_ = false;  // list offsets being set by the roll
+    std::vector<AlbumEntry> albumArray_;
+    std::vector<media::PhotoAsset> pictureArray_;
+    std::optional<media::PhotoGroup> selectedGroup_;
+    std::optional<std::string> selectedGroupName_;
+    long selectedImageIndex_ = -1;
+    graphics::Image selectedFullImage_;
+    double rotateValue_ = 0;
+    unsigned type_ = 0;
+    unsigned displayNow_ = 0;
+    double scrollMoveSize_ = 300;
+    double cameraRollViewPosTop_ = 0;
+    double cameraRollViewPosBottom_ = 0;
+    double albumTableSizeMax_ = 0;
+    double albumTableSizeMin_ = 0;
+    double pictureTableSizeMax_ = 0;
+    double pictureTableSizeMin_ = 0;
+    ui::Point beginScrollPoint_;
+    ui::Point beforeScrollOffset_;
+    ui::Point currentScrollOffset_;
+    ui::Point lastPanPoint_;
+    bool lastPanDirectUP_ = false;
+    bool scrolling_ = false;
+
+    std::shared_ptr<ui::View> contentView_;
+    std::shared_ptr<AlbumImageScrollView> mainImageScrollView_;
+    std::shared_ptr<ui::ImageView> overlayView_;
+    std::shared_ptr<ui::View> squareBlackGlass_;
+    std::shared_ptr<ui::View> leftRockView_;
+    std::shared_ptr<ui::View> cameraRollView_;
+    std::shared_ptr<ui::View> pickerView_;
+    std::shared_ptr<ui::ScrollView> rollScrollView_;
+    std::shared_ptr<ui::TableView> albumTableView_;
+    std::shared_ptr<ui::TableView> pictureTableView_;
+    std::shared_ptr<ui::View> leftTopView_;
+    std::shared_ptr<ui::View> rightTopView_;
+    std::shared_ptr<ui::View> rightZoomView_;
+    std::shared_ptr<ui::View> rightBottomView_;
+    std::shared_ptr<ui::Button> cameraBtn_;
+    std::shared_ptr<ui::Button> selectBtn_;
+    std::shared_ptr<ui::Button> libraryBtn_;
+    std::shared_ptr<ui::Button> completeBtn_;
+    std::shared_ptr<ui::Slider> zoomSlider_;
+    std::shared_ptr<ui::Button> rotateBtn_;
+    std::shared_ptr<ui::Button> aspect34Btn_;
+    std::shared_ptr<ui::Button> aspect43Btn_;
+    std::shared_ptr<ui::Button> aspect11Btn_;
+};

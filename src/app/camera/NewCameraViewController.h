@@ -1,0 +1,282 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/camera/LRVAlbumLibraryManagerDelegate.h"
+#include "app/camera/LRVCameraDelegate.h"
+#include "app/uikit/BaseViewController.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImagePickerController.h"
+
+namespace ui {
+class Button;
+class CaptureVideoPreviewLayer;
+class ImageView;
+class Label;
+class LongPressGestureRecognizer;
+class PanGestureRecognizer;
+class PinchGestureRecognizer;
+class TapGestureRecognizer;
+class View;
+}  // namespace ui
+
+// The camera screen: the live square preview between two curtains, the shutter blades, a
+// focus frame, the grid and the countdown over it; the close, flash, front/back, album and
+// shutter buttons and the settings menu (grid, auto-save, self-timer, anti-shake). A tap
+// focuses, a pinch zooms; a shot or a picked photo becomes the 640 × 640 photo that the
+// edit screen is pushed with.
+class NewCameraViewController : public BaseViewController,
+                                public ui::GestureRecognizerDelegate,
+                                public ui::ImagePickerControllerDelegate,
+                                public LRVAlbumLibraryManagerDelegate,
+                                public LRVCameraDelegate {
+  public:
+    static constexpr const char* kSavePopupKey = "KEY_CAMERA_POPUP_SAVE_FLG";
+    static constexpr const char* kShakePopupKey = "KEY_CAMERA_POPUP_SHAKE_FLG";
+    static constexpr const char* kSilentKey = "cameraSetting_Silent";
+    // The side of the photo handed to the edit screen.
+    static constexpr int kPhotoSide = 640;
+
+    NewCameraViewController();
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void viewDidUnload() override;
+    void didReceiveMemoryWarning() override;
+    bool prefersStatusBarHidden() const override { return true; }
+
+    // Buttons.
+    void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
+    void tapFlashBtn(const std::shared_ptr<ui::Object>& sender);
+    void tapFuncBtn(const std::shared_ptr<ui::Object>& sender);
+    void tapMenuGuardBtn(const std::shared_ptr<ui::Object>& sender);
+    void tapMenuGuardBtn2(const std::shared_ptr<ui::Object>& sender);
+    void tapSwitchInOutBtn(const std::shared_ptr<ui::Object>& sender);
+    void tapSaveOff(const std::shared_ptr<ui::Object>& sender);
+    void tapSaveOn(const std::shared_ptr<ui::Object>& sender);
+    void tapGridOff(const std::shared_ptr<ui::Object>& sender);
+    void tapGridOn(const std::shared_ptr<ui::Object>& sender);
+    void tapAntiShakeOff(const std::shared_ptr<ui::Object>& sender);
+    void tapAntiShakeOn(const std::shared_ptr<ui::Object>& sender);
+    void tapTimerOffBtn(const std::shared_ptr<ui::Object>& sender);
+    void tapTimer2secBtn(const std::shared_ptr<ui::Object>& sender);
+    void tapTimer5secBtn(const std::shared_ptr<ui::Object>& sender);
+    void tapTimer10secBtn(const std::shared_ptr<ui::Object>& sender);
+    void tapShotBtn(const std::shared_ptr<ui::Object>& sender);
+    void tapAlbumBtn(const std::shared_ptr<ui::Object>& sender);
+
+    // Gestures.
+    void didTapGesture(const std::shared_ptr<ui::TapGestureRecognizer>& recognizer);
+    void didLongPress(const std::shared_ptr<ui::LongPressGestureRecognizer>& recognizer);
+    void dragEventHandler(const std::shared_ptr<ui::PanGestureRecognizer>& recognizer);
+    void handlePinchGesture(const std::shared_ptr<ui::PinchGestureRecognizer>& recognizer);
+    bool gestureRecognizerShouldBegin(ui::GestureRecognizer& gestureRecognizer) override;
+
+    // Building.
+    void initializeButtons();
+    void buildCameraSubviews();
+    void adjustUIToDifferentScreens();
+    void adjustCurationPositionForIPhone5();
+    void setupLabels();
+    void setLabelText();
+    void adjustLableAttributeForEnglish();
+    void adjustLableAttributeForFrench();
+    void adjustLableAttributeForKorean();
+    void buildPreviewLayer();
+    void buildIndicatorView();
+    void setupGesture();
+    void setNavigationBarAndStatusBar();
+
+    // Control state.
+    void setFlashButtonImage();
+    void setTimerViews();
+    void setTimerBtnImage(std::int32_t timerSeconds);
+    void setupGridModeViews();
+    void setupAutoSaveButton();
+    void setupAntiShakeModeViews();
+    void setupAntiShakeButton();
+    void enableAllButtons(bool enabled);
+    void enableAlbumButton(bool enabled);
+
+    // Menu and one-time pop-ups.
+    void funcMenuClose();
+    void releaseFuncMenuLock();
+    void showPopupGuidance(const std::string& key);
+    void dismissPrevPopupGuidance();
+    void fadeoutSavePopup();
+    void fadeoutAntiShakePopup();
+
+    // Geometry.
+    void setShutterOpen();
+    void setShutterClose();
+    void curtainOpen();
+    void curtainClose();
+    // A location of the screen's view as the camera's point of interest.
+    ui::Point pointOfInterestFromPoint(ui::Point point) const;
+    bool isInCameraPreview(ui::Point point) const;
+
+    void showAlertWhenSilentModeIsOn();
+    void cleanup();
+
+    // Shot and album (the capture half of the screen).
+    void gotoMainViewWithCapturedImage(const graphics::Image& image);
+    void setLatestPhotoAsAlbumCover();
+    void showAccessDenyAlert();
+    // The shot's JPEG as the square working photo: cut by the zoom, turned upright for the
+    // way the phone was held, mirrored for the front camera, scaled to 640 × 640. Empty when
+    // the data holds no picture.
+    static graphics::Image squarePhotoFromShot(const std::vector<std::uint8_t>& jpeg, double zoom,
+                                               std::int32_t orientation, bool frontCamera);
+
+    // Camera.
+    void cameraIsShotting(LRVCamera& camera) override;
+    void cameraTimerDidChangedWithTimerCount(std::int32_t timerCount,
+                                             LRVCamera& UsingCamera) override;
+    void didSelectCameraTimer(LRVCamera& camera) override;
+    void failedToTakeAShotWithError(const std::optional<foundation::Error>& error,
+                                    LRVCamera& UsingCamera) override;
+    void succeedToTakeAShotWithData(const std::vector<std::uint8_t>& data,
+                                    LRVCamera& UsingCamera) override;
+    void didDetectCameraNotShake(LRVCamera& camera) override;
+    void didDetectCameraShake(LRVCamera& camera) override;
+    void didStartCheckHandShake(LRVCamera& camera) override;
+    void didStopCheckHandShake(LRVCamera& camera) override;
+    std::optional<ui::Point> currentPointOfInterest(LRVCamera& camera) override;
+
+    // Photo library.
+    void accessAlbumLibraryDenied() override;
+    void succeedToGetLatestPhotoInAlbumLibrary(const graphics::Image& image) override;
+
+    // System picker.
+    void imagePickerControllerDidCancel(ui::ImagePickerController& picker) override;
+    void imagePickerController(ui::ImagePickerController& picker,
+                               const ui::ImagePickerInfo& didFinishPickingMediaWithInfo) override;
+
+    // State.
+    double effectiveScale() const { return effectiveScale_; }
+    double beginGestureScale() const { return beginGestureScale_; }
+    std::int32_t timerTime() const { return timerTime_; }
+    bool isFuncMenuShown() const { return isFuncMenuShown_; }
+    bool lockFuncMenu() const { return lockFuncMenu_; }
+    std::int32_t shutterOffset() const { return shutterOffset_; }
+    const std::optional<std::string>& popupGuidanceStr() const { return popupGuidanceStr_; }
+    std::shared_ptr<ui::ImagePickerController> imagePicker() const { return imagePicker_; }
+    std::shared_ptr<ui::CaptureVideoPreviewLayer> previewLayer() const { return previewLayer_; }
+    std::shared_ptr<ui::PinchGestureRecognizer> pinchGesture() const { return pinchGesture_; }
+
+    // Views.
+    std::shared_ptr<ui::View> layerView() const { return layerView_; }
+    std::shared_ptr<ui::ImageView> upCurtain() const { return upCurtain_; }
+    std::shared_ptr<ui::ImageView> downCurtain() const { return downCurtain_; }
+    std::shared_ptr<ui::ImageView> gridImage() const { return gridImage_; }
+    std::shared_ptr<ui::ImageView> ivShutterTop() const { return ivShutterTop_; }
+    std::shared_ptr<ui::ImageView> ivShutterBottom() const { return ivShutterBottom_; }
+    std::shared_ptr<ui::ImageView> indicatorView() const { return indicatorView_; }
+    std::shared_ptr<ui::ImageView> timerImage() const { return timerImage_; }
+    std::shared_ptr<ui::Label> timerLabel() const { return timerLabel_; }
+    std::shared_ptr<ui::ImageView> antiShakeImgView() const { return antiShakeImgView_; }
+    std::shared_ptr<ui::Button> closeButton() const { return closeButton_; }
+    std::shared_ptr<ui::Button> switchInOutBtn() const { return switchInOutBtn_; }
+    std::shared_ptr<ui::Button> flashBtn() const { return flashBtn_; }
+    std::shared_ptr<ui::Button> shutterBtn() const { return shutterBtn_; }
+    std::shared_ptr<ui::Button> albumBtn() const { return albumBtn_; }
+    std::shared_ptr<ui::View> albumButtonView() const { return albumButtonView_; }
+    std::shared_ptr<ui::ImageView> albumBtnImageView() const { return albumBtnImageView_; }
+    std::shared_ptr<ui::Button> funcBtn() const { return funcBtn_; }
+    std::shared_ptr<ui::View> middleMenu() const { return middleMenu_; }
+    std::shared_ptr<ui::View> footerView() const { return footerView_; }
+    std::shared_ptr<ui::View> funcMenu() const { return funcMenu_; }
+    std::shared_ptr<ui::Button> menuGuardBtn() const { return menuGuardBtn_; }
+    std::shared_ptr<ui::Label> gridLabel() const { return gridLabel_; }
+    std::shared_ptr<ui::Button> gridOffBtn() const { return gridOffBtn_; }
+    std::shared_ptr<ui::Button> gridOnBtn() const { return gridOnBtn_; }
+    std::shared_ptr<ui::Label> saveLabel() const { return saveLabel_; }
+    std::shared_ptr<ui::Button> saveOffBtn() const { return saveOffBtn_; }
+    std::shared_ptr<ui::Button> saveOnBtn() const { return saveOnBtn_; }
+    std::shared_ptr<ui::Button> timerOffBtn() const { return timerOffBtn_; }
+    std::shared_ptr<ui::Button> timer2secBtn() const { return timer2secBtn_; }
+    std::shared_ptr<ui::Button> timer5secBtn() const { return timer5secBtn_; }
+    std::shared_ptr<ui::Button> timer10secBtn() const { return timer10secBtn_; }
+    std::shared_ptr<ui::Label> antiShakeLabel() const { return antiShakeLabel_; }
+    std::shared_ptr<ui::Button> antiShakeOffBtn() const { return antiShakeOffBtn_; }
+    std::shared_ptr<ui::Button> antiShakeOnBtn() const { return antiShakeOnBtn_; }
+    std::shared_ptr<ui::View> savePopup() const { return savePopup_; }
+    std::shared_ptr<ui::Label> savePopupLabel() const { return savePopupLabel_; }
+    std::shared_ptr<ui::View> antiShakePopup() const { return antiShakePopup_; }
+    std::shared_ptr<ui::Label> antiShakePopupLabel() const { return antiShakePopupLabel_; }
+
+  private:
+    // The lower curtain's top on 568-point screens and on shorter ones; a blade's height.
+    static constexpr double kSquareBottom = 373;
+    static constexpr double kShortSquareBottom = 320;
+    static constexpr double kBladeHeight = 214;
+    static bool isTallScreen();
+    static void moveTop(ui::View& view, double top);
+    // The storyboard scene's views, at their places on a 568-point screen.
+    void loadSceneViews();
+    std::shared_ptr<NewCameraViewController> selfPointer();
+    // Fades a pop-up out and forgets it when it is the one on screen.
+    void fadeoutPopup(const std::shared_ptr<ui::View>& popup, const char* key);
+    // The silent stretch after a failed shot or a refused library: the camera is ready.
+    void returnToReady();
+    // The focus frame on top again and the buttons back: the end of every way back to ready.
+    void showFocusFrameAndButtons();
+
+    std::shared_ptr<ui::CaptureVideoPreviewLayer> previewLayer_;
+    std::shared_ptr<ui::PinchGestureRecognizer> pinchGesture_;
+    double effectiveScale_ = 1.0;
+    double beginGestureScale_ = 1.0;
+    std::int32_t timerTime_ = 0;
+    bool isFuncMenuShown_ = false;
+    bool lockFuncMenu_ = false;
+    std::int32_t shutterOffset_ = 0;
+    std::optional<std::string> popupGuidanceStr_;
+    std::shared_ptr<ui::ImagePickerController> imagePicker_;
+
+    std::shared_ptr<ui::View> layerView_;
+    std::shared_ptr<ui::ImageView> upCurtain_;
+    std::shared_ptr<ui::ImageView> downCurtain_;
+    std::shared_ptr<ui::ImageView> gridImage_;
+    std::shared_ptr<ui::ImageView> ivShutterTop_;
+    std::shared_ptr<ui::ImageView> ivShutterBottom_;
+    std::shared_ptr<ui::ImageView> indicatorView_;
+    std::shared_ptr<ui::ImageView> timerImage_;
+    std::shared_ptr<ui::Label> timerLabel_;
+    std::shared_ptr<ui::ImageView> antiShakeImgView_;
+    std::shared_ptr<ui::Button> closeButton_;
+    std::shared_ptr<ui::Button> switchInOutBtn_;
+    std::shared_ptr<ui::Button> flashBtn_;
+    std::shared_ptr<ui::Button> shutterBtn_;
+    std::shared_ptr<ui::Button> albumBtn_;
+    std::shared_ptr<ui::View> albumButtonView_;
+    std::shared_ptr<ui::ImageView> albumBtnImageView_;
+    std::shared_ptr<ui::Button> funcBtn_;
+    std::shared_ptr<ui::View> middleMenu_;
+    std::shared_ptr<ui::View> footerView_;
+    std::shared_ptr<ui::View> funcMenu_;
+    std::shared_ptr<ui::Button> menuGuardBtn_;
+    std::shared_ptr<ui::Label> gridLabel_;
+    std::shared_ptr<ui::Button> gridOffBtn_;
+    std::shared_ptr<ui::Button> gridOnBtn_;
+    std::shared_ptr<ui::Label> saveLabel_;
+    std::shared_ptr<ui::Button> saveOffBtn_;
+    std::shared_ptr<ui::Button> saveOnBtn_;
+    std::shared_ptr<ui::Button> timerOffBtn_;
+    std::shared_ptr<ui::Button> timer2secBtn_;
+    std::shared_ptr<ui::Button> timer5secBtn_;
+    std::shared_ptr<ui::Button> timer10secBtn_;
+    std::shared_ptr<ui::Label> antiShakeLabel_;
+    std::shared_ptr<ui::Button> antiShakeOffBtn_;
+    std::shared_ptr<ui::Button> antiShakeOnBtn_;
+    std::shared_ptr<ui::View> savePopup_;
+    std::shared_ptr<ui::Label> savePopupLabel_;
+    std::shared_ptr<ui::View> antiShakePopup_;
+    std::shared_ptr<ui::Label> antiShakePopupLabel_;
+};

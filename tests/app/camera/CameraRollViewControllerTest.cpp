@@ -1,0 +1,494 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "app/camera/AlbumImageScrollView.h"
+#include "app/camera/AlbumPictureListTableViewCell.h"
+#include "app/camera/CameraRollViewController.h"
+#include "app/camera/CameraTestSupport.h"
+#include "app/camera/LRVAlbumLibraryManager.h"
+#include "app/camera/NewMainViewController.h"
+#include "app/uikit/KVTCustomAlertView.h"
+#include "platform/display/Screenshot.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Shared.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/media/PhotoLibrary.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/TableView.h"
+#include "support/Screenshots.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cameratest::addPhoto;
+using Roll = CameraRollViewController;
+
+// A photo of one hue with a white disc, so that each is told apart in the grid.
+graphics::Image photo(int width, int height, int hue) {
+    graphics::Context c({double(width), double(height)}, true, 1);
+    static const int kHues[][3] = {{214, 90, 110}, {90, 150, 214},  {100, 180, 120},
+                                   {240, 190, 80}, {150, 110, 200}, {90, 190, 190}};
+    const auto* rgb = kHues[hue % 6];
+    c.setFillColor(graphics::Color::rgb255(rgb[0], rgb[1], rgb[2]));
+    c.fillRect({0, 0, double(width), double(height)});
+    c.setFillColor(graphics::Color::rgb255(250, 250, 250));
+    const double d = std::min(width, height) * 0.4;
+    c.fillEllipse({width * 0.5 - d / 2, height * 0.5 - d / 2, d, d});
+    return c.makeImage();
+}
+
+Roll::AlbumEntry entry(const std::string& name, unsigned type) {
+    return {media::PhotoGroup{name, type, 1}, name, {}};
+}
+
+class CameraRollViewControllerTest : public cameratest::CameraFixture {
+  protected:
+    void SetUp() override {
+        CameraFixture::SetUp();
+        foundation::Config::shared().set("device.systemVersion", "7.1");
+    }
+
+    // Five photos in the saved photos (newest last) and two in "Holiday".
+    void fillLibrary() {
+        for (int i = 0; i < 5; ++i)
+            addPhoto("Camera Roll", "p" + std::to_string(i) + ".jpg", photo(400, 300, i), 50 - i);
+        addPhoto("Holiday", "h0.jpg", photo(300, 400, 4), 80);
+        addPhoto("Holiday", "h1.jpg", photo(300, 400, 5), 70);
+    }
+    // The picker on a navigation stack in the window, its lists built.
+    void open() {
+        LRVAlbumLibraryManager::sharedManager().isAccessable();
+        roll = Roll::instantiateFromStoryboard();
+        ASSERT_TRUE(roll);
+        roll->setTransNavi(true);
+        navigation =
+            std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        window->setRootViewController(navigation);
+        navigation->pushViewController(roll, false);
+        settle();
+    }
+    // Lets the library readings and their main-queue answers run.
+    void settle() {
+        for (int i = 0; i < 4; ++i) {
+            foundation::dispatch::waitForGlobalIdle();
+            advance(0.1);
+        }
+    }
+    std::vector<long> gridRow(long row) {
+        auto cell = std::dynamic_pointer_cast<AlbumPictureListTableViewCell>(
+            roll->pictureTableView()->cellForRowAtIndexPath({1, row}));
+        std::vector<long> indices;
+        if (!cell)
+            return indices;
+        for (const auto& button : cell->selectBtns())
+            indices.push_back(button->accessibilityLabel() ? button->tag() : -1);
+        return indices;
+    }
+    std::shared_ptr<KVTCustomAlertView> alert() { return KVTCustomAlertView::currentAlertView(); }
+    std::size_t countStamps(const std::string& code) {
+        const auto all = uikittest::stamps();
+        return std::size_t(std::count_if(all.begin(), all.end(), [&](const auto& s) {
+            return s.name == uikittest::eventName(code);
+        }));
+    }
+
+    std::shared_ptr<Roll> roll;
+    std::shared_ptr<ui::NavigationController> navigation;
+};
+
+TEST(CameraRollAlbums, SavedPhotosComeFirstThePhotoStreamSecondTheRestReversed) {
+    using media::kPhotoGroupAlbum, media::kPhotoGroupSavedPhotos, media::kPhotoGroupPhotoStream;
+    const struct {
+        std::vector<Roll::AlbumEntry> library;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {{entry("A", kPhotoGroupAlbum), entry("Saved", kPhotoGroupSavedPhotos),
+          entry("B", kPhotoGroupAlbum), entry("Stream", kPhotoGroupPhotoStream)},
+         {"Saved", "Stream", "B", "A"}},
+        {{entry("Saved", kPhotoGroupSavedPhotos), entry("A", kPhotoGroupAlbum),
+          entry("B", kPhotoGroupAlbum)},
+         {"Saved", "B", "A"}},
+        {{entry("Stream", kPhotoGroupPhotoStream)}, {"Stream"}},
+        {{entry("A", kPhotoGroupAlbum), entry("Stream", kPhotoGroupPhotoStream)}, {"A", "Stream"}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> shown;
+        for (const auto& album : Roll::arrangeAlbums(c.library))
+            shown.push_back(album.title);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST(CameraRollCrop, TheCutIsTheZoomedSquareInThePhotosPixelsClippedToIt) {
+    // 1000 × 750 shown covering the 320-point frame at zoom 2: a side of 375.
+    const ui::EdgeInsets insets{53, 0, 53, 0};
+    const double coverWidth = 320.0 * 1000 / 750;
+    auto rect = Roll::cropRect({1000, 750}, 0, 2, {coverWidth * 2, 640},
+                               {coverWidth - 160, 320 - 213 - 53 + 53}, insets);
+    EXPECT_DOUBLE_EQ(rect.width(), 375);
+    EXPECT_DOUBLE_EQ(rect.height(), 375);
+    EXPECT_NEAR(rect.x() + rect.width() / 2, 500, 1);
+    // Turned a quarter, width and height swap.
+    rect = Roll::cropRect({1000, 750}, 90, 1, {320, 320 * 1000 / 750.0}, {0, -53}, insets);
+    EXPECT_EQ(rect, graphics::Rect(0, 0, 750, 750));
+    // Out of the picture: nothing; no content: nothing.
+    EXPECT_TRUE(Roll::cropRect({1000, 750}, 0, 1, {427, 320}, {5000, 5000}, insets).width() == 0);
+    EXPECT_TRUE(Roll::cropRect({1000, 750}, 0, 1, {0, 0}, {0, 0}, insets).width() == 0);
+    // Partly out: clipped to the picture.
+    rect = Roll::cropRect({1000, 750}, 0, 1, {1000, 750}, {900, 0}, {});
+    EXPECT_EQ(rect, graphics::Rect(900, 0, 100, 750));
+}
+
+TEST_F(CameraRollViewControllerTest, OpensOnTheSavedPhotosNewestFirst) {
+    fillLibrary();
+    open();
+    ASSERT_EQ(roll->albumArray().size(), 2u);
+    EXPECT_EQ(roll->albumArray()[0].title, "Camera Roll");
+    EXPECT_EQ(roll->albumArray()[1].title, "Holiday");
+    EXPECT_EQ(roll->albumArray()[1].thumb.width(), 150);
+    EXPECT_EQ(roll->selectedGroupName(), std::optional<std::string>("Camera Roll"));
+    EXPECT_EQ(roll->pictureArray().size(), 5u);
+    EXPECT_EQ(roll->selectedImageIndex(), 4);
+    EXPECT_EQ(roll->selectedFullImage().width(), 400);
+    EXPECT_EQ(LRVAlbumLibraryManager::sharedManager().delegate(), roll);
+    // Two grid rows: 4, 3, 2, 1 then 0 and three empty slots.
+    EXPECT_EQ(roll->pictureTableView()->numberOfRowsInSection(1), 2);
+    EXPECT_EQ(gridRow(0), (std::vector<long>{4, 3, 2, 1}));
+    EXPECT_EQ(gridRow(1), (std::vector<long>{0, -1, -1, -1}));
+    // The title row is out of sight from five photos on; the roll shows the grid.
+    EXPECT_DOUBLE_EQ(roll->pictureTableView()->contentOffset().y, 44);
+    EXPECT_DOUBLE_EQ(roll->rollScrollView()->contentOffset().x, 320);
+    // Lowered, with the short lists.
+    EXPECT_DOUBLE_EQ(roll->cameraRollView()->frame().y(), roll->cameraRollViewPosBottom());
+    EXPECT_DOUBLE_EQ(roll->cameraRollViewPosBottom() - roll->cameraRollViewPosTop(), 300);
+    EXPECT_DOUBLE_EQ(roll->albumTableView()->frame().height(), roll->albumTableSizeMin());
+    EXPECT_EQ(roll->mainImageScrollView()->contentInset(), (ui::EdgeInsets{53, 0, 53, 0}));
+}
+
+TEST_F(CameraRollViewControllerTest, FourPhotosKeepTheTitleRowAndAlbumsSwitch) {
+    for (int i = 0; i < 4; ++i)
+        addPhoto("Camera Roll", "p" + std::to_string(i) + ".jpg", photo(80, 60, i), 50 - i);
+    addPhoto("Holiday", "h.jpg", photo(60, 80, 5), 90);
+    open();
+    EXPECT_DOUBLE_EQ(roll->pictureTableView()->contentOffset().y, 0);
+    EXPECT_EQ(gridRow(0), (std::vector<long>{3, 2, 1, 0}));
+    // The title row's button goes back to the albums; a row there opens that album.
+    roll->tapAlbumBtn(nullptr);
+    advance(0.5);
+    EXPECT_DOUBLE_EQ(roll->rollScrollView()->contentOffset().x, 0);
+    roll->rollViewToUpScroll();
+    advance(0.5);
+    ASSERT_TRUE(tapOn("Holiday"));
+    advance(0.5);
+    EXPECT_EQ(roll->selectedGroupName(), std::optional<std::string>("Holiday"));
+    EXPECT_EQ(roll->pictureArray().size(), 1u);
+    EXPECT_EQ(roll->selectedImageIndex(), 0);
+    EXPECT_EQ(roll->selectedFullImage().height(), 80);
+    EXPECT_DOUBLE_EQ(roll->rollScrollView()->contentOffset().x, 320);
+}
+
+TEST_F(CameraRollViewControllerTest, TheRollRaisesAndLowersWithTapsPansAndItsStamps) {
+    fillLibrary();
+    open();
+    const double top = roll->cameraRollViewPosTop(), bottom = roll->cameraRollViewPosBottom();
+    ASSERT_TRUE(tapOn("Roll handle"));
+    EXPECT_TRUE(roll->scrolling());
+    EXPECT_FALSE(roll->leftRockView()->isHidden());
+    advance(0.41);
+    EXPECT_DOUBLE_EQ(roll->cameraRollView()->frame().y(), top);
+    EXPECT_DOUBLE_EQ(roll->pictureTableView()->frame().height(), roll->pictureTableSizeMax());
+    EXPECT_DOUBLE_EQ(roll->leftRockView()->alpha(), 0.5);
+    EXPECT_FALSE(roll->scrolling());
+    // A tap on the dimmed photo above it lowers it; the lists shrink only at the end.
+    window->tap({160, 85});
+    EXPECT_DOUBLE_EQ(roll->pictureTableView()->frame().height(), roll->pictureTableSizeMax());
+    advance(0.41);
+    EXPECT_DOUBLE_EQ(roll->cameraRollView()->frame().y(), bottom);
+    EXPECT_DOUBLE_EQ(roll->pictureTableView()->frame().height(), roll->pictureTableSizeMin());
+    EXPECT_TRUE(roll->leftRockView()->isHidden());
+    const auto all = uikittest::stamps();
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all[all.size() - 2].attributes.value("cameraroll_onoff", ""), "1");
+    EXPECT_EQ(all.back().attributes.value("cameraroll_onoff", ""), "0");
+
+    // A pan follows the finger; its last step decides: down then up raises.
+    const ui::Point handle{160, bottom + 15};
+    // (The pan counts from where it began, 40 points up.)
+    window->touch(ui::TouchPhase::Began, handle);
+    window->touch(ui::TouchPhase::Moved, {160, handle.y - 40});
+    window->touch(ui::TouchPhase::Moved, {160, handle.y - 100});
+    EXPECT_DOUBLE_EQ(roll->cameraRollView()->frame().y(), bottom - 60);
+    EXPECT_DOUBLE_EQ(roll->albumTableView()->frame().height(), roll->albumTableSizeMin() + 60);
+    window->touch(ui::TouchPhase::Moved, {160, handle.y - 60});
+    window->touch(ui::TouchPhase::Moved, {160, handle.y - 70});
+    window->touch(ui::TouchPhase::Ended, {160, handle.y - 70});
+    EXPECT_TRUE(roll->lastPanDirectUP());
+    advance(0.5);
+    EXPECT_DOUBLE_EQ(roll->cameraRollView()->frame().y(), top);
+    // Above the top the roll stops there.
+    window->touch(ui::TouchPhase::Began, {160, top + 15});
+    window->touch(ui::TouchPhase::Moved, {160, top - 20});
+    window->touch(ui::TouchPhase::Moved, {160, top - 60});
+    EXPECT_DOUBLE_EQ(roll->cameraRollView()->frame().y(), top);
+    window->touch(ui::TouchPhase::Ended, {160, top - 60});
+    advance(0.5);
+}
+
+TEST_F(CameraRollViewControllerTest, DraggingTheGridUpPullsTheRollUpWithIt) {
+    for (int i = 0; i < 24; ++i)
+        addPhoto("Camera Roll", "p" + std::to_string(i) + ".jpg", photo(80, 60, i), 50 - i);
+    open();
+    const double bottom = roll->cameraRollViewPosBottom();
+    ASSERT_DOUBLE_EQ(roll->cameraRollView()->frame().y(), bottom);
+    // A finger on the grid, 20 points below its top, dragged up 150 points: the grid
+    // scrolls, and once it has scrolled past where the finger began the roll follows.
+    const double gridTop = bottom + 30;
+    window->touch(ui::TouchPhase::Began, {160, gridTop + 20});
+    for (int step = 1; step <= 15; ++step)
+        window->touch(ui::TouchPhase::Moved, {160, gridTop + 20 - 10.0 * step});
+    const double during = roll->cameraRollView()->frame().y();
+    EXPECT_LT(during, bottom);
+    EXPECT_GE(during, roll->cameraRollViewPosTop());
+    EXPECT_NEAR(roll->pictureTableView()->frame().height(),
+                roll->pictureTableSizeMin() + (bottom - during), 1e-6);
+    window->touch(ui::TouchPhase::Ended, {160, gridTop - 130});
+    // It ends going up: the roll is raised.
+    advance(0.5);
+    EXPECT_DOUBLE_EQ(roll->cameraRollView()->frame().y(), roll->cameraRollViewPosTop());
+    EXPECT_DOUBLE_EQ(roll->pictureTableView()->frame().height(), roll->pictureTableSizeMax());
+}
+
+TEST_F(CameraRollViewControllerTest, APickedPhotoIsShownAndTheRollGoesDown) {
+    fillLibrary();
+    open();
+    ASSERT_TRUE(tapOn("Photo 3"));  // the third newest: index 2
+    EXPECT_EQ(roll->selectedImageIndex(), 2);
+    advance(0.5);
+    EXPECT_EQ(gridRow(0), (std::vector<long>{4, 3, 2, 1}));
+    auto cell = std::dynamic_pointer_cast<AlbumPictureListTableViewCell>(
+        roll->pictureTableView()->cellForRowAtIndexPath({1, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->selectedFrames()[2]->isHidden());
+    EXPECT_TRUE(cell->selectedFrames()[0]->isHidden());
+    // Centred under the frame at zoom 1.
+    const auto scroll = roll->mainImageScrollView();
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1);
+    EXPECT_NEAR(scroll->contentSize().width, 320.0 * 400 / 300, 1e-9);
+    EXPECT_NEAR(scroll->contentOffset().x, (320.0 * 400 / 300 - 320) / 2, 1e-9);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, -53);
+}
+
+TEST_F(CameraRollViewControllerTest, CropModeZoomTurnAndCompleteHandTheSquareOn) {
+    addPhoto("Camera Roll", "wide.jpg", photo(1000, 750, 1), 10);
+    open();
+    ASSERT_EQ(roll->selectedFullImage().width(), 1000);
+    roll->tapSelectBtn(nullptr);
+    advance(0.41);
+    EXPECT_EQ(roll->displayNow(), 1u);
+    EXPECT_FALSE(roll->overlayView()->isHidden());
+    EXPECT_FALSE(roll->squareBlackGlass()->isHidden());
+    EXPECT_DOUBLE_EQ(roll->rightTopView()->frame().x(), 0);
+    EXPECT_DOUBLE_EQ(roll->leftTopView()->frame().x(), -320);
+    EXPECT_TRUE(roll->mainImageScrollView()->isScrollEnabled());
+    EXPECT_EQ(countStamps("6141"), 1u);
+
+    // Four turns come back to the photo as it was.
+    const auto scroll = roll->mainImageScrollView();
+    roll->tapRotateBtn(nullptr);
+    EXPECT_DOUBLE_EQ(roll->rotateValue(), 90);
+    EXPECT_EQ(scroll->imageView()->image().width(), 750);
+    // The offset after a turn: (content width − oy − height + 53, ox − 53).
+    EXPECT_NEAR(scroll->contentOffset().x, 320 - (-53) - 426 + 53, 1e-9);
+    for (int i = 0; i < 3; ++i)
+        roll->tapRotateBtn(nullptr);
+    EXPECT_DOUBLE_EQ(roll->rotateValue(), 0);
+    EXPECT_EQ(scroll->imageView()->image(), roll->selectedFullImage());
+    EXPECT_EQ(countStamps("4220"), 4u);
+
+    // The slider zooms; the first change ever stamps "6143", once.
+    roll->zoomSlider()->setValue(2);
+    roll->zoomSlider()->sendActionsForControlEvents(ui::ControlEventValueChanged);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 2);
+    roll->zoomSlider()->setValue(2);
+    roll->zoomSlider()->sendActionsForControlEvents(ui::ControlEventValueChanged);
+    EXPECT_EQ(countStamps("6143"), 1u);
+
+    roll->tapCompleteBtn(nullptr);
+    advance(0.5);
+    auto edit = std::dynamic_pointer_cast<NewMainViewController>(navigation->topViewController());
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->originalImage().width(), 640);
+    EXPECT_EQ(edit->originalImage().height(), 640);
+    EXPECT_TRUE(edit->transNavi());
+    EXPECT_FALSE(edit->fromCamera());
+    EXPECT_EQ(countStamps("4050"), 1u);
+    // The picker stays underneath, in crop mode.
+    EXPECT_EQ(roll->displayNow(), 1u);
+
+    // In a later run, with the preferences read back from disk, the slider stamps nothing.
+    foundation::UserDefaults::resetStandard();
+    navigation->popViewControllerAnimated(false);
+    roll->tapLibraryBtn(nullptr);
+    advance(0.5);
+    EXPECT_EQ(roll->displayNow(), 0u);
+    EXPECT_EQ(countStamps("6142"), 1u);
+    roll->tapSelectBtn(nullptr);
+    advance(0.5);
+    roll->zoomSlider()->setValue(3);
+    roll->zoomSlider()->sendActionsForControlEvents(ui::ControlEventValueChanged);
+    EXPECT_EQ(countStamps("6143"), 1u);
+}
+
+TEST_F(CameraRollViewControllerTest, TheHiddenAspectButtonsSetTheCropFrameAndItsGrid) {
+    addPhoto("Camera Roll", "wide.jpg", photo(1000, 750, 1), 10);
+    open();
+    // They never show, so the frame stays square unless one is pressed in code.
+    EXPECT_TRUE(roll->aspect11Btn()->isHidden());
+    EXPECT_TRUE(roll->aspect34Btn()->isHidden());
+    EXPECT_TRUE(roll->aspect43Btn()->isHidden());
+    // The photo area is 320 × 426: its crop frame by type, as the scroll view's insets.
+    const struct {
+        void (Roll::*tap)(const std::shared_ptr<ui::Object>&);
+        unsigned type;
+        ui::EdgeInsets insets;
+        const char* grid;
+    } cases[] = {
+        {&Roll::tapAspect34Btn, 1, {0, 0.25, 0, 0.25}, "c_roll_crop_grid_34.png"},
+        {&Roll::tapAspect43Btn, 2, {93, 0, 93, 0}, "c_roll_crop_grid_43.png"},
+        {&Roll::tapAspect11Btn, 0, {53, 0, 53, 0}, "c_roll_crop_grid_11.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        (roll.get()->*c.tap)(nullptr);
+        EXPECT_EQ(roll->type(), c.type);
+        const auto insets = roll->mainImageScrollView()->contentInset();
+        EXPECT_NEAR(insets.top, c.insets.top, 1e-9);
+        EXPECT_NEAR(insets.left, c.insets.left, 1e-9);
+        EXPECT_NEAR(insets.bottom, c.insets.bottom, 1e-9);
+        EXPECT_NEAR(insets.right, c.insets.right, 1e-9);
+        EXPECT_EQ(roll->overlayView()->image(), graphics::Image::named(c.grid));
+        const std::shared_ptr<ui::Button> buttons[] = {roll->aspect11Btn(), roll->aspect34Btn(),
+                                                       roll->aspect43Btn()};
+        const char* names[] = {"c_roll_crop_btn_11", "c_roll_crop_btn_34", "c_roll_crop_btn_43"};
+        for (unsigned i = 0; i < 3; ++i) {
+            EXPECT_EQ(buttons[i]->imageForState(ui::ControlStateNormal),
+                      graphics::Image::named(std::string(names[i]) +
+                                             (i == c.type ? "_ON.png" : "_OFF.png")));
+        }
+    }
+    // Off the square, a turn starts at the origin and the grid follows the turned photo.
+    roll->tapAspect43Btn(nullptr);
+    roll->tapSelectBtn(nullptr);
+    advance(0.5);
+    roll->tapRotateBtn(nullptr);
+    EXPECT_EQ(roll->mainImageScrollView()->contentOffset(), (ui::Point{0, 0}));
+    EXPECT_EQ(roll->overlayView()->image(), graphics::Image::named("c_roll_crop_grid_34.png"));
+    roll->tapRotateBtn(nullptr);
+    EXPECT_EQ(roll->overlayView()->image(), graphics::Image::named("c_roll_crop_grid_43.png"));
+}
+
+TEST_F(CameraRollViewControllerTest, APhotoThatCannotBeReadOrAnEmptyCutShowsTheErrorAlert) {
+    addPhoto("Camera Roll", "good.jpg", photo(400, 300, 2), 20);
+    const fs::path damaged = media::PhotoLibrary::shared().folder() / "Camera Roll" / "bad.jpg";
+    std::ofstream(damaged, std::ios::binary) << "\xFF\xD8\xFF\xE0 not really a photo";
+    open();
+    ASSERT_EQ(roll->pictureArray().size(), 2u);
+    ASSERT_TRUE(roll->selectedFullImage().empty());  // the newest is the damaged one
+    roll->tapSelectBtn(nullptr);
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->message(), foundation::localizedString("CAMERA_ROLL_MESSAGE_ERROR_IMAGE"));
+    EXPECT_EQ(alert()->maskType(), 1u);
+    EXPECT_EQ(roll->displayNow(), 0u);
+    advance(0.5);
+    ASSERT_TRUE(tapOn("OK"));
+    advance(0.5);
+
+    // A framing outside the photo cuts nothing: the alert again, no editor.
+    ASSERT_TRUE(tapOn("Photo 2"));
+    roll->tapSelectBtn(nullptr);
+    advance(0.5);
+    roll->mainImageScrollView()->setContentOffset({5000, 5000});
+    roll->tapCompleteBtn(nullptr);
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(navigation->topViewController(), roll);
+}
+
+TEST_F(CameraRollViewControllerTest, ADamagedLibraryIndexStillOpensOnThePhotosInTheFolders) {
+    fillLibrary();
+    std::ofstream(media::PhotoLibrary::shared().folder() / "index.json") << "{ \"assets\": [ 5, ";
+    open();
+    ASSERT_EQ(roll->albumArray().size(), 2u);
+    EXPECT_EQ(roll->albumArray()[0].title, "Camera Roll");
+    EXPECT_EQ(roll->pictureArray().size(), 5u);
+    EXPECT_EQ(roll->selectedImageIndex(), 4);
+    EXPECT_EQ(roll->selectedFullImage().width(), 400);
+}
+
+TEST_F(CameraRollViewControllerTest, ALibraryChangeKeepsTheSelectionByItsAddress) {
+    fillLibrary();
+    open();
+    ASSERT_TRUE(tapOn("Photo 2"));  // index 3
+    const std::string selected = roll->pictureArray()[3].url;
+    // The oldest photo goes: the selection moves with its photo to index 2.
+    fs::remove(media::PhotoLibrary::shared().folder() / "Camera Roll" / "p0.jpg");
+    foundation::NotificationCenter::defaultCenter().post(media::kPhotoLibraryChangedNotification);
+    ASSERT_TRUE(runUntil([&] { return roll->pictureArray().size() == 4; }));
+    EXPECT_EQ(roll->selectedImageIndex(), 2);
+    EXPECT_EQ(roll->pictureArray()[2].url, selected);
+    // The selected photo goes: nothing is selected.
+    fs::remove(media::PhotoLibrary::shared().folder() / "Camera Roll" / "p3.jpg");
+    foundation::NotificationCenter::defaultCenter().post(media::kPhotoLibraryChangedNotification);
+    ASSERT_TRUE(runUntil([&] { return roll->pictureArray().size() == 3; }));
+    EXPECT_EQ(roll->selectedImageIndex(), -1);
+    // Every photo goes: the lists empty and the roll shows the albums.
+    for (const char* group : {"Camera Roll", "Holiday"}) {
+        for (const auto& file :
+             fs::directory_iterator(media::PhotoLibrary::shared().folder() / group))
+            fs::remove(file.path());
+    }
+    foundation::NotificationCenter::defaultCenter().post(media::kPhotoLibraryChangedNotification);
+    ASSERT_TRUE(runUntil([&] { return roll->albumArray().empty(); }));
+    EXPECT_TRUE(roll->pictureArray().empty());
+    EXPECT_FALSE(roll->selectedGroupName());
+    EXPECT_DOUBLE_EQ(roll->rollScrollView()->contentOffset().x, 0);
+}
+
+TEST_F(CameraRollViewControllerTest, TheCameraButtonGoesBack) {
+    fillLibrary();
+    open();
+    ASSERT_TRUE(tapOn("Camera"));
+    advance(0.5);
+    EXPECT_NE(navigation->topViewController(), roll);
+}
+
+TEST_F(CameraRollViewControllerTest, BrowsingWithTheRollRaisedMatchesItsReference) {
+    fillLibrary();
+    open();
+    ASSERT_TRUE(tapOn("Roll handle"));
+    advance(0.5);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
+                                               "camera/roll_raised.png"));
+}
+
+TEST_F(CameraRollViewControllerTest, CropModeMatchesItsReference) {
+    fillLibrary();
+    open();
+    roll->tapSelectBtn(nullptr);
+    advance(0.5);
+    roll->zoomSlider()->setValue(1.5);
+    roll->zoomSlider()->sendActionsForControlEvents(ui::ControlEventValueChanged);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
+                                               "camera/roll_crop.png"));
+}
+
+}  // namespace
