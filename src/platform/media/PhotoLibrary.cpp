@@ -71,8 +71,8 @@ double fileTime(const fs::path& path) {
 }
 
 Error unreadable(const PhotoAsset& asset) {
-    return makeError(kPhotoLibraryUnreadable,
-                     "the photo " + asset.file.filename().string() + " cannot be read");
+    return photoLibraryError(kPhotoLibraryUnreadable,
+                             "the photo " + asset.file.filename().string() + " cannot be read");
 }
 
 // Decoded at the reduction `choose` picks from the header's size.
@@ -342,7 +342,8 @@ std::optional<graphics::Image> PhotoLibrary::fullImage(const PhotoAsset& asset, 
 std::optional<graphics::Image> PhotoLibrary::fullScreenImage(const PhotoAsset& asset,
                                                              int maximumSide, Error* error) {
     if (maximumSide <= 0) {
-        setError(error, makeError(kPhotoLibraryUnreadable, "a screen image needs a positive size"));
+        setError(error, photoLibraryError(kPhotoLibraryUnreadable,
+                                          "a screen image needs a positive size"));
         return std::nullopt;
     }
     const auto bytes = readPhoto(asset, error);
