@@ -2,7 +2,9 @@
 // their time in, each at 640² and 2048² on one and two kernel threads, with a plain memcpy of
 // the same picture for scale. items_per_second is output pixels per second of wall time;
 // cpu_Mpx_per_s divides by the CPU time of the whole process (every thread), which a busy
-// machine disturbs less.
+// machine disturbs less; busiest_thread_ms is the CPU time of the thread that worked most, per
+// iteration: what the wall time would be on an idle machine, which makes two threads
+// comparable with one when other programs hold the processors.
 //
 //   build/release/bench/bench_imaging --benchmark_repetitions=5
 //                                     --benchmark_report_aggregates_only=true
@@ -20,6 +22,7 @@
 #include "platform/gpu/GPUImageContext.h"
 #include "platform/gpu/GPUImageContrastFilter.h"
 #include "platform/gpu/GPUImageGaussianBlurFilter.h"
+#include "platform/gpu/GPUImageGaussianSelectiveBlurFilter.h"
 #include "platform/gpu/GPUImageLevelsFilter.h"
 #include "platform/gpu/GPUImageMotionBlurFilter.h"
 #include "platform/gpu/GPUImagePicture.h"
@@ -34,19 +37,26 @@
 
 namespace {
 
+using pipelinebench::busiestThread;
 using pipelinebench::photo;
 using pipelinebench::processSeconds;
 using pipelinebench::Source;
+using pipelinebench::threadSeconds;
 
-// Runs `step` once per iteration and reports output pixels per second, wall and CPU.
+// Runs `step` once per iteration and reports output pixels per second, wall and CPU, and
+// the CPU milliseconds of the busiest thread per iteration.
 void measure(benchmark::State& state, double pixels, const std::function<void()>& step) {
+    const auto threadsBefore = threadSeconds();
     const double start = processSeconds();
     for (auto _ : state)
         step();
     const double cpu = processSeconds() - start;
+    const double busiest = busiestThread(threadsBefore, threadSeconds());
+    const auto iterations = double(state.iterations());
     state.SetItemsProcessed(static_cast<std::int64_t>(pixels) * state.iterations());
     if (cpu > 0)
-        state.counters["cpu_Mpx_per_s"] = pixels * double(state.iterations()) / cpu / 1e6;
+        state.counters["cpu_Mpx_per_s"] = pixels * iterations / cpu / 1e6;
+    state.counters["busiest_thread_ms"] = busiest * 1e3 / iterations;
 }
 
 int side(const benchmark::State& state) {
@@ -81,12 +91,18 @@ constexpr auto kThreads = {1L, 2L};
         ->Unit(benchmark::kMillisecond)   \
         ->UseRealTime()
 
-// For scale: the bytes of one picture copied.
+// For scale: the bytes of one picture copied, in bands over the kernel threads as a stage
+// shares out its rows; what two threads gain here bounds what a stage bound by memory can.
 void BM_Memcpy(benchmark::State& state) {
-    const std::size_t bytes = std::size_t(side(state)) * side(state) * 4;
+    useThreads(state);
+    const std::size_t stride = std::size_t(side(state)) * 4;
+    const std::size_t bytes = stride * std::size_t(side(state));
     std::vector<std::uint8_t> a(bytes, 1), b(bytes, 2);
     measure(state, double(side(state)) * side(state), [&] {
-        std::memcpy(b.data(), a.data(), bytes);
+        gpu::KernelPool::shared().parallelRows(side(state), side(state), [&](int y0, int y1) {
+            const std::size_t offset = stride * std::size_t(y0);
+            std::memcpy(b.data() + offset, a.data() + offset, stride * std::size_t(y1 - y0));
+        });
         benchmark::DoNotOptimize(b.data());
         benchmark::ClobberMemory();
     });
@@ -163,6 +179,33 @@ void BM_GaussianBlur9Tap(benchmark::State& state) {
     stage(state, std::make_shared<GPUImageGaussianBlurFilter>());
 }
 ROW(BM_GaussianBlur9Tap);
+
+// A float colour kind, for the speed of the kernels that work in floats.
+void BM_FloatSaturation(benchmark::State& state) {
+    auto f = std::make_shared<GPUImageSaturationFilter>();
+    f->setSaturation(1.2f);
+    stage(state, f);
+}
+ROW(BM_FloatSaturation);
+
+// The editor's circular blur: the Gaussian and the mix of sharp and blurred by the distance
+// from the circle.
+void BM_SelectiveBlur(benchmark::State& state) {
+    useThreads(state);
+    auto f = std::make_shared<GPUImageGaussianSelectiveBlurFilter>();
+    f->setExcludeCircleRadius(0.3f);
+    f->setBlurSize(2.0f);
+    auto source = std::make_shared<Source>(photo(side(state)));
+    source->addTarget(f);
+    measure(state, double(side(state)) * side(state), [&] {
+        source->push();
+        GPUImageContext::runSynchronouslyOnVideoProcessingQueue([&] {
+            auto out = f->framebufferForOutput();
+            benchmark::DoNotOptimize(out->data());
+        });
+    });
+}
+ROW(BM_SelectiveBlur);
 
 // The picture upload: an image made into the pipeline's texture (premultiplied).
 void upload(benchmark::State& state, bool opaque) {

@@ -15,6 +15,8 @@ class GPUImageBilateral2Filter : public GPUImageGaussianBlurFilter {
   protected:
     void renderPass(int pass, const gpu::Texture& input, gpu::Texture& output,
                     bool vertical) override;
+    // Its passes weigh samples by colour: no plain convolution.
+    bool passTaps(int, std::vector<gpu::kernel::Tap>&) const override { return false; }
 
   private:
     float distanceNormalizationFactor_ = 1.5f;

@@ -3,18 +3,27 @@
 // their sum kept exact, so a flat image stays flat), and each output byte is Σ weight × input
 // byte, rounded. Input rows are widened to 16 bits once, with the edge texels repeated (clamp
 // to edge), into a ring of the rows the taps reach; taps of equal weight are added before they
-// are multiplied. The AVX2 and AVX-512 builds multiply two taps per instruction; integer sums
-// make them equal to the baseline build.
+// are multiplied, and two terms share one multiply-add instruction. Integer sums make every
+// build (baseline, AVX2, AVX-512) give the same bytes.
+//
+// A separable pair of passes runs row by row without an intermediate texture: the first
+// pass's rows, rounded to 8 bits as a texture would hold them, stay in a small buffer the
+// second pass reads while they are in cache.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "platform/gpu/Kernel.h"
 #include "platform/gpu/KernelWidth.h"
+#include "platform/gpu/TextureRows.h"
 #include "platform/graphics/CpuFeatures.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -28,7 +37,11 @@ namespace {
 
 using Weights = std::map<std::pair<int, int>, float>;  // (dx, dy) → weight
 
-// A term is one tap, or two taps of the same weight added first.
+constexpr int kForms = 6;
+
+// A term is one tap, or two taps of the same weight added first. Terms are summed two at a
+// time; each such pair has a form (which of its rows are there, see TermPair), and the pairs
+// are kept in order of form.
 struct FixedKernel {
     int shift = 15;
     int minDx = 0, maxDx = 0, minDy = 0, maxDy = 0;
@@ -38,7 +51,35 @@ struct FixedKernel {
         std::int32_t weight;
     };
     std::vector<Term> terms;
+    struct Pair {
+        int first, second;  // term indices, second −1 when there is none
+        int form;
+        std::int32_t weights;  // low 16 bits the first term's, high 16 the second's
+    };
+    std::vector<Pair> pairs;
+    std::array<int, kForms> formEnd{};  // the pairs of form f end at formEnd[f]
 };
+
+void planPairs(FixedKernel& k) {
+    for (std::size_t t = 0; t < k.terms.size(); t += 2) {
+        const auto& first = k.terms[t];
+        FixedKernel::Pair p{int(t), -1, first.pair ? 1 : 0, first.weight & 0xFFFF};
+        if (t + 1 < k.terms.size()) {
+            const auto& second = k.terms[t + 1];
+            p.second = int(t + 1);
+            p.form += second.pair ? 4 : 2;
+            p.weights = static_cast<std::int32_t>(std::uint32_t(p.weights) |
+                                                  (std::uint32_t(second.weight) << 16));
+        }
+        k.pairs.push_back(p);
+    }
+    std::stable_sort(k.pairs.begin(), k.pairs.end(),
+                     [](const auto& a, const auto& b) { return a.form < b.form; });
+    for (int f = 0; f < kForms; ++f) {
+        k.formEnd[std::size_t(f)] = int(std::count_if(k.pairs.begin(), k.pairs.end(),
+                                                      [f](const auto& p) { return p.form <= f; }));
+    }
+}
 
 FixedKernel quantise(const Weights& weights) {
     FixedKernel k;
@@ -93,221 +134,469 @@ FixedKernel quantise(const Weights& weights) {
         }
         k.terms.push_back(t);
     }
+    planPairs(k);
     return k;
 }
 
-// The sources of one output row: per term one or two 16-bit rows (b null for a single tap).
-struct RowSources {
-    const std::uint16_t* const* a;
-    const std::uint16_t* const* b;
-    const std::int32_t* weights;      // per term
-    const std::int32_t* pairWeights;  // per two terms: low 16 bits the first, high the second
-    int count;
-    int shift;
+// Two terms of a row sum, each one 16-bit row or two added; the second may be missing. The
+// weights are packed: low 16 bits the first term's, high 16 the second's.
+struct TermPair {
+    const std::uint16_t* a0;
+    const std::uint16_t* b0;  // null for a single tap
+    const std::uint16_t* a1;  // null when there is no second term
+    const std::uint16_t* b1;  // null for a single tap
+    std::int32_t weights;
 };
 
-[[gnu::always_inline]] inline std::uint8_t narrow(std::int32_t acc, int shift) {
-    return static_cast<std::uint8_t>(std::clamp(acc >> shift, 0, 255));
+// Which rows a pair has: b0 (1), plus 2 × (0 no second term, 1 a1 alone, 2 a1 and b1).
+// The pairs come sorted by form: those of form f end at formEnd[f].
+struct RowSum {
+    const TermPair* pairs;
+    int pairCount;
+    int shift;
+    std::array<int, kForms> formEnd;
+};
+
+// The sum at value k of the row, rounded and clamped to 0..255.
+[[gnu::always_inline]] inline std::int32_t sumAt(const RowSum& s, int k) {
+    std::int32_t acc = (1 << s.shift) >> 1;
+    for (int p = 0; p < s.pairCount; ++p) {
+        const TermPair& t = s.pairs[p];
+        const auto w0 = static_cast<std::int16_t>(t.weights & 0xFFFF);
+        const auto w1 = static_cast<std::int16_t>(std::uint32_t(t.weights) >> 16);
+        acc += w0 * (t.a0[k] + (t.b0 ? t.b0[k] : 0));
+        if (t.a1)
+            acc += w1 * (t.a1[k] + (t.b1 ? t.b1[k] : 0));
+    }
+    return std::clamp(acc >> s.shift, 0, 255);
 }
 
-void sumRowBase(const RowSources& s, std::uint8_t* dst, int from, int n) {
-    const std::int32_t round = (1 << s.shift) >> 1;
-    for (int k = from; k < n; ++k) {
-        std::int32_t acc = round;
-        for (int t = 0; t < s.count; ++t) {
-            const std::int32_t v = s.a[t][k] + (s.b[t] ? s.b[t][k] : 0);
-            acc += s.weights[t] * v;
-        }
-        dst[k] = narrow(acc, s.shift);
-    }
+template <class Out>
+void sumRowBase(const RowSum& s, Out* dst, int from, int n) {
+    for (int k = from; k < n; ++k)
+        dst[k] = static_cast<Out>(sumAt(s, k));
 }
 
 #ifdef LIRVANE_X86
 
-// Sixteen values of one term.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i termAvx2(const RowSources& s, int t,
-                                                                    int k) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.a[t] + k));
-    if (!s.b[t])
-        return a;
-    return _mm256_add_epi16(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.b[t] + k)));
+// GCC 12's AVX-512 headers start some results from a self-initialised "undefined" register,
+// which its own uninitialised-use warning then reports once the calls are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// Each build sums a round of four groups of values at a time (the accumulators stay in
+// registers, each term's rows and weights are read once a round), then single groups, then
+// the last few values on the baseline.
+
+#define LIRVANE_AVX512 "avx512f,avx512bw,avx512vnni"
+
+// The pairs of each form in a loop of their own, so that no branch sits between the
+// multiply-adds; Isa gives the build's start (the rounding term) and pair of terms.
+template <class Isa, int Groups, int Form = 0>
+void addPairs(const RowSum& s, int k, typename Isa::Vec (&acc)[2 * Groups]) {
+    for (int p = Form == 0 ? 0 : s.formEnd[Form - 1]; p < s.formEnd[Form]; ++p)
+        Isa::template addPair<Form, Groups>(s.pairs[p], k, acc);
+    if constexpr (Form + 1 < kForms)
+        addPairs<Isa, Groups, Form + 1>(s, k, acc);
 }
 
-// lo/hi += the two terms' values times their packed weights.
-[[gnu::target("avx2"), gnu::always_inline]] inline void madd2Avx2(__m256i u, __m256i v, __m256i w,
-                                                                  __m256i& lo, __m256i& hi) {
-    lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(u, v), w));
-    hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(u, v), w));
+template <class Isa, int Groups>
+void sumGroups(const RowSum& s, int k, typename Isa::Vec (&acc)[2 * Groups]) {
+    Isa::template start<Groups>(s, acc);
+    addPairs<Isa, Groups>(s, k, acc);
 }
 
-// Sixteen 32-bit sums as sixteen 16-bit words, in order: lane by lane the unpacks above split
-// 0–3 | 8–11 from 4–7 | 12–15, and packing puts them back.
+// Thirty-two values a group; two terms a multiply-add.
+struct Avx512 {
+    using Vec = __m512i;
+
+    template <int Groups>
+    [[gnu::target(LIRVANE_AVX512)]] static void start(const RowSum& s, Vec (&acc)[2 * Groups]) {
+        for (auto& a : acc)
+            a = _mm512_set1_epi32((1 << s.shift) >> 1);
+    }
+
+    template <int Form, int Groups>
+    [[gnu::target(LIRVANE_AVX512)]] static void addPair(const TermPair& t, int k,
+                                                        Vec (&acc)[2 * Groups]) {
+        const __m512i w = _mm512_set1_epi32(t.weights);
+        for (int g = 0; g < Groups; ++g) {
+            const int i = k + 32 * g;
+            __m512i u = _mm512_loadu_si512(t.a0 + i);
+            if constexpr (Form & 1)
+                u = _mm512_add_epi16(u, _mm512_loadu_si512(t.b0 + i));
+            __m512i v = _mm512_setzero_si512();
+            if constexpr (Form >= 2)
+                v = _mm512_loadu_si512(t.a1 + i);
+            if constexpr (Form >= 4)
+                v = _mm512_add_epi16(v, _mm512_loadu_si512(t.b1 + i));
+            acc[2 * g] = _mm512_dpwssd_epi32(acc[2 * g], _mm512_unpacklo_epi16(u, v), w);
+            acc[2 * g + 1] = _mm512_dpwssd_epi32(acc[2 * g + 1], _mm512_unpackhi_epi16(u, v), w);
+        }
+    }
+};
+
+// The unpacks above split each 128-bit lane's values 0–3 from 4–7; packing two sums puts them
+// back in order, lane by lane.
+[[gnu::target(LIRVANE_AVX512), gnu::always_inline]] inline __m512i wordsAvx512(__m512i lo,
+                                                                               __m512i hi,
+                                                                               __m128i shift) {
+    return _mm512_packs_epi32(_mm512_sra_epi32(lo, shift), _mm512_sra_epi32(hi, shift));
+}
+
+template <class Out>
+[[gnu::target(LIRVANE_AVX512), gnu::flatten]] void sumRowAvx512(const RowSum& s, Out* dst, int n) {
+    const __m128i shift = _mm_cvtsi32_si128(s.shift);
+    const __m512i byteMax = _mm512_set1_epi16(255);
+    const __m512i zero = _mm512_setzero_si512();
+    int k = 0;
+    for (; k + 128 <= n; k += 128) {
+        __m512i acc[8];
+        sumGroups<Avx512, 4>(s, k, acc);
+        if constexpr (sizeof(Out) == 2) {
+            for (int g = 0; g < 4; ++g) {
+                const __m512i w = wordsAvx512(acc[2 * g], acc[2 * g + 1], shift);
+                _mm512_storeu_si512(dst + k + 32 * g,
+                                    _mm512_min_epi16(_mm512_max_epi16(w, zero), byteMax));
+            }
+        } else {
+            // Packing two groups to bytes interleaves their lanes' 8-byte halves.
+            const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+            for (int g = 0; g < 4; g += 2) {
+                const __m512i bytes =
+                    _mm512_packus_epi16(wordsAvx512(acc[2 * g], acc[2 * g + 1], shift),
+                                        wordsAvx512(acc[2 * g + 2], acc[2 * g + 3], shift));
+                _mm512_storeu_si512(dst + k + 32 * g, _mm512_permutexvar_epi64(order, bytes));
+            }
+        }
+    }
+    for (; k + 32 <= n; k += 32) {
+        __m512i acc[2];
+        sumGroups<Avx512, 1>(s, k, acc);
+        const __m512i w =
+            _mm512_min_epi16(_mm512_max_epi16(wordsAvx512(acc[0], acc[1], shift), zero), byteMax);
+        if constexpr (sizeof(Out) == 2)
+            _mm512_storeu_si512(dst + k, w);
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), _mm512_cvtepi16_epi8(w));
+    }
+    sumRowBase(s, dst, k, n);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i loadAvx2(const void* p) {
+    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline void storeAvx2(void* p, __m256i v) {
+    _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+}
+
+// Sixteen values a group; a multiply-add and an add for two terms.
+struct Avx2 {
+    using Vec = __m256i;
+
+    template <int Groups>
+    [[gnu::target("avx2")]] static void start(const RowSum& s, Vec (&acc)[2 * Groups]) {
+        for (auto& a : acc)
+            a = _mm256_set1_epi32((1 << s.shift) >> 1);
+    }
+
+    template <int Form, int Groups>
+    [[gnu::target("avx2")]] static void addPair(const TermPair& t, int k, Vec (&acc)[2 * Groups]) {
+        const __m256i w = _mm256_set1_epi32(t.weights);
+        for (int g = 0; g < Groups; ++g) {
+            const int i = k + 16 * g;
+            __m256i u = loadAvx2(t.a0 + i);
+            if constexpr (Form & 1)
+                u = _mm256_add_epi16(u, loadAvx2(t.b0 + i));
+            __m256i v = _mm256_setzero_si256();
+            if constexpr (Form >= 2)
+                v = loadAvx2(t.a1 + i);
+            if constexpr (Form >= 4)
+                v = _mm256_add_epi16(v, loadAvx2(t.b1 + i));
+            acc[2 * g] =
+                _mm256_add_epi32(acc[2 * g], _mm256_madd_epi16(_mm256_unpacklo_epi16(u, v), w));
+            acc[2 * g + 1] =
+                _mm256_add_epi32(acc[2 * g + 1], _mm256_madd_epi16(_mm256_unpackhi_epi16(u, v), w));
+        }
+    }
+};
+
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i wordsAvx2(__m256i lo, __m256i hi,
                                                                      __m128i shift) {
     return _mm256_packs_epi32(_mm256_sra_epi32(lo, shift), _mm256_sra_epi32(hi, shift));
 }
 
-// Thirty-two outputs a round, so that each term's pointers and weights are read once for them.
-[[gnu::target("avx2")]] void sumRowAvx2(const RowSources& s, std::uint8_t* dst, int n) {
-    const __m256i round = _mm256_set1_epi32((1 << s.shift) >> 1);
+template <class Out>
+[[gnu::target("avx2"), gnu::flatten]] void sumRowAvx2(const RowSum& s, Out* dst, int n) {
     const __m128i shift = _mm_cvtsi32_si128(s.shift);
+    const __m256i byteMax = _mm256_set1_epi16(255);
     const __m256i zero = _mm256_setzero_si256();
     int k = 0;
-    for (; k + 32 <= n; k += 32) {
-        __m256i lo0 = round, hi0 = round, lo1 = round, hi1 = round;
-        for (int t = 0; t < s.count; t += 2) {
-            const __m256i w = _mm256_set1_epi32(s.pairWeights[t / 2]);
-            const bool second = t + 1 < s.count;
-            madd2Avx2(termAvx2(s, t, k), second ? termAvx2(s, t + 1, k) : zero, w, lo0, hi0);
-            madd2Avx2(termAvx2(s, t, k + 16), second ? termAvx2(s, t + 1, k + 16) : zero, w, lo1,
-                      hi1);
-        }
-        const __m256i bytes =
-            _mm256_packus_epi16(wordsAvx2(lo0, hi0, shift), wordsAvx2(lo1, hi1, shift));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k),
-                            _mm256_permute4x64_epi64(bytes, 0xD8));
-    }
-    sumRowBase(s, dst, k, n);
-}
-
-// Sixty-four outputs a round, each pair of terms multiplied and added in one instruction.
-[[gnu::target("avx512f,avx512bw,avx512vnni"), gnu::always_inline]] inline __m512i termAvx512(
-    const RowSources& s, int t, int k) {
-    const __m512i a = _mm512_loadu_si512(s.a[t] + k);
-    if (!s.b[t])
-        return a;
-    return _mm512_add_epi16(a, _mm512_loadu_si512(s.b[t] + k));
-}
-
-[[gnu::target("avx512f,avx512bw,avx512vnni"), gnu::always_inline]] inline void dotAvx512(
-    __m512i u, __m512i v, __m512i w, __m512i& lo, __m512i& hi) {
-    lo = _mm512_dpwssd_epi32(lo, _mm512_unpacklo_epi16(u, v), w);
-    hi = _mm512_dpwssd_epi32(hi, _mm512_unpackhi_epi16(u, v), w);
-}
-
-// Thirty-two sums as bytes, in order (as in the AVX2 build, lane by lane), clamped to 0..255.
-[[gnu::target("avx512f,avx512bw,avx512vnni"), gnu::always_inline]] inline __m256i bytesAvx512(
-    __m512i lo, __m512i hi, __m128i shift) {
-    const __m512i words =
-        _mm512_packs_epi32(_mm512_sra_epi32(lo, shift), _mm512_sra_epi32(hi, shift));
-    return _mm512_cvtepi16_epi8(
-        _mm512_min_epi16(_mm512_max_epi16(words, _mm512_setzero_si512()), _mm512_set1_epi16(255)));
-}
-
-[[gnu::target("avx512f,avx512bw,avx512vnni")]] void sumRowAvx512(const RowSources& s,
-                                                                 std::uint8_t* dst, int n) {
-    const __m512i round = _mm512_set1_epi32((1 << s.shift) >> 1);
-    const __m128i shift = _mm_cvtsi32_si128(s.shift);
-    const __m512i zero = _mm512_setzero_si512();
-    int k = 0;
     for (; k + 64 <= n; k += 64) {
-        __m512i lo0 = round, hi0 = round, lo1 = round, hi1 = round;
-        for (int t = 0; t < s.count; t += 2) {
-            const __m512i w = _mm512_set1_epi32(s.pairWeights[t / 2]);
-            const bool second = t + 1 < s.count;
-            dotAvx512(termAvx512(s, t, k), second ? termAvx512(s, t + 1, k) : zero, w, lo0, hi0);
-            dotAvx512(termAvx512(s, t, k + 32), second ? termAvx512(s, t + 1, k + 32) : zero, w,
-                      lo1, hi1);
+        __m256i acc[8];
+        sumGroups<Avx2, 4>(s, k, acc);
+        if constexpr (sizeof(Out) == 2) {
+            for (int g = 0; g < 4; ++g) {
+                const __m256i w = wordsAvx2(acc[2 * g], acc[2 * g + 1], shift);
+                storeAvx2(dst + k + 16 * g, _mm256_min_epi16(_mm256_max_epi16(w, zero), byteMax));
+            }
+        } else {
+            for (int g = 0; g < 4; g += 2) {
+                const __m256i bytes =
+                    _mm256_packus_epi16(wordsAvx2(acc[2 * g], acc[2 * g + 1], shift),
+                                        wordsAvx2(acc[2 * g + 2], acc[2 * g + 3], shift));
+                storeAvx2(dst + k + 16 * g, _mm256_permute4x64_epi64(bytes, 0xD8));
+            }
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), bytesAvx512(lo0, hi0, shift));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k + 32), bytesAvx512(lo1, hi1, shift));
+    }
+    for (; k + 16 <= n; k += 16) {
+        __m256i acc[2];
+        sumGroups<Avx2, 1>(s, k, acc);
+        const __m256i w =
+            _mm256_min_epi16(_mm256_max_epi16(wordsAvx2(acc[0], acc[1], shift), zero), byteMax);
+        if constexpr (sizeof(Out) == 2) {
+            storeAvx2(dst + k, w);
+        } else {
+            const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(w, w), 0xD8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), _mm256_castsi256_si128(bytes));
+        }
     }
     sumRowBase(s, dst, k, n);
 }
+
+[[gnu::target("avx2")]] void widenAvx2(const std::uint8_t* s, std::uint16_t* d, int n) {
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_cvtepu8_epi16(v));
+    }
+    for (; i < n; ++i)
+        d[i] = s[i];
+}
+
+[[gnu::target(LIRVANE_AVX512)]] void widenAvx512(const std::uint8_t* s, std::uint16_t* d, int n) {
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        _mm512_storeu_si512(d + i, _mm512_cvtepu8_epi16(v));
+    }
+    for (; i < n; ++i)
+        d[i] = s[i];
+}
+
+#pragma GCC diagnostic pop
 
 #endif
 
-// Runs a kernel over rows [y0, y1) of the output.
-void convolveRows(const Texture& in, Texture& out, const FixedKernel& k, int y0, int y1,
-                  KernelWidth width) {
-    const int w = in.width();
-    const int h = in.height();
-    const int left = std::max(0, -k.minDx);
-    const int right = std::max(0, k.maxDx);
-    const std::size_t stride = std::size_t(w + left + right) * 4;
-    const int span = k.maxDy - k.minDy + 1;
-    std::vector<std::uint16_t> ring(stride * span);
-    auto slot = [&](int virtualRow) {
-        int m = (virtualRow - k.minDy) % span;
+void widenBase(const std::uint8_t* s, std::uint16_t* d, int n) {
+    for (int i = 0; i < n; ++i)
+        d[i] = s[i];
+}
+
+// The row functions of one build.
+struct Build {
+    void (*sumBytes)(const RowSum&, std::uint8_t*, int);
+    void (*sumWords)(const RowSum&, std::uint16_t*, int);
+    void (*widen)(const std::uint8_t*, std::uint16_t*, int);
+};
+
+// The widest build both the processor and the limit allow.
+Build pickBuild() {
+#ifdef LIRVANE_X86
+    if (kernelWidthLimit() >= KernelWidth::Avx512 && graphics::CpuFeatures::hasAvx512Vnni())
+        return {sumRowAvx512<std::uint8_t>, sumRowAvx512<std::uint16_t>, widenAvx512};
+    if (wideKernels())
+        return {sumRowAvx2<std::uint8_t>, sumRowAvx2<std::uint16_t>, widenAvx2};
+#endif
+    return {
+        [](const RowSum& s, std::uint8_t* d, int n) { sumRowBase(s, d, 0, n); },
+        [](const RowSum& s, std::uint16_t* d, int n) { sumRowBase(s, d, 0, n); },
+        widenBase,
+    };
+}
+
+// 16-bit rows on 64-byte boundaries.
+struct WordRows {
+    explicit WordRows(std::size_t words)
+        : data(static_cast<std::uint16_t*>(
+              std::aligned_alloc(64, (words * sizeof(std::uint16_t) + 63) / 64 * 64))) {
+        if (!data)
+            throw std::bad_alloc();
+    }
+    struct Free {
+        void operator()(std::uint16_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint16_t, Free> data;
+    std::uint16_t* get() const { return data.get(); }
+};
+
+// A pixel of 16-bit values, as 8 bytes.
+using WidePixel = std::uint64_t;
+
+WidePixel widened(const std::uint8_t* p) {
+    WidePixel v = 0;
+    for (int c = 3; c >= 0; --c)
+        v = (v << 16) | p[c];
+    return v;
+}
+
+// Puts `first` `left` times before a row of w pixels of 16-bit values and `last` `right`
+// times after it (the row starts 4 × left values into `row`). The edge pixels come from
+// where the row was made rather than from the row, which may still be on its way to memory.
+void padEdges(std::uint16_t* row, int w, int left, int right, WidePixel first, WidePixel last) {
+    for (int x = 0; x < left; ++x)
+        std::memcpy(row + 4 * x, &first, 8);
+    for (int x = left + w; x < left + w + right; ++x)
+        std::memcpy(row + 4 * x, &last, 8);
+}
+
+// The row sum of a kernel's terms, each tap's row found by `rowAt(dx, dy)`; `pairs` holds
+// its pairs.
+template <class RowAt>
+RowSum pairUp(const FixedKernel& k, RowAt rowAt, std::vector<TermPair>& pairs) {
+    pairs.resize(k.pairs.size());
+    for (std::size_t i = 0; i < k.pairs.size(); ++i) {
+        const auto& plan = k.pairs[i];
+        const auto& first = k.terms[std::size_t(plan.first)];
+        TermPair& p = pairs[i];
+        p = {rowAt(first.dx[0], first.dy[0]),
+             first.pair ? rowAt(first.dx[1], first.dy[1]) : nullptr, nullptr, nullptr,
+             plan.weights};
+        if (plan.second >= 0) {
+            const auto& second = k.terms[std::size_t(plan.second)];
+            p.a1 = rowAt(second.dx[0], second.dy[0]);
+            p.b1 = second.pair ? rowAt(second.dx[1], second.dy[1]) : nullptr;
+        }
+    }
+    return {pairs.data(), int(pairs.size()), k.shift, k.formEnd};
+}
+
+// The rows a kernel reaches: `span` 16-bit rows (virtual rows clamped to the image later),
+// slot of row v at (v − first) mod span.
+struct Ring {
+    Ring(int span, std::size_t stride, int first)
+        : rows(stride * std::size_t(span)), span(span), stride(stride), first(first) {}
+    std::uint16_t* slot(int v) const {
+        int m = (v - first) % span;
         if (m < 0)
             m += span;
-        return ring.data() + stride * std::size_t(m);
-    };
-    auto load = [&](int virtualRow) {
-        const std::uint8_t* s = in.row(std::clamp(virtualRow, 0, h - 1));
-        std::uint16_t* d = slot(virtualRow);
-        for (int x = 0; x < left; ++x) {
-            for (int c = 0; c < 4; ++c)
-                d[4 * x + c] = s[c];
-        }
-        std::uint16_t* body = d + 4 * left;
-        for (int i = 0; i < 4 * w; ++i)
-            body[i] = s[i];
-        std::uint16_t* tail = body + 4 * w;
-        for (int x = 0; x < right; ++x) {
-            for (int c = 0; c < 4; ++c)
-                tail[4 * x + c] = s[4 * (w - 1) + c];
-        }
-    };
-    const int count = static_cast<int>(k.terms.size());
-    const auto terms = static_cast<std::size_t>(count);
-    std::vector<const std::uint16_t*> a(terms), b(terms);
-    std::vector<std::int32_t> weights(terms);
-    std::vector<std::int32_t> pairWeights(std::size_t(count + 1) / 2);
-    for (int t = 0; t < count; ++t) {
-        weights[std::size_t(t)] = k.terms[std::size_t(t)].weight;
-        const std::uint32_t w16 = std::uint32_t(k.terms[std::size_t(t)].weight) & 0xFFFF;
-        auto& p = pairWeights[std::size_t(t / 2)];
-        p = static_cast<std::int32_t>(std::uint32_t(p) | (t % 2 ? w16 << 16 : w16));
+        return rows.get() + stride * std::size_t(m);
     }
-    const RowSources sources{a.data(),           b.data(), weights.data(),
-                             pairWeights.data(), count,    k.shift};
+    WordRows rows;
+    int span;
+    std::size_t stride;
+    int first;
+};
+
+// A general kernel over rows [y0, y1) of the output.
+void convolveRows(const TextureRows& in, Texture& out, const FixedKernel& k, const Build& build,
+                  int y0, int y1) {
+    const int w = out.width();
+    const int h = out.height();
+    const int left = std::max(0, -k.minDx);
+    const int right = std::max(0, k.maxDx);
+    const Ring ring(k.maxDy - k.minDy + 1, std::size_t(w + left + right) * 4, k.minDy);
+    std::vector<std::uint8_t> scratch(in.pending() ? std::size_t(w) * 4 : 0);
+    auto load = [&](int v) {
+        std::uint16_t* d = ring.slot(v);
+        const std::uint8_t* s = in.row(std::clamp(v, 0, h - 1), scratch.data());
+        build.widen(s, d + 4 * left, 4 * w);
+        padEdges(d, w, left, right, widened(s), widened(s + 4 * (w - 1)));
+    };
+    std::vector<TermPair> pairs;
     for (int v = y0 + k.minDy; v < y0 + k.maxDy; ++v)
         load(v);
     for (int y = y0; y < y1; ++y) {
         load(y + k.maxDy);
-        for (int t = 0; t < count; ++t) {
-            const auto& term = k.terms[std::size_t(t)];
-            a[std::size_t(t)] = slot(y + term.dy[0]) + 4 * (left + term.dx[0]);
-            b[std::size_t(t)] =
-                term.pair ? slot(y + term.dy[1]) + 4 * (left + term.dx[1]) : nullptr;
-        }
-#ifdef LIRVANE_X86
-        if (width == KernelWidth::Avx512) {
-            sumRowAvx512(sources, out.row(y), 4 * w);
-            continue;
-        }
-        if (width == KernelWidth::Avx2) {
-            sumRowAvx2(sources, out.row(y), 4 * w);
-            continue;
-        }
-#endif
-        sumRowBase(sources, out.row(y), 0, 4 * w);
+        const RowSum sum = pairUp(
+            k, [&](int dx, int dy) { return ring.slot(y + dy) + 4 * (left + dx); }, pairs);
+        build.sumBytes(sum, out.row(y), 4 * w);
     }
+}
+
+// Two one-dimensional kernels over rows [y0, y1) of the output, the first along y (`across`
+// along x) or the other way round.
+void separableRows(const TextureRows& in, Texture& out, const FixedKernel& first,
+                   const FixedKernel& second, bool firstVertical, const Build& build, int y0,
+                   int y1) {
+    const int w = out.width();
+    const int h = out.height();
+    const FixedKernel& across = firstVertical ? second : first;
+    const FixedKernel& down = firstVertical ? first : second;
+    const int left = std::max(0, -across.minDx);
+    const int right = std::max(0, across.maxDx);
+    // The row the pass along x reads, padded at both ends.
+    WordRows padded(std::size_t(w + left + right) * 4);
+    std::uint16_t* body = padded.get() + 4 * left;
+    std::vector<TermPair> acrossPairs;
+    const RowSum acrossSum = pairUp(
+        across, [&](int dx, int) { return padded.get() + 4 * (left + dx); }, acrossPairs);
+    std::vector<TermPair> downPairs;
+    std::vector<std::uint8_t> scratch(in.pending() ? std::size_t(w) * 4 : 0);
+    auto inputRow = [&](int v) { return in.row(std::clamp(v, 0, h - 1), scratch.data()); };
+    if (firstVertical) {
+        // The ring holds input rows padded as the pass along x needs them, so that the pass
+        // along y makes the padded row whole; each output row is the pass along x over it.
+        const int paddedWidth = w + left + right;
+        const Ring ring(down.maxDy - down.minDy + 1, std::size_t(paddedWidth) * 4, down.minDy);
+        auto load = [&](int v) {
+            const std::uint8_t* s = inputRow(v);
+            std::uint16_t* d = ring.slot(v);
+            build.widen(s, d + 4 * left, 4 * w);
+            padEdges(d, w, left, right, widened(s), widened(s + 4 * (w - 1)));
+        };
+        for (int v = y0 + down.minDy; v < y0 + down.maxDy; ++v)
+            load(v);
+        for (int y = y0; y < y1; ++y) {
+            load(y + down.maxDy);
+            const RowSum sum = pairUp(
+                down, [&](int, int dy) { return ring.slot(y + dy); }, downPairs);
+            build.sumWords(sum, padded.get(), 4 * paddedWidth);
+            build.sumBytes(acrossSum, out.row(y), 4 * w);
+        }
+    } else {
+        const Ring ring(down.maxDy - down.minDy + 1, std::size_t(w) * 4, down.minDy);
+        // The ring holds rows of the pass along x; each output row sums them along y.
+        auto load = [&](int v) {
+            const std::uint8_t* s = inputRow(v);
+            build.widen(s, body, 4 * w);
+            padEdges(padded.get(), w, left, right, widened(s), widened(s + 4 * (w - 1)));
+            build.sumWords(acrossSum, ring.slot(v), 4 * w);
+        };
+        for (int v = y0 + down.minDy; v < y0 + down.maxDy; ++v)
+            load(v);
+        for (int y = y0; y < y1; ++y) {
+            load(y + down.maxDy);
+            const RowSum sum = pairUp(
+                down, [&](int, int dy) { return ring.slot(y + dy); }, downPairs);
+            build.sumBytes(sum, out.row(y), 4 * w);
+        }
+    }
+}
+
+void clear(Texture& out) {
+    std::fill(out.data(), out.data() + out.byteCount(), std::uint8_t(0));
+}
+
+// The work of one output row, in pixels of a simple kernel.
+long rowCost(const Texture& out, const FixedKernel& k) {
+    return long(out.width()) * long(k.terms.size() + 2) / 4;
 }
 
 void run(const Texture& in, Texture& out, const Weights& weights) {
     const FixedKernel k = quantise(weights);
-    if (k.terms.empty()) {
-        std::fill(out.data(), out.data() + out.byteCount(), std::uint8_t(0));
-        return;
-    }
-    // The widest build both the processor and the limit allow.
-    KernelWidth width = KernelWidth::Baseline;
-    if (kernelWidthLimit() >= KernelWidth::Avx512 && graphics::CpuFeatures::hasAvx512Vnni())
-        width = KernelWidth::Avx512;
-    else if (wideKernels())
-        width = KernelWidth::Avx2;
-    const long cost = long(in.width()) * long(k.terms.size() + 2) / 4;
-    KernelPool::shared().parallelRows(
-        in.height(), cost, [&](int y0, int y1) { convolveRows(in, out, k, y0, y1, width); });
+    if (k.terms.empty())
+        return clear(out);
+    const TextureRows rows(in);
+    const Build build = pickBuild();
+    KernelPool::shared().parallelRows(out.height(), rowCost(out, k), [&](int y0, int y1) {
+        convolveRows(rows, out, k, build, y0, y1);
+    });
 }
 
-}  // namespace
-
-void convolve(const Texture& in, Texture& out, const Tap* taps, int tapCount, bool vertical) {
-    // A tap at offset o covers floor(o) with weight (1 − f) and floor(o) + 1 with weight f,
-    // f = o − floor(o): exactly a bilinear read at that offset.
+// A tap at offset o covers floor(o) with weight (1 − f) and floor(o) + 1 with weight f,
+// f = o − floor(o): exactly a bilinear read at that offset.
+Weights unfold(const Tap* taps, int tapCount, bool vertical) {
     Weights weights;
     for (int i = 0; i < tapCount; ++i) {
         const double o = taps[i].offset;
@@ -321,7 +610,28 @@ void convolve(const Texture& in, Texture& out, const Tap* taps, int tapCount, bo
         if (f != 0.0f)
             at(i0 + 1) += taps[i].weight * f;
     }
-    run(in, out, weights);
+    return weights;
+}
+
+}  // namespace
+
+void convolve(const Texture& in, Texture& out, const Tap* taps, int tapCount, bool vertical) {
+    run(in, out, unfold(taps, tapCount, vertical));
+}
+
+void convolveSeparable(const Texture& in, Texture& out, const Tap* firstTaps, int firstCount,
+                       const Tap* secondTaps, int secondCount, bool firstVertical) {
+    const FixedKernel first = quantise(unfold(firstTaps, firstCount, firstVertical));
+    const FixedKernel second = quantise(unfold(secondTaps, secondCount, !firstVertical));
+    // A pass that sums to nothing leaves nothing for the other.
+    if (first.terms.empty() || second.terms.empty())
+        return clear(out);
+    const TextureRows rows(in);
+    const Build build = pickBuild();
+    KernelPool::shared().parallelRows(
+        out.height(), rowCost(out, first) + rowCost(out, second), [&](int y0, int y1) {
+            separableRows(rows, out, first, second, firstVertical, build, y0, y1);
+        });
 }
 
 void convolve2D(const Texture& in, Texture& out, const Tap2* taps, int tapCount) {

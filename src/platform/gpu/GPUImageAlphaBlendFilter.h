@@ -13,6 +13,7 @@ class GPUImageAlphaBlendFilter : public GPUImageTwoInputFilter {
   protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
+    bool readsPendingTables() const override { return true; }
 
   private:
     float mix_ = 0.5f;

@@ -12,10 +12,8 @@ void GPUImageBoxBlurFilter::setBlurSize(float newValue) {
     setFloat(newValue, blurSizeUniform_);
 }
 
-void GPUImageBoxBlurFilter::renderPass(int, const gpu::Texture& input, gpu::Texture& output,
-                                       bool vertical) {
+bool GPUImageBoxBlurFilter::passTaps(int, std::vector<gpu::kernel::Tap>& taps) const {
     const float s = uniformFloat(blurSizeUniform_);
-    const gpu::kernel::Tap taps[5] = {
-        {-3.5f * s, 0.2f}, {-1.5f * s, 0.2f}, {0.0f, 0.2f}, {1.5f * s, 0.2f}, {3.5f * s, 0.2f}};
-    gpu::kernel::convolve(input, output, taps, 5, vertical);
+    taps = {{-3.5f * s, 0.2f}, {-1.5f * s, 0.2f}, {0.0f, 0.2f}, {1.5f * s, 0.2f}, {3.5f * s, 0.2f}};
+    return true;
 }

@@ -12,8 +12,7 @@ class GPUImageBoxBlurFilter : public GPUImageTwoPassFilter {
     void setBlurSize(float newValue);
 
   protected:
-    void renderPass(int pass, const gpu::Texture& input, gpu::Texture& output,
-                    bool vertical) override;
+    bool passTaps(int pass, std::vector<gpu::kernel::Tap>& taps) const override;
 
   private:
     float blurSize_ = 1.0f;

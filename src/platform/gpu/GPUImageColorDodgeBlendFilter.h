@@ -12,4 +12,5 @@ class GPUImageColorDodgeBlendFilter : public GPUImageTwoInputFilter {
   protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
+    bool readsPendingTables() const override { return true; }
 };

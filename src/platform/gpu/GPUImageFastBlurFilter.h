@@ -20,6 +20,7 @@ class GPUImageFastBlurFilter : public GPUImageFilter {
   protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
+    bool readsPendingTables() const override { return true; }
 
   private:
     float blurSize_ = 1.0f;

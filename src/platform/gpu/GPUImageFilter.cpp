@@ -107,10 +107,12 @@ void GPUImageFilter::render(double) {
         renderTables(tables);
         return;
     }
+    const bool pendingTablesRead = readsPendingTables();
     std::vector<std::shared_ptr<gpu::Texture>> prepared;
     prepared.reserve(slots_.size());
     for (const auto& s : slots_) {
-        s.texture->resolve();
+        if (!pendingTablesRead || s.rotation != kGPUImageNoRotation)
+            s.texture->resolve();
         prepared.push_back(gpu::TextureOps::rotated(s.texture, s.rotation));
     }
     const gpu::Size size =
@@ -118,6 +120,8 @@ void GPUImageFilter::render(double) {
     const int w = std::max(1, static_cast<int>(std::lround(size.width)));
     const int h = std::max(1, static_cast<int>(std::lround(size.height)));
     for (std::size_t i = 1; i < prepared.size(); ++i) {
+        if (prepared[i]->width() != w || prepared[i]->height() != h)
+            prepared[i]->resolve();
         prepared[i] = gpu::TextureOps::resampled(prepared[i], w, h);
     }
     std::vector<const gpu::Texture*> inputs;

@@ -52,6 +52,10 @@ class GPUImageFilter : public GPUImageOutput, public GPUImageInput {
     // when read, and a run of such stages composes into one table: the result is the same
     // byte for byte, each stage still rounding to 8 bits.
     virtual bool channelTables(gpu::kernel::ChannelTables& tables) const;
+    // A kind that reads its inputs only through the kernels that take pending tables as they
+    // load rows (map1, map2, the convolutions) says so here: an input whose tables are still
+    // pending then reaches renderToTexture as it is, and the tables cost no pass of their own.
+    virtual bool readsPendingTables() const { return false; }
 
     // Reads the applied value of a uniform (processing queue).
     float uniformFloat(int uniform, int program = 0) const;

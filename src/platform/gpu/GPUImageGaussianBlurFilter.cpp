@@ -16,11 +16,10 @@ float GPUImageGaussianBlurFilter::appliedBlurSize() const {
     return uniformFloat(blurSizeUniform_);
 }
 
-void GPUImageGaussianBlurFilter::renderPass(int, const gpu::Texture& input, gpu::Texture& output,
-                                            bool vertical) {
+bool GPUImageGaussianBlurFilter::passTaps(int, std::vector<gpu::kernel::Tap>& taps) const {
     const float step = appliedBlurSize();
-    gpu::kernel::Tap taps[9];
+    taps.clear();
     for (int i = 0; i < 9; ++i)
-        taps[i] = {float(i - 4) * step, kWeights[i]};
-    gpu::kernel::convolve(input, output, taps, 9, vertical);
+        taps.push_back({float(i - 4) * step, kWeights[i]});
+    return true;
 }

@@ -17,8 +17,7 @@ class GPUImageGaussianBlurFilter : public GPUImageTwoPassFilter {
                                           0.15f, 0.12f, 0.09f, 0.05f};
 
   protected:
-    void renderPass(int pass, const gpu::Texture& input, gpu::Texture& output,
-                    bool vertical) override;
+    bool passTaps(int pass, std::vector<gpu::kernel::Tap>& taps) const override;
     // The applied blur size (processing queue).
     float appliedBlurSize() const;
 

@@ -10,4 +10,5 @@ class GPUImageLightenBlendFilter : public GPUImageTwoInputFilter {
   protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
+    bool readsPendingTables() const override { return true; }
 };

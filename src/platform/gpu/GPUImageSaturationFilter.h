@@ -13,6 +13,7 @@ class GPUImageSaturationFilter : public GPUImageFilter {
   protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
+    bool readsPendingTables() const override { return true; }
 
   private:
     float saturation_ = 1.0f;

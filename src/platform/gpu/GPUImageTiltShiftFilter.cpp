@@ -1,5 +1,8 @@
 #include "platform/gpu/GPUImageTiltShiftFilter.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/gpu/GPUImageGaussianBlurFilter.h"
 #include "platform/gpu/GPUImageTwoInputFilter.h"
 #include "platform/gpu/Kernel.h"
@@ -20,25 +23,26 @@ class TiltShiftFocusFilter : public GPUImageTwoInputFilter {
         const float top = uniformFloat(top_);
         const float bottom = uniformFloat(bottom_);
         const float f = uniformFloat(fallOff_);
-        const gpu::Texture& sharp = *inputs[0];
-        const gpu::Texture& blurred = *inputs[1];
+        const gpu::kernel::TextureRows sharp(*inputs[0]);
+        const gpu::kernel::TextureRows blurred(*inputs[1]);
         const int h = output.height();
         const int w = output.width();
         gpu::KernelPool::shared().parallelRows(h, w, [&](int y0, int y1) {
+            std::vector<float> t(static_cast<std::size_t>(w));
+            auto sharpScratch = gpu::kernel::rowScratch(sharp, output);
+            auto blurredScratch = gpu::kernel::rowScratch(blurred, output);
             for (int y = y0; y < y1; ++y) {
                 const float v = (float(y) + 0.5f) / float(h);
-                const float t = 1.0f - gpu::kernel::smoothstep(top - f, top, v) +
-                                gpu::kernel::smoothstep(bottom, bottom + f, v);
-                const std::uint8_t* s = sharp.row(y);
-                const std::uint8_t* b = blurred.row(y);
-                std::uint8_t* d = output.row(y);
-                for (int k = 0; k < 4 * w; ++k) {
-                    d[k] = gpu::kernel::pack(gpu::kernel::mix(float(s[k]), float(b[k]), t) *
-                                             gpu::kernel::kInv255);
-                }
+                std::fill(t.begin(), t.end(),
+                          1.0f - gpu::kernel::smoothstep(top - f, top, v) +
+                              gpu::kernel::smoothstep(bottom, bottom + f, v));
+                gpu::kernel::mixRow(sharp.row(y, sharpScratch.data()),
+                                    blurred.row(y, blurredScratch.data()), t.data(), output.row(y),
+                                    w);
             }
         });
     }
+    bool readsPendingTables() const override { return true; }
 
   private:
     int top_, bottom_, fallOff_;

@@ -1,8 +1,10 @@
 #include "platform/gpu/Kernel.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "platform/gpu/KernelWidth.h"
+#include "platform/gpu/TableLookup.h"
 #include "platform/graphics/CpuFeatures.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -45,91 +47,207 @@ ChannelTables composeTables(const ChannelTables& first, const ChannelTables& the
 
 namespace {
 
-void tableRowsBase(const Texture& in, Texture& out, int y0, int y1, const ChannelTables& t) {
-    const int w = out.width();
-    const auto& tr = t[0];
-    const auto& tg = t[1];
-    const auto& tb = t[2];
-    const auto& ta = t[3];
-    for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* s = in.row(y);
-        std::uint8_t* d = out.row(y);
-        for (int x = 0; x < w; ++x, s += 4, d += 4) {
-            d[0] = tr[s[0]];
-            d[1] = tg[s[1]];
-            d[2] = tb[s[2]];
-            d[3] = ta[s[3]];
-        }
+// What is left of a block after the vector steps.
+void loadRest(Block& p, const std::uint8_t* s, int i, int n) {
+    for (; i < n; ++i) {
+        p.r[i] = static_cast<float>(s[4 * i]) * kInv255;
+        p.g[i] = static_cast<float>(s[4 * i + 1]) * kInv255;
+        p.b[i] = static_cast<float>(s[4 * i + 2]) * kInv255;
+        p.a[i] = static_cast<float>(s[4 * i + 3]) * kInv255;
+    }
+}
+
+void storeRest(const Block& p, std::uint8_t* d, int i, int n) {
+    for (; i < n; ++i) {
+        d[4 * i] = pack(p.r[i]);
+        d[4 * i + 1] = pack(p.g[i]);
+        d[4 * i + 2] = pack(p.b[i]);
+        d[4 * i + 3] = pack(p.a[i]);
+    }
+}
+
+}  // namespace
+
+#ifdef LIRVANE_X86
+
+// Each channel's bytes come out of the 32-bit pixels by a shift and a mask and go back the
+// same way; the float operations are those of the scalar unpack and pack. max(v, 0) gives 0
+// for NaN, as pack does.
+
+namespace {
+
+// One channel of eight pixels as floats 0..255.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 channelAvx2(__m256i v, int shift) {
+    return _mm256_cvtepi32_ps(
+        _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(0xFF)));
+}
+
+// pack of eight values, shifted to a channel's place.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i packAvx2(__m256 x, int shift) {
+    __m256 v = _mm256_add_ps(_mm256_mul_ps(x, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f));
+    v = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+    return _mm256_slli_epi32(_mm256_cvttps_epi32(v), shift);
+}
+
+}  // namespace
+
+[[gnu::target("avx2")]] void loadBlockAvx2(Block& p, const std::uint8_t* s, int n) {
+    const __m256 scale = _mm256_set1_ps(kInv255);
+    float* planes[4] = {p.r, p.g, p.b, p.a};
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
+        for (int c = 0; c < 4; ++c)
+            _mm256_store_ps(planes[c] + i, _mm256_mul_ps(channelAvx2(v, 8 * c), scale));
+    }
+    loadRest(p, s, i, n);
+}
+
+[[gnu::target("avx2")]] void storeBlockAvx2(const Block& p, std::uint8_t* d, int n) {
+    const float* planes[4] = {p.r, p.g, p.b, p.a};
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i v = _mm256_setzero_si256();
+        for (int c = 0; c < 4; ++c)
+            v = _mm256_or_si256(v, packAvx2(_mm256_load_ps(planes[c] + i), 8 * c));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), v);
+    }
+    storeRest(p, d, i, n);
+}
+
+void loadBlockBase(Block& p, const std::uint8_t* s, int n) {
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const __m128 scale = _mm_set1_ps(kInv255);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
+        const __m128i r = _mm_and_si128(v, low);
+        const __m128i g = _mm_and_si128(_mm_srli_epi32(v, 8), low);
+        const __m128i b = _mm_and_si128(_mm_srli_epi32(v, 16), low);
+        const __m128i a = _mm_srli_epi32(v, 24);
+        _mm_store_ps(p.r + i, _mm_mul_ps(_mm_cvtepi32_ps(r), scale));
+        _mm_store_ps(p.g + i, _mm_mul_ps(_mm_cvtepi32_ps(g), scale));
+        _mm_store_ps(p.b + i, _mm_mul_ps(_mm_cvtepi32_ps(b), scale));
+        _mm_store_ps(p.a + i, _mm_mul_ps(_mm_cvtepi32_ps(a), scale));
+    }
+    loadRest(p, s, i, n);
+}
+
+namespace {
+__m128i packSse2(const float* x) {
+    __m128 v = _mm_add_ps(_mm_mul_ps(_mm_load_ps(x), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    return _mm_cvttps_epi32(v);
+}
+}  // namespace
+
+void storeBlockBase(const Block& p, std::uint8_t* d, int n) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i v = packSse2(p.r + i);
+        v = _mm_or_si128(v, _mm_slli_epi32(packSse2(p.g + i), 8));
+        v = _mm_or_si128(v, _mm_slli_epi32(packSse2(p.b + i), 16));
+        v = _mm_or_si128(v, _mm_slli_epi32(packSse2(p.a + i), 24));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), v);
+    }
+    storeRest(p, d, i, n);
+}
+
+#else
+
+void loadBlockAvx2(Block& p, const std::uint8_t* s, int n) {
+    loadRest(p, s, 0, n);
+}
+void storeBlockAvx2(const Block& p, std::uint8_t* d, int n) {
+    storeRest(p, d, 0, n);
+}
+void loadBlockBase(Block& p, const std::uint8_t* s, int n) {
+    loadRest(p, s, 0, n);
+}
+void storeBlockBase(const Block& p, std::uint8_t* d, int n) {
+    storeRest(p, d, 0, n);
+}
+
+#endif
+
+namespace {
+
+void mixPixels(const std::uint8_t* a, const std::uint8_t* b, const float* t, std::uint8_t* d,
+               int from, int to) {
+    for (int k = 4 * from; k < 4 * to; ++k)
+        d[k] = pack(mix(float(a[k]), float(b[k]), t[k / 4]) * kInv255);
+}
+
+void mixRowBase(const std::uint8_t* a, const std::uint8_t* b, const float* t, std::uint8_t* d,
+                int pixels) {
+    int i = 0;
+    while (i < pixels) {
+        // The run of pixels whose t is the same kind: 0, 1 or between.
+        const auto kind = [&](int x) { return t[x] == 0.0f ? 0 : t[x] == 1.0f ? 1 : 2; };
+        const int k = kind(i);
+        int end = i + 1;
+        while (end < pixels && kind(end) == k)
+            ++end;
+        if (k == 2)
+            mixPixels(a, b, t, d, i, end);
+        else
+            std::memcpy(d + 4 * i, (k == 0 ? a : b) + 4 * i, std::size_t(end - i) * 4);
+        i = end;
     }
 }
 
 #ifdef LIRVANE_X86
 
-[[gnu::target("avx512f,avx512bw,avx512vbmi"), gnu::always_inline]] inline __m512i lookUpVbmi(
-    __m512i v, const __m512i* quarter) {
-    const __m512i low = _mm512_permutex2var_epi8(quarter[0], v, quarter[1]);
-    const __m512i high = _mm512_permutex2var_epi8(quarter[2], v, quarter[3]);
-    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), low, high);
-}
-
-// Sixteen pixels at a time: each channel's 256 entries sit in four registers, a byte permute
-// over two of them looks up the entries below 128 and another those above, the top bit of
-// the level picks between them, and the channel's byte positions take its result.
-[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void tableRowsVbmi(const Texture& in, Texture& out,
-                                                                  int y0, int y1,
-                                                                  const ChannelTables& t) {
-    __m512i quarter[4][4];
-    for (int c = 0; c < 4; ++c) {
-        for (int q = 0; q < 4; ++q)
-            quarter[c][q] = _mm512_loadu_si512(t[std::size_t(c)].data() + 64 * q);
-    }
-    // Byte positions of green, blue and alpha in a run of RGBA pixels.
-    const __mmask64 green = 0x2222222222222222ull;
-    const __mmask64 blue = 0x4444444444444444ull;
-    const __mmask64 alpha = 0x8888888888888888ull;
-    const int n = out.width() * 4;
-    for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* s = in.row(y);
-        std::uint8_t* d = out.row(y);
-        int k = 0;
-        for (; k + 64 <= n; k += 64) {
-            const __m512i v = _mm512_loadu_si512(s + k);
-            __m512i r = lookUpVbmi(v, quarter[0]);
-            r = _mm512_mask_blend_epi8(green, r, lookUpVbmi(v, quarter[1]));
-            r = _mm512_mask_blend_epi8(blue, r, lookUpVbmi(v, quarter[2]));
-            r = _mm512_mask_blend_epi8(alpha, r, lookUpVbmi(v, quarter[3]));
-            _mm512_storeu_si512(d + k, r);
+// Eight pixels a step: copied from a or b when their t are all 0 or all 1.
+[[gnu::target("avx2")]] void mixRowAvx2(const std::uint8_t* a, const std::uint8_t* b,
+                                        const float* t, std::uint8_t* d, int pixels) {
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 scale = _mm256_set1_ps(kInv255);
+    int i = 0;
+    for (; i + 8 <= pixels; i += 8) {
+        const __m256 w = _mm256_loadu_ps(t + i);
+        const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 4 * i));
+        const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 4 * i));
+        __m256i out;
+        if (_mm256_movemask_ps(_mm256_cmp_ps(w, zero, _CMP_EQ_OQ)) == 0xFF) {
+            out = va;
+        } else if (_mm256_movemask_ps(_mm256_cmp_ps(w, one, _CMP_EQ_OQ)) == 0xFF) {
+            out = vb;
+        } else {
+            out = _mm256_setzero_si256();
+            for (int shift = 0; shift < 32; shift += 8) {
+                const __m256 x = channelAvx2(va, shift);
+                const __m256 y = channelAvx2(vb, shift);
+                const __m256 m = _mm256_add_ps(x, _mm256_mul_ps(_mm256_sub_ps(y, x), w));
+                out = _mm256_or_si256(out, packAvx2(_mm256_mul_ps(m, scale), shift));
+            }
         }
-        for (; k < n; k += 4) {
-            d[k] = t[0][s[k]];
-            d[k + 1] = t[1][s[k + 1]];
-            d[k + 2] = t[2][s[k + 2]];
-            d[k + 3] = t[3][s[k + 3]];
-        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), out);
     }
+    mixRowBase(a + 4 * i, b + 4 * i, t + i, d + 4 * i, pixels - i);
 }
 
 #endif
 
 }  // namespace
 
+void mixRow(const std::uint8_t* a, const std::uint8_t* b, const float* t, std::uint8_t* d,
+            int pixels) {
+#ifdef LIRVANE_X86
+    if (wideKernels())
+        return mixRowAvx2(a, b, t, d, pixels);
+#endif
+    mixRowBase(a, b, t, d, pixels);
+}
+
 void applyTables(const Texture& in, Texture& out, const ChannelTables& tables) {
+    const TableLookup lookup(tables);
     const int w = out.width();
-#ifdef LIRVANE_X86
-    const bool wide =
-        kernelWidthLimit() >= KernelWidth::Avx512 && graphics::CpuFeatures::hasAvx512Vbmi();
-#else
-    const bool wide = false;
-#endif
     // Bound by memory even on the wide path: worth a second thread from about 256 × 256.
+    // Rows have no padding: a band is one run of pixels.
     KernelPool::shared().parallelRows(out.height(), w / 4, [&](int y0, int y1) {
-#ifdef LIRVANE_X86
-        if (wide) {
-            tableRowsVbmi(in, out, y0, y1, tables);
-            return;
-        }
-#endif
-        tableRowsBase(in, out, y0, y1, tables);
+        lookup.apply(in.row(y0), out.row(y0), w * (y1 - y0));
     });
 }
 

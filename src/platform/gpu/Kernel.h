@@ -10,9 +10,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include <vector>
+
 #include "platform/gpu/ChannelTables.h"
 #include "platform/gpu/KernelPool.h"
 #include "platform/gpu/Texture.h"
+#include "platform/gpu/TextureRows.h"
 
 namespace gpu::kernel {
 
@@ -67,7 +70,13 @@ inline constexpr float kInv255 = 1.0f / 255.0f;
     return p * __builtin_bit_cast(float, bits);
 }
 
-#define LIRVANE_KERNEL_INLINE_MEMBER [[gnu::always_inline]]
+struct Block;
+// A block's pixels from RGBA bytes and back to them (rounded as pack does), in the AVX2 build
+// or the baseline one: the same float operations either way.
+void loadBlockAvx2(Block& p, const std::uint8_t* s, int n);
+void storeBlockAvx2(const Block& p, std::uint8_t* d, int n);
+void loadBlockBase(Block& p, const std::uint8_t* s, int n);
+void storeBlockBase(const Block& p, std::uint8_t* d, int n);
 
 struct Block {
     alignas(64) float r[kBlock];
@@ -75,21 +84,14 @@ struct Block {
     alignas(64) float b[kBlock];
     alignas(64) float a[kBlock];
 
-    LIRVANE_KERNEL_INLINE_MEMBER void load(const std::uint8_t* s, int n) {
-        for (int i = 0; i < n; ++i) {
-            r[i] = static_cast<float>(s[4 * i]) * kInv255;
-            g[i] = static_cast<float>(s[4 * i + 1]) * kInv255;
-            b[i] = static_cast<float>(s[4 * i + 2]) * kInv255;
-            a[i] = static_cast<float>(s[4 * i + 3]) * kInv255;
-        }
+    // Wide: for the AVX2 build.
+    template <bool Wide>
+    [[gnu::always_inline]] void load(const std::uint8_t* s, int n) {
+        Wide ? loadBlockAvx2(*this, s, n) : loadBlockBase(*this, s, n);
     }
-    LIRVANE_KERNEL_INLINE_MEMBER void store(std::uint8_t* d, int n) const {
-        for (int i = 0; i < n; ++i) {
-            d[4 * i] = pack(r[i]);
-            d[4 * i + 1] = pack(g[i]);
-            d[4 * i + 2] = pack(b[i]);
-            d[4 * i + 3] = pack(a[i]);
-        }
+    template <bool Wide>
+    [[gnu::always_inline]] void store(std::uint8_t* d, int n) const {
+        Wide ? storeBlockAvx2(*this, d, n) : storeBlockBase(*this, d, n);
     }
 };
 
@@ -105,16 +107,22 @@ void setWideKernelsAllowed(bool allowed);
 
 #define LIRVANE_KERNEL_INLINE [[gnu::always_inline]] inline
 
-template <class F>
-LIRVANE_KERNEL_INLINE void map1Rows(const Texture& in, Texture& out, int y0, int y1, F& f) {
+// A band's buffer for rows made through pending tables (empty when none are).
+inline std::vector<std::uint8_t> rowScratch(const TextureRows& rows, const Texture& out) {
+    return std::vector<std::uint8_t>(rows.pending() ? out.stride() : 0);
+}
+
+template <bool Wide, class F>
+LIRVANE_KERNEL_INLINE void map1Rows(const TextureRows& in, Texture& out, int y0, int y1, F& f) {
     const int w = out.width();
+    auto scratch = rowScratch(in, out);
     Block p;
     for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* s = in.row(y);
+        const std::uint8_t* s = in.row(y, scratch.data());
         std::uint8_t* d = out.row(y);
         for (int x0 = 0; x0 < w; x0 += kBlock) {
             const int n = std::min(kBlock, w - x0);
-            p.load(s + 4 * x0, n);
+            p.load<Wide>(s + 4 * x0, n);
             for (int i = 0; i < n; ++i) {
                 Pixel q{p.r[i], p.g[i], p.b[i], p.a[i]};
                 f(q);
@@ -123,48 +131,51 @@ LIRVANE_KERNEL_INLINE void map1Rows(const Texture& in, Texture& out, int y0, int
                 p.b[i] = q.b;
                 p.a[i] = q.a;
             }
-            p.store(d + 4 * x0, n);
+            p.store<Wide>(d + 4 * x0, n);
         }
     }
 }
 
 template <class F>
-[[gnu::target("avx2"), gnu::flatten]] void map1RowsAvx2(const Texture& in, Texture& out, int y0,
+[[gnu::target("avx2"), gnu::flatten]] void map1RowsAvx2(const TextureRows& in, Texture& out, int y0,
                                                         int y1, F& f) {
-    map1Rows(in, out, y0, y1, f);
+    map1Rows<true>(in, out, y0, y1, f);
 }
 
 template <class F>
-[[gnu::flatten]] void map1RowsBase(const Texture& in, Texture& out, int y0, int y1, F& f) {
-    map1Rows(in, out, y0, y1, f);
+[[gnu::flatten]] void map1RowsBase(const TextureRows& in, Texture& out, int y0, int y1, F& f) {
+    map1Rows<false>(in, out, y0, y1, f);
 }
 
-// out = f(in) per pixel; f(Pixel&) changes the pixel in place.
+// out = f(in) per pixel; f(Pixel&) changes the pixel in place. `in` may have pending tables.
 template <class F>
 void map1(const Texture& in, Texture& out, F f) {
     const bool wide = wideKernels();
+    const TextureRows rows(in);
     KernelPool::shared().parallelRows(out.height(), out.width(), [&](int y0, int y1) {
         if (wide) {
-            map1RowsAvx2(in, out, y0, y1, f);
+            map1RowsAvx2(rows, out, y0, y1, f);
         } else {
-            map1RowsBase(in, out, y0, y1, f);
+            map1RowsBase(rows, out, y0, y1, f);
         }
     });
 }
 
-template <class F>
-LIRVANE_KERNEL_INLINE void map2Rows(const Texture& in0, const Texture& in1, Texture& out, int y0,
-                                    int y1, F& f) {
+template <bool Wide, class F>
+LIRVANE_KERNEL_INLINE void map2Rows(const TextureRows& in0, const TextureRows& in1, Texture& out,
+                                    int y0, int y1, F& f) {
     const int w = out.width();
+    auto scratch0 = rowScratch(in0, out);
+    auto scratch1 = rowScratch(in1, out);
     Block p, o;
     for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* s0 = in0.row(y);
-        const std::uint8_t* s1 = in1.row(y);
+        const std::uint8_t* s0 = in0.row(y, scratch0.data());
+        const std::uint8_t* s1 = in1.row(y, scratch1.data());
         std::uint8_t* d = out.row(y);
         for (int x0 = 0; x0 < w; x0 += kBlock) {
             const int n = std::min(kBlock, w - x0);
-            p.load(s0 + 4 * x0, n);
-            o.load(s1 + 4 * x0, n);
+            p.load<Wide>(s0 + 4 * x0, n);
+            o.load<Wide>(s1 + 4 * x0, n);
             for (int i = 0; i < n; ++i) {
                 Pixel q{p.r[i], p.g[i], p.b[i], p.a[i]};
                 const Pixel v{o.r[i], o.g[i], o.b[i], o.a[i]};
@@ -174,33 +185,36 @@ LIRVANE_KERNEL_INLINE void map2Rows(const Texture& in0, const Texture& in1, Text
                 p.b[i] = q.b;
                 p.a[i] = q.a;
             }
-            p.store(d + 4 * x0, n);
+            p.store<Wide>(d + 4 * x0, n);
         }
     }
 }
 
 template <class F>
-[[gnu::target("avx2"), gnu::flatten]] void map2RowsAvx2(const Texture& in0, const Texture& in1,
-                                                        Texture& out, int y0, int y1, F& f) {
-    map2Rows(in0, in1, out, y0, y1, f);
+[[gnu::target("avx2"), gnu::flatten]] void map2RowsAvx2(const TextureRows& in0,
+                                                        const TextureRows& in1, Texture& out,
+                                                        int y0, int y1, F& f) {
+    map2Rows<true>(in0, in1, out, y0, y1, f);
 }
 
 template <class F>
-[[gnu::flatten]] void map2RowsBase(const Texture& in0, const Texture& in1, Texture& out, int y0,
-                                   int y1, F& f) {
-    map2Rows(in0, in1, out, y0, y1, f);
+[[gnu::flatten]] void map2RowsBase(const TextureRows& in0, const TextureRows& in1, Texture& out,
+                                   int y0, int y1, F& f) {
+    map2Rows<false>(in0, in1, out, y0, y1, f);
 }
 
 // out = f(base, overlay) per pixel; f(Pixel& base, const Pixel& overlay) writes into base.
-// Both inputs have the output's size.
+// Both inputs have the output's size; either may have pending tables.
 template <class F>
 void map2(const Texture& in0, const Texture& in1, Texture& out, F f) {
     const bool wide = wideKernels();
+    const TextureRows rows0(in0);
+    const TextureRows rows1(in1);
     KernelPool::shared().parallelRows(out.height(), out.width(), [&](int y0, int y1) {
         if (wide) {
-            map2RowsAvx2(in0, in1, out, y0, y1, f);
+            map2RowsAvx2(rows0, rows1, out, y0, y1, f);
         } else {
-            map2RowsBase(in0, in1, out, y0, y1, f);
+            map2RowsBase(rows0, rows1, out, y0, y1, f);
         }
     });
 }
@@ -218,6 +232,12 @@ ChannelTables makeTables(F f) {
     return t;
 }
 
+// d = mix(a, b, t) per channel of `pixels` pixels, t per pixel: the bytes taken as floats
+// 0..255, the mix times 1/255 rounded as pack does. Where t is 0 or 1 the result is a's or
+// b's bytes, which runs of such pixels copy.
+void mixRow(const std::uint8_t* a, const std::uint8_t* b, const float* t, std::uint8_t* d,
+            int pixels);
+
 // out = tables applied to in, channel by channel (both of the same size).
 void applyTables(const Texture& in, Texture& out, const ChannelTables& tables);
 
@@ -230,6 +250,10 @@ struct Tap {
     float weight;
 };
 void convolve(const Texture& in, Texture& out, const Tap* taps, int tapCount, bool vertical);
+// Two such passes, the first along y when `firstVertical` (else along x), the second along the
+// other axis: the same bytes as the two passes through an 8-bit texture, in one sweep.
+void convolveSeparable(const Texture& in, Texture& out, const Tap* firstTaps, int firstCount,
+                       const Tap* secondTaps, int secondCount, bool firstVertical);
 
 // Bilinear sample at texture coordinates (u, v) in 0..1, clamp to edge, texel centres at
 // (i + 0.5) / size. Result in 0..1.

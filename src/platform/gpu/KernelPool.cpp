@@ -20,6 +20,8 @@ constexpr long kMinParallelCost = 32 * 1024;
 // of a render, short enough to cost nothing noticeable once the render is over.
 constexpr auto kSpin = std::chrono::microseconds(200);
 constexpr int kMaxBands = 0xFFFF;
+constexpr int kBandsPerThread = 4;
+constexpr int kMinBandRows = 128;
 
 // Set while a thread runs a band (or a kernel inline), so that a kernel that calls the pool
 // again runs that call inline instead of waiting for itself.
@@ -177,7 +179,11 @@ void KernelPool::parallelRows(int rows, long rowCost, const std::function<void(i
         body(0, rows);
         return;
     }
-    const int bands = std::min(rows, threadCount_);
+    // A few bands per thread, taken as threads come free: a thread the system holds back
+    // leaves its share to the others. Bands stay tall enough to keep the setup of a band
+    // (a convolution's first rows) small against its work.
+    const int perThread = std::clamp(rows / (threadCount_ * kMinBandRows), 1, kBandsPerThread);
+    const int bands = std::min({rows, threadCount_ * perThread, kMaxBands});
     body_ = &body;
     rows_ = rows;
     failed_.store(false, std::memory_order_relaxed);

@@ -11,10 +11,10 @@
 
 namespace gpu {
 
-// The threads that run image kernels: a kernel's rows are cut into one band per thread, and
-// the pool's workers and the calling thread each take whole bands. Between the kernels of one
-// render the workers spin for a moment instead of sleeping, so that handing out the next
-// kernel costs microseconds. Sized to the machine; tests and benchmarks may set another count.
+// The threads that run image kernels: a kernel's rows are cut into a few bands per thread,
+// and the pool's workers and the calling thread take whole bands until none is left. Between the
+// kernels of one render the workers spin for a moment instead of sleeping, so that handing out the
+// next kernel costs microseconds. Sized to the machine; tests and benchmarks may set another count.
 class KernelPool {
   public:
     static KernelPool& shared();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/gpu/GPUImageBoxBlurFilter.h"
 #include "platform/gpu/GPUImageBrightnessFilter.h"
 #include "platform/gpu/GPUImageContrastFilter.h"
@@ -128,6 +130,49 @@ TEST(BlurKinds, SelectiveBlurKeepsTheCircleSharp) {
     auto out = f->imageFromCurrentFramebuffer();
     EXPECT_EQ(out.pixel(17, 16)[0], 255);
     EXPECT_NEAR(out.pixel(15, 1)[0], 133, 2);  // 0.18 + 2·0.12 + 2·0.05 of white
+}
+
+// Every byte is the mix of the sharp and blurred pixel by the circle's smoothstep, also in the
+// rows and columns where only part of the row lies inside the circle's edge.
+TEST(BlurKinds, SelectiveBlurMixesByItsFormulaAtEveryPixel) {
+    const int w = 61, h = 47;
+    std::vector<std::uint8_t> bytes(std::size_t(w) * h * 4);
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+        bytes[k] = std::uint8_t((k * 7919 + k / 13) % 251);
+    const float radius = 0.3f, edge = 0.12f, aspect = 0.8f;
+    const gpu::Point centre{0.42, 0.57};
+    auto f = std::make_shared<GPUImageGaussianSelectiveBlurFilter>();
+    f->setExcludeCircleRadius(radius);
+    f->setExcludeBlurSize(edge);
+    f->setExcludeCirclePoint(centre);
+    f->setAspectRatio(aspect);
+    auto blur = std::make_shared<GPUImageGaussianBlurFilter>();
+    auto source = std::make_shared<RawSource>(w, h, bytes);
+    source->addTarget(f);
+    source->addTarget(blur);
+    source->push();
+    const auto out = f->imageFromCurrentFramebuffer();
+    const auto blurred = blur->imageFromCurrentFramebuffer();
+    const auto cx = float(centre.x), cy = float(centre.y);
+    int partly = 0;
+    for (int y = 0; y < h; ++y) {
+        const float v = (float(y) + 0.5f) / float(h);
+        const float ty = v * aspect + 0.5f - 0.5f * aspect;
+        for (int x = 0; x < w; ++x) {
+            const float u = (float(x) + 0.5f) / float(w);
+            const float t = gpu::kernel::smoothstep(
+                radius - edge, radius, std::sqrt((u - cx) * (u - cx) + (ty - cy) * (ty - cy)));
+            partly += t > 0.0f && t < 1.0f;
+            for (int c = 0; c < 4; ++c) {
+                const std::size_t k = (std::size_t(y) * w + x) * 4 + c;
+                const auto expected = gpu::kernel::pack(
+                    gpu::kernel::mix(float(bytes[k]), float(blurred.pixel(x, y)[c]), t) *
+                    gpu::kernel::kInv255);
+                ASSERT_EQ(out.pixel(x, y)[c], expected) << x << ", " << y << " channel " << c;
+            }
+        }
+    }
+    EXPECT_GT(partly, 100) << "the edge is crossed";
 }
 
 TEST(Determinism, LongChainAt640IsTheSameAcrossRunsAndThreadCounts) {

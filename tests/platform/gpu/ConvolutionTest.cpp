@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -123,4 +124,58 @@ TEST(Convolution, BlursGiveTheSameBytesOnEveryPathAndThreadCount) {
     for (std::size_t i = 0; i < std::size(kinds); ++i) {
         EXPECT_TRUE(allSame(onEveryPath([&] { return render(kinds[i]); }))) << "kind " << i;
     }
+}
+
+TEST(Convolution, SeparablePassesGiveTheBytesOfTwoPassesThroughATexture) {
+    using gpu::kernel::Tap;
+    struct Case {
+        const char* name;
+        std::vector<Tap> first, second;
+    };
+    std::vector<Tap> gaussian, wideGaussian;
+    const float weights[9] = {0.05f, 0.09f, 0.12f, 0.15f, 0.18f, 0.15f, 0.12f, 0.09f, 0.05f};
+    for (int i = 0; i < 9; ++i) {
+        gaussian.push_back({float(i - 4), weights[i]});
+        wideGaussian.push_back({float(i - 4) * 1.5f, weights[i]});
+    }
+    const std::vector<Case> cases = {
+        {"gaussian", gaussian, gaussian},
+        {"gaussian at 1.5 texels, then at 1", wideGaussian, gaussian},
+        {"box at half texels",
+         {{-2.5f, 0.2f}, {-0.85f, 0.2f}, {0, 0.2f}, {0.85f, 0.2f}, {2.5f, 0.2f}},
+         {{-1.5f, 0.25f}, {-0.5f, 0.25f}, {0.5f, 0.25f}, {1.5f, 0.25f}}},
+        {"sharpen (negative weights)", {{-1, -0.5f}, {0, 2.0f}, {1, -0.5f}}, gaussian},
+        {"one-sided", {{0, 0.5f}, {1, 0.3f}, {2, 0.2f}}, {{-3, 0.6f}, {0, 0.4f}}},
+        {"reach beyond the image", {{-70, 0.5f}, {70, 0.5f}}, {{0, 1.0f}}},
+    };
+    using gpu::kernel::KernelWidth;
+    auto& pool = gpu::KernelPool::shared();
+    const int saved = pool.threadCount();
+    for (auto [w, h] : {std::pair{67, 45}, std::pair{1, 9}, std::pair{9, 1}}) {
+        const auto in = patternTexture(w, h);
+        for (const auto& c : cases) {
+            for (bool firstVertical : {true, false}) {
+                gpu::Texture mid(w, h), expected(w, h);
+                gpu::kernel::convolve(in, mid, c.first.data(), int(c.first.size()), firstVertical);
+                gpu::kernel::convolve(mid, expected, c.second.data(), int(c.second.size()),
+                                      !firstVertical);
+                for (auto width : {KernelWidth::Avx512, KernelWidth::Avx2, KernelWidth::Baseline}) {
+                    for (int threads : {1, 3}) {
+                        gpu::kernel::setKernelWidthLimit(width);
+                        pool.setThreadCount(threads);
+                        gpu::Texture got(w, h);
+                        gpu::kernel::convolveSeparable(in, got, c.first.data(), int(c.first.size()),
+                                                       c.second.data(), int(c.second.size()),
+                                                       firstVertical);
+                        EXPECT_EQ(0, std::memcmp(got.data(), expected.data(), got.byteCount()))
+                            << c.name << ", " << w << " × " << h << ", first pass "
+                            << (firstVertical ? "vertical" : "horizontal") << ", width "
+                            << int(width) << ", " << threads << " threads";
+                    }
+                }
+            }
+        }
+    }
+    gpu::kernel::setKernelWidthLimit(KernelWidth::Avx512);
+    pool.setThreadCount(saved);
 }

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gpu/GPUImageBoxBlurFilter.h"
 #include "platform/gpu/GPUImageBrightnessFilter.h"
 #include "platform/gpu/GPUImageContrastFilter.h"
+#include "platform/gpu/GPUImageFastBlurFilter.h"
 #include "platform/gpu/GPUImageGammaFilter.h"
+#include "platform/gpu/GPUImageGaussianBlurFilter.h"
 #include "platform/gpu/GPUImageLevelsFilter.h"
+#include "platform/gpu/GPUImageMotionBlurFilter.h"
 #include "platform/gpu/GPUImageRGBFilter.h"
 #include "platform/gpu/GPUImageSaturationFilter.h"
+#include "platform/gpu/GPUImageScreenBlendFilter.h"
 #include "platform/gpu/GPUImageToneCurveFilter.h"
 #include "platform/gpu/GpuTestSupport.h"
 
@@ -139,4 +144,81 @@ TEST(TableStages, WideAndBaselineTablesAgreeOnEveryThreadCount) {
         return f->imageFromCurrentFramebuffer();
     };
     EXPECT_TRUE(allSame(onEveryPath(render)));
+}
+
+TEST(TableStages, KindsThatReadPendingTablesSeeTheTablesOutput) {
+    // Table stages, then a kind that applies them as it loads rows: against the tables' output
+    // read back and pushed in as bytes.
+    const std::vector<Make> kinds = {
+        [] {
+            auto f = std::make_shared<GPUImageGaussianBlurFilter>();
+            f->setBlurSize(1.5f);
+            return std::static_pointer_cast<GPUImageFilter>(f);
+        },
+        [] {
+            return std::static_pointer_cast<GPUImageFilter>(
+                std::make_shared<GPUImageBoxBlurFilter>());
+        },
+        [] {
+            auto f = std::make_shared<GPUImageFastBlurFilter>();
+            f->setBlurPasses(2);
+            return std::static_pointer_cast<GPUImageFilter>(f);
+        },
+        [] {
+            auto f = std::make_shared<GPUImageMotionBlurFilter>();
+            f->setBlurAngle(30.0f);
+            return std::static_pointer_cast<GPUImageFilter>(f);
+        },
+        [] {
+            auto f = std::make_shared<GPUImageSaturationFilter>();
+            f->setSaturation(0.6f);
+            return std::static_pointer_cast<GPUImageFilter>(f);
+        },
+    };
+    const auto stages = tableStages();
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        for (auto rotation : {kGPUImageNoRotation, kGPUImageRotateLeft}) {
+            auto in = source(41, 23);
+            auto tables = std::make_shared<GPUImageLevelsFilter>();
+            tables->setMin(0.1f, 1.4f, 0.9f);
+            auto rgb = std::make_shared<GPUImageRGBFilter>();
+            rgb->setRed(1.2f);
+            auto kind = kinds[k]();
+            in->addTarget(tables);
+            tables->addTarget(rgb);
+            rgb->addTarget(kind);
+            kind->setInputRotation(rotation, 0);
+            in->push();
+            const auto got = kind->imageFromCurrentFramebuffer();
+            const auto between = rgb->imageFromCurrentFramebuffer();
+            auto bytes = std::make_shared<RawSource>(41, 23, between.pixels());
+            auto again = kinds[k]();
+            bytes->addTarget(again);
+            again->setInputRotation(rotation, 0);
+            bytes->push();
+            EXPECT_TRUE(got == again->imageFromCurrentFramebuffer())
+                << "kind " << k << ", rotation " << int(rotation);
+        }
+    }
+    // A blend whose overlay has pending tables.
+    auto base = source(41, 23);
+    auto overlay = source(41, 23);
+    auto tables = std::make_shared<GPUImageLevelsFilter>();
+    tables->setMin(0.2f, 0.7f, 1.0f);
+    auto blend = std::make_shared<GPUImageScreenBlendFilter>();
+    overlay->addTarget(tables);
+    base->addTarget(blend);
+    tables->addTarget(blend, 1);
+    overlay->push();
+    base->push();
+    const auto got = blend->imageFromCurrentFramebuffer();
+    auto bytes =
+        std::make_shared<RawSource>(41, 23, tables->imageFromCurrentFramebuffer().pixels());
+    auto again = std::make_shared<GPUImageScreenBlendFilter>();
+    auto base2 = source(41, 23);
+    base2->addTarget(again);
+    bytes->addTarget(again, 1);
+    bytes->push();
+    base2->push();
+    EXPECT_TRUE(got == again->imageFromCurrentFramebuffer());
 }
