@@ -15,6 +15,7 @@
 #include "ServiceWorld.h"
 #include "SocialEndpoints.h"
 #include "StorageEndpoints.h"
+#include "WallpaperEndpoints.h"
 
 namespace localservice {
 namespace {
@@ -47,6 +48,7 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     SocialEndpoints::install(router_, *world_);
     StorageEndpoints::install(router_, *world_, *filters_);
     ProgrammeEndpoints::install(router_, *world_);
+    WallpaperEndpoints::install(router_, *world_);
 }
 
 LocalService::~LocalService() {

@@ -54,6 +54,10 @@ void installIncentives(Router& router, ServiceWorld& world) {
         std::int64_t incentive = request.integer("incentiveIdentifier");
         if (incentive < 0 || incentive > 99999)
             throw ServiceError(ServiceError::kBadRequest, "no such incentive");
+        // Reward filters are bought with points, never reported as done.
+        if (incentive >= 10000 && incentive <= 19999)
+            throw ServiceError(ServiceError::kBadRequest,
+                               "a reward filter is bought, not reported");
         world.db().run(
             "INSERT OR IGNORE INTO incentives(member_id, incentive_id, created) VALUES(?, ?, ?)",
             {member, incentive, world.now()});
@@ -75,16 +79,6 @@ void installIncentives(Router& router, ServiceWorld& world) {
                 list.push_back({{"incentiveIdentifier", row.integer(0)}, {"completeType", 1}});
             });
         return Json{{"incentiveFiltersInfo", list}};
-    });
-    auto wallpaperGroups = [&world](ServiceRequest& request) {
-        if (request.captures.count("token"))
-            world.authenticate(request);
-        return Json{{"wallpaperGroupDtoList", Json::array()}};
-    };
-    router.json("GET", "/incentiveWallpapers/getAll/v1/:token", wallpaperGroups);
-    router.json("GET", "/incentiveWallpapers/getAll/v1r/:language", wallpaperGroups);
-    router.json("GET", "/wallpapers/get/v1", [](ServiceRequest&) {
-        return Json{{"wallpapers", Json::array()}, {"count", 0}};
     });
 }
 

@@ -1,15 +1,20 @@
 #include "app/points/IncentiveDataManager.h"
 
+#include <iterator>
 #include <memory>
+#include <utility>
 
+#include "app/filters/DownloadManager.h"
 #include "app/service/APIManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/kits/CrashReporter.h"
 
 namespace {
@@ -40,6 +45,15 @@ bool saveSet(const std::set<long>& codes, const std::optional<std::filesystem::p
         foundation::ArchiveValue::set(std::move(elements)), *path);
 }
 
+// The words of the older user-defaults keys, by code (1 to 9).
+constexpr const char* kLegacyWords[] = {"GOOD",          "POST",    "ACCOUNT",
+                                        "FACEBOOK",      "TWITTER", "ADDRESSBOOK",
+                                        "INVITE_FRIEND", "FOLLOW",  "COMMENT"};
+
+bool isAction(long code) {
+    return code >= 1 && code <= 9;
+}
+
 // Likes and comments are one incentive.
 void unlock(std::set<long>& codes, long code) {
     if (code == 1 || code == 9) {
@@ -56,22 +70,79 @@ IncentiveDataManager& IncentiveDataManager::sharedManager() {
     return foundation::Shared<IncentiveDataManager>::instance();
 }
 
-IncentiveDataManager::IncentiveDataManager() {
-    auto opened = loadSet(filePathForOpenedIncentive());
-    auto confirmed = loadSet(filePathForIncentiveConfirmation());
-    if (opened && confirmed) {
-        openedIncentives_ = std::move(*opened);
-        openedIncentivesConfirmation_ = std::move(*confirmed);
-    } else {
-        // One file without the other is no state to trust: both start empty.
-        save();
+IncentiveDataManager::IncentiveDataManager() : observerAnchor_(std::make_shared<int>(0)) {
+    loadedOpened_ = loadSet(filePathForOpenedIncentive());
+    loadedConfirmation_ = loadSet(filePathForIncentiveConfirmation());
+    migrateIfNeeded();
+    deleteLegacyUserDefaultsIfNeeded();
+    LRVAccountManager::currentAccount().addObserver(
+        std::shared_ptr<LRVUserAccountObserver>(observerAnchor_, this));
+}
+
+IncentiveDataManager::~IncentiveDataManager() {
+    if (foundation::Shared<LRVAccountManager>::exists())
+        LRVAccountManager::currentAccount().removeObserver(this);
+}
+
+bool IncentiveDataManager::migrateIfNeeded() {
+    auto loadedOpened = std::exchange(loadedOpened_, std::nullopt);
+    auto loadedConfirmation = std::exchange(loadedConfirmation_, std::nullopt);
+    if (loadedOpened && loadedConfirmation) {
+        openedIncentives_ = std::move(*loadedOpened);
+        openedIncentivesConfirmation_ = std::move(*loadedConfirmation);
+        return true;
     }
+    // A set that did load is kept: the legacy keys are long gone on most devices, and a
+    // device-only user has no repair to win the unlocks back.
+    openedIncentives_ = loadedOpened.value_or(std::set<long>{});
+    openedIncentivesConfirmation_ = loadedConfirmation.value_or(std::set<long>{});
+    auto& defaults = foundation::UserDefaults::standard();
+    auto moveColumn = [&defaults](const char* prefix, std::set<long>& into) {
+        for (long code = 1; code <= static_cast<long>(std::size(kLegacyWords)); ++code) {
+            std::string key = std::string(prefix) + kLegacyWords[code - 1];
+            if (defaults.boolForKey(key))
+                into.insert(code);
+            defaults.removeObjectForKey(key);
+        }
+    };
+    moveColumn("UDKEY_INCENTIVE_LOCAL_", openedIncentives_);
+    moveColumn("UDKEY_INCENTIVE_", openedIncentivesConfirmation_);
+    if (!save())
+        return false;
+    return defaults.synchronize();
+}
+
+bool IncentiveDataManager::deleteLegacyUserDefaultsIfNeeded() {
+    auto& defaults = foundation::UserDefaults::standard();
+    for (const char* word : kLegacyWords) {
+        defaults.removeObjectForKey(std::string("UDKEY_INCENTIVE_DL_") + word);
+        defaults.removeObjectForKey(std::string("UDKEY_INCENTIVE_DATA_") + word);
+    }
+    return defaults.synchronize();
+}
+
+void IncentiveDataManager::userAccountDidUpdate(LRVUserAccount& account,
+                                                const std::set<std::string>& changedKeys) {
+    if (!changedKeys.count("SNSIdentifier") && !changedKeys.count("facebookID") &&
+        !changedKeys.count("twitterID"))
+        return;
+    foundation::UserDefaults::standard().removeObjectForKey("KEY_INCENTIVE_COMPLETE_REPAIR");
+    if (account.isSNSUser()) {
+        sharedManager().repairIncentive();
+        return;
+    }
+    DownloadManager::sharedManager().deleteFilterImageDataAllIncentiveFilter();
+    openedIncentives_.clear();
+    save();
 }
 
 std::optional<std::filesystem::path> IncentiveDataManager::directoryPath() const {
     auto folder = foundation::Sandbox::caches() / "incentive";
-    if (!foundation::FileManager::createDirectoryAtPath(folder, true))
+    if (!foundation::FileManager::createDirectoryAtPath(folder, true)) {
+        kits::CrashReporter::shared().log(
+            "IncentiveDataManager: the incentive folder cannot be made; unlocks stay in memory");
         return std::nullopt;
+    }
     return folder;
 }
 
@@ -127,6 +198,89 @@ void IncentiveDataManager::permitIncentive(long code, Complete withComplete) {
         });
 }
 
+void IncentiveDataManager::getIncentive(long code, Complete withComplete) {
+    auto token = LRVAccountManager::currentAccount().SNSToken().value_or("");
+    std::weak_ptr<IncentiveDataManager> weak = foundation::Shared<IncentiveDataManager>::pointer();
+    APIManager::apiRequest(
+        kAPIMethodGET, foundation::format("/incentive/get/v1/%@/%ld", token, code),
+        [weak, code, withComplete](const Json&) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            unlock(self->openedIncentives_, code);
+            if (withComplete)
+                withComplete(IncentiveRequestResultCompleted, IncentiveCodeResultTypeNone);
+        },
+        [withComplete](const foundation::Error& error) {
+            if (withComplete)
+                withComplete(IncentiveRequestResultGetFailed, checkErrorCode(error));
+        });
+}
+
+bool IncentiveDataManager::isRewardFilterIncentive(long code) {
+    return code >= 10000 && code <= 19999;
+}
+
+std::optional<std::string> IncentiveDataManager::incentiveGetCompleteMessageWithIncentiveIdentifier(
+    long code) {
+    static constexpr const char* kKeys[] = {
+        "INCENTIVE_MESSAGE_01_GOOD",    "INCENTIVE_MESSAGE_02_POST",
+        "INCENTIVE_MESSAGE_03_ACCOUNT", "INCENTIVE_MESSAGE_04_FACEBOOK",
+        "INCENTIVE_MESSAGE_05_TWITTER", "INCENTIVE_MESSAGE_06_ADDRESSBOOK",
+        "INCENTIVE_MESSAGE_07_INVITE",  "INCENTIVE_MESSAGE_08_FOLLOW",
+        "INCENTIVE_MESSAGE_09_COMMENT"};
+    if (!isAction(code))
+        return std::nullopt;
+    return foundation::localizedString(kKeys[code - 1]);
+}
+
+std::optional<std::string> IncentiveDataManager::getIncentiveActionString(long code) {
+    static constexpr const char* kKeys[] = {
+        "INCENTIVE_NOTIFICATION_01_GOOD",    "INCENTIVE_NOTIFICATION_02_POST",
+        "INCENTIVE_NOTIFICATION_03_ACCOUNT", "INCENTIVE_NOTIFICATION_04_FACEBOOK",
+        "INCENTIVE_NOTIFICATION_05_TWITTER", "INCENTIVE_NOTIFICATION_06_ADDRESSBOOK",
+        "INCENTIVE_NOTIFICATION_07_INVITE",  "INCENTIVE_NOTIFICATION_08_FOLLOW",
+        "INCENTIVE_NOTIFICATION_09_COMMENT"};
+    if (isAction(code))
+        return foundation::localizedString(kKeys[code - 1]);
+    if (isRewardFilterIncentive(code))
+        return std::string("限定ページのポイント消費");
+    return std::nullopt;
+}
+
+std::optional<std::string> IncentiveDataManager::getIncentiveAlertMessageForEdit(long code) {
+    static constexpr const char* kKeys[] = {
+        "INCENTIVE_EDITOR_MESSAGE_01_GOOD_COMMENT", "INCENTIVE_EDITOR_MESSAGE_02_POST",
+        "INCENTIVE_EDITOR_MESSAGE_03_ACCOUNT",      "INCENTIVE_EDITOR_MESSAGE_04_FACEBOOK",
+        "INCENTIVE_EDITOR_MESSAGE_05_TWITTER",      "INCENTIVE_EDITOR_MESSAGE_06_ADDRESSBOOK",
+        "INCENTIVE_EDITOR_MESSAGE_07_INVITE",       "INCENTIVE_EDITOR_MESSAGE_08_FOLLOW",
+        "INCENTIVE_EDITOR_MESSAGE_01_GOOD_COMMENT"};
+    if (isAction(code)) {
+        return foundation::format(foundation::localizedString(kKeys[code - 1]),
+                                  foundation::localizedString("INCENTIVE_EDITOR_MESSAGE_ADD"));
+    }
+    if (isRewardFilterIncentive(code))
+        return foundation::localizedString("REWARD_FILTER_GET_ALERT_MESSAGE");
+    return std::nullopt;
+}
+
+std::string IncentiveDataManager::getErrorMessageFromCodeResultType(int type) {
+    switch (type) {
+        case IncentiveCodeResultTypeInvalidParameter:
+            return "pnvalid parameter";
+        case IncentiveCodeResultTypeUnknownUser:
+            return "unknown user";
+        case IncentiveCodeResultTypeNoDataOrExpired:
+            return "none data or expired";
+        case IncentiveCodeResultTypeAlreadyReceived:
+            return "already recived";
+        case IncentiveCodeResultTypeUnknownError:
+            return "unknown error";
+        default:
+            return "Not Error";
+    }
+}
+
 void IncentiveDataManager::applicationDidFinishLaunching() {
     if (LRVAccountManager::currentAccount().isSNSUser())
         repairIncentive();
@@ -148,7 +302,7 @@ void IncentiveDataManager::repairIncentive() {
         });
 }
 
-void IncentiveDataManager::applyRepairAnswer(const Json& JSON) {
+std::vector<std::pair<long, long>> IncentiveDataManager::repairEntries(const Json& answer) {
     namespace json = foundation::json;
     // A number as it is, a text as its decimal value; any other value is absent.
     auto codeOf = [](const Json* value) -> std::optional<long> {
@@ -156,19 +310,25 @@ void IncentiveDataManager::applyRepairAnswer(const Json& JSON) {
             return std::nullopt;
         return static_cast<long>(json::integerFromValue(value));
     };
-    if (const Json* entries = json::get(JSON, "incentiveFiltersInfo");
-        entries && entries->is_array()) {
-        for (const auto& entry : *entries) {
-            auto identifier = codeOf(json::get(entry, "incentiveIdentifier"));
-            if (!identifier)
-                continue;
-            auto completeType = codeOf(json::get(entry, "completeType"));
-            if (completeType == 1L) {
-                openedIncentives_.insert(*identifier);
-                openedIncentivesConfirmation_.insert(*identifier);
-            } else {
-                openedIncentivesConfirmation_.erase(*identifier);
-            }
+    std::vector<std::pair<long, long>> entries;
+    const Json* list = json::get(answer, "incentiveFiltersInfo");
+    if (!list || !list->is_array())
+        return entries;
+    for (const auto& entry : *list) {
+        auto identifier = codeOf(json::get(entry, "incentiveIdentifier"));
+        if (identifier)
+            entries.emplace_back(*identifier, codeOf(json::get(entry, "completeType")).value_or(0));
+    }
+    return entries;
+}
+
+void IncentiveDataManager::applyRepairAnswer(const Json& JSON) {
+    for (auto [identifier, completeType] : repairEntries(JSON)) {
+        if (completeType == 1) {
+            openedIncentives_.insert(identifier);
+            openedIncentivesConfirmation_.insert(identifier);
+        } else {
+            openedIncentivesConfirmation_.erase(identifier);
         }
     }
     // The reports add to the set they walk: a copy.

@@ -2,10 +2,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "app/service/LRVUserAccountObserver.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 
@@ -34,18 +38,24 @@ enum IncentiveCodeResultType : int {
 // followed, …) unlock filters. An action is unlocked on the device at once and saved
 // ("incentive/incentive.dat" in the caches folder), then reported to the service, whose
 // acknowledgement is kept apart ("incentive_confirmation.dat"). Main thread only.
-class IncentiveDataManager {
+class IncentiveDataManager : public LRVUserAccountObserver {
   public:
     using Complete = std::function<void(int result, int codeResultType)>;
 
     static IncentiveDataManager& sharedManager();
+    ~IncentiveDataManager() override;
 
     // The action is unlocked on this device.
     bool checkCompleteAction(long code) const;
+    // Codes 10000 to 19999: filters bought with points.
+    static bool isRewardFilterIncentive(long code);
     // Unlocks the action (1 and 9 always together), saves, and POSTs "/incentive/add/v1"
     // with "token" and "incentiveIdentifier"; the completion gets Completed and 0 once the
-    // service took it, else AddFailed and the mapped error.
+    // service took it, else AddFailed and the mapped error. Without a member token nothing
+    // is sent and the completion gets AddFailed and UnknownError.
     void permitIncentive(long code, Complete withComplete);
+    // GET "/incentive/get/v1/<token>/<code>": a granted code is unlocked in memory.
+    void getIncentive(long code, Complete withComplete);
     // Launch hook: a member's registry is reconciled with the service.
     void applicationDidFinishLaunching();
     // GET "/incentive/getAll/v2/<token>": codes the service lists as complete are unlocked
@@ -54,6 +64,24 @@ class IncentiveDataManager {
     void repairIncentive();
     // Writes both sets; YES only when both were written.
     bool save();
+    // Start-up: the two files, else the legacy user-defaults keys.
+    bool migrateIfNeeded();
+    bool deleteLegacyUserDefaultsIfNeeded();
+
+    void userAccountDidUpdate(LRVUserAccount& account,
+                              const std::set<std::string>& changedKeys) override;
+
+    // Texts of an incentive: the unlock message, the notice phrase, the editor's alert for
+    // a locked filter (nullopt for codes without one).
+    static std::optional<std::string> incentiveGetCompleteMessageWithIncentiveIdentifier(long code);
+    static std::optional<std::string> getIncentiveActionString(long code);
+    static std::optional<std::string> getIncentiveAlertMessageForEdit(long code);
+    // The fixed English log text of a result type.
+    static std::string getErrorMessageFromCodeResultType(int type);
+
+    // The entries of a repair answer ("incentiveFiltersInfo"): each present identifier with
+    // its "completeType" (0 when absent), in order; numbers may come as decimal texts.
+    static std::vector<std::pair<long, long>> repairEntries(const Json& answer);
 
     // The number after "err." of a service error code ("err.018" gives 18).
     static long getErrorCode(const std::optional<std::string>& text);
@@ -75,6 +103,10 @@ class IncentiveDataManager {
 
     void applyRepairAnswer(const Json& JSON);
 
+    std::optional<std::set<long>> loadedOpened_;
+    std::optional<std::set<long>> loadedConfirmation_;
     std::set<long> openedIncentives_;
     std::set<long> openedIncentivesConfirmation_;
+    // Lends this registry's lifetime to the account's weak observer table.
+    std::shared_ptr<int> observerAnchor_;
 };

@@ -6,6 +6,8 @@
 #include "app/account/SettingTileViewController.h"
 #include "app/camera/LRVCameraNavigationController.h"
 #include "app/news/NotificationViewController.h"
+#include "app/points/GalleryListViewController.h"
+#include "app/points/SettingIncentiveWallpapersViewController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/shell/CommonWebViewController.h"
 #include "app/shell/LRVMainTabBarController.h"
@@ -92,6 +94,8 @@ void LRVStoryboards::registerScenes() {
 
     LRVProfileViewController::registerScene();
     SettingTileViewController::registerStoryboard();
+    SettingIncentiveWallpapersViewController::registerStoryboard();
+    GalleryListViewController::registerStoryboard();
     LRVAccountRecoveryViewController::registerStoryboard();
     LRVCameraNavigationController::registerStoryboard();
 }

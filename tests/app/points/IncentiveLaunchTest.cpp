@@ -81,7 +81,10 @@ TEST_F(IncentiveLaunchTest, ADeviceOnlyLaunchAsksNothingAndAFailedRepairChangesN
 
 TEST_F(IncentiveLaunchTest, AMembersWallpaperGroupsAreDownloadedAndKept) {
     accounttest::becomeMember(5);
-    Json groups = Json::array({{{"wgIdentifier", 1}, {"wallpaperDataDto", Json::array()}}});
+    // (A group without wallpapers would be left out of the list.)
+    Json groups =
+        Json::array({{{"wgIdentifier", 1},
+                      {"wallpaperDataDto", {{{"widentifier", 1}, {"wcompleteType", 1}}}}}});
     service.route("GET", "/service/incentiveWallpapers/getAll/v1/token-5",
                   CannedResponse::json({{"status", "1"}, {"wallpaperGroupDtoList", groups}}));
     auto& manager = IncentiveWallpaperManager::sharedManager();

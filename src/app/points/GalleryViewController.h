@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/camera/LRVAlbumLibraryManagerDelegate.h"
+#include "app/uikit/BaseViewController.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+namespace foundation {
+class OperationQueue;
+}
+namespace ui {
+class Button;
+class TableView;
+class View;
+}  // namespace ui
+
+// The unlocked official wallpapers at full size, paged sideways (a vertical pager turned a
+// quarter), from the cached files; the shown one can be saved to the photo library.
+// Scene "Gallery" of "MainStoryboard".
+class GalleryViewController : public BaseViewController,
+                              public ui::TableViewDataSource,
+                              public ui::TableViewDelegate,
+                              public LRVAlbumLibraryManagerDelegate {
+  public:
+    static constexpr double kPageSide = 320;
+
+    GalleryViewController();
+    ~GalleryViewController() override;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void localized();
+
+    long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
+        ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
+                                            const ui::IndexPath& indexPath) override {
+        return kPageSide;
+    }
+    void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                          const ui::IndexPath& indexPath) override;
+    void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+
+    void tapSaveBtn(const std::shared_ptr<ui::Object>& sender);
+    void tapBackBtn(const std::shared_ptr<ui::Object>& sender);
+    void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
+    void succeedToSaveImageToAlbumLibraryWithURL(const std::string& assetURL) override;
+    void accessAlbumLibraryDenied() override;
+    void failedToSaveImageToAlbumLibraryWithError(const foundation::Error& error) override;
+
+    long pageIndex() const { return pageIndex_; }
+    void setPageIndex(long index) { pageIndex_ = index; }
+    long releaseNum() const { return releaseNum_; }
+    const Json& wallPaperInfo() const { return wallPaperInfo_; }
+    std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
+    std::shared_ptr<ui::View> bgView() const { return bgView_.lock(); }
+    const std::shared_ptr<ui::Button>& saveBtn() const { return saveBtn_; }
+
+  private:
+    // Pages shown: the unlocked wallpapers the stored list really has.
+    long pageCount() const;
+    void endSaveWithError();
+
+    long pageIndex_ = 0;
+    long releaseNum_ = 0;
+    Json wallPaperInfo_ = Json::array();
+    std::weak_ptr<ui::TableView> tableView_;
+    std::weak_ptr<ui::View> bgView_;
+    std::shared_ptr<ui::Button> saveBtn_;
+    std::shared_ptr<foundation::OperationQueue> decodeQueue_;
+};

@@ -1,0 +1,50 @@
+#include "app/points/SettingIncentiveWallpapersDetailViewCell.h"
+
+#include "app/service/ImageCacheManager.h"
+#include "platform/ui/CircularProgressView.h"
+#include "platform/ui/ImageView.h"
+
+SettingIncentiveWallpapersDetailViewCell::SettingIncentiveWallpapersDetailViewCell(
+    ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+    : ui::TableViewCell(style, reuseIdentifier) {
+    setFrame({0, 0, 320, 320});
+    contentView()->setFrame({0, 0, 320, 320});
+    const graphics::Color grey(240 / 255.0, 240 / 255.0, 240 / 255.0);
+    setBackgroundColor(grey);
+    contentView()->setBackgroundColor(grey);
+    setOpaque(true);
+    detailImageView_ = std::make_shared<ui::ImageView>(ui::Rect{40, 0, 240, 320});
+    detailImageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
+    progressView_ = std::make_shared<ui::CircularProgressView>(ui::Rect{0, 0, 30, 30});
+    progressView_->setRoundedCorners(false);
+    contentView()->addSubview(detailImageView_);
+    contentView()->addSubview(progressView_);
+}
+
+void SettingIncentiveWallpapersDetailViewCell::setWallpapersWithImageUrl(
+    const std::optional<std::string>& url, const ui::IndexPath& WithIndexPath) {
+    indexPath_ = WithIndexPath;
+    progressView_->setProgress(0);
+    progressView_->setCenter(detailImageView_->center());
+    std::weak_ptr<SettingIncentiveWallpapersDetailViewCell> weak =
+        self<SettingIncentiveWallpapersDetailViewCell>();
+    const ui::IndexPath page = WithIndexPath;
+    auto cached = ImageCacheManager::sharedInstance().imageWithURL(
+        url, nullptr,
+        [weak, page](double fraction) {
+            auto cell = weak.lock();
+            if (cell && cell->indexPath_ == page)
+                cell->progressView_->setProgress(fraction);
+        },
+        [weak, page](RemoteImageCache::ImagePtr image, const std::optional<foundation::Error>&) {
+            auto cell = weak.lock();
+            if (!cell || cell->indexPath_ != page || !image)
+                return;
+            cell->detailImageView_->setImage(*image);
+            cell->progressView_->setHidden(true);
+        });
+    if (cached) {
+        detailImageView_->setImage(*cached);
+        progressView_->setHidden(true);
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/camera/LRVAlbumLibraryManagerDelegate.h"
+#include "app/uikit/SNSBaseViewController.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+namespace graphics {
+class Image;
+}
+namespace ui {
+class Button;
+class TableView;
+class View;
+}  // namespace ui
+
+// The completed wallpapers of one incentive group at full size, paged sideways (a vertical
+// pager turned a quarter), with a button that saves the one on screen to the photo
+// library. The top screen of "SettingIncentiveWallpapersDetail" in "UserSettingStoryboard".
+class SettingIncentiveWallpapersDetailViewController : public SNSBaseViewController,
+                                                       public ui::TableViewDataSource,
+                                                       public ui::TableViewDelegate,
+                                                       public LRVAlbumLibraryManagerDelegate {
+  public:
+    static constexpr double kPageSide = 320;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void localized();
+
+    long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
+        ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
+                                            const ui::IndexPath& indexPath) override {
+        return kPageSide;
+    }
+    void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                          const ui::IndexPath& indexPath) override;
+    void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+
+    void tapSave(const std::shared_ptr<ui::Object>& sender);
+
+    // What the photo library answers.
+    void succeedToSaveImageToAlbumLibraryWithURL(const std::string& assetURL) override;
+    void accessAlbumLibraryDenied() override;
+    void failedToSaveImageToAlbumLibraryWithError(const foundation::Error& error) override;
+
+    long wgIdentifier() const { return wgIdentifier_; }
+    void setWgIdentifier(long identifier) { wgIdentifier_ = identifier; }
+    long wIdentifier() const { return wIdentifier_; }
+    void setWIdentifier(long identifier) { wIdentifier_ = identifier; }
+    long pageIndex() const { return pageIndex_; }
+    void setPageIndex(long index) { pageIndex_ = index; }
+    std::shared_ptr<ui::View> bgView() const { return bgView_.lock(); }
+    std::shared_ptr<ui::TableView> wallpapersTable() const { return wallpapersTable_.lock(); }
+    std::shared_ptr<ui::Button> saveButton() const { return saveButton_.lock(); }
+
+  private:
+    long wallpaperCount() const { return static_cast<long>(wgData_.size()); }
+    void saveImage(const graphics::Image& image, const Json& wallpaper);
+    void endSaveWithError(const std::string& message);
+    // Stops hearing from the photo library when this screen is its delegate.
+    void releaseAlbumDelegate();
+
+    long wgIdentifier_ = 0;
+    long wIdentifier_ = 0;
+    long pageIndex_ = 0;
+    std::weak_ptr<ui::View> bgView_;
+    std::weak_ptr<ui::TableView> wallpapersTable_;
+    std::weak_ptr<ui::Button> saveButton_;
+    Json wgData_ = Json::array();
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+namespace ui {
+class Button;
+class TableView;
+class View;
+}  // namespace ui
+
+// The layout both wallpaper pagers share: a square holder with a vertically paging table
+// of 320-point rows, turned a quarter so that it pages sideways, and a save button below.
+class WallpaperPager {
+  public:
+    static constexpr double kPageSide = 320;
+
+    std::shared_ptr<ui::View> holder;
+    std::shared_ptr<ui::TableView> table;
+    std::shared_ptr<ui::Button> saveButton;
+
+    // Builds the three views into `root`, not turned yet.
+    static WallpaperPager addTo(ui::View& root);
+    // Turns the holder a quarter, keeping the frame it had.
+    static void turn(ui::View& holder);
+};
