@@ -1,32 +1,11 @@
 #include "app/profile/LRVProfileViewController.h"
 
 #include "app/service/User.h"
-#include "platform/ui/Storyboard.h"
-
-namespace {
-
-constexpr const char* kStoryboardName = "MainStoryboard";
-
-}  // namespace
+#include "app/uikit/BaseScreenSupport.h"
 
 void LRVProfileViewController::registerScene() {
-    if (ui::Storyboard::hasScene(kStoryboardName, kStoryboardIdentifier))
-        return;
-    ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier,
-                                  [] { return std::make_shared<LRVProfileViewController>(); });
-}
-
-std::shared_ptr<LRVProfileViewController> LRVProfileViewController::defaultViewController() {
-    registerScene();
-    auto storyboard = ui::Storyboard::storyboardWithName(kStoryboardName);
-    if (!storyboard)
-        return nullptr;
-    return std::dynamic_pointer_cast<LRVProfileViewController>(
-        storyboard->instantiateViewControllerWithIdentifier(kStoryboardIdentifier));
-}
-
-void LRVProfileViewController::prepareWithUser(const std::shared_ptr<User>& user) {
-    user_ = user;
+    BaseScreenSupport::registerSceneOnce<LRVProfileViewController>(kStoryboardName,
+                                                                   kStoryboardIdentifier);
 }
 
 void LRVProfileViewController::prepareWithUser(const std::shared_ptr<User>& user,
@@ -38,4 +17,10 @@ void LRVProfileViewController::prepareWithUser(const std::shared_ptr<User>& user
 
 void LRVProfileViewController::prepareForURLSchemeWithUser(const std::shared_ptr<User>& user) {
     prepareWithUser(user, 1);
+}
+
+std::shared_ptr<LRVProfileViewController> LRVProfileViewController::defaultViewController() {
+    registerScene();
+    return BaseScreenSupport::instantiate<LRVProfileViewController>(kStoryboardName,
+                                                                    kStoryboardIdentifier);
 }

@@ -102,3 +102,19 @@ void LRVUser::deleteWithUser(const User& source) {
         db->transaction([&] { return db->deleteRecord(kRecordType, *key); });
     }
 }
+
+std::vector<LRVUser> LRVUser::objectsWithPrefix(const std::string& text) {
+    using kits::Predicate;
+    std::vector<LRVUser> found;
+    auto db = database();
+    if (!db)
+        return found;
+    const auto insensitive = Predicate::Case::Insensitive;
+    auto results = db->objects(kRecordType,
+                               Predicate::beginsWith("displayName", text, insensitive) ||
+                                   Predicate::beginsWith("lirvaneId", text, insensitive) ||
+                                   Predicate::beginsWith("displayDiscription", text, insensitive));
+    for (const auto& record : results.all())
+        found.push_back(fromRecord(record));
+    return found;
+}

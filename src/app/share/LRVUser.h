@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Json.h"
 
@@ -31,6 +32,9 @@ class LRVUser {
     static void createOrUpdateWithUser(const User& user);
     // Removes the user's record.
     static void deleteWithUser(const User& user);
+    // The records whose display name, public ID or self-introduction begins with `text`,
+    // ignoring case, in the order they were first stored.
+    static std::vector<LRVUser> objectsWithPrefix(const std::string& text);
 
     Json record() const;
     static LRVUser fromRecord(const Json& record);

@@ -1,6 +1,7 @@
 #include "app/shell/LRVStoryboards.h"
 
 #include <memory>
+#include <string_view>
 
 #include "app/account/LRVAccountRecoveryViewController.h"
 #include "app/account/SettingTileViewController.h"
@@ -9,11 +10,15 @@
 #include "app/points/GalleryListViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewController.h"
 #include "app/profile/LRVProfileViewController.h"
+#include "app/profile/UsersViewController.h"
 #include "app/shell/CommonWebViewController.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVRootViewController.h"
 #include "app/shell/PushContentsViewController.h"
+#include "app/timeline/PostViewController.h"
+#include "app/timeline/PublicViewController.h"
 #include "app/timeline/TimelineViewController.h"
+#include "app/uikit/BaseScreenSupport.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 
@@ -21,21 +26,20 @@ namespace {
 
 using ui::Storyboard;
 
+// The scenes of other subsystems that the shell names are those their screens register.
+static_assert(std::string_view(LRVStoryboards::kPublicIdentifier) ==
+              PublicViewController::kStoryboardIdentifier);
+static_assert(std::string_view(LRVStoryboards::kPostIdentifier) ==
+              PostViewController::kStoryboardIdentifier);
+static_assert(std::string_view(LRVStoryboards::kUsersIdentifier) ==
+              UsersViewController::kStoryboardIdentifier);
+
 // A navigation controller whose first screen is the storyboard's scene `identifier`.
 Storyboard::FactoryWithStoryboard navigationOn(const char* identifier) {
     return [identifier](Storyboard& storyboard) {
         return std::make_shared<ui::NavigationController>(
             storyboard.instantiateViewControllerWithIdentifier(identifier));
     };
-}
-
-// The popular tab's screen belongs to the timeline's subsystem, which registers it under
-// "Public"; until then the tab shows an empty screen.
-std::shared_ptr<ui::ViewController> popularRoot(Storyboard& storyboard) {
-    if (Storyboard::hasScene(storyboard.name(), LRVStoryboards::kPublicIdentifier))
-        return storyboard.instantiateViewControllerWithIdentifier(
-            LRVStoryboards::kPublicIdentifier);
-    return std::make_shared<ui::ViewController>();
 }
 
 }  // namespace
@@ -64,13 +68,11 @@ void LRVStoryboards::registerScenes() {
 
     Storyboard::registerScene(kMainStoryboard, TimelineViewController::kStoryboardIdentifier,
                               [] { return std::make_shared<TimelineViewController>(); });
-    for (auto [segue, destination] :
-         {std::pair{"DirectOpenPost", kPostIdentifier},
-          std::pair{"DirectOpenUser", LRVProfileViewController::kStoryboardIdentifier},
-          std::pair{"DirectOpenLikeList", kUsersIdentifier}}) {
-        Storyboard::registerSegue(kMainStoryboard, TimelineViewController::kStoryboardIdentifier,
-                                  segue, destination, ui::SegueKind::Push);
-    }
+    BaseScreenSupport::registerPushSegues(
+        kMainStoryboard, TimelineViewController::kStoryboardIdentifier,
+        {{"DirectOpenPost", kPostIdentifier},
+         {"DirectOpenUser", LRVProfileViewController::kStoryboardIdentifier},
+         {"DirectOpenLikeList", kUsersIdentifier}});
     Storyboard::registerScene(kMainStoryboard, kNotificationIdentifier,
                               [] { return std::make_shared<NotificationViewController>(); });
     Storyboard::registerScene(
@@ -79,7 +81,7 @@ void LRVStoryboards::registerScenes() {
             auto tabBar = std::make_shared<LRVMainTabBarController>();
             tabBar->setViewControllers({
                 navigationOn(TimelineViewController::kStoryboardIdentifier)(storyboard),
-                std::make_shared<ui::NavigationController>(popularRoot(storyboard)),
+                navigationOn(kPublicIdentifier)(storyboard),
                 navigationOn(kNotificationIdentifier)(storyboard),
             });
             return tabBar;
@@ -92,7 +94,10 @@ void LRVStoryboards::registerScenes() {
                               [] { return std::make_shared<CommonWebViewController>(); });
     registerNavigationScene(kMainStoryboard, kCommonWebIdentifier, "CommonWebViewController");
 
+    PublicViewController::registerScene();
+    PostViewController::registerScene();
     LRVProfileViewController::registerScene();
+    UsersViewController::registerScene();
     SettingTileViewController::registerStoryboard();
     SettingIncentiveWallpapersViewController::registerStoryboard();
     GalleryListViewController::registerStoryboard();

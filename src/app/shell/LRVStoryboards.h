@@ -8,8 +8,9 @@ class NavigationController;
 
 // The application's storyboards, registered in code: the scenes of "MainStoryboard" that
 // the shell owns (the root, the tab bar with its tabs, the push-contents and common web
-// pages) and, through their owners, the scenes the shell opens in other storyboards
-// ("CameraStoryboard", "UserSettingStoryboard", "LRVAccountRecovery", the profile).
+// pages) and, through their owners, the scenes the shell opens or shows (the popular
+// screen, the post, profile and user-list screens, "CameraStoryboard",
+// "UserSettingStoryboard", "LRVAccountRecovery").
 class LRVStoryboards {
   public:
     static constexpr const char* kMainStoryboard = "MainStoryboard";

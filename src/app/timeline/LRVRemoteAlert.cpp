@@ -2,6 +2,7 @@
 
 #include "app/timeline/LRVRemoteAlertMessage.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/TimeZone.h"
 
 namespace {
@@ -63,4 +64,14 @@ void LRVRemoteAlert::initWithCoder(foundation::KeyedUnarchiver& coder) {
     fromVer_ = coder.decodeString("fromVer");
     imageurl_ = coder.decodeString("imageurl");
     messages_ = coder.decodeArrayOfObjectsOfClass<LRVRemoteAlertMessage>("messages");
+}
+
+std::shared_ptr<LRVRemoteAlertMessage> LRVRemoteAlert::messageForLocale() const {
+    const auto languages = foundation::Locale::preferredLanguages();
+    const std::string language = languages.empty() ? "en" : languages.front();
+    for (const auto& message : messages_) {
+        if (message->locale() == language)
+            return message;
+    }
+    return nullptr;
 }

@@ -30,6 +30,10 @@ class LRVRemoteAlert : public foundation::Coding {
     const std::optional<std::string>& imageurl() const { return imageurl_; }
     const Messages& messages() const { return messages_; }
 
+    // The message whose locale is exactly the device's first preferred language ("en"
+    // when it has none); nullptr when none is.
+    std::shared_ptr<LRVRemoteAlertMessage> messageForLocale() const;
+
   private:
     std::optional<std::string> alertId_;
     std::optional<double> startDate_;

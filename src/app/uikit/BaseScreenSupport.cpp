@@ -68,4 +68,25 @@ void transScreen(ui::ViewController& from, const std::string& storyboardName,
     from.presentViewController(controller, true, std::move(completion));
 }
 
+bool registerSceneOnce(const std::string& storyboardName, const std::string& identifier,
+                       std::function<std::shared_ptr<ui::ViewController>()> make) {
+    if (ui::Storyboard::hasScene(storyboardName, identifier))
+        return false;
+    ui::Storyboard::registerScene(storyboardName, identifier, std::move(make));
+    return true;
+}
+
+void registerPushSegues(const std::string& storyboardName, const std::string& identifier,
+                        const std::vector<std::pair<const char*, const char*>>& segues) {
+    for (const auto& [segue, destination] : segues)
+        ui::Storyboard::registerSegue(storyboardName, identifier, segue, destination,
+                                      ui::SegueKind::Push);
+}
+
+std::shared_ptr<ui::ViewController> instantiate(const std::string& storyboardName,
+                                                const std::string& identifier) {
+    auto storyboard = ui::Storyboard::storyboardWithName(storyboardName);
+    return storyboard ? storyboard->instantiateViewControllerWithIdentifier(identifier) : nullptr;
+}
+
 }  // namespace BaseScreenSupport

@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ui {
 class Button;
@@ -32,5 +34,26 @@ void setTransNavi(ui::ViewController& screen, bool transNavi);
 void transScreen(ui::ViewController& from, const std::string& storyboardName,
                  const std::string& identifier, bool navi, std::function<void()> completion,
                  bool noTop, const std::function<void(ui::ViewController&)>& prepare = {});
+
+// Registers a scene made of a new Screen under the storyboard name and identifier; false
+// when one is registered already.
+bool registerSceneOnce(const std::string& storyboardName, const std::string& identifier,
+                       std::function<std::shared_ptr<ui::ViewController>()> make);
+template <class Screen>
+bool registerSceneOnce(const std::string& storyboardName, const std::string& identifier) {
+    return registerSceneOnce(storyboardName, identifier, [] { return std::make_shared<Screen>(); });
+}
+// Registers push segues of the scene `identifier`: each pair is a segue's identifier and
+// its destination scene in the same storyboard.
+void registerPushSegues(const std::string& storyboardName, const std::string& identifier,
+                        const std::vector<std::pair<const char*, const char*>>& segues);
+// A new controller of the scene, when there is one and it is a Screen.
+std::shared_ptr<ui::ViewController> instantiate(const std::string& storyboardName,
+                                                const std::string& identifier);
+template <class Screen>
+std::shared_ptr<Screen> instantiate(const std::string& storyboardName,
+                                    const std::string& identifier) {
+    return std::dynamic_pointer_cast<Screen>(instantiate(storyboardName, identifier));
+}
 
 }  // namespace BaseScreenSupport

@@ -1,5 +1,10 @@
 #include "platform/ui/ActivityIndicatorView.h"
 
+#include <algorithm>
+#include <numbers>
+
+#include "platform/graphics/Context.h"
+
 namespace ui {
 
 namespace {
@@ -54,6 +59,30 @@ void ActivityIndicatorView::stopAnimating() {
 
 Size ActivityIndicatorView::sizeThatFits(Size) {
     return {sideOf(style_), sideOf(style_)};
+}
+
+void ActivityIndicatorView::drawRect(const Rect&) {
+    graphics::Context* context = graphics::Context::current();
+    if (!context)
+        return;
+    const graphics::Color ink =
+        color_.value_or(style_ == ActivityIndicatorViewStyle::Gray ? graphics::Color::white(0.42)
+                                                                   : graphics::Color::white());
+    const Rect b = bounds();
+    const double radius = std::min(b.width(), b.height()) / 2;
+    const double spokeWidth = radius * 0.22;
+    const double spokeLength = radius * 0.5;
+    constexpr int kSpokes = 12;
+    context->save();
+    context->translate(b.x() + b.width() / 2, b.y() + b.height() / 2);
+    for (int k = 0; k < kSpokes; ++k) {
+        context->setFillColor(ink);
+        context->setAlpha(1.0 - 0.75 * k / (kSpokes - 1));
+        context->fillRoundedRect({-spokeWidth / 2, -radius, spokeWidth, spokeLength},
+                                 spokeWidth / 2);
+        context->rotate(-2 * std::numbers::pi / kSpokes);
+    }
+    context->restore();
 }
 
 }  // namespace ui

@@ -28,6 +28,8 @@ class ActivityIndicatorView : public View {
     bool isAnimating() const { return animating_; }
 
     Size sizeThatFits(Size size) override;
+    // Twelve spokes fading round the circle.
+    void drawRect(const Rect& rect) override;
 
   private:
     ActivityIndicatorViewStyle style_;

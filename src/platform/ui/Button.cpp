@@ -211,15 +211,18 @@ Rect Button::titleRectForContentRect(const Rect& content) const {
     auto img = currentImage();
     double iw = img.pointWidth();
     Size ts = titleSize();
-    double available =
-        std::max(0.0, content.size.width - iw - titleEdgeInsets_.left - titleEdgeInsets_.right);
-    double tw = std::min(ts.width, available);
-    if (titleLabel_->adjustsFontSizeToFitWidth())
-        tw = available > 0 ? std::min(ts.width, available) : ts.width;
+    // The rectangle holds the title with its insets, as far as the content allows; the
+    // insets are then taken off it, so that they are counted once.
+    const double insetWidth = titleEdgeInsets_.left + titleEdgeInsets_.right;
+    const double room = std::max(0.0, content.size.width - iw);
+    double tw = std::min(ts.width + insetWidth, room);
+    if (titleLabel_->adjustsFontSizeToFitWidth() && room <= 0)
+        tw = ts.width + insetWidth;
     double total = iw + tw;
     double x =
         alignedX(contentHorizontalAlignment(), content, std::min(total, content.size.width)) + iw;
-    double th = std::min(ts.height, content.size.height);
+    double th =
+        std::min(ts.height + titleEdgeInsets_.top + titleEdgeInsets_.bottom, content.size.height);
     Rect r(x, alignedY(contentVerticalAlignment(), content, th), tw, th);
     return EdgeInsetsInsetRect(r, titleEdgeInsets_);
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/SearchBar.h"
 
+#include "platform/graphics/Context.h"
+
 namespace ui {
 
 // Turns the inner field's delegate calls into the bar's.
@@ -70,6 +72,20 @@ void SearchBar::setUp() {
         },
         ControlEventEditingChanged);
     addSubview(field_);
+}
+
+void SearchBar::drawRect(const Rect&) {
+    graphics::Context* context = graphics::Context::current();
+    if (!context)
+        return;
+    const Rect b = bounds();
+    const bool black = barStyle_ == BarStyle::Black;
+    context->setFillColor(black ? graphics::Color::rgb255(40, 40, 44)
+                                : graphics::Color::rgb255(201, 201, 206));
+    context->fillRect(b);
+    context->setFillColor(black ? graphics::Color::black()
+                                : graphics::Color::rgb255(178, 178, 184));
+    context->fillRect({b.x(), b.y() + b.height() - 1, b.width(), 1});
 }
 
 void SearchBar::setShowsCancelButton(bool shows, bool animated) {

@@ -83,6 +83,8 @@ class SearchBar : public View {
     bool isFirstResponder() const override { return field_->isFirstResponder(); }
 
     void layoutSubviews() override;
+    // The bar's ground: light grey (dark for the black style) with a hairline below.
+    void drawRect(const Rect& rect) override;
     Size sizeThatFits(Size size) override { return {size.width, kHeight}; }
 
   private:

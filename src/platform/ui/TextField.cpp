@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/graphics/Context.h"
+#include "platform/graphics/TextLayout.h"
+
 namespace ui {
 
 namespace {
@@ -73,6 +76,52 @@ Rect TextField::caretRectForPosition(TextPosition position) const {
     Rect caret = TextInput::caretRectForPosition(position);
     caret.origin.x += textRectForBounds(bounds()).x();
     return caret;
+}
+
+void TextField::drawRect(const Rect&) {
+    graphics::Context* context = graphics::Context::current();
+    if (!context)
+        return;
+    const Rect b = bounds();
+    double padding = 0;
+    switch (borderStyle_) {
+        case TextBorderStyle::RoundedRect:
+            context->setFillColor(graphics::Color::white());
+            context->fillRoundedRect(b, 5);
+            context->setStrokeColor(graphics::Color::rgb255(200, 200, 204));
+            context->setLineWidth(1);
+            context->beginPath();
+            context->addRoundedRect({b.x() + 0.5, b.y() + 0.5, b.width() - 1, b.height() - 1}, 5);
+            context->strokePath();
+            padding = 6;
+            break;
+        case TextBorderStyle::Line:
+        case TextBorderStyle::Bezel:
+            context->setStrokeColor(borderStyle_ == TextBorderStyle::Line
+                                        ? graphics::Color::black()
+                                        : graphics::Color::rgb255(150, 150, 154));
+            context->setLineWidth(1);
+            context->strokeRect({b.x() + 0.5, b.y() + 0.5, b.width() - 1, b.height() - 1});
+            padding = 4;
+            break;
+        case TextBorderStyle::None:
+            break;
+    }
+    const bool placeholder = isShowingPlaceholder();
+    const std::string shown = placeholder ? *placeholder_ : displayText();
+    if (shown.empty())
+        return;
+    Rect box = textRectForBounds(b);
+    box = {box.x() + padding, box.y(), std::max(0.0, box.width() - 2 * padding), box.height()};
+    const double lineHeight = font().lineHeight();
+    context->save();
+    context->clipToRect(box);
+    graphics::TextLayout::draw(
+        *context, shown,
+        {box.x(), box.y() + (box.height() - lineHeight) / 2, box.width(), lineHeight}, font(),
+        placeholder ? graphics::Color::rgb255(180, 180, 186) : textColor(),
+        graphics::LineBreakMode::Clip, textAlignment(), 1);
+    context->restore();
 }
 
 void TextField::layoutSubviews() {

@@ -85,6 +85,9 @@ class TextField : public TextInput {
 
     bool pressReturn() override;
     void layoutSubviews() override;
+    // The border, then the text (or the placeholder, in grey) on one line, centred
+    // vertically in the text rectangle.
+    void drawRect(const Rect& rect) override;
 
   protected:
     bool askShouldBeginEditing() override;

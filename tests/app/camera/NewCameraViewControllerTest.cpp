@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "app/camera/CameraRollViewController.h"
@@ -438,10 +440,13 @@ TEST_F(NewCameraViewControllerTest, ClosingGoesToTheTabBarByMembershipAndDropsTh
         ASSERT_TRUE(tapOn("Close"));
         EXPECT_FALSE(LRVAlbumLibraryManager::sharedManager().library());
         EXPECT_FALSE(screen->closeButton()->isEnabled());
+        // The close is stamped; the stamps of the tab that then appears follow it.
         const auto all = uikittest::stamps();
-        ASSERT_FALSE(all.empty());
-        EXPECT_EQ(all.back().name, uikittest::eventName("6000"));
-        EXPECT_EQ(all.back().attributes.value("user_type", -1), member ? 1 : 0);
+        auto closed = std::find_if(all.begin(), all.end(), [](const uikittest::Stamp& stamp) {
+            return stamp.name == uikittest::eventName("6000");
+        });
+        ASSERT_NE(closed, all.end());
+        EXPECT_EQ(closed->attributes.value("user_type", -1), member ? 1 : 0);
         // A second tap on the disabled button does nothing.
         screen->tapCloseBtn(nullptr);
         EXPECT_EQ(countStamps("6000"), 1u);

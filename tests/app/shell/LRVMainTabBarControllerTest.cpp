@@ -16,6 +16,7 @@
 #include "app/shell/LRVStoryboards.h"
 #include "app/shell/LRVTransitionView.h"
 #include "app/shell/PushContentsViewController.h"
+#include "app/timeline/PublicViewController.h"
 #include "app/uikit/BadgeView.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Locale.h"
@@ -190,8 +191,11 @@ TEST_F(LRVMainTabBarControllerTest, TheTabViewWithBadgesMatchesItsReference) {
     auto controller = tabBar();
     controller->setNotificationCount(3);
     controller->setEtcBadgeCount(12);
-    controller->tabView()->popularBadge()->setBadgeCount(1);
+    // The popular screen has the badge counted again from the settings as it appears.
+    LRVApplicationMetadata::sharedInstance().userDefaults().setValue(Json{{"a", 1}}, "badges");
     ASSERT_TRUE(tapOn(foundation::localizedString("SNS_TAB_MENU_POPULAR")));
+    EXPECT_EQ(controller->tabView()->popularBadge()->badgeCount(), 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<PublicViewController>(tab(1)->topViewController()));
     auto shot = display::Screenshot::capture(*controller->tabView(), 2);
     EXPECT_TRUE(testsupport::matchesScreenshot(shot, "shell/tab_view_badges.png"));
 }

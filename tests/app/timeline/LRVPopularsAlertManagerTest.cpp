@@ -1,10 +1,18 @@
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "app/service/ImageCacheManager.h"
 #include "app/timeline/LRVPopularsAlertManager.h"
 #include "app/timeline/LRVRemoteAlert.h"
 #include "app/timeline/LRVRemoteAlertMessage.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/foundation/UserDefaults.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 
@@ -17,6 +25,30 @@ class LRVPopularsAlertManagerTest : public testsupport::Fixture {
     testsupport::StandInService service;
 
     Json settingsWith(const Json& alerts) { return Json{{"alerts", {{"popularsAlerts", alerts}}}}; }
+
+    std::filesystem::path originalResources = foundation::Bundle::main().resourcePath();
+    void TearDown() override {
+        foundation::Bundle::main().setResourcePath(originalResources);
+        testsupport::Fixture::TearDown();
+    }
+    void setAppVersion(const std::string& version) {
+        auto folder = sandbox() / "bundle";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "Info.json") << Json{{"CFBundleShortVersionString", version}}.dump();
+        foundation::Bundle::main().setResourcePath(folder);
+    }
+    // The device's local time `seconds` from now, as alerts write it.
+    static std::string localTime(double seconds) {
+        auto formatter = foundation::DateFormatter::gregorian();
+        formatter.setTimeZone(foundation::TimeZone::current());
+        formatter.setDateFormat("yyyy-MM-dd HH:mm:ss");
+        return formatter.stringFromDate(foundation::Clock::current().now() + seconds);
+    }
+    // The identifier of the alert handed out now ("" for none).
+    static std::string current() {
+        auto alert = LRVPopularsAlertManager::currentPopularAlert();
+        return alert ? alert->alertId().value_or("?") : "";
+    }
 };
 
 TEST_F(LRVPopularsAlertManagerTest, AlertsAreReadFromTheSettingsAndStored) {
@@ -68,6 +100,91 @@ TEST_F(LRVPopularsAlertManagerTest, UnreadableArchiveReadsAsNoAlerts) {
     ASSERT_TRUE(foundation::FileManager::writeToFile(std::string_view("junk"), path, true));
     EXPECT_FALSE(LRVPopularsAlertManager::popularsAlerts());
     EXPECT_FALSE(foundation::FileManager::fileExistsAtPath(path));
+}
+
+TEST_F(LRVPopularsAlertManagerTest, TheWindowIncludesItsBoundsInDeviceTime) {
+    struct Case {
+        const char* name;
+        Json start;
+        Json end;
+        bool current;
+    } cases[] = {
+        {"open", nullptr, nullptr, true},
+        {"started", localTime(-60), nullptr, true},
+        {"starts now", localTime(0), nullptr, true},
+        {"not yet", localTime(1), nullptr, false},
+        {"ends now", nullptr, localTime(0), true},
+        {"ended", nullptr, localTime(-1), false},
+        {"inside", localTime(-5), localTime(5), true},
+        {"bad dates", "soon", "2026/01/01", true},
+    };
+    for (const auto& c : cases) {
+        LRVPopularsAlertManager::makePopularAlerts(settingsWith(
+            Json::array({{{"alertId", c.name}, {"startDate", c.start}, {"endDate", c.end}}})));
+        EXPECT_EQ(current(), c.current ? c.name : "") << c.name;
+    }
+}
+
+TEST_F(LRVPopularsAlertManagerTest, TheLowestVersionComparesPartByPart) {
+    struct Case {
+        const char* fromVer;
+        const char* app;
+        bool current;
+    } cases[] = {
+        {"2.10", "2.9", false}, {"2.9", "2.10", true},    {"3", "3.0", true},
+        {"3.0", "3", false},    {"1.0.0", "1.0.0", true}, {"1.0.1", "1.0.0", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        setAppVersion(c.app);
+        const std::string id = "v" + std::to_string(n++);
+        LRVPopularsAlertManager::makePopularAlerts(
+            settingsWith(Json::array({{{"alertId", id}, {"fromVer", c.fromVer}}})));
+        EXPECT_EQ(current(), c.current ? id : "") << c.fromVer << " on " << c.app;
+    }
+}
+
+TEST_F(LRVPopularsAlertManagerTest, EachAlertIsHandedOutOnceInTheServersOrder) {
+    Json alerts = Json::array({{{"alertId", "A"}}, {{"alertId", "B"}}, {{"imageurl", "x"}}});
+    LRVPopularsAlertManager::makePopularAlerts(settingsWith(alerts));
+    EXPECT_EQ(current(), "A");
+    EXPECT_EQ(current(), "B");
+    EXPECT_EQ(current(), "") << "an alert without an identifier is never handed out";
+    // Sent again with new dates, a shown alert stays shown.
+    LRVPopularsAlertManager::makePopularAlerts(
+        settingsWith(Json::array({{{"alertId", "A"}, {"endDate", localTime(3600)}}})));
+    EXPECT_EQ(current(), "");
+    EXPECT_EQ(*foundation::UserDefaults::standard().arrayForKey(
+                  LRVPopularsAlertManager::kCheckIdentifiersKey),
+              Json::array({"A", "B"}));
+}
+
+TEST_F(LRVPopularsAlertManagerTest, NoArchiveNoAlertAndNothingRecorded) {
+    EXPECT_EQ(current(), "");
+    EXPECT_FALSE(foundation::UserDefaults::standard().arrayForKey(
+        LRVPopularsAlertManager::kCheckIdentifiersKey));
+}
+
+TEST_F(LRVPopularsAlertManagerTest, TheMessageIsTheOneOfTheFirstLanguageExactly) {
+    auto alert = LRVRemoteAlert::initWithDictionary(
+        {{"alertId", "m"},
+         {"messages",
+          {{{"locale", "en"}, {"title", "Hello"}},
+           {{"locale", "ja-JP"}, {"title", "日本"}},
+           {{"locale", "' or 1=1 or '"}, {"title", "injected"}}}}});
+    struct Case {
+        Json languages;
+        const char* title;
+    } cases[] = {
+        {Json::array({"en", "ja"}), "Hello"}, {Json::array({"ja", "en"}), ""},
+        {Json::array({"ja-JP"}), "日本"},     {Json::array({"' or 1=1 or '"}), "injected"},
+        {Json::array({"en-GB"}), ""},
+    };
+    for (const auto& c : cases) {
+        foundation::Config::shared().set("languages", c.languages);
+        auto message = alert->messageForLocale();
+        EXPECT_EQ(message ? message->title().value_or("") : "", c.title) << c.languages.dump();
+    }
 }
 
 }  // namespace

@@ -200,6 +200,27 @@ TEST_F(ControlTest, ButtonSizesToItsContent) {
     EXPECT_EQ(button->imageView()->frame(), Rect(5, 5, 40, 40));
 }
 
+TEST_F(ControlTest, TitleInsetsMoveTheTitleAndAreCountedOnce) {
+    auto button = std::make_shared<Button>(Rect(0, 0, 200, 30));
+    button->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);
+    button->setTitle("Limited", ControlStateNormal);
+    button->setImage(graphics::Image(20, 20, 2.0), ControlStateNormal);  // 10 points
+    const Size text = button->titleLabel()->sizeThatFits(Size{0, 0});
+    button->setTitleEdgeInsets({2, 3, 0, 0});
+    button->setContentEdgeInsets({0, 2, 0, 2});
+    // Room for the title and its insets: the whole text, moved by them.
+    button->setFrame({0, 0, 2 + 10 + 3 + text.width + 2, 30});
+    button->layoutIfNeeded();
+    const Rect title = button->titleLabel()->frame();
+    EXPECT_DOUBLE_EQ(title.x(), 2 + 10 + 3);
+    EXPECT_DOUBLE_EQ(title.width(), text.width);
+    EXPECT_DOUBLE_EQ(title.height(), text.height);
+    // Less room takes it from the title.
+    button->setFrame({0, 0, 2 + 10 + text.width + 2, 30});
+    button->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(button->titleLabel()->frame().width(), text.width - 3);
+}
+
 TEST_F(ControlTest, SwitchSliderAndPageControlFollowTouches) {
     auto window = std::make_shared<Window>();
     auto sw = std::make_shared<Switch>(Rect(0, 0, 0, 0));

@@ -1,0 +1,82 @@
+#include "app/timeline/LRVCelebritiesDataManager.h"
+
+#include "app/service/APIManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/service/NSError+LRVUtilities.h"
+#include "app/service/User.h"
+#include "platform/foundation/Shared.h"
+
+namespace {
+
+using foundation::ArchiveValue;
+
+LRVCelebrityLists::Users usersOf(const ArchiveValue::Dictionary& archived, const char* key) {
+    auto found = archived.find(key);
+    if (found == archived.end())
+        return {};
+    return found->second.objectsAs<User>();
+}
+
+}  // namespace
+
+LRVCelebrityLists::operator foundation::ArchiveValue() const {
+    return ArchiveValue(ArchiveValue::Dictionary{{"shops", ArchiveValue(shops)},
+                                                 {"celebrities", ArchiveValue(celebrities)},
+                                                 {"ranking", ArchiveValue(ranking)}});
+}
+
+LRVCelebritiesDataManager& LRVCelebritiesDataManager::sharedManager() {
+    return foundation::Shared<LRVCelebritiesDataManager>::instance();
+}
+
+LRVCelebritiesDataManager::Data LRVCelebritiesDataManager::loadManagedData() {
+    auto lists = std::make_shared<LRVCelebrityLists>();
+    auto stored = loadArchivedObject();
+    if (const ArchiveValue::Dictionary* archived = stored ? stored->dictionary() : nullptr) {
+        lists->shops = usersOf(*archived, "shops");
+        lists->celebrities = usersOf(*archived, "celebrities");
+        lists->ranking = usersOf(*archived, "ranking");
+    }
+    return lists;
+}
+
+LRVCelebritiesDataManager::Users LRVCelebritiesDataManager::parseCelebrityUsers(const Json* value) {
+    Users users;
+    if (!value || !value->is_array())
+        return users;
+    for (const auto& entry : *value) {
+        const Json* user = foundation::json::get(entry, "user");
+        if (auto parsed = user ? User::initWithDictionary(*user) : nullptr)
+            users.push_back(std::move(parsed));
+    }
+    return users;
+}
+
+void LRVCelebritiesDataManager::loadCelebritiesWithCompletion(Completion completion,
+                                                              Failure failure) {
+    if (!completion)
+        completion = [] {};
+    const auto member = LRVAccountManager::currentAccount().SNSIdentifier();
+    const Json captured = member ? Json(*member) : Json(nullptr);
+    APIManager::apiRequest(
+        kAPIMethodGET, APIManager::pathForGetCelebritiesAPIWithLastIdentifier(0),
+        [weak = weakSelf(*this), captured, completion](const Json& JSON) {
+            auto self = weak.lock();
+            if (self &&
+                LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(captured)) {
+                self->shopUsers() =
+                    parseCelebrityUsers(foundation::json::get(JSON, "gridCelebrityDto"));
+                self->celebrityUsers() =
+                    parseCelebrityUsers(foundation::json::get(JSON, "specialCelebrityDto"));
+                self->rankingUsers() =
+                    parseCelebrityUsers(foundation::json::get(JSON, "rankingCelebrityDto"));
+                self->saveArchive();
+            }
+            completion();
+        },
+        [failure](const foundation::Error& error) {
+            if (failure)
+                failure(LRVUtilities::formattedErrorWithError(error));
+        });
+}

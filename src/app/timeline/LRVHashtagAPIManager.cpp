@@ -1,0 +1,25 @@
+#include "app/timeline/LRVHashtagAPIManager.h"
+
+#include "app/service/APIManager.h"
+#include "app/service/Post.h"
+#include "app/timeline/LRVPagedPostManager.h"
+#include "app/uikit/NSString+LRVUtilities.h"
+#include "platform/foundation/Format.h"
+
+std::string LRVHashtagAPIManager::pathForHashTag(const std::string& hashtag,
+                                                 const Json& lastPhotoIdentifier) {
+    return foundation::format("/hashtags/getPhotosByHashtag/v1/%1$@/%2$@",
+                              foundation::json::stringFromValue(lastPhotoIdentifier),
+                              LRVUtilities::URLEncodedString(hashtag));
+}
+
+void LRVHashtagAPIManager::getHashTagList(const std::string& hashtag,
+                                          const Json& lastPhotoIdentifier, Completion completion,
+                                          Failure failure) {
+    if (!failure)
+        failure = [](const foundation::Error&) {};
+    APIManager::apiRequest(
+        kAPIMethodGET, pathForHashTag(hashtag, lastPhotoIdentifier),
+        LRVPagedPostManager::pageReader("photos", kPageSize, std::move(completion)),
+        std::move(failure));
+}

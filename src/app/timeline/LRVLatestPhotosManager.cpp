@@ -1,0 +1,43 @@
+#include "app/timeline/LRVLatestPhotosManager.h"
+
+#include "app/service/APIManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "platform/foundation/Localization.h"
+
+std::shared_ptr<LRVLatestPhotosManager> LRVLatestPhotosManager::init() {
+    return std::shared_ptr<LRVLatestPhotosManager>(new LRVLatestPhotosManager());
+}
+
+std::string LRVLatestPhotosManager::latestTitle() {
+    return foundation::format("#%@", foundation::localizedString("SNS_LATEST_PHOTO_TITLE"));
+}
+
+LRVLatestPhotosManager::LRVLatestPhotosManager() : LRVPagedPostManager(latestTitle()) {}
+
+LRVLatestPhotosManager::Posts LRVLatestPhotosManager::parseNewsItems(const Json& JSON) {
+    return postsInAnswer(JSON, "newPosts");
+}
+
+LRVPagedPostManager::AnswerGuard LRVLatestPhotosManager::answerGuard() const {
+    const auto identifier = LRVAccountManager::currentAccount().SNSIdentifier();
+    const Json captured = identifier ? Json(*identifier) : Json(nullptr);
+    return [captured] {
+        return LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(captured);
+    };
+}
+
+void LRVLatestPhotosManager::requestPage(const Json& lastIdentifier, PageHandler onPage,
+                                         Failure onFailure) {
+    if (!onFailure)
+        onFailure = [](const foundation::Error&) {};
+    APIManager::apiRequest(
+        kAPIMethodGET, APIManager::pathForGetNewPostsAPIWithLastIdentifier(lastIdentifier),
+        [onPage = std::move(onPage)](const Json& JSON) {
+            auto posts = parseNewsItems(JSON);
+            // The service sends no end marker: a page with nothing new is the end.
+            const bool more = !posts.empty();
+            onPage(std::move(posts), more);
+        },
+        std::move(onFailure));
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/timeline/LRVPagedPostManager.h"
+
+// The newest posts of the whole service, paged for the post-list screen. An answer that
+// arrives after the member changed is dropped (its handler still runs); an empty page
+// ends the paging until the next reload.
+class LRVLatestPhotosManager : public LRVPagedPostManager {
+  public:
+    // Titled "#" + "SNS_LATEST_PHOTO_TITLE".
+    static std::shared_ptr<LRVLatestPhotosManager> init();
+    // The title a newest-posts entry carries.
+    static std::string latestTitle();
+
+    // One Post per entry of "newPosts" that gives one, in order.
+    static Posts parseNewsItems(const Json& JSON);
+
+  protected:
+    LRVLatestPhotosManager();
+    void requestPage(const Json& lastIdentifier, PageHandler onPage, Failure onFailure) override;
+    AnswerGuard answerGuard() const override;
+};

@@ -1,0 +1,285 @@
+#include "app/timeline/LikePostViewController.h"
+
+#include <algorithm>
+
+#include "app/profile/MoreLoadCell.h"
+#include "app/service/ErrorManager.h"
+#include "app/service/Post.h"
+#include "app/shell/LRVMainTabBarController.h"
+#include "app/shell/UserLogManager.h"
+#include "app/timeline/LRVLikePostManager.h"
+#include "app/timeline/LRVPostManagerProtocol.h"
+#include "app/timeline/NewsViewCell.h"
+#include "app/timeline/PostViewController.h"
+#include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/CellButton.h"
+#include "platform/foundation/Clock.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/StoryboardSegue.h"
+#include "platform/ui/TableView.h"
+
+namespace {
+
+constexpr const char* kBlankCell = "BlankCell";
+constexpr const char* kPhotoCell = "Cell";
+constexpr const char* kLoadMoreCell = "PrevCell";
+constexpr const char* kPostDetailSegue = "PostDetail";
+
+// Rows of three photos for `count` posts.
+long rowsForPosts(std::size_t count) {
+    return static_cast<long>((count + 2) / 3);
+}
+
+}  // namespace
+
+void LikePostViewController::registerScene() {
+    if (!BaseScreenSupport::registerSceneOnce<LikePostViewController>(kStoryboardName,
+                                                                      kStoryboardIdentifier))
+        return;
+    PostViewController::registerScene();
+    BaseScreenSupport::registerPushSegues(
+        kStoryboardName, kStoryboardIdentifier,
+        {{kPostDetailSegue, PostViewController::kStoryboardIdentifier}});
+}
+
+std::shared_ptr<LikePostViewController> LikePostViewController::newFromStoryboad() {
+    registerScene();
+    return BaseScreenSupport::instantiate<LikePostViewController>(kStoryboardName,
+                                                                  kStoryboardIdentifier);
+}
+
+void LikePostViewController::loadView() {
+    SNSBaseViewController::loadView();
+    auto root = view();
+    // Below the status bar and the navigation bar.
+    const ui::Rect bounds = root->bounds();
+    auto table = std::make_shared<ui::TableView>(
+        ui::Rect(0, kTableTop, bounds.width(), bounds.height() - kTableTop),
+        ui::TableViewStyle::Plain);
+    table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
+                               ui::ViewAutoresizingFlexibleHeight);
+    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    table->setBackgroundColor(graphics::Color::clear());
+    table->registerPrototype(kBlankCell, [] {
+        auto cell =
+            std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kBlankCell);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        cell->setBackgroundColor(graphics::Color::clear());
+        return cell;
+    });
+    table->registerPrototype(kPhotoCell, [] {
+        return std::make_shared<NewsViewCell>(ui::TableViewCellStyle::Default, kPhotoCell);
+    });
+    table->registerPrototype(kLoadMoreCell, [] {
+        return std::make_shared<MoreLoadCell>(ui::TableViewCellStyle::Default, kLoadMoreCell);
+    });
+    root->addSubview(table);
+    tableView_ = table;
+}
+
+void LikePostViewController::viewDidLoad() {
+    SNSBaseViewController::viewDidLoad();
+    isLikePostManager_ = false;
+    if (!postManager_) {
+        postManager_ = LRVLikePostManager::create();
+        isLikePostManager_ = true;
+    }
+    setTransNavi(true);
+    setTitle(postManager_->title());
+    auto table = tableView();
+    auto self = this->self<LikePostViewController>();
+    table->setDataSource(self);
+    table->setDelegate(self);
+    if (!refreshHeaderView()) {
+        const ui::Rect bounds = table->bounds();
+        auto header = std::make_shared<ui::RefreshTableHeaderView>(
+            ui::Rect(0, -bounds.height(), view()->frame().width(), bounds.height()),
+            "grayArrow.png", graphics::Color::lightGray());
+        header->setBackgroundColor(graphics::Color::clear());
+        header->setDelegate(self);
+        table->addSubview(header);
+        refreshHeaderView_ = header;
+    }
+}
+
+void LikePostViewController::viewWillAppear(bool animated) {
+    SNSBaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
+    if (!ignoreReload())
+        reloadTableViewDataSource();
+    setIgnoreReload(false);
+    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+        tabs->setTabBarHidden(true);
+    if (!isLikePostManager_)
+        UserLogManager::sharedManager().stamp("500000", Json{{"hashtag", postManager_->title()}});
+}
+
+void LikePostViewController::viewWillDisappear(bool animated) {
+    SNSBaseViewController::viewWillDisappear(animated);
+    ui::ProgressOverlay::dismiss();
+}
+
+void LikePostViewController::loadPage(bool reload) {
+    std::weak_ptr<LikePostViewController> weak = self<LikePostViewController>();
+    // The reload keeps the screen until its answer; a further page does not.
+    std::shared_ptr<LikePostViewController> keep =
+        reload ? self<LikePostViewController>() : nullptr;
+    auto success = [weak, keep] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        ui::ProgressOverlay::dismiss();
+        if (auto table = self->tableView())
+            table->reloadData();
+        self->doneLoadingTableViewData();
+    };
+    auto failure = [weak, keep](const foundation::Error& error) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        ui::ProgressOverlay::showErrorWithStatus(
+            ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
+        self->doneLoadingTableViewData();
+    };
+    if (reload)
+        postManager_->reloadPhotos(success, failure);
+    else
+        postManager_->getPostsNextPage(success, failure);
+}
+
+void LikePostViewController::reloadTableViewDataSource() {
+    loadPage(true);
+}
+
+void LikePostViewController::loadNextTableViewDataSource() {
+    if (postManager_->isLoading())
+        return;
+    loadPage(false);
+}
+
+void LikePostViewController::doneLoadingTableViewData() {
+    auto table = tableView();
+    if (!table)
+        return;
+    if (auto header = refreshHeaderView())
+        header->refreshScrollViewDataSourceDidFinishedLoading(*table);
+    table->setContentInset({0, 0, 49, 0});
+}
+
+long LikePostViewController::tableViewNumberOfRowsInSection(ui::TableView&, long section) {
+    if (section == 1)
+        return rowsForPosts(postManager_->posts().size());
+    return 1;
+}
+
+std::shared_ptr<ui::TableViewCell> LikePostViewController::tableViewCellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    if (indexPath.section == 0)
+        return tableView.dequeueReusableCellWithIdentifier(kBlankCell, indexPath);
+    if (indexPath.section == 2) {
+        auto cell = tableView.dequeueReusableCellWithIdentifier(kLoadMoreCell, indexPath);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        if (auto more = std::dynamic_pointer_cast<MoreLoadCell>(cell)) {
+            auto indicator = more->indicator();
+            if (postManager_->isLastPage()) {
+                indicator->setHidden(true);
+                indicator->stopAnimating();
+            } else {
+                indicator->setHidden(false);
+                indicator->startAnimating();
+            }
+        }
+        return cell;
+    }
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kPhotoCell, indexPath);
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    auto photos = std::dynamic_pointer_cast<NewsViewCell>(cell);
+    if (!photos)
+        return cell;
+    const auto& posts = postManager_->posts();
+    const std::size_t first = static_cast<std::size_t>(indexPath.row) * 3;
+    std::vector<std::shared_ptr<Post>> row;
+    for (std::size_t i = first; i < std::min(first + 3, posts.size()); ++i)
+        row.push_back(posts[i]);
+    photos->setPosts(row, indexPath, static_cast<long>(first));
+    for (const auto& button : photos->photoImageButtons()) {
+        button->removeTarget(this, &LikePostViewController::pressPhotoButton,
+                             ui::ControlEventTouchUpInside);
+        button->addTarget(this, &LikePostViewController::pressPhotoButton,
+                          ui::ControlEventTouchUpInside);
+    }
+    return cell;
+}
+
+double LikePostViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
+                                                                const ui::IndexPath& indexPath) {
+    switch (indexPath.section) {
+        case 0:
+            return 2;
+        case 1:
+            return kRowHeight;
+        default:
+            return kLoadMoreHeight;
+    }
+}
+
+void LikePostViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    if (auto header = refreshHeaderView())
+        header->refreshScrollViewDidScroll(scrollView);
+    const double threshold =
+        scrollView.contentSize().height - scrollView.frame().height() - kLoadMoreHeight;
+    if (scrollView.contentOffset().y > threshold && !postManager_->posts().empty() &&
+        !postManager_->isLastPage())
+        loadNextTableViewDataSource();
+}
+
+void LikePostViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool) {
+    if (auto header = refreshHeaderView())
+        header->refreshScrollViewDidEndDragging(scrollView);
+}
+
+void LikePostViewController::refreshTableHeaderDidTriggerRefresh(ui::RefreshTableHeaderView&) {
+    reloadTableViewDataSource();
+}
+
+bool LikePostViewController::refreshTableHeaderDataSourceIsLoading(ui::RefreshTableHeaderView&) {
+    return postManager_->isLoading();
+}
+
+std::optional<double> LikePostViewController::refreshTableHeaderDataSourceLastUpdated(
+    ui::RefreshTableHeaderView&) {
+    return foundation::Clock::current().now();
+}
+
+void LikePostViewController::pressPhotoButton(const std::shared_ptr<ui::Button>& sender) {
+    if (!sender)
+        return;
+    const auto& posts = postManager_->posts();
+    // A reload empties the list while the old grid is still shown: its photos open nothing.
+    if (sender->tag() < 0 || static_cast<std::size_t>(sender->tag()) >= posts.size())
+        return;
+    performSegueWithIdentifier(kPostDetailSegue, posts[static_cast<std::size_t>(sender->tag())]);
+}
+
+void LikePostViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
+                                             const std::any& sender) {
+    if (segue->identifier() != kPostDetailSegue)
+        return;
+    auto screen = std::dynamic_pointer_cast<PostViewController>(segue->destinationViewController());
+    const auto* post = std::any_cast<std::shared_ptr<Post>>(&sender);
+    if (!screen || !post)
+        return;
+    screen->setPreviousControllerType(4);
+    screen->setPost(*post);
+    screen->setIsScrollToBottom(false);
+    screen->setKeyboardIsOpen(false);
+}
+
+void LikePostViewController::tapCloseBtn(const std::shared_ptr<ui::Object>&) {
+    if (auto navigation = navigationController())
+        navigation->popViewControllerAnimated(true);
+}
