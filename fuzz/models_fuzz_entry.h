@@ -1,6 +1,6 @@
 #pragma once
 
-// One fuzz input: service JSON into the user, post and comment models, their archives,
+// One fuzz input: service JSON into the user, post, comment and suggestion models, their archives,
 // and the mention and hashtag text of what they hold. The libFuzzer program and the
 // corpus test both call fuzzOneInput.
 
@@ -12,12 +12,15 @@
 #include <string_view>
 #include <vector>
 
+#include "app/account/Celebrity.h"
+#include "app/account/LRVCelebrityDataSource.h"
 #include "app/service/Comment.h"
 #include "app/service/NSDictionary+LRVSNSUserIdentityProtocol.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/uikit/NSString+LRVHastag.h"
 #include "app/uikit/NSString+Mustache.h"
+#include "app/uikit/NSURL+LRVUtilities.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Utf16.h"
@@ -106,6 +109,11 @@ inline void exerciseValue(const Json& value) {
     const LRVSNSUserDictionaryIdentity identity(value);
     (void)identity.identifier();
     (void)identity.accountSegmentTypeForUserLog();
+    // The follow suggestions' answer, and the icon addresses their rows would load.
+    for (const auto& celebrity : LRVCelebrityDataSource::celebritiesFromAnswer(value)) {
+        (void)celebrity->isFriend();
+        (void)LRVUtilities::webURLStringOrNil(celebrity->iconFile());
+    }
 }
 
 inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {

@@ -13,8 +13,7 @@
 #include "app/share/LRVTWManager.h"
 #include "app/uikit/NSError+LRVInternalErrorUtility.h"
 #include "app/uikit/NSString+LRVUtilities.h"
-#include "platform/foundation/Text.h"
-#include "platform/foundation/URL.h"
+#include "app/uikit/NSURL+LRVUtilities.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/net/ImageRequestOperation.h"
@@ -82,16 +81,6 @@ graphics::Image centredSquare(const graphics::Image& image) {
         image.cropped((image.width() - side) / 2, (image.height() - side) / 2, side, side);
     square.setScale(image.scale());
     return square;
-}
-
-// A profile picture address; only web addresses are fetched.
-std::optional<std::string> pictureURL(const Text& text) {
-    if (!text)
-        return std::nullopt;
-    auto url = foundation::URL::parse(foundation::text::trimmed(*text));
-    if (!url || (url->scheme() != "http" && url->scheme() != "https"))
-        return std::nullopt;
-    return url->absoluteString();
 }
 
 // The values a sign-up carries from its call to its transaction.
@@ -301,9 +290,10 @@ void LRVAccountManager::signUpROMToSNSWithDisplayName(
         signUp->IDSUserID = IDSUserID;
     }
 
-    auto url = pictureURL(facebookProfileImageURLString);
+    // Only web addresses are fetched.
+    auto url = LRVUtilities::webURLStringOrNil(facebookProfileImageURLString);
     if (!url)
-        url = pictureURL(twitterProfileImageURLString);
+        url = LRVUtilities::webURLStringOrNil(twitterProfileImageURLString);
     if (!url) {
         sendSignUp(signUp);
         return;

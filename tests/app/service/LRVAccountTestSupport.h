@@ -9,6 +9,7 @@
 #include "app/uikit/NSData+LRVUtilities.h"
 #include "platform/security/Base64.h"
 #include "platform/security/Keychain.h"
+#include "support/StandInAccounts.h"
 
 namespace accounttest {
 
@@ -27,11 +28,7 @@ inline std::optional<std::string> storedItem(const std::string& account,
 
 // Base64 of the text under the service's token cipher, and back.
 inline std::string encipher(const std::string& plain, const std::string& key) {
-    auto bytes = LRVUtilities::AES128EncryptWithKey(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(plain.data()),
-                                      plain.size()),
-        key, std::nullopt, false);
-    return security::Base64::encode(security::ByteView(bytes->data(), bytes->size()));
+    return testsupport::StandInAccounts::encipher(plain, key);
 }
 inline std::string decipher(const std::string& base64, const std::string& key) {
     auto cipher = security::Base64::decode(base64);
