@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string>
@@ -18,6 +19,7 @@
 #include "app/service/NSDictionary+LRVSNSUserIdentityProtocol.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/timeline/MentionDisplayText.h"
 #include "app/uikit/NSString+LRVHastag.h"
 #include "app/uikit/NSString+Mustache.h"
 #include "app/uikit/NSURL+LRVUtilities.h"
@@ -69,6 +71,17 @@ inline void exerciseMentions(const std::string& mentionText, const Json& mention
     exerciseText(mentionText);
 }
 
+// The display text the post and comment cells draw: every link must lie within it.
+inline void exerciseDisplayText(const graphics::AttributedString& shown) {
+    for (const auto& link : shown.links()) {
+        if (link.range.location + link.range.length > shown.length())
+            std::abort();
+        (void)MentionDisplayText::isMemberOrHashtagLink(link.url);
+        if (link.url.rfind("id", 0) == 0)
+            (void)MentionDisplayText::memberIdentifierOfLink(link.url.substr(2));
+    }
+}
+
 template <class Model>
 inline void roundTrip(const std::shared_ptr<Model>& model) {
     if (!model)
@@ -94,6 +107,7 @@ inline void exerciseValue(const Json& value) {
         (void)post->useMention();
         exerciseMentions(post->mentionText().value_or(""), post->mentionUsers().value_or(Json()));
         exerciseText(post->text().value_or(""));
+        exerciseDisplayText(post->commentAttributedText());
         exerciseUser(post->user());
         for (const auto& user : post->mentionedUsers())
             exerciseUser(user);
@@ -101,6 +115,7 @@ inline void exerciseValue(const Json& value) {
     }
     if (auto comment = Comment::initWithDictionary(value)) {
         exerciseMentions(comment->comment().value_or(""), comment->mentionUsers().value_or(Json()));
+        exerciseDisplayText(MentionDisplayText::commentAttributedText(*comment));
         roundTrip(comment);
     }
     exerciseUser(User::initWithDictionary(value));
