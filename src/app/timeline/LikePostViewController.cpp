@@ -25,7 +25,7 @@ namespace {
 
 constexpr const char* kBlankCell = "BlankCell";
 constexpr const char* kPhotoCell = "Cell";
-constexpr const char* kLoadMoreCell = "PrevCell";
+constexpr const char* kLikedLoadMoreCell = "PrevCell";
 constexpr const char* kLikedPostDetailSegue = "PostDetail";
 
 // Rows of three photos for `count` posts.
@@ -73,8 +73,8 @@ void LikePostViewController::loadView() {
     table->registerPrototype(kPhotoCell, [] {
         return std::make_shared<NewsViewCell>(ui::TableViewCellStyle::Default, kPhotoCell);
     });
-    table->registerPrototype(kLoadMoreCell, [] {
-        return std::make_shared<MoreLoadCell>(ui::TableViewCellStyle::Default, kLoadMoreCell);
+    table->registerPrototype(kLikedLoadMoreCell, [] {
+        return std::make_shared<MoreLoadCell>(ui::TableViewCellStyle::Default, kLikedLoadMoreCell);
     });
     root->addSubview(table);
     tableView_ = table;
@@ -181,7 +181,7 @@ std::shared_ptr<ui::TableViewCell> LikePostViewController::tableViewCellForRowAt
     if (indexPath.section == 0)
         return tableView.dequeueReusableCellWithIdentifier(kBlankCell, indexPath);
     if (indexPath.section == 2) {
-        auto cell = tableView.dequeueReusableCellWithIdentifier(kLoadMoreCell, indexPath);
+        auto cell = tableView.dequeueReusableCellWithIdentifier(kLikedLoadMoreCell, indexPath);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         if (auto more = std::dynamic_pointer_cast<MoreLoadCell>(cell)) {
             auto indicator = more->indicator();
