@@ -21,7 +21,7 @@ namespace json = foundation::json;
 
 namespace {
 
-const bool registered = foundation::Coding::registerClass<LRVShopManager>("LRVShopManager");
+const bool shopManagerRegistered = foundation::Coding::registerClass<LRVShopManager>("LRVShopManager");
 
 struct ShopManagerHolder {
     std::shared_ptr<LRVShopManager> manager = LRVShopManager::loadArchive();
