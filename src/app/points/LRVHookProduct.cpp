@@ -26,7 +26,8 @@ using foundation::ArchiveValue;
 
 namespace {
 
-const bool hookProductRegistered = foundation::Coding::registerClass<LRVHookProduct>("LRVHookProduct");
+const bool hookProductRegistered =
+    foundation::Coding::registerClass<LRVHookProduct>("LRVHookProduct");
 
 struct ProductsTableHolder {
     LRVHookProduct::ProductsTable table;

@@ -21,7 +21,8 @@ namespace json = foundation::json;
 
 namespace {
 
-const bool shopManagerRegistered = foundation::Coding::registerClass<LRVShopManager>("LRVShopManager");
+const bool shopManagerRegistered =
+    foundation::Coding::registerClass<LRVShopManager>("LRVShopManager");
 
 struct ShopManagerHolder {
     std::shared_ptr<LRVShopManager> manager = LRVShopManager::loadArchive();
