@@ -9,7 +9,7 @@
 namespace {
 
 // The veil is laid out for the 320-point preview.
-constexpr double kSide = 320;
+constexpr double kVeilSide = 320;
 
 // Where along a gradient of `length` points the fade over `h` points ends (a band pushed
 // past the far end gives a degenerate length: the edge is then white at once).
@@ -44,14 +44,14 @@ void OverlayRectView::drawRect(const ui::Rect&) {
     auto* context = graphics::Context::current();
     if (!context)
         return;
-    const double cy = std::min(kSide, bandCenter_.y);
+    const double cy = std::min(kVeilSide, bandCenter_.y);
     const double h = sizeWidth_;
     const double top = cy - h / 2;
     const double bottom = cy + h / 2;
-    const double mid = kSide / 2;
+    const double mid = kVeilSide / 2;
     context->save();
     if (angle_ != 0) {
-        const double pivotX = std::min(kSide, bandCenter_.x);
+        const double pivotX = std::min(kVeilSide, bandCenter_.x);
         context->translate(pivotX, cy);
         context->rotate(angle_ * std::numbers::pi / 180);
         context->translate(-pivotX, -cy);
@@ -62,7 +62,8 @@ void OverlayRectView::drawRect(const ui::Rect&) {
     // is drawn before a gradient's start, so the band itself stays clear.
     context->drawLinearGradient({{0, clear}, {fade(h, top + mid), white}, {1, white}}, {mid, top},
                                 {mid, -mid}, false, true);
-    context->drawLinearGradient({{0, clear}, {fade(h, kSide + mid - bottom), white}, {1, white}},
-                                {mid, bottom}, {mid, kSide + mid}, false, true);
+    context->drawLinearGradient(
+        {{0, clear}, {fade(h, kVeilSide + mid - bottom), white}, {1, white}}, {mid, bottom},
+        {mid, kVeilSide + mid}, false, true);
     context->restore();
 }

@@ -731,7 +731,7 @@ class NewMainViewControllerIncentiveTest : public NewMainViewControllerTest {
         filters.back()->setRewardFilterShopUserId(seller);
         watched = std::make_shared<WatchedEditor>();
         editor = watched;
-        editor->setOriginalImage(photo());
+        editor->setOriginalImage(squarePhoto());
         navigation->pushViewController(editor, false);
         ui::View::layoutPendingViews();
         settle();
@@ -916,7 +916,7 @@ namespace {
 
 // How far `image` is from the photo around the sun's edge (mean channel difference).
 double sunEdgeDifference(const graphics::Image& image) {
-    const auto original = photo();
+    const auto original = squarePhoto();
     const double scale = image.width() / 640.0;
     double sum = 0;
     long count = 0;
