@@ -34,6 +34,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/gpu/GPUImageContext.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -111,7 +112,12 @@ class NewMainViewControllerTest : public testsupport::Fixture {
     void TearDown() override {
         if (editor)
             editor->operationQueue().waitUntilAllOperationsAreFinished();
+        // The photo's analyses run on the processing queue and come back to the main
+        // thread, which may start the next one: none may outlive the test.
+        GPUImageContext::waitForProcessingQueue();
         advance(5);
+        GPUImageContext::waitForProcessingQueue();
+        advance(0.1);
         editor.reset();
         navigation.reset();
         root.reset();
