@@ -46,7 +46,8 @@ long identifierOf(const Json& wallpaper) {
 
 void stampLockedTap(long identifier) {
     UserLogManager::sharedManager().stamp(
-        "4840", Json{{"celeb_paper_get_flg", 1}, {"tap_celeb_paper_id", std::to_string(identifier)}});
+        "4840",
+        Json{{"celeb_paper_get_flg", 1}, {"tap_celeb_paper_id", std::to_string(identifier)}});
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "PointsTestSupport.h"
 #include "app/account/LRVRegistrationNavigationController.h"
 #include "app/points/IncentiveWallpaperManager.h"
@@ -268,6 +270,41 @@ TEST_F(SettingIncentiveWallpapersTest, ANewMembersFailedDownloadShowsTheErrorAnd
     advance(2);
     EXPECT_FALSE(KVTCustomAlertView::currentAlertView());
     EXPECT_EQ(screen->wgTable()->numberOfRowsInSection(0), 3);
+}
+
+TEST_F(SettingIncentiveWallpapersTest, ALateThumbnailForAReusedSlotIsDropped) {
+    // The first thumbnail, smaller than the others, is held back until the slot that
+    // asked for it shows another wallpaper.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const std::string late = picture(90, 90, 0.5);
+    service.route("GET", "/pictures/s1.jpg", [released, late](const auto&) {
+        released.wait();
+        return CannedResponse::text(late, "image/jpeg");
+    });
+    auto screen = showGroup();
+    ASSERT_TRUE(screen);
+    auto first = row(*screen, 0);
+    ASSERT_TRUE(runUntil([&] { return !row(*screen, 2)->backImageViews()[0]->image().empty(); }));
+
+    // Shown again, the rows take their cells from the reuse pool in another order.
+    screen->viewWillAppear(false);
+    long shown = -1;
+    for (long r = 0; r < 3; ++r) {
+        if (row(*screen, r) == first)
+            shown = r;
+    }
+    ASSERT_GT(shown, 0) << "the first row's cell now shows another row";
+    const long identifier = first->buttons()[0]->tag();
+    ASSERT_NE(identifier, 1);
+    EXPECT_EQ(first->backImageViews()[0]->image().width(), 180) << "cached, shown at once";
+
+    release.set_value();
+    ASSERT_TRUE(
+        runUntil([&] { return row(*screen, 0)->backImageViews()[0]->image().width() == 90; }));
+    advance(1);
+    EXPECT_EQ(first->buttons()[0]->tag(), identifier);
+    EXPECT_EQ(first->backImageViews()[0]->image().width(), 180);
 }
 
 TEST_F(SettingIncentiveWallpapersTest, TheDetailPagesThroughTheCompletedWallpapersReversed) {
