@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "LocalServiceTestSupport.h"
-#include "app/points/PointsTestSupport.h"
 #include "app/points/GalleryListViewController.h"
 #include "app/points/IncentiveDataManager.h"
 #include "app/points/IncentiveWallpaperManager.h"
+#include "app/points/PointsTestSupport.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewController.h"
 #include "app/service/LRVAccountManager.h"
@@ -79,6 +79,17 @@ class IncentiveWallpaperJourneyTest : public uikittest::WindowFixture {
         return navigation;
     }
 
+    // The gallery list shown, its request and cache pass over.
+    bool showGallery() {
+        auto navigation = show("MainStoryboard", "GalleryList");
+        auto screen =
+            std::dynamic_pointer_cast<GalleryListViewController>(navigation->topViewController());
+        if (!screen || !runUntil([&] { return !screen->isUpdating(); }))
+            return false;
+        ui::View::layoutPendingViews();
+        return true;
+    }
+
     std::filesystem::path directory_;
     std::unique_ptr<localservicetest::Harness> world;
 };
@@ -103,10 +114,10 @@ TEST_F(IncentiveWallpaperJourneyTest, AFirstFollowUnlocksAWallpaperAndAShareOneM
     ASSERT_TRUE(*followed);
     ASSERT_TRUE(runUntil([] { return !pointstest::stampsOf("4580").empty(); }));
     EXPECT_TRUE(IncentiveDataManager::sharedManager().checkCompleteAction(8));
-    EXPECT_EQ(world->service->world().db().integer(
-                  "SELECT COUNT(*) FROM incentives WHERE member_id = ? AND incentive_id = 8",
-                  {alice}),
-              1);
+    EXPECT_EQ(
+        world->service->world().db().integer(
+            "SELECT COUNT(*) FROM incentives WHERE member_id = ? AND incentive_id = 8", {alice}),
+        1);
 
     // The member's wallpapers now hold the follow's one, new.
     ASSERT_TRUE(downloadWallpapers());
@@ -116,8 +127,8 @@ TEST_F(IncentiveWallpaperJourneyTest, AFirstFollowUnlocksAWallpaperAndAShareOneM
 
     // Opened, it is no longer new; its detail saves it to the photo library.
     auto group = show("UserSettingStoryboard", "SettingIncentiveWallpapers");
-    auto groupScreen =
-        std::dynamic_pointer_cast<SettingIncentiveWallpapersViewController>(group->topViewController());
+    auto groupScreen = std::dynamic_pointer_cast<SettingIncentiveWallpapersViewController>(
+        group->topViewController());
     ASSERT_TRUE(groupScreen);
     groupScreen->setWgIdentifier(1);
     groupScreen->viewWillAppear(false);
@@ -125,8 +136,8 @@ TEST_F(IncentiveWallpaperJourneyTest, AFirstFollowUnlocksAWallpaperAndAShareOneM
     ASSERT_TRUE(find("Locked wallpaper 2"));
     ASSERT_TRUE(tapOn("Wallpaper 1"));
     advance(1);
-    auto detail =
-        std::dynamic_pointer_cast<SettingIncentiveWallpapersDetailViewController>(group->topViewController());
+    auto detail = std::dynamic_pointer_cast<SettingIncentiveWallpapersDetailViewController>(
+        group->topViewController());
     ASSERT_TRUE(detail);
     ui::View::layoutPendingViews();
     const auto before = media::PhotoLibrary::shared().assets(media::PhotoLibrary::kSavedPhotosName);
@@ -142,14 +153,14 @@ TEST_F(IncentiveWallpaperJourneyTest, AFirstFollowUnlocksAWallpaperAndAShareOneM
     // does, and the list loaded again shows the next one unlocked.
     auto& defaults = foundation::UserDefaults::standard();
     defaults.setInteger(1, "release_num");
-    show("MainStoryboard", "GalleryList");
-    ASSERT_TRUE(runUntil([&] { return find("Locked Harbour wallpaper") != nullptr; }));
+    ASSERT_TRUE(showGallery());
+    EXPECT_TRUE(find("Locked Harbour wallpaper"));
     EXPECT_TRUE(find("Morning wallpaper"));
     defaults.setInteger(defaults.integerForKey("release_num") + 1, "release_num");
     defaults.setInteger(defaults.integerForKey("badge_num") + 1, "badge_num");
     ui::ProgressOverlay::dismiss();
-    show("MainStoryboard", "GalleryList");
-    ASSERT_TRUE(runUntil([&] { return find("Harbour wallpaper") != nullptr; }));
+    ASSERT_TRUE(showGallery());
+    EXPECT_TRUE(find("Harbour wallpaper"));
     EXPECT_TRUE(find("Locked Night wallpaper"));
     EXPECT_EQ(defaults.integerForKey("badge_num"), 0);
 }
