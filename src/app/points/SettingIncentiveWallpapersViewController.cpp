@@ -32,7 +32,7 @@ namespace json = foundation::json;
 
 namespace {
 
-constexpr const char* kCellIdentifier = "Cell";
+constexpr const char* kWallpaperCellIdentifier = "Cell";
 constexpr const char* kDetailIdentifier = "SettingIncentiveWallpapersDetail";
 constexpr const char* kDetailScreenIdentifier = "SettingIncentiveWallpapersDetailViewController";
 // The registration flow's previous-screen type of this screen.
@@ -40,7 +40,7 @@ constexpr long kRegistrationViewType = 19;
 // A new member sees the unlocked slots before the alert covers them.
 constexpr double kAlertDelay = 1.0;
 
-long identifierOf(const Json& wallpaper) {
+long wallpaperIdentifier(const Json& wallpaper) {
     return static_cast<long>(json::integerFromValue(json::get(wallpaper, "widentifier")));
 }
 
@@ -154,10 +154,10 @@ std::shared_ptr<ui::TableViewCell>
 SettingIncentiveWallpapersViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<SettingIncentiveWallpapersViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
+        tableView.dequeueReusableCellWithIdentifier(kWallpaperCellIdentifier));
     if (!cell) {
         cell = std::make_shared<SettingIncentiveWallpapersViewCell>(ui::TableViewCellStyle::Default,
-                                                                    kCellIdentifier);
+                                                                    kWallpaperCellIdentifier);
     }
     const auto views = cell->views();
     const auto buttons = cell->buttons();
@@ -176,7 +176,7 @@ SettingIncentiveWallpapersViewController::tableViewCellForRowAtIndexPath(
             continue;
         }
         const Json& wallpaper = wgData_[static_cast<std::size_t>(i)];
-        const long identifier = identifierOf(wallpaper);
+        const long identifier = wallpaperIdentifier(wallpaper);
         auto url = json::stringFromValue(json::get(wallpaper, "wimageUrlSmall"));
         cell->setThumbnailURL(k, url);
         auto cached = ImageCacheManager::sharedInstance().imageWithURL(
