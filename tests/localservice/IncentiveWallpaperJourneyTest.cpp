@@ -35,10 +35,7 @@ class IncentiveWallpaperJourneyTest : public uikittest::WindowFixture {
         uikittest::launchAppearance();
         directory_ = testsupport::makeTemporaryFolder("wallpaper-journey");
         world = std::make_unique<localservicetest::Harness>(directory_);
-        std::string base = world->service->baseURL();
-        for (const char* key : {"service.baseURL", "tokenServer.baseURL", "stamp.baseURL",
-                                "storage.baseURL", "verification.baseURL"})
-            foundation::Config::shared().set(key, base);
+        world->serveTheApplication();
         SettingIncentiveWallpapersViewController::registerStoryboard();
         GalleryListViewController::registerStoryboard();
     }

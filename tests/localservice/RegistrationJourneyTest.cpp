@@ -32,10 +32,7 @@ class RegistrationJourneyTest : public uikittest::WindowFixture {
         uikittest::launchAppearance();
         directory_ = testsupport::makeTemporaryFolder("registration-journey");
         world = std::make_unique<localservicetest::Harness>(directory_);
-        std::string base = world->service->baseURL();
-        for (const char* key : {"service.baseURL", "tokenServer.baseURL", "stamp.baseURL",
-                                "storage.baseURL", "verification.baseURL"})
-            foundation::Config::shared().set(key, base);
+        world->serveTheApplication();
     }
     void TearDown() override {
         ui::ProgressOverlay::dismiss();
