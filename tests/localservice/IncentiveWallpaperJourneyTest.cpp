@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LocalServiceTestSupport.h"
+#include "JourneyFixture.h"
 #include "app/points/GalleryListViewController.h"
 #include "app/points/IncentiveDataManager.h"
 #include "app/points/IncentiveWallpaperManager.h"
@@ -28,23 +28,12 @@
 
 namespace {
 
-class IncentiveWallpaperJourneyTest : public uikittest::WindowFixture {
+class IncentiveWallpaperJourneyTest : public localservicetest::JourneyFixture {
   protected:
     void SetUp() override {
-        WindowFixture::SetUp();
-        uikittest::launchAppearance();
-        directory_ = testsupport::makeTemporaryFolder("wallpaper-journey");
-        world = std::make_unique<localservicetest::Harness>(directory_);
-        world->serveTheApplication();
+        JourneyFixture::SetUp();
         SettingIncentiveWallpapersViewController::registerStoryboard();
         GalleryListViewController::registerStoryboard();
-    }
-    void TearDown() override {
-        ui::ProgressOverlay::dismiss();
-        advance(5);
-        world.reset();
-        std::filesystem::remove_all(directory_);
-        WindowFixture::TearDown();
     }
 
     // Signs a new member up through the application's client.
@@ -86,9 +75,6 @@ class IncentiveWallpaperJourneyTest : public uikittest::WindowFixture {
         ui::View::layoutPendingViews();
         return true;
     }
-
-    std::filesystem::path directory_;
-    std::unique_ptr<localservicetest::Harness> world;
 };
 
 TEST_F(IncentiveWallpaperJourneyTest, AFirstFollowUnlocksAWallpaperAndAShareOneMoreInTheGallery) {

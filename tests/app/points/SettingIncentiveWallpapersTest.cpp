@@ -76,10 +76,14 @@ class SettingIncentiveWallpapersTest : public uikittest::WindowFixture {
                                {"wallpaperDataDto", wallpapers}}});
         service.route("GET", "/service/incentiveWallpapers/getAll/v1/token-5",
                       CannedResponse::json({{"status", "1"}, {"wallpaperGroupDtoList", groups}}));
+        ASSERT_TRUE(downloadGroups());
+    }
+    // The account's groups fetched anew; whether an answer came.
+    bool downloadGroups() {
         bool done = false;
         IncentiveWallpaperManager::getIncentiveWallpaperWithComplete(
             [&](const std::optional<Json>&) { done = true; }, nullptr);
-        ASSERT_TRUE(runUntil([&] { return done; }));
+        return runUntil([&] { return done; });
     }
     void TearDown() override {
         LRVRegistrationNavigationController::dismiss();
@@ -140,10 +144,7 @@ class SettingIncentiveWallpapersTest : public uikittest::WindowFixture {
             wallpaper["wcompleteType"] = 0;
         service.route("GET", "/service/incentiveWallpapers/getAll/v1r/en",
                       CannedResponse::json({{"status", "1"}, {"wallpaperGroupDtoList", locked}}));
-        bool done = false;
-        IncentiveWallpaperManager::getIncentiveWallpaperWithComplete(
-            [&](const std::optional<Json>&) { done = true; }, nullptr);
-        ASSERT_TRUE(runUntil([&] { return done; }));
+        ASSERT_TRUE(downloadGroups());
     }
     testsupport::StandInService service;
     Json groups;
