@@ -72,8 +72,8 @@ ReplyTextView::ReplyTextView() : ReplyTextView(ui::Rect()) {}
 ReplyTextView::ReplyTextView(const ui::Rect& frame)
     : ui::View(frame),
       displayNameCheckEx_(foundation::Regex::make(kDisplayNameCheckPattern)),
-      textView_(std::make_shared<ReplyTextViewInternal>(ui::Rect(0, 0, frame.width(),
-                                                                 frame.height()))) {
+      textView_(
+          std::make_shared<ReplyTextViewInternal>(ui::Rect(0, 0, frame.width(), frame.height()))) {
     addSubview(textView_);
 }
 
@@ -140,7 +140,8 @@ void ReplyTextView::textViewDelegateToSelf() {
     textView_->setDelegate(self<ReplyTextView>());
 }
 
-std::optional<std::string> ReplyTextView::getLastReplyStringForInput(const std::string& text) const {
+std::optional<std::string> ReplyTextView::getLastReplyStringForInput(
+    const std::string& text) const {
     if (!displayNameCheckEx_)
         return std::nullopt;
     const std::size_t cursor = std::min(textView_->selectedRange().location, utf16::length(text));
@@ -156,7 +157,8 @@ std::optional<std::string> ReplyTextView::getLastReplyStringForInput(const std::
 
 void ReplyTextView::addUserInfo(const Json& userDictionary, const std::string& src) {
     const std::string current = text();
-    const std::size_t cursor = std::min(textView_->selectedRange().location, utf16::length(current));
+    const std::size_t cursor =
+        std::min(textView_->selectedRange().location, utf16::length(current));
     const std::size_t srcLength = utf16::length(src);
     // A pick whose query has meanwhile left the cursor would mark other text.
     if (srcLength == 0 || cursor < srcLength)
@@ -204,7 +206,8 @@ void ReplyTextView::addUserInfoForBlank(const std::shared_ptr<User>& user) {
 void ReplyTextView::changeUserInfoLocation(const std::string& replaceText,
                                            const std::string& newText) {
     const long diff = signedLength(newText) - signedLength(replaceText);
-    const long after = static_cast<long>(textView_->selectedRange().location) - signedLength(newText);
+    const long after =
+        static_cast<long>(textView_->selectedRange().location) - signedLength(newText);
     for (auto& record : usersData_) {
         if (record->isDropped())
             continue;
@@ -231,14 +234,14 @@ void ReplyTextView::followEdit() {
         const long b = static_cast<long>(record->userRange().location);
         const long e = static_cast<long>(record->userRange().length);
         const auto holdsName = [&](long location) {
-            return location >= 0 &&
-                   utf16::substring(current, {static_cast<std::size_t>(location),
-                                              static_cast<std::size_t>(e)}) ==
-                       record->displayName();
+            return location >= 0 && utf16::substring(current, {static_cast<std::size_t>(location),
+                                                               static_cast<std::size_t>(e)}) ==
+                                        record->displayName();
         };
         const auto moveOrDrop = [&] {
             if (holdsName(b + diff))
-                record->setUserRange({static_cast<std::size_t>(b + diff), record->userRange().length});
+                record->setUserRange(
+                    {static_cast<std::size_t>(b + diff), record->userRange().length});
             else
                 record->drop();
         };
@@ -526,8 +529,8 @@ void ReplyTextView::refreshHeight() {
         textView_->setScrollEnabled(scrolls);
         // Keep the caret in sight once the text scrolls inside.
         const auto caret = textView_->caretRectForPosition(textView_->selectedRange().location);
-        const double y = std::max(0.0, caret.y() - textView_->frame().height() +
-                                           caret.height() + 8);
+        const double y =
+            std::max(0.0, caret.y() - textView_->frame().height() + caret.height() + 8);
         if (y > textView_->contentOffset().y && !std::isinf(caret.y()))
             textView_->setContentOffset({0, std::min(y, textView_->contentSize().height)});
     }

@@ -50,10 +50,9 @@ void ReplyTextViewInternal::drawRect(const ui::Rect& rect) {
     const auto attributed = attributedText();
     if (attributed && !attributed->empty()) {
         const double inset = textContainerInset().left + kLineFragmentPadding;
-        const graphics::Rect box(inset, textContainerInset().top,
-                                 bounds().width() - inset - textContainerInset().right -
-                                     kLineFragmentPadding,
-                                 0);
+        const graphics::Rect box(
+            inset, textContainerInset().top,
+            bounds().width() - inset - textContainerInset().right - kLineFragmentPadding, 0);
         context->save();
         context->clipToRect(bounds());
         graphics::TextLayout::draw(*context, *attributed, box);

@@ -74,7 +74,7 @@ TEST_F(ReplyTextViewTest, QueryStandsOnlyAfterAStartBlankBarOrLineFeedAndEndsAtT
         {"hi\n@ab", {}, "@ab"},
         {"hi|@ab", {}, "|@ab"},
         {"hi@ab", {}, std::nullopt},
-        {"hi @abcd", 4, std::nullopt},  // the cursor between the "@" and its word
+        {"hi @abcd", 4, std::nullopt},                 // the cursor between the "@" and its word
         {"@abcdefghijklmno", {}, "@abcdefghijklmno"},  // 15 after the "@"
         {"@abcdefghijklmnop", {}, std::nullopt},       // 16
         {"@", {}, std::nullopt},
@@ -103,8 +103,7 @@ TEST_F(ReplyTextViewTest, APickReplacesTheQueryColoursTheNameAndWritesTheMarker)
 
     ASSERT_TRUE(type("and "));
     mention(42, "Ann Lee", "@ann");
-    EXPECT_EQ(input->getMustacheString(),
-              "hi  {x } <-{{->id42<-}}-> and <-{{->id42<-}}-> ");
+    EXPECT_EQ(input->getMustacheString(), "hi  {x } <-{{->id42<-}}-> and <-{{->id42<-}}-> ");
     EXPECT_EQ(input->getMentionUserListJSONString(), R"({"mentionUsers":[{"identifier":42}]})");
 }
 
