@@ -26,7 +26,7 @@ namespace mentionfuzz {
 namespace detail {
 
 inline const std::vector<std::string>& pieces() {
-    static const std::vector<std::string> list = {"a", "b", "@",  "#", " ",  "\n", "{",
+    static const std::vector<std::string> list = {"a", "b", "@", "#", " ",  "\n", "{",
                                                   "}", "|", "😀", "é", "x@", "@b", "##"};
     return list;
 }
@@ -88,46 +88,46 @@ inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
         const std::uint8_t op = next() % 10;
         const std::size_t length = foundation::utf16::length(input->text());
         switch (op) {
-        case 0: {
-            std::string typed;
-            for (int n = next() % 4 + 1; n > 0; --n)
-                typed += pieces[next() % pieces.size()];
-            keys.insertText(typed);
-            break;
-        }
-        case 1:
-            keys.deleteBackward();
-            break;
-        case 2:
-            input->textView()->setSelectedRange({next() % (length + 1), 0});
-            break;
-        case 3: {
-            const std::size_t from = next() % (length + 1);
-            input->textView()->setSelectedRange({from, next() % (length - from + 1)});
-            break;
-        }
-        case 4:
-            keys.setMarkedText(pieces[next() % pieces.size()], 1, 0);
-            break;
-        case 5:
-            keys.unmarkText();
-            break;
-        case 6:
-            if (auto query = input->getLastReplyStringForInput(input->text()))
-                input->addUserInfo(detail::userFor(next()), *query);
-            break;
-        case 7:
-            input->addUserInfoForBlank(User::initWithDictionary(detail::userFor(next())));
-            break;
-        case 8:
-            input->attachAttributedText();
-            break;
-        default:
-            if (next() % 2)
-                input->removeUserInfo(detail::userFor(next()));
-            else
-                input->sortUserInfo();
-            break;
+            case 0: {
+                std::string typed;
+                for (int n = next() % 4 + 1; n > 0; --n)
+                    typed += pieces[next() % pieces.size()];
+                keys.insertText(typed);
+                break;
+            }
+            case 1:
+                keys.deleteBackward();
+                break;
+            case 2:
+                input->textView()->setSelectedRange({next() % (length + 1), 0});
+                break;
+            case 3: {
+                const std::size_t from = next() % (length + 1);
+                input->textView()->setSelectedRange({from, next() % (length - from + 1)});
+                break;
+            }
+            case 4:
+                keys.setMarkedText(pieces[next() % pieces.size()], 1, 0);
+                break;
+            case 5:
+                keys.unmarkText();
+                break;
+            case 6:
+                if (auto query = input->getLastReplyStringForInput(input->text()))
+                    input->addUserInfo(detail::userFor(next()), *query);
+                break;
+            case 7:
+                input->addUserInfoForBlank(User::initWithDictionary(detail::userFor(next())));
+                break;
+            case 8:
+                input->attachAttributedText();
+                break;
+            default:
+                if (next() % 2)
+                    input->removeUserInfo(detail::userFor(next()));
+                else
+                    input->sortUserInfo();
+                break;
         }
         detail::check(*input);
     }
