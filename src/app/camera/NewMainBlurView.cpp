@@ -10,18 +10,18 @@
 
 namespace {
 
-const char* const kButtonImages[] = {"c_edit_blur_btn_off.png", "c_edit_blur_btn_circle.png",
-                                     "c_edit_blur_btn_line.png"};
-const char* const kLabels[] = {"No blur", "Circle blur", "Line blur"};
+const char* const kBlurButtonImages[] = {"c_edit_blur_btn_off.png", "c_edit_blur_btn_circle.png",
+                                         "c_edit_blur_btn_line.png"};
+const char* const kBlurLabels[] = {"No blur", "Circle blur", "Line blur"};
 
 }  // namespace
 
 NewMainBlurView::NewMainBlurView(const ui::Rect& frame) : ui::View(frame) {
     std::vector<graphics::Image> images;
-    for (const char* name : kButtonImages)
+    for (const char* name : kBlurButtonImages)
         images.push_back(graphics::Image::named(name));
-    buttons_ =
-        NewMainFrameView::choiceButtons(*this, images, {std::begin(kLabels), std::end(kLabels)});
+    buttons_ = NewMainFrameView::choiceButtons(*this, images,
+                                               {std::begin(kBlurLabels), std::end(kBlurLabels)});
     for (const auto& button : buttons_)
         button->addTarget(this, &NewMainBlurView::pressBlurTypeButton,
                           ui::ControlEventTouchUpInside);

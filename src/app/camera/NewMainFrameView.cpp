@@ -8,16 +8,16 @@
 
 namespace {
 
-const char* const kButtonImages[] = {"c_edit_frame_btn_off", "frame01", "frame02", "frame03",
-                                     "frame04"};
-const char* const kLabels[] = {"No frame", "Frame 1", "Frame 2", "Frame 3", "Frame 4"};
+const char* const kFrameButtonImages[] = {"c_edit_frame_btn_off", "frame01", "frame02", "frame03",
+                                          "frame04"};
+const char* const kFrameLabels[] = {"No frame", "Frame 1", "Frame 2", "Frame 3", "Frame 4"};
 constexpr double kSide = 52;
 
 }  // namespace
 
 NewMainFrameView::NewMainFrameView(const ui::Rect& frame) : ui::View(frame) {
     std::vector<graphics::Image> images;
-    for (const char* name : kButtonImages) {
+    for (const char* name : kFrameButtonImages) {
         // The frames themselves, drawn small: 40 points at two pixels a point.
         auto picture = graphics::Image::named(std::string(name) + ".png");
         if (!picture.empty()) {
@@ -26,7 +26,7 @@ NewMainFrameView::NewMainFrameView(const ui::Rect& frame) : ui::View(frame) {
         }
         images.push_back(picture);
     }
-    buttons_ = choiceButtons(*this, images, {std::begin(kLabels), std::end(kLabels)});
+    buttons_ = choiceButtons(*this, images, {std::begin(kFrameLabels), std::end(kFrameLabels)});
     for (const auto& button : buttons_)
         button->addTarget(this, &NewMainFrameView::pressFrameButton, ui::ControlEventTouchUpInside);
     setFrameIndex(0);

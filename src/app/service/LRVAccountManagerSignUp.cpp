@@ -27,8 +27,8 @@ using Failure = LRVAccountManager::Failure;
 using Text = std::optional<std::string>;
 using ImagePtr = LRVAccountManager::ImagePtr;
 
-constexpr std::uint32_t kIncompleteTwitterIdentity = 1;
-constexpr std::uint32_t kIncompleteFacebookIdentity = 2;
+constexpr std::uint32_t kSignUpIncompleteTwitter = 1;
+constexpr std::uint32_t kSignUpIncompleteFacebook = 2;
 // The service's answers to a login with an identity that no member holds yet.
 constexpr long kNoMemberWithFacebookIdentity = 97;
 constexpr long kNoMemberWithTwitterIdentity = 96;
@@ -100,7 +100,7 @@ struct SignUp {
 
 void activate(std::shared_ptr<SignUp> signUp, const Json& answer);
 
-void send(std::shared_ptr<SignUp> signUp) {
+void sendSignUp(std::shared_ptr<SignUp> signUp) {
     int kind = kAPIRequestTypePlain;
     APIManager::MultipartBuilder builder;
     if (signUp->icon) {
@@ -295,7 +295,7 @@ void LRVAccountManager::signUpROMToSNSWithDisplayName(
     if (!url)
         url = LRVUtilities::webURLStringOrNil(twitterProfileImageURLString);
     if (!url) {
-        send(signUp);
+        sendSignUp(signUp);
         return;
     }
     // A picture that cannot be fetched or decoded leaves the sign-up without one.
@@ -306,10 +306,10 @@ void LRVAccountManager::signUpROMToSNSWithDisplayName(
         [signUp](const net::URLRequest&, const net::HTTPURLResponse&, const net::ImagePtr& image) {
             if (image && !image->empty())
                 signUp->icon = std::make_shared<graphics::Image>(*image);
-            send(signUp);
+            sendSignUp(signUp);
         },
         [signUp](const net::URLRequest&, const net::HTTPURLResponse*, const foundation::Error&) {
-            send(signUp);
+            sendSignUp(signUp);
         });
     operation->start();
 }
@@ -348,7 +348,7 @@ void LRVAccountManager::loginROMToSNSWithFacebookID(
     failure = Support::orNothing(std::move(failure));
     signUpCompletion = Support::orNothing(std::move(signUpCompletion));
     if (Support::isBlank(facebookID) || Support::isBlank(facebookToken)) {
-        failure(LRVInternalErrorUtility::errorWithInternalErrorCode(kIncompleteFacebookIdentity));
+        failure(LRVInternalErrorUtility::errorWithInternalErrorCode(kSignUpIncompleteFacebook));
         return;
     }
     Json parameters = sharedInstance().createROMRequestParameters();
@@ -387,7 +387,7 @@ void LRVAccountManager::loginROMToSNSWithTwitterID(
     signUpCompletion = Support::orNothing(std::move(signUpCompletion));
     if (Support::isBlank(twitterID) || Support::isBlank(twitterToken) ||
         Support::isBlank(twitterTokenSecret)) {
-        failure(LRVInternalErrorUtility::errorWithInternalErrorCode(kIncompleteTwitterIdentity));
+        failure(LRVInternalErrorUtility::errorWithInternalErrorCode(kSignUpIncompleteTwitter));
         return;
     }
     Json parameters = sharedInstance().createROMRequestParameters();

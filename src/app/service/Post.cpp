@@ -6,7 +6,7 @@ namespace json = foundation::json;
 using foundation::ArchiveValue;
 
 namespace {
-const bool registered = foundation::Coding::registerClass<Post>("Post");
+const bool postRegistered = foundation::Coding::registerClass<Post>("Post");
 }
 
 std::shared_ptr<Post> Post::initWithDictionary(const Json& dictionary) {

@@ -21,16 +21,16 @@ namespace {
 
 // "@" at the start, or after a blank, a vertical bar or a line feed, then 1 to 15
 // non-blank characters.
-constexpr const char* kDisplayNameCheckPattern = "^@[\\S]{1,15}|[ |\n]@[\\S]{1,15}";
-constexpr double kFontSize = 13;
+constexpr const char* kReplyQueryPattern = "^@[\\S]{1,15}|[ |\n]@[\\S]{1,15}";
+constexpr double kReplyFontSize = 13;
 
-long signedLength(std::string_view text) {
+long replySignedLength(std::string_view text) {
     return static_cast<long>(utf16::length(text));
 }
 
 // A brace can never stand next to another in a plain run, so no run can be read as a
 // marker.
-std::string escapeBraces(const std::string& run) {
+std::string escapeWireBraces(const std::string& run) {
     std::string out;
     out.reserve(run.size() + 8);
     for (char c : run) {
@@ -41,7 +41,7 @@ std::string escapeBraces(const std::string& run) {
     return out;
 }
 
-std::optional<std::int64_t> identifierOf(const Json& value) {
+std::optional<std::int64_t> replyIdentifierOf(const Json& value) {
     if (value.is_number_integer())
         return value.get<std::int64_t>();
     if (value.is_number_float()) {
@@ -71,7 +71,7 @@ ReplyTextView::ReplyTextView() : ReplyTextView(ui::Rect()) {}
 
 ReplyTextView::ReplyTextView(const ui::Rect& frame)
     : ui::View(frame),
-      displayNameCheckEx_(foundation::Regex::make(kDisplayNameCheckPattern)),
+      displayNameCheckEx_(foundation::Regex::make(kReplyQueryPattern)),
       textView_(
           std::make_shared<ReplyTextViewInternal>(ui::Rect(0, 0, frame.width(), frame.height()))) {
     addSubview(textView_);
@@ -91,7 +91,7 @@ void ReplyTextView::awakeFromNib() {
     textView_->setKeyboardAppearance(ui::KeyboardAppearance::Dark);
     textView_->setAutocorrectionType(ui::TextAutocorrectionType::No);
     textView_->setAutocapitalizationType(ui::TextAutocapitalizationType::None);
-    textView_->setFont(graphics::Font::systemFont(kFontSize));
+    textView_->setFont(graphics::Font::systemFont(kReplyFontSize));
     textView_->setBackgroundColor(graphics::Color::clear());
     textView_->setScrollEnabled(false);
     textView_->setContentInset({});
@@ -205,9 +205,9 @@ void ReplyTextView::addUserInfoForBlank(const std::shared_ptr<User>& user) {
 
 void ReplyTextView::changeUserInfoLocation(const std::string& replaceText,
                                            const std::string& newText) {
-    const long diff = signedLength(newText) - signedLength(replaceText);
+    const long diff = replySignedLength(newText) - replySignedLength(replaceText);
     const long after =
-        static_cast<long>(textView_->selectedRange().location) - signedLength(newText);
+        static_cast<long>(textView_->selectedRange().location) - replySignedLength(newText);
     for (auto& record : usersData_) {
         if (record->isDropped())
             continue;
@@ -225,7 +225,7 @@ void ReplyTextView::changeUserInfoLocation(const std::string& replaceText,
 
 void ReplyTextView::followEdit() {
     std::string current = text();
-    long diff = signedLength(current) - (nowText_.empty() ? 0 : signedLength(nowText_));
+    long diff = replySignedLength(current) - (nowText_.empty() ? 0 : replySignedLength(nowText_));
     long c = static_cast<long>(textView_->selectedRange().location);
     auto delegate = delegate_.lock();
     for (auto& record : usersData_) {
@@ -349,7 +349,7 @@ Json ReplyTextView::removeAleadyUserWithArray(const Json& users) const {
         std::optional<std::int64_t> identifier;
         if (entry.is_object())
             if (const auto it = entry.find("identifier"); it != entry.end())
-                identifier = identifierOf(*it);
+                identifier = replyIdentifierOf(*it);
         const bool mentioned =
             identifier && std::any_of(usersData_.begin(), usersData_.end(), [&](const auto& r) {
                 return r->user() && r->user()->identifier() == identifier;
@@ -393,11 +393,11 @@ std::string ReplyTextView::getMustacheString() const {
     std::size_t from = 0;
     for (const auto& record : liveRecords()) {
         const auto range = record->userRange();
-        wire += escapeBraces(utf16::substring(current, {from, range.location - from}));
+        wire += escapeWireBraces(utf16::substring(current, {from, range.location - from}));
         wire += "<-{{->id" + std::to_string(*record->user()->identifier()) + "<-}}->";
         from = range.end();
     }
-    wire += escapeBraces(utf16::substringFrom(current, from));
+    wire += escapeWireBraces(utf16::substringFrom(current, from));
     return wire;
 }
 

@@ -6,11 +6,11 @@
 
 namespace {
 
-std::string nameOf(const User* user) {
+std::string replyUserName(const User* user) {
     return user && user->displayName() ? *user->displayName() : std::string();
 }
 
-Json identityOf(const Json& dictionary) {
+Json replyUserIdentity(const Json& dictionary) {
     Json identity = Json::object();
     if (!dictionary.is_object())
         return identity;
@@ -25,13 +25,13 @@ Json identityOf(const Json& dictionary) {
 
 ReplyUserInfo::ReplyUserInfo(const Json& userDictionary, foundation::Range range)
     : user_(User::initWithDictionary(userDictionary)),
-      displayName_(nameOf(user_.get())),
+      displayName_(replyUserName(user_.get())),
       userRange_{range.location, foundation::utf16::length(displayName_)},
-      dictionary_(identityOf(userDictionary)) {}
+      dictionary_(replyUserIdentity(userDictionary)) {}
 
 ReplyUserInfo::ReplyUserInfo(std::shared_ptr<User> user)
     : user_(std::move(user)),
-      displayName_(nameOf(user_.get())),
+      displayName_(replyUserName(user_.get())),
       userRange_{0, foundation::utf16::length(displayName_)} {
     if (user_) {
         if (user_->identifier())
@@ -46,5 +46,5 @@ ReplyUserInfo::ReplyUserInfo(std::shared_ptr<User> user)
 }
 
 bool ReplyUserInfo::isEqualInfo(const Json& userDictionary) const {
-    return !dictionary_.is_null() && dictionary_ == identityOf(userDictionary);
+    return !dictionary_.is_null() && dictionary_ == replyUserIdentity(userDictionary);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-const graphics::EdgeInsets kCapInsets{0, 30, 0, 10};
+const graphics::EdgeInsets kLikeButtonCapInsets{0, 30, 0, 10};
 
 }  // namespace
 
@@ -46,12 +46,12 @@ std::optional<graphics::Color> LRVLikeButton::offTextColor() const {
 }
 
 void LRVLikeButton::setUp() {
-    setBackgroundImageResizeInsets(kCapInsets);
+    setBackgroundImageResizeInsets(kLikeButtonCapInsets);
     LRVToggleButton::setUp();
 }
 
 void LRVLikeButton::show(bool on) {
-    setBackgroundImageResizeInsets(kCapInsets);
+    setBackgroundImageResizeInsets(kLikeButtonCapInsets);
     LRVToggleButton::setOn(on);
 }
 

@@ -16,12 +16,12 @@ namespace {
 
 constexpr long kLikeIncentive = 1;
 
-Json tokenValue() {
+Json likeTokenValue() {
     const auto token = LRVAccountManager::currentAccount().SNSToken();
     return token ? Json(*token) : Json(nullptr);
 }
 
-Json numberOrNull(const std::optional<std::int64_t>& value) {
+Json likeNumberOrNull(const std::optional<std::int64_t>& value) {
     return value ? Json(*value) : Json(nullptr);
 }
 
@@ -35,7 +35,7 @@ void countLike(const std::shared_ptr<Post>& post, std::optional<std::int64_t> co
         Json attributes = {
             {"user_type", LRVUserLog::accountLevelForUserLog(account)},
             {"user_id", account.SNSIdentifier().value_or(0)},
-            {"target_id", numberOrNull(author)},
+            {"target_id", likeNumberOrNull(author)},
             {"target_segment",
              post && post->user() ? post->user()->accountSegmentTypeForUserLog() : -1}};
         attributes.update(LRVLogUserStatus::sharedObject().logAttributes());
@@ -44,7 +44,7 @@ void countLike(const std::shared_ptr<Post>& post, std::optional<std::int64_t> co
     }
     const Json photo = post && post->identifier() ? Json(*post->identifier()) : Json("");
     const Json commentValue = comment ? Json(*comment) : Json("");
-    const Json authorValue = numberOrNull(author);
+    const Json authorValue = likeNumberOrNull(author);
     incentives.permitIncentive(kLikeIncentive, [photo, commentValue, authorValue](int result, int) {
         UserLogManager::sharedManager().stamp(
             "4510", {{"user_id", authorValue}, {"photo_id", photo}, {"com_id", commentValue}});
@@ -58,7 +58,7 @@ void countLike(const std::shared_ptr<Post>& post, std::optional<std::int64_t> co
 }
 
 // One user per entry of the answer's `key`; nothing unless the status reads "1".
-std::vector<std::shared_ptr<User>> usersOf(const Json& JSON, const char* key) {
+std::vector<std::shared_ptr<User>> likeUsersOf(const Json& JSON, const char* key) {
     std::vector<std::shared_ptr<User>> users;
     if (foundation::json::stringFromValue(foundation::json::get(JSON, "status")) != "1")
         return users;
@@ -78,7 +78,7 @@ void getList(const std::string& path, const char* key, LikeManager::ListComplete
         kAPIMethodGET, path,
         [key, complete](const Json& JSON) {
             if (complete)
-                complete(usersOf(JSON, key));
+                complete(likeUsersOf(JSON, key));
         },
         [failed](const foundation::Error& error) {
             if (failed)
@@ -95,11 +95,11 @@ void LikeManager::sendLike(bool like, const std::shared_ptr<Post>& withPost,
     const Json postIdentifier = withPost && withPost->identifier() && !withCommentIdentifier
                                     ? Json(*withPost->identifier())
                                     : Json(0);
-    const Json params = {{"token", tokenValue()},
+    const Json params = {{"token", likeTokenValue()},
                          {"postIdentifier", postIdentifier},
                          {"commentIdentifier", withCommentIdentifier.value_or(0)}};
     const auto member = LRVAccountManager::currentAccount().SNSIdentifier();
-    const Json captured = numberOrNull(member);
+    const Json captured = likeNumberOrNull(member);
     apiRequest(
         like ? kAPIMethodPOST : kAPIMethodDELETE, kAPIRequestTypePlain,
         like ? "/likes/add/v1/" : "/likes/delete/v1/", params, nullptr,

@@ -35,7 +35,7 @@ Color notLikedColour() {
     return Color::white(0.6);
 }
 
-graphics::Image maskedIcon(const graphics::Image& image) {
+graphics::Image commentMaskedIcon(const graphics::Image& image) {
     const auto mask = graphics::Image::named("sns_usericon_mask.png");
     auto fitted = image.resized(mask.width(), mask.height());
     fitted.setScale(mask.scale());
@@ -203,11 +203,11 @@ void PostCommentCell::setComment(const std::shared_ptr<Comment>& comment,
                 // A reused cell keeps the icon of the row it shows now.
                 if (!self || error || !image || !(self->indexPath_ == shownPath))
                     return;
-                self->iconImageButton()->setBackgroundImage(maskedIcon(*image),
+                self->iconImageButton()->setBackgroundImage(commentMaskedIcon(*image),
                                                             ui::ControlStateNormal);
             });
         if (cached)
-            icon->setBackgroundImage(maskedIcon(*cached), ui::ControlStateNormal);
+            icon->setBackgroundImage(commentMaskedIcon(*cached), ui::ControlStateNormal);
     }
     icon->setTag(withIndexPath.row);
     icon->setClipsToBounds(true);

@@ -13,7 +13,7 @@
 
 namespace {
 
-Json numberOrNull(const std::optional<std::int64_t>& value) {
+Json toggleNumberOrNull(const std::optional<std::int64_t>& value) {
     return value ? Json(*value) : Json(nullptr);
 }
 
@@ -34,8 +34,8 @@ void PostLikeToggle::toggle(const std::shared_ptr<Post>& post,
         foundation::NotificationCenter::defaultCenter().post(
             LRVLogUserStatusViewDidLikeNotification, nullptr,
             Json{{"userIdentifier",
-                  numberOrNull(post->user() ? post->user()->identifier() : std::nullopt)},
-                 {"postIdentifier", numberOrNull(post->identifier())}});
+                  toggleNumberOrNull(post->user() ? post->user()->identifier() : std::nullopt)},
+                 {"postIdentifier", toggleNumberOrNull(post->identifier())}});
     }
     std::weak_ptr<ui::Button> weakButton = button;
     LikeManager::sendLike(

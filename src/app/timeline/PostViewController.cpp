@@ -54,41 +54,42 @@
 
 namespace {
 
-constexpr const char* kPostCell = "Cell";
-constexpr const char* kLoadMoreCell = "PrevCell";
+constexpr const char* kSinglePostCell = "Cell";
+constexpr const char* kPostLoadMoreCell = "PrevCell";
 constexpr const char* kCommentCell = "CommentCell";
 constexpr const char* kProfileIdentifier = "LRVProfileViewController";
 constexpr const char* kUsersIdentifier = "UsersViewController";
 constexpr long kLabelTag = 1;
-constexpr long kIndicatorTag = 2;
-constexpr double kTableTop = 64;
-constexpr double kLoadMoreHeight = 28;
+constexpr long kPostIndicatorTag = 2;
+constexpr double kPostTableTop = 64;
+constexpr double kPostLoadMoreHeight = 28;
 // Comment menus are told apart from the post menu by their tag.
 constexpr long kCommentMenuTag = 1000;
 // The custom alert over a black mask; the overlay's mask that only blocks touches.
-constexpr unsigned long kBlackMask = 1;
+constexpr unsigned long kPostBlackMask = 1;
 // Why the sign-up was opened: a like, a comment, another action.
 constexpr long kLikeViewType = 7;
 constexpr long kCommentViewType = 17;
 constexpr long kOtherActionViewType = 16;
-constexpr double kCommentBarHeight = PostViewController::kCommentBarHeight;
+constexpr double kPostCommentBarHeight = PostViewController::kCommentBarHeight;
 
-Json numberOrNull(const std::optional<std::int64_t>& value) {
+Json postNumberOrNull(const std::optional<std::int64_t>& value) {
     return value ? Json(*value) : Json(nullptr);
 }
 
-std::shared_ptr<ui::TableViewCell> loadMoreCell() {
-    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kLoadMoreCell);
-    cell->setFrame({0, 0, 320, kLoadMoreHeight});
+std::shared_ptr<ui::TableViewCell> postLoadMoreCell() {
+    auto cell =
+        std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kPostLoadMoreCell);
+    cell->setFrame({0, 0, 320, kPostLoadMoreHeight});
     cell->setClipsToBounds(true);
-    auto label = std::make_shared<ui::Label>(ui::Rect(0, 0, 320, kLoadMoreHeight));
+    auto label = std::make_shared<ui::Label>(ui::Rect(0, 0, 320, kPostLoadMoreHeight));
     label->setTextAlignment(graphics::TextAlignment::Center);
     label->setFont(graphics::Font::systemFont(12));
     label->setTextColor(graphics::Color::white(0.6));
     label->setTag(kLabelTag);
     cell->contentView()->addSubview(label);
     auto indicator = std::make_shared<ui::ActivityIndicatorView>(ui::Rect(150, 4, 20, 20));
-    indicator->setTag(kIndicatorTag);
+    indicator->setTag(kPostIndicatorTag);
     cell->contentView()->addSubview(indicator);
     return cell;
 }
@@ -111,15 +112,16 @@ void PostViewController::loadView() {
     auto root = view();
     const ui::Rect bounds = root->bounds();
     auto table = std::make_shared<ui::TableView>(
-        ui::Rect(0, kTableTop, bounds.width(), bounds.height() - kTableTop - kCommentBarHeight),
+        ui::Rect(0, kPostTableTop, bounds.width(),
+                 bounds.height() - kPostTableTop - kPostCommentBarHeight),
         ui::TableViewStyle::Plain);
     table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
                                ui::ViewAutoresizingFlexibleHeight);
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table->registerPrototype(kPostCell, [] {
-        return std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, kPostCell);
+    table->registerPrototype(kSinglePostCell, [] {
+        return std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, kSinglePostCell);
     });
-    table->registerPrototype(kLoadMoreCell, loadMoreCell);
+    table->registerPrototype(kPostLoadMoreCell, postLoadMoreCell);
     table->registerPrototype(kCommentCell, [] {
         return std::make_shared<PostCommentCell>(ui::TableViewCellStyle::Default, kCommentCell);
     });
@@ -135,7 +137,7 @@ void PostViewController::viewDidLoad() {
     table->setDataSource(self);
     table->setDelegate(self);
     timeCellForHeight_ = std::dynamic_pointer_cast<TimelineViewCell>(
-        table->dequeueReusableCellWithIdentifier(kPostCell));
+        table->dequeueReusableCellWithIdentifier(kSinglePostCell));
     postCellForHeight_ = std::dynamic_pointer_cast<PostCommentCell>(
         table->dequeueReusableCellWithIdentifier(kCommentCell));
     isCellsEnable_ = true;
@@ -175,7 +177,7 @@ void PostViewController::viewDidAppear(bool animated) {
         {"root", root()},
         {"user_type", LRVUserLog::accountLevelForUserLog(account)},
         {"user_id", account.SNSIdentifier().value_or(0)},
-        {"target_id", numberOrNull(author)},
+        {"target_id", postNumberOrNull(author)},
         {"target_segment", post_->user() ? post_->user()->accountSegmentTypeForUserLog() : -1},
         {"stayed_time", stayed}};
     attributes.update(status.logAttributes());
@@ -361,7 +363,7 @@ std::shared_ptr<ui::TableViewCell> PostViewController::tableViewCellForRowAtInde
     std::shared_ptr<ui::TableViewCell> result;
     if (indexPath.section == 0) {
         auto cell = std::dynamic_pointer_cast<TimelineViewCell>(
-            table.dequeueReusableCellWithIdentifier(kPostCell, indexPath));
+            table.dequeueReusableCellWithIdentifier(kSinglePostCell, indexPath));
         cell->setDelegate(self);
         cell->setUrlLinkDelegate(self);
         cell->setPost(post_, indexPath, true);
@@ -378,10 +380,10 @@ std::shared_ptr<ui::TableViewCell> PostViewController::tableViewCellForRowAtInde
         cell->setFromPostViewController(true);
         result = cell;
     } else if (indexPath.section == 1) {
-        result = table.dequeueReusableCellWithIdentifier(kLoadMoreCell, indexPath);
+        result = table.dequeueReusableCellWithIdentifier(kPostLoadMoreCell, indexPath);
         result->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         if (auto indicator = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(
-                result->viewWithTag(kIndicatorTag))) {
+                result->viewWithTag(kPostIndicatorTag))) {
             indicator->stopAnimating();
             indicator->setHidden(true);
         }
@@ -413,7 +415,7 @@ double PostViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
     if (indexPath.section == 0)
         return post_ ? timeCellForHeight_->heightForPost(*post_) : 0;
     if (indexPath.section == 1)
-        return isLoadLimited_ ? 0 : kLoadMoreHeight;
+        return isLoadLimited_ ? 0 : kPostLoadMoreHeight;
     if (!post_ || !post_->comments() ||
         indexPath.row >= static_cast<long>(post_->comments()->size()))
         return 0;
@@ -844,7 +846,7 @@ void PostViewController::confirmPostDelete() {
                     self->showError(error);
                 });
         });
-    alert->showWithMaskType(kBlackMask);
+    alert->showWithMaskType(kPostBlackMask);
 }
 
 void PostViewController::confirmPostReport() {
@@ -870,7 +872,7 @@ void PostViewController::confirmPostReport() {
                         self->showError(error);
                 });
         });
-    alert->showWithMaskType(kBlackMask);
+    alert->showWithMaskType(kPostBlackMask);
 }
 
 void PostViewController::confirmCommentDelete(const std::shared_ptr<Comment>& comment) {
@@ -917,7 +919,7 @@ void PostViewController::confirmCommentDelete(const std::shared_ptr<Comment>& co
                         table->deleteRowsAtIndexPaths({{2, at}}, ui::TableViewRowAnimation::Fade);
                 });
         });
-    alert->showWithMaskType(kBlackMask);
+    alert->showWithMaskType(kPostBlackMask);
 }
 
 void PostViewController::confirmCommentReport(const std::shared_ptr<Comment>& comment) {
@@ -953,5 +955,5 @@ void PostViewController::confirmCommentReport(const std::shared_ptr<Comment>& co
                         self->showError(error);
                 });
         });
-    alert->showWithMaskType(kBlackMask);
+    alert->showWithMaskType(kPostBlackMask);
 }

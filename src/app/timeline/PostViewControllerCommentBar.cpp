@@ -35,35 +35,35 @@ namespace utf16 = foundation::utf16;
 
 namespace {
 
-constexpr double kBarHeight = PostViewController::kCommentBarHeight;
+constexpr double kCommentBarFullHeight = PostViewController::kCommentBarHeight;
 // The list shows under the navigation bar, where the table starts.
-constexpr double kListTop = 64;
-constexpr double kBarMargin = 6;
-constexpr double kSendWidth = 58;
-constexpr double kSuggestionAnimation = 0.1;
-constexpr double kRestoreDelay = 0.1;
+constexpr double kCommentBarListTop = 64;
+constexpr double kCommentBarMargin = 6;
+constexpr double kCommentBarSendWidth = 58;
+constexpr double kCommentBarSuggestionAnimation = 0.1;
+constexpr double kCommentBarRestoreDelay = 0.1;
 // Hashtags written in a comment are recorded with this use.
-constexpr std::int32_t kCommentHashtagType = 2;
-constexpr long kCommentViewType = 17;
+constexpr std::int32_t kCommentBarHashtagType = 2;
+constexpr long kCommentBarSignUpViewType = 17;
 
-graphics::Rect rectIn(const Json* value) {
+graphics::Rect commentBarKeyboardRect(const Json* value) {
     if (!value || !value->is_object())
         return {};
     return {foundation::json::number(*value, "x"), foundation::json::number(*value, "y"),
             foundation::json::number(*value, "width"), foundation::json::number(*value, "height")};
 }
 
-ui::ViewAnimationCurve curveOf(const foundation::Notification& notification) {
+ui::ViewAnimationCurve commentBarKeyboardCurve(const foundation::Notification& notification) {
     switch (static_cast<long>(foundation::json::number(
         notification.userInfo, foundation::kKeyboardAnimationCurveUserInfoKey))) {
-    case 1:
-        return ui::ViewAnimationCurve::EaseIn;
-    case 2:
-        return ui::ViewAnimationCurve::EaseOut;
-    case 3:
-        return ui::ViewAnimationCurve::Linear;
-    default:
-        return ui::ViewAnimationCurve::EaseInOut;
+        case 1:
+            return ui::ViewAnimationCurve::EaseIn;
+        case 2:
+            return ui::ViewAnimationCurve::EaseOut;
+        case 3:
+            return ui::ViewAnimationCurve::Linear;
+        default:
+            return ui::ViewAnimationCurve::EaseInOut;
     }
 }
 
@@ -78,8 +78,8 @@ void PostViewController::loadCommentBar() {
     mentionUsersDataSource_->setDelegate(self);
     // Parked below the view until there is something to offer.
     searchResultTableView_ = std::make_shared<ui::TableView>(
-        ui::Rect(0, bounds.height() + kListTop, bounds.width(),
-                 bounds.height() - kListTop - kBarHeight),
+        ui::Rect(0, bounds.height() + kCommentBarListTop, bounds.width(),
+                 bounds.height() - kCommentBarListTop - kCommentBarFullHeight),
         ui::TableViewStyle::Plain);
     LRVShareMentionUsersDataSource::registerCellPrototypes(*searchResultTableView_);
     searchResultTableView_->setDataSource(mentionUsersDataSource_);
@@ -88,18 +88,19 @@ void PostViewController::loadCommentBar() {
     searchResultTableView_->setAccessibilityLabel("Suggestions");
     root->addSubview(searchResultTableView_);
 
-    contentsView_ = std::make_shared<ui::View>(
-        ui::Rect(0, bounds.height() - kBarHeight, bounds.width(), kBarHeight));
+    contentsView_ = std::make_shared<ui::View>(ui::Rect(0, bounds.height() - kCommentBarFullHeight,
+                                                        bounds.width(), kCommentBarFullHeight));
     contentsView_->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
                                        ui::ViewAutoresizingFlexibleTopMargin);
     contentsImageView_ =
-        std::make_shared<ui::ImageView>(ui::Rect(0, 0, bounds.width(), kBarHeight));
+        std::make_shared<ui::ImageView>(ui::Rect(0, 0, bounds.width(), kCommentBarFullHeight));
     contentsImageView_->setBackgroundColor(graphics::Color::rgb255(34, 34, 38));
     contentsView_->addSubview(contentsImageView_);
 
-    textView_ = ReplyTextView::create(ui::Rect(kBarMargin, kBarMargin,
-                                               bounds.width() - 3 * kBarMargin - kSendWidth,
-                                               kBarHeight - 2 * kBarMargin));
+    textView_ = ReplyTextView::create(
+        ui::Rect(kCommentBarMargin, kCommentBarMargin,
+                 bounds.width() - 3 * kCommentBarMargin - kCommentBarSendWidth,
+                 kCommentBarFullHeight - 2 * kCommentBarMargin));
     textView_->setBackgroundColor(graphics::Color::white());
     textView_->setDelegate(self);
     textView_->textView()->setAccessibilityLabel(foundation::localizedString("COMMENT_INPUT"));
@@ -107,8 +108,8 @@ void PostViewController::loadCommentBar() {
     contentsView_->addSubview(textView_);
 
     writeButton_ = std::make_shared<ui::Button>(
-        ui::Rect(bounds.width() - kBarMargin - kSendWidth, kBarMargin + 1, kSendWidth,
-                 kBarHeight - 2 * kBarMargin - 2));
+        ui::Rect(bounds.width() - kCommentBarMargin - kCommentBarSendWidth, kCommentBarMargin + 1,
+                 kCommentBarSendWidth, kCommentBarFullHeight - 2 * kCommentBarMargin - 2));
     writeButton_->setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin);
     writeButton_->setTitle(foundation::localizedString("COMMENT_SEND_BUTTON"),
                            ui::ControlStateNormal);
@@ -171,8 +172,7 @@ void PostViewController::stopObservingSystem() {
 void PostViewController::setSendingCommentEnabled(bool enabled) {
     if (!writeButton_)
         return;
-    writeButton_->setEnabled(enabled && textView_ &&
-                             !foundation::text::isBlank(textView_->text()));
+    writeButton_->setEnabled(enabled && textView_ && !foundation::text::isBlank(textView_->text()));
 }
 
 bool PostViewController::replyTextView(ReplyTextView&, foundation::Range, const std::string&) {
@@ -263,7 +263,8 @@ void PostViewController::searchResultShow(bool show) {
         root->addGestureRecognizer(tapGesture_);
     }
     list->setHidden(!show);
-    ui::View::animateWithDuration(kSuggestionAnimation, [list, frame] { list->setFrame(frame); });
+    ui::View::animateWithDuration(kCommentBarSuggestionAnimation,
+                                  [list, frame] { list->setFrame(frame); });
 }
 
 void PostViewController::mentionUserDataSource(LRVShareMentionUsersDataSource&,
@@ -289,7 +290,8 @@ void PostViewController::didSelectHastag(const std::string& hashtag) {
     const auto partial = LRVHastag::hashtagAtRange(text, cursor);
     if (partial) {
         const std::size_t partialLength = utf16::length(*partial);
-        const std::size_t start = cursor.location >= partialLength ? cursor.location - partialLength : 0;
+        const std::size_t start =
+            cursor.location >= partialLength ? cursor.location - partialLength : 0;
         const auto found = utf16::rangeOf(text, *partial, {}, {start, partialLength});
         std::string replaced = text;
         if (found.found()) {
@@ -308,7 +310,7 @@ void PostViewController::didSelectHastag(const std::string& hashtag) {
 // Sending.
 
 void PostViewController::pressWriteButton(const std::shared_ptr<ui::Button>&) {
-    runAsMember(kCommentViewType, [](PostViewController& self) {
+    runAsMember(kCommentBarSignUpViewType, [](PostViewController& self) {
         self.view()->endEditing(true);
         self.actionSendComment();
     });
@@ -321,7 +323,7 @@ void PostViewController::actionSendComment() {
     if (typed.empty())
         return;
     for (const auto& hashtag : LRVHastag::hastags(typed))
-        LRVHashtag::createOrUpdate(hashtag, kCommentHashtagType);
+        LRVHashtag::createOrUpdate(hashtag, kCommentBarHashtagType);
     textView_->sortUserInfo();
     const std::string wire = textView_->getMustacheString();
     const std::string mentions = textView_->getMentionUserListJSONString();
@@ -358,8 +360,8 @@ void PostViewController::actionSendComment() {
             auto& post = self->post_;
             if (post->user() && post->user()->userType() == 2)
                 UserLogManager::sharedManager().stamp(
-                    "5680", {{"reply_photo_id", post->identifier() ? Json(*post->identifier())
-                                                                    : Json()}});
+                    "5680",
+                    {{"reply_photo_id", post->identifier() ? Json(*post->identifier()) : Json()}});
             self->isScrollToBottom_ = true;
             post->setCommentsCount(post->commentsCount().value_or(0) + 1);
             if (self->navigationController())
@@ -387,7 +389,7 @@ void PostViewController::fitToKeyboard(const foundation::Notification& notificat
         notification.userInfo, foundation::kKeyboardAnimationDurationUserInfoKey);
     ui::View::beginAnimations("ResizeForKeyboard");
     ui::View::setAnimationDuration(duration);
-    ui::View::setAnimationCurve(curveOf(notification));
+    ui::View::setAnimationCurve(commentBarKeyboardCurve(notification));
     ui::Rect frame = root->frame();
     frame.size.height = defaultRect_.height() - keyboardHeight;
     root->setFrame(frame);
@@ -398,15 +400,15 @@ void PostViewController::fitToKeyboard(const foundation::Notification& notificat
 
 void PostViewController::keyboardWillShow(const foundation::Notification& notification) {
     auto root = view();
-    const ui::Rect end = rectIn(
+    const ui::Rect end = commentBarKeyboardRect(
         foundation::json::get(notification.userInfo, foundation::kKeyboardFrameEndUserInfoKey));
     const auto superview = root->superview();
     const ui::Rect keyboard = superview ? superview->convertRectFromView(end, nullptr) : end;
     fitToKeyboard(notification, keyboard.height());
     const double height = root->frame().height();
     ui::Rect list = searchResultTableView_->frame();
-    list.origin.y = height + kListTop;
-    list.size.height = height - kListTop - contentsView_->frame().height();
+    list.origin.y = height + kCommentBarListTop;
+    list.size.height = height - kCommentBarListTop - contentsView_->frame().height();
     searchResultTableView_->setFrame(list);
     searchResultTableView_->setHidden(true);
     setEnableCells(false);
@@ -415,7 +417,7 @@ void PostViewController::keyboardWillShow(const foundation::Notification& notifi
 void PostViewController::keyboardWillHide(const foundation::Notification& notification) {
     fitToKeyboard(notification, 0);
     ui::Rect list = searchResultTableView_->frame();
-    list.origin.y = view()->frame().height() + kListTop;
+    list.origin.y = view()->frame().height() + kCommentBarListTop;
     searchResultTableView_->setFrame(list);
     searchResultTableView_->setHidden(true);
     view()->removeGestureRecognizer(tapGesture_);
@@ -433,7 +435,7 @@ void PostViewController::didBecameActive() {
     if (!enterBackground_)
         return;
     std::weak_ptr<PostViewController> weak = self<PostViewController>();
-    foundation::dispatch::after(kRestoreDelay, [weak] {
+    foundation::dispatch::after(kCommentBarRestoreDelay, [weak] {
         auto self = weak.lock();
         if (!self)
             return;

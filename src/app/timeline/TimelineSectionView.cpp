@@ -16,7 +16,7 @@ using graphics::Color;
 using graphics::Font;
 using ui::Rect;
 
-graphics::Image maskedIcon(const graphics::Image& image) {
+graphics::Image sectionMaskedIcon(const graphics::Image& image) {
     return ImageMask::maskWithImage(image, graphics::Image::named("sns_usericon_mask.png"));
 }
 
@@ -74,11 +74,12 @@ void TimelineSectionView::setPost(const std::shared_ptr<Post>& post,
                 // A late icon of a section this view no longer shows is dropped.
                 if (!self || error || !image || !(self->indexPath_ == shown))
                     return;
-                self->userIconImageButton_->setBackgroundImage(maskedIcon(*image),
+                self->userIconImageButton_->setBackgroundImage(sectionMaskedIcon(*image),
                                                                ui::ControlStateNormal);
             });
         if (cached)
-            userIconImageButton_->setBackgroundImage(maskedIcon(*cached), ui::ControlStateNormal);
+            userIconImageButton_->setBackgroundImage(sectionMaskedIcon(*cached),
+                                                     ui::ControlStateNormal);
     }
     userIconImageButton_->setTag(withIndexPath.section);
     userIconImageButton_->setClipsToBounds(true);

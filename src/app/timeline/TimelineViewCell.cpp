@@ -29,7 +29,7 @@ using graphics::Font;
 using ui::Rect;
 
 constexpr double kCellWidth = 320;
-constexpr double kTextTop = 56;
+constexpr double kTimelineTextTop = 56;
 constexpr double kPhotoHeight = 312;
 constexpr double kButtonsHeight = 36;
 constexpr double kLineHeight = 8;
@@ -38,7 +38,7 @@ Color greyText() {
     return Color::white(0.6);
 }
 
-Color likedColour() {
+Color timelineLikedColour() {
     return Color(0.87, 0.33, 0.44, 1);
 }
 
@@ -101,13 +101,13 @@ TimelineViewCell::TimelineViewCell(ui::TableViewCellStyle style, const std::stri
     content->addSubview(clock);
     clockImageView_ = clock;
 
-    auto text = std::make_shared<ui::LinkLabel>(Rect(8, kTextTop, kTextWidth, 0));
+    auto text = std::make_shared<ui::LinkLabel>(Rect(8, kTimelineTextTop, kTextWidth, 0));
     text->setNumberOfLines(0);
     text->setFont(MentionDisplayText::textFont());
     content->addSubview(text);
     commentTextLabel_ = text;
 
-    auto photo = std::make_shared<ui::View>(Rect(0, kTextTop, kCellWidth, kPhotoHeight));
+    auto photo = std::make_shared<ui::View>(Rect(0, kTimelineTextTop, kCellWidth, kPhotoHeight));
     content->addSubview(photo);
     photoView_ = photo;
     auto back = std::make_shared<ui::ImageView>(Rect(8, 0, 304, 304));
@@ -131,7 +131,7 @@ TimelineViewCell::TimelineViewCell(ui::TableViewCellStyle style, const std::stri
     auto likes = std::make_shared<ui::View>(Rect(160, 0, 152, 16));
     content->addSubview(likes);
     likeView_ = likes;
-    auto likeText = label({0, 0, 152, 16}, Font::boldSystemFont(11), likedColour());
+    auto likeText = label({0, 0, 152, 16}, Font::boldSystemFont(11), timelineLikedColour());
     likes->addSubview(likeText);
     likeLabel_ = likeText;
     auto likeCount = button({0, 0, 152, 16}, "Likers");
@@ -203,7 +203,7 @@ void TimelineViewCell::awakeFromNib() {
 void TimelineViewCell::styleLikeButton(ui::Button& button, bool liked) {
     const auto background = graphics::Image::named(liked ? "btn_like_on.png" : "btn_like.png")
                                 .resizableImage({0, 30, 0, 10});
-    const Color colour = liked ? likedColour() : greyText();
+    const Color colour = liked ? timelineLikedColour() : greyText();
     for (unsigned state : {ui::ControlStateNormal, ui::ControlStateHighlighted}) {
         button.setBackgroundImage(background, state);
         button.setTitleColor(colour, state);
@@ -212,9 +212,9 @@ void TimelineViewCell::styleLikeButton(ui::Button& button, bool liked) {
 
 double TimelineViewCell::layOutText() {
     auto text = commentTextLabel();
-    text->setFrame({8, kTextTop, kTextWidth, 0});
+    text->setFrame({8, kTimelineTextTop, kTextWidth, 0});
     const auto size = text->sizeThatFits({kTextWidth, 1e6});
-    text->setFrame({8, kTextTop, kTextWidth, size.height});
+    text->setFrame({8, kTimelineTextTop, kTextWidth, size.height});
     return size.height;
 }
 

@@ -17,7 +17,7 @@
 namespace {
 
 using foundation::localizedString;
-using Screen = LRVCelebrityFollowViewController;
+using CelebrityScreen = LRVCelebrityFollowViewController;
 using Flow = LRVRegistrationNavigationController;
 using Text = std::optional<std::string>;
 
@@ -33,11 +33,11 @@ class LRVCelebrityFollowViewControllerTest : public accountscreens::ScreenFixtur
         accounttest::becomeMember(me);
     }
     // The suggestions as the first screen of a flow opened with `type`, loaded.
-    std::shared_ptr<Screen> openSuggestions(long type = 9) {
+    std::shared_ptr<CelebrityScreen> openSuggestions(long type = 9) {
         auto flow = Flow::registrationNavigationControllerWithType(Flow::ViewTypeCelebrity);
         EXPECT_TRUE(Flow::showWithNavigationController(flow, root, type, [this] { ++closed; }));
         advance(0.31);
-        auto screen = topScreen<Screen>();
+        auto screen = topScreen<CelebrityScreen>();
         EXPECT_TRUE(waitFor([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
         return screen;
     }
@@ -47,7 +47,7 @@ class LRVCelebrityFollowViewControllerTest : public accountscreens::ScreenFixtur
         ASSERT_TRUE(tapOn(localizedString("SNSWELCOME_BULKFOLLOW_CUSTOMALERT_BTN_TEXT")));
         advance(0.5);
     }
-    std::shared_ptr<LRVCelebrityTableViewCell> cellAt(Screen& screen, long row) {
+    std::shared_ptr<LRVCelebrityTableViewCell> cellAt(CelebrityScreen& screen, long row) {
         return std::dynamic_pointer_cast<LRVCelebrityTableViewCell>(
             screen.tableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(row, 0)));
     }
@@ -250,7 +250,7 @@ TEST_F(LRVCelebrityFollowViewControllerTest, AFailedLoadShowsTheMessageAndTheFin
     ASSERT_TRUE(waitFor([] { return overlayState().rfind("error", 0) == 0; }));
     EXPECT_EQ(overlayState(), "error: Server error.（1）");
     EXPECT_EQ(KVTCustomAlertView::currentAlertView(), nullptr);
-    auto screen = topScreen<Screen>();
+    auto screen = topScreen<CelebrityScreen>();
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 0);
     advance(5);
     screen->tapFinishButton(screen->finishButton());

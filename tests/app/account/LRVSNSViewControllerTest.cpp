@@ -15,16 +15,16 @@
 
 namespace {
 
-using Screen = LRVSNSViewController;
+using SNSScreen = LRVSNSViewController;
 
 // A registration screen as the storyboard makes it (canBack YES).
-std::shared_ptr<Screen> storyboardScreen() {
-    auto screen = std::make_shared<Screen>();
+std::shared_ptr<SNSScreen> storyboardScreen() {
+    auto screen = std::make_shared<SNSScreen>();
     screen->awakeFromNib();
     return screen;
 }
 
-std::shared_ptr<ui::Button> backButtonOf(Screen& screen) {
+std::shared_ptr<ui::Button> backButtonOf(SNSScreen& screen) {
     auto item = screen.navigationItem()->leftBarButtonItem();
     return item ? std::dynamic_pointer_cast<ui::Button>(item->customView()) : nullptr;
 }
@@ -32,8 +32,8 @@ std::shared_ptr<ui::Button> backButtonOf(Screen& screen) {
 class LRVSNSViewControllerTest : public accountscreens::ScreenFixture {
   protected:
     // A navigation controller presented over the root, with `first` then `second` pushed.
-    std::shared_ptr<ui::NavigationController> stackOf(const std::shared_ptr<Screen>& first,
-                                                      const std::shared_ptr<Screen>& second) {
+    std::shared_ptr<ui::NavigationController> stackOf(const std::shared_ptr<SNSScreen>& first,
+                                                      const std::shared_ptr<SNSScreen>& second) {
         auto navigation = std::make_shared<ui::NavigationController>(first);
         window->setRootViewController(navigation);
         if (second) {
@@ -69,7 +69,7 @@ TEST_F(LRVSNSViewControllerTest, BackByTransitionTypeCanBackAndBlock) {
         second->setCanBack(c.canBack);
         second->setTransitionType(c.type);
         if (c.withBlock)
-            second->setCustomBackBlock([&runs](Screen&) { ++runs; });
+            second->setCustomBackBlock([&runs](SNSScreen&) { ++runs; });
         EXPECT_EQ(second->back(), c.result) << c.type << " " << c.canBack;
         advance(0.5);
         EXPECT_EQ(navigation->topViewController() != second, c.popped) << c.type;
@@ -82,7 +82,7 @@ TEST_F(LRVSNSViewControllerTest, TypeTwoDismissesWhatWasPresented) {
     auto host = storyboardScreen();
     window->setRootViewController(host);
     host->presentViewController(presented, false);
-    EXPECT_EQ(presented->transitionType(), Screen::TransitionTypePresent);
+    EXPECT_EQ(presented->transitionType(), SNSScreen::TransitionTypePresent);
     ASSERT_NE(backButtonOf(*presented), nullptr);
     EXPECT_TRUE(presented->back());
     advance(1);
@@ -92,7 +92,7 @@ TEST_F(LRVSNSViewControllerTest, TypeTwoDismissesWhatWasPresented) {
     auto first = storyboardScreen();
     auto navigation = std::make_shared<ui::NavigationController>(first);
     host->presentViewController(navigation, false);
-    EXPECT_EQ(first->transitionType(), Screen::TransitionTypePresent);
+    EXPECT_EQ(first->transitionType(), SNSScreen::TransitionTypePresent);
     auto back = backButtonOf(*first);
     ASSERT_NE(back, nullptr);
     window->tap(back->convertPointToView({15, 15}, nullptr));
@@ -153,8 +153,8 @@ TEST_F(LRVSNSViewControllerTest, PushedScreensBecomeTypeOneOnEachAppearance) {
     auto second = storyboardScreen();
     second->setTransitionType(3);
     stackOf(first, second);
-    EXPECT_EQ(first->transitionType(), Screen::TransitionTypeUnknown) << "first in its stack";
-    EXPECT_EQ(second->transitionType(), Screen::TransitionTypePush);
+    EXPECT_EQ(first->transitionType(), SNSScreen::TransitionTypeUnknown) << "first in its stack";
+    EXPECT_EQ(second->transitionType(), SNSScreen::TransitionTypePush);
 }
 
 TEST_F(LRVSNSViewControllerTest, TheRightSwipeGoesBackOnlyFromAPushedScreenThatMay) {
@@ -187,7 +187,7 @@ TEST_F(LRVSNSViewControllerTest, TheSystemBackButtonStaysHiddenWhateverCanBackSa
         EXPECT_EQ(screen->canBack(), canBack);
     }
     // Made in code rather than from the storyboard, a screen may not go back.
-    EXPECT_FALSE(std::make_shared<Screen>()->canBack());
+    EXPECT_FALSE(std::make_shared<SNSScreen>()->canBack());
 }
 
 TEST_F(LRVSNSViewControllerTest, TheTitleLabelTakesItsTextsWidthUpTo220Points) {

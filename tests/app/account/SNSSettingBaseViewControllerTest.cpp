@@ -14,13 +14,13 @@
 
 namespace {
 
-using Screen = SNSSettingBaseViewController;
+using SettingScreen = SNSSettingBaseViewController;
 
 class SNSSettingBaseViewControllerTest : public uikittest::WindowFixture {
   protected:
     void SetUp() override {
         WindowFixture::SetUp();
-        screen = std::make_shared<Screen>();
+        screen = std::make_shared<SettingScreen>();
         navigation = std::make_shared<ui::NavigationController>(screen);
         window->setRootViewController(navigation);
     }
@@ -31,7 +31,7 @@ class SNSSettingBaseViewControllerTest : public uikittest::WindowFixture {
         return item ? item->customView() : nullptr;
     }
 
-    std::shared_ptr<Screen> screen;
+    std::shared_ptr<SettingScreen> screen;
     std::shared_ptr<ui::NavigationController> navigation;
 };
 
@@ -121,14 +121,14 @@ TEST_F(SNSSettingBaseViewControllerTest, BarButtonsWithoutActionsKeptInBackButto
 
 TEST_F(SNSSettingBaseViewControllerTest, DisabledLookAndTheSharedPhoneNumber) {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    Screen::disableBtn(*button);
+    SettingScreen::disableBtn(*button);
     EXPECT_FALSE(button->isEnabled());
     EXPECT_DOUBLE_EQ(button->alpha(), 0.75);
-    Screen::enableBtn(*button);
+    SettingScreen::enableBtn(*button);
     EXPECT_TRUE(button->isEnabled());
     EXPECT_DOUBLE_EQ(button->alpha(), 1.0);
 
-    auto other = std::make_shared<Screen>();
+    auto other = std::make_shared<SettingScreen>();
     EXPECT_FALSE(screen->getSPhoneNumber());
     screen->setSPhoneNumber(std::string("hash-1"));
     other->setSPhoneNumber(std::string("hash-2"));
@@ -145,13 +145,13 @@ TEST_F(SNSSettingBaseViewControllerTest, NavigationOverlayAndScreen) {
     screen->dismissProgressOverlayWithInteractiveOn();
     EXPECT_FALSE(ui::ProgressOverlay::isVisible());
 
-    auto pushed = std::make_shared<Screen>();
+    auto pushed = std::make_shared<SettingScreen>();
     navigation->pushViewController(pushed, false);
     pushed->back();
     advance(1);
     EXPECT_EQ(navigation->topViewController(), screen);
 
-    auto presented = std::make_shared<Screen>();
+    auto presented = std::make_shared<SettingScreen>();
     auto presentedNavigation = std::make_shared<ui::NavigationController>(presented);
     navigation->presentViewController(presentedNavigation, false);
     presented->close();

@@ -45,7 +45,7 @@
 namespace {
 
 // A 640 × 640 photo: a sky over a meadow with a sun, so that looks have something to act on.
-graphics::Image photo() {
+graphics::Image squarePhoto() {
     graphics::Image image(640, 640);
     for (int y = 0; y < 640; ++y) {
         for (int x = 0; x < 640; ++x) {
@@ -106,7 +106,7 @@ class NewMainViewControllerTest : public testsupport::Fixture {
     }
 
     // The editor pushed with a photo (or none) and shown.
-    void open(std::optional<graphics::Image> image = photo(), bool fromCamera = true) {
+    void open(std::optional<graphics::Image> image = squarePhoto(), bool fromCamera = true) {
         editor = NewMainViewController::instantiateFromStoryboard();
         ASSERT_TRUE(editor);
         if (image)
@@ -181,7 +181,7 @@ TEST_F(NewMainViewControllerTest,
        TheFirstAppearanceBuildsTheStripAndShowsThePreviewBeforeTheFullRender) {
     auto watched = std::make_shared<WatchedEditor>();
     editor = watched;
-    editor->setOriginalImage(photo());
+    editor->setOriginalImage(squarePhoto());
     editor->view();
     // Loaded: only the placeholder strip, at most five tiles.
     ASSERT_TRUE(editor->cheatingScrollView());
@@ -398,7 +398,7 @@ TEST_F(NewMainViewControllerTest, TheMenuOpensOnePanelAtATimeAndTouchesElsewhere
 }
 
 TEST_F(NewMainViewControllerTest, BackAndFinishButtonsFollowTheOpener) {
-    open(photo(), false);
+    open(squarePhoto(), false);
     EXPECT_TRUE(editor->cameraBackButton()->isHidden());
     EXPECT_FALSE(editor->albumBackButton()->isHidden());
     EXPECT_EQ(editor->albumBackButton()->titleForState(ui::ControlStateNormal),

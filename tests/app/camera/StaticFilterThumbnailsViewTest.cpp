@@ -25,7 +25,7 @@ namespace {
 
 using editortest::FilterSpec;
 
-class RecordingDelegate : public StaticFilterThumbnailsDelegate {
+class ThumbnailsRecordingDelegate : public StaticFilterThumbnailsDelegate {
   public:
     bool answer = true;
     std::vector<ui::IndexPath> selections;
@@ -76,7 +76,7 @@ class StaticFilterThumbnailsViewTest : public testsupport::Fixture {
         window->addSubview(holder);
         strip = StaticFilterThumbnailsView::initWithFrame({0, 0, 320, 92});
         area->addSubview(strip);
-        delegate = std::make_shared<RecordingDelegate>();
+        delegate = std::make_shared<ThumbnailsRecordingDelegate>();
         strip->setFilterScrollViewDelegate(delegate);
         if (first)
             strip->setup(true);
@@ -101,7 +101,7 @@ class StaticFilterThumbnailsViewTest : public testsupport::Fixture {
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::View> area;
     std::shared_ptr<StaticFilterThumbnailsView> strip;
-    std::shared_ptr<RecordingDelegate> delegate;
+    std::shared_ptr<ThumbnailsRecordingDelegate> delegate;
 };
 
 TEST_F(StaticFilterThumbnailsViewTest,

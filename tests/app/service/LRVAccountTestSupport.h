@@ -57,6 +57,25 @@ inline void storeDeviceOnly() {
     storeItem("locale", "en");
 }
 
+// Makes a copy the member 123 with its tokens, at level 1.
+inline void makeMember(LRVMutableUserAccount& copy) {
+    copy.setLevel(1);
+    copy.setSNSIdentifier(123);
+    copy.setSNSToken("token");
+    copy.setIDSToken("ids");
+    copy.setIDSEmergencyToken(kEmergencyToken);
+    copy.setIDSUserID("user");
+}
+
+// A copy that holds a valid member: the device values and makeMember's.
+inline LRVMutableUserAccount memberCopy() {
+    LRVMutableUserAccount copy;
+    copy.setDeviceUUID(kDeviceUUID);
+    copy.setDeviceLanguageCode("en");
+    makeMember(copy);
+    return copy;
+}
+
 // Signs member `identifier` in on the running account (token "token-<identifier>"); the
 // account's observers are told as after a login.
 inline void becomeMember(std::int64_t identifier) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Watcher : ReplyTextViewDelegate {
+struct ReplyWatcher : ReplyTextViewDelegate {
     int changes = 0;
     std::vector<double> willHeights;
     std::vector<double> didHeights;
@@ -29,7 +29,7 @@ struct Watcher : ReplyTextViewDelegate {
     }
 };
 
-Json userDictionary(std::int64_t identifier, const std::string& name) {
+Json replyUserDictionary(std::int64_t identifier, const std::string& name) {
     return {{"identifier", identifier},
             {"displayName", name},
             {"lirvaneId", "l" + name},
@@ -39,7 +39,7 @@ Json userDictionary(std::int64_t identifier, const std::string& name) {
 class ReplyTextViewTest : public uikittest::WindowFixture {
   protected:
     std::shared_ptr<ReplyTextView> input;
-    std::shared_ptr<Watcher> watcher = std::make_shared<Watcher>();
+    std::shared_ptr<ReplyWatcher> watcher = std::make_shared<ReplyWatcher>();
 
     void SetUp() override {
         WindowFixture::SetUp();
@@ -58,7 +58,7 @@ class ReplyTextViewTest : public uikittest::WindowFixture {
         ASSERT_TRUE(type(query));
         const auto asked = input->getLastReplyStringForInput(input->text());
         ASSERT_EQ(asked, query);
-        input->addUserInfo(userDictionary(identifier, name), query);
+        input->addUserInfo(replyUserDictionary(identifier, name), query);
     }
 };
 
@@ -165,7 +165,7 @@ TEST_F(ReplyTextViewTest, AReplacedSelectionRunningIntoANameDropsIt) {
 TEST_F(ReplyTextViewTest, APickWhoseQueryLeftTheCursorIsIgnored) {
     ASSERT_TRUE(type("@bo"));
     moveCursor(1);
-    input->addUserInfo(userDictionary(7, "Bob"), "@bo");
+    input->addUserInfo(replyUserDictionary(7, "Bob"), "@bo");
     EXPECT_EQ(input->text(), "@bo");
     EXPECT_TRUE(input->usersData().empty());
 }
@@ -187,14 +187,14 @@ TEST_F(ReplyTextViewTest, MarkedTextWaitsForItsCommitBeforeColouring) {
 
 TEST_F(ReplyTextViewTest, ReplyMentionAppendsTheNameAndABlank) {
     ASSERT_TRUE(type("ok "));
-    auto user = User::initWithDictionary(userDictionary(9, "Cy"));
+    auto user = User::initWithDictionary(replyUserDictionary(9, "Cy"));
     input->addUserInfoForBlank(user);
     EXPECT_EQ(input->text(), "ok Cy ");
     EXPECT_EQ(input->getMustacheString(), "ok <-{{->id9<-}}-> ");
     EXPECT_EQ(input->removeAleadyUserWithArray(
-                  Json::array({userDictionary(9, "Cy"), userDictionary(10, "Di")})),
-              Json::array({userDictionary(10, "Di")}));
-    input->removeUserInfo(userDictionary(9, "Cy"));
+                  Json::array({replyUserDictionary(9, "Cy"), replyUserDictionary(10, "Di")})),
+              Json::array({replyUserDictionary(10, "Di")}));
+    input->removeUserInfo(replyUserDictionary(9, "Cy"));
     EXPECT_TRUE(input->usersData().empty());
 }
 

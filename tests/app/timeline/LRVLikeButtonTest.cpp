@@ -17,7 +17,7 @@ namespace {
 
 using testsupport::CannedResponse;
 
-struct Listener : LRVLikeButtonDelegate {
+struct LikeButtonListener : LRVLikeButtonDelegate {
     std::vector<bool> loginAsked;
     std::vector<bool> selected;
     void likeButtonNeedsLogin(LRVLikeButton&, bool on) override { loginAsked.push_back(on); }
@@ -29,7 +29,7 @@ class LRVLikeButtonTest : public uikittest::WindowFixture {
     testsupport::StandInService service;
     std::shared_ptr<LRVLikeButton> button =
         std::make_shared<LRVLikeButton>(ui::Rect(20, 60, 70, 26));
-    std::shared_ptr<Listener> listener = std::make_shared<Listener>();
+    std::shared_ptr<LikeButtonListener> listener = std::make_shared<LikeButtonListener>();
     std::shared_ptr<Post> post =
         Post::initWithDictionary({{"identifier", 500}, {"user", {{"identifier", 77}}}});
 

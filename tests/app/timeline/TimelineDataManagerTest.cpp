@@ -64,7 +64,7 @@ namespace {
 
 using testsupport::CannedResponse;
 
-Json postsJSON(int count, int first) {
+Json dataManagerPostsJSON(int count, int first) {
     Json posts = Json::array();
     for (int i = 0; i < count; ++i)
         posts.push_back({{"identifier", first - i}, {"text", "post"}});
@@ -108,13 +108,13 @@ class TimelineLoadTest : public testsupport::Fixture {
 
 TEST_F(TimelineLoadTest, FirstPageReplacesAndNextPageAppends) {
     manager->timeLineItems().push_back(Post::initWithDictionary({{"identifier", 1}}));
-    answer(0, {{"status", 1}, {"posts", postsJSON(10, 100)}});
+    answer(0, {{"status", 1}, {"posts", dataManagerPostsJSON(10, 100)}});
     ASSERT_TRUE(load(0));
     ASSERT_EQ(identifiers().size(), 10u);
     EXPECT_EQ(identifiers().front(), 100);
     EXPECT_EQ(archivedCount(), 10u);
 
-    answer(91, {{"status", 1}, {"posts", postsJSON(3, 90)}});
+    answer(91, {{"status", 1}, {"posts", dataManagerPostsJSON(3, 90)}});
     ASSERT_TRUE(load(91));
     EXPECT_EQ(identifiers().size(), 13u);
     EXPECT_EQ(identifiers().back(), 88);
@@ -153,7 +153,7 @@ TEST_F(TimelineLoadTest, AnswersWithoutPostsAndDamagedEntries) {
 
 TEST_F(TimelineLoadTest, AnswerForAnEarlierMemberIsDroppedButCompletes) {
     manager->timeLineItems().push_back(Post::initWithDictionary({{"identifier", 1}}));
-    answer(0, {{"status", 1}, {"posts", postsJSON(10, 100)}});
+    answer(0, {{"status", 1}, {"posts", dataManagerPostsJSON(10, 100)}});
     bool done = false;
     manager->loadTimelineWithIdentifier(
         0, [&] { done = true; }, nullptr);
