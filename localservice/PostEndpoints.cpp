@@ -14,7 +14,9 @@ namespace localservice {
 namespace {
 
 constexpr std::size_t kMaximumCaption = 1000;
-constexpr std::size_t kMaximumComment = 1000;
+// The application lets a comment's wire text (the shown text with its mention markers) run
+// to 3000 UTF-16 units; the service takes every comment it lets through.
+constexpr std::size_t kMaximumComment = 3000;
 constexpr std::int64_t kTimelinePage = 10;
 constexpr std::int64_t kCommentPage = 10;
 
