@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/service/APIManager.h"
+#include "app/service/NSError+LRVUtilities.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "platform/foundation/FileManager.h"
@@ -82,7 +83,7 @@ void LRVUsersProfileDataManager::loadUserWithIdentifier(std::int64_t identifier,
             if (!user) {
                 // An answer without a user leaves nothing to show.
                 if (failure)
-                    failure(foundation::Error{"LRVUsersProfileDataManager", 0, {}});
+                    failure(LRVUtilities::tryAgainError());
                 return;
             }
             saveUserCache(user);
@@ -102,7 +103,8 @@ void LRVUsersProfileDataManager::loadUsersTimelineWithIdentifier(std::int64_t id
                                                                  Failure failure) {
     setIsPostsLoading(true);
     APIManager::apiRequest(
-        kAPIMethodGET, APIManager::pathForGetUsersPostsWithUsersIdentifier(identifier, lastIdentifier),
+        kAPIMethodGET,
+        APIManager::pathForGetUsersPostsWithUsersIdentifier(identifier, lastIdentifier),
         [this, identifier, lastIdentifier, completion](const Json& JSON) {
             setIsPostsLoading(false);
             const Json* feed = foundation::json::get(JSON, "userFeed");
@@ -130,7 +132,8 @@ void LRVUsersProfileDataManager::loadUsersTimelineWithIdentifier(std::int64_t id
 
 bool LRVUsersProfileDataManager::saveUserCache(const std::shared_ptr<User>& user) {
     auto path = user ? filePathForUserWithIdentifier(user->identifier()) : std::nullopt;
-    return path && foundation::KeyedArchiver::archiveRootObject(foundation::ArchiveValue(user), *path);
+    return path &&
+           foundation::KeyedArchiver::archiveRootObject(foundation::ArchiveValue(user), *path);
 }
 
 std::shared_ptr<User> LRVUsersProfileDataManager::userFromCacheWithIdentifier(
@@ -211,8 +214,7 @@ std::optional<Path> LRVUsersProfileDataManager::cachePath(const char* folder,
                                                           std::optional<std::int64_t> identifier) {
     if (!identifier)
         return std::nullopt;
-    auto directory =
-        checkDirectoryComponents({".contents", folder}, foundation::Sandbox::caches());
+    auto directory = checkDirectoryComponents({".contents", folder}, foundation::Sandbox::caches());
     return directory / (std::to_string(*identifier) + ".dat");
 }
 

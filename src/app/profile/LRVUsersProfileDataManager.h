@@ -36,8 +36,7 @@ class LRVUsersProfileDataManager {
 
     // Refreshes `user` from the service and caches it; the object and its file stay as
     // they were on failure.
-    void reloadUser(const std::shared_ptr<User>& user, UserCompletion completion,
-                    Failure failure);
+    void reloadUser(const std::shared_ptr<User>& user, UserCompletion completion, Failure failure);
     // A user known only by identifier: the answer refreshes the cached record when there
     // is one.
     void loadUserWithIdentifier(std::int64_t identifier, UserCompletion completion,
@@ -56,8 +55,8 @@ class LRVUsersProfileDataManager {
         std::optional<std::int64_t> identifier);
     bool clearUsersTimelinePostsCacheWithIdentifier(std::optional<std::int64_t> identifier);
     // Removes those posts (matched by identifier) from the cached list and saves it.
-    std::optional<Posts> removePosts(const Posts& posts,
-                                     std::optional<std::int64_t> fromCachedUsersTimelinePostsWithIdentifier);
+    std::optional<Posts> removePosts(
+        const Posts& posts, std::optional<std::int64_t> fromCachedUsersTimelinePostsWithIdentifier);
 
     // The cache files (their folders made sure of); nothing without an identifier.
     std::optional<std::filesystem::path> filePathForUserWithIdentifier(
@@ -66,8 +65,8 @@ class LRVUsersProfileDataManager {
         std::optional<std::int64_t> identifier);
     // Makes each folder in turn below `inDirectory` (a non-folder in the way is replaced)
     // and returns the last one.
-    static std::filesystem::path checkDirectoryComponents(const std::vector<std::string>& components,
-                                                          const std::filesystem::path& inDirectory);
+    static std::filesystem::path checkDirectoryComponents(
+        const std::vector<std::string>& components, const std::filesystem::path& inDirectory);
 
     bool isLoading() const { return isUserLoading_ || isPostsLoading_; }
     bool isUserLoading() const { return isUserLoading_; }

@@ -10,11 +10,9 @@ namespace profiletest {
 // A user of the service's answers.
 inline Json userJSON(std::int64_t identifier, const std::string& name = "someone",
                      bool follow = false, std::int64_t userType = 0) {
-    return {{"identifier", identifier},   {"displayName", name},
-            {"description", "About " + name}, {"follow", follow ? 1 : 0},
-            {"followerCount", 5},         {"followsCount", 3},
-            {"photosCount", 12},          {"likePhotosCount", 4},
-            {"userType", userType}};
+    return {{"identifier", identifier}, {"displayName", name},  {"description", "About " + name},
+            {"follow", follow ? 1 : 0}, {"followerCount", 5},   {"followsCount", 3},
+            {"photosCount", 12},        {"likePhotosCount", 4}, {"userType", userType}};
 }
 
 // A post of user `author`.
@@ -32,6 +30,8 @@ inline Json postsJSON(std::size_t count, std::int64_t first = 1000) {
     return posts;
 }
 
-inline Json feedPage(const Json& posts) { return {{"status", 1}, {"userFeed", posts}}; }
+inline Json feedPage(const Json& posts) {
+    return {{"status", 1}, {"userFeed", posts}};
+}
 
 }  // namespace profiletest
