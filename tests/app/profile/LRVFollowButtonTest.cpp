@@ -34,9 +34,9 @@ class LRVFollowButtonTest : public testsupport::Fixture {
         button->setUser(user);
     }
     void answerFollow(int result) {
-        service.route("POST", "/service/follows/follow/v2",
-                      CannedResponse::json(
-                          {{"status", 1}, {"follows", {{"result", result}, {"count", 6}}}}));
+        service.route(
+            "POST", "/service/follows/follow/v2",
+            CannedResponse::json({{"status", 1}, {"follows", {{"result", result}, {"count", 6}}}}));
     }
 };
 
@@ -70,8 +70,7 @@ TEST_F(LRVFollowButtonTest, ShowsTheAnsweredStateAndTellsTheDelegate) {
 }
 
 TEST_F(LRVFollowButtonTest, FailureRevertsWithoutTellingTheDelegate) {
-    service.route("POST", "/service/follows/follow/v2",
-                  CannedResponse::json({{"status", 0}}, 500));
+    service.route("POST", "/service/follows/follow/v2", CannedResponse::json({{"status", 0}}, 500));
     button->tapSelf();
     ASSERT_TRUE(runUntil([&] { return button->isUserInteractionEnabled(); }));
     EXPECT_FALSE(button->on());
