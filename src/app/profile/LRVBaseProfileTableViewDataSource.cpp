@@ -23,11 +23,12 @@ bool LRVBaseProfileTableViewDataSource::initWithUser(
     return true;
 }
 
-std::shared_ptr<LRVBaseProfileTableViewDataSource> LRVBaseProfileTableViewDataSource::cachedDataSource(
+std::shared_ptr<LRVBaseProfileTableViewDataSource>
+LRVBaseProfileTableViewDataSource::cachedDataSource(
     const std::string& key, Factory factory, const std::shared_ptr<User>& user,
     const std::shared_ptr<LRVProfileTableViewDataSourceOwner>& owner, ui::TableView& tableView) {
-    auto cache = std::static_pointer_cast<DataSourceCache>(
-        tableView.associatedObject(&kDataSourceCacheKey));
+    auto cache =
+        std::static_pointer_cast<DataSourceCache>(tableView.associatedObject(&kDataSourceCacheKey));
     if (!cache) {
         cache = std::make_shared<DataSourceCache>();
         tableView.setAssociatedObject(&kDataSourceCacheKey, cache);

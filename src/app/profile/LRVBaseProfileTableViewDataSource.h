@@ -19,16 +19,18 @@ class User;
 // that the screen, its table, the table's cache and the data sources end together).
 // Owners get data sources only through cachedDataSourceWithUser, which keeps one instance
 // per concrete class for each table view, attached to the table view itself.
-class LRVBaseProfileTableViewDataSource : public ui::TableViewDataSource,
-                                          public LRVProfileTableViewDataSourceProtocol,
-                                          public LRVProfileInfoDelegate,
-                                          public std::enable_shared_from_this<LRVBaseProfileTableViewDataSource> {
+class LRVBaseProfileTableViewDataSource
+    : public ui::TableViewDataSource,
+      public LRVProfileTableViewDataSourceProtocol,
+      public LRVProfileInfoDelegate,
+      public std::enable_shared_from_this<LRVBaseProfileTableViewDataSource> {
   public:
     // Stores the user and the owner; a subclass may use the table while it initialises,
     // and afterwards reaches it only through the owner. False: no instance.
-    virtual bool initWithUser(const std::shared_ptr<User>& user,
-                              const std::shared_ptr<LRVProfileTableViewDataSourceOwner>& forContainer,
-                              ui::TableView& inTableView);
+    virtual bool initWithUser(
+        const std::shared_ptr<User>& user,
+        const std::shared_ptr<LRVProfileTableViewDataSourceOwner>& forContainer,
+        ui::TableView& inTableView);
 
     // The instance of T for this table view, made on first use (the arguments are ignored
     // for an existing one).
@@ -39,8 +41,10 @@ class LRVBaseProfileTableViewDataSource : public ui::TableViewDataSource,
         ui::TableView& inTableView) {
         return std::static_pointer_cast<T>(cachedDataSource(
             typeid(T).name(),
-            [] { return std::static_pointer_cast<LRVBaseProfileTableViewDataSource>(
-                     std::make_shared<T>()); },
+            [] {
+                return std::static_pointer_cast<LRVBaseProfileTableViewDataSource>(
+                    std::make_shared<T>());
+            },
             user, forContainer, inTableView));
     }
 

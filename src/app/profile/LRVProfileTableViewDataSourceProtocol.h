@@ -16,8 +16,7 @@ class LRVProfileTableViewDataSourceProtocol {
 
     virtual ~LRVProfileTableViewDataSourceProtocol() = default;
     // Loads the first page afresh; exactly one of the two runs, once, on the main thread.
-    virtual void reloadDataAsynchronouslyWithCompletion(Completion completion,
-                                                        Failure failure) = 0;
+    virtual void reloadDataAsynchronouslyWithCompletion(Completion completion, Failure failure) = 0;
     virtual bool isLoadingData() const = 0;
     // Drops what this data source set on a cell it configured.
     virtual void clearCell(ui::TableViewCell& cell) = 0;

@@ -85,7 +85,7 @@ TEST_F(LRVBaseProfileTableViewDataSourceTest, OneInstancePerClassAndTableView) {
     EXPECT_FALSE(LRVBaseProfileTableViewDataSource::cachedDataSourceWithUser<RefusingDataSource>(
         ann, owner, *owner->table));
     LRVBaseProfileTableViewDataSource::cachedDataSourceWithUser<RefusingDataSource>(ann, owner,
-                                                                                   *owner->table);
+                                                                                    *owner->table);
     EXPECT_EQ(RefusingDataSource::attempts, 2);
 }
 
