@@ -87,7 +87,8 @@ LRVPostViewCell::LRVPostViewCell(ui::TableViewCellStyle style, const std::string
     auto content = contentView();
 
     auto icon = button({10, 8, 36, 36}, "Author icon");
-    icon->addTarget(this, &LRVPostViewCell::pressUserIconImageButton, ui::ControlEventTouchUpInside);
+    icon->addTarget(this, &LRVPostViewCell::pressUserIconImageButton,
+                    ui::ControlEventTouchUpInside);
     content->addSubview(icon);
     userIconImageButton_ = icon;
     auto name = label({54, 16, 170, 20}, Font::boldSystemFont(14), Color::rgb255(58, 58, 64));
@@ -205,8 +206,9 @@ void LRVPostViewCell::styleLikeButton(bool liked) {
     const Color colour = liked ? LirvaneColor::lirvaneColorForBrandPinkColor() : greyText();
     like->setBackgroundImage(background, ui::ControlStateNormal);
     like->setTitleColor(colour, ui::ControlStateNormal);
-    like->setTitle(foundation::format("%@", foundation::localizedString("SNS_POST_LIKE_BUTTON_TEXT")),
-                   ui::ControlStateNormal);
+    like->setTitle(
+        foundation::format("%@", foundation::localizedString("SNS_POST_LIKE_BUTTON_TEXT")),
+        ui::ControlStateNormal);
 }
 
 void LRVPostViewCell::setPost(const std::shared_ptr<Post>& post) {

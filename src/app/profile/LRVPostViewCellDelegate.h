@@ -23,7 +23,8 @@ class LRVPostViewCellDelegate {
     virtual void postViewCellDidSelectCommentButton(const std::shared_ptr<Post>& post) {}
     virtual void postViewCellDidSelectOtherMenu(const std::shared_ptr<Post>& post) {}
     // A device-only user asked to like (or unlike): the delegate signs the user up first.
-    virtual void postViewCell(LRVPostViewCell& cell, const std::shared_ptr<ui::Button>& needsLoginForButton,
+    virtual void postViewCell(LRVPostViewCell& cell,
+                              const std::shared_ptr<ui::Button>& needsLoginForButton,
                               bool changeLike) {}
     virtual void postViewCellDidChangeLike(LRVPostViewCell& cell, bool didChangeLike) {}
     virtual void postViewCellDidSelectLikeUsers(LRVPostViewCell& cell,

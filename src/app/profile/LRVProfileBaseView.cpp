@@ -82,7 +82,8 @@ void LRVProfileBaseView::setSelfIntroductionLabelWithUser(const User& user) {
     Rect frame = label->frame();
     frame.size.height = 1000;
     label->setFrame(frame);
-    const std::string cleaned = URLLinkManager::getStringForAttributedString(user.displayDescription());
+    const std::string cleaned =
+        URLLinkManager::getStringForAttributedString(user.displayDescription());
     graphics::AttributedString text(cleaned);
     NSMutableAttributedString_LRVHashtag::setHastagLinkToOriginalText(text, cleaned);
     label->setAttributedText(text);

@@ -57,9 +57,10 @@ LRVProfileInfoCell::LRVProfileInfoCell(ui::TableViewCellStyle style,
     std::weak_ptr<ui::Button>* buttons[] = {&photoButton_, &followerButton_, &followButton_,
                                             &likePhotoButton_};
     std::weak_ptr<ui::Label>* labels[] = {&photoLabel_, &followerLabel_, &followLabel_};
-    void (LRVProfileInfoCell::*actions[])() = {
-        &LRVProfileInfoCell::pressPhotoCountButton, &LRVProfileInfoCell::pressFollowerCountButton,
-        &LRVProfileInfoCell::pressFollowCountButton, &LRVProfileInfoCell::pressLikePhotoCountButton};
+    void (LRVProfileInfoCell::*actions[])() = {&LRVProfileInfoCell::pressPhotoCountButton,
+                                               &LRVProfileInfoCell::pressFollowerCountButton,
+                                               &LRVProfileInfoCell::pressFollowCountButton,
+                                               &LRVProfileInfoCell::pressLikePhotoCountButton};
     for (int i = 0; i < 4; ++i) {
         const Rect frame{i * kCountWidth, 10, kCountWidth, 44};
         if (i < 3) {
@@ -67,7 +68,8 @@ LRVProfileInfoCell::LRVProfileInfoCell(ui::TableViewCellStyle style,
             content->addSubview(label);
             *labels[i] = label;
         } else {
-            auto liked = std::make_shared<LRVLikePhotoLabelView>(Rect(frame.x(), 12, kCountWidth, 20));
+            auto liked =
+                std::make_shared<LRVLikePhotoLabelView>(Rect(frame.x(), 12, kCountWidth, 20));
             content->addSubview(liked);
             likePhotoCountView_ = liked;
         }
@@ -84,7 +86,8 @@ LRVProfileInfoCell::LRVProfileInfoCell(ui::TableViewCellStyle style,
     setting->setBackgroundColor(Color::rgb255(238, 238, 240));
     setting->setTitleColor(Color::rgb255(58, 58, 64), ui::ControlStateNormal);
     setting->layer().setCornerRadius(5);
-    setting->addTarget(this, &LRVProfileInfoCell::pressSettingButton, ui::ControlEventTouchUpInside);
+    setting->addTarget(this, &LRVProfileInfoCell::pressSettingButton,
+                       ui::ControlEventTouchUpInside);
     content->addSubview(setting);
     settingButton_ = setting;
     auto banner = std::make_shared<ui::Button>(Rect(10, 120, 300, 70));
@@ -123,8 +126,8 @@ void LRVProfileInfoCell::setUp() {
     localize();
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     if (auto follow = userFollowButton()) {
-        follow->setDelegate(std::dynamic_pointer_cast<LRVFollowButtonDelegate>(
-            self<LRVProfileInfoCell>()));
+        follow->setDelegate(
+            std::dynamic_pointer_cast<LRVFollowButtonDelegate>(self<LRVProfileInfoCell>()));
         follow->setOnImage(graphics::Image::named("s_timeLine_btn_following.png"));
         follow->setOffImage(graphics::Image::named("00_btn_conversion_540.png"));
         follow->setOnIconImage(graphics::Image::named("s_timeLine_btn_icon_following.png"));
@@ -154,7 +157,8 @@ void LRVProfileInfoCell::setUser(const std::shared_ptr<User>& user) {
     if (auto setting = settingButton())
         setting->setHidden(!own);
     likePhotoCountView()->setHidden(!own);
-    auto enable = [&](const std::shared_ptr<ui::Button>& button, std::optional<std::int64_t> count) {
+    auto enable = [&](const std::shared_ptr<ui::Button>& button,
+                      std::optional<std::int64_t> count) {
         if (button)
             button->setUserInteractionEnabled(user && count.value_or(0) > 0);
     };

@@ -12,8 +12,9 @@ LRVProfileTabButton::LRVProfileTabButton(const ui::Rect& frame) : ui::Button(fra
 }
 
 void LRVProfileTabButton::setupProfileTabButton() {
-    setBackgroundImage(graphics::Image::named("s_timeLine_tab_left.png").resizableImage({10, 10, 10, 10}),
-                       ui::ControlStateNormal);
+    setBackgroundImage(
+        graphics::Image::named("s_timeLine_tab_left.png").resizableImage({10, 10, 10, 10}),
+        ui::ControlStateNormal);
     setBackgroundImage(
         graphics::Image::named("s_timeLine_tab_left_active.png").resizableImage({10, 10, 10, 10}),
         ui::ControlStateSelected);
@@ -28,8 +29,9 @@ void LRVProfileTabButton::setupProfileTabButton() {
     badge->setUserInteractionEnabled(false);
     badge->setAdjustsImageWhenHighlighted(false);
     badge->setTitleColor(graphics::Color::white(), ui::ControlStateNormal);
-    badge->setBackgroundImage(graphics::Image::named("00_badge_bg.png").resizableImage({12, 12, 12, 12}),
-                              ui::ControlStateNormal);
+    badge->setBackgroundImage(
+        graphics::Image::named("00_badge_bg.png").resizableImage({12, 12, 12, 12}),
+        ui::ControlStateNormal);
     LRVUtilities::adjustInsetsWithContentInsets(*badge, {2, 6, 2, 6});
     badge->titleLabel()->setFont(graphics::Font::boldSystemFont(14));
     badge->titleLabel()->setLineBreakMode(graphics::LineBreakMode::TruncateTail);
@@ -69,5 +71,6 @@ void LRVProfileTabButton::layoutSubviews() {
         titleFrame.origin.x = x - 10 - titleFrame.width();
         title->setFrame(titleFrame);
     }
-    badge->setFrame({x, std::floor((bounds().height() - badgeHeight) / 2), badgeWidth, badgeHeight});
+    badge->setFrame(
+        {x, std::floor((bounds().height() - badgeHeight) / 2), badgeWidth, badgeHeight});
 }

@@ -24,7 +24,8 @@ class LRVProfileTabView : public ui::View {
     void setBadgeNumber(std::int64_t number, unsigned long forTabType);
     std::shared_ptr<LRVProfileTabButton> tabButtonForType(unsigned long type);
     void showGuidance();
-    void enumerateTabsWithBlock(const std::function<void(LRVProfileTabButton&, unsigned long)>& block);
+    void enumerateTabsWithBlock(
+        const std::function<void(LRVProfileTabButton&, unsigned long)>& block);
     void updateTabViews();
     void setupProfileTabView();
     void layoutSubviews() override;

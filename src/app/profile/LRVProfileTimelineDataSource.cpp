@@ -1,9 +1,9 @@
 #include "app/profile/LRVProfileTimelineDataSource.h"
 
 #include "app/account/LRVRegistrationNavigationController.h"
+#include "app/profile/LRVPostViewCell.h"
 #include "app/profile/LRVProfileInfoCell.h"
 #include "app/profile/LRVProfileViewController.h"
-#include "app/profile/LRVPostViewCell.h"
 #include "app/profile/LRVUsersProfileDataManager.h"
 #include "app/profile/MoreLoadCell.h"
 #include "app/service/ErrorManager.h"
@@ -240,7 +240,7 @@ void LRVProfileTimelineDataSource::profileInfoDidTapPhotoCountButton() {
                                {"photo_count", std::to_string(user()->photosCount().value_or(0))}});
     }
     log.stamp(isMemberUser() ? "3090" : "3370");
-    table->scrollToRowAtIndexPath({firstPostRow(), 0}, ui::TableViewScrollPosition::Top, true);
+    table->scrollToRowAtIndexPath({0, firstPostRow()}, ui::TableViewScrollPosition::Top, true);
 }
 
 void LRVProfileTimelineDataSource::profileInfoDidTapFollowCountButton() {
@@ -306,7 +306,8 @@ void LRVProfileTimelineDataSource::postViewCellDidSelectCommentButton(
     });
 }
 
-void LRVProfileTimelineDataSource::postViewCellDidSelectOtherMenu(const std::shared_ptr<Post>& post) {
+void LRVProfileTimelineDataSource::postViewCellDidSelectOtherMenu(
+    const std::shared_ptr<Post>& post) {
     auto screen = viewController();
     if (!screen || !post)
         return;
@@ -320,14 +321,14 @@ void LRVProfileTimelineDataSource::postViewCellDidSelectOtherMenu(const std::sha
             if (!screen)
                 return;
             UserLogManager::sharedManager().stamp("3250", Json{{"view_type", viewType}});
-            auto compose =
-                ui::ComposeViewController::composeViewControllerForServiceType(ui::kServiceTypeTwitter);
+            auto compose = ui::ComposeViewController::composeViewControllerForServiceType(
+                ui::kServiceTypeTwitter);
             if (!compose)
                 return;
             const auto& author = post->user();
-            compose->setInitialText(
-                foundation::format(foundation::localizedString("SNS_POST_ACTIONSHEET_TWEET_COMMENT"),
-                                   author ? author->displayName().value_or("") : std::string()));
+            compose->setInitialText(foundation::format(
+                foundation::localizedString("SNS_POST_ACTIONSHEET_TWEET_COMMENT"),
+                author ? author->displayName().value_or("") : std::string()));
             if (post->shareURL())
                 compose->addURL(*post->shareURL());
             // Only a photo already shown (in memory) goes with the tweet, read from disk.
@@ -339,16 +340,15 @@ void LRVProfileTimelineDataSource::postViewCellDidSelectOtherMenu(const std::sha
                         compose->addImage(*image);
                 }
             }
-            const Json author_id = author && author->identifier() ? Json(*author->identifier())
-                                                                  : Json(nullptr);
+            const Json author_id =
+                author && author->identifier() ? Json(*author->identifier()) : Json(nullptr);
             const Json photo_id = post->identifier() ? Json(*post->identifier()) : Json(nullptr);
-            compose->setCompletionHandler([weakScreen, viewType, author_id, photo_id](
-                                              ui::ComposeViewControllerResult result) {
+            compose->setCompletionHandler([weakScreen, viewType, author_id,
+                                           photo_id](ui::ComposeViewControllerResult result) {
                 if (result == ui::ComposeViewControllerResult::Done) {
-                    UserLogManager::sharedManager().stamp(
-                        "3260", Json{{"view_type", viewType},
-                                     {"photo_id", photo_id},
-                                     {"user_id", author_id}});
+                    UserLogManager::sharedManager().stamp("3260", Json{{"view_type", viewType},
+                                                                       {"photo_id", photo_id},
+                                                                       {"user_id", author_id}});
                     ui::ProgressOverlay::showSuccessWithStatus(
                         foundation::localizedString("SNS_POST_ACTIONSHEET_TWEET_COMPLETE"));
                 } else {
@@ -395,8 +395,8 @@ void LRVProfileTimelineDataSource::postViewCellDidChangeLike(LRVPostViewCell&, b
     reloadTableAnimated(true);
 }
 
-void LRVProfileTimelineDataSource::postViewCellDidSelectLikeUsers(LRVPostViewCell&,
-                                                                  const std::shared_ptr<Post>& post) {
+void LRVProfileTimelineDataSource::postViewCellDidSelectLikeUsers(
+    LRVPostViewCell&, const std::shared_ptr<Post>& post) {
     performSegue("LikeList", post);
 }
 

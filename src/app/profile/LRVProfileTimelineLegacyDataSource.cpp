@@ -35,8 +35,9 @@ long LRVProfileTimelineLegacyDataSource::tableViewNumberOfRowsInSection(ui::Tabl
     return static_cast<long>(postCount() + 1);
 }
 
-std::shared_ptr<ui::TableViewCell> LRVProfileTimelineLegacyDataSource::tableViewCellForRowAtIndexPath(
-    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+std::shared_ptr<ui::TableViewCell>
+LRVProfileTimelineLegacyDataSource::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
+                                                                   const ui::IndexPath& indexPath) {
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row < postCount())
         return postCell(tableView, indexPath, (*posts())[row]);

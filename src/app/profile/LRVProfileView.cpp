@@ -50,7 +50,8 @@ LRVProfileView::LRVProfileView(const Rect& frame) : LRVProfileBaseView(frame) {
     setting->layer().setCornerRadius(5);
     setting->titleLabel()->setFont(Font::boldSystemFont(13));
     setting->setTitleColor(Color::white(), ui::ControlStateNormal);
-    setting->addTarget(this, &LRVProfileView::pressEditProfileButton, ui::ControlEventTouchUpInside);
+    setting->addTarget(this, &LRVProfileView::pressEditProfileButton,
+                       ui::ControlEventTouchUpInside);
     addSubview(setting);
     settingButton_ = setting;
 
@@ -138,7 +139,8 @@ void LRVProfileView::setUser(const std::shared_ptr<User>& user) {
     introduction->setFrame(frame);
     const std::string cleaned =
         URLLinkManager::getStringForAttributedString(user->displayDescription());
-    graphics::AttributedString text(cleaned, Font::systemFont(kDescriptionFontSize), Color::white());
+    graphics::AttributedString text(cleaned, Font::systemFont(kDescriptionFontSize),
+                                    Color::white());
     NSMutableAttributedString_LRVHashtag::setHastagLinkToOriginalText(text, cleaned);
     introduction->setAttributedText(text);
     introduction->sizeToFit();
@@ -167,7 +169,8 @@ void LRVProfileView::settingStatusButtonsWithUser(const User& user) {
     likePhotoButton()->setEnabled(own && user.likePhotosCount().value_or(0) >= 1);
     if (auto follow = userFollowButton()) {
         follow->setUser(this->user());
-        follow->setDelegate(std::dynamic_pointer_cast<LRVFollowButtonDelegate>(self<LRVProfileView>()));
+        follow->setDelegate(
+            std::dynamic_pointer_cast<LRVFollowButtonDelegate>(self<LRVProfileView>()));
         follow->setHidden(own);
     }
     settingButton()->setHidden(!own);
@@ -184,7 +187,8 @@ void LRVProfileView::loadIcon(const User& user) {
     const net::WebImageTarget target{icon.get(), 0};
     if (!user.iconFile() || user.iconFile()->empty()) {
         loader.cancelCurrentImageLoad(target);
-        icon->setImage(graphics::Image::named("info_img_account_photo.png"), ui::ControlStateNormal);
+        icon->setImage(graphics::Image::named("info_img_account_photo.png"),
+                       ui::ControlStateNormal);
         return;
     }
     std::weak_ptr<ui::Button> weak = icon;
@@ -229,8 +233,9 @@ void LRVProfileView::loadBanner(const std::shared_ptr<ui::Button>& button, const
             if (!button || !image)
                 return;
             const auto size = button->frame().size;
-            button->setImage(image->resized(static_cast<int>(size.width), static_cast<int>(size.height)),
-                             ui::ControlStateNormal);
+            button->setImage(
+                image->resized(static_cast<int>(size.width), static_cast<int>(size.height)),
+                ui::ControlStateNormal);
         });
 }
 
@@ -239,8 +244,9 @@ void LRVProfileView::openBannerOfUser(const User& user) {
         return;
     ui::Application::sharedApplication().openURL(*user.bannerUrl());
     UserLogManager::sharedManager().stamp(
-        "3400", Json{{"banner_user_id", user.identifier() ? Json(*user.identifier()) : Json(nullptr)},
-                     {"banner_url", *user.bannerUrl()}});
+        "3400",
+        Json{{"banner_user_id", user.identifier() ? Json(*user.identifier()) : Json(nullptr)},
+             {"banner_url", *user.bannerUrl()}});
 }
 
 double LRVProfileView::heightForFrame() {
