@@ -86,7 +86,8 @@ TEST_F(LRVProfileViewControllerTest, AnOrdinaryProfileShowsItsUserAndPosts) {
     EXPECT_TRUE(header()->settingButton()->isHidden());
     // Three posts and the load-more row; the legacy source is the table's data source.
     EXPECT_EQ(rows(table()), std::vector<long>{4});
-    EXPECT_TRUE(std::dynamic_pointer_cast<LRVProfileTimelineLegacyDataSource>(screen->dataSource()));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<LRVProfileTimelineLegacyDataSource>(screen->dataSource()));
     EXPECT_EQ(table().delegate(), std::static_pointer_cast<ui::TableViewDelegate>(screen));
     // The header's height follows the description (one line here).
     EXPECT_GT(header()->frame().height(), 205);
@@ -122,8 +123,9 @@ TEST_F(LRVProfileViewControllerTest, FollowAndBlockThroughTheScreen) {
     screen->setDidFollowHandler([&](bool follow) { heard.push_back(follow); });
 
     // Unfollowing through the header tells the opener the answered state.
-    service.route("POST", "/service/follows/follow/v2",
-                  CannedResponse::json({{"status", 1}, {"follows", {{"result", 0}, {"count", 4}}}}));
+    service.route(
+        "POST", "/service/follows/follow/v2",
+        CannedResponse::json({{"status", 1}, {"follows", {{"result", 0}, {"count", 4}}}}));
     window->tap(centreOf(*header()->userFollowButton()));
     ASSERT_TRUE(runUntil([&] { return !heard.empty(); }));
     EXPECT_EQ(heard, std::vector<bool>{false});
@@ -199,7 +201,8 @@ TEST_F(LRVProfileViewControllerTest, TheOrdinaryProfileMatchesItsReference) {
     ASSERT_TRUE(settled());
     table().layoutIfNeeded();
     ASSERT_TRUE(runUntil([&] {
-        auto cell = std::dynamic_pointer_cast<LRVPostViewCell>(table().cellForRowAtIndexPath({0, 0}));
+        auto cell =
+            std::dynamic_pointer_cast<LRVPostViewCell>(table().cellForRowAtIndexPath({0, 0}));
         return cell && !cell->photoImageView()->image().empty();
     }));
     advance(1);
