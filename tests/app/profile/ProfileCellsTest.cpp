@@ -114,7 +114,9 @@ TEST_F(ProfileCellsTest, PostCellHeightLinksAndLikes) {
     EXPECT_FALSE(cell->linkLabelShouldFollowLink(label, "%23sea"));
     EXPECT_TRUE(cell->linkLabelShouldFollowLink(label, "https://example.org/id"));
     EXPECT_EQ(delegate->mentions, std::vector<std::int64_t>{123});
-    EXPECT_EQ(delegate->hashtags, (std::vector<std::string>{"\xEF\xBC\x83" "fullwidth", "#sea"}));
+    EXPECT_EQ(delegate->hashtags, (std::vector<std::string>{"\xEF\xBC\x83"
+                                                            "fullwidth",
+                                                            "#sea"}));
 
     int notices = 0;
     foundation::NotificationCenter::defaultCenter().addObserver(
@@ -135,7 +137,8 @@ TEST_F(ProfileCellsTest, PostCellHeightLinksAndLikes) {
 
 TEST_F(ProfileCellsTest, TabViewSelectsAndBadges) {
     std::vector<unsigned long> taps;
-    auto tabs = LRVProfileTabView::initWithSelection([&](unsigned long type) { taps.push_back(type); });
+    auto tabs =
+        LRVProfileTabView::initWithSelection([&](unsigned long type) { taps.push_back(type); });
     tabs->layoutSubviews();
     EXPECT_EQ(tabs->frame().size.width, 320);
     EXPECT_EQ(tabs->tabButtonForType(1)->frame().x(), 160);

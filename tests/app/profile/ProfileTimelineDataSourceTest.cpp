@@ -94,8 +94,9 @@ TEST_F(ProfileTimelineDataSourceTest, RowsAndHeightsOfBothLayouts) {
     EXPECT_EQ(seller->heightForCellAtIndex(3), 0);
     // The seller source made again starts from the cached posts.
     ui::TableView other;
-    auto fresh = LRVBaseProfileTableViewDataSource::cachedDataSourceWithUser<
-        LRVProfileTimelineDataSource>(user, owner, other);
+    auto fresh =
+        LRVBaseProfileTableViewDataSource::cachedDataSourceWithUser<LRVProfileTimelineDataSource>(
+            user, owner, other);
     ASSERT_TRUE(fresh->posts());
     EXPECT_EQ(fresh->posts()->size(), 10u);
     // A banner makes the info row taller.
