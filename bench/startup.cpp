@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/ChildProcess.h"
+#include "support/StandInService.h"
 #include "support/TestFixture.h"
 
 namespace {

@@ -7,14 +7,60 @@ function(lirvane_module name)
   cmake_parse_arguments(M "" "" "DEPS;LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(lirvane_${name} STATIC ${srcs})
+  lirvane_unity(lirvane_${name})
   target_include_directories(lirvane_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(lirvane_${name} PUBLIC ${M_DEPS} ${M_LIBS})
   target_link_libraries(platform INTERFACE lirvane_${name})
   set_property(GLOBAL APPEND PROPERTY LIRVANE_MODULES ${name})
+  lirvane_layer_check(lirvane_${name})
+endfunction()
+
+# lirvane_layer_check(LIBRARY) links every object of a static library with only the libraries
+# it declares. A program pulls from a static library just the objects it references, so a file
+# that calls into an undeclared module could otherwise go unnoticed until some program uses it.
+function(lirvane_layer_check library)
+  add_executable(${library}_layers ${PROJECT_SOURCE_DIR}/cmake/layer_check.cpp)
+  target_link_libraries(${library}_layers PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+endfunction()
+
+# lirvane_unity(TARGET) compiles the target's files in batches of eight (a unity build): the
+# headers they share, the JSON library above all, are parsed and their templates instantiated
+# and optimised once per batch rather than once per file. Names declared at file scope must
+# therefore differ between the files of a target; the test UnityBuildNames checks that.
+# With FOLDERS ROOT, batches never mix the files of two sub-folders of ROOT (the application's
+# subsystems), so that names need only differ within a folder.
+function(lirvane_unity target)
+  cmake_parse_arguments(U "" "FOLDERS" "" ${ARGN})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${LIRVANE_UNITY_BUILD}
+                        UNITY_BUILD_BATCH_SIZE 8)
+  if(U_FOLDERS)
+    get_target_property(srcs ${target} SOURCES)
+    list(SORT srcs)
+    set(counts)
+    foreach(src ${srcs})
+      file(RELATIVE_PATH rel ${U_FOLDERS} ${src})
+      string(REGEX REPLACE "/.*" "" folder "${rel}")
+      string(MAKE_C_IDENTIFIER "${folder}" folder)
+      if(NOT DEFINED count_${folder})
+        set(count_${folder} 0)
+      endif()
+      math(EXPR batch "${count_${folder}} / 8")
+      math(EXPR count_${folder} "${count_${folder}} + 1")
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES
+                                  UNITY_GROUP "${folder}_${batch}")
+    endforeach()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+  endif()
+  if(LIRVANE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A .cpp included into a batch is no longer the main file, and GCC then takes its
+    # classes with members of file-local types for header classes.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # lirvane_test_dir(TARGET DIR LINKS...) builds the tests below DIR into one executable
-# and registers each test case with CTest.
+# and registers each of its test suites with CTest (cmake/TestSuites.cmake): a suite runs in
+# one process, so start-up is paid per suite, and the fixtures must leave no state behind.
 function(lirvane_test_dir target dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
@@ -23,6 +69,18 @@ function(lirvane_test_dir target dir)
   add_executable(${target} ${srcs})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARGN} lirvane_test_support GTest::gmock GTest::gtest_main)
-  # Parameterised cases are named by their index: printed values can hold addresses.
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+  # The test code itself needs no optimisation (the code under test keeps its own), and a
+  # position-dependent program starts without relocating its sanitizer metadata.
+  lirvane_unity(${target})
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(LIRVANE_TEST_PROGRAM [==[$<TARGET_FILE:${target}>]==])
+set(LIRVANE_TEST_NAME [==[${target}]==])
+set(LIRVANE_TEST_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])
+set(LIRVANE_TEST_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

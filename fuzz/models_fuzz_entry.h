@@ -1,23 +1,28 @@
 #pragma once
 
-// One fuzz input: service JSON into the user, post and comment models, their archives,
+// One fuzz input: service JSON into the user, post, comment and suggestion models, their archives,
 // and the mention and hashtag text of what they hold. The libFuzzer program and the
 // corpus test both call fuzzOneInput.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/account/Celebrity.h"
+#include "app/account/LRVCelebrityDataSource.h"
 #include "app/service/Comment.h"
 #include "app/service/NSDictionary+LRVSNSUserIdentityProtocol.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/timeline/MentionDisplayText.h"
 #include "app/uikit/NSString+LRVHastag.h"
 #include "app/uikit/NSString+Mustache.h"
+#include "app/uikit/NSURL+LRVUtilities.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Utf16.h"
@@ -66,6 +71,17 @@ inline void exerciseMentions(const std::string& mentionText, const Json& mention
     exerciseText(mentionText);
 }
 
+// The display text the post and comment cells draw: every link must lie within it.
+inline void exerciseDisplayText(const graphics::AttributedString& shown) {
+    for (const auto& link : shown.links()) {
+        if (link.range.location + link.range.length > shown.length())
+            std::abort();
+        (void)MentionDisplayText::isMemberOrHashtagLink(link.url);
+        if (link.url.rfind("id", 0) == 0)
+            (void)MentionDisplayText::memberIdentifierOfLink(link.url.substr(2));
+    }
+}
+
 template <class Model>
 inline void roundTrip(const std::shared_ptr<Model>& model) {
     if (!model)
@@ -91,6 +107,7 @@ inline void exerciseValue(const Json& value) {
         (void)post->useMention();
         exerciseMentions(post->mentionText().value_or(""), post->mentionUsers().value_or(Json()));
         exerciseText(post->text().value_or(""));
+        exerciseDisplayText(post->commentAttributedText());
         exerciseUser(post->user());
         for (const auto& user : post->mentionedUsers())
             exerciseUser(user);
@@ -98,6 +115,7 @@ inline void exerciseValue(const Json& value) {
     }
     if (auto comment = Comment::initWithDictionary(value)) {
         exerciseMentions(comment->comment().value_or(""), comment->mentionUsers().value_or(Json()));
+        exerciseDisplayText(MentionDisplayText::commentAttributedText(*comment));
         roundTrip(comment);
     }
     exerciseUser(User::initWithDictionary(value));
@@ -106,6 +124,11 @@ inline void exerciseValue(const Json& value) {
     const LRVSNSUserDictionaryIdentity identity(value);
     (void)identity.identifier();
     (void)identity.accountSegmentTypeForUserLog();
+    // The follow suggestions' answer, and the icon addresses their rows would load.
+    for (const auto& celebrity : LRVCelebrityDataSource::celebritiesFromAnswer(value)) {
+        (void)celebrity->isFriend();
+        (void)LRVUtilities::webURLStringOrNil(celebrity->iconFile());
+    }
 }
 
 inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {

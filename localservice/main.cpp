@@ -5,17 +5,12 @@
 #include <iostream>
 #include <string>
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include "LocalService.h"
 
 namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-
-void onSignal(int) {
-    stopRequested = 1;
-}
 
 const char* kHelp = R"(usage: lirvane-localservice --data DIR [--port N] [--host ADDRESS]
                             [--token-lifetime SECONDS] [--resources DIR] [--routes]
@@ -95,13 +90,19 @@ int main(int argc, char** argv) {
             std::filesystem::remove_all(options.dataDirectory);
             return 0;
         }
+        // The stop signals are blocked before any thread starts (threads inherit the mask)
+        // and taken with sigwait, so one that comes at any moment after the line below, even
+        // at once, stops the service; a flag checked before pause() could miss it.
+        sigset_t stopSignals;
+        sigemptyset(&stopSignals);
+        sigaddset(&stopSignals, SIGINT);
+        sigaddset(&stopSignals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
         localservice::LocalService service(options);
         service.start();
         std::cout << "lirvane-localservice: listening on " << service.baseURL() << std::endl;
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
-        while (!stopRequested)
-            ::pause();
+        int received = 0;
+        sigwait(&stopSignals, &received);
         service.stop();
     } catch (const std::exception& error) {
         std::cerr << "lirvane-localservice: " << error.what() << "\n";

@@ -10,9 +10,6 @@
 
 #include <cstdlib>
 
-#include "platform/foundation/Config.h"
-#include "support/StandInService.h"
-
 namespace testsupport {
 
 std::filesystem::path buildOutput(const std::filesystem::path& relative) {
@@ -34,17 +31,6 @@ std::string refusedURL() {
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
     ::close(fd);
     return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-}
-
-std::vector<std::pair<std::string, std::string>> offlineEnvironment() {
-    std::string nowhere = refusedURL();
-    std::vector<std::pair<std::string, std::string>> environment;
-    for (const auto& endpoint : StandInService::endpoints())
-        environment.emplace_back(foundation::Config::environmentName(endpoint.settingKey), nowhere);
-    for (const char* key : {"site.baseURL", "site.probeURL", "rating.probeURL",
-                            "kvtUserLog.endpoint", "facebook.dialogBaseURL"})
-        environment.emplace_back(foundation::Config::environmentName(key), nowhere);
-    return environment;
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept

@@ -19,11 +19,6 @@ std::filesystem::path buildOutput(const std::filesystem::path& relative);
 // are refused at once.
 std::string refusedURL();
 
-// The environment that points every outside address of the application (its services,
-// the product's site, the outside networks) at a loopback port where nothing listens, so
-// that a program started by a test reaches nothing outside the machine.
-std::vector<std::pair<std::string, std::string>> offlineEnvironment();
-
 // A program the test runs, its standard output and error on a pipe the test reads line by
 // line (blocking reads: the test waits for what the program says, never for time).
 class ChildProcess {

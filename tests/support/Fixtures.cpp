@@ -26,4 +26,9 @@ std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
                                      std::istreambuf_iterator<char>());
 }
 
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 }  // namespace testsupport

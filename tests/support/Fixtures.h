@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -10,7 +11,8 @@ namespace testsupport {
 std::filesystem::path fixturePath(const std::filesystem::path& relative);
 // The regular files of a folder under tests/fixtures (a fuzz corpus), sorted by name.
 std::vector<std::filesystem::path> fixtureFiles(const std::filesystem::path& relative);
-// The whole contents of a file; empty when it cannot be read.
+// The whole contents of a file, as bytes or as text; empty when it cannot be read.
 std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path);
+std::string readFile(const std::filesystem::path& path);
 
 }  // namespace testsupport

@@ -1,10 +1,13 @@
 #include "support/StandInService.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,9 +20,80 @@
 #include "RequestBody.h"
 #include "platform/foundation/Config.h"
 #include "platform/net/FormURLEncoding.h"
+#include "support/ChildProcess.h"
 
 namespace testsupport {
 namespace {
+
+// A thread per connection, started when the connection arrives: a test opens a handful of
+// connections, and a fixed pool would start dozens of threads for every test. Finished
+// threads are joined as new ones start, so a long-running service does not pile them up.
+class ThreadPerConnection : public httplib::TaskQueue {
+  public:
+    void enqueue(std::function<void()> task) override {
+        std::lock_guard lock(mutex_);
+        for (auto it = workers_.begin(); it != workers_.end();) {
+            if (*it->done) {
+                it->thread.join();
+                it = workers_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        workers_.push_back({std::thread([task = std::move(task), done] {
+                                task();
+                                *done = true;
+                            }),
+                            done});
+    }
+
+    void shutdown() override {
+        std::vector<Worker> workers;
+        {
+            std::lock_guard lock(mutex_);
+            workers.swap(workers_);
+        }
+        for (auto& worker : workers)
+            worker.thread.join();
+    }
+
+  private:
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::mutex mutex_;
+    std::vector<Worker> workers_;
+};
+
+// Ends every connection this process accepted on `port`: a worker of the server waits on an
+// idle kept-alive connection until the client closes it or its keep-alive time runs out,
+// and stopping the server would wait that long.
+void shutDownConnectionsTo(int port) {
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return;
+    while (const dirent* entry = ::readdir(fds)) {
+        char* end = nullptr;
+        long fd = std::strtol(entry->d_name, &end, 10);
+        if (*end != '\0' || fd == ::dirfd(fds))
+            continue;
+        sockaddr_in local{}, peer{};
+        socklen_t localLength = sizeof local, peerLength = sizeof peer;
+        if (::getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local),
+                          &localLength) != 0 ||
+            local.sin_family != AF_INET || ntohs(local.sin_port) != port) {
+            continue;
+        }
+        // The listening socket has no peer; accepted ones do.
+        if (::getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerLength) ==
+            0) {
+            ::shutdown(static_cast<int>(fd), SHUT_RDWR);
+        }
+    }
+    ::closedir(fds);
+}
 
 std::optional<std::string> find(const std::vector<std::pair<std::string, std::string>>& pairs,
                                 const std::string& name) {
@@ -116,6 +190,17 @@ const std::vector<StandInService::EndpointInfo>& StandInService::endpoints() {
         {Endpoint::Verification, "verification.baseURL", "/verification"},
     };
     return list;
+}
+
+std::vector<std::pair<std::string, std::string>> offlineEnvironment() {
+    std::string nowhere = refusedURL();
+    std::vector<std::pair<std::string, std::string>> environment;
+    for (const auto& endpoint : StandInService::endpoints())
+        environment.emplace_back(foundation::Config::environmentName(endpoint.settingKey), nowhere);
+    for (const char* key : {"site.baseURL", "site.probeURL", "rating.probeURL",
+                            "kvtUserLog.endpoint", "facebook.dialogBaseURL"})
+        environment.emplace_back(foundation::Config::environmentName(key), nowhere);
+    return environment;
 }
 
 struct StandInService::State {
@@ -280,7 +365,7 @@ StandInService::StandInService(int port, bool tls)
     server.set_keep_alive_max_count(100000);
     server.set_keep_alive_timeout(2);
     server.set_tcp_nodelay(true);
-    server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    server.new_task_queue = [] { return new ThreadPerConnection(); };
     if (port == 0) {
         port_ = server.bind_to_any_port("127.0.0.1");
     } else if (server.bind_to_port("127.0.0.1", port)) {
@@ -330,6 +415,7 @@ void StandInService::stop() {
     while (!state_->server.is_running() && thread_.joinable())
         std::this_thread::yield();
     state_->server.stop();
+    shutDownConnectionsTo(port_);
     if (thread_.joinable())
         thread_.join();
     if (silentSocket_ >= 0) {

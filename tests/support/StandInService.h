@@ -153,4 +153,9 @@ class StandInService {
     std::thread silentThread_;
 };
 
+// The environment that points every outside address of the application (its services,
+// the product's site, the outside networks) at a loopback port where nothing listens, so
+// that a program started by a test reaches nothing outside the machine.
+std::vector<std::pair<std::string, std::string>> offlineEnvironment();
+
 }  // namespace testsupport

@@ -20,6 +20,12 @@ class Fixture : public ::testing::Test {
     bool runUntil(const std::function<bool()>& done, double timeoutSeconds = 10.0);
     // Advances the manual clock, firing timers on the way.
     void advance(double seconds);
+    // Ends this test as the framework would and starts afresh, as the next test of the same
+    // process does: for tests that what one test leaves behind never reaches another.
+    void startNextTest() {
+        TearDown();
+        SetUp();
+    }
 
     const std::filesystem::path& sandbox() const { return sandbox_; }
     const std::filesystem::path& keychainDir() const { return keychain_; }

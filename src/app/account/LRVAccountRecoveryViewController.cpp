@@ -8,18 +8,18 @@
 
 namespace {
 
-constexpr const char* kNavigation = "RecoveryNavigation";
+constexpr const char* kRecoveryNavigation = "RecoveryNavigation";
 constexpr const char* kEntry = "AccountRecovery";
 
 }  // namespace
 
 void LRVAccountRecoveryViewController::registerStoryboard() {
-    if (ui::Storyboard::hasScene(kStoryboardName, kNavigation))
+    if (ui::Storyboard::hasScene(kStoryboardName, kRecoveryNavigation))
         return;
     ui::Storyboard::registerScene(kStoryboardName, kEntry, [] {
         return std::make_shared<LRVAccountRecoveryViewController>();
     });
-    LRVStoryboards::registerNavigationScene(kStoryboardName, kNavigation, kEntry, true);
+    LRVStoryboards::registerNavigationScene(kStoryboardName, kRecoveryNavigation, kEntry, true);
 }
 
 std::shared_ptr<ui::NavigationController>

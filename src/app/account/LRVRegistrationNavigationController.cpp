@@ -1,5 +1,11 @@
 #include "app/account/LRVRegistrationNavigationController.h"
 
+#include <string>
+
+#include "app/account/LRVCelebrityFollowViewController.h"
+#include "app/account/LRVEmailLoginViewController.h"
+#include "app/account/LRVSNSViewController.h"
+#include "app/account/LRVWelcomeViewController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/shell/UserLogManager.h"
@@ -8,38 +14,110 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 namespace {
+
+using ui::Storyboard;
 
 // The flow on screen, from the start of a show until its slide-out has ended.
 struct ShownFlow {
     std::shared_ptr<LRVRegistrationNavigationController> flow;
+    bool slidingOut = false;
 };
 
 ShownFlow& shown() {
     return foundation::Shared<ShownFlow>::instance();
 }
 
+// The flows' first screens, by view type; null for the pages not built into the
+// storyboard.
 const char* identifierForType(unsigned type) {
     switch (type) {
-        case 1:
+        case LRVRegistrationNavigationController::ViewTypeTerm:
             return "TermNavigation";
-        case 2:
+        case LRVRegistrationNavigationController::ViewTypeCelebrity:
             return "CelebNavigation";
-        case 3:
+        case LRVRegistrationNavigationController::ViewTypeMailLogin:
             return "MailLoginNavigation";
-        case 4:
+        case LRVRegistrationNavigationController::ViewTypeFacebookRegistration:
             return "FacebookRegistration";
-        case 5:
+        case LRVRegistrationNavigationController::ViewTypeTwitterRegistration:
             return "TwitterRegistration";
-        case 6:
+        case LRVRegistrationNavigationController::ViewTypePrivacy:
             return "PrivacyNavigation";
         default:
             return "Welcome";
     }
 }
 
+constexpr const char* kWelcomeScene = "LRVWelcomeViewController";
+constexpr const char* kLoginScene = "LRVEmailLoginViewController";
+constexpr const char* kCelebrityScene = "LRVCelebrityFollowViewController";
+
+// A flow whose first screen is the storyboard's scene `identifier`.
+Storyboard::FactoryWithStoryboard flowOn(const char* identifier) {
+    return [identifier](Storyboard& storyboard) -> std::shared_ptr<ui::ViewController> {
+        return std::make_shared<LRVRegistrationNavigationController>(
+            storyboard.instantiateViewControllerWithIdentifier(identifier));
+    };
+}
+
+template <class Screen>
+void registerScreen(const char* identifier) {
+    Storyboard::registerScene(LRVRegistrationNavigationController::kStoryboardName, identifier,
+                              [] { return std::make_shared<Screen>(); });
+}
+
+// Whether the flow's host has left every window's tree of screens (the window's root was
+// replaced): such a flow can never be dismissed by its screens.
+bool hostIsGone(const LRVRegistrationNavigationController& flow) {
+    auto top = flow.parentViewController();
+    if (!top)
+        return true;
+    while (auto parent = top->parentViewController())
+        top = parent;
+    if (top->presentingViewController())
+        return false;
+    for (const auto& window : ui::Window::allWindows()) {
+        if (window->rootViewController() == top)
+            return false;
+    }
+    return true;
+}
+
+// A host that is itself a container (a tab bar or navigation controller) tells only its
+// own children that they appear or disappear: the flow is told here.
+void appear(LRVRegistrationNavigationController& flow, bool appearing) {
+    if (flow.isVisibleOrAppearing() == appearing)
+        return;
+    flow.beginAppearanceTransition(appearing, false);
+    flow.endAppearanceTransition();
+}
+
+// Takes the flow off its host at once.
+void detach(const std::shared_ptr<LRVRegistrationNavigationController>& flow) {
+    flow->willMoveToParentViewController(nullptr);
+    appear(*flow, false);
+    if (flow->isViewLoaded())
+        flow->view()->removeFromSuperview();
+    flow->removeFromParentViewController();
+}
+
+// Forgets a flow whose host went away without closing it: no handler runs, nothing is
+// stamped (the user never chose to leave it).
+void forgetAbandonedFlow() {
+    auto& state = shown();
+    if (!state.flow || !hostIsGone(*state.flow))
+        return;
+    auto flow = std::move(state.flow);
+    state = ShownFlow{};
+    detach(flow);
+}
+
 }  // namespace
+
+LRVRegistrationNavigationController::LRVRegistrationNavigationController() = default;
 
 LRVRegistrationNavigationController::LRVRegistrationNavigationController(
     const std::shared_ptr<ui::ViewController>& rootViewController)
@@ -51,21 +129,39 @@ void LRVRegistrationNavigationController::viewDidLoad() {
         pop->setEnabled(false);
 }
 
+void LRVRegistrationNavigationController::registerStoryboard() {
+    if (Storyboard::hasScene(kStoryboardName, "Welcome"))
+        return;
+    registerScreen<LRVWelcomeViewController>(kWelcomeScene);
+    registerScreen<LRVEmailLoginViewController>(kLoginScene);
+    registerScreen<LRVCelebrityFollowViewController>(kCelebrityScene);
+    Storyboard::registerScene(kStoryboardName, "Welcome", flowOn(kWelcomeScene));
+    Storyboard::registerScene(kStoryboardName, "MailLoginNavigation", flowOn(kLoginScene));
+    Storyboard::registerScene(kStoryboardName, "CelebNavigation", flowOn(kCelebrityScene));
+    // The editor's flows for the filters that a Facebook or Twitter link unlocks: the
+    // welcome screen, where both sign-ins are.
+    Storyboard::registerScene(kStoryboardName, "FacebookRegistration", flowOn(kWelcomeScene));
+    Storyboard::registerScene(kStoryboardName, "TwitterRegistration", flowOn(kWelcomeScene));
+    Storyboard::registerInitialScene(kStoryboardName, "Welcome");
+    for (const char* source : {kWelcomeScene, kLoginScene}) {
+        Storyboard::registerSegue(kStoryboardName, source, "CelebrityTransition", kCelebrityScene,
+                                  ui::SegueKind::Push);
+    }
+    Storyboard::registerSegue(kStoryboardName, kWelcomeScene, "LoginTransition", kLoginScene,
+                              ui::SegueKind::Push);
+}
+
 std::shared_ptr<LRVRegistrationNavigationController>
 LRVRegistrationNavigationController::registrationNavigationControllerWithType(unsigned type) {
+    registerStoryboard();
     const char* identifier = identifierForType(type);
-    if (ui::Storyboard::hasScene(kStoryboardName, identifier)) {
-        auto storyboard = ui::Storyboard::storyboardWithName(kStoryboardName);
-        auto scene =
-            storyboard ? storyboard->instantiateViewControllerWithIdentifier(identifier) : nullptr;
-        if (auto flow = std::dynamic_pointer_cast<LRVRegistrationNavigationController>(scene))
-            return flow;
-        if (scene)
-            return std::make_shared<LRVRegistrationNavigationController>(scene);
-    }
-    // The registration screens are not in the storyboard: the flow starts empty.
-    return std::make_shared<LRVRegistrationNavigationController>(
-        std::make_shared<ui::ViewController>());
+    if (!Storyboard::hasScene(kStoryboardName, identifier))
+        return nullptr;
+    auto storyboard = Storyboard::storyboardWithName(kStoryboardName);
+    if (!storyboard)
+        return nullptr;
+    return std::dynamic_pointer_cast<LRVRegistrationNavigationController>(
+        storyboard->instantiateViewControllerWithIdentifier(identifier));
 }
 
 std::shared_ptr<LRVRegistrationNavigationController>
@@ -76,9 +172,10 @@ LRVRegistrationNavigationController::shownNavigationController() {
 bool LRVRegistrationNavigationController::showFromViewController(
     const std::shared_ptr<ui::ViewController>& fromViewController, long withPreviousViewType,
     CompleteHandler withCompleteHandler) {
-    if (shownNavigationController())
+    forgetAbandonedFlow();
+    if (shownNavigationController() || !fromViewController)
         return false;
-    return showWithNavigationController(registrationNavigationControllerWithType(0),
+    return showWithNavigationController(registrationNavigationControllerWithType(ViewTypeWelcome),
                                         fromViewController, withPreviousViewType,
                                         std::move(withCompleteHandler));
 }
@@ -87,32 +184,45 @@ bool LRVRegistrationNavigationController::showWithNavigationController(
     const std::shared_ptr<LRVRegistrationNavigationController>& flow,
     const std::shared_ptr<ui::ViewController>& host, long withPreviousViewType,
     CompleteHandler withCompleteHandler) {
+    forgetAbandonedFlow();
     if (shownNavigationController() || !flow || !host)
         return false;
     shown().flow = flow;
     flow->setCompleteHandler(std::move(withCompleteHandler));
     flow->setPreviousViewType(withPreviousViewType);
+    if (auto first = std::dynamic_pointer_cast<LRVSNSViewController>(flow->topViewController()))
+        first->setPreviousViewType(withPreviousViewType);
 
     const bool offset = !ui::Application::sharedApplication().isStatusBarHidden() &&
                         std::dynamic_pointer_cast<ui::NavigationController>(host) != nullptr;
     auto hostView = host->view();
     auto flowView = flow->view();
-    ui::Rect frame = flowView->frame();
     const double hostHeight = hostView->frame().height();
-    flowView->setFrame(
-        {frame.x(), hostHeight, frame.width(), offset ? hostHeight - 20 : hostHeight});
+    ui::Rect frame = flowView->frame();
+    flowView->setFrame({frame.x(), hostHeight, frame.width(),
+                        offset ? hostHeight - kStatusBarHeight : hostHeight});
     flow->setNavigationBarHidden(true);
-    hostView->addSubview(flowView);
+    // Adopted before its view goes in, so that the flow's screens are told they appear.
     host->addChildViewController(flow);
+    hostView->addSubview(flowView);
     flow->didMoveToParentViewController(host);
+    if (flowView->window())
+        appear(*flow, true);
+
+    std::weak_ptr<ui::View> weakView = flowView;
     ui::View::animateWithDuration(
         kSlideDuration, 0, ui::ViewAnimationOptionCurveEaseOut,
         [flowView, offset] {
             ui::Rect f = flowView->frame();
-            flowView->setFrame({f.x(), offset ? 20.0 : 0.0, f.width(), f.height()});
+            flowView->setFrame({f.x(), offset ? kStatusBarHeight : 0.0, f.width(), f.height()});
         },
-        [flow, host](bool) {
-            flow->didMoveToParentViewController(host);
+        [flow, weakHost = std::weak_ptr<ui::ViewController>(host)](bool) {
+            // A flow closed while it slid in was never shown.
+            auto& state = shown();
+            auto parent = weakHost.lock();
+            if (state.flow != flow || state.slidingOut || !parent)
+                return;
+            flow->didMoveToParentViewController(parent);
             UserLogManager::sharedManager().stamp("110010",
                                                   Json{{"view_type", flow->previousViewType()}});
         });
@@ -120,11 +230,14 @@ bool LRVRegistrationNavigationController::showWithNavigationController(
 }
 
 void LRVRegistrationNavigationController::dismiss() {
+    forgetAbandonedFlow();
     auto flow = shownNavigationController();
-    if (!flow)
+    // A flow sliding out has run its handler and stamped already.
+    if (!flow || shown().slidingOut)
         return;
-    if (flow->completeHandler())
-        flow->completeHandler()();
+    shown().slidingOut = true;
+    if (auto handler = flow->completeHandler())
+        handler();
     auto& log = UserLogManager::sharedManager();
     if (!LRVAccountManager::currentAccount().isSNSUser())
         log.stamp("6551");
@@ -140,10 +253,8 @@ void LRVRegistrationNavigationController::dismiss() {
             flowView->setFrame({f.x(), f.height(), f.width(), f.height()});
         },
         [flow](bool) {
-            flow->willMoveToParentViewController(nullptr);
-            flow->removeFromParentViewController();
-            flow->view()->removeFromSuperview();
+            detach(flow);
             if (shownNavigationController() == flow)
-                shown().flow.reset();
+                shown() = ShownFlow{};
         });
 }

@@ -5,28 +5,40 @@
 
 #include "platform/ui/NavigationController.h"
 
-namespace foundation {
-template <class T>
-class Shared;
-}
-
-// One sign-up or login flow: a navigation stack of the registration screens that slides
-// up over the screen that asked for it and down again when it closes. At most one flow
-// is shown at a time. Closing runs the caller's handler first; callers read the account
-// to learn whether the user became a member.
+// One sign-up or login flow: a navigation stack of the registration screens (storyboard
+// "Registration") that slides up over the screen that asked for it, as its child, and
+// down again when it closes. At most one flow is shown at a time. Closing runs the
+// caller's handler first, then stamps whether the user is now a member; callers read the
+// account to learn it.
 class LRVRegistrationNavigationController : public ui::NavigationController {
   public:
     using CompleteHandler = std::function<void()>;
 
     static constexpr const char* kStoryboardName = "Registration";
     static constexpr double kSlideDuration = 0.3;
+    // The status bar's height, kept free above a flow over a navigation controller.
+    static constexpr double kStatusBarHeight = 20;
 
-    // A new flow of the view type's storyboard scene ("Welcome" for 0 and unknown types);
-    // not shown.
+    // View types: which flow, by its first screen.
+    enum ViewType : unsigned {
+        ViewTypeWelcome = 0,
+        ViewTypeTerm = 1,
+        ViewTypeCelebrity = 2,
+        ViewTypeMailLogin = 3,
+        ViewTypeFacebookRegistration = 4,
+        ViewTypeTwitterRegistration = 5,
+        ViewTypePrivacy = 6,
+    };
+
+    // The scenes, segues and flows of the storyboard, registered once (again after the
+    // registry was reset).
+    static void registerStoryboard();
+    // A new flow of the view type's scene ("Welcome" for 0 and unknown types), not shown;
+    // null while the type's first screen is not in the storyboard.
     static std::shared_ptr<LRVRegistrationNavigationController>
     registrationNavigationControllerWithType(unsigned type);
-    // Shows a welcome flow over `fromViewController`; NO (and nothing kept) while a flow is
-    // shown.
+    // Shows a welcome flow over `fromViewController`; NO (and the handler is dropped)
+    // while a flow is shown or without a host.
     static bool showFromViewController(
         const std::shared_ptr<ui::ViewController>& fromViewController, long withPreviousViewType,
         CompleteHandler withCompleteHandler);
@@ -34,11 +46,13 @@ class LRVRegistrationNavigationController : public ui::NavigationController {
         const std::shared_ptr<LRVRegistrationNavigationController>& navigationController,
         const std::shared_ptr<ui::ViewController>& fromViewController, long withPreviousViewType,
         CompleteHandler withCompleteHandler);
-    // Closes the shown flow: the handler, the membership stamp, then the slide out.
+    // Closes the shown flow: the handler, the membership stamp, then the slide-out. Does
+    // nothing without a shown flow or while the flow slides out.
     static void dismiss();
     // The flow shown (sliding in, shown or sliding out), if any.
     static std::shared_ptr<LRVRegistrationNavigationController> shownNavigationController();
 
+    LRVRegistrationNavigationController();
     explicit LRVRegistrationNavigationController(
         const std::shared_ptr<ui::ViewController>& rootViewController);
     void viewDidLoad() override;

@@ -15,6 +15,8 @@ LRVSNSNavigationTitleLabel::LRVSNSNavigationTitleLabel(const ui::Rect& frame) : 
 void LRVSNSNavigationTitleLabel::setTitleFont(const graphics::Font& font) {
     markAppearanceValueSet("titleFont");
     setFont(font);
+    // The class-wide font arrives when the label enters the window, after its text.
+    fitToText();
 }
 
 void LRVSNSNavigationTitleLabel::setFontColor(const graphics::Color& color) {
@@ -24,8 +26,12 @@ void LRVSNSNavigationTitleLabel::setFontColor(const graphics::Color& color) {
 
 void LRVSNSNavigationTitleLabel::setText(const std::optional<std::string>& text) {
     ui::Label::setText(text);
+    fitToText();
+}
+
+void LRVSNSNavigationTitleLabel::fitToText() {
     graphics::Size size =
-        text ? LRVUtilities::sizeForOneLineTextWithFont(*text, font()) : graphics::Size{0, 0};
+        text() ? LRVUtilities::sizeForOneLineTextWithFont(*text(), font()) : graphics::Size{0, 0};
     ui::Rect f = frame();
     setFrame(ui::Rect(f.x(), f.y(), std::min(size.width, kMaximumWidth), size.height));
 }

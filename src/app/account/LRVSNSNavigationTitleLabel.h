@@ -21,6 +21,10 @@ class LRVSNSNavigationTitleLabel : public ui::Label {
     graphics::Color fontColor() const { return textColor(); }
     void setFontColor(const graphics::Color& color);
 
-    // Sets the text, then takes the measured size of it (the width at most 220 points).
+    // Sets the text, then takes the measured size of it (the width at most 220 points); a
+    // new font measures the text again.
     void setText(const std::optional<std::string>& text);
+
+  private:
+    void fitToText();
 };

@@ -7,17 +7,17 @@
 
 namespace {
 
-constexpr const char* kNavigation = "SettingNavigation";
+constexpr const char* kSettingNavigation = "SettingNavigation";
 constexpr const char* kTile = "SettingTile";
 
 }  // namespace
 
 void SettingTileViewController::registerStoryboard() {
-    if (ui::Storyboard::hasScene(kStoryboardName, kNavigation))
+    if (ui::Storyboard::hasScene(kStoryboardName, kSettingNavigation))
         return;
     ui::Storyboard::registerScene(kStoryboardName, kTile,
                                   [] { return std::make_shared<SettingTileViewController>(); });
-    LRVStoryboards::registerNavigationScene(kStoryboardName, kNavigation, kTile, true);
+    LRVStoryboards::registerNavigationScene(kStoryboardName, kSettingNavigation, kTile, true);
 }
 
 void SettingTileViewController::viewDidLoad() {

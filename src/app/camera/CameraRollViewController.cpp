@@ -35,7 +35,7 @@ using ui::Rect;
 constexpr double kContentHeight = 426;  // the photo area; its square lies in the middle
 constexpr double kRollTop = 126;        // the roll's raised position
 constexpr double kGrabHeight = 30;
-constexpr double kShortScreenLift = 88;
+constexpr double kRollShortScreenLift = 88;
 constexpr double kTitleRowHeight = 44;
 
 std::shared_ptr<media::AssetsLibrary> currentLibrary() {
@@ -266,11 +266,11 @@ void CameraRollViewController::viewDidLoad() {
         Rect content = contentView_->frame();
         content.origin.y = (content.width() - content.height()) / 2;
         contentView_->setFrame(content);
-        setHeight(*leftTopView_, leftTopView_->frame().height() - kShortScreenLift);
-        setHeight(*rollScrollView_, rollScrollView_->frame().height() - kShortScreenLift);
+        setHeight(*leftTopView_, leftTopView_->frame().height() - kRollShortScreenLift);
+        setHeight(*rollScrollView_, rollScrollView_->frame().height() - kRollShortScreenLift);
         for (const auto& table : {albumTableView_, pictureTableView_})
             setHeight(*table, rollScrollView_->frame().height());
-        scrollMoveSize_ -= kShortScreenLift;
+        scrollMoveSize_ -= kRollShortScreenLift;
     }
 
     // 6. The roll lowered.

@@ -32,10 +32,6 @@ namespace {
 
 using ui::Rect;
 
-foundation::UserDefaults& defaults() {
-    return foundation::UserDefaults::standard();
-}
-
 LRVCamera& camera() {
     return LRVCamera::sharedCamera();
 }
@@ -219,12 +215,12 @@ void NewCameraViewController::tapMenuGuardBtn2(const std::shared_ptr<ui::Object>
 // MARK: - One-time pop-ups
 
 void NewCameraViewController::showPopupGuidance(const std::string& key) {
-    if (defaults().objectForKey(key))
+    if (foundation::UserDefaults::standard().objectForKey(key))
         return;
     dismissPrevPopupGuidance();
     popupGuidanceStr_ = key;
-    defaults().setObject(Json(key), key);
-    defaults().synchronize();
+    foundation::UserDefaults::standard().setObject(Json(key), key);
+    foundation::UserDefaults::standard().synchronize();
     std::shared_ptr<ui::View> popup;
     void (NewCameraViewController::*fade)() = nullptr;
     if (key == kSavePopupKey) {
@@ -468,10 +464,10 @@ void NewCameraViewController::tapCloseBtn(const std::shared_ptr<ui::Object>&) {
 }
 
 void NewCameraViewController::showAlertWhenSilentModeIsOn() {
-    if (!defaults().boolForKey(kSilentKey))
+    if (!foundation::UserDefaults::standard().boolForKey(kSilentKey))
         return;
-    defaults().removeObjectForKey(kSilentKey);
-    defaults().synchronize();
+    foundation::UserDefaults::standard().removeObjectForKey(kSilentKey);
+    foundation::UserDefaults::standard().synchronize();
     showCustomAlert(foundation::localizedString("ALERT_DELETE_SILENT_MODE"), true, nullptr);
 }
 

@@ -21,10 +21,6 @@
 
 namespace {
 
-LRVCamera& camera() {
-    return LRVCamera::sharedCamera();
-}
-
 LRVAlbumLibraryManager& library() {
     return LRVAlbumLibraryManager::sharedManager();
 }
@@ -34,7 +30,7 @@ LRVAlbumLibraryManager& library() {
 // MARK: - Shutter
 
 void NewCameraViewController::tapShotBtn(const std::shared_ptr<ui::Object>&) {
-    if (!camera().isReady())
+    if (!LRVCamera::sharedCamera().isReady())
         return;
     enableAllButtons(false);
     // A refused library stops the shot whether or not it would be saved.
@@ -42,7 +38,7 @@ void NewCameraViewController::tapShotBtn(const std::shared_ptr<ui::Object>&) {
         showAccessDenyAlert();
         return;
     }
-    camera().shot();
+    LRVCamera::sharedCamera().shot();
 }
 
 void NewCameraViewController::cameraTimerDidChangedWithTimerCount(std::int32_t count, LRVCamera&) {
@@ -69,7 +65,7 @@ void NewCameraViewController::cameraIsShotting(LRVCamera&) {
         if (auto self = weak.lock())
             self->setShutterClose();
     });
-    if (camera().timerSeconds() >= 1)
+    if (LRVCamera::sharedCamera().timerSeconds() >= 1)
         view()->setUserInteractionEnabled(false);
 }
 
@@ -119,7 +115,7 @@ void NewCameraViewController::returnToReady() {
                 self->view()->setUserInteractionEnabled(true);
             }
         });
-    if (camera().isAntiShakeModeOn())
+    if (LRVCamera::sharedCamera().isAntiShakeModeOn())
         layerView_->bringSubviewToFront(antiShakeImgView_);
 }
 
@@ -136,8 +132,8 @@ void NewCameraViewController::succeedToTakeAShotWithData(const std::vector<std::
     // What the photo depends on, as it stands when the shot arrives.
     const double zoom = effectiveScale_;
     const std::int32_t orientation = LRVOrientationManager::sharedManager().orientation();
-    const bool front = camera().isFrontCamera();
-    const bool save = camera().isSaveModeOn();
+    const bool front = LRVCamera::sharedCamera().isFrontCamera();
+    const bool save = LRVCamera::sharedCamera().isSaveModeOn();
     std::weak_ptr<NewCameraViewController> weak = selfPointer();
     foundation::dispatch::global(
         foundation::dispatch::Priority::Default, [weak, data, zoom, orientation, front, save] {
@@ -148,7 +144,7 @@ void NewCameraViewController::succeedToTakeAShotWithData(const std::vector<std::
                     return;
                 // Data that holds no picture is a failed shot.
                 if (photo.empty()) {
-                    self->failedToTakeAShotWithError(std::nullopt, camera());
+                    self->failedToTakeAShotWithError(std::nullopt, LRVCamera::sharedCamera());
                     return;
                 }
                 if (save)

@@ -33,10 +33,6 @@ constexpr double kMiddleBarTop = 408;
 constexpr double kShortScreenLift = 88;
 constexpr double kMenuRowHeight = 57;
 
-LRVCamera& camera() {
-    return LRVCamera::sharedCamera();
-}
-
 graphics::Image image(const std::string& name) {
     return graphics::Image::named(name);
 }
@@ -223,7 +219,7 @@ void NewCameraViewController::viewDidLoad() {
     shutterBtn_->setEnabled(false);
     initializeButtons();
     buildCameraSubviews();
-    camera().setDelegate(selfPointer());
+    LRVCamera::sharedCamera().setDelegate(selfPointer());
     if (auto navigation = navigationController()) {
         if (auto swipe = navigation->interactivePopGestureRecognizer())
             swipe->setEnabled(false);
@@ -264,11 +260,11 @@ void NewCameraViewController::buildCameraSubviews() {
     setupLabels();
     buildPreviewLayer();
     buildIndicatorView();
-    if (!camera().hasFlash()) {
+    if (!LRVCamera::sharedCamera().hasFlash()) {
         flashBtn_->setImage(image("c_base_btn_offFlash"), ui::ControlStateNormal);
         flashBtn_->setEnabled(false);
     }
-    switchInOutBtn_->setEnabled(camera().hasFrontCamera());
+    switchInOutBtn_->setEnabled(LRVCamera::sharedCamera().hasFrontCamera());
     auto root = view();
     for (const auto& view : std::vector<std::shared_ptr<ui::View>>{
              flashBtn_, switchInOutBtn_, funcBtn_, gridImage_, ivShutterTop_, ivShutterBottom_,
@@ -356,7 +352,8 @@ void NewCameraViewController::adjustLableAttributeForKorean() {
 
 void NewCameraViewController::buildPreviewLayer() {
     const Rect bounds = layerView_->bounds();
-    previewLayer_ = camera().previewWithFrame(Rect(0, 0, bounds.width(), bounds.height()));
+    previewLayer_ =
+        LRVCamera::sharedCamera().previewWithFrame(Rect(0, 0, bounds.width(), bounds.height()));
     if (previewLayer_->superviewPointer() != layerView_.get()) {
         previewLayer_->removeFromSuperview();
         layerView_->insertSubview(previewLayer_, 0);
@@ -405,13 +402,13 @@ void NewCameraViewController::setNavigationBarAndStatusBar() {
 void NewCameraViewController::setFlashButtonImage() {
     static const char* const kImages[] = {"c_base_btn_offFlash", "c_base_btn_onFlash",
                                           "c_base_btn_autoFlash"};
-    const auto mode = camera().flashMode();
+    const auto mode = LRVCamera::sharedCamera().flashMode();
     flashBtn_->setImage(mode >= 0 && mode <= 2 ? image(kImages[mode]) : graphics::Image(),
                         ui::ControlStateNormal);
 }
 
 void NewCameraViewController::setTimerViews() {
-    timerTime_ = camera().timerSeconds();
+    timerTime_ = LRVCamera::sharedCamera().timerSeconds();
     if (timerTime_ < 1) {
         timerImage_->setHidden(true);
     } else {
@@ -440,19 +437,19 @@ void NewCameraViewController::setTimerBtnImage(std::int32_t seconds) {
 }
 
 void NewCameraViewController::setupGridModeViews() {
-    const bool on = camera().isGridModeOn();
+    const bool on = LRVCamera::sharedCamera().isGridModeOn();
     gridImage_->setHidden(!on);
     setPair(*gridOnBtn_, *gridOffBtn_, on, "c_pane_btn_gridOn", "c_pane_btn_gridOff");
 }
 
 void NewCameraViewController::setupAutoSaveButton() {
-    setPair(*saveOnBtn_, *saveOffBtn_, camera().isSaveModeOn(), "c_pane_btn_photoOn",
-            "c_pane_btn_photoOff");
+    setPair(*saveOnBtn_, *saveOffBtn_, LRVCamera::sharedCamera().isSaveModeOn(),
+            "c_pane_btn_photoOn", "c_pane_btn_photoOff");
 }
 
 void NewCameraViewController::setupAntiShakeModeViews() {
-    antiShakeImgView_->setHidden(!camera().isAntiShakeModeOn());
-    if (camera().supportAntiShakeMode()) {
+    antiShakeImgView_->setHidden(!LRVCamera::sharedCamera().isAntiShakeModeOn());
+    if (LRVCamera::sharedCamera().supportAntiShakeMode()) {
         antiShakeLabel_->setEnabled(true);
         setupAntiShakeButton();
     } else {
@@ -463,8 +460,8 @@ void NewCameraViewController::setupAntiShakeModeViews() {
 }
 
 void NewCameraViewController::setupAntiShakeButton() {
-    setPair(*antiShakeOnBtn_, *antiShakeOffBtn_, camera().isAntiShakeModeOn(), "c_pane_btn_shakeOn",
-            "c_pane_btn_shakeOff");
+    setPair(*antiShakeOnBtn_, *antiShakeOffBtn_, LRVCamera::sharedCamera().isAntiShakeModeOn(),
+            "c_pane_btn_shakeOn", "c_pane_btn_shakeOff");
     showPopupGuidance(kShakePopupKey);
 }
 
@@ -476,9 +473,9 @@ void NewCameraViewController::enableAllButtons(bool enabled) {
     shutterBtn_->setEnabled(enabled);
     flashBtn_->setEnabled(enabled);
     if (enabled) {
-        flashBtn_->setEnabled(camera().hasFlash());
+        flashBtn_->setEnabled(LRVCamera::sharedCamera().hasFlash());
         // Without a front camera there is nothing to switch to: the button stays off.
-        switchInOutBtn_->setEnabled(camera().hasFrontCamera());
+        switchInOutBtn_->setEnabled(LRVCamera::sharedCamera().hasFrontCamera());
     }
 }
 

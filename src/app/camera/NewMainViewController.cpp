@@ -1,8 +1,43 @@
 #include "app/camera/NewMainViewController.h"
 
+#include "app/camera/LRVAlbumLibraryManager.h"
+#include "app/camera/StaticFilterThumbnailsView.h"
+#include "app/filters/CustomGPUImageFilterGroup.h"
+#include "app/filters/FiltersManager.h"
+#include "app/filters/LirvaneFilter.h"
+#include "app/filters/LirvaneFilterOperation.h"
+#include "app/filters/NewFilterOrderViewController.h"
+#include "app/shell/UserLogManager.h"
+#include "app/uikit/TouchDownGestureRecognizer.h"
+#include "app/uikit/UIButton+BgImageResizable.h"
+#include "app/uikit/UIImage+alpha.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Color.h"
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Font.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Storyboard.h"
+
+namespace {
+
+// Layout of the scene on a 320 × 568 screen: the bar with Back and Finish, the photo,
+// the strip, the menu bar at the foot.
+constexpr double kBarHeight = 44;
+constexpr double kPhotoSide = 320;
+constexpr double kStripTop = 376;
+constexpr double kStripHeight = 92;
+constexpr double kMenuHeight = 50;
+
+}  // namespace
 
 void NewMainViewController::registerStoryboard() {
     if (ui::Storyboard::hasScene(kStoryboardName, kIdentifier))
@@ -19,19 +54,553 @@ std::shared_ptr<NewMainViewController> NewMainViewController::instantiateFromSto
                       : nullptr;
 }
 
-void NewMainViewController::viewDidLoad() {
-    BaseViewController::viewDidLoad();
-    auto root = view();
-    root->setBackgroundColor(graphics::Color::black());
-    // The photo area: 320 × 320 points under the bar.
-    imageView_ = std::make_shared<ui::ImageView>(ui::Rect(0, 44, 320, 320));
-    imageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    imageView_->setImage(originalImage_);
-    root->addSubview(imageView_);
+NewMainViewController::NewMainViewController() = default;
+
+NewMainViewController::~NewMainViewController() {
+    if (operationQueue_)
+        operationQueue_->cancelAllOperations();
+}
+
+const graphics::Image& NewMainViewController::originalImage() const {
+    static const graphics::Image none;
+    return originalImage_ ? *originalImage_ : none;
 }
 
 void NewMainViewController::setOriginalImage(const graphics::Image& image) {
-    originalImage_ = image;
+    originalImage_ = image.empty() ? nullptr : std::make_shared<const graphics::Image>(image);
     if (imageView_)
         imageView_->setImage(image);
+}
+
+foundation::OperationQueue& NewMainViewController::operationQueue() {
+    if (!operationQueue_) {
+        operationQueue_ = std::make_unique<foundation::OperationQueue>("edit renders");
+        operationQueue_->setMaxConcurrentOperationCount(1);
+    }
+    return *operationQueue_;
+}
+
+void NewMainViewController::buildViews() {
+    auto root = view();
+    root->setBackgroundColor(graphics::Color::black());
+    const double width = root->bounds().size.width;
+    const double height = root->bounds().size.height;
+
+    bgView_ = std::make_shared<ui::View>(ui::Rect(0, kBarHeight, kPhotoSide, kPhotoSide));
+    bgView_->setClipsToBounds(true);
+    imageView_ = std::make_shared<ui::ImageView>(ui::Rect(0, 0, kPhotoSide, kPhotoSide));
+    imageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
+    bgView_->addSubview(imageView_);
+    photoScreenView_ = std::make_shared<ui::View>(ui::Rect(0, 0, kPhotoSide, kPhotoSide));
+    photoScreenView_->setAccessibilityLabel(std::string("Photo"));
+    bgView_->addSubview(photoScreenView_);
+    root->addSubview(bgView_);
+
+    menuBgView_ = std::make_shared<ui::View>(ui::Rect(
+        0, kBarHeight + kPhotoSide, width, height - kBarHeight - kPhotoSide - kMenuHeight));
+    menuBgView_->setBackgroundColor(graphics::Color::white(0.08));
+    root->addSubview(menuBgView_);
+
+    filterThumbnailAreaView_ =
+        std::make_shared<ui::View>(ui::Rect(0, kStripTop, width, kStripHeight));
+    root->addSubview(filterThumbnailAreaView_);
+
+    menuView_ = std::make_shared<ui::View>(ui::Rect(0, height - kMenuHeight, width, kMenuHeight));
+    menuView_->setBackgroundColor(graphics::Color::white(0.15));
+    root->addSubview(menuView_);
+
+    auto makeBarButton = [&](const std::string& image, const std::string& label) {
+        auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+        button->setBackgroundImage(graphics::Image::named(image), ui::ControlStateNormal);
+        button->setAccessibilityLabel(label);
+        root->addSubview(button);
+        return button;
+    };
+    cameraBackButton_ = makeBarButton("c_edit_btn_back_camera.png", "Back");
+    cameraBackButton_->setFrame({5, 6, 32, 32});
+    albumBackButton_ = makeBarButton("c_edit_btn_back_album.png", "Back");
+    albumBackButton_->setFrame({5, 6, 51, 32});
+    albumBackButton_->titleLabel()->setFont(graphics::Font::boldSystemFont(14));
+    finishButton_ = makeBarButton("00_header_btn_decide.png", "Finish");
+    finishButton_->setFrame({width - 65, 6, 51, 32});
+    finishButton_->titleLabel()->setFont(graphics::Font::boldSystemFont(14));
+    finishButton_->addTarget(this, &NewMainViewController::pressFinishButton,
+                             ui::ControlEventTouchUpInside);
+    cameraBackButton_->addTarget(this, &NewMainViewController::pressBackButton,
+                                 ui::ControlEventTouchUpInside);
+    albumBackButton_->addTarget(this, &NewMainViewController::pressBackButton,
+                                ui::ControlEventTouchUpInside);
+    buildMenu();
+}
+
+void NewMainViewController::buildMenu() {
+    auto root = view();
+    const double width = root->bounds().size.width;
+    struct Item {
+        std::shared_ptr<ui::Button>* button;
+        const char* image;
+        const char* label;
+    };
+    const Item items[] = {{&menuFrameButton_, "c_edit_menu_btn_frame", "Frames"},
+                          {&menuBlurButton_, "c_edit_menu_btn_blur", "Blur"},
+                          {&menuRGBButton_, "c_edit_menu_btn_rgb", "RGB"},
+                          {&menuHSVButton_, "c_edit_menu_btn_hsv", "Colour"}};
+    const double buttonWidth = width / 4;
+    long tag = 1;
+    for (const auto& item : items) {
+        auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+        button->setFrame({(tag - 1) * buttonWidth, 0, buttonWidth, kMenuHeight});
+        button->setImage(graphics::Image::named(std::string(item.image) + ".png"),
+                         ui::ControlStateNormal);
+        button->setImage(graphics::Image::named(std::string(item.image) + "_on.png"),
+                         ui::ControlStateSelected);
+        button->setTag(tag++);
+        button->setAccessibilityLabel(std::string(item.label));
+        button->addTarget(this, &NewMainViewController::pressMenuButton,
+                          ui::ControlEventTouchUpInside);
+        menuView_->addSubview(button);
+        *item.button = button;
+    }
+    menuFrameView_ = std::make_shared<NewMainFrameView>(ui::Rect(0, 0, width, 80));
+    menuBlurView_ = std::make_shared<NewMainBlurView>(ui::Rect(0, 0, width, 80));
+    menuRGBView_ = std::make_shared<NewMainRGBView>(ui::Rect(0, 0, width, 134));
+    menuHSVView_ = std::make_shared<NewMainHSVView>(ui::Rect(0, 0, width, 174));
+    auto self = this->self<NewMainViewController>();
+    menuFrameView_->setDelegate(std::static_pointer_cast<NewMainFrameViewDelegate>(self));
+    menuBlurView_->setDelegate(std::static_pointer_cast<NewMainBlurViewDelegate>(self));
+    menuRGBView_->setDelegate(std::static_pointer_cast<NewMainRGBViewDelegate>(self));
+    menuHSVView_->setDelegate(std::static_pointer_cast<NewMainHSVViewDelegate>(self));
+    for (const std::shared_ptr<ui::View>& panel : std::initializer_list<std::shared_ptr<ui::View>>{
+             menuFrameView_, menuBlurView_, menuRGBView_, menuHSVView_})
+        root->insertSubviewBelowSubview(panel, menuView_);
+}
+
+void NewMainViewController::initializeButtons() {
+    for (const auto& button : {finishButton_, cameraBackButton_, albumBackButton_, menuFrameButton_,
+                               menuBlurButton_, menuRGBButton_, menuHSVButton_})
+        button->setExclusiveTouch(true);
+}
+
+void NewMainViewController::configuateNavigationBar() {
+    cameraBackButton_->setHidden(!fromCamera_);
+    albumBackButton_->setHidden(fromCamera_);
+    if (!fromCamera_)
+        BgImageResizable::setTitle(
+            *albumBackButton_, foundation::localizedString("C_POST_ETC_BACK"),
+            ui::ControlStateNormal, {5, 20, 5, 5}, finishButton_->frame().size);
+    BgImageResizable::setTitle(*finishButton_, foundation::localizedString("C_EDIT_FINISH_BUTTON"),
+                               ui::ControlStateNormal, {5, 5, 5, 5}, finishButton_->frame().size);
+    auto frame = finishButton_->frame();
+    frame.origin.x = view()->bounds().size.width - frame.size.width - 5;
+    finishButton_->setFrame(frame);
+}
+
+void NewMainViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    buildViews();
+    initializeButtons();
+    rotateValue_ = 0;
+    menuButtons_ = {menuFrameButton_, menuBlurButton_, menuRGBButton_, menuHSVButton_};
+    menuViews_ = {menuFrameView_, menuBlurView_, menuRGBView_, menuHSVView_};
+    for (const auto& panel : menuViews_) {
+        // Shown panels are visible: start from the shown state so hiding applies.
+        panel->setHidden(false);
+        hideMenuView(panel, false);
+    }
+    setMenuType(0);
+    configuateNavigationBar();
+    cheatingScrollView_ = StaticFilterThumbnailsView::initWithFrame(
+        {0, 0, filterThumbnailAreaView_->bounds().size.width,
+         filterThumbnailAreaView_->bounds().size.height});
+    filterThumbnailAreaView_->addSubview(cheatingScrollView_);
+    cheatingScrollView_->cheatingSetup();
+    isFirstTimeShown_ = true;
+    menuBlurView_->setContainerView(bgView_);
+    imageView_->setImage(originalImage());
+}
+
+void NewMainViewController::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    // Colour adjustments never survive leaving the screen.
+    colorSettings_.clear();
+    LRVAlbumLibraryManager::sharedManager().setDelegate(
+        std::static_pointer_cast<LRVAlbumLibraryManagerDelegate>(self<NewMainViewController>()));
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(true, animated);
+    // A 3.5-inch screen has no room above the photo.
+    if (ui::Screen::mainScreen().bounds().size.height <= 480) {
+        auto frame = bgView_->frame();
+        frame.origin.y = 0;
+        bgView_->setFrame(frame);
+    }
+    if (!touchDownRecognizersAdded_) {
+        for (const auto& area : {photoScreenView_, menuBgView_}) {
+            auto recognizer = std::make_shared<TouchDownGestureRecognizer>();
+            recognizer->addTarget(this, &NewMainViewController::menuCanselTapHandler);
+            area->addGestureRecognizer(recognizer);
+        }
+        touchDownRecognizersAdded_ = true;
+    }
+    if (!isFirstTimeShown_ && filtersScrollView_)
+        filtersScrollView_->scrollToCenterPosition();
+}
+
+void NewMainViewController::viewDidAppear(bool animated) {
+    BaseViewController::viewDidAppear(animated);
+    if (isFirstTimeShown_) {
+        filtersScrollView_ =
+            StaticFilterThumbnailsView::initWithFrame(cheatingScrollView_->frame());
+        filterThumbnailAreaView_->addSubview(filtersScrollView_);
+        auto self = this->self<NewMainViewController>();
+        filtersScrollView_->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self));
+        filtersScrollView_->setFilterScrollViewDelegate(
+            std::static_pointer_cast<StaticFilterThumbnailsDelegate>(self));
+        filtersScrollView_->setup(true);
+        cheatingScrollView_->removeFromSuperview();
+        cheatingScrollView_.reset();
+        fetchProcessingImage();
+        isFirstTimeShown_ = false;
+    }
+    if (filtersScrollView_)
+        filtersScrollView_->applySelectedFilterIfAny();
+    menuHSVView_->setAdjustmentMenuDispFlg(true);
+    menuRGBView_->setRgbMenuDispFlg(true);
+    menuBlurView_->setBlurMenuDispFlg(true);
+    UserLogManager::sharedManager().stamp(std::string("6150"));
+    setPopupWhenDidAppear();
+}
+
+void NewMainViewController::viewWillDisappear(bool animated) {
+    BaseViewController::viewWillDisappear(animated);
+    auto& manager = FiltersManager::sharedManager();
+    for (auto identifier : tapIndexs_) {
+        for (const auto& filter : manager.filters()) {
+            if (filter->identifier() == identifier) {
+                filter->setNewFlag(false);
+                break;
+            }
+        }
+    }
+    manager.save();
+}
+
+void NewMainViewController::fetchProcessingImage() {
+    if (!originalImage_) {
+        ui::ProgressOverlay::showErrorWithStatus(
+            foundation::localizedString("ALERT_BODY_FAILED_CAPTURE"));
+        if (auto navigation = navigationController())
+            navigation->popViewControllerAnimated(true);
+        return;
+    }
+    smallImage_ = std::make_shared<const graphics::Image>(
+        originalImage_->resized(kWorkingSide, kWorkingSide, graphics::InterpolationQuality::High));
+    auto image = originalImage_;
+    // The analyses write user defaults and the manager's highlight points; renders read
+    // whatever is stored when they are assembled.
+    FiltersManager::sharedManager().autolevel(*image, [image] {
+        const int maximum =
+            static_cast<int>(foundation::UserDefaults::standard().integerForKey("autolevel_max"));
+        FiltersManager::sharedManager().getPixelsFromImage(
+            *image, maximum, [](FiltersManager::HighlightPoints points) {
+                FiltersManager::sharedManager().setLastImageHighlightPoints(std::move(points));
+            });
+    });
+}
+
+ui::IndexPath NewMainViewController::selectedIndexPath() const {
+    return filtersScrollView_ ? filtersScrollView_->indexPathOfSelectedFilterWithinAllFilters()
+                              : ui::IndexPath{};
+}
+
+std::optional<std::int64_t> NewMainViewController::selectedFilterKey() const {
+    const auto section = selectedIndexPath().section;
+    auto& manager = FiltersManager::sharedManager();
+    if (section < 0 || section >= static_cast<long>(manager.countOfFilters()))
+        return std::nullopt;
+    auto filter = manager.objectInFiltersAtIndex(static_cast<std::size_t>(section));
+    return filter ? filter->identifier() : std::nullopt;
+}
+
+const ColorParams* NewMainViewController::selectedColorParams() const {
+    const auto key = selectedFilterKey();
+    if (!key)
+        return nullptr;
+    auto it = colorSettings_.find(*key);
+    return it == colorSettings_.end() ? nullptr : &it->second;
+}
+
+ColorParams& NewMainViewController::colorParamsForSelectedFilter() {
+    return colorSettings_[selectedFilterKey().value_or(-1)];
+}
+
+bool NewMainViewController::processImageWithFilter(const ui::IndexPath& indexPath) {
+    if (!originalImage_ || !smallImage_)
+        return false;
+    auto& queue = operationQueue();
+    queue.cancelAllOperations();
+    auto small = smallImage_;
+    auto full = originalImage_;
+    if (rotateValue_ != 0) {
+        small = std::make_shared<const graphics::Image>(
+            alpha::rotateImageWithAngle(*small, rotateValue_));
+        full = std::make_shared<const graphics::Image>(
+            alpha::rotateImageWithAngle(*full, rotateValue_));
+    }
+    // Handlers run on the render thread: they only hand the image to the main thread,
+    // where the request number decides whether it is still wanted.
+    auto request = std::make_shared<RenderRequest>();
+    request->number = ++renderRequest_;
+    std::weak_ptr<NewMainViewController> weak = self<NewMainViewController>();
+
+    auto preview = makeRenderOperation(small, indexPath, false, 1);
+    preview->setQueuePriority(foundation::QueuePriority::VeryHigh);
+    preview->setCompleteHandler([weak, request](const LirvaneFilterOperation::Image& image) {
+        if (request->fullRenderDone.load() || !image)
+            return;
+        foundation::dispatch::main([weak, request, image] {
+            if (auto screen = weak.lock())
+                screen->showRenderedImage(image, request, false);
+        });
+    });
+    queue.addOperation(preview);
+
+    auto render = makeRenderOperation(full, indexPath, true, 1);
+    render->setQueuePriority(foundation::QueuePriority::High);
+    render->setCompleteHandler([weak, request](const LirvaneFilterOperation::Image& image) {
+        request->fullRenderDone.store(true);
+        if (!image)
+            return;
+        foundation::dispatch::main([weak, request, image] {
+            if (auto screen = weak.lock())
+                screen->showRenderedImage(image, request, true);
+        });
+    });
+    queue.addOperation(render);
+    return true;
+}
+
+std::shared_ptr<LirvaneFilterOperation> NewMainViewController::makeRenderOperation(
+    const std::shared_ptr<const graphics::Image>& image, const ui::IndexPath& indexPath, bool whole,
+    float blurSizeScale) {
+    auto& manager = FiltersManager::sharedManager();
+    LirvaneFilterOperation::Group sliderGroup;
+    LirvaneFilterOperation::Group rgbGroup;
+    if (const auto* params = selectedColorParams()) {
+        sliderGroup = manager.sliderColorFilterGroupWithBrightness(
+            params->brightness(), params->saturation(), params->contrast(), params->bihada());
+        rgbGroup = manager.sliderColorFilterGroupWithBrightnessWithRed(
+            params->red(), params->green(), params->blue());
+    }
+    LirvaneFilterOperation::Group blurGroup;
+    LirvaneFilterOperation::Group frameGroup;
+    if (whole) {
+        const auto& blur = *menuBlurView_;
+        blurGroup = manager.blurFilterGroupWithBlurType(
+            blur.blurType(), blur.blurRadius(), blur.blurPoint(), blur.blurSize() * blurSizeScale,
+            blur.blurAngle(), blur.blurWidth());
+        frameGroup = manager.frameMixFilterWithName(menuFrameView_->selectedFrameFileName());
+    }
+    return std::make_shared<LirvaneFilterOperation>(image, indexPath, blurGroup, sliderGroup,
+                                                    rgbGroup, frameGroup, rotateValue_);
+}
+
+void NewMainViewController::showRenderedImage(const std::shared_ptr<const graphics::Image>& image,
+                                              const std::shared_ptr<RenderRequest>& request,
+                                              bool full) {
+    if (request->number != renderRequest_)
+        return;
+    // A preview that arrives after its own full render is on screen is dropped.
+    if (!full && request->fullRenderShown)
+        return;
+    request->fullRenderShown = request->fullRenderShown || full;
+    displayRenderedImage(*image);
+}
+
+void NewMainViewController::displayRenderedImage(const graphics::Image& image) {
+    imageView_->setImage(image);
+}
+
+bool NewMainViewController::filterScrollViewDidSelectFilter(const ui::IndexPath& indexPath) {
+    auto& manager = FiltersManager::sharedManager();
+    if (indexPath.section >= 0 && indexPath.section < static_cast<long>(manager.countOfFilters())) {
+        if (auto filter =
+                manager.objectInFiltersAtIndex(static_cast<std::size_t>(indexPath.section));
+            filter && filter->identifier())
+            tapIndexs_.push_back(*filter->identifier());
+    }
+    setMenuType(0);
+    setBSCSlider();
+    setRGBSlider();
+    return processImageWithFilter(indexPath);
+}
+
+void NewMainViewController::filterScrollViewDidAskGetIncentive(const ui::IndexPath&) {}
+
+void NewMainViewController::filterScrollViewDidSelectSetting() {
+    if (auto order = NewFilterOrderViewController::instantiateFromStoryboard())
+        presentViewController(order, true);
+}
+
+void NewMainViewController::hsvViewDidChangeValue(ui::Slider& slider) {
+    auto& params = colorParamsForSelectedFilter();
+    const float v = static_cast<float>(slider.value());
+    switch (slider.tag()) {
+        case 1:
+            params.setBrightness(ColorParams::easedSliderValue(v));
+            break;
+        case 2:
+            params.setSaturation(ColorParams::easedSliderValue(v));
+            break;
+        case 3:
+            params.setContrast(ColorParams::easedSliderValue(v));
+            break;
+        case 4:
+            params.setBihada(v);
+            break;
+        default:
+            break;
+    }
+    processImageWithFilter(selectedIndexPath());
+}
+
+void NewMainViewController::rgbViewDidChangeValue(ui::Slider& slider) {
+    auto& params = colorParamsForSelectedFilter();
+    const float g = ColorParams::easedGain(static_cast<float>(slider.value()));
+    switch (slider.tag()) {
+        case 1:
+            params.setRed(g);
+            break;
+        case 2:
+            params.setGreen(g);
+            break;
+        case 3:
+            params.setBlue(g);
+            break;
+        default:
+            break;
+    }
+    processImageWithFilter(selectedIndexPath());
+}
+
+void NewMainViewController::setBSCSlider() {
+    // The panel gets the positions that give the stored values, so the next touch eases
+    // from where the user left off instead of easing the stored value again.
+    if (const auto* params = selectedColorParams())
+        menuHSVView_->setSliderValuesWithBright(
+            ColorParams::sliderPositionForValue(params->brightness()),
+            ColorParams::sliderPositionForValue(params->saturation()),
+            ColorParams::sliderPositionForValue(params->contrast()), params->bihada());
+    else
+        menuHSVView_->setSliderValuesWithBright(0, 0, 0, 0);
+}
+
+void NewMainViewController::setRGBSlider() {
+    const ColorParams fresh;
+    const auto* params = selectedColorParams();
+    if (!params)
+        params = &fresh;
+    menuRGBView_->setSliderValuesWithRed(ColorParams::gainPositionForValue(params->red()),
+                                         ColorParams::gainPositionForValue(params->green()),
+                                         ColorParams::gainPositionForValue(params->blue()));
+}
+
+void NewMainViewController::frameMenuViewDidChangeIndex(NewMainFrameView&) {
+    processImageWithFilter(selectedIndexPath());
+}
+
+void NewMainViewController::applyBlurEffect(unsigned) {
+    processImageWithFilter(selectedIndexPath());
+}
+
+void NewMainViewController::pressMenuButton(const std::shared_ptr<ui::Button>& sender) {
+    if (!sender)
+        return;
+    const auto tag = static_cast<unsigned>(sender->tag());
+    static const char* const kStamps[] = {"", "4410", "4380", "4260", "4320"};
+    switch (tag) {
+        case 2:
+            menuBlurView_->setBlurMenuDispFlg(true);
+            break;
+        case 3:
+            menuRGBView_->setRgbMenuDispFlg(true);
+            break;
+        case 4:
+            menuHSVView_->setAdjustmentMenuDispFlg(true);
+            break;
+        default:
+            break;
+    }
+    if (tag >= 1 && tag <= 4)
+        UserLogManager::sharedManager().stamp(std::string(kStamps[tag]));
+    setMenuType(tag);
+}
+
+void NewMainViewController::setMenuType(unsigned type) {
+    if (const unsigned k = currentSelectedMenuButtonIndex_; k > 0 && k <= menuViews_.size()) {
+        menuButtons_[k - 1]->setSelected(false);
+        hideMenuView(menuViews_[k - 1], true);
+    }
+    if (type != 0 && type != menuType_ && type <= menuViews_.size()) {
+        menuType_ = currentSelectedMenuButtonIndex_ = type;
+        for (std::size_t i = 0; i < menuViews_.size(); ++i) {
+            if (i + 1 == type) {
+                menuButtons_[i]->setSelected(true);
+                showMenuView(menuViews_[i], false);
+            } else {
+                menuButtons_[i]->setSelected(false);
+                menuButtons_[i]->setUserInteractionEnabled(true);
+                hideMenuView(menuViews_[i], false);
+            }
+        }
+        menuBlurView_->setTapRecognizerEnabled(type == 2);
+        return;
+    }
+    menuType_ = currentSelectedMenuButtonIndex_ = 0;
+    menuBlurView_->setTapRecognizerEnabled(true);
+}
+
+void NewMainViewController::menuCanselTapHandler() {
+    setMenuType(0);
+}
+
+void NewMainViewController::showMenuView(const std::shared_ptr<ui::View>& panel, bool animated) {
+    if (!panel->isHidden())
+        return;
+    auto frame = panel->frame();
+    frame.origin.y = menuView_->frame().origin.y - frame.size.height - 4;
+    if (animated) {
+        panel->setHidden(false);
+        ui::View::animateWithDuration(0.1, 0, ui::ViewAnimationOptionCurveEaseOut, [panel, frame] {
+            panel->setFrame(frame);
+            panel->setAlpha(1);
+        });
+    } else {
+        panel->setFrame(frame);
+        panel->setAlpha(1);
+        panel->setHidden(false);
+    }
+}
+
+void NewMainViewController::hideMenuView(const std::shared_ptr<ui::View>& panel, bool animated) {
+    if (panel->isHidden())
+        return;
+    auto frame = panel->frame();
+    frame.origin.y = menuView_->frame().origin.y - frame.size.height + 20;
+    if (animated) {
+        ui::View::animateWithDuration(
+            0.1, 0, ui::ViewAnimationOptionCurveEaseIn,
+            [panel, frame] {
+                panel->setFrame(frame);
+                panel->setAlpha(0);
+            },
+            [panel](bool) {
+                // A panel shown again meanwhile stays.
+                if (panel->alpha() == 0)
+                    panel->setHidden(true);
+            });
+    } else {
+        panel->setFrame(frame);
+        panel->setAlpha(0);
+        panel->setHidden(true);
+    }
 }

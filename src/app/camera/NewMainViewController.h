@@ -1,38 +1,223 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "app/camera/ColorParams.h"
+#include "app/camera/LRVAlbumLibraryManagerDelegate.h"
+#include "app/camera/NewMainBlurView.h"
+#include "app/camera/NewMainFrameView.h"
+#include "app/camera/NewMainHSVView.h"
+#include "app/camera/NewMainRGBView.h"
+#include "app/camera/StaticFilterThumbnailsDelegate.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/ScrollView.h"
 
-namespace ui {
-class ImageView;
+namespace foundation {
+class OperationQueue;
 }
+namespace ui {
+class Button;
+class ImageView;
+class Slider;
+}  // namespace ui
+class LirvaneFilterOperation;
+class StaticFilterThumbnailsView;
 
 // The edit screen. The camera screen and the camera-roll picker hand it the square
-// 640 × 640 photo to edit.
-class NewMainViewController : public BaseViewController {
+// 640 × 640 photo to edit; the user picks a filter and variant in the strip and adjusts
+// colours. Every change shows a 90 × 90 preview first, then the full render; only the
+// newest request's images reach the photo.
+class NewMainViewController : public BaseViewController,
+                              public StaticFilterThumbnailsDelegate,
+                              public NewMainFrameViewDelegate,
+                              public NewMainBlurViewDelegate,
+                              public NewMainRGBViewDelegate,
+                              public NewMainHSVViewDelegate,
+                              public LRVAlbumLibraryManagerDelegate,
+                              public ui::ScrollViewDelegate {
   public:
     static constexpr const char* kStoryboardName = "EditStoryboard";
     static constexpr const char* kIdentifier = "NewMainView";
+    static constexpr int kWorkingSide = 90;
 
     // Registers the scene "EditStoryboard" / "NewMainView" (once).
     static void registerStoryboard();
     // A new edit screen from that scene.
     static std::shared_ptr<NewMainViewController> instantiateFromStoryboard();
 
-    void viewDidLoad() override;
+    NewMainViewController();
+    ~NewMainViewController() override;
 
-    const graphics::Image& originalImage() const { return originalImage_; }
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    bool prefersStatusBarHidden() const override { return true; }
+
+    const graphics::Image& originalImage() const;
     void setOriginalImage(const graphics::Image& image);
     // The camera screen opened it (with a shot or a photo from the system picker).
     bool fromCamera() const { return fromCamera_; }
     void setFromCamera(bool fromCamera) { fromCamera_ = fromCamera; }
 
+    // --- Rendering ---
+    bool processImageWithFilter(const ui::IndexPath& indexPath);
+    void fetchProcessingImage();
+    int rotateValue() const { return rotateValue_; }
+    const std::shared_ptr<const graphics::Image>& smallImage() const { return smallImage_; }
+    foundation::OperationQueue& operationQueue();
+    // The number of the newest render request; images of older ones are dropped.
+    std::uint64_t renderRequest() const { return renderRequest_; }
+
+    // --- The strip ---
+    bool filterScrollViewDidSelectFilter(const ui::IndexPath& indexPath) override;
+    void filterScrollViewDidAskDownload(const ui::IndexPath& indexPath,
+                                        std::function<void()> withCompleteHandler,
+                                        std::function<void()> cancelHandler) override;
+    void filterScrollViewDidAskGetIncentive(const ui::IndexPath& indexPath) override;
+    void filterScrollViewDidSelectSetting() override;
+    // After every appearance: the filter guidance the first time, later at most one due
+    // filter alert (shown only with its picture address and a message).
+    void setPopupWhenDidAppear();
+
+    // --- Finish, save and back ---
+    void pressFinishButton();
+    void gotoShareViewController();
+    // The full-size render of the current look, synchronously on the calling thread; the
+    // block gets the image on a later main turn.
+    void editImageWithOriginalImage(const graphics::Image& image, const ui::IndexPath& indexPath,
+                                    std::function<void(const graphics::Image&)> completeHandler);
+    // Renders and writes to the saved photos, then runs the block (not when the library
+    // may not be used).
+    void saveImage(std::function<void()> block);
+    void pressBackButton();
+    void popupWarningOnNoAccessToLocalLibrary();
+    void succeedToSaveImageToAlbumLibraryWithURL(const std::string& assetURL) override;
+    void failedToSaveImageToAlbumLibraryWithError(const foundation::Error& error) override;
+    void accessAlbumLibraryDenied() override;
+    bool isProcessingSavePhoto() const { return isProcessingSavePhoto_; }
+    const graphics::Image& editedImage() const { return editedImage_; }
+
+    // --- The panels ---
+    void frameMenuViewDidChangeIndex(NewMainFrameView& frameView) override;
+    void applyBlurEffect(unsigned blurType) override;
+
+    // --- The menu bar: 0 no panel, 1 frame, 2 blur, 3 RGB, 4 colour sliders ---
+    unsigned menuType() const { return menuType_; }
+    void setMenuType(unsigned type);
+    unsigned currentSelectedMenuButtonIndex() const { return currentSelectedMenuButtonIndex_; }
+    void pressMenuButton(const std::shared_ptr<ui::Button>& sender);
+    void menuCanselTapHandler();
+    void showMenuView(const std::shared_ptr<ui::View>& panel, bool animated);
+    void hideMenuView(const std::shared_ptr<ui::View>& panel, bool animated);
+    const std::vector<std::shared_ptr<ui::Button>>& menuButtons() const { return menuButtons_; }
+    const std::vector<std::shared_ptr<ui::View>>& menuViews() const { return menuViews_; }
+    std::shared_ptr<NewMainFrameView> menuFrameView() const { return menuFrameView_; }
+    std::shared_ptr<NewMainBlurView> menuBlurView() const { return menuBlurView_; }
+    std::shared_ptr<NewMainRGBView> menuRGBView() const { return menuRGBView_; }
+    std::shared_ptr<NewMainHSVView> menuHSVView() const { return menuHSVView_; }
+
+    // --- Colour settings, per filter ---
+    void hsvViewDidChangeValue(ui::Slider& slider) override;
+    void rgbViewDidChangeValue(ui::Slider& slider) override;
+    // Load the panels from the selected filter's record (the slider positions that give
+    // the stored values).
+    void setBSCSlider();
+    void setRGBSlider();
+    // The record of the strip's selected filter (none before a change).
+    const ColorParams* selectedColorParams() const;
+    std::size_t colorSettingsCount() const { return colorSettings_.size(); }
+
+    const std::vector<std::int64_t>& tapIndexs() const { return tapIndexs_; }
+    bool isFirstTimeShown() const { return isFirstTimeShown_; }
+
+    std::shared_ptr<StaticFilterThumbnailsView> filtersScrollView() const {
+        return filtersScrollView_;
+    }
+    std::shared_ptr<StaticFilterThumbnailsView> cheatingScrollView() const {
+        return cheatingScrollView_;
+    }
     std::shared_ptr<ui::ImageView> imageView() const { return imageView_; }
+    std::shared_ptr<ui::View> bgView() const { return bgView_; }
+    std::shared_ptr<ui::View> photoScreenView() const { return photoScreenView_; }
+    std::shared_ptr<ui::View> filterThumbnailAreaView() const { return filterThumbnailAreaView_; }
+    std::shared_ptr<ui::Button> finishButton() const { return finishButton_; }
+    std::shared_ptr<ui::Button> cameraBackButton() const { return cameraBackButton_; }
+    std::shared_ptr<ui::Button> albumBackButton() const { return albumBackButton_; }
+    std::shared_ptr<ui::View> menuView() const { return menuView_; }
+    std::shared_ptr<ui::View> menuBgView() const { return menuBgView_; }
+
+  protected:
+    // Puts a render that is still wanted on the photo (main thread).
+    virtual void displayRenderedImage(const graphics::Image& image);
 
   private:
-    graphics::Image originalImage_;
+    // What one render request's two handlers share.
+    struct RenderRequest {
+        std::uint64_t number = 0;
+        std::atomic<bool> fullRenderDone{false};  // set on the render thread
+        bool fullRenderShown = false;             // main thread
+    };
+
+    void buildViews();
+    void buildMenu();
+    void configuateNavigationBar();
+    void initializeButtons();
+    void showRenderedImage(const std::shared_ptr<const graphics::Image>& image,
+                           const std::shared_ptr<RenderRequest>& request, bool full);
+    // The identifier of the strip's selected filter.
+    std::optional<std::int64_t> selectedFilterKey() const;
+    ColorParams& colorParamsForSelectedFilter();
+    // A render of the current look: the colour groups of the selected filter, and, when
+    // `whole`, the blur (its strength times `blurSizeScale`) and the frame.
+    std::shared_ptr<LirvaneFilterOperation> makeRenderOperation(
+        const std::shared_ptr<const graphics::Image>& image, const ui::IndexPath& indexPath,
+        bool whole, float blurSizeScale);
+    // The display name of the strip's selected filter ("" when it has none).
+    std::string selectedFilterName() const;
+    ui::IndexPath selectedIndexPath() const;
+
+    std::shared_ptr<const graphics::Image> originalImage_;
+    std::shared_ptr<const graphics::Image> smallImage_;
     bool fromCamera_ = false;
+    int rotateValue_ = 0;
+    bool isFirstTimeShown_ = false;
+    std::map<std::int64_t, ColorParams> colorSettings_;
+    std::unique_ptr<foundation::OperationQueue> operationQueue_;
+    std::uint64_t renderRequest_ = 0;
+    std::vector<std::int64_t> tapIndexs_;
+
+    std::shared_ptr<StaticFilterThumbnailsView> filtersScrollView_;
+    std::shared_ptr<StaticFilterThumbnailsView> cheatingScrollView_;
     std::shared_ptr<ui::ImageView> imageView_;
+    std::shared_ptr<ui::View> bgView_;
+    std::shared_ptr<ui::View> photoScreenView_;
+    std::shared_ptr<ui::View> filterThumbnailAreaView_;
+    std::shared_ptr<ui::Button> finishButton_;
+    std::shared_ptr<ui::Button> cameraBackButton_;
+    std::shared_ptr<ui::Button> albumBackButton_;
+    std::shared_ptr<ui::View> menuView_;
+    std::shared_ptr<ui::View> menuBgView_;
+    std::shared_ptr<ui::Button> menuFrameButton_;
+    std::shared_ptr<ui::Button> menuBlurButton_;
+    std::shared_ptr<ui::Button> menuRGBButton_;
+    std::shared_ptr<ui::Button> menuHSVButton_;
+    std::shared_ptr<NewMainFrameView> menuFrameView_;
+    std::shared_ptr<NewMainBlurView> menuBlurView_;
+    std::shared_ptr<NewMainRGBView> menuRGBView_;
+    std::shared_ptr<NewMainHSVView> menuHSVView_;
+    std::vector<std::shared_ptr<ui::Button>> menuButtons_;
+    std::vector<std::shared_ptr<ui::View>> menuViews_;
+    unsigned menuType_ = 0;
+    unsigned currentSelectedMenuButtonIndex_ = 0;
+    bool touchDownRecognizersAdded_ = false;
+    bool isProcessingSavePhoto_ = false;
+    graphics::Image editedImage_;
 };

@@ -32,7 +32,7 @@ foundation::Error thumbnailError() {
     return foundation::Error("Lirvane", 400);
 }
 
-bool isFolder(const std::filesystem::path& path) {
+bool isFolderAt(const std::filesystem::path& path) {
     bool folder = false;
     return FileManager::fileExistsAtPath(path, &folder) && folder;
 }
@@ -41,7 +41,7 @@ bool isFolder(const std::filesystem::path& path) {
 // fails. `made` tells whether it was made now.
 bool makeFolder(const std::filesystem::path& path, bool* made, foundation::Error* error) {
     *made = false;
-    if (isFolder(path))
+    if (isFolderAt(path))
         return true;
     *made = FileManager::createDirectoryAtPath(path, false, error);
     return *made;
@@ -89,7 +89,7 @@ bool hasUsablePack(const LirvaneFilter& filter) {
     return name && ZipArchive::isSafePathComponent(*name) && hasSafeFileNames(*thumbnail);
 }
 
-void setActivityIndicatorVisible(bool visible) {
+void showThumbnailActivity(bool visible) {
     net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(visible);
 }
 
@@ -159,15 +159,15 @@ void FiltersManager::downloadFilterThumnbnailFilesWithFilter(const Filter& filte
     operation->setCompletionBlockWithSuccess(
         [weak, filter, archive, packName, completeHandler,
          failHandler](net::HTTPRequestOperation&) {
-            setActivityIndicatorVisible(false);
+            showThumbnailActivity(false);
             if (auto self = weak.lock())
                 self->installThumbnailPack(filter, archive, packName, completeHandler, failHandler);
         },
         [failHandler](net::HTTPRequestOperation&, const foundation::Error& error) {
-            setActivityIndicatorVisible(false);
+            showThumbnailActivity(false);
             failHandler(error);
         });
-    setActivityIndicatorVisible(true);
+    showThumbnailActivity(true);
     operation->start();
 }
 
@@ -267,7 +267,7 @@ void FiltersManager::checkAndChangeDirectoryForNewFitersWithCompleteHandler(
     const auto old = FileNameManager::getDocumentDirectory("filters");
     const auto current = FileNameManager::getCachesDirectory("filters");
     foundation::dispatch::global([old, current, completeHandler, failHandler] {
-        if (isFolder(old)) {
+        if (isFolderAt(old)) {
             if (!FileManager::fileExistsAtPath(current)) {
                 foundation::Error error;
                 if (!FileManager::moveItemAtPath(old, current, &error))

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr double kNegativeLog255 = -5.541263545158426;
+constexpr double kLevelNegativeLog255 = -5.541263545158426;
 
 std::shared_ptr<GPUImageBilateral2Filter> bilateral(float blurSize) {
     auto filter = std::make_shared<GPUImageBilateral2Filter>();
@@ -106,8 +106,9 @@ GPUFilterList::AutoLevel GPUFilterList::autoLevelFromHistogram(const std::array<
         return result;
     const double centre = (bestStart + bestEnd) * 0.5;
     const double level = 0.8 * ((centre - min) / (max - min) * 256.0 - 128.0) + 128.0;
-    result.mid =
-        level == 0.0 ? 10.0f : static_cast<float>(std::log(level) / kNegativeLog255 * 7.98 + 7.98);
+    result.mid = level == 0.0
+                     ? 10.0f
+                     : static_cast<float>(std::log(level) / kLevelNegativeLog255 * 7.98 + 7.98);
     return result;
 }
 

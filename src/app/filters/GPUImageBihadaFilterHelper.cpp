@@ -6,7 +6,7 @@
 
 namespace {
 
-std::shared_ptr<GPUImageBilateral2Filter> bilateral(unsigned level) {
+std::shared_ptr<GPUImageBilateral2Filter> bihadaBilateral(unsigned level) {
     auto filter = std::make_shared<GPUImageBilateral2Filter>();
     filter->setBlurSize(static_cast<float>(level * 0.1 * 4));
     filter->setDistanceNormalizationFactor(8.0f);
@@ -19,8 +19,8 @@ std::shared_ptr<GPUImageFilterGroup> GPUImageBihadaFilterHelper::bihadaFilterWit
     unsigned level) {
     auto group = std::make_shared<GPUImageFilterGroup>();
     auto source = std::make_shared<GPUImageFilter>();
-    auto first = bilateral(level);
-    auto second = bilateral(level);
+    auto first = bihadaBilateral(level);
+    auto second = bihadaBilateral(level);
     auto blend = std::make_shared<GPUImageBihadaBlendFilter>();
     for (const std::shared_ptr<GPUImageOutput>& filter :
          std::initializer_list<std::shared_ptr<GPUImageOutput>>{source, first, second, blend})
@@ -37,7 +37,7 @@ std::shared_ptr<GPUImageFilterGroup> GPUImageBihadaFilterHelper::bihadaFilterWit
 std::shared_ptr<GPUImageFilterGroup> GPUImageBihadaFilterHelper::bihadaFilterWithoutBlendWithLevel(
     unsigned level) {
     auto group = std::make_shared<GPUImageFilterGroup>();
-    auto filter = bilateral(level);
+    auto filter = bihadaBilateral(level);
     group->addFilter(filter);
     group->setInitialFilters({filter});
     group->setTerminalFilter(filter);

@@ -15,7 +15,8 @@ namespace json = foundation::json;
 
 namespace {
 
-const bool registered = foundation::Coding::registerClass<LirvaneFilter>("LirvaneFilter");
+const bool lirvaneFilterRegistered =
+    foundation::Coding::registerClass<LirvaneFilter>("LirvaneFilter");
 
 // A number as it is; text as its decimal value, else its leading number, else 0; nothing
 // for any other kind.

@@ -1,7 +1,7 @@
 #include "app/filters/LirvaneFilterRecipe.h"
 
 namespace {
-const bool registered =
+const bool recipeRegistered =
     foundation::Coding::registerClass<LirvaneFilterRecipe>("LirvaneFilterRecipe");
 }
 

@@ -2,7 +2,7 @@
 
 namespace {
 
-const bool registered =
+const bool thumbnailRegistered =
     foundation::Coding::registerClass<LirvaneFilterThumbnail>("LirvaneFilterThumbnail");
 
 std::vector<std::string> textElements(const Json& array) {

@@ -35,7 +35,7 @@ namespace json = foundation::json;
 
 namespace {
 
-constexpr const char* kCellIdentifier = "ImageListCell";
+constexpr const char* kListCellIdentifier = "ImageListCell";
 constexpr const char* kListScreenIdentifier = "GalleryListViewController";
 constexpr const char* kMessageShownKey = "galleryList_message_complate";
 // A list answer is small; a picture is bounded by the network's own download limit.
@@ -390,9 +390,9 @@ std::shared_ptr<ui::TableViewCell> GalleryListViewController::tableViewCellForRo
     // Only rows that are wholly unlocked are shared: a locked slot's marks differ.
     if (releaseNum_ >= first + GalleryCell::kSlots)
         cell = std::dynamic_pointer_cast<GalleryCell>(
-            tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
+            tableView.dequeueReusableCellWithIdentifier(kListCellIdentifier));
     if (!cell)
-        cell = std::make_shared<GalleryCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
+        cell = std::make_shared<GalleryCell>(ui::TableViewCellStyle::Default, kListCellIdentifier);
     for (int k = 0; k < GalleryCell::kSlots; ++k) {
         cell->btn(k)->setBackgroundImage(graphics::Image(), ui::ControlStateNormal);
         cell->neoImageView(k)->setImage(graphics::Image());

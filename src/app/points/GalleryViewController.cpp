@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr const char* kCellIdentifier = "ImageCell";
+constexpr const char* kGalleryCellIdentifier = "ImageCell";
 
 }  // namespace
 
@@ -114,10 +114,10 @@ long GalleryViewController::tableViewNumberOfRowsInSection(ui::TableView&, long)
 std::shared_ptr<ui::TableViewCell> GalleryViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<GalleryDetailCell>(
-        tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
+        tableView.dequeueReusableCellWithIdentifier(kGalleryCellIdentifier));
     if (!cell)
-        cell =
-            std::make_shared<GalleryDetailCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
+        cell = std::make_shared<GalleryDetailCell>(ui::TableViewCellStyle::Default,
+                                                   kGalleryCellIdentifier);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     cell->detailImageView()->setImage(graphics::Image());
     const long index = pageCount() - indexPath.row - 1;

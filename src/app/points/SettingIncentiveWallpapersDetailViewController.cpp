@@ -25,7 +25,7 @@ namespace json = foundation::json;
 
 namespace {
 
-constexpr const char* kCellIdentifier = "ImageCell";
+constexpr const char* kDetailCellIdentifier = "ImageCell";
 
 }  // namespace
 
@@ -105,10 +105,10 @@ std::shared_ptr<ui::TableViewCell>
 SettingIncentiveWallpapersDetailViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<SettingIncentiveWallpapersDetailViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
+        tableView.dequeueReusableCellWithIdentifier(kDetailCellIdentifier));
     if (!cell) {
         cell = std::make_shared<SettingIncentiveWallpapersDetailViewCell>(
-            ui::TableViewCellStyle::Default, kCellIdentifier);
+            ui::TableViewCellStyle::Default, kDetailCellIdentifier);
     }
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     cell->detailImageView()->setImage(graphics::Image());

@@ -28,11 +28,11 @@ namespace json = foundation::json;
 
 namespace {
 
-constexpr const char* kCellIdentifier = "Cell";
+constexpr const char* kWallpaperCellIdentifier = "Cell";
 constexpr const char* kDetailIdentifier = "SettingIncentiveWallpapersDetail";
 constexpr const char* kDetailScreenIdentifier = "SettingIncentiveWallpapersDetailViewController";
 
-long identifierOf(const Json& wallpaper) {
+long wallpaperIdentifier(const Json& wallpaper) {
     return static_cast<long>(json::integerFromValue(json::get(wallpaper, "widentifier")));
 }
 
@@ -136,10 +136,10 @@ std::shared_ptr<ui::TableViewCell>
 SettingIncentiveWallpapersViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<SettingIncentiveWallpapersViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
+        tableView.dequeueReusableCellWithIdentifier(kWallpaperCellIdentifier));
     if (!cell) {
         cell = std::make_shared<SettingIncentiveWallpapersViewCell>(ui::TableViewCellStyle::Default,
-                                                                    kCellIdentifier);
+                                                                    kWallpaperCellIdentifier);
     }
     const auto views = cell->views();
     const auto buttons = cell->buttons();
@@ -158,7 +158,7 @@ SettingIncentiveWallpapersViewController::tableViewCellForRowAtIndexPath(
             continue;
         }
         const Json& wallpaper = wgData_[static_cast<std::size_t>(i)];
-        const long identifier = identifierOf(wallpaper);
+        const long identifier = wallpaperIdentifier(wallpaper);
         auto url = json::stringFromValue(json::get(wallpaper, "wimageUrlSmall"));
         cell->setThumbnailURL(k, url);
         auto cached = ImageCacheManager::sharedInstance().imageWithURL(

@@ -3,7 +3,7 @@
 #include "platform/foundation/Utf16.h"
 
 namespace {
-const bool registered = foundation::Coding::registerClass<Comment>("Comment");
+const bool commentRegistered = foundation::Coding::registerClass<Comment>("Comment");
 
 // The comment screen sends no comment longer than this (UTF-16 units, in wire form): a
 // longer one never came from a member, and is cut rather than measured and laid out whole.

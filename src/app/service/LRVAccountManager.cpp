@@ -27,13 +27,10 @@ void crashLog(const std::string& line) {
     kits::CrashReporter::shared().log(line);
 }
 
-std::span<const std::uint8_t> bytesOf(const std::string& text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
 // Base64 of the text enciphered with the service's token cipher (CBC, zero IV).
 std::string encipher(const std::string& plain, const std::string& key) {
-    auto cipher = LRVUtilities::AES128EncryptWithKey(bytesOf(plain), key, std::nullopt, false);
+    auto cipher =
+        LRVUtilities::AES128EncryptWithKey(security::bytesOf(plain), key, std::nullopt, false);
     if (!cipher)
         return "";
     return security::Base64::encode(security::ByteView(cipher->data(), cipher->size()));

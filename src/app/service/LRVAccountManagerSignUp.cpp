@@ -13,8 +13,7 @@
 #include "app/share/LRVTWManager.h"
 #include "app/uikit/NSError+LRVInternalErrorUtility.h"
 #include "app/uikit/NSString+LRVUtilities.h"
-#include "platform/foundation/Text.h"
-#include "platform/foundation/URL.h"
+#include "app/uikit/NSURL+LRVUtilities.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/net/ImageRequestOperation.h"
@@ -28,8 +27,8 @@ using Failure = LRVAccountManager::Failure;
 using Text = std::optional<std::string>;
 using ImagePtr = LRVAccountManager::ImagePtr;
 
-constexpr std::uint32_t kIncompleteTwitterIdentity = 1;
-constexpr std::uint32_t kIncompleteFacebookIdentity = 2;
+constexpr std::uint32_t kSignUpIncompleteTwitter = 1;
+constexpr std::uint32_t kSignUpIncompleteFacebook = 2;
 // The service's answers to a login with an identity that no member holds yet.
 constexpr long kNoMemberWithFacebookIdentity = 97;
 constexpr long kNoMemberWithTwitterIdentity = 96;
@@ -84,16 +83,6 @@ graphics::Image centredSquare(const graphics::Image& image) {
     return square;
 }
 
-// A profile picture address; only web addresses are fetched.
-std::optional<std::string> pictureURL(const Text& text) {
-    if (!text)
-        return std::nullopt;
-    auto url = foundation::URL::parse(foundation::text::trimmed(*text));
-    if (!url || (url->scheme() != "http" && url->scheme() != "https"))
-        return std::nullopt;
-    return url->absoluteString();
-}
-
 // The values a sign-up carries from its call to its transaction.
 struct SignUp {
     Text displayName;
@@ -111,7 +100,7 @@ struct SignUp {
 
 void activate(std::shared_ptr<SignUp> signUp, const Json& answer);
 
-void send(std::shared_ptr<SignUp> signUp) {
+void sendSignUp(std::shared_ptr<SignUp> signUp) {
     int kind = kAPIRequestTypePlain;
     APIManager::MultipartBuilder builder;
     if (signUp->icon) {
@@ -301,11 +290,12 @@ void LRVAccountManager::signUpROMToSNSWithDisplayName(
         signUp->IDSUserID = IDSUserID;
     }
 
-    auto url = pictureURL(facebookProfileImageURLString);
+    // Only web addresses are fetched.
+    auto url = LRVUtilities::webURLStringOrNil(facebookProfileImageURLString);
     if (!url)
-        url = pictureURL(twitterProfileImageURLString);
+        url = LRVUtilities::webURLStringOrNil(twitterProfileImageURLString);
     if (!url) {
-        send(signUp);
+        sendSignUp(signUp);
         return;
     }
     // A picture that cannot be fetched or decoded leaves the sign-up without one.
@@ -316,10 +306,10 @@ void LRVAccountManager::signUpROMToSNSWithDisplayName(
         [signUp](const net::URLRequest&, const net::HTTPURLResponse&, const net::ImagePtr& image) {
             if (image && !image->empty())
                 signUp->icon = std::make_shared<graphics::Image>(*image);
-            send(signUp);
+            sendSignUp(signUp);
         },
         [signUp](const net::URLRequest&, const net::HTTPURLResponse*, const foundation::Error&) {
-            send(signUp);
+            sendSignUp(signUp);
         });
     operation->start();
 }
@@ -358,7 +348,7 @@ void LRVAccountManager::loginROMToSNSWithFacebookID(
     failure = Support::orNothing(std::move(failure));
     signUpCompletion = Support::orNothing(std::move(signUpCompletion));
     if (Support::isBlank(facebookID) || Support::isBlank(facebookToken)) {
-        failure(LRVInternalErrorUtility::errorWithInternalErrorCode(kIncompleteFacebookIdentity));
+        failure(LRVInternalErrorUtility::errorWithInternalErrorCode(kSignUpIncompleteFacebook));
         return;
     }
     Json parameters = sharedInstance().createROMRequestParameters();
@@ -397,7 +387,7 @@ void LRVAccountManager::loginROMToSNSWithTwitterID(
     signUpCompletion = Support::orNothing(std::move(signUpCompletion));
     if (Support::isBlank(twitterID) || Support::isBlank(twitterToken) ||
         Support::isBlank(twitterTokenSecret)) {
-        failure(LRVInternalErrorUtility::errorWithInternalErrorCode(kIncompleteTwitterIdentity));
+        failure(LRVInternalErrorUtility::errorWithInternalErrorCode(kSignUpIncompleteTwitter));
         return;
     }
     Json parameters = sharedInstance().createROMRequestParameters();

@@ -60,14 +60,14 @@ void log(const char* function, int line, const char* step, const std::string& ev
         foundation::format("%s line %d $ %@ : %@", function, line, step, event));
 }
 
-bool fail(foundation::Error* error, const foundation::Error& value) {
+bool failMigration(foundation::Error* error, const foundation::Error& value) {
     if (error)
         *error = value;
     return false;
 }
 
 bool failWithType(foundation::Error* error, unsigned type) {
-    return fail(error, LRVMigrationManager::lirvaneMigrationErrorWithType(type));
+    return failMigration(error, LRVMigrationManager::lirvaneMigrationErrorWithType(type));
 }
 
 security::KeychainQuery markerQuery() {
@@ -86,10 +86,6 @@ security::KeychainQuery queryFor(const security::KeychainItem& item) {
     query.service = item.service;
     query.account = item.account;
     return query;
-}
-
-security::Bytes bytesOf(const std::string& text) {
-    return security::Bytes(text.begin(), text.end());
 }
 
 }  // namespace
@@ -262,24 +258,24 @@ bool LRVMigrationManager::setKeychainVersion(const std::string& version, foundat
         item.service = kMarkerService;
         item.account = kMarkerAccount;
         item.accessible = security::kSecAttrAccessibleAfterFirstUnlock;
-        item.data = bytesOf(version);
+        item.data = security::toBytes(version);
         foundation::Error addError;
         if (!keychain.add(item, &addError)) {
             log(__func__, __LINE__, step, foundation::format("add %ld", addError.code));
-            return fail(error, addError);
+            return failMigration(error, addError);
         }
         return true;
     }
     if (!found) {
         log(__func__, __LINE__, step, foundation::format("search %ld", searchError.code));
-        return fail(error, searchError);
+        return failMigration(error, searchError);
     }
     security::KeychainChanges changes;
-    changes.data = bytesOf(version);
+    changes.data = security::toBytes(version);
     foundation::Error updateError;
     if (!keychain.update(queryFor(*found), changes, &updateError)) {
         log(__func__, __LINE__, step, foundation::format("update %ld", updateError.code));
-        return fail(error, updateError);
+        return failMigration(error, updateError);
     }
     return true;
 }

@@ -1,7 +1,5 @@
 #include "app/service/LRVMutableUserAccount.h"
 
-#include <initializer_list>
-
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/uikit/NSString+LRVUtilities.h"
@@ -11,35 +9,12 @@
 
 namespace {
 
-const std::initializer_list<const char*> kMemberFields = {
-    "SNSIdentifier",
-    "SNSToken",
-    "SNSDisplayName",
-    "SNSDisplayDescription",
-    "SNSDisplayIconURLString",
-    "SNSDisplayPhotoURLString",
-    "SNSPhoneNumberHash",
-    "SNSUserName",
-    "SNSUserNameVisibility",
-    "SNSPushNotificationFromLikes",
-    "SNSPushNotificationFromComments",
-    "SNSPushNotificationFromFollows",
-    "SNSIsEmailAddressVerified",
-    "SNSIsGRIDSurveyCompleted",
-};
-const std::initializer_list<const char*> kTokenServerFields = {"IDSEmergencyToken", "IDSToken",
-                                                               "IDSUserID"};
-const std::initializer_list<const char*> kFacebookFields = {"facebookID", "facebookToken",
-                                                            "facebookName"};
-const std::initializer_list<const char*> kTwitterFields = {
-    "twitterID", "twitterToken", "twitterTokenSecret", "twitterName", "twitterScreenName"};
-
-bool isBlank(const Json& value) {
-    return LRVUserAccount::isBlankValue(value);
+const std::vector<std::string>& tokenServerKeys() {
+    return LRVUserAccount::keysInGroup(LRVUserAccount::KeyGroup::TokenServer);
 }
 
 // A member of a dictionary, null when absent.
-Json member(const Json& dictionary, const char* key) {
+Json memberOf(const Json& dictionary, const char* key) {
     auto it = dictionary.find(key);
     return it == dictionary.end() ? Json(nullptr) : *it;
 }
@@ -57,10 +32,7 @@ Json textOrNull(const Json& value) {
 
 // The integer value of a level, nullopt for none.
 std::optional<std::int64_t> levelValue(const Json& level) {
-    Json number = LRVUserAccount::numberFromValue(level);
-    if (number.is_null())
-        return std::nullopt;
-    return LRVUserAccount::int64FromValue(number);
+    return LRVUserAccount::optionalInt64FromValue(level);
 }
 
 }  // namespace
@@ -112,16 +84,16 @@ bool LRVMutableUserAccount::hasPositiveIdentifier() const {
 }
 
 bool LRVMutableUserAccount::tokenServerFieldsBlank() const {
-    for (const char* key : kTokenServerFields) {
-        if (!isBlank(valueForKey(key)))
+    for (const auto& key : tokenServerKeys()) {
+        if (!LRVUserAccount::isBlankValue(valueForKey(key)))
             return false;
     }
     return true;
 }
 
 bool LRVMutableUserAccount::tokenServerFieldsComplete() const {
-    for (const char* key : kTokenServerFields) {
-        if (isBlank(valueForKey(key)))
+    for (const auto& key : tokenServerKeys()) {
+        if (LRVUserAccount::isBlankValue(valueForKey(key)))
             return false;
     }
     return true;
@@ -145,7 +117,7 @@ bool LRVMutableUserAccount::repairLevelIfNeeded() {
         if (tokenServerFieldsComplete()) {
             if (!hasPositiveIdentifier())
                 return false;
-            if (isBlank(SNSToken()))
+            if (LRVUserAccount::isBlankValue(SNSToken()))
                 setSNSToken("a");
             return true;
         }
@@ -168,9 +140,12 @@ bool LRVMutableUserAccount::setDeviceRequiredAttributesIfNeeded() {
             setLevel(1);
         }
         if (levelValue(level()) == 1) {
-            if (isBlank(facebookID()) || isBlank(facebookToken()))
+            if (LRVUserAccount::isBlankValue(facebookID()) ||
+                LRVUserAccount::isBlankValue(facebookToken()))
                 setFacebookAttributesInvalid();
-            if (isBlank(twitterID()) || isBlank(twitterToken()) || isBlank(twitterTokenSecret())) {
+            if (LRVUserAccount::isBlankValue(twitterID()) ||
+                LRVUserAccount::isBlankValue(twitterToken()) ||
+                LRVUserAccount::isBlankValue(twitterTokenSecret())) {
                 setTwitterAttributesInvalid();
             }
         } else {
@@ -180,7 +155,7 @@ bool LRVMutableUserAccount::setDeviceRequiredAttributesIfNeeded() {
     if (auto current = levelValue(level()); current && *current > 1)
         setLevel(1);
 
-    if (isBlank(deviceUUID())) {
+    if (LRVUserAccount::isBlankValue(deviceUUID())) {
         setDeviceUUID(LRVUtilities::randomUUIDString());
         return true;
     }
@@ -189,10 +164,10 @@ bool LRVMutableUserAccount::setDeviceRequiredAttributesIfNeeded() {
 
 void LRVMutableUserAccount::setLevelToROMDeleteIDSInfo(bool deleteIDSInfo) {
     setLevel(0);
-    for (const char* key : kMemberFields)
+    for (const auto& key : LRVUserAccount::keysInGroup(LRVUserAccount::KeyGroup::Member))
         setValue(nullptr, key);
     if (deleteIDSInfo) {
-        for (const char* key : kTokenServerFields)
+        for (const auto& key : tokenServerKeys())
             setValue(nullptr, key);
     }
     setFacebookAttributesInvalid();
@@ -200,12 +175,12 @@ void LRVMutableUserAccount::setLevelToROMDeleteIDSInfo(bool deleteIDSInfo) {
 }
 
 void LRVMutableUserAccount::setFacebookAttributesInvalid() {
-    for (const char* key : kFacebookFields)
+    for (const auto& key : LRVUserAccount::keysInGroup(LRVUserAccount::KeyGroup::Facebook))
         setValue(nullptr, key);
 }
 
 void LRVMutableUserAccount::setTwitterAttributesInvalid() {
-    for (const char* key : kTwitterFields)
+    for (const auto& key : LRVUserAccount::keysInGroup(LRVUserAccount::KeyGroup::Twitter))
         setValue(nullptr, key);
 }
 
@@ -263,32 +238,32 @@ void LRVMutableUserAccount::setTwitterAttributesWithTwitterID(const Json& identi
 }
 
 void LRVMutableUserAccount::setRenewedSNSToken(const Json& token) {
-    if (!isBlank(token))
+    if (!LRVUserAccount::isBlankValue(token))
         setSNSToken(token);
 }
 
 void LRVMutableUserAccount::applyFacebookValues(const Json& values) {
     if (!has(values, "facebookId"))
         return;
-    Json identifier = member(values, "facebookId");
-    if (isBlank(identifier)) {
+    Json identifier = memberOf(values, "facebookId");
+    if (LRVUserAccount::isBlankValue(identifier)) {
         setFacebookAttributesInvalid();
     } else {
-        setFacebookAttributesWithFacebookID(identifier, member(values, "facebookToken"),
-                                            member(values, "facebookName"));
+        setFacebookAttributesWithFacebookID(identifier, memberOf(values, "facebookToken"),
+                                            memberOf(values, "facebookName"));
     }
 }
 
 void LRVMutableUserAccount::applyTwitterValues(const Json& values) {
     if (!has(values, "twitterId"))
         return;
-    Json identifier = member(values, "twitterId");
-    if (isBlank(identifier)) {
+    Json identifier = memberOf(values, "twitterId");
+    if (LRVUserAccount::isBlankValue(identifier)) {
         setTwitterAttributesInvalid();
     } else {
         setTwitterAttributesWithTwitterID(
-            identifier, member(values, "twitterToken"), member(values, "twitterTokenSecret"),
-            member(values, "twitterName"), member(values, "twitterScreenName"));
+            identifier, memberOf(values, "twitterToken"), memberOf(values, "twitterTokenSecret"),
+            memberOf(values, "twitterName"), memberOf(values, "twitterScreenName"));
     }
 }
 
@@ -303,7 +278,7 @@ void LRVMutableUserAccount::setSNSAttributesFromRequestParameters(const Json& pa
     };
     for (const auto& [name, key] : kTable) {
         if (has(parameters, name))
-            setValue(member(parameters, name), key);
+            setValue(memberOf(parameters, name), key);
     }
     applyFacebookValues(parameters);
     applyTwitterValues(parameters);
@@ -325,10 +300,10 @@ void LRVMutableUserAccount::setSNSAttributesFromResponseJSON(const Json& json) {
     };
     for (const auto& [name, key] : kKeptWhenAbsent) {
         if (has(json, name))
-            setValue(member(json, name), key);
+            setValue(memberOf(json, name), key);
     }
     for (const auto& [name, key] : kAlwaysStored)
-        setValue(member(json, name), key);
+        setValue(memberOf(json, name), key);
     applyFacebookValues(json);
     applyTwitterValues(json);
 }

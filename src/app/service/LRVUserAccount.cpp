@@ -28,57 +28,73 @@ namespace {
 
 constexpr const char* kService = "Lirvane";
 constexpr const char* kIDSService = "LirvaneIDS";
-constexpr const char* kCachedIconKey = "cachedSNSDisplayIcon";
-constexpr const char* kCachedPhotoKey = "cachedSNSDisplayPhoto";
 
-struct KeychainKey {
+// Every stored property of the account, in the order they are loaded, saved and listed:
+// where it is kept (a keychain item of `service` and `account`, or the user defaults when
+// `account` is null), whether it is a number, and the group the level changes clear.
+struct StoredKey {
     const char* key;
     const char* account;
     const char* service;
+    LRVUserAccount::DataType type;
+    LRVUserAccount::KeyGroup group;
 };
 
-constexpr KeychainKey kKeychainTable[] = {
-    {"level", "level", kService},
-    {"deviceUUID", "uuid", kService},
-    {"deviceToken", "deviceToken", kService},
-    {"deviceLanguageCode", "locale", kService},
-    {"deviceLegacyToken", "token", kService},
-    {"SNSIdentifier", "identifier", kService},
-    {"SNSToken", "snsToken", kService},
-    {"SNSDisplayName", "displayName", kService},
-    {"SNSDisplayDescription", "description", kService},
-    {"SNSDisplayIconURLString", "snsDisplayIconURLString", kService},
-    {"SNSDisplayPhotoURLString", "snsDisplayPhotoURLString", kService},
-    {"SNSPhoneNumberHash", "phoneNumber", kService},
-    {"SNSUserName", "lirvaneId", kService},
-    {"SNSIsEmailAddressVerified", "snsIsEmailAddressVerified", kService},
-    {"SNSIsGRIDSurveyCompleted", "snsIsGRIDSurveyCompleted", kService},
-    {"IDSToken", "idsToken", kIDSService},
-    {"IDSEmergencyToken", "emergencyToken", kIDSService},
-    {"IDSUserID", "idsUserId", kIDSService},
-    {"facebookID", "facebookId", kService},
-    {"facebookToken", "facebookToken", kService},
-    {"facebookName", "facebookName", kService},
-    {"twitterID", "twitterId", kService},
-    {"twitterToken", "twitterToken", kService},
-    {"twitterTokenSecret", "twitterTokenSecret", kService},
-    {"twitterName", "twitterName", kService},
-    {"twitterScreenName", "twitterScreenName", kService},
+using Type = LRVUserAccount::DataType;
+using Group = LRVUserAccount::KeyGroup;
+
+constexpr StoredKey kStoredKeys[] = {
+    {"level", "level", kService, Type::Number, Group::Device},
+    {"deviceUUID", "uuid", kService, Type::String, Group::Device},
+    {"deviceToken", "deviceToken", kService, Type::String, Group::Device},
+    {"deviceLanguageCode", "locale", kService, Type::String, Group::Device},
+    {"deviceLegacyToken", "token", kService, Type::String, Group::Device},
+    {"SNSIdentifier", "identifier", kService, Type::Number, Group::Member},
+    {"SNSToken", "snsToken", kService, Type::String, Group::Member},
+    {"SNSDisplayName", "displayName", kService, Type::String, Group::Member},
+    {"SNSDisplayDescription", "description", kService, Type::String, Group::Member},
+    {"SNSDisplayIconURLString", "snsDisplayIconURLString", kService, Type::String, Group::Member},
+    {"SNSDisplayPhotoURLString", "snsDisplayPhotoURLString", kService, Type::String, Group::Member},
+    {"SNSPhoneNumberHash", "phoneNumber", kService, Type::String, Group::Member},
+    {"SNSUserName", "lirvaneId", kService, Type::String, Group::Member},
+    {"SNSIsEmailAddressVerified", "snsIsEmailAddressVerified", kService, Type::Number,
+     Group::Member},
+    {"SNSIsGRIDSurveyCompleted", "snsIsGRIDSurveyCompleted", kService, Type::Number, Group::Member},
+    {"IDSToken", "idsToken", kIDSService, Type::String, Group::TokenServer},
+    {"IDSEmergencyToken", "emergencyToken", kIDSService, Type::String, Group::TokenServer},
+    {"IDSUserID", "idsUserId", kIDSService, Type::String, Group::TokenServer},
+    {"facebookID", "facebookId", kService, Type::String, Group::Facebook},
+    {"facebookToken", "facebookToken", kService, Type::String, Group::Facebook},
+    {"facebookName", "facebookName", kService, Type::String, Group::Facebook},
+    {"twitterID", "twitterId", kService, Type::String, Group::Twitter},
+    {"twitterToken", "twitterToken", kService, Type::String, Group::Twitter},
+    {"twitterTokenSecret", "twitterTokenSecret", kService, Type::String, Group::Twitter},
+    {"twitterName", "twitterName", kService, Type::String, Group::Twitter},
+    {"twitterScreenName", "twitterScreenName", kService, Type::String, Group::Twitter},
+    // The settings kept in the user defaults (LRVUserAccountDefaults).
+    {"devicePushNotificationsEnabled", nullptr, nullptr, Type::Number, Group::Device},
+    {"SNSUserNameVisibility", nullptr, nullptr, Type::Number, Group::Member},
+    {"SNSPushNotificationFromLikes", nullptr, nullptr, Type::Number, Group::Member},
+    {"SNSPushNotificationFromComments", nullptr, nullptr, Type::Number, Group::Member},
+    {"SNSPushNotificationFromFollows", nullptr, nullptr, Type::Number, Group::Member},
 };
 
-// The number-typed properties; every other stored property is text.
-const std::set<std::string>& numberKeys() {
-    static const std::set<std::string> keys = {
-        "level",
-        "devicePushNotificationsEnabled",
-        "SNSIdentifier",
-        "SNSUserNameVisibility",
-        "SNSPushNotificationFromLikes",
-        "SNSPushNotificationFromComments",
-        "SNSPushNotificationFromFollows",
-        "SNSIsEmailAddressVerified",
-        "SNSIsGRIDSurveyCompleted",
-    };
+const StoredKey* storedKey(const std::string& key) {
+    for (const auto& entry : kStoredKeys) {
+        if (key == entry.key)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// The keys of the entries `keep` accepts, in table order.
+template <typename Keep>
+std::vector<std::string> keysWhere(Keep keep) {
+    std::vector<std::string> keys;
+    for (const auto& entry : kStoredKeys) {
+        if (keep(entry))
+            keys.emplace_back(entry.key);
+    }
     return keys;
 }
 
@@ -133,10 +149,6 @@ Json convertForKey(const Json& value, const std::string& key) {
             break;
     }
     return nullptr;
-}
-
-void crashLog(const std::string& line) {
-    kits::CrashReporter::shared().log(line);
 }
 
 }  // namespace
@@ -209,6 +221,13 @@ std::int64_t LRVUserAccount::int64FromValue(const Json& value) {
     return 0;
 }
 
+std::optional<std::int64_t> LRVUserAccount::optionalInt64FromValue(const Json& value) {
+    Json number = numberFromValue(value);
+    if (number.is_null())
+        return std::nullopt;
+    return int64FromValue(number);
+}
+
 // --- Creation and loading ---
 
 LRVUserAccount::LRVUserAccount() : userDefaults_(std::make_unique<LRVUserAccountDefaults>()) {}
@@ -218,28 +237,36 @@ LRVUserAccount::~LRVUserAccount() = default;
 std::shared_ptr<LRVUserAccount> LRVUserAccount::initWithSavedAttributes() {
     auto account = std::make_shared<LRVUserAccount>();
     account->loadUserDefaultsAttributes();
-    crashLog(foundation::format(
+    kits::CrashReporter::shared().log(foundation::format(
         "%s line %d $ LRVUserAccount: initWithSavedAttributes: loadKeychainAttributes: start",
         __func__, __LINE__));
     account->loadKeychainAttributes();
-    crashLog(foundation::format(
+    kits::CrashReporter::shared().log(foundation::format(
         "%s line %d $ LRVUserAccount: initWithSavedAttributes: loadKeychainAttributes: done",
         __func__, __LINE__));
     return account;
 }
 
 const std::vector<std::string>& LRVUserAccount::keysForKeychain() {
-    static const std::vector<std::string> keys = [] {
-        std::vector<std::string> list;
-        for (const auto& entry : kKeychainTable)
-            list.emplace_back(entry.key);
-        return list;
-    }();
+    static const auto keys = keysWhere([](const StoredKey& entry) { return entry.account; });
     return keys;
 }
 
 const std::vector<std::string>& LRVUserAccount::keysForUserDefaults() {
-    return LRVUserAccountDefaults::allPropertyKeys();
+    static const auto keys = keysWhere([](const StoredKey& entry) { return !entry.account; });
+    return keys;
+}
+
+const std::vector<std::string>& LRVUserAccount::keysInGroup(KeyGroup group) {
+    static const std::map<KeyGroup, std::vector<std::string>> groups = [] {
+        std::map<KeyGroup, std::vector<std::string>> all;
+        for (const auto& entry : kStoredKeys)
+            all[entry.group].emplace_back(entry.key);
+        return all;
+    }();
+    static const std::vector<std::string> none;
+    auto it = groups.find(group);
+    return it == groups.end() ? none : it->second;
 }
 
 const std::vector<std::string>& LRVUserAccount::imageInfoKeys() {
@@ -249,27 +276,23 @@ const std::vector<std::string>& LRVUserAccount::imageInfoKeys() {
 }
 
 LRVUserAccount::DataType LRVUserAccount::dataTypeForKey(const std::string& key) {
-    if (numberKeys().count(key))
-        return DataType::Number;
-    if (keychainMetadataForKey(key) || LRVUserAccountDefaults::hasPropertyKey(key)) {
-        return DataType::String;
-    }
-    return DataType::None;
+    const StoredKey* entry = storedKey(key);
+    return entry ? entry->type : DataType::None;
 }
 
 std::optional<std::string> LRVUserAccount::userDefaultsKeyForKey(const std::string& key) {
-    if (LRVUserAccountDefaults::hasPropertyKey(key))
+    const StoredKey* entry = storedKey(key);
+    if (entry && !entry->account)
         return key;
     return std::nullopt;
 }
 
 std::optional<LRVUserAccount::KeychainMetadata> LRVUserAccount::keychainMetadataForKey(
     const std::string& key) {
-    for (const auto& entry : kKeychainTable) {
-        if (key == entry.key)
-            return KeychainMetadata{entry.account, entry.service};
-    }
-    return std::nullopt;
+    const StoredKey* entry = storedKey(key);
+    if (!entry || !entry->account)
+        return std::nullopt;
+    return KeychainMetadata{entry->account, entry->service};
 }
 
 Json LRVUserAccount::validatedValue(const Json& value, const std::string& key) {
@@ -461,7 +484,9 @@ std::optional<std::string> LRVUserAccount::recoveryMailBodyInfo() const {
 
 std::string LRVUserAccount::loggingDescription() const {
     std::string text = "<LRVUserAccount>\nKeychain entries: {\n";
-    for (const auto& entry : kKeychainTable) {
+    for (const auto& entry : kStoredKeys) {
+        if (!entry.account)
+            continue;
         // Which items hold a value, never the value: these are credentials.
         text += foundation::format("    %@ %@: %@\n", entry.service, entry.account,
                                    valueForKey(entry.key).is_null() ? "<null>" : "<set>");
@@ -674,10 +699,7 @@ std::optional<std::string> LRVUserAccount::stringValue(const char* key) const {
 }
 
 std::optional<std::int64_t> LRVUserAccount::integerValue(const char* key) const {
-    Json number = numberFromValue(valueForKey(key));
-    if (number.is_null())
-        return std::nullopt;
-    return int64FromValue(number);
+    return optionalInt64FromValue(valueForKey(key));
 }
 
 std::optional<bool> LRVUserAccount::boolValue(const char* key) const {

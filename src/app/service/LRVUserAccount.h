@@ -37,6 +37,8 @@ class LRVUserAccount : public std::enable_shared_from_this<LRVUserAccount> {
     using Transaction = std::function<void(LRVMutableUserAccount&)>;
 
     enum class DataType { None, String, Number };
+    // The groups of stored keys that change together.
+    enum class KeyGroup { Device, Member, TokenServer, Facebook, Twitter };
 
     struct KeychainMetadata {
         std::string account;
@@ -72,6 +74,7 @@ class LRVUserAccount : public std::enable_shared_from_this<LRVUserAccount> {
     static const std::vector<std::string>& keysForKeychain();
     static const std::vector<std::string>& keysForUserDefaults();
     static const std::vector<std::string>& imageInfoKeys();
+    static const std::vector<std::string>& keysInGroup(KeyGroup group);
     static DataType dataTypeForKey(const std::string& key);
     static std::optional<std::string> userDefaultsKeyForKey(const std::string& key);
     static std::optional<KeychainMetadata> keychainMetadataForKey(const std::string& key);
@@ -160,6 +163,8 @@ class LRVUserAccount : public std::enable_shared_from_this<LRVUserAccount> {
     static Json numberFromValue(const Json& value);
     // The 64-bit value of a number (0 for anything else).
     static std::int64_t int64FromValue(const Json& value);
+    // The 64-bit value of what numberFromValue reads; nullopt where it reads no number.
+    static std::optional<std::int64_t> optionalInt64FromValue(const Json& value);
 
     // --- Properties ---
     std::optional<std::int64_t> level() const;
@@ -197,6 +202,10 @@ class LRVUserAccount : public std::enable_shared_from_this<LRVUserAccount> {
     LRVUserAccountDefaults& userDefaults() { return *userDefaults_; }
 
   private:
+    // Keys of the decoded member pictures in the image cache.
+    static constexpr const char* kCachedIconKey = "cachedSNSDisplayIcon";
+    static constexpr const char* kCachedPhotoKey = "cachedSNSDisplayPhoto";
+
     enum class SaveResult { Unchanged, Saved, Failed };
     SaveResult storeKeychainValue(const Json& value, const std::string& key,
                                   foundation::Error* error);

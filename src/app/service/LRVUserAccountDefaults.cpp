@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
+#include "app/service/LRVUserAccount.h"
 #include "platform/foundation/UserDefaults.h"
 
 const std::vector<std::string>& LRVUserAccountDefaults::allPropertyKeys() {
-    static const std::vector<std::string> keys = {
-        "devicePushNotificationsEnabled", "SNSUserNameVisibility",
-        "SNSPushNotificationFromLikes",   "SNSPushNotificationFromComments",
-        "SNSPushNotificationFromFollows",
-    };
-    return keys;
+    return LRVUserAccount::keysForUserDefaults();
 }
 
 bool LRVUserAccountDefaults::hasPropertyKey(const std::string& key) {

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr const char* kCachedIconKey = "cachedSNSDisplayIcon";
-
 // A repair pass either ends the loop or changes the copy; a pass that changes nothing
 // would repeat for ever, so it ends the loop as a failed repair. The bound is a second
 // guard against passes that keep changing the copy in a cycle.
@@ -28,18 +26,7 @@ bool isImageInfoKey(const std::string& key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-bool isBlank(const Json& value) {
-    return LRVUserAccount::isBlankValue(value);
-}
-
-std::optional<std::int64_t> integerOf(const Json& value) {
-    Json number = LRVUserAccount::numberFromValue(value);
-    if (number.is_null())
-        return std::nullopt;
-    return LRVUserAccount::int64FromValue(number);
-}
-
-bool fail(foundation::Error* error, unsigned code) {
+bool failWith(foundation::Error* error, unsigned code) {
     if (error)
         *error = LRVUserAccount::userAccountErrorWithType(code);
     return false;
@@ -63,7 +50,7 @@ bool LRVUserAccount::updateAccountWithTransaction(const Transaction& transaction
         transaction(copy);
 
     if (useRepair && !repairAttributesIfNeededWithTemporaryAccount(copy)) {
-        return fail(error, RepairFailed);
+        return failWith(error, RepairFailed);
     }
     if (!validateTransactionAccount(copy, error))
         return false;
@@ -174,36 +161,36 @@ void LRVUserAccount::removeObserver(const LRVUserAccountObserver* observer) {
 
 bool LRVUserAccount::validateTransactionAccount(const LRVMutableUserAccount& account,
                                                 foundation::Error* error) const {
-    if (isBlank(account.deviceUUID()))
-        return fail(error, DeviceUUIDMissing);
-    if (isBlank(account.deviceLanguageCode()))
-        return fail(error, DeviceLanguageCodeMissing);
-    auto level = integerOf(account.level());
+    if (isBlankValue(account.deviceUUID()))
+        return failWith(error, DeviceUUIDMissing);
+    if (isBlankValue(account.deviceLanguageCode()))
+        return failWith(error, DeviceLanguageCodeMissing);
+    auto level = optionalInt64FromValue(account.level());
     if (!level || *level < 0 || *level > 1)
-        return fail(error, LevelIrregular);
+        return failWith(error, LevelIrregular);
 
     if (*level == 1) {
-        auto identifier = integerOf(account.SNSIdentifier());
-        if (!identifier || *identifier <= 0 || isBlank(account.SNSToken()) ||
-            isBlank(account.IDSToken()) || isBlank(account.IDSEmergencyToken()) ||
-            isBlank(account.IDSUserID())) {
-            return fail(error, SNSLevelMismatch);
+        auto identifier = optionalInt64FromValue(account.SNSIdentifier());
+        if (!identifier || *identifier <= 0 || isBlankValue(account.SNSToken()) ||
+            isBlankValue(account.IDSToken()) || isBlankValue(account.IDSEmergencyToken()) ||
+            isBlankValue(account.IDSUserID())) {
+            return failWith(error, SNSLevelMismatch);
         }
-        if (isBlank(account.facebookID()) != isBlank(account.facebookToken())) {
-            return fail(error, SNSFacebookMismatch);
+        if (isBlankValue(account.facebookID()) != isBlankValue(account.facebookToken())) {
+            return failWith(error, SNSFacebookMismatch);
         }
-        int blankTwitter = int(isBlank(account.twitterID())) +
-                           int(isBlank(account.twitterToken())) +
-                           int(isBlank(account.twitterTokenSecret()));
+        int blankTwitter = int(isBlankValue(account.twitterID())) +
+                           int(isBlankValue(account.twitterToken())) +
+                           int(isBlankValue(account.twitterTokenSecret()));
         if (blankTwitter != 0 && blankTwitter != 3)
-            return fail(error, SNSTwitterMismatch);
+            return failWith(error, SNSTwitterMismatch);
         return true;
     }
 
     for (const char* key :
          {"SNSIdentifier", "SNSToken", "IDSToken", "IDSEmergencyToken", "IDSUserID"}) {
         if (!account.valueForKey(key).is_null())
-            return fail(error, ROMLevelMismatch);
+            return failWith(error, ROMLevelMismatch);
     }
     return true;
 }

@@ -7,7 +7,7 @@
 namespace json = foundation::json;
 
 namespace {
-const bool registered = foundation::Coding::registerClass<ModelObject>("ModelObject");
+const bool modelObjectRegistered = foundation::Coding::registerClass<ModelObject>("ModelObject");
 }
 
 std::shared_ptr<ModelObject> ModelObject::initWithDictionary(const Json& dictionary) {

@@ -1,10 +1,12 @@
 #include "app/service/Post.h"
 
+#include "app/timeline/MentionDisplayText.h"
+
 namespace json = foundation::json;
 using foundation::ArchiveValue;
 
 namespace {
-const bool registered = foundation::Coding::registerClass<Post>("Post");
+const bool postRegistered = foundation::Coding::registerClass<Post>("Post");
 }
 
 std::shared_ptr<Post> Post::initWithDictionary(const Json& dictionary) {
@@ -104,4 +106,8 @@ void Post::initWithCoder(foundation::KeyedUnarchiver& coder) {
     user_ = coder.decodeObjectOfClass<User>("user");
     liked_ = coder.decodeBool("liked");
     mentionedUsers_ = coder.decodeArrayOfObjectsOfClass<User>("mentionedUsers");
+}
+
+graphics::AttributedString Post::commentAttributedText() const {
+    return MentionDisplayText::attributedText(text_, mentionText_, mentionUsers_, useMention());
 }

@@ -10,6 +10,10 @@
 #include "app/service/ModelObject.h"
 #include "app/service/User.h"
 
+namespace graphics {
+class AttributedString;
+}
+
 // A photo post.
 class Post : public ModelObject {
   public:
@@ -26,6 +30,9 @@ class Post : public ModelObject {
 
     // A mention text and at least one mentioned user dictionary.
     bool useMention() const;
+    // The caption for display: mention markers shown as the members' names and linked to
+    // "id" + identifier, hashtags linked (the text of the post cells and their heights).
+    graphics::AttributedString commentAttributedText() const;
 
     std::optional<std::int64_t> identifier() const { return identifier_; }
     void setIdentifier(std::optional<std::int64_t> v) { identifier_ = v; }

@@ -11,13 +11,7 @@
 #include "platform/net/ImageRequestOperation.h"
 #include "platform/security/Digest.h"
 
-namespace {
-
-std::span<const std::uint8_t> bytesOf(const std::string& data) {
-    return {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 RemoteImageCache::RemoteImageCache(Path folder, std::string counterKey, int downloadsAtATime)
     : folder_(std::move(folder)), counterKey_(std::move(counterKey)) {
@@ -68,7 +62,7 @@ void RemoteImageCache::storeImage(ImagePtr image, std::string data,
     memory_.setObject(std::move(image), *key);
     foundation::dispatch::global(
         foundation::dispatch::Priority::Default, [path = pathForKey(*key), data = std::move(data)] {
-            foundation::FileManager::writeAtomicallyWithoutSync(bytesOf(data), path);
+            foundation::FileManager::writeAtomicallyWithoutSync(security::bytesOf(data), path);
         });
 }
 

@@ -6,7 +6,7 @@
 #include "app/share/LRVUser.h"
 
 namespace {
-const bool registered = foundation::Coding::registerClass<User>("User");
+const bool userRegistered = foundation::Coding::registerClass<User>("User");
 
 bool isNonEmpty(const std::optional<std::string>& text) {
     return text && !text->empty();

@@ -12,7 +12,7 @@ namespace {
 
 constexpr long kFollowIncentive = 8;
 
-Json identifierValue(const std::optional<std::int64_t>& identifier) {
+Json followIdentifierValue(const std::optional<std::int64_t>& identifier) {
     return identifier ? Json(*identifier) : Json(nullptr);
 }
 
@@ -21,11 +21,11 @@ Json identifierValue(const std::optional<std::int64_t>& identifier) {
 void UserFollowManager::sendFollow(bool follow, const LRVSNSUserIdentityProtocol& targetUser,
                                    CompleteHandler complete, FailedHandler failed) {
     auto& account = LRVAccountManager::currentAccount();
-    const Json target = identifierValue(targetUser.identifier());
+    const Json target = followIdentifierValue(targetUser.identifier());
     const Json params = {{"token", account.SNSToken() ? Json(*account.SNSToken()) : Json()},
                          {"userIdentifier", target},
                          {"follow", follow ? "1" : "0"}};
-    const Json member = identifierValue(account.SNSIdentifier());
+    const Json member = followIdentifierValue(account.SNSIdentifier());
     // The stamp describes the target as it was when the follow was sent.
     const Json segment = targetUser.accountSegmentTypeForUserLog();
     apiRequest(

@@ -1,8 +1,19 @@
 #include "app/share/LRVFBManager.h"
 
+#include <initializer_list>
+#include <memory>
+
+#include "app/service/NSError+LRVUtilities.h"
 #include "app/uikit/NSString+LRVUtilities.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/Shared.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/URL.h"
+#include "platform/kits/FacebookRequest.h"
 #include "platform/kits/FacebookSession.h"
+#include "platform/kits/TwitterAccountStore.h"
 
 LRVFBManager& LRVFBManager::sharedManager() {
     return foundation::Shared<LRVFBManager>::instance();
@@ -32,4 +43,186 @@ std::optional<std::string> LRVFBManager::facebookName() const {
 
 std::optional<std::string> LRVFBManager::facebookProfileImageURLString() const {
     return whileOpen(defaults_.facebookProfileImageURLString());
+}
+
+namespace {
+
+using Session = kits::FacebookSession;
+
+// A login the user cancelled, as the library reports it.
+bool isCancellation(const std::optional<foundation::Error>& error,
+                    std::initializer_list<const char*> reasons) {
+    if (!error || error->domain != kits::kFacebookErrorDomain ||
+        error->code != kits::kFacebookLoginFailedOrCancelled)
+        return false;
+    auto reason = foundation::json::string(error->userInfo, kits::kFacebookLoginFailedReasonKey);
+    for (const char* r : reasons) {
+        if (reason == r)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+const std::vector<std::string>& LRVFBManager::readPermissions() {
+    static const std::vector<std::string> permissions{"public_profile", "user_friends", "email"};
+    return permissions;
+}
+
+const std::vector<std::string>& LRVFBManager::publishPermissions() {
+    static const std::vector<std::string> permissions{"public_profile", "user_friends", "email",
+                                                      "publish_actions"};
+    return permissions;
+}
+
+bool LRVFBManager::hasReadPermission() const {
+    auto session = Session::activeSession();
+    return session && session->hasPermissions(readPermissions());
+}
+
+bool LRVFBManager::hasPublishPermission() const {
+    auto session = Session::activeSession();
+    return session && session->hasPermissions(publishPermissions());
+}
+
+void LRVFBManager::openSessionIfNeededWithPublishPermission(bool publish, Completion completion,
+                                                            Cancellation cancellation,
+                                                            Failure failure) {
+    if (!isSessionOpen()) {
+        openSessionWithPublishPermission(publish, std::move(completion), std::move(cancellation),
+                                         std::move(failure));
+        return;
+    }
+    auto answer = [completion, cancellation, failure](
+                      Session&, const std::optional<foundation::Error>& error) {
+        if (!error) {
+            sharedManager().reloadAccountInfoWithCompletion(completion, failure);
+        } else if (isCancellation(error, {kits::kFacebookReasonReauthorizeCancelledByUser,
+                                          kits::kFacebookReasonUserCancelledLogin,
+                                          kits::kFacebookReasonInlineLoginCancelled})) {
+            if (cancellation)
+                cancellation();
+        } else if (failure) {
+            failure(loginErrorFromError(*error));
+        }
+    };
+    auto session = Session::activeSession();
+    if (publish && !hasPublishPermission()) {
+        session->requestNewPublishPermissions(publishPermissions(), Session::Audience::Friends,
+                                              answer);
+    } else if (!publish && !hasReadPermission()) {
+        session->requestNewReadPermissions(readPermissions(), answer);
+    } else if (completion) {
+        completion();
+    }
+}
+
+void LRVFBManager::openSessionWithPublishPermission(bool publish, Completion completion,
+                                                    Cancellation cancellation, Failure failure) {
+    auto cancel = [cancellation] {
+        sharedManager().closeSession();
+        if (cancellation)
+            cancellation();
+    };
+    auto fail = [failure](const foundation::Error& error) {
+        sharedManager().closeSession();
+        if (failure)
+            failure(error);
+    };
+    if (auto active = Session::activeSession())
+        active->closeAndClearTokenInformation();
+    // The browser's login page, which falls back to the library's own page.
+    auto session = Session::make(publish ? publishPermissions() : readPermissions(),
+                                 Session::Audience::Friends);
+    Session::setActiveSession(session);
+    auto answered = std::make_shared<bool>(false);
+    session->open(
+        Session::LoginBehavior::WithFallbackToWebView,
+        [answered, completion, cancel, fail](Session& opened, Session::State,
+                                             const std::optional<foundation::Error>& error) {
+            if (*answered)
+                return;
+            *answered = true;
+            if (opened.isOpen()) {
+                sharedManager().reloadAccountInfoWithCompletion(completion, fail);
+            } else if (isCancellation(error, {kits::kFacebookReasonUserCancelledLogin,
+                                              kits::kFacebookReasonInlineLoginCancelled})) {
+                cancel();
+            } else if (error) {
+                fail(loginErrorFromError(*error));
+            } else {
+                cancel();
+            }
+        });
+}
+
+void LRVFBManager::reloadAccountInfoWithCompletion(Completion completion, Failure failure) {
+    kits::FacebookRequest::requestForMe().start(
+        [completion, failure](const Json& result, const std::optional<foundation::Error>& error) {
+            if (error) {
+                if (failure)
+                    failure(loginErrorFromError(*error));
+                return;
+            }
+            namespace json = foundation::json;
+            auto identifier = LRVUtilities::nonEmptyTrimmedStringOrNil(
+                json::stringFromValue(json::get(result, "id")));
+            auto session = Session::activeSession();
+            std::optional<std::string> picture;
+            if (identifier) {
+                picture = foundation::format(
+                    "https://graph.facebook.com/%@/picture?width=200&height=200", *identifier);
+            }
+            sharedManager().setCurrentFacebookID(
+                identifier, json::stringFromValue(json::get(result, "name")),
+                session ? std::optional<std::string>(session->accessToken()) : std::nullopt,
+                picture);
+            if (completion)
+                completion();
+        });
+}
+
+void LRVFBManager::closeSession() {
+    setCurrentFacebookID(std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+}
+
+void LRVFBManager::setCurrentFacebookID(
+    const std::optional<std::string>& facebookID, const std::optional<std::string>& facebookName,
+    const std::optional<std::string>& facebookToken,
+    const std::optional<std::string>& facebookProfileImageURLString) {
+    auto blank = [](const std::optional<std::string>& text) {
+        return !LRVUtilities::nonEmptyTrimmedStringOrNil(text).has_value();
+    };
+    if (blank(facebookID) || blank(facebookName) || blank(facebookToken)) {
+        defaults_.setFacebookID(std::nullopt);
+        defaults_.setFacebookName(std::nullopt);
+        defaults_.setFacebookToken(std::nullopt);
+        defaults_.setFacebookProfileImageURLString(std::nullopt);
+        defaults_.save();
+        if (auto session = Session::activeSession())
+            session->closeAndClearTokenInformation();
+        return;
+    }
+    defaults_.setFacebookID(facebookID);
+    defaults_.setFacebookName(facebookName);
+    defaults_.setFacebookToken(facebookToken);
+    std::optional<std::string> picture;
+    if (facebookProfileImageURLString &&
+        foundation::URL::parse(foundation::text::trimmed(*facebookProfileImageURLString)))
+        picture = facebookProfileImageURLString;
+    defaults_.setFacebookProfileImageURLString(picture);
+    defaults_.save();
+}
+
+foundation::Error LRVFBManager::loginErrorFromError(const foundation::Error& error) {
+    if (error.domain == kits::kAccountStoreErrorDomain) {
+        return LRVUtilities::formattedErrorWithLocalizedDescription(
+            error, foundation::localizedString("HUD_MESSAGE_ERROR_11"));
+    }
+    if (error.domain == kits::kFacebookErrorDomain && error.code == kits::kFacebookHTTPError &&
+        foundation::json::get(error.userInfo, kits::kFacebookParsedJSONResponseKey))
+        return LRVUtilities::tryAgainError();
+    return LRVUtilities::formattedErrorWithLocalizedDescription(
+        error, foundation::localizedString("HUD_MESSAGE_ERROR_07"));
 }

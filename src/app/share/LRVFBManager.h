@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/share/LRVFacebookDefaults.h"
+#include "platform/foundation/Error.h"
 
 namespace foundation {
 template <class T>
@@ -13,7 +16,39 @@ class Shared;
 // The owner of the user's Facebook login on top of the Facebook client's active session.
 class LRVFBManager {
   public:
+    using Completion = std::function<void()>;
+    using Cancellation = std::function<void()>;
+    using Failure = std::function<void(const foundation::Error& error)>;
+
     static LRVFBManager& sharedManager();
+
+    // The permission sets a login asks for.
+    static const std::vector<std::string>& readPermissions();
+    static const std::vector<std::string>& publishPermissions();
+    // The active session holds every permission of the set.
+    bool hasReadPermission() const;
+    bool hasPublishPermission() const;
+
+    // Completes at once while the session is open with the permissions asked for; an
+    // open session that lacks them asks for them; without a session the user logs in
+    // afresh. Each callback may be empty.
+    void openSessionIfNeededWithPublishPermission(bool publish, Completion completion,
+                                                  Cancellation cancellation, Failure failure);
+    // Logs in afresh through the browser; a cancelled or failed login closes the session.
+    void openSessionWithPublishPermission(bool publish, Completion completion,
+                                          Cancellation cancellation, Failure failure);
+    // Stores the identity of the session's user ("me").
+    void reloadAccountInfoWithCompletion(Completion completion, Failure failure);
+    // Forgets the stored identity and closes the session, clearing its token cache.
+    void closeSession();
+    // Stores the identity; an identifier, name or token that is missing or blank clears
+    // all of it and closes the session.
+    void setCurrentFacebookID(const std::optional<std::string>& facebookID,
+                              const std::optional<std::string>& facebookName,
+                              const std::optional<std::string>& facebookToken,
+                              const std::optional<std::string>& facebookProfileImageURLString);
+    // The error a failed login shows.
+    static foundation::Error loginErrorFromError(const foundation::Error& error);
 
     // The client's active session is open and a Facebook identifier is stored.
     bool isSessionOpen() const;

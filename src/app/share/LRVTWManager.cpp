@@ -1,7 +1,12 @@
 #include "app/share/LRVTWManager.h"
 
+#include "app/service/NSError+LRVUtilities.h"
 #include "app/uikit/NSString+LRVUtilities.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/Shared.h"
+#include "platform/foundation/URL.h"
+#include "platform/kits/TwitterAccountStore.h"
 #include "platform/kits/TwitterClient.h"
 
 LRVTWManager& LRVTWManager::sharedManager() {
@@ -64,4 +69,122 @@ std::optional<std::string> LRVTWManager::displayProfileName() const {
     if (auto screenName = defaults_.twitterScreenName(); !LRVUtilities::isNullString(screenName))
         return screenName;
     return std::string();
+}
+
+namespace {
+
+// A user object's value as text: text, a number's decimal form; anything else is absent.
+std::optional<std::string> userValue(const Json& user, const char* key) {
+    const Json* value = foundation::json::get(user, key);
+    if (!value || !(value->is_string() || value->is_number()))
+        return std::nullopt;
+    return foundation::json::stringFromValue(value);
+}
+
+}  // namespace
+
+void LRVTWManager::openSessionIfNeededWithCompletion(Completion completion,
+                                                     Cancellation cancellation, Failure failure) {
+    if (!isSessionOpen()) {
+        openSessionWithCompletion(std::move(completion), std::move(cancellation),
+                                  std::move(failure));
+        return;
+    }
+    refreshSessionWithCompletion(
+        completion, [completion, cancellation, failure](const foundation::Error&) {
+            sharedManager().openSessionWithCompletion(completion, cancellation, failure);
+        });
+}
+
+void LRVTWManager::openSessionWithCompletion(Completion, Cancellation, Failure failure) {
+    foundation::Error error{kits::kTwitterOAuthErrorDomain, kits::kTwitterOAuthExchangeFailed,
+                            Json::object()};
+    closeSession();
+    if (failure)
+        failure(loginErrorFromError(error));
+}
+
+void LRVTWManager::refreshSessionWithCompletion(Completion completion, Failure failure) {
+    auto fail = [failure](const foundation::Error& error) {
+        if (failure)
+            failure(loginErrorFromError(error));
+    };
+    kits::TwitterClient client = *twitterAPI_;
+    client.verifyCredentials(
+        [client, completion, fail](const std::string& userName) mutable {
+            client.userInformation(
+                userName,
+                [client, userName, completion](const Json& user) {
+                    sharedManager().setCurrentTwitterID(
+                        userValue(user, "id_str"), userValue(user, "name"), client.accessToken(),
+                        client.accessTokenSecret(),
+                        userValue(user, "screen_name").value_or(userName),
+                        userValue(user, "profile_image_url"));
+                    if (completion)
+                        completion();
+                },
+                fail);
+        },
+        fail);
+}
+
+void LRVTWManager::closeSession() {
+    setCurrentTwitterID(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                        std::nullopt);
+}
+
+void LRVTWManager::setCurrentTwitterID(
+    const std::optional<std::string>& twitterID, const std::optional<std::string>& twitterName,
+    const std::optional<std::string>& twitterToken,
+    const std::optional<std::string>& twitterTokenSecret,
+    const std::optional<std::string>& twitterScreenName,
+    const std::optional<std::string>& twitterProfileImageURLString) {
+    auto blank = [](const std::optional<std::string>& text) {
+        return !LRVUtilities::nonEmptyTrimmedStringOrNil(text).has_value();
+    };
+    if (blank(twitterID) || blank(twitterToken) || blank(twitterTokenSecret) ||
+        blank(twitterScreenName)) {
+        defaults_.setTwitterID(std::nullopt);
+        defaults_.setTwitterName(std::nullopt);
+        defaults_.setTwitterToken(std::nullopt);
+        defaults_.setTwitterTokenSecret(std::nullopt);
+        defaults_.setTwitterScreenName(std::nullopt);
+        defaults_.setTwitterProfileImageURLString(std::nullopt);
+        defaults_.save();
+        twitterAPI_ = std::make_unique<kits::TwitterClient>(kits::TwitterClient::appClient());
+        return;
+    }
+    defaults_.setTwitterID(twitterID);
+    defaults_.setTwitterName(blank(twitterName) ? twitterScreenName : twitterName);
+    defaults_.setTwitterToken(twitterToken);
+    defaults_.setTwitterTokenSecret(twitterTokenSecret);
+    defaults_.setTwitterScreenName(twitterScreenName);
+    std::string picture;
+    auto trimmed = LRVUtilities::nonEmptyTrimmedStringOrNil(twitterProfileImageURLString);
+    if (trimmed && foundation::URL::parse(*trimmed)) {
+        picture = *trimmed;
+        // The full-size picture: every "_normal" goes.
+        for (auto at = picture.rfind("_normal"); at != std::string::npos;
+             at = picture.rfind("_normal"))
+            picture.erase(at, 7);
+    } else {
+        picture =
+            foundation::Config::shared().string("twitter.imageBaseURL", "https://abs.twimg.com") +
+            "/sticky/default_profile_images/default_profile_6.png";
+    }
+    defaults_.setTwitterProfileImageURLString(picture);
+    twitterAPI_ = std::make_unique<kits::TwitterClient>(
+        kits::TwitterClient::userClient(*twitterToken, *twitterTokenSecret));
+    defaults_.save();
+}
+
+foundation::Error LRVTWManager::loginErrorFromError(const foundation::Error& error) {
+    const char* key = "HUD_MESSAGE_ERROR_04";
+    if (error.domain == kits::kAccountStoreErrorDomain)
+        key = "HUD_MESSAGE_ERROR_10";
+    else if (error.domain == kits::kTwitterOAuthErrorDomain &&
+             error.code == kits::kTwitterOAuthExchangeFailed)
+        key = "HUD_MESSAGE_ERROR_27";
+    return LRVUtilities::formattedErrorWithLocalizedDescription(error,
+                                                                foundation::localizedString(key));
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/share/LRVTwitterDefaults.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
 
 namespace foundation {
 template <class T>
@@ -18,6 +21,10 @@ class TwitterClient;
 // it.
 class LRVTWManager {
   public:
+    using Completion = std::function<void()>;
+    using Cancellation = std::function<void()>;
+    using Failure = std::function<void(const foundation::Error& error)>;
+
     static LRVTWManager& sharedManager();
     ~LRVTWManager();
 
@@ -32,6 +39,30 @@ class LRVTWManager {
     std::optional<std::string> twitterProfileImageURLString() const;
     // The name, else the screen name, else ""; nullopt while no session is open.
     std::optional<std::string> displayProfileName() const;
+
+    // Refreshes an open session; without one (or when the refresh fails) the user logs
+    // in. Each callback may be empty.
+    void openSessionIfNeededWithCompletion(Completion completion, Cancellation cancellation,
+                                           Failure failure);
+    // The login: this device holds no Twitter accounts, so it is the web page's, which is
+    // not part of this program yet: the login fails.
+    void openSessionWithCompletion(Completion completion, Cancellation cancellation,
+                                   Failure failure);
+    // Verifies the session's credentials and stores the user's current identity; a
+    // failure leaves the stored session as it was.
+    void refreshSessionWithCompletion(Completion completion, Failure failure);
+    // Forgets the session and goes back to the application-only client.
+    void closeSession();
+    // Stores a session; an identifier, token, secret or screen name that is missing or
+    // blank clears all of it.
+    void setCurrentTwitterID(const std::optional<std::string>& twitterID,
+                             const std::optional<std::string>& twitterName,
+                             const std::optional<std::string>& twitterToken,
+                             const std::optional<std::string>& twitterTokenSecret,
+                             const std::optional<std::string>& twitterScreenName,
+                             const std::optional<std::string>& twitterProfileImageURLString);
+    // The error a failed login shows.
+    static foundation::Error loginErrorFromError(const foundation::Error& error);
 
     LRVTwitterDefaults& defaults() { return defaults_; }
     kits::TwitterClient& twitterAPI() { return *twitterAPI_; }

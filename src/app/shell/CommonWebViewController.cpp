@@ -7,14 +7,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebView.h"
 
-namespace {
-
-void showNetworkActivity(bool visible) {
-    net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(visible);
-}
-
-}  // namespace
-
 CommonWebViewController::~CommonWebViewController() {
     if (webView_)
         webView_->setDelegate(nullptr);
@@ -51,17 +43,17 @@ void CommonWebViewController::viewWillAppear(bool animated) {
 void CommonWebViewController::viewWillDisappear(bool animated) {
     BaseViewController::viewWillDisappear(animated);
     webView_->setDelegate(nullptr);
-    showNetworkActivity(false);
+    net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(false);
 }
 
 void CommonWebViewController::webViewDidStartLoad(ui::WebView&) {
-    showNetworkActivity(true);
+    net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(true);
 }
 
 void CommonWebViewController::webViewDidFinishLoad(ui::WebView&) {
-    showNetworkActivity(false);
+    net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(false);
 }
 
 void CommonWebViewController::webViewDidFailLoadWithError(ui::WebView&, const foundation::Error&) {
-    showNetworkActivity(false);
+    net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(false);
 }

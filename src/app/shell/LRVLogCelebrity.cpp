@@ -4,7 +4,8 @@
 #include "app/shell/LRVLogTimer.h"
 
 namespace {
-const bool registered = foundation::Coding::registerClass<LRVLogCelebrity>("LRVLogCelebrity");
+const bool logCelebrityRegistered =
+    foundation::Coding::registerClass<LRVLogCelebrity>("LRVLogCelebrity");
 }
 
 LRVLogCelebrity::LRVLogCelebrity(std::int64_t celebrityIdentifier)

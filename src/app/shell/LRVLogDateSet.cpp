@@ -1,7 +1,7 @@
 #include "app/shell/LRVLogDateSet.h"
 
 namespace {
-const bool registered = foundation::Coding::registerClass<LRVLogDateSet>("LRVLogDateSet");
+const bool logDateSetRegistered = foundation::Coding::registerClass<LRVLogDateSet>("LRVLogDateSet");
 }
 
 LRVLogDateSet::LRVLogDateSet(std::string identifier, double startDate)

@@ -8,9 +8,9 @@
 
 namespace {
 
-const bool registered = foundation::Coding::registerClass<LRVLogTimer>("LRVLogTimer");
+const bool logTimerRegistered = foundation::Coding::registerClass<LRVLogTimer>("LRVLogTimer");
 
-double now() {
+double timerNow() {
     return foundation::Clock::current().now();
 }
 
@@ -28,7 +28,7 @@ foundation::Calendar dayCalendar() {
 }  // namespace
 
 LRVLogTimer::LRVLogTimer(std::uint32_t timerType, std::optional<std::int64_t> celebrityIdentifier)
-    : timerType_(timerType), lastAccessDate_(now()) {
+    : timerType_(timerType), lastAccessDate_(timerNow()) {
     if (timerType == Celebrity)
         celebrityIdentifierOrNil_ = celebrityIdentifier;
 }
@@ -63,14 +63,14 @@ std::shared_ptr<LRVLogDateSet> LRVLogTimer::trackingDateSetWithIdentifier(
 void LRVLogTimer::startTrackWithIdentifier(const std::string& identifier) {
     if (auto open = trackingDateSetWithIdentifier(identifier))
         accessDates_.erase(std::find(accessDates_.begin(), accessDates_.end(), open));
-    accessDates_.push_back(std::make_shared<LRVLogDateSet>(identifier, now()));
+    accessDates_.push_back(std::make_shared<LRVLogDateSet>(identifier, timerNow()));
 }
 
 void LRVLogTimer::stopTrackWithIdentifier(const std::string& identifier) {
     auto open = trackingDateSetWithIdentifier(identifier);
     if (!open)
         return;
-    const double at = now();
+    const double at = timerNow();
     const auto calendar = dayCalendar();
     if (!lastAccessDate_ || !calendar.isSameDay(*lastAccessDate_, at)) {
         // A new day: only today's part of the interval counts.
@@ -88,7 +88,7 @@ bool LRVLogTimer::isTracking() const {
 }
 
 int LRVLogTimer::stayedTimeType() const {
-    const double at = now();
+    const double at = timerNow();
     double total = 0;
     for (const auto& set : accessDates_) {
         if (!set->startDate())

@@ -14,7 +14,8 @@
 
 namespace {
 
-const bool registered = foundation::Coding::registerClass<LRVLogUserStatus>("LRVLogUserStatus");
+const bool logUserStatusRegistered =
+    foundation::Coding::registerClass<LRVLogUserStatus>("LRVLogUserStatus");
 
 constexpr const char* kAppTimerIdentifier = "APP";
 

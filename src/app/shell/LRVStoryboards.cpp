@@ -7,6 +7,7 @@
 #include "app/account/SettingTileViewController.h"
 #include "app/camera/LRVCameraNavigationController.h"
 #include "app/news/NotificationViewController.h"
+#include "app/news/TimelineRomViewController.h"
 #include "app/points/GalleryListViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewController.h"
 #include "app/profile/LRVProfileViewController.h"
@@ -72,7 +73,13 @@ void LRVStoryboards::registerScenes() {
         kMainStoryboard, TimelineViewController::kStoryboardIdentifier,
         {{"DirectOpenPost", kPostIdentifier},
          {"DirectOpenUser", LRVProfileViewController::kStoryboardIdentifier},
-         {"DirectOpenLikeList", kUsersIdentifier}});
+         {"DirectOpenLikeList", kUsersIdentifier},
+         {"PostDetail", kPostIdentifier},
+         {"LikeList", kUsersIdentifier},
+         {"TimelineProfile", LRVProfileViewController::kStoryboardIdentifier},
+         {"MentionProfile", LRVProfileViewController::kStoryboardIdentifier}});
+    BaseScreenSupport::registerSceneOnce<TimelineRomViewController>(
+        kMainStoryboard, TimelineRomViewController::kStoryboardIdentifier);
     Storyboard::registerScene(kMainStoryboard, kNotificationIdentifier,
                               [] { return std::make_shared<NotificationViewController>(); });
     Storyboard::registerScene(

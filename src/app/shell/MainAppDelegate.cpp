@@ -56,7 +56,7 @@ void crashLine(const char* function, int line, const char* label) {
 }
 
 // A text member of a push payload; any other value reads as absent.
-std::optional<std::string> textOf(const Json& payload, const char* key) {
+std::optional<std::string> pushText(const Json& payload, const char* key) {
     const Json* value = json::get(payload, key);
     if (!value || !value->is_string())
         return std::nullopt;
@@ -68,12 +68,12 @@ std::string alertOf(const Json& payload) {
     const Json* aps = json::get(payload, "aps");
     if (!aps || !aps->is_object())
         return {};
-    return textOf(*aps, "alert").value_or("");
+    return pushText(*aps, "alert").value_or("");
 }
 
 // The opened-push report and its stamp, for a push with a non-empty "s_push_id".
 void reportOpenedPush(const Json& payload) {
-    auto identifier = textOf(payload, "s_push_id");
+    auto identifier = pushText(payload, "s_push_id");
     if (!identifier || identifier->empty())
         return;
     PushOpenManager::sharedManager().openPushNotification(*identifier);
@@ -173,9 +173,9 @@ bool MainAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& 
 
     pushURL_.reset();
     if (payload) {
-        if (auto url = textOf(*payload, "url"))
+        if (auto url = pushText(*payload, "url"))
             pushURL_ = *url;
-        else if (auto contents = textOf(*payload, "contentsUrl"))
+        else if (auto contents = pushText(*payload, "contentsUrl"))
             pushURL_ = LRVPushDataManager::sharedHelper().getPushContentsUrl(*contents);
     }
     crashLine(__func__, __LINE__, "didFinishLaunchingWithOptions: finished");
@@ -382,7 +382,7 @@ void MainAppDelegate::handleRemoteNotification(ui::Application& application, con
     auto state = application.applicationState();
     if (!userInfo.is_object())
         return;
-    bool routed = textOf(userInfo, "url") || textOf(userInfo, "contentsUrl");
+    bool routed = pushText(userInfo, "url") || pushText(userInfo, "contentsUrl");
     if (state != ui::ApplicationState::Inactive && routed) {
         media::SystemSound::playSystemSound(kPushSound);
         long badge = application.applicationIconBadgeNumber() + 1;
@@ -397,9 +397,9 @@ void MainAppDelegate::pushNotificationHandlerWithApplication(ui::Application& ap
                                                              const Json& userInfo) {
     if (!userInfo.is_object() || application.applicationState() != ui::ApplicationState::Inactive)
         return;
-    std::optional<std::string> url = textOf(userInfo, "url");
+    std::optional<std::string> url = pushText(userInfo, "url");
     if (!url) {
-        if (auto contents = textOf(userInfo, "contentsUrl"))
+        if (auto contents = pushText(userInfo, "contentsUrl"))
             url = LRVPushDataManager::sharedHelper().getPushContentsUrl(*contents);
     }
     if (!url)

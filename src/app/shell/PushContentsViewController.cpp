@@ -13,14 +13,6 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/WebView.h"
 
-namespace {
-
-void showNetworkActivity(bool visible) {
-    net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(visible);
-}
-
-}  // namespace
-
 PushContentsViewController::~PushContentsViewController() {
     if (auto web = webView_.lock())
         web->setDelegate(nullptr);
@@ -92,7 +84,7 @@ bool PushContentsViewController::webViewShouldStartLoadWithRequest(
 }
 
 void PushContentsViewController::webViewDidStartLoad(ui::WebView&) {
-    showNetworkActivity(true);
+    net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(true);
 }
 
 void PushContentsViewController::webViewDidFinishLoad(ui::WebView& webView) {
@@ -103,10 +95,10 @@ void PushContentsViewController::webViewDidFinishLoad(ui::WebView& webView) {
     std::string title = webView.stringByEvaluatingJavaScriptFromString("document.title");
     setTitle(title);
     navigationItem()->setTitleView(BaseScreenSupport::navigationTitleLabel(title));
-    showNetworkActivity(false);
+    net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(false);
 }
 
 void PushContentsViewController::webViewDidFailLoadWithError(ui::WebView&,
                                                              const foundation::Error&) {
-    showNetworkActivity(false);
+    net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(false);
 }

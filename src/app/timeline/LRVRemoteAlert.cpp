@@ -7,7 +7,8 @@
 
 namespace {
 
-const bool registered = foundation::Coding::registerClass<LRVRemoteAlert>("LRVRemoteAlert");
+const bool remoteAlertRegistered =
+    foundation::Coding::registerClass<LRVRemoteAlert>("LRVRemoteAlert");
 
 // Alert times are the device's local times.
 std::optional<double> date(const Json& dictionary, const char* key) {

@@ -1,7 +1,7 @@
 #include "app/timeline/LRVRemoteAlertMessage.h"
 
 namespace {
-const bool registered =
+const bool remoteAlertMessageRegistered =
     foundation::Coding::registerClass<LRVRemoteAlertMessage>("LRVRemoteAlertMessage");
 }  // namespace
 

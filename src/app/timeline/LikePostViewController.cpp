@@ -25,8 +25,8 @@ namespace {
 
 constexpr const char* kBlankCell = "BlankCell";
 constexpr const char* kPhotoCell = "Cell";
-constexpr const char* kLoadMoreCell = "PrevCell";
-constexpr const char* kPostDetailSegue = "PostDetail";
+constexpr const char* kLikedLoadMoreCell = "PrevCell";
+constexpr const char* kLikedPostDetailSegue = "PostDetail";
 
 // Rows of three photos for `count` posts.
 long rowsForPosts(std::size_t count) {
@@ -42,7 +42,7 @@ void LikePostViewController::registerScene() {
     PostViewController::registerScene();
     BaseScreenSupport::registerPushSegues(
         kStoryboardName, kStoryboardIdentifier,
-        {{kPostDetailSegue, PostViewController::kStoryboardIdentifier}});
+        {{kLikedPostDetailSegue, PostViewController::kStoryboardIdentifier}});
 }
 
 std::shared_ptr<LikePostViewController> LikePostViewController::newFromStoryboad() {
@@ -73,8 +73,8 @@ void LikePostViewController::loadView() {
     table->registerPrototype(kPhotoCell, [] {
         return std::make_shared<NewsViewCell>(ui::TableViewCellStyle::Default, kPhotoCell);
     });
-    table->registerPrototype(kLoadMoreCell, [] {
-        return std::make_shared<MoreLoadCell>(ui::TableViewCellStyle::Default, kLoadMoreCell);
+    table->registerPrototype(kLikedLoadMoreCell, [] {
+        return std::make_shared<MoreLoadCell>(ui::TableViewCellStyle::Default, kLikedLoadMoreCell);
     });
     root->addSubview(table);
     tableView_ = table;
@@ -181,7 +181,7 @@ std::shared_ptr<ui::TableViewCell> LikePostViewController::tableViewCellForRowAt
     if (indexPath.section == 0)
         return tableView.dequeueReusableCellWithIdentifier(kBlankCell, indexPath);
     if (indexPath.section == 2) {
-        auto cell = tableView.dequeueReusableCellWithIdentifier(kLoadMoreCell, indexPath);
+        auto cell = tableView.dequeueReusableCellWithIdentifier(kLikedLoadMoreCell, indexPath);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         if (auto more = std::dynamic_pointer_cast<MoreLoadCell>(cell)) {
             auto indicator = more->indicator();
@@ -262,12 +262,13 @@ void LikePostViewController::pressPhotoButton(const std::shared_ptr<ui::Button>&
     // A reload empties the list while the old grid is still shown: its photos open nothing.
     if (sender->tag() < 0 || static_cast<std::size_t>(sender->tag()) >= posts.size())
         return;
-    performSegueWithIdentifier(kPostDetailSegue, posts[static_cast<std::size_t>(sender->tag())]);
+    performSegueWithIdentifier(kLikedPostDetailSegue,
+                               posts[static_cast<std::size_t>(sender->tag())]);
 }
 
 void LikePostViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
                                              const std::any& sender) {
-    if (segue->identifier() != kPostDetailSegue)
+    if (segue->identifier() != kLikedPostDetailSegue)
         return;
     auto screen = std::dynamic_pointer_cast<PostViewController>(segue->destinationViewController());
     const auto* post = std::any_cast<std::shared_ptr<Post>>(&sender);

@@ -49,11 +49,11 @@ constexpr const char* kSwitchStartStamps[] = {"170030", "170010", "500001"};
 constexpr const char* kSwitchEndStamps[] = {"170050", "170040", "170060"};
 constexpr const char* kTitleKeys[] = {"SNS_OFFICIAL_TITLE", "SNS_POPULAR_TITLE", "SNS_NEWS_TITLE"};
 
-Json identifierValue(const std::optional<std::int64_t>& identifier) {
+}  // namespace
+
+Json PublicViewController::identifierValue(const std::optional<std::int64_t>& identifier) {
     return identifier ? Json(*identifier) : Json(nullptr);
 }
-
-}  // namespace
 
 void PublicViewController::registerScene() {
     if (!BaseScreenSupport::registerSceneOnce<PublicViewController>(kStoryboardName,

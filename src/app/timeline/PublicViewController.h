@@ -1,11 +1,14 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "app/service/CommonDataManagerObserver.h"
 #include "app/service/LRVUserAccountObserver.h"
@@ -160,6 +163,8 @@ class PublicViewController : public SNSBaseViewController,
     void applicationDidUpdateMetadata() override;
 
   private:
+    // A member's or post's identifier as the stamps carry it: the number, or null.
+    static nlohmann::json identifierValue(const std::optional<std::int64_t>& identifier);
     void makeHeader();
     // The storyboard's row prototypes of the table.
     static void registerCellPrototypes(ui::TableView& table);

@@ -19,10 +19,6 @@ namespace {
 // The follow-button registration opens the flow for this reason.
 constexpr long kFollowViewType = 6;
 
-Json identifierValue(const std::optional<std::int64_t>& identifier) {
-    return identifier ? Json(*identifier) : Json(nullptr);
-}
-
 }  // namespace
 
 void PublicViewController::followUser(const std::shared_ptr<User>& user,

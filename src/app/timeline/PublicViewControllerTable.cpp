@@ -34,10 +34,6 @@ long photoRows(std::size_t posts) {
     return static_cast<long>((posts + 2) / 3);
 }
 
-Json identifierValue(const std::optional<std::int64_t>& identifier) {
-    return identifier ? Json(*identifier) : Json(nullptr);
-}
-
 }  // namespace
 
 void PublicViewController::registerCellPrototypes(ui::TableView& table) {

@@ -1,6 +1,10 @@
 #include "app/timeline/TimelineDataManager.h"
 
+#include "app/service/APIManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/Shared.h"
 
 TimelineDataManager& TimelineDataManager::sharedManager() {
@@ -9,8 +13,57 @@ TimelineDataManager& TimelineDataManager::sharedManager() {
 
 TimelineDataManager::Data TimelineDataManager::loadManagedData() {
     auto stored = loadArchivedObject();
-    auto posts = std::make_shared<std::vector<std::shared_ptr<Post>>>();
+    auto posts = std::make_shared<Posts>();
     if (stored && stored->elements())
         *posts = stored->objectsAs<Post>();
     return posts;
+}
+
+TimelineDataManager::Posts TimelineDataManager::parseTimeLineItems(const Json& JSON) {
+    Posts result;
+    const Json* list = foundation::json::get(JSON, "posts");
+    if (!list || !list->is_array())
+        return result;
+    result.reserve(list->size());
+    for (const auto& entry : *list) {
+        if (auto post = Post::initWithDictionary(entry))
+            result.push_back(std::move(post));
+    }
+    return result;
+}
+
+void TimelineDataManager::loadTimelineWithIdentifier(std::int64_t identifier,
+                                                     CompleteHandler complete,
+                                                     FailedHandler failed) {
+    auto& account = LRVAccountManager::currentAccount();
+    if (account.isROMUser()) {
+        if (complete)
+            complete();
+        return;
+    }
+    const auto member = account.SNSIdentifier();
+    const Json captured = member ? Json(*member) : Json(nullptr);
+    const std::string path =
+        foundation::format("/timelines/feeds/v2/%@/%lld", account.SNSToken().value_or(""),
+                           static_cast<long long>(identifier));
+    if (!failed)
+        failed = [](const foundation::Error&) {};
+    APIManager::apiRequest(
+        kAPIMethodGET, kAPIRequestTypePlain, path, Json(), nullptr,
+        [weak = weakSelf(*this), captured, identifier, complete](const Json& JSON) {
+            auto self = weak.lock();
+            if (self &&
+                LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(captured)) {
+                auto page = parseTimeLineItems(JSON);
+                Posts& list = self->timeLineItems();
+                if (identifier == 0)
+                    list = std::move(page);
+                else
+                    list.insert(list.end(), page.begin(), page.end());
+                self->saveArchive();
+            }
+            if (complete)
+                complete();
+        },
+        std::move(failed));
 }

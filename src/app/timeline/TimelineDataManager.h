@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/service/TypedCommonDataManager.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
 
 namespace foundation {
 template <class T>
@@ -17,11 +20,25 @@ class Post;
 // in the order they were fetched, kept as "timeline.dat" in the member's caches folder.
 class TimelineDataManager : public TypedCommonDataManager<std::vector<std::shared_ptr<Post>>> {
   public:
+    using Posts = std::vector<std::shared_ptr<Post>>;
+    using CompleteHandler = std::function<void()>;
+    using FailedHandler = std::function<void(const foundation::Error& error)>;
+
     static TimelineDataManager& sharedManager();
 
     std::optional<std::string> fileName() const override { return "timeline.dat"; }
     // The list itself (never missing): screens share it and save after changing a post.
-    std::vector<std::shared_ptr<Post>>& timeLineItems() { return *managedData(); }
+    Posts& timeLineItems() { return *managedData(); }
+
+    // GET of the page after the post `identifier` (0: the first page). For the member who
+    // asked, the first page replaces the list, a further page is appended, and the
+    // archive is saved; an answer that arrives for another member is dropped. The
+    // completion runs either way, at once for a device-only user (nothing is sent);
+    // failures reach `failed` unchanged and leave the list alone.
+    void loadTimelineWithIdentifier(std::int64_t identifier, CompleteHandler complete,
+                                    FailedHandler failed);
+    // The posts of "posts"; entries that are not posts are skipped.
+    static Posts parseTimeLineItems(const Json& JSON);
 
   protected:
     // The archived posts; an empty list when there is no archive or it holds no list.

@@ -1,7 +1,10 @@
 #include "app/uikit/BaseScreenSupport.h"
 
 #include "app/uikit/BaseViewController.h"
+#include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/SNSBaseViewController.h"
+#include "platform/foundation/Localization.h"
+#include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -22,6 +25,15 @@ std::shared_ptr<ui::Label> navigationTitleLabel(const std::string& title) {
     return label;
 }
 
+graphics::Image navigationBarBackgroundImage() {
+    graphics::Image image = graphics::Image::named("bar_top.png");
+    if (image.empty())
+        return image;
+    graphics::Context context({image.pointWidth(), 44}, false, image.scale());
+    context.drawImageInRect(image, {0, 0, image.pointWidth(), 44});
+    return context.makeImage();
+}
+
 std::shared_ptr<ui::Button> closeButton(const std::string& imageName,
                                         std::function<void()> action) {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -32,6 +44,12 @@ std::shared_ptr<ui::Button> closeButton(const std::string& imageName,
     button->addEventHandler([action = std::move(action)](ui::Control&) { action(); },
                             ui::ControlEventTouchUpInside);
     return button;
+}
+
+void showAlertWithMessage(const std::string& message) {
+    auto alert = KVTCustomAlertView::alertViewWithTitle(std::nullopt, message);
+    alert->addCancelButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"), nullptr);
+    alert->showWithMaskType(1);
 }
 
 void setTransNavi(ui::ViewController& screen, bool transNavi) {

@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+namespace graphics {
+class Image;
+}
 namespace ui {
 class Button;
 class Label;
@@ -21,8 +24,15 @@ namespace BaseScreenSupport {
 // font of 10 points to fit.
 std::shared_ptr<ui::Label> navigationTitleLabel(const std::string& title);
 
+// "bar_top.png" redrawn at its own width and the bar's height of 44 points (an empty
+// picture when there is none).
+graphics::Image navigationBarBackgroundImage();
+
 // A custom button with `imageName` at (5, 2, 40, 40) calling `action` on touch-up inside.
 std::shared_ptr<ui::Button> closeButton(const std::string& imageName, std::function<void()> action);
+
+// The alert of an input error: the message alone, one OK button, the black mask.
+void showAlertWithMessage(const std::string& message);
 
 // Sets transNavi on a screen of either base class (others have no such flag).
 void setTransNavi(ui::ViewController& screen, bool transNavi);

@@ -21,7 +21,7 @@ void registerScene(const char* identifier) {
                                   [] { return std::make_shared<Controller>(); });
 }
 
-std::shared_ptr<GuidanceViewController> instantiate(const char* identifier) {
+std::shared_ptr<GuidanceViewController> guidanceScreen(const char* identifier) {
     GuidanceManager::registerStoryboard();
     auto storyboard = ui::Storyboard::storyboardWithName(kStoryboard);
     if (!storyboard)
@@ -48,27 +48,27 @@ void GuidanceManager::registerStoryboard() {
 }
 
 std::shared_ptr<GuidanceViewController> GuidanceManager::guidanceViewControllerForCamera() {
-    return instantiate("Camera");
+    return guidanceScreen("Camera");
 }
 
 std::shared_ptr<GuidanceViewController> GuidanceManager::guidanceViewControllerForFilter() {
-    return instantiate("Filter");
+    return guidanceScreen("Filter");
 }
 
 std::shared_ptr<GuidanceViewController> GuidanceManager::guidanceViewControllerForMenu() {
-    return instantiate("Menu");
+    return guidanceScreen("Menu");
 }
 
 std::shared_ptr<GuidanceViewController> GuidanceManager::guidanceViewControllerForBlur() {
-    return instantiate("Blur");
+    return guidanceScreen("Blur");
 }
 
 std::shared_ptr<GuidanceViewController> GuidanceManager::guidanceViewControllerForBlur2() {
-    return instantiate("Blur2");
+    return guidanceScreen("Blur2");
 }
 
 std::shared_ptr<GuidanceViewController> GuidanceManager::guidanceViewControllerForFilter2() {
-    return instantiate("Filter2");
+    return guidanceScreen("Filter2");
 }
 
 void GuidanceManager::showGuidanceWithType(unsigned long type) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTInsetLabel.h"
@@ -18,8 +19,6 @@
 #include "platform/ui/Window.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The queue of the whole process: every alert shown and not yet dismissed, the one on
 // screen first.
@@ -404,15 +403,15 @@ void KVTCustomAlertView::positionAlertView(const foundation::Notification* notif
     switch (orientation) {
         case 2:
             point = {x, screen.height - y};
-            angle = kPi;
+            angle = std::numbers::pi;
             break;
         case 3:
             point = {screen.height - y, x};
-            angle = kPi / 2;
+            angle = std::numbers::pi / 2;
             break;
         case 4:
             point = {y, x};
-            angle = -kPi / 2;
+            angle = -std::numbers::pi / 2;
             break;
         default:
             break;

@@ -1,9 +1,5 @@
 #include "app/uikit/NSDictionary+Helper.h"
 
-#include <cmath>
-#include <cstdlib>
-#include <limits>
-
 namespace Helper {
 namespace {
 
@@ -19,31 +15,13 @@ const Json* member(const Json& dictionary, const std::string& key) {
     return foundation::json::get(dictionary, key);
 }
 
-// The integer reading of a value: integers exactly, other numbers and text truncated.
-std::int64_t integerOf(const Json* value) {
-    if (!value)
-        return 0;
-    if (value->is_number_integer())
-        return value->get<std::int64_t>();
-    if (value->is_string())
-        return std::strtoll(value->get_ref<const std::string&>().c_str(), nullptr, 10);
-    double number = foundation::json::numberFromValue(value).value_or(0);
-    if (!std::isfinite(number))
-        return 0;
-    if (number >= 9.2e18)
-        return std::numeric_limits<std::int64_t>::max();
-    if (number <= -9.2e18)
-        return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(number);
-}
-
 }  // namespace
 
 void setInteger(Json& dictionary, std::int32_t value, const std::string& forKey) {
     store(dictionary, forKey, value);
 }
 std::int32_t integerForKey(const Json& dictionary, const std::string& key) {
-    return static_cast<std::int32_t>(integerOf(member(dictionary, key)));
+    return static_cast<std::int32_t>(foundation::json::integerFromValue(member(dictionary, key)));
 }
 void setFloat(Json& dictionary, float value, const std::string& forKey) {
     store(dictionary, forKey, value);
@@ -62,7 +40,7 @@ void setLongLong(Json& dictionary, std::int64_t value, const std::string& forKey
     store(dictionary, forKey, value);
 }
 std::int64_t longlongForKey(const Json& dictionary, const std::string& key) {
-    return integerOf(member(dictionary, key));
+    return foundation::json::integerFromValue(member(dictionary, key));
 }
 void setBool(Json& dictionary, bool value, const std::string& forKey) {
     store(dictionary, forKey, value);

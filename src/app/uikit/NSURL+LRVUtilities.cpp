@@ -26,6 +26,15 @@ std::optional<foundation::URL> URLFromStringOrNil(const char* value) {
     return URLFromStringOrNil(std::optional<std::string>(value));
 }
 
+std::optional<std::string> webURLStringOrNil(const std::optional<std::string>& text) {
+    if (!text)
+        return std::nullopt;
+    auto url = foundation::URL::parse(foundation::text::trimmed(*text));
+    if (!url || (url->scheme() != "http" && url->scheme() != "https"))
+        return std::nullopt;
+    return url->absoluteString();
+}
+
 bool isAssetsLibraryURL(const foundation::URL& url) {
     return url.scheme() == "assets-library";
 }

@@ -14,6 +14,10 @@ std::optional<foundation::URL> URLFromStringOrNil(const std::optional<std::strin
 std::optional<foundation::URL> URLFromStringOrNil(const std::string& value);
 std::optional<foundation::URL> URLFromStringOrNil(const char* value);
 
+// The absolute text of a web address (http or https) in the trimmed text; nullopt for
+// anything else. Pictures named by the service or a network are fetched only from these.
+std::optional<std::string> webURLStringOrNil(const std::optional<std::string>& text);
+
 bool isAssetsLibraryURL(const foundation::URL& url);
 bool isDataURL(const foundation::URL& url);
 // The query's name → value pairs (a dictionary of texts): pieces split at "&" and "=",

@@ -3,11 +3,8 @@
 #include <cmath>
 
 #include "app/uikit/BaseScreenSupport.h"
-#include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/LocaleManager.h"
 #include "app/uikit/UIButton+ExclusiveTouchActive.h"
-#include "platform/foundation/Localization.h"
-#include "platform/graphics/Context.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -16,20 +13,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
-
-namespace {
-
-// "bar_top.png" redrawn at its own width and the bar's height.
-graphics::Image barBackground() {
-    graphics::Image image = graphics::Image::named("bar_top.png");
-    if (image.empty())
-        return image;
-    graphics::Context context({image.pointWidth(), 44}, false, image.scale());
-    context.drawImageInRect(image, {0, 0, image.pointWidth(), 44});
-    return context.makeImage();
-}
-
-}  // namespace
 
 SNSBaseViewController::SNSBaseViewController() {
     ExclusiveTouchActive::activate();
@@ -46,7 +29,8 @@ void SNSBaseViewController::viewDidLoad() {
 
 void SNSBaseViewController::viewWillAppear(bool animated) {
     if (auto navigation = navigationController()) {
-        navigation->navigationBar()->setBackgroundImage(barBackground(), ui::BarMetrics::Default);
+        navigation->navigationBar()->setBackgroundImage(
+            BaseScreenSupport::navigationBarBackgroundImage(), ui::BarMetrics::Default);
     }
     if (title())
         navigationItem()->setTitleView(BaseScreenSupport::navigationTitleLabel(*title()));
@@ -141,9 +125,7 @@ bool SNSBaseViewController::isLocaleFR() const {
 }
 
 void SNSBaseViewController::showAlertWithMessage(const std::string& message) {
-    auto alert = KVTCustomAlertView::alertViewWithTitle(std::nullopt, message);
-    alert->addCancelButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"), nullptr);
-    alert->showWithMaskType(1);
+    BaseScreenSupport::showAlertWithMessage(message);
 }
 
 graphics::Font SNSBaseViewController::labelFitSizeOfFont(const ui::Label& label) const {

@@ -2,17 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/graphics/Context.h"
 #include "platform/ui/Screen.h"
 
 namespace Resize {
 
-namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-}  // namespace
+namespace {}  // namespace
 
 double shotOffsetFactor() {
     return ui::Screen::mainScreen().bounds().height() == 568 ? 0.0 : 0.028;
@@ -86,18 +83,18 @@ graphics::Context* rotatedContextWithDeviceOrientation(long orientation, graphic
             graphics::Context::beginImageContext({size.height, size.width}, false, 1);
             graphics::Context::current()->translate(size.height, size.width);
             graphics::Context::current()->scaleBy(1, -1);
-            graphics::Context::current()->rotate(kPi / 2);
+            graphics::Context::current()->rotate(std::numbers::pi / 2);
             break;
         case 4:
             graphics::Context::beginImageContext(size, false, 1);
             graphics::Context::current()->translate(size.width, 0);
             graphics::Context::current()->scaleBy(1, -1);
-            graphics::Context::current()->rotate(kPi);
+            graphics::Context::current()->rotate(std::numbers::pi);
             break;
         default:
             graphics::Context::beginImageContext({size.height, size.width}, false, 1);
             graphics::Context::current()->scaleBy(1, -1);
-            graphics::Context::current()->rotate(-kPi / 2);
+            graphics::Context::current()->rotate(-std::numbers::pi / 2);
             break;
     }
     return graphics::Context::current();

@@ -10,7 +10,7 @@ namespace Helper {
 
 namespace {
 
-std::shared_ptr<PressActionTarget> pressTargetOf(ui::ViewController& controller) {
+std::shared_ptr<PressActionTarget> controllerPressTarget(ui::ViewController& controller) {
     return std::dynamic_pointer_cast<PressActionTarget>(controller.self<ui::ViewController>());
 }
 
@@ -19,7 +19,7 @@ std::shared_ptr<PressActionTarget> pressTargetOf(ui::ViewController& controller)
 std::shared_ptr<ui::Button> installAlphaButtonName(ui::ViewController& controller,
                                                    const std::string& name, graphics::Size size,
                                                    graphics::Point position) {
-    return installAlphaButtonName(*controller.view(), name, pressTargetOf(controller), size,
+    return installAlphaButtonName(*controller.view(), name, controllerPressTarget(controller), size,
                                   position);
 }
 
@@ -32,7 +32,8 @@ std::shared_ptr<ui::Button> installAlphaButtonName(ui::ViewController& controlle
 
 std::shared_ptr<ui::Button> installButtonNamed(ui::ViewController& controller,
                                                const std::string& name, graphics::Point position) {
-    return installButtonNamed(*controller.view(), name, pressTargetOf(controller), position);
+    return installButtonNamed(*controller.view(), name, controllerPressTarget(controller),
+                              position);
 }
 
 std::shared_ptr<ui::Button> installButtonNamed(ui::ViewController& controller,

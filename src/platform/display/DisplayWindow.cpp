@@ -21,7 +21,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
-// Last: it brings Xlib's macros.
+// Last: it brings Xlib's macros (the file compiles outside the unity batches for them).
 #include <SDL_syswm.h>
 
 namespace display {

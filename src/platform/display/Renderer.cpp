@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LinkLabel.h"
 #include "platform/ui/View.h"
 
 namespace display {
@@ -159,7 +160,11 @@ void Renderer::drawContent(graphics::Context& context, ui::View& view) {
         ui::Rect textRect = label->textRectForBounds(bounds, label->numberOfLines());
         double y = bounds.y() + std::floor((bounds.height() - textRect.height()) / 2);
         graphics::Rect rect(bounds.x(), y, bounds.width(), textRect.height());
-        if (hasAttributed) {
+        if (auto* links = dynamic_cast<ui::LinkLabel*>(label)) {
+            // Links are drawn in their colour and underline, found ones included.
+            graphics::TextLayout::draw(context, links->displayedText(), rect,
+                                       int(label->numberOfLines()));
+        } else if (hasAttributed) {
             graphics::TextLayout::draw(context, *label->attributedText(), rect,
                                        int(label->numberOfLines()));
         } else {

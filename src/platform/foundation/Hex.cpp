@@ -23,4 +23,14 @@ std::string upper(const uint8_t* bytes, std::size_t size) {
     return write(bytes, size, "0123456789ABCDEF");
 }
 
+int digitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 }  // namespace foundation::hex

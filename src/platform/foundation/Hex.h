@@ -24,4 +24,7 @@ inline std::string upper(const std::vector<uint8_t>& bytes) {
     return upper(bytes.data(), bytes.size());
 }
 
+// The value of one hexadecimal digit (either case); -1 for any other character.
+int digitValue(char c);
+
 }  // namespace foundation::hex

@@ -1,5 +1,6 @@
 #include "platform/foundation/PercentEncoding.h"
 
+#include "platform/foundation/Hex.h"
 #include "platform/foundation/Text.h"
 
 namespace foundation::percentEncoding {
@@ -8,14 +9,27 @@ namespace {
 
 constexpr char kUpperHex[] = "0123456789ABCDEF";
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+bool isUnreserved(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
+// Every byte for which `keep` is false becomes "%XX".
+template <typename Keep>
+std::string escaped(std::string_view text, Keep keep) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (keep(c)) {
+            out.push_back(ch);
+        } else {
+            out.push_back('%');
+            out.push_back(kUpperHex[c >> 4]);
+            out.push_back(kUpperHex[c & 0x0F]);
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -28,23 +42,17 @@ bool isLegalURLCharacter(unsigned char c) {
 }
 
 std::string encoded(std::string_view text, std::string_view alsoEscape) {
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (isLegalURLCharacter(c) && alsoEscape.find(ch) == std::string_view::npos) {
-            out.push_back(ch);
-        } else {
-            out.push_back('%');
-            out.push_back(kUpperHex[c >> 4]);
-            out.push_back(kUpperHex[c & 0x0F]);
-        }
-    }
-    return out;
+    return escaped(text, [alsoEscape](unsigned char c) {
+        return isLegalURLCharacter(c) &&
+               alsoEscape.find(static_cast<char>(c)) == std::string_view::npos;
+    });
 }
 
-std::string urlEncoded(std::string_view text) {
-    return encoded(text, kReservedCharacters);
+std::string urlEncoded(std::string_view text, std::string_view alsoKeep) {
+    return escaped(text, [alsoKeep](unsigned char c) {
+        return isUnreserved(c) ||
+               (c != 0 && alsoKeep.find(static_cast<char>(c)) != std::string_view::npos);
+    });
 }
 
 std::string legalURLEscaped(std::string_view text) {
@@ -68,8 +76,8 @@ std::optional<std::string> decodedBytes(std::string_view text) {
         }
         if (i + 2 >= text.size())
             return std::nullopt;
-        int high = hexValue(text[i + 1]);
-        int low = hexValue(text[i + 2]);
+        int high = hex::digitValue(text[i + 1]);
+        int low = hex::digitValue(text[i + 2]);
         if (high < 0 || low < 0)
             return std::nullopt;
         out.push_back(static_cast<char>(high * 16 + low));

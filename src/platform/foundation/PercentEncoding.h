@@ -17,9 +17,10 @@ inline constexpr std::string_view kReservedCharacters = "!*'();:@&=+$,/?%#[]";
 // Escapes every byte that is not a legal URL character, and every character of
 // `alsoEscape`.
 std::string encoded(std::string_view text, std::string_view alsoEscape);
-// Encoding for one component (parameter name or value, path piece): `kReservedCharacters`
-// escaped too, so only letters, digits and "-._~" remain.
-std::string urlEncoded(std::string_view text);
+// Encoding for one component (parameter name or value, path piece, OAuth value): only the
+// unreserved characters of RFC 3986 (letters, digits and "-._~") and those of `alsoKeep`
+// stay; the same as `encoded` with `kReservedCharacters` escaped too.
+std::string urlEncoded(std::string_view text, std::string_view alsoKeep = {});
 // Encoding of a whole address: only the illegal characters are escaped ("%" included).
 std::string legalURLEscaped(std::string_view text);
 

@@ -27,9 +27,4 @@ std::optional<double> dateFromValue(const Json& value);
 // A tagged data or date value (as opposed to a plain dictionary).
 bool isTagged(const Json& value);
 
-// Standard base64 with padding; decoding accepts no other characters and gives nullopt
-// for malformed text.
-std::string base64Encode(std::span<const std::uint8_t> bytes);
-std::optional<std::vector<std::uint8_t>> base64Decode(std::string_view text);
-
 }  // namespace foundation::plist

@@ -11,7 +11,7 @@ struct Regex::Compiled {
 
 namespace {
 
-icu::UnicodeString unicode(std::string_view text) {
+icu::UnicodeString icuText(std::string_view text) {
     return icu::UnicodeString::fromUTF8(
         icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
@@ -51,7 +51,7 @@ std::optional<Regex> Regex::make(std::string_view pattern, Options options) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError;
     std::unique_ptr<icu::RegexPattern> compiled(
-        icu::RegexPattern::compile(unicode(pattern), flags, parseError, status));
+        icu::RegexPattern::compile(icuText(pattern), flags, parseError, status));
     if (U_FAILURE(status) || !compiled)
         return std::nullopt;
     auto holder = std::make_shared<Compiled>();
@@ -67,7 +67,7 @@ std::size_t Regex::numberOfCaptureGroups() const {
 
 void Regex::enumerateMatches(std::string_view text,
                              const std::function<void(const Match&, bool& stop)>& visit) const {
-    icu::UnicodeString subject = unicode(text);
+    icu::UnicodeString subject = icuText(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(compiled_->pattern->matcher(subject, status));
     if (U_FAILURE(status))
@@ -100,7 +100,7 @@ std::size_t Regex::numberOfMatches(std::string_view text) const {
 }
 
 bool Regex::matchesWhole(std::string_view text) const {
-    icu::UnicodeString subject = unicode(text);
+    icu::UnicodeString subject = icuText(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(compiled_->pattern->matcher(subject, status));
     if (U_FAILURE(status))
@@ -114,12 +114,12 @@ bool Regex::search(std::string_view text) const {
 }
 
 std::string Regex::replacingMatches(std::string_view text, std::string_view replacement) const {
-    icu::UnicodeString subject = unicode(text);
+    icu::UnicodeString subject = icuText(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(compiled_->pattern->matcher(subject, status));
     if (U_FAILURE(status))
         return std::string(text);
-    icu::UnicodeString result = matcher->replaceAll(unicode(replacement), status);
+    icu::UnicodeString result = matcher->replaceAll(icuText(replacement), status);
     if (U_FAILURE(status))
         return std::string(text);
     std::string out;

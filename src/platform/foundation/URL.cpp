@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/PercentEncoding.h"
 
 namespace foundation {
@@ -45,54 +46,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
         }
     }
     return true;
-}
-
-std::optional<std::string> base64Decoded(std::string_view text) {
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z')
-            return c - 'A';
-        if (c >= 'a' && c <= 'z')
-            return c - 'a' + 26;
-        if (c >= '0' && c <= '9')
-            return c - '0' + 52;
-        if (c == '+' || c == '-')
-            return 62;
-        if (c == '/' || c == '_')
-            return 63;
-        return -1;
-    };
-    std::string out;
-    uint32_t bits = 0;
-    int count = 0;
-    std::size_t padding = 0;
-    for (char c : text) {
-        if (c == '=') {
-            ++padding;
-            continue;
-        }
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
-            continue;
-        int v = value(c);
-        if (v < 0 || padding > 0)
-            return std::nullopt;
-        bits = (bits << 6) | static_cast<uint32_t>(v);
-        if (++count == 4) {
-            out.push_back(static_cast<char>(bits >> 16));
-            out.push_back(static_cast<char>(bits >> 8));
-            out.push_back(static_cast<char>(bits));
-            bits = 0;
-            count = 0;
-        }
-    }
-    if (count == 1 || padding > 2)
-        return std::nullopt;
-    if (count == 2)
-        out.push_back(static_cast<char>(bits >> 4));
-    if (count == 3) {
-        out.push_back(static_cast<char>(bits >> 10));
-        out.push_back(static_cast<char>(bits >> 2));
-    }
-    return out;
 }
 
 }  // namespace
@@ -317,7 +270,12 @@ std::optional<std::string> URL::dataContent() const {
         return std::nullopt;
     bool base64 =
         header.size() >= 7 && equalsIgnoringCase(header.substr(header.size() - 7), ";base64");
-    return base64 ? base64Decoded(*payload) : payload;
+    if (!base64)
+        return payload;
+    auto bytes = Base64::decodeLenient(*payload);
+    if (!bytes)
+        return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
 }
 
 URL URL::withRawPath(std::string rawPath) const {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Hex.h"
+
 namespace graphics {
 namespace {
 
@@ -14,16 +16,6 @@ double clamp01(double v) {
 
 unsigned char toByte(double v) {
     return static_cast<unsigned char>(std::lround(clamp01(v) * 255.0));
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -56,7 +48,8 @@ Color Color::fromHex(const std::string& hex, bool* ok) {
     }
     int bytes[4] = {0, 0, 0, 255};
     for (std::size_t i = 0; i < s.size() / 2; ++i) {
-        int hi = hexDigit(s[2 * i]), lo = hexDigit(s[2 * i + 1]);
+        int hi = foundation::hex::digitValue(s[2 * i]),
+            lo = foundation::hex::digitValue(s[2 * i + 1]);
         if (hi < 0 || lo < 0) {
             if (ok)
                 *ok = false;

@@ -7,7 +7,7 @@
 namespace kits {
 
 namespace {
-constexpr const char* kKit = "abTesting";
+constexpr const char* kABTestingKit = "abTesting";
 }
 
 ABTesting& ABTesting::shared() {
@@ -18,13 +18,13 @@ void ABTesting::configure(const std::string& applicationId, const std::string& p
     applicationId_ = applicationId;
     productionKey_ = productionKey;
     KitRecorder::shared().record(
-        kKit, "configure",
+        kABTestingKit, "configure",
         {{"applicationId", applicationId}, {"hasProductionKey", !productionKey.empty()}});
 }
 
 void ABTesting::setUpdateCheckEnabled(bool enabled) {
     updateCheck_ = enabled;
-    KitRecorder::shared().record(kKit, "setUpdateCheckEnabled", {{"enabled", enabled}});
+    KitRecorder::shared().record(kABTestingKit, "setUpdateCheckEnabled", {{"enabled", enabled}});
 }
 
 void ABTesting::setStartResponseHandler(StartHandler handler) {
@@ -40,7 +40,7 @@ void ABTesting::start(const std::optional<std::string>& userId) {
         userId_ = userId;
     }
     started_ = true;
-    KitRecorder::shared().record(kKit, "start",
+    KitRecorder::shared().record(kABTestingKit, "start",
                                  {{"userId", userId ? Json(*userId) : Json(nullptr)}});
     reportStart();
 }
@@ -59,11 +59,12 @@ void ABTesting::reportStart() {
 
 void ABTesting::setUserId(const std::string& userId) {
     userId_ = userId;
-    KitRecorder::shared().record(kKit, "setUserId", {{"userId", userId}});
+    KitRecorder::shared().record(kABTestingKit, "setUserId", {{"userId", userId}});
 }
 
 void ABTesting::sendEvent(const std::string& name, const Json& parameters) {
-    KitRecorder::shared().record(kKit, "sendEvent", {{"name", name}, {"parameters", parameters}});
+    KitRecorder::shared().record(kABTestingKit, "sendEvent",
+                                 {{"name", name}, {"parameters", parameters}});
 }
 
 }  // namespace kits

@@ -7,7 +7,7 @@
 namespace kits {
 
 namespace {
-constexpr const char* kKit = "ads";
+constexpr const char* kAdKit = "ads";
 }
 
 AdKit& AdKit::shared() {
@@ -16,11 +16,11 @@ AdKit& AdKit::shared() {
 
 void AdKit::start() {
     started_ = true;
-    KitRecorder::shared().record(kKit, "start");
+    KitRecorder::shared().record(kAdKit, "start");
 }
 
 void AdKit::loadBanner(const std::string& adUnitId, double width, double height, LoadHandler done) {
-    KitRecorder::shared().record(kKit, "loadBanner",
+    KitRecorder::shared().record(kAdKit, "loadBanner",
                                  {{"adUnitId", adUnitId}, {"width", width}, {"height", height}});
     std::optional<foundation::Error> error;
     if (!started_ || adUnitId.empty()) {

@@ -10,7 +10,7 @@
 namespace kits {
 
 namespace {
-constexpr const char* kKit = "crashReporter";
+constexpr const char* kCrashReporterKit = "crashReporter";
 }
 
 CrashReporter& CrashReporter::shared() {
@@ -23,7 +23,7 @@ std::filesystem::path CrashReporter::logPath() {
 
 void CrashReporter::start() {
     started_ = true;
-    KitRecorder::shared().record(kKit, "start");
+    KitRecorder::shared().record(kCrashReporterKit, "start");
 }
 
 void CrashReporter::startWithAdKit() {
@@ -32,19 +32,21 @@ void CrashReporter::startWithAdKit() {
 }
 
 void CrashReporter::setBoolValue(bool value, const std::string& key) {
-    KitRecorder::shared().record(kKit, "setBoolValue", {{"key", key}, {"value", value}});
+    KitRecorder::shared().record(kCrashReporterKit, "setBoolValue",
+                                 {{"key", key}, {"value", value}});
 }
 
 void CrashReporter::setUserIdentifier(const std::string& identifier) {
-    KitRecorder::shared().record(kKit, "setUserIdentifier", {{"identifier", identifier}});
+    KitRecorder::shared().record(kCrashReporterKit, "setUserIdentifier",
+                                 {{"identifier", identifier}});
 }
 
 void CrashReporter::setUserName(const std::string& name) {
-    KitRecorder::shared().record(kKit, "setUserName", {{"name", name}});
+    KitRecorder::shared().record(kCrashReporterKit, "setUserName", {{"name", name}});
 }
 
 void CrashReporter::log(const std::string& line) {
-    KitRecorder::shared().record(kKit, "log", {{"line", line}});
+    KitRecorder::shared().record(kCrashReporterKit, "log", {{"line", line}});
     const auto path = logPath();
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);

@@ -5,6 +5,7 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/kits/FacebookSession.h"
+#include "platform/kits/ServiceError.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/HTTPRequestOperation.h"
 #include "platform/net/MultipartFormData.h"
@@ -15,15 +16,10 @@ namespace {
 
 using foundation::Error;
 
-Error makeError(long code, const std::string& description, long status = 0,
-                const Json* body = nullptr) {
-    Json info = Json::object();
-    info[foundation::kLocalizedDescriptionKey] = description;
-    if (status != 0)
-        info["HTTPStatusCode"] = std::to_string(status);
-    if (body)
-        info[kFacebookParsedJSONResponseKey] = *body;
-    return Error(kFacebookErrorDomain, code, std::move(info));
+Error facebookError(long code, const std::string& description, long status = 0,
+                    const Json* body = nullptr) {
+    return serviceError(kFacebookErrorDomain, code, description, status,
+                        kFacebookParsedJSONResponseKey, body);
 }
 
 }  // namespace
@@ -50,8 +46,8 @@ void FacebookRequest::start(Handler handler) const {
     if (!session_ || !session_->isOpen() || session_->accessToken().empty()) {
         foundation::dispatch::main([handler = std::move(handler)] {
             if (handler)
-                handler(Json(),
-                        makeError(kFacebookSessionNotOpen, "The Facebook session is not open."));
+                handler(Json(), facebookError(kFacebookSessionNotOpen,
+                                              "The Facebook session is not open."));
         });
         return;
     }
@@ -84,13 +80,13 @@ void FacebookRequest::start(Handler handler) const {
                         message = foundation::json::string(*error, "message", message);
                     }
                 }
-                return handler(Json(), makeError(kFacebookHTTPError, message, status,
-                                                 json ? &*json : nullptr));
+                return handler(Json(), facebookError(kFacebookHTTPError, message, status,
+                                                     json ? &*json : nullptr));
             }
             // Graph answers a JSON object; a bare "true" answers some deletions.
             if (!json || !(json->is_object() || json->is_array() || json->is_boolean())) {
-                return handler(Json(), makeError(kFacebookBadAnswer,
-                                                 "Facebook's answer is not JSON.", status));
+                return handler(Json(), facebookError(kFacebookBadAnswer,
+                                                     "Facebook's answer is not JSON.", status));
             }
             handler(*json, std::nullopt);
         },

@@ -8,6 +8,7 @@
 #include "platform/foundation/Shared.h"
 #include "platform/kits/DesktopHandoff.h"
 #include "platform/kits/RandomToken.h"
+#include "platform/kits/ServiceError.h"
 #include "platform/net/FormURLEncoding.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/HTTPRequestOperation.h"
@@ -52,15 +53,9 @@ std::string tokenBaseURL() {
     return foundation::Config::shared().optionalString("mixi.tokenBaseURL").value_or(apiBaseURL());
 }
 
-Error makeError(long code, const std::string& description, long status = 0,
+Error mixiError(long code, const std::string& description, long status = 0,
                 const Json* body = nullptr) {
-    Json info = Json::object();
-    info[foundation::kLocalizedDescriptionKey] = description;
-    if (status != 0)
-        info["HTTPStatusCode"] = std::to_string(status);
-    if (body)
-        info["response"] = *body;
-    return Error(kMixiErrorDomain, code, std::move(info));
+    return serviceError(kMixiErrorDomain, code, description, status, "response", body);
 }
 
 // The JSON of an answer, or the error it stands for.
@@ -74,16 +69,16 @@ std::pair<Json, std::optional<Error>> readAnswer(long status, const std::string&
             else if (auto code = foundation::json::optionalString(*json, "error"))
                 message = *code;
         }
-        return {Json(), makeError(kMixiHTTPError, message, status, json ? &*json : nullptr)};
+        return {Json(), mixiError(kMixiHTTPError, message, status, json ? &*json : nullptr)};
     }
     if (!json || !(json->is_object() || json->is_array())) {
-        return {Json(), makeError(kMixiBadAnswer, "mixi's answer is not JSON.", status)};
+        return {Json(), mixiError(kMixiBadAnswer, "mixi's answer is not JSON.", status)};
     }
     return {*json, std::nullopt};
 }
 
-void send(net::URLRequest request,
-          std::function<void(const Json&, const std::optional<Error>&)> done) {
+void sendToMixi(net::URLRequest request,
+                std::function<void(const Json&, const std::optional<Error>&)> done) {
     auto operation = net::HTTPRequestOperation::make(std::move(request));
     operation->setAcceptableStatusCodes(100, 599);
     operation->setCompletionBlockWithSuccess(
@@ -148,14 +143,15 @@ void tokenRequest(const std::shared_ptr<MixiClient::State>& state, Json paramete
     parameters["client_id"] = clientID();
     parameters["client_secret"] = clientSecret();
     net::HTTPClient client(tokenBaseURL());
-    send(client.requestWithMethod("POST", "token", parameters),
-         [state, done = std::move(done)](const Json& answer, const std::optional<Error>& error) {
-             if (error)
-                 return done(error);
-             if (!takeTokens(*state, answer))
-                 return done(makeError(kMixiBadAnswer, "mixi gave no access token."));
-             done(std::nullopt);
-         });
+    sendToMixi(
+        client.requestWithMethod("POST", "token", parameters),
+        [state, done = std::move(done)](const Json& answer, const std::optional<Error>& error) {
+            if (error)
+                return done(error);
+            if (!takeTokens(*state, answer))
+                return done(mixiError(kMixiBadAnswer, "mixi gave no access token."));
+            done(std::nullopt);
+        });
 }
 
 // Runs `build` with a valid access token, renewing it first when it has expired.
@@ -165,10 +161,11 @@ void authorized(const std::shared_ptr<MixiClient::State>& state,
     auto sendNow = [state, build, handler] {
         net::URLRequest request = build(state->accessToken);
         request.setValue("OAuth " + state->accessToken, "Authorization");
-        send(std::move(request), [handler](const Json& json, const std::optional<Error>& error) {
-            if (handler)
-                handler(json, error);
-        });
+        sendToMixi(std::move(request),
+                   [handler](const Json& json, const std::optional<Error>& error) {
+                       if (handler)
+                           handler(json, error);
+                   });
     };
     const bool expired = state->expiryDate != 0 &&
                          foundation::Clock::current().now() >= state->expiryDate - kRenewMargin;
@@ -176,7 +173,7 @@ void authorized(const std::shared_ptr<MixiClient::State>& state,
         if (state->refreshToken.empty()) {
             foundation::dispatch::main([handler] {
                 if (handler)
-                    handler(Json(), makeError(kMixiNotAuthorized, "mixi is not authorised."));
+                    handler(Json(), mixiError(kMixiNotAuthorized, "mixi is not authorised."));
             });
             return;
         }
@@ -305,14 +302,14 @@ bool MixiClient::handleOpenURL(const std::string& url) {
             report(AuthorizerEvent::Cancel, std::nullopt);
         else
             report(AuthorizerEvent::Failure,
-                   makeError(kMixiAuthorizationFailed,
+                   mixiError(kMixiAuthorizationFailed,
                              "The mixi authorisation failed: " + *error + "."));
         return true;
     }
     const auto code = value("code");
     if (!code || code->empty()) {
         report(AuthorizerEvent::Failure,
-               makeError(kMixiAuthorizationFailed, "mixi gave no authorisation code."));
+               mixiError(kMixiAuthorizationFailed, "mixi gave no authorisation code."));
         return true;
     }
     tokenRequest(
@@ -335,11 +332,11 @@ void MixiClient::logout() {
     if (refreshToken.empty())
         return;
     net::HTTPClient client(tokenBaseURL());
-    send(client.requestWithMethod("POST", "token/revoke",
-                                  Json{{"client_id", clientID()},
-                                       {"client_secret", clientSecret()},
-                                       {"token", refreshToken}}),
-         [](const Json&, const std::optional<Error>&) {});
+    sendToMixi(client.requestWithMethod("POST", "token/revoke",
+                                        Json{{"client_id", clientID()},
+                                             {"client_secret", clientSecret()},
+                                             {"token", refreshToken}}),
+               [](const Json&, const std::optional<Error>&) {});
 }
 
 void MixiClient::storeAuthorization(const std::string& accessToken, const std::string& refreshToken,

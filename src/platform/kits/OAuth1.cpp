@@ -6,37 +6,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/foundation/PercentEncoding.h"
+#include "platform/net/FormURLEncoding.h"
+
 namespace kits {
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Percent-decoding; a "%" not followed by two hex digits stays as it is.
-std::string decode(std::string_view text, bool plusIsSpace) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+' && plusIsSpace) {
-            out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-                   hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 std::string lower(std::string_view text) {
     std::string out(text);
@@ -48,42 +22,11 @@ std::string lower(std::string_view text) {
 }  // namespace
 
 std::string OAuth1::percentEncode(std::string_view text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return foundation::percentEncoding::urlEncoded(text);
 }
 
 OAuth1::Parameters OAuth1::parseFormEncoded(std::string_view text) {
-    Parameters out;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('&', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        const auto pair = text.substr(start, end - start);
-        if (!pair.empty()) {
-            const auto eq = pair.find('=');
-            if (eq == std::string_view::npos) {
-                out.emplace_back(decode(pair, true), "");
-            } else {
-                out.emplace_back(decode(pair.substr(0, eq), true),
-                                 decode(pair.substr(eq + 1), true));
-            }
-        }
-        start = end + 1;
-    }
-    return out;
+    return net::FormURLEncoding::parseQueryString(text);
 }
 
 std::string OAuth1::baseStringURI(std::string_view url) {

@@ -15,7 +15,7 @@ namespace {
 
 using foundation::Error;
 
-Error makeError(long code, const std::string& message) {
+Error databaseError(long code, const std::string& message) {
     return Error(kObjectDatabaseErrorDomain, code,
                  {{foundation::kLocalizedDescriptionKey, message}});
 }
@@ -165,8 +165,8 @@ bool compile(const RecordSchema& schema, const Predicate& p, Compiled& out, Erro
     }
     const FieldSchema* field = schema.field(p.field());
     if (!field) {
-        setError(error, makeError(kObjectDatabaseUnknownField,
-                                  "no field \"" + p.field() + "\" in " + schema.name));
+        setError(error, databaseError(kObjectDatabaseUnknownField,
+                                      "no field \"" + p.field() + "\" in " + schema.name));
         return false;
     }
     const std::string column = quoted(field->name);
@@ -241,8 +241,8 @@ std::shared_ptr<ObjectDatabase> ObjectDatabase::open(const Path& path, Error* er
         path.c_str(), &database->db_,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        setError(error, makeError(kObjectDatabaseOpenFailed,
-                                  "cannot open " + path.string() + ": " + sqlite3_errstr(rc)));
+        setError(error, databaseError(kObjectDatabaseOpenFailed,
+                                      "cannot open " + path.string() + ": " + sqlite3_errstr(rc)));
         return nullptr;
     }
     sqlite3_extended_result_codes(database->db_, 1);
@@ -259,7 +259,7 @@ std::shared_ptr<ObjectDatabase> ObjectDatabase::open(const Path& path, Error* er
         sqlite3_free(message);
         const long code = (check & 0xff) == SQLITE_NOTADB ? kObjectDatabaseNotADatabase
                                                           : kObjectDatabaseOpenFailed;
-        setError(error, makeError(code, path.string() + ": " + text));
+        setError(error, databaseError(code, path.string() + ": " + text));
         return nullptr;
     }
     // Each write on the main thread is its own transaction: WAL with normal syncing keeps
@@ -292,7 +292,7 @@ std::shared_ptr<ObjectDatabase> ObjectDatabase::defaultDatabase(const RecordSche
 }
 
 Error ObjectDatabase::sqlError(const std::string& what) const {
-    return makeError(kObjectDatabaseSQL, what + ": " + sqlite3_errmsg(db_));
+    return databaseError(kObjectDatabaseSQL, what + ": " + sqlite3_errmsg(db_));
 }
 
 sqlite3_stmt* ObjectDatabase::prepare(const std::string& sql, Error* error) const {
@@ -334,7 +334,7 @@ bool ObjectDatabase::run(sqlite3_stmt* stmt, Error* error) const {
 bool ObjectDatabase::exec(const std::string& sql, Error* error) const {
     char* message = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        setError(error, makeError(kObjectDatabaseSQL, message ? message : "exec failed"));
+        setError(error, databaseError(kObjectDatabaseSQL, message ? message : "exec failed"));
         sqlite3_free(message);
         return false;
     }
@@ -350,7 +350,7 @@ bool ObjectDatabase::declare(const RecordSchema& schema, Error* error) {
     }
     if (!ok) {
         setError(error,
-                 makeError(kObjectDatabaseBadSchema, "bad schema for \"" + schema.name + "\""));
+                 databaseError(kObjectDatabaseBadSchema, "bad schema for \"" + schema.name + "\""));
         return false;
     }
     std::string create = "CREATE TABLE IF NOT EXISTS " + quoted(schema.name) + " (";
@@ -458,7 +458,8 @@ std::optional<Json> ObjectDatabase::get(const std::string& type, const Json& key
     std::lock_guard lock(mutex_);
     auto found = schemas_.find(type);
     if (found == schemas_.end()) {
-        setError(error, makeError(kObjectDatabaseUnknownType, "no record type \"" + type + "\""));
+        setError(error,
+                 databaseError(kObjectDatabaseUnknownType, "no record type \"" + type + "\""));
         return std::nullopt;
     }
     const auto& s = found->second;
@@ -484,24 +485,25 @@ bool ObjectDatabase::addOrUpdate(const std::string& type, const Json& record, Er
     std::lock_guard lock(mutex_);
     auto found = schemas_.find(type);
     if (found == schemas_.end()) {
-        setError(error, makeError(kObjectDatabaseUnknownType, "no record type \"" + type + "\""));
+        setError(error,
+                 databaseError(kObjectDatabaseUnknownType, "no record type \"" + type + "\""));
         return false;
     }
     const auto& s = found->second;
     if (!record.is_object()) {
-        setError(error, makeError(kObjectDatabaseMissingKey, "a record is an object"));
+        setError(error, databaseError(kObjectDatabaseMissingKey, "a record is an object"));
         return false;
     }
     const Json* key = foundation::json::get(record, s.primaryKey);
     if (!key) {
-        setError(error,
-                 makeError(kObjectDatabaseMissingKey, "record without \"" + s.primaryKey + "\""));
+        setError(error, databaseError(kObjectDatabaseMissingKey,
+                                      "record without \"" + s.primaryKey + "\""));
         return false;
     }
     for (const auto& [name, value] : record.items()) {
         if (!s.field(name)) {
-            setError(error, makeError(kObjectDatabaseUnknownField,
-                                      "no field \"" + name + "\" in " + type));
+            setError(error, databaseError(kObjectDatabaseUnknownField,
+                                          "no field \"" + name + "\" in " + type));
             return false;
         }
     }
@@ -536,7 +538,8 @@ bool ObjectDatabase::deleteRecord(const std::string& type, const Json& key, Erro
     std::lock_guard lock(mutex_);
     auto found = schemas_.find(type);
     if (found == schemas_.end()) {
-        setError(error, makeError(kObjectDatabaseUnknownType, "no record type \"" + type + "\""));
+        setError(error,
+                 databaseError(kObjectDatabaseUnknownType, "no record type \"" + type + "\""));
         return false;
     }
     const auto& s = found->second;
@@ -553,7 +556,8 @@ bool ObjectDatabase::deleteRecord(const std::string& type, const Json& key, Erro
 bool ObjectDatabase::beginWrite(Error* error) {
     std::lock_guard lock(mutex_);
     if (inTransaction_) {
-        setError(error, makeError(kObjectDatabaseTransaction, "already in a write transaction"));
+        setError(error,
+                 databaseError(kObjectDatabaseTransaction, "already in a write transaction"));
         return false;
     }
     if (!exec("BEGIN IMMEDIATE", error)) {
@@ -566,7 +570,8 @@ bool ObjectDatabase::beginWrite(Error* error) {
 bool ObjectDatabase::commitWrite(Error* error) {
     std::lock_guard lock(mutex_);
     if (!inTransaction_) {
-        setError(error, makeError(kObjectDatabaseTransaction, "no write transaction to commit"));
+        setError(error,
+                 databaseError(kObjectDatabaseTransaction, "no write transaction to commit"));
         return false;
     }
     if (!exec("COMMIT", error)) {
@@ -616,7 +621,8 @@ std::vector<Json> ObjectDatabase::fetch(const std::string& type, const Predicate
     std::vector<Json> rows;
     auto found = schemas_.find(type);
     if (found == schemas_.end()) {
-        setError(error, makeError(kObjectDatabaseUnknownType, "no record type \"" + type + "\""));
+        setError(error,
+                 databaseError(kObjectDatabaseUnknownType, "no record type \"" + type + "\""));
         return rows;
     }
     const auto& s = found->second;
@@ -627,8 +633,8 @@ std::vector<Json> ObjectDatabase::fetch(const std::string& type, const Predicate
     std::string order = "rowid";
     if (!sortField.empty()) {
         if (!s.field(sortField)) {
-            setError(error, makeError(kObjectDatabaseUnknownField,
-                                      "no field \"" + sortField + "\" in " + type));
+            setError(error, databaseError(kObjectDatabaseUnknownField,
+                                          "no field \"" + sortField + "\" in " + type));
             return rows;
         }
         order = quoted(sortField) + (ascending ? " ASC" : " DESC") + ", rowid";

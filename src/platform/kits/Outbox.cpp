@@ -1,12 +1,11 @@
 #include "platform/kits/Outbox.h"
 
-#include <openssl/evp.h>
-
 #include <ctime>
 #include <fstream>
 #include <mutex>
 #include <random>
 
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Json.h"
@@ -17,21 +16,17 @@ namespace {
 
 using foundation::Error;
 
-Error makeError(long code, const std::string& message) {
+Error outboxError(long code, const std::string& message) {
     return Error(kOutboxErrorDomain, code, {{foundation::kLocalizedDescriptionKey, message}});
 }
 
-std::string base64(const std::uint8_t* data, std::size_t size) {
-    std::string out(4 * ((size + 2) / 3) + 1, '\0');
-    const int n =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
+std::string base64Text(const std::uint8_t* data, std::size_t size) {
+    return foundation::Base64::encode(foundation::Base64::ByteView(data, size));
 }
 
 // Base64 in lines of 76 characters, as MIME wants.
 std::string base64Lines(const std::uint8_t* data, std::size_t size) {
-    const std::string all = base64(data, size);
+    const std::string all = base64Text(data, size);
     std::string out;
     for (std::size_t i = 0; i < all.size(); i += 76) {
         out += all.substr(i, 76) + "\r\n";
@@ -62,8 +57,8 @@ std::string headerText(const std::string& text) {
     const std::string line = oneLine(text);
     if (isAscii(line))
         return line;
-    return "=?UTF-8?B?" + base64(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()) +
-           "?=";
+    return "=?UTF-8?B?" +
+           base64Text(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()) + "?=";
 }
 
 std::string quotedFileName(const std::string& name) {
@@ -106,14 +101,14 @@ std::optional<std::filesystem::path> writeFile(const std::string& name, const st
         out << content;
         if (!out) {
             if (error)
-                *error = makeError(kOutboxWriteFailed, "the outbox cannot be written");
+                *error = outboxError(kOutboxWriteFailed, "the outbox cannot be written");
             return std::nullopt;
         }
     }
     std::filesystem::rename(temp, path, ec);
     if (ec) {
         if (error)
-            *error = makeError(kOutboxWriteFailed, "the outbox cannot be written");
+            *error = outboxError(kOutboxWriteFailed, "the outbox cannot be written");
         return std::nullopt;
     }
     return path;
@@ -183,12 +178,12 @@ std::string Outbox::formatMail(const MailMessage& message, double date,
 std::optional<std::filesystem::path> Outbox::sendMail(const MailMessage& message, Error* error) {
     if (!canSendMail()) {
         if (error)
-            *error = makeError(kOutboxUnavailable, "this device cannot send mail");
+            *error = outboxError(kOutboxUnavailable, "this device cannot send mail");
         return std::nullopt;
     }
     if (!hasRecipient(message.toRecipients)) {
         if (error)
-            *error = makeError(kOutboxNoRecipient, "a mail needs a recipient");
+            *error = outboxError(kOutboxNoRecipient, "a mail needs a recipient");
         return std::nullopt;
     }
     const std::string name = uniqueName();
@@ -199,12 +194,12 @@ std::optional<std::filesystem::path> Outbox::sendMail(const MailMessage& message
 std::optional<std::filesystem::path> Outbox::sendText(const TextMessage& message, Error* error) {
     if (!canSendText()) {
         if (error)
-            *error = makeError(kOutboxUnavailable, "this device cannot send text messages");
+            *error = outboxError(kOutboxUnavailable, "this device cannot send text messages");
         return std::nullopt;
     }
     if (!hasRecipient(message.recipients)) {
         if (error)
-            *error = makeError(kOutboxNoRecipient, "a text message needs a recipient");
+            *error = outboxError(kOutboxNoRecipient, "a text message needs a recipient");
         return std::nullopt;
     }
     const Json record = {{"recipients", message.recipients},

@@ -6,6 +6,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Config.h"
 #include "platform/kits/RandomToken.h"
+#include "platform/kits/ServiceError.h"
 #include "platform/net/FormURLEncoding.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/HTTPRequestOperation.h"
@@ -40,12 +41,8 @@ std::string timestamp() {
     return std::to_string(static_cast<long long>(std::floor(foundation::Clock::current().now())));
 }
 
-Error makeError(const char* domain, long code, const std::string& description, long status = 0) {
-    Json info = Json::object();
-    info[foundation::kLocalizedDescriptionKey] = description;
-    if (status != 0)
-        info["HTTPStatusCode"] = std::to_string(status);
-    return Error(domain, code, std::move(info));
+Error twitterError(const char* domain, long code, const std::string& description, long status = 0) {
+    return serviceError(domain, code, description, status);
 }
 
 // Twitter's error list {"errors":[{"code":…,"message":…}]}, read into an error.
@@ -58,9 +55,9 @@ std::optional<Error> apiError(const std::string& body, long status) {
     if (!first || !first->is_object())
         return std::nullopt;
     const auto code = foundation::json::integer(*first, "code", 0);
-    return makeError(kTwitterAPIErrorDomain, static_cast<long>(code),
-                     foundation::json::string(*first, "message", "Twitter refused the request."),
-                     status);
+    return twitterError(kTwitterAPIErrorDomain, static_cast<long>(code),
+                        foundation::json::string(*first, "message", "Twitter refused the request."),
+                        status);
 }
 
 using Answer = std::function<void(long status, const std::string& body)>;
@@ -98,15 +95,15 @@ Answer jsonAnswer(std::function<void(const Json&)> success, TwitterClient::Failu
                 return;
             if (auto error = apiError(body, status))
                 return failure(*error);
-            return failure(makeError(
+            return failure(twitterError(
                 kTwitterHTTPErrorDomain, status,
                 "Twitter answered with HTTP status " + std::to_string(status) + ".", status));
         }
         const auto json = foundation::json::parse(body);
         if (!json || !(json->is_object() || json->is_array())) {
             if (failure)
-                failure(makeError(kTwitterHTTPErrorDomain, kTwitterBadAnswer,
-                                  "Twitter's answer is not JSON.", status));
+                failure(twitterError(kTwitterHTTPErrorDomain, kTwitterBadAnswer,
+                                     "Twitter's answer is not JSON.", status));
             return;
         }
         if (success)
@@ -172,8 +169,8 @@ void TwitterClient::requestToken(bool authenticateInsteadOfAuthorize, bool force
         const auto secret = formValue(fields, "oauth_token_secret");
         if (status < 200 || status > 299 || !token || token->empty() || !secret) {
             if (failure)
-                failure(makeError(kTwitterOAuthErrorDomain, kTwitterOAuthExchangeFailed,
-                                  "Twitter gave no request token.", status));
+                failure(twitterError(kTwitterOAuthErrorDomain, kTwitterOAuthExchangeFailed,
+                                     "Twitter gave no request token.", status));
             return;
         }
         state->requestToken = *token;
@@ -210,8 +207,8 @@ void TwitterClient::accessTokenWithVerifier(const std::optional<std::string>& ve
         if (status < 200 || status > 299 || !token || token->empty() || !secret ||
             secret->empty()) {
             if (failure)
-                failure(makeError(kTwitterOAuthErrorDomain, kTwitterOAuthExchangeFailed,
-                                  "Twitter gave no access token.", status));
+                failure(twitterError(kTwitterOAuthErrorDomain, kTwitterOAuthExchangeFailed,
+                                     "Twitter gave no access token.", status));
             return;
         }
         state->credentials.token = *token;
@@ -235,8 +232,8 @@ void TwitterClient::verifyCredentials(std::function<void(const std::string&)> su
         const auto name = foundation::json::optionalString(user, "screen_name");
         if (!name || name->empty()) {
             if (failure)
-                failure(makeError(kTwitterHTTPErrorDomain, kTwitterBadAnswer,
-                                  "Twitter's answer names no user."));
+                failure(twitterError(kTwitterHTTPErrorDomain, kTwitterBadAnswer,
+                                     "Twitter's answer names no user."));
             return;
         }
         if (success)
@@ -253,8 +250,8 @@ void TwitterClient::userInformation(const std::string& screenName,
     auto onJSON = [success, failure](const Json& user) {
         if (!user.is_object()) {
             if (failure)
-                failure(makeError(kTwitterHTTPErrorDomain, kTwitterBadAnswer,
-                                  "Twitter's answer is no user."));
+                failure(twitterError(kTwitterHTTPErrorDomain, kTwitterBadAnswer,
+                                     "Twitter's answer is no user."));
             return;
         }
         if (success)

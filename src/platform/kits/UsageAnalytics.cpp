@@ -6,7 +6,7 @@
 namespace kits {
 
 namespace {
-constexpr const char* kKit = "analytics";
+constexpr const char* kAnalyticsKit = "analytics";
 }
 
 UsageAnalytics& UsageAnalytics::shared() {
@@ -16,30 +16,30 @@ UsageAnalytics& UsageAnalytics::shared() {
 void UsageAnalytics::startSession(const std::string& appKey) {
     appKey_ = appKey;
     active_ = true;
-    KitRecorder::shared().record(kKit, "startSession", {{"hasAppKey", !appKey.empty()}});
+    KitRecorder::shared().record(kAnalyticsKit, "startSession", {{"hasAppKey", !appKey.empty()}});
 }
 
 void UsageAnalytics::tagEvent(const std::optional<std::string>& name, const Json& attributes) {
     Json arguments = {{"name", name ? Json(*name) : Json(nullptr)}, {"attributes", attributes}};
-    KitRecorder::shared().record(kKit, "tagEvent", std::move(arguments));
+    KitRecorder::shared().record(kAnalyticsKit, "tagEvent", std::move(arguments));
 }
 
 void UsageAnalytics::tagScreen(const std::string& name) {
-    KitRecorder::shared().record(kKit, "tagScreen", {{"name", name}});
+    KitRecorder::shared().record(kAnalyticsKit, "tagScreen", {{"name", name}});
 }
 
 void UsageAnalytics::closeSession() {
     active_ = false;
-    KitRecorder::shared().record(kKit, "closeSession");
+    KitRecorder::shared().record(kAnalyticsKit, "closeSession");
 }
 
 void UsageAnalytics::resumeSession() {
     active_ = true;
-    KitRecorder::shared().record(kKit, "resumeSession");
+    KitRecorder::shared().record(kAnalyticsKit, "resumeSession");
 }
 
 void UsageAnalytics::upload() {
-    KitRecorder::shared().record(kKit, "upload");
+    KitRecorder::shared().record(kAnalyticsKit, "upload");
 }
 
 }  // namespace kits

@@ -6,7 +6,7 @@
 namespace kits {
 
 namespace {
-constexpr const char* kKit = "webAnalytics";
+constexpr const char* kWebAnalyticsKit = "webAnalytics";
 }
 
 WebAnalyticsTracker& WebAnalyticsTracker::shared() {
@@ -15,27 +15,28 @@ WebAnalyticsTracker& WebAnalyticsTracker::shared() {
 
 void WebAnalyticsTracker::setDispatchInterval(double seconds) {
     dispatchInterval_ = seconds;
-    KitRecorder::shared().record(kKit, "setDispatchInterval", {{"seconds", seconds}});
+    KitRecorder::shared().record(kWebAnalyticsKit, "setDispatchInterval", {{"seconds", seconds}});
 }
 
 void WebAnalyticsTracker::setTrackUncaughtExceptions(bool on) {
     trackUncaughtExceptions_ = on;
-    KitRecorder::shared().record(kKit, "setTrackUncaughtExceptions", {{"on", on}});
+    KitRecorder::shared().record(kWebAnalyticsKit, "setTrackUncaughtExceptions", {{"on", on}});
 }
 
 void WebAnalyticsTracker::startTracker(const std::string& trackingId) {
     trackingId_ = trackingId;
     // Like the analytics key, the id is the application's own setting: not written out.
-    KitRecorder::shared().record(kKit, "startTracker", {{"hasTrackingId", !trackingId.empty()}});
+    KitRecorder::shared().record(kWebAnalyticsKit, "startTracker",
+                                 {{"hasTrackingId", !trackingId.empty()}});
 }
 
 void WebAnalyticsTracker::setScreenName(const std::string& name) {
     screenName_ = name;
-    KitRecorder::shared().record(kKit, "setScreenName", {{"name", name}});
+    KitRecorder::shared().record(kWebAnalyticsKit, "setScreenName", {{"name", name}});
 }
 
 void WebAnalyticsTracker::sendScreenView() {
-    KitRecorder::shared().record(kKit, "sendScreenView", {{"screenName", screenName_}});
+    KitRecorder::shared().record(kWebAnalyticsKit, "sendScreenView", {{"screenName", screenName_}});
 }
 
 }  // namespace kits

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Sandbox.h"
@@ -18,36 +19,6 @@ std::string upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return std::toupper(c); });
     return text;
-}
-
-std::vector<std::uint8_t> decodeBase64(std::string_view text) {
-    std::vector<std::uint8_t> out;
-    unsigned buffer = 0;
-    int bits = 0;
-    for (char c : text) {
-        int v;
-        if (c >= 'A' && c <= 'Z')
-            v = c - 'A';
-        else if (c >= 'a' && c <= 'z')
-            v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9')
-            v = c - '0' + 52;
-        else if (c == '+' || c == '-')
-            v = 62;
-        else if (c == '/' || c == '_')
-            v = 63;
-        else if (c == '=')
-            break;
-        else
-            continue;  // line breaks and spaces of folded lines
-        buffer = (buffer << 6) | static_cast<unsigned>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<std::uint8_t>((buffer >> bits) & 0xFF));
-        }
-    }
-    return out;
 }
 
 std::string decodeQuotedPrintable(std::string_view text) {
@@ -313,10 +284,11 @@ std::vector<Contact> AddressBook::parseVCards(const std::string& text) {
                 const auto comma = raw.find(',');
                 if (comma != std::string::npos &&
                     raw.substr(0, comma).find(";base64") != std::string::npos) {
-                    card->imageData = decodeBase64(std::string_view(raw).substr(comma + 1));
+                    card->imageData =
+                        foundation::Base64::decodeMIME(std::string_view(raw).substr(comma + 1));
                 }
             } else if (property->has("ENCODING", "B") || property->has("ENCODING", "BASE64")) {
-                card->imageData = decodeBase64(raw);
+                card->imageData = foundation::Base64::decodeMIME(raw);
             }
         }
     }

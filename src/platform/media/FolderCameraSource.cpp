@@ -9,7 +9,7 @@
 namespace media {
 namespace {
 
-foundation::Error makeError(long code, const std::string& message) {
+foundation::Error folderCameraError(long code, const std::string& message) {
     return foundation::Error(kCameraErrorDomain, code,
                              {{foundation::kLocalizedDescriptionKey, message}});
 }
@@ -31,7 +31,7 @@ std::vector<std::filesystem::path> FolderCameraSource::files(foundation::Error* 
     }
     std::sort(out.begin(), out.end());
     if (out.empty() && error) {
-        *error = makeError(kCameraNoImages, "no images in " + folder_.string());
+        *error = folderCameraError(kCameraNoImages, "no images in " + folder_.string());
     }
     return out;
 }
@@ -48,8 +48,8 @@ std::optional<graphics::Image> FolderCameraSource::previewFrame(foundation::Erro
         previewPath_ = path;
     }
     if (!preview_ && error) {
-        *error =
-            makeError(kCameraUnreadable, path.filename().string() + " is not a readable image");
+        *error = folderCameraError(kCameraUnreadable,
+                                   path.filename().string() + " is not a readable image");
     }
     return preview_;
 }
@@ -79,8 +79,8 @@ std::optional<std::vector<std::uint8_t>> FolderCameraSource::captureStill(
         }
     }
     if (error) {
-        *error =
-            makeError(kCameraUnreadable, path.filename().string() + " is not a readable image");
+        *error = folderCameraError(kCameraUnreadable,
+                                   path.filename().string() + " is not a readable image");
     }
     return std::nullopt;
 }

@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using foundation::Error;
 
-Error makeError(long code, const std::string& message) {
+Error photoLibraryError(long code, const std::string& message) {
     return Error(kPhotoLibraryErrorDomain, code, {{foundation::kLocalizedDescriptionKey, message}});
 }
 
@@ -71,8 +71,8 @@ double fileTime(const fs::path& path) {
 }
 
 Error unreadable(const PhotoAsset& asset) {
-    return makeError(kPhotoLibraryUnreadable,
-                     "the photo " + asset.file.filename().string() + " cannot be read");
+    return photoLibraryError(kPhotoLibraryUnreadable,
+                             "the photo " + asset.file.filename().string() + " cannot be read");
 }
 
 // Decoded at the reduction `choose` picks from the header's size.
@@ -161,8 +161,8 @@ bool PhotoLibrary::authorised(Error* error) const {
     if (authorizationStatus() == PhotoAuthorizationStatus::Authorized) {
         return true;
     }
-    setError(error,
-             makeError(kPhotoLibraryAccessDenied, "access to the photo library is not allowed"));
+    setError(error, photoLibraryError(kPhotoLibraryAccessDenied,
+                                      "access to the photo library is not allowed"));
     return false;
 }
 
@@ -314,7 +314,7 @@ std::optional<PhotoAsset> PhotoLibrary::assetForURL(const std::string& url, Erro
             return assetFrom(entry, folder());
         }
     }
-    setError(error, makeError(kPhotoLibraryNotFound, "no photo at " + url));
+    setError(error, photoLibraryError(kPhotoLibraryNotFound, "no photo at " + url));
     return std::nullopt;
 }
 
@@ -332,9 +332,9 @@ std::optional<graphics::Image> PhotoLibrary::fullImage(const PhotoAsset& asset, 
     }
     auto image = graphics::decodeImageFile(asset.file);
     if (!image) {
-        setError(error,
-                 makeError(kPhotoLibraryUnreadable,
-                           "the photo " + asset.file.filename().string() + " cannot be read"));
+        setError(error, photoLibraryError(
+                            kPhotoLibraryUnreadable,
+                            "the photo " + asset.file.filename().string() + " cannot be read"));
     }
     return image;
 }
@@ -342,7 +342,8 @@ std::optional<graphics::Image> PhotoLibrary::fullImage(const PhotoAsset& asset, 
 std::optional<graphics::Image> PhotoLibrary::fullScreenImage(const PhotoAsset& asset,
                                                              int maximumSide, Error* error) {
     if (maximumSide <= 0) {
-        setError(error, makeError(kPhotoLibraryUnreadable, "a screen image needs a positive size"));
+        setError(error, photoLibraryError(kPhotoLibraryUnreadable,
+                                          "a screen image needs a positive size"));
         return std::nullopt;
     }
     const auto bytes = readPhoto(asset, error);
@@ -368,7 +369,8 @@ std::optional<graphics::Image> PhotoLibrary::fullScreenImage(const PhotoAsset& a
 std::optional<graphics::Image> PhotoLibrary::thumbnail(const PhotoAsset& asset, int side,
                                                        Error* error) {
     if (side <= 0) {
-        setError(error, makeError(kPhotoLibraryUnreadable, "a thumbnail needs a positive size"));
+        setError(error,
+                 photoLibraryError(kPhotoLibraryUnreadable, "a thumbnail needs a positive size"));
         return std::nullopt;
     }
     if (!authorised(error))
@@ -412,7 +414,7 @@ std::optional<std::vector<std::uint8_t>> PhotoLibrary::readPhoto(const PhotoAsse
 
 void PhotoLibrary::writeImage(const graphics::Image& image, WriteCompletion completion) {
     if (image.empty()) {
-        auto error = makeError(kPhotoLibraryWriteFailed, "an empty image cannot be saved");
+        auto error = photoLibraryError(kPhotoLibraryWriteFailed, "an empty image cannot be saved");
         foundation::dispatch::main([completion = std::move(completion), error] {
             if (completion)
                 completion(std::nullopt, error);
@@ -441,7 +443,7 @@ void PhotoLibrary::finishWrite(std::vector<std::uint8_t> jpeg, WriteCompletion c
         failure = error;
     } else if (graphics::detectFormat(jpeg) != graphics::ImageFormat::JPEG ||
                !graphics::decodeImage(jpeg)) {
-        failure = makeError(kPhotoLibraryWriteFailed, "the data is not a JPEG image");
+        failure = photoLibraryError(kPhotoLibraryWriteFailed, "the data is not a JPEG image");
     } else {
         std::lock_guard lock(mutex_);
         Json index = loadIndex();
@@ -453,7 +455,7 @@ void PhotoLibrary::finishWrite(std::vector<std::uint8_t> jpeg, WriteCompletion c
                   static_cast<std::streamsize>(jpeg.size()));
         out.close();
         if (!out) {
-            failure = makeError(kPhotoLibraryWriteFailed, "the photo could not be written");
+            failure = photoLibraryError(kPhotoLibraryWriteFailed, "the photo could not be written");
         } else {
             index["assets"].push_back({{"id", id},
                                        {"group", kSavedPhotosName},
@@ -462,8 +464,8 @@ void PhotoLibrary::finishWrite(std::vector<std::uint8_t> jpeg, WriteCompletion c
             if (saveIndex(index)) {
                 url = urlFor(id);
             } else {
-                failure =
-                    makeError(kPhotoLibraryWriteFailed, "the library index could not be written");
+                failure = photoLibraryError(kPhotoLibraryWriteFailed,
+                                            "the library index could not be written");
             }
         }
     }

@@ -16,7 +16,7 @@
 namespace media {
 namespace {
 
-foundation::Error makeError(long code, const std::string& message) {
+foundation::Error deviceCameraError(long code, const std::string& message) {
     return foundation::Error(kCameraErrorDomain, code,
                              {{foundation::kLocalizedDescriptionKey, message}});
 }
@@ -100,8 +100,8 @@ bool V4L2CameraSource::startLocked(foundation::Error* error) {
     fd_ = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
         if (error)
-            *error = makeError(errno == EBUSY ? kCameraBusy : kCameraDeviceFailed,
-                               path_ + ": " + std::strerror(errno));
+            *error = deviceCameraError(errno == EBUSY ? kCameraBusy : kCameraDeviceFailed,
+                                       path_ + ": " + std::strerror(errno));
         return false;
     }
     v4l2_format format{};
@@ -118,7 +118,8 @@ bool V4L2CameraSource::startLocked(foundation::Error* error) {
         if (xioctl(fd_, VIDIOC_S_FMT, &format) < 0 ||
             format.fmt.pix.pixelformat != V4L2_PIX_FMT_YUYV) {
             if (error)
-                *error = makeError(kCameraDeviceFailed, path_ + ": no MJPEG or YUYV format");
+                *error =
+                    deviceCameraError(kCameraDeviceFailed, path_ + ": no MJPEG or YUYV format");
             stopLocked();
             return false;
         }
@@ -133,7 +134,7 @@ bool V4L2CameraSource::startLocked(foundation::Error* error) {
     request.memory = V4L2_MEMORY_MMAP;
     if (xioctl(fd_, VIDIOC_REQBUFS, &request) < 0 || request.count < 2) {
         if (error)
-            *error = makeError(kCameraDeviceFailed, path_ + ": no streaming buffers");
+            *error = deviceCameraError(kCameraDeviceFailed, path_ + ": no streaming buffers");
         stopLocked();
         return false;
     }
@@ -144,7 +145,7 @@ bool V4L2CameraSource::startLocked(foundation::Error* error) {
         buffer.index = i;
         if (xioctl(fd_, VIDIOC_QUERYBUF, &buffer) < 0) {
             if (error)
-                *error = makeError(kCameraDeviceFailed, path_ + ": cannot query a buffer");
+                *error = deviceCameraError(kCameraDeviceFailed, path_ + ": cannot query a buffer");
             stopLocked();
             return false;
         }
@@ -152,14 +153,14 @@ bool V4L2CameraSource::startLocked(foundation::Error* error) {
             mmap(nullptr, buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, buffer.m.offset);
         if (start == MAP_FAILED) {
             if (error)
-                *error = makeError(kCameraDeviceFailed, path_ + ": cannot map a buffer");
+                *error = deviceCameraError(kCameraDeviceFailed, path_ + ": cannot map a buffer");
             stopLocked();
             return false;
         }
         buffers_.push_back({start, buffer.length});
         if (xioctl(fd_, VIDIOC_QBUF, &buffer) < 0) {
             if (error)
-                *error = makeError(kCameraDeviceFailed, path_ + ": cannot queue a buffer");
+                *error = deviceCameraError(kCameraDeviceFailed, path_ + ": cannot queue a buffer");
             stopLocked();
             return false;
         }
@@ -167,7 +168,7 @@ bool V4L2CameraSource::startLocked(foundation::Error* error) {
     v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     if (xioctl(fd_, VIDIOC_STREAMON, &type) < 0) {
         if (error)
-            *error = makeError(kCameraDeviceFailed, path_ + ": cannot start streaming");
+            *error = deviceCameraError(kCameraDeviceFailed, path_ + ": cannot start streaming");
         stopLocked();
         return false;
     }
@@ -207,7 +208,7 @@ std::optional<graphics::Image> V4L2CameraSource::grabLocked(int timeoutMs,
     buffer.memory = V4L2_MEMORY_MMAP;
     if (xioctl(fd_, VIDIOC_DQBUF, &buffer) < 0) {
         if (errno != EAGAIN && error) {
-            *error = makeError(kCameraDeviceFailed, path_ + ": " + std::strerror(errno));
+            *error = deviceCameraError(kCameraDeviceFailed, path_ + ": " + std::strerror(errno));
         }
         return std::nullopt;
     }
@@ -247,7 +248,7 @@ std::optional<std::vector<std::uint8_t>> V4L2CameraSource::captureStill(foundati
     }
     if (!frame) {
         if (error && error->domain.empty()) {
-            *error = makeError(kCameraDeviceFailed, path_ + ": no picture came");
+            *error = deviceCameraError(kCameraDeviceFailed, path_ + ": no picture came");
         }
         return std::nullopt;
     }

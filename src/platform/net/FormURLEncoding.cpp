@@ -1,24 +1,11 @@
 #include "platform/net/FormURLEncoding.h"
 
+#include "platform/foundation/Hex.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/PercentEncoding.h"
 
 namespace net::FormURLEncoding {
 namespace {
-
-bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 void appendPairs(const std::string& key, const Json& value,
                  std::vector<std::pair<std::string, std::string>>& out) {
@@ -37,20 +24,7 @@ void appendPairs(const std::string& key, const Json& value,
 }  // namespace
 
 std::string percentEscape(std::string_view text, bool isKey) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (isUnreserved(c) || (isKey && (c == '[' || c == ']'))) {
-            out += ch;
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
+    return foundation::percentEncoding::urlEncoded(text, isKey ? "[]" : "");
 }
 
 std::string percentUnescape(std::string_view text, bool plusAsSpace) {
@@ -59,8 +33,8 @@ std::string percentUnescape(std::string_view text, bool plusAsSpace) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '%' && i + 2 < text.size()) {
-            int high = hexValue(text[i + 1]);
-            int low = hexValue(text[i + 2]);
+            int high = foundation::hex::digitValue(text[i + 1]);
+            int low = foundation::hex::digitValue(text[i + 2]);
             if (high >= 0 && low >= 0) {
                 out += static_cast<char>(high * 16 + low);
                 i += 2;

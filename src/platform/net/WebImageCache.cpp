@@ -5,30 +5,16 @@
 #include <span>
 #include <sstream>
 
-#include <openssl/evp.h>
-
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
 #include "platform/graphics/ImageIO.h"
+#include "platform/security/Digest.h"
 
 namespace net {
 namespace {
 
 constexpr double kDefaultMemoryCost = 64.0 * 1024 * 1024;
-
-std::string md5Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-    static const char* digits = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += digits[digest[i] >> 4];
-        hex += digits[digest[i] & 15];
-    }
-    return hex;
-}
 
 // The shared cache lives in the sandbox of the moment; tests get a fresh one.
 struct SharedWebImageCache {
@@ -58,7 +44,7 @@ WebImageCache::~WebImageCache() {
 }
 
 std::filesystem::path WebImageCache::cachePathForKey(const std::string& key) const {
-    return folder_ / md5Hex(key);
+    return folder_ / security::Digest::md5Hex(key);
 }
 
 void WebImageCache::eraseLocked(const std::string& key) {

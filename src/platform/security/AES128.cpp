@@ -13,7 +13,7 @@ namespace security {
 
 namespace {
 
-struct ContextFree {
+struct FreeCipherContext {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 };
 
@@ -24,7 +24,7 @@ std::optional<Bytes> run(bool encrypting, ByteView input, std::string_view keyTe
     if (!encrypting && (input.empty() || input.size() % AES128::kBlockSize != 0)) {
         return std::nullopt;
     }
-    std::unique_ptr<EVP_CIPHER_CTX, ContextFree> context(EVP_CIPHER_CTX_new());
+    std::unique_ptr<EVP_CIPHER_CTX, FreeCipherContext> context(EVP_CIPHER_CTX_new());
     if (!context)
         return std::nullopt;
 

@@ -4,6 +4,8 @@
 
 #include <openssl/evp.h>
 
+#include "platform/foundation/Hex.h"
+
 namespace security {
 
 namespace {
@@ -49,14 +51,8 @@ std::string Digest::sha256Hex(std::string_view text, HexCase letters) {
 }
 
 std::string Digest::hex(ByteView data, HexCase letters) {
-    const char* digits = letters == HexCase::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
-    std::string out;
-    out.reserve(data.size() * 2);
-    for (auto byte : data) {
-        out.push_back(digits[byte >> 4]);
-        out.push_back(digits[byte & 0x0F]);
-    }
-    return out;
+    return letters == HexCase::Upper ? foundation::hex::upper(data.data(), data.size())
+                                     : foundation::hex::lower(data.data(), data.size());
 }
 
 }  // namespace security

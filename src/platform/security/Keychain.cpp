@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Shared.h"
+#include "platform/foundation/Text.h"
 #include "platform/security/KeychainStore.h"
 #include "platform/security/SecretServiceKeychainKey.h"
 
@@ -23,44 +24,12 @@ double now() {
     return foundation::Clock::current().now();
 }
 
-bool isUTF8(ByteView bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        std::uint8_t lead = bytes[i];
-        std::size_t extra = 0;
-        std::uint32_t codePoint = 0;
-        std::uint32_t minimum = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, codePoint = lead & 0x1F, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, codePoint = lead & 0x0F, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, codePoint = lead & 0x07, minimum = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + extra >= bytes.size())
-            return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            std::uint8_t next = bytes[i + k];
-            if ((next & 0xC0) != 0x80)
-                return false;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        if (codePoint < minimum || codePoint > 0x10FFFF)
-            return false;
-        if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
-            return false;
-        i += extra + 1;
-    }
-    return true;
+bool isUTF8(std::string_view text) {
+    return foundation::text::isValidUtf8(text);
 }
 
-bool isUTF8(std::string_view text) {
-    return isUTF8(bytesOf(text));
+bool isUTF8(ByteView bytes) {
+    return isUTF8(textOf(bytes));
 }
 
 // Attribute values are text; data is the only place for arbitrary bytes.

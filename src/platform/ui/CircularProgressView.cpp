@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/foundation/Clock.h"
 
 namespace ui {
-
-namespace {
-constexpr double kPi = 3.14159265358979323846;
-}
 
 CircularProgressView::CircularProgressView() : CircularProgressView(Rect(0, 0, 40, 40)) {}
 
@@ -43,8 +40,8 @@ void CircularProgressView::setThicknessRatio(double ratio) {
 CircularProgressView::Arc CircularProgressView::progressArc() const {
     Rect b = bounds();
     double outer = std::min(b.width(), b.height()) / 2;
-    double sweep = 2 * kPi * displayedProgress() * (clockwise_ ? 1 : -1);
-    double start = -kPi / 2;
+    double sweep = 2 * std::numbers::pi * displayedProgress() * (clockwise_ ? 1 : -1);
+    double start = -std::numbers::pi / 2;
     return {{RectGetMidX(b), RectGetMidY(b)},
             outer,
             outer * (1 - thicknessRatio_),

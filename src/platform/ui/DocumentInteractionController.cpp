@@ -10,19 +10,19 @@ namespace ui {
 
 namespace {
 
-struct Application {
+struct OpenInApplication {
     std::string name;
     std::vector<std::string> utis;
     DocumentInteractionController::Handler handler;
 };
 
 // Shared, so that tests start with no applications.
-struct Registry {
-    std::vector<Application> applications;
+struct OpenInRegistry {
+    std::vector<OpenInApplication> applications;
 };
 
-std::vector<Application>& registry() {
-    return foundation::Shared<Registry>::instance().applications;
+std::vector<OpenInApplication>& openInApplications() {
+    return foundation::Shared<OpenInRegistry>::instance().applications;
 }
 
 }  // namespace
@@ -38,22 +38,22 @@ DocumentInteractionController::interactionControllerWithURL(const std::filesyste
 void DocumentInteractionController::registerApplication(const std::string& name,
                                                         const std::vector<std::string>& utis,
                                                         Handler handler) {
-    auto& apps = registry();
+    auto& apps = openInApplications();
     apps.erase(std::remove_if(apps.begin(), apps.end(),
-                              [&](const Application& a) { return a.name == name; }),
+                              [&](const OpenInApplication& a) { return a.name == name; }),
                apps.end());
     apps.push_back({name, utis, std::move(handler)});
 }
 
 void DocumentInteractionController::resetApplications() {
-    registry().clear();
+    openInApplications().clear();
 }
 
 std::vector<std::string> DocumentInteractionController::applications() const {
     std::vector<std::string> names;
     if (!uti_ || url_.empty())
         return names;
-    for (const auto& app : registry()) {
+    for (const auto& app : openInApplications()) {
         if (std::find(app.utis.begin(), app.utis.end(), *uti_) != app.utis.end())
             names.push_back(app.name);
     }
@@ -116,7 +116,7 @@ bool DocumentInteractionController::sendToApplication(const std::string& applica
     if (std::find(names.begin(), names.end(), application) == names.end())
         return false;
     Handler handler;
-    for (const auto& app : registry())
+    for (const auto& app : openInApplications())
         if (app.name == application)
             handler = app.handler;
     if (auto d = delegate())

@@ -12,7 +12,7 @@ namespace {
 
 using Names = std::initializer_list<std::string_view>;
 
-bool isSpace(char c) {
+bool isHTMLSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
@@ -20,7 +20,7 @@ bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-char lower(char c) {
+char lowerLetter(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
@@ -172,9 +172,9 @@ class Walker {
     // The name at `from` and where it ends.
     Name name(std::size_t from) const {
         Name found{{}, from};
-        while (found.end < html_.size() && !isSpace(html_[found.end]) && html_[found.end] != '/' &&
-               html_[found.end] != '>')
-            found.text += lower(html_[found.end++]);
+        while (found.end < html_.size() && !isHTMLSpace(html_[found.end]) &&
+               html_[found.end] != '/' && html_[found.end] != '>')
+            found.text += lowerLetter(html_[found.end++]);
         return found;
     }
 
@@ -184,7 +184,7 @@ class Walker {
         std::size_t i = from;
         const std::size_t size = html_.size();
         for (;;) {
-            while (i < size && (isSpace(html_[i]) || html_[i] == '/'))
+            while (i < size && (isHTMLSpace(html_[i]) || html_[i] == '/'))
                 ++i;
             if (i >= size)
                 return std::string_view::npos;
@@ -193,15 +193,15 @@ class Walker {
             // An attribute name (its first character may be anything else), then
             // perhaps "=" and a value.
             ++i;
-            while (i < size && !isSpace(html_[i]) && html_[i] != '/' && html_[i] != '>' &&
+            while (i < size && !isHTMLSpace(html_[i]) && html_[i] != '/' && html_[i] != '>' &&
                    html_[i] != '=')
                 ++i;
-            while (i < size && isSpace(html_[i]))
+            while (i < size && isHTMLSpace(html_[i]))
                 ++i;
             if (i >= size || html_[i] != '=')
                 continue;
             ++i;
-            while (i < size && isSpace(html_[i]))
+            while (i < size && isHTMLSpace(html_[i]))
                 ++i;
             if (i < size && (html_[i] == '"' || html_[i] == '\'')) {
                 const std::size_t close = html_.find(html_[i], i + 1);
@@ -209,7 +209,7 @@ class Walker {
                     return std::string_view::npos;
                 i = close + 1;
             } else {
-                while (i < size && !isSpace(html_[i]) && html_[i] != '>')
+                while (i < size && !isHTMLSpace(html_[i]) && html_[i] != '>')
                     ++i;
             }
         }
@@ -252,8 +252,8 @@ class Walker {
                 break;
             bool same = true;
             for (std::size_t k = 0; k < tagName.size() && same; ++k)
-                same = lower(html_[i + 2 + k]) == tagName[k];
-            if (same && (nameEnd == html_.size() || isSpace(html_[nameEnd]) ||
+                same = lowerLetter(html_[i + 2 + k]) == tagName[k];
+            if (same && (nameEnd == html_.size() || isHTMLSpace(html_[nameEnd]) ||
                          html_[nameEnd] == '/' || html_[nameEnd] == '>')) {
                 return after(html_.find('>', nameEnd));
             }

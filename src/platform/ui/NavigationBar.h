@@ -8,6 +8,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/BarStyle.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -16,7 +17,6 @@ class Label;
 class NavigationItem;
 
 enum class BarMetrics { Default, LandscapePhone };
-enum class BarStyle { Default, Black };
 
 // The look of a bar's title.
 struct TitleTextAttributes {

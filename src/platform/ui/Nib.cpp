@@ -9,7 +9,7 @@ namespace ui {
 
 namespace {
 
-std::map<std::string, Nib::Factory>& registry() {
+std::map<std::string, Nib::Factory>& nibRegistry() {
     static std::map<std::string, Nib::Factory> nibs;
     return nibs;
 }
@@ -27,15 +27,15 @@ void awake(const std::shared_ptr<Object>& object) {
 }  // namespace
 
 void Nib::registerNib(const std::string& name, Factory factory) {
-    registry()[name] = std::move(factory);
+    nibRegistry()[name] = std::move(factory);
 }
 
 bool Nib::exists(const std::string& name) {
-    return registry().count(name) > 0;
+    return nibRegistry().count(name) > 0;
 }
 
 void Nib::resetRegistry() {
-    registry().clear();
+    nibRegistry().clear();
 }
 
 std::shared_ptr<Nib> Nib::nibWithName(const std::string& name) {
@@ -45,8 +45,8 @@ std::shared_ptr<Nib> Nib::nibWithName(const std::string& name) {
 }
 
 std::vector<std::shared_ptr<Object>> Nib::instantiate() const {
-    auto it = registry().find(name_);
-    if (it == registry().end())
+    auto it = nibRegistry().find(name_);
+    if (it == nibRegistry().end())
         return {};
     auto objects = it->second();
     for (auto& o : objects)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
@@ -15,8 +16,6 @@
 namespace ui {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 std::string text(const char* key, const char* fallback) {
     std::string s = foundation::localizedString(key);
@@ -86,7 +85,7 @@ void RefreshTableHeaderView::setState(RefreshState state) {
     switch (state) {
         case RefreshState::Pulling:
             statusLabel_->setText(text("REFRESH_RELEASE", "Release to refresh..."));
-            arrow_->setTransform(AffineTransform::makeRotation(kPi));
+            arrow_->setTransform(AffineTransform::makeRotation(std::numbers::pi));
             arrow_->setHidden(false);
             break;
         case RefreshState::Normal:

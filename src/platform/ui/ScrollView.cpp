@@ -121,6 +121,12 @@ void ScrollView::flashScrollIndicators() {
     indicatorsUntil_ = now() + 0.75;
 }
 
+bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
+    if (&recognizer == pan_.get() && !canScrollHorizontally() && !canScrollVertically())
+        return false;
+    return View::gestureRecognizerShouldBegin(recognizer);
+}
+
 bool ScrollView::canScrollHorizontally() const {
     return alwaysBounceHorizontal_ ||
            contentSize_.width + contentInset_.left + contentInset_.right > bounds().size.width;

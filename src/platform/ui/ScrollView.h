@@ -128,6 +128,10 @@ class ScrollView : public View {
     // Stops a fling or an animated scroll where it is.
     void stopScrolling();
 
+    // A drag does not begin where the content can move in no direction, so that the
+    // screen's own gestures (a swipe back) get it.
+    bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
+
   protected:
     // Called after every change of the offset (before the delegate hears of it), and
     // after the size of the bounds changed: tables and collections lay their cells here.

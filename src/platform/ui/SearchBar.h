@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/BarStyle.h"
 #include "platform/ui/TextField.h"
 
 namespace ui {
@@ -26,8 +27,6 @@ class SearchBarDelegate {
     virtual void searchBarSearchButtonClicked(SearchBar& searchBar) {}
     virtual void searchBarCancelButtonClicked(SearchBar& searchBar) {}
 };
-
-enum class BarStyle { Default = 0, Black = 1 };
 
 // A search field in a bar, with an optional cancel button. The field is an ordinary
 // text field among the bar's subviews (screens reach it for the caret); the bar is its

@@ -36,6 +36,7 @@ class Switch : public Control {
 
     void endTrackingWithTouch(Touch* touch, const Event* event) override;
     Size sizeThatFits(Size size) override { return {51, 31}; }
+    void drawRect(const Rect& rect) override;
 
   private:
     bool on_ = false;

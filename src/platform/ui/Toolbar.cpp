@@ -6,7 +6,7 @@ namespace ui {
 
 namespace {
 
-bool isSpace(const BarButtonItem& item) {
+bool isSpaceItem(const BarButtonItem& item) {
     auto s = item.systemItem();
     return s && (*s == BarButtonSystemItem::FlexibleSpace || *s == BarButtonSystemItem::FixedSpace);
 }
@@ -28,7 +28,7 @@ void Toolbar::setItems(const std::vector<std::shared_ptr<BarButtonItem>>& items,
         std::shared_ptr<View> v;
         if (item->customView()) {
             v = item->customView();
-        } else if (!isSpace(*item)) {
+        } else if (!isSpaceItem(*item)) {
             auto button = Button::buttonWithType(ButtonType::System);
             if (item->title())
                 button->setTitle(item->title(), ControlStateNormal);

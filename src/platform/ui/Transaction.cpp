@@ -10,22 +10,22 @@ namespace ui {
 
 namespace {
 
-struct Frame {
+struct TransactionFrame {
     double duration = 0.25;
     bool disableActions = false;
     std::function<void()> completion;
     double lastEnd = 0;
 };
 
-std::vector<Frame>& stack() {
-    static std::vector<Frame> frames;
+std::vector<TransactionFrame>& stack() {
+    static std::vector<TransactionFrame> frames;
     return frames;
 }
 
 }  // namespace
 
 void Transaction::begin() {
-    Frame frame;
+    TransactionFrame frame;
     if (!stack().empty()) {
         frame.duration = stack().back().duration;
         frame.disableActions = stack().back().disableActions;
@@ -36,7 +36,7 @@ void Transaction::begin() {
 void Transaction::commit() {
     if (stack().empty())
         return;
-    Frame frame = std::move(stack().back());
+    TransactionFrame frame = std::move(stack().back());
     stack().pop_back();
     if (!stack().empty())
         stack().back().lastEnd = std::max(stack().back().lastEnd, frame.lastEnd);

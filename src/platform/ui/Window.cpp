@@ -14,7 +14,7 @@ namespace ui {
 
 namespace {
 
-std::vector<Window*>& registry() {
+std::vector<Window*>& windowRegistry() {
     static std::vector<Window*> windows;
     return windows;
 }
@@ -22,17 +22,17 @@ std::vector<Window*>& registry() {
 }  // namespace
 
 Window::Window() : View(Screen::mainScreen().bounds()) {
-    registry().push_back(this);
+    windowRegistry().push_back(this);
     setHidden(true);
 }
 
 Window::Window(const Rect& frame) : View(frame) {
-    registry().push_back(this);
+    windowRegistry().push_back(this);
     setHidden(true);
 }
 
 Window::~Window() {
-    auto& list = registry();
+    auto& list = windowRegistry();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
@@ -50,7 +50,7 @@ void Window::setRenderRequestHandler(std::function<void()> handler) {
 
 std::vector<std::shared_ptr<Window>> Window::allWindows() {
     std::vector<std::shared_ptr<Window>> list;
-    for (auto* w : registry()) {
+    for (auto* w : windowRegistry()) {
         if (auto s = w->self<Window>())
             list.push_back(std::move(s));
     }

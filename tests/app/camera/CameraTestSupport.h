@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/uikit/UikitTestSupport.h"
+#include "app/uikit/UserDefaultManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/ImageIO.h"
@@ -93,6 +94,11 @@ inline void addPhoto(const std::string& group, const std::string& name,
 // A window on the manual clock with scripted cameras and motion.
 class CameraFixture : public uikittest::WindowFixture {
   protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        // The editor's one-time filter guidance has been seen: these flows go on past it.
+        UserDefaultManager::sharedManager().setBoolValue(true, "KEY_SHOW_GUIDANCE_FILTER");
+    }
     // One back camera (flash, focus and exposure at a point unless told otherwise).
     std::pair<std::shared_ptr<media::CaptureDevice>, std::shared_ptr<testsupport::ScriptedCamera>>
     install(bool focusAndExposure = true) {

@@ -18,7 +18,7 @@ using cameratest::steady;
 using media::MotionVector;
 
 // Writes down what the camera tells it, in order.
-class RecordingDelegate : public LRVCameraDelegate {
+class CameraRecordingDelegate : public LRVCameraDelegate {
   public:
     std::vector<std::string> log;
     int samples = 0;
@@ -62,7 +62,7 @@ class LRVCameraTest : public cameratest::CameraFixture {
   protected:
     void SetUp() override {
         CameraFixture::SetUp();
-        delegate = std::make_shared<RecordingDelegate>();
+        delegate = std::make_shared<CameraRecordingDelegate>();
     }
 
     LRVCamera& camera() {
@@ -76,7 +76,7 @@ class LRVCameraTest : public cameratest::CameraFixture {
     // One gyroscope sample (the watch samples every 1/30 s).
     void sample() { advance(1.0 / 30.0); }
 
-    std::shared_ptr<RecordingDelegate> delegate;
+    std::shared_ptr<CameraRecordingDelegate> delegate;
 };
 
 TEST_F(LRVCameraTest, FirstStartRegistersTheDefaultsAndReadsTheSettings) {

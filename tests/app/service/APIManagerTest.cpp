@@ -20,9 +20,9 @@ namespace {
 using testsupport::CannedResponse;
 using testsupport::RecordedRequest;
 
-constexpr const char* kEmergencyToken = "0123456789abcdef";
+constexpr const char* kMemberEmergencyToken = "0123456789abcdef";
 
-struct Outcome {
+struct APIOutcome {
     bool finished = false;
     int calls = 0;
     std::optional<Json> json;
@@ -50,7 +50,7 @@ class APIManagerTest : public testsupport::Fixture {
                 m.setSNSIdentifier(identifier);
                 m.setSNSToken(token);
                 m.setIDSToken("ids-token");
-                m.setIDSEmergencyToken(kEmergencyToken);
+                m.setIDSEmergencyToken(kMemberEmergencyToken);
                 m.setIDSUserID("ids-user");
             },
             &error))
@@ -58,7 +58,7 @@ class APIManagerTest : public testsupport::Fixture {
     }
 
     std::pair<APIManager::SuccessHandler, APIManager::FailureHandler> handlers(
-        std::shared_ptr<Outcome> o) {
+        std::shared_ptr<APIOutcome> o) {
         return {[o](const Json& json) {
                     o->finished = true;
                     ++o->calls;
@@ -71,8 +71,8 @@ class APIManagerTest : public testsupport::Fixture {
                 }};
     }
 
-    Outcome send(int method, const std::string& path, const Json& params = Json()) {
-        auto o = std::make_shared<Outcome>();
+    APIOutcome send(int method, const std::string& path, const Json& params = Json()) {
+        auto o = std::make_shared<APIOutcome>();
         auto [s, f] = handlers(o);
         APIManager::apiRequest(method, path, params, s, f);
         EXPECT_TRUE(runUntil([&] { return o->finished; }));
@@ -112,7 +112,7 @@ TEST_F(APIManagerTest, StatusEnvelopeTable) {
     };
     for (const auto& c : cases) {
         routeJSON("GET", "/envelope", c.answer);
-        Outcome o = send(kAPIMethodGET, "/envelope");
+        APIOutcome o = send(kAPIMethodGET, "/envelope");
         EXPECT_EQ(o.calls, 1) << c.name;
         if (c.succeeds) {
             ASSERT_TRUE(o.json) << c.name;
@@ -130,7 +130,7 @@ TEST_F(APIManagerTest, OtherServiceErrorsReachTheCallerWithTheAnswer) {
     Json answer = tokenError("err.045");
     answer["error"]["code"] = "err.012";
     routeJSON("GET", "/x", answer);
-    Outcome o = send(kAPIMethodGET, "/x");
+    APIOutcome o = send(kAPIMethodGET, "/x");
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->code, 400);
     EXPECT_EQ(o.error->userInfo, answer);
@@ -140,26 +140,26 @@ TEST_F(APIManagerTest, OtherServiceErrorsReachTheCallerWithTheAnswer) {
 TEST_F(APIManagerTest, Http500WithJsonGoesThroughRecoveryAndWithHtmlCarriesTheStatus) {
     Json answer = tokenError("err.003");
     routeJSON("GET", "/json500", answer, 500);
-    Outcome json = send(kAPIMethodGET, "/json500");
+    APIOutcome json = send(kAPIMethodGET, "/json500");
     ASSERT_TRUE(json.error);
     EXPECT_NE(json.error->domain, "Lirvane");
     EXPECT_FALSE(json.error->userInfo.contains("HTTPStatusCode"));
 
     service.route("GET", "/service/html500",
                   CannedResponse::text("<html>oops</html>", "text/html", 500));
-    Outcome html = send(kAPIMethodGET, "/html500");
+    APIOutcome html = send(kAPIMethodGET, "/html500");
     ASSERT_TRUE(html.error);
     EXPECT_EQ(html.error->userInfo.value("HTTPStatusCode", ""), "500");
 
     service.route("GET", "/service/busy", CannedResponse::text("busy", "text/plain", 503));
-    Outcome busy = send(kAPIMethodGET, "/busy");
+    APIOutcome busy = send(kAPIMethodGET, "/busy");
     ASSERT_TRUE(busy.error);
     EXPECT_EQ(ErrorManager::getErrorCode(*busy.error), 503);
 }
 
 TEST_F(APIManagerTest, NonDictionaryAnswerFailsWithTheStatusCode) {
     routeJSON("GET", "/list", Json::array({1, 2}));
-    Outcome o = send(kAPIMethodGET, "/list");
+    APIOutcome o = send(kAPIMethodGET, "/list");
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->domain, "Lirvane");
     EXPECT_EQ(o.error->code, 400);
@@ -175,7 +175,7 @@ TEST_F(APIManagerTest, ARedirectToAnotherHostStopsWithAnErrorAndCarriesNothingTh
         moved.headers["Location"] = elsewhere.url("/collect");
         service.route(method, "/service/moved", moved);
     }
-    auto o = std::make_shared<Outcome>();
+    auto o = std::make_shared<APIOutcome>();
     auto [s, f] = handlers(o);
     APIManager::apiRequest(kAPIMethodPOST, kAPIRequestTypePlain, "/moved",
                            std::string("header-token"), Json{{"token", "member-token"}}, nullptr, s,
@@ -184,7 +184,7 @@ TEST_F(APIManagerTest, ARedirectToAnotherHostStopsWithAnErrorAndCarriesNothingTh
     ASSERT_TRUE(o->error);
     EXPECT_EQ(o->error->domain, foundation::kURLErrorDomain);
     EXPECT_EQ(o->error->userInfo.value("HTTPStatusCode", ""), "307");
-    Outcome get = send(kAPIMethodGET, "/moved");
+    APIOutcome get = send(kAPIMethodGET, "/moved");
     ASSERT_TRUE(get.error);
     EXPECT_EQ(get.error->domain, foundation::kURLErrorDomain);
     EXPECT_EQ(elsewhere.requestCount(), 0u);
@@ -256,7 +256,7 @@ TEST_F(APIManagerTest, WireFormsAreTheLiteralBytes) {
                   "application/x-www-form-urlencoded; charset=utf-8");
     }
 
-    auto o = std::make_shared<Outcome>();
+    auto o = std::make_shared<APIOutcome>();
     auto [s, f] = handlers(o);
     APIManager::apiRequest(
         kAPIMethodPOST, kAPIRequestTypeMultipart, "/upload", std::nullopt,
@@ -282,7 +282,7 @@ TEST_F(APIManagerTest, WireFormsAreTheLiteralBytes) {
 
 TEST_F(APIManagerTest, FixedHeadersAndMultipart) {
     routeJSON("POST", "/upload", Json{{"status", 1}});
-    auto o = std::make_shared<Outcome>();
+    auto o = std::make_shared<APIOutcome>();
     auto [s, f] = handlers(o);
     APIManager::apiRequest(
         kAPIMethodPOST, kAPIRequestTypeMultipart, "/upload", std::string("header-token"),
@@ -324,7 +324,7 @@ TEST_F(APIManagerTest, RenewedTokenIsPutIntoTheGetPathAndTheRequestSentAgain) {
     routeJSON("POST", "/apptoken/complete/v1", Json{{"status", 1}});
     routeJSON("GET", "/feed/new-token/7", Json{{"status", 1}, {"posts", Json::array()}});
 
-    Outcome o = send(kAPIMethodGET, "/feed/old-token/7");
+    APIOutcome o = send(kAPIMethodGET, "/feed/old-token/7");
     ASSERT_TRUE(o.json) << (o.error ? o.error->description() : "");
     EXPECT_EQ(o.calls, 1);
     EXPECT_EQ(account().SNSToken(), "new-token");
@@ -333,7 +333,7 @@ TEST_F(APIManagerTest, RenewedTokenIsPutIntoTheGetPathAndTheRequestSentAgain) {
     EXPECT_EQ(renew[0].formValue("userIdentifier"), "42");
     auto ids = renew[0].formValue("idsToken");
     ASSERT_TRUE(ids);
-    auto plain = AES::AES256DecryptWithKey(*ids, std::string(kEmergencyToken));
+    auto plain = AES::AES256DecryptWithKey(*ids, std::string(kMemberEmergencyToken));
     ASSERT_TRUE(plain);
     EXPECT_TRUE(foundation::text::hasPrefix(*plain, "ids-token,"));
     auto complete = requestsTo("/service/apptoken/complete/v1");
@@ -355,7 +355,7 @@ TEST_F(APIManagerTest, RedistributedTokenReplacesTheTokenParameterOfAPost) {
     });
     routeJSON("POST", "/apptoken/redistribution/v1", Json{{"status", 1}, {"token", "new-token"}});
 
-    Outcome o = send(kAPIMethodPOST, "/likes/add", Json{{"token", "old-token"}, {"postId", 9}});
+    APIOutcome o = send(kAPIMethodPOST, "/likes/add", Json{{"token", "old-token"}, {"postId", 9}});
     ASSERT_TRUE(o.json);
     EXPECT_EQ((*o.json)["token-seen"], "new-token");
     auto sent = requestsTo("/service/likes/add");
@@ -369,7 +369,7 @@ TEST_F(APIManagerTest, RecoveryThatKeepsTheTokenEndsInTryAgain) {
     routeJSON("GET", "/feed/same-token", tokenError("err.032"));
     routeJSON("POST", "/apptoken/renew/v1", Json{{"status", 1}, {"newAppToken", "same-token"}});
     routeJSON("POST", "/apptoken/complete/v1", Json{{"status", 1}});
-    Outcome o = send(kAPIMethodGET, "/feed/same-token");
+    APIOutcome o = send(kAPIMethodGET, "/feed/same-token");
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->domain, "Lirvane");
     EXPECT_EQ(o.error->code, 0);
@@ -380,7 +380,7 @@ TEST_F(APIManagerTest, RecoveryThatKeepsTheTokenEndsInTryAgain) {
 
 TEST_F(APIManagerTest, MemberChangedWhileTheRequestWasOutEndsInTryAgainWithoutRecovery) {
     routeJSON("GET", "/feed", tokenError("err.032"));
-    auto o = std::make_shared<Outcome>();
+    auto o = std::make_shared<APIOutcome>();
     auto [s, f] = handlers(o);
     APIManager::apiRequest(kAPIMethodGET, "/feed", s, f);
     // The answer is handled on the main queue, after this member has logged in.
@@ -400,7 +400,7 @@ TEST_F(APIManagerTest, ResentPhotoPostCarriesNoHeaderToken) {
     });
     routeJSON("POST", "/apptoken/renew/v1", Json{{"status", 1}, {"newAppToken", "new-token"}});
     routeJSON("POST", "/apptoken/complete/v1", Json{{"status", 1}});
-    auto o = std::make_shared<Outcome>();
+    auto o = std::make_shared<APIOutcome>();
     auto [s, f] = handlers(o);
     APIManager::apiRequest(
         kAPIMethodPOST, kAPIRequestTypeMultipart, "/posts/add", std::string("old-token"),
@@ -424,7 +424,7 @@ TEST_F(APIManagerTest, ActivationPostsTheDeviceAndThenAsksToTryAgain) {
     foundation::Config::shared().set("device.systemVersion", "8.1");
     routeJSON("GET", "/feed", tokenError("err.045"));
     routeJSON("POST", "/accounts/activate/v1", Json{{"status", 1}});
-    Outcome o = send(kAPIMethodGET, "/feed");
+    APIOutcome o = send(kAPIMethodGET, "/feed");
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->code, 0);
     auto activation = requestsTo("/service/accounts/activate/v1");
@@ -441,7 +441,7 @@ TEST_F(APIManagerTest, TokenServerFailureReachesTheCaller) {
     becomeMember(42, "token");
     routeJSON("GET", "/feed", tokenError("err.037"));
     routeJSON("POST", "/apptoken/redistribution/v1", Json{{"status", 1}});
-    Outcome o = send(kAPIMethodGET, "/feed");
+    APIOutcome o = send(kAPIMethodGET, "/feed");
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->code, 400);
     EXPECT_EQ(o.error->userInfo, (Json{{"status", 1}}));
@@ -539,7 +539,7 @@ TEST_F(APIManagerTest, ATokenErrorForEverEndsInTryAgainAfterThreeRecoveries) {
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         service.clearRequests();
-        Outcome o = send(kAPIMethodGET, "/feed/" + *account().SNSToken());
+        APIOutcome o = send(kAPIMethodGET, "/feed/" + *account().SNSToken());
         ASSERT_TRUE(o.error);
         EXPECT_EQ(o.error->domain, "Lirvane");
         EXPECT_EQ(o.error->code, 0);
@@ -570,7 +570,7 @@ TEST_F(APIManagerTest, RecoveryRequestsThatNeedRecoveringAreBoundedToo) {
         routeJSON("GET", "/feed", tokenError(c.code));
         // Every recovery request is answered with the same token error.
         routeJSON("POST", c.recoveryPath, tokenError(c.code));
-        Outcome o = send(kAPIMethodGET, "/feed");
+        APIOutcome o = send(kAPIMethodGET, "/feed");
         ASSERT_TRUE(o.error);
         EXPECT_EQ(o.error->code, 0);
         EXPECT_EQ(o.calls, 1);
@@ -586,7 +586,7 @@ TEST_F(APIManagerTest, AnAnswerNestedTooDeeplyIsAnErrorNotACrash) {
         deep += "{\"a\":";
     deep += "1" + std::string(10001, '}');
     service.route("GET", "/service/feed", CannedResponse::text(deep, "application/json"));
-    Outcome o = send(kAPIMethodGET, "/feed");
+    APIOutcome o = send(kAPIMethodGET, "/feed");
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->domain, foundation::kCocoaErrorDomain);
     EXPECT_EQ(o.error->code, 3840);

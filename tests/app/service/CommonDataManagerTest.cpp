@@ -30,7 +30,7 @@ class TextListManager : public TypedCommonDataManager<ArchiveValue::Array> {
     }
 };
 
-class CountingObserver : public CommonDataManagerObserver {
+class CountingDataObserver : public CommonDataManagerObserver {
   public:
     int calls = 0;
     void commonDataManagerDidClearAllData(CommonDataManager&) override { ++calls; }
@@ -90,12 +90,12 @@ TEST_F(CommonDataManagerTest, UndecodableArchiveIsDeletedAndReadsAsNothing) {
 
 TEST_F(CommonDataManagerTest, ClearAllDataTellsLiveObserversOnce) {
     auto manager = std::make_shared<TextListManager>();
-    auto live = std::make_shared<CountingObserver>();
-    auto released = std::make_shared<CountingObserver>();
+    auto live = std::make_shared<CountingDataObserver>();
+    auto released = std::make_shared<CountingDataObserver>();
     manager->addObserver(live);
     manager->addObserver(released);
     manager->addObserver(live);
-    std::weak_ptr<CountingObserver> gone = released;
+    std::weak_ptr<CountingDataObserver> gone = released;
     released.reset();
     manager->clearAllData();
     EXPECT_EQ(live->calls, 1);
@@ -108,7 +108,7 @@ TEST_F(CommonDataManagerTest, ClearAllDataTellsLiveObserversOnce) {
 TEST_F(CommonDataManagerTest, AChangeOfMemberLoadsTheNewMembersFile) {
     accounttest::becomeMember(1);
     auto manager = std::make_shared<TextListManager>();
-    auto observer = std::make_shared<CountingObserver>();
+    auto observer = std::make_shared<CountingDataObserver>();
     manager->addObserver(observer);
     manager->setManagedData(std::make_shared<ArchiveValue::Array>(ArchiveValue::Array{"one"}));
     EXPECT_TRUE(manager->saveArchive());

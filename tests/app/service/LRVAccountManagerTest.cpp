@@ -249,8 +249,9 @@ TEST_F(LRVAccountManagerTest, EmergencyTokenMustHaveSixteenCharacters) {
         auto result =
             LRVAccountManager::decryptIDSEmergencyToken(encipher("x," + c.token + ",1", deviceKey));
         EXPECT_EQ(result.has_value(), c.accepted) << c.token;
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(*result, c.token);
+        }
     }
     EXPECT_FALSE(LRVAccountManager::decryptIDSEmergencyToken(
         encipher("x,ABCDEFGHIJKLMNOP", "wrong-device-key")));

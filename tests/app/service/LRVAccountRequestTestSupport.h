@@ -16,6 +16,7 @@
 #include "platform/foundation/Shared.h"
 #include "platform/security/Base64.h"
 #include "platform/security/Keychain.h"
+#include "support/StandInAccounts.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 
@@ -29,8 +30,8 @@ struct Outcome {
 };
 
 // The plain token-server values a login answer hands out.
-inline constexpr const char* kPlainEmergencyToken = "EMERGENCY0123456";
-inline constexpr const char* kPlainIDSToken = "ids-plain";
+inline constexpr const char* kPlainEmergencyToken = testsupport::StandInAccounts::kEmergencyToken;
+inline constexpr const char* kPlainIDSToken = testsupport::StandInAccounts::kIDSToken;
 
 // The service's answers and the requests it received, for the account requests.
 class AccountRequestFixture : public testsupport::Fixture {
@@ -87,19 +88,16 @@ class AccountRequestFixture : public testsupport::Fixture {
 
     static std::string deviceKey() { return std::string(kDeviceUUID).substr(0, 16); }
 
-    // The answer of a sign-up or login for member `identifier`.
+    // The answer of a sign-up or login for member `identifier`, as the stand-in's account
+    // routes give it.
     static Json memberAnswer(std::int64_t identifier, bool withUserID = true) {
-        Json answer = {
-            {"status", 1},
-            {"identifier", identifier},
-            {"token", "token-" + std::to_string(identifier)},
-            {"displayName", "Member " + std::to_string(identifier)},
-            {"emergencyToken",
-             encipher(std::string("x,") + kPlainEmergencyToken + ",1", deviceKey())},
-            {"idsToken", encipher(std::string("x,") + kPlainIDSToken + ",1", kPlainEmergencyToken)},
-        };
-        if (withUserID)
-            answer["userId"] = "user-" + std::to_string(identifier);
+        testsupport::StandInAccounts::Member member;
+        member.identifier = identifier;
+        member.token = "token-" + std::to_string(identifier);
+        member.displayName = "Member " + std::to_string(identifier);
+        Json answer = testsupport::StandInAccounts::memberAnswer(member, kDeviceUUID);
+        if (!withUserID)
+            answer.erase("userId");
         return answer;
     }
 };

@@ -9,6 +9,7 @@
 #include "app/uikit/NSData+LRVUtilities.h"
 #include "platform/security/Base64.h"
 #include "platform/security/Keychain.h"
+#include "support/StandInAccounts.h"
 
 namespace accounttest {
 
@@ -27,11 +28,7 @@ inline std::optional<std::string> storedItem(const std::string& account,
 
 // Base64 of the text under the service's token cipher, and back.
 inline std::string encipher(const std::string& plain, const std::string& key) {
-    auto bytes = LRVUtilities::AES128EncryptWithKey(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(plain.data()),
-                                      plain.size()),
-        key, std::nullopt, false);
-    return security::Base64::encode(security::ByteView(bytes->data(), bytes->size()));
+    return testsupport::StandInAccounts::encipher(plain, key);
 }
 inline std::string decipher(const std::string& base64, const std::string& key) {
     auto cipher = security::Base64::decode(base64);
@@ -58,6 +55,25 @@ inline void storeDeviceOnly() {
     storeItem("level", "0");
     storeItem("uuid", kDeviceUUID);
     storeItem("locale", "en");
+}
+
+// Makes a copy the member 123 with its tokens, at level 1.
+inline void makeMember(LRVMutableUserAccount& copy) {
+    copy.setLevel(1);
+    copy.setSNSIdentifier(123);
+    copy.setSNSToken("token");
+    copy.setIDSToken("ids");
+    copy.setIDSEmergencyToken(kEmergencyToken);
+    copy.setIDSUserID("user");
+}
+
+// A copy that holds a valid member: the device values and makeMember's.
+inline LRVMutableUserAccount memberCopy() {
+    LRVMutableUserAccount copy;
+    copy.setDeviceUUID(kDeviceUUID);
+    copy.setDeviceLanguageCode("en");
+    makeMember(copy);
+    return copy;
 }
 
 // Signs member `identifier` in on the running account (token "token-<identifier>"); the

@@ -16,27 +16,6 @@ namespace {
 
 class LRVMutableUserAccountTest : public testsupport::Fixture {};
 
-LRVMutableUserAccount memberCopy() {
-    LRVMutableUserAccount copy;
-    copy.setDeviceUUID(kDeviceUUID);
-    copy.setDeviceLanguageCode("en");
-    copy.setLevel(1);
-    copy.setSNSIdentifier(123);
-    copy.setSNSToken("token");
-    copy.setIDSToken("ids");
-    copy.setIDSEmergencyToken(kEmergencyToken);
-    copy.setIDSUserID("user");
-    return copy;
-}
-
-std::string encipher(const std::string& plain, const std::string& key) {
-    auto bytes = LRVUtilities::AES128EncryptWithKey(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(plain.data()),
-                                      plain.size()),
-        key, std::nullopt, false);
-    return security::Base64::encode(security::ByteView(bytes->data(), bytes->size()));
-}
-
 TEST_F(LRVMutableUserAccountTest, CopiesEveryStoredValue) {
     storeMember(5);
     storeItem("twitterName", "tn");

@@ -48,15 +48,6 @@ class LRVUserAccountObserverTest : public testsupport::Fixture {
         account->addObserver(recorder);
     }
 
-    static void becomeMember(LRVMutableUserAccount& copy) {
-        copy.setLevel(1);
-        copy.setSNSIdentifier(123);
-        copy.setSNSToken("token");
-        copy.setIDSToken("ids");
-        copy.setIDSEmergencyToken(kEmergencyToken);
-        copy.setIDSUserID("user");
-    }
-
     std::shared_ptr<LRVUserAccount> account;
     std::shared_ptr<Recorder> recorder;
 };
@@ -68,7 +59,7 @@ TEST_F(LRVUserAccountObserverTest, NothingChangedCallsNobody) {
 
 TEST_F(LRVUserAccountObserverTest, MemberSignInOrderAndKeys) {
     foundation::Error error;
-    ASSERT_TRUE(account->updateAccountWithTransaction(becomeMember, &error));
+    ASSERT_TRUE(account->updateAccountWithTransaction(makeMember, &error));
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"level", "identity", "update"}));
     EXPECT_EQ(recorder->keys,
               (std::set<std::string>{"level", "SNSIdentifier", "SNSToken", "IDSToken",
@@ -91,7 +82,7 @@ TEST_F(LRVUserAccountObserverTest, FullOrderOfCallbacksPerObserver) {
 
     ASSERT_TRUE(account->updateAccountWithTransaction(
         [](LRVMutableUserAccount& copy) {
-            becomeMember(copy);
+            makeMember(copy);
             copy.setFacebookID("fb");
             copy.setFacebookToken("fbt");
             copy.setTwitterID("tw");
@@ -113,7 +104,7 @@ TEST_F(LRVUserAccountObserverTest, ReleasedAndRemovedObserversAreNotCalled) {
     std::weak_ptr<Recorder> weak = released;
     released.reset();
     account->removeObserver(recorder.get());
-    ASSERT_TRUE(account->updateAccountWithTransaction(becomeMember, nullptr));
+    ASSERT_TRUE(account->updateAccountWithTransaction(makeMember, nullptr));
     EXPECT_TRUE(weak.expired());
     EXPECT_TRUE(recorder->calls.empty());
     EXPECT_EQ(account->observers().count(), 0u);
@@ -145,7 +136,7 @@ TEST_F(LRVUserAccountObserverTest, IconWrittenForMemberOnly) {
         [&](LRVMutableUserAccount& copy) { copy.setCachedSNSDisplayIcon(icon); }, nullptr));
     EXPECT_TRUE(recorder->calls.empty());
 
-    ASSERT_TRUE(account->updateAccountWithTransaction(becomeMember, nullptr));
+    ASSERT_TRUE(account->updateAccountWithTransaction(makeMember, nullptr));
     recorder->calls.clear();
     ASSERT_TRUE(account->updateAccountWithTransaction(
         [&](LRVMutableUserAccount& copy) { copy.setCachedSNSDisplayIcon(icon); }, nullptr));
@@ -207,7 +198,7 @@ TEST_F(LRVUserAccountObserverTest, ObserverMayRunANestedTransaction) {
     recorder->name = "r";
     recorder->log = &log;
     account->addObserver(recorder);
-    ASSERT_TRUE(account->updateAccountWithTransaction(becomeMember, nullptr));
+    ASSERT_TRUE(account->updateAccountWithTransaction(makeMember, nullptr));
     const std::vector<std::string> expected = {"nested-start", "r:update",   "nested-end",
                                                "r:level",      "r:identity", "r:update"};
     EXPECT_EQ(log, expected);

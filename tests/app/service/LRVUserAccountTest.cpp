@@ -52,6 +52,23 @@ TEST_F(LRVUserAccountTest, KeySetsAndMetadata) {
     EXPECT_EQ(LRVUserAccount::userDefaultsKeyForKey("SNSUserNameVisibility"),
               std::optional<std::string>("SNSUserNameVisibility"));
     EXPECT_FALSE(LRVUserAccount::userDefaultsKeyForKey("SNSToken"));
+
+    // Every stored key belongs to exactly one of the groups the level changes clear.
+    using Group = LRVUserAccount::KeyGroup;
+    std::map<std::string, int> groupsOf;
+    for (Group group :
+         {Group::Device, Group::Member, Group::TokenServer, Group::Facebook, Group::Twitter}) {
+        for (const auto& key : LRVUserAccount::keysInGroup(group))
+            ++groupsOf[key];
+    }
+    EXPECT_EQ(groupsOf.size(), 31u);
+    for (const auto& [key, count] : groupsOf) {
+        EXPECT_EQ(count, 1) << key;
+        EXPECT_NE(LRVUserAccount::dataTypeForKey(key), LRVUserAccount::DataType::None) << key;
+    }
+    EXPECT_EQ(LRVUserAccount::keysInGroup(Group::Member).size(), 14u);
+    EXPECT_EQ(LRVUserAccount::keysInGroup(Group::TokenServer),
+              (std::vector<std::string>{"IDSToken", "IDSEmergencyToken", "IDSUserID"}));
 }
 
 TEST_F(LRVUserAccountTest, LoadingNormalisesStoredValues) {
@@ -118,18 +135,7 @@ TEST_F(LRVUserAccountTest, NormalisingSetter) {
 
 // A valid member copy, changed by each row and validated.
 TEST_F(LRVUserAccountTest, ValidationRulesInOrder) {
-    auto member = [] {
-        LRVMutableUserAccount copy;
-        copy.setDeviceUUID(kDeviceUUID);
-        copy.setDeviceLanguageCode("en");
-        copy.setLevel(1);
-        copy.setSNSIdentifier(123);
-        copy.setSNSToken("token");
-        copy.setIDSToken("ids");
-        copy.setIDSEmergencyToken(kEmergencyToken);
-        copy.setIDSUserID("user");
-        return copy;
-    };
+    auto member = [] { return memberCopy(); };
     auto deviceOnly = [] {
         LRVMutableUserAccount copy;
         copy.setDeviceUUID(kDeviceUUID);

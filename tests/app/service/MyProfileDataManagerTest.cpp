@@ -19,7 +19,7 @@ using foundation::ArchiveValue;
 using testsupport::CannedResponse;
 using testsupport::RecordedRequest;
 
-struct Outcome {
+struct ProfileOutcome {
     bool completed = false;
     std::optional<foundation::Error> error;
 };
@@ -35,16 +35,16 @@ class MyProfileDataManagerTest : public testsupport::Fixture {
 
     MyProfileDataManager& manager() { return MyProfileDataManager::sharedManager(); }
 
-    std::shared_ptr<Outcome> loadProfile() {
-        auto outcome = std::make_shared<Outcome>();
+    std::shared_ptr<ProfileOutcome> loadProfile() {
+        auto outcome = std::make_shared<ProfileOutcome>();
         manager().loadMyProfileCompleteHandler(
             [outcome] { outcome->completed = true; },
             [outcome](const foundation::Error& error) { outcome->error = error; });
         return outcome;
     }
 
-    std::shared_ptr<Outcome> loadPosts(const Json& last) {
-        auto outcome = std::make_shared<Outcome>();
+    std::shared_ptr<ProfileOutcome> loadPosts(const Json& last) {
+        auto outcome = std::make_shared<ProfileOutcome>();
         manager().loadMyPostsWithLastIdentifier(
             last, [outcome] { outcome->completed = true; },
             [outcome](const foundation::Error& error) { outcome->error = error; });

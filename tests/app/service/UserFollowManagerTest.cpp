@@ -17,7 +17,7 @@ namespace {
 using testsupport::CannedResponse;
 using testsupport::RecordedRequest;
 
-struct Outcome {
+struct FollowOutcome {
     bool done = false;
     bool result = false;
     std::int64_t count = -1;
@@ -36,8 +36,8 @@ class UserFollowManagerTest : public testsupport::Fixture {
         UserLogManager::sharedManager();
     }
 
-    std::shared_ptr<Outcome> send(bool follow) {
-        auto outcome = std::make_shared<Outcome>();
+    std::shared_ptr<FollowOutcome> send(bool follow) {
+        auto outcome = std::make_shared<FollowOutcome>();
         UserFollowManager::sendFollow(
             follow, *target,
             [outcome](bool result, std::int64_t count) {

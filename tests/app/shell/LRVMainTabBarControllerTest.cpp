@@ -105,8 +105,10 @@ TEST_F(LRVMainTabBarControllerTest, SelectingATabPopsItExceptADeviceOnlyUsersHom
             SCOPED_TRACE(index);
             bool keeps = !member && (index == 0 || index == 2);
             EXPECT_EQ(controller->canMoveTopViewForSelectedIndex(index), !keeps);
+            // A device-only user's home also holds the read-only timeline it pushed.
+            const auto before = tab(index)->viewControllers().size();
             controller->setSelectedIndex(index);
-            EXPECT_EQ(tab(index)->viewControllers().size(), keeps ? 2u : 1u);
+            EXPECT_EQ(tab(index)->viewControllers().size(), keeps ? before : 1u);
         }
         EXPECT_FALSE(controller->canMoveTopViewForSelectedIndex(9));
     }

@@ -113,6 +113,7 @@ TEST_F(PushContentsViewControllerTest, TheCommonWebPageLoadsItsAddressAndFollows
     auto screen = std::make_shared<CommonWebViewController>();
     screen->setOpenURL(service.url("/a.html"));
     screen->setTransNavi(true);
+    const auto before = tab(0)->viewControllers().size();
     tab(0)->pushViewController(screen, false);
     ASSERT_TRUE(runUntil([&] { return !screen->webView()->isLoading(); }));
     ASSERT_EQ(screen->webView()->linkURLs().size(), 1u);
@@ -123,7 +124,7 @@ TEST_F(PushContentsViewControllerTest, TheCommonWebPageLoadsItsAddressAndFollows
     }));
     ASSERT_TRUE(tapOn("Back"));
     advance(1);
-    EXPECT_EQ(tab(0)->viewControllers().size(), 1u);
+    EXPECT_EQ(tab(0)->viewControllers().size(), before);
     EXPECT_FALSE(ui::Application::sharedApplication().isNetworkActivityIndicatorVisible());
 }
 

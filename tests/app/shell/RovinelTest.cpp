@@ -119,7 +119,9 @@ TEST_F(RovinelTest, AMemberIsAskedAfterTwoUsesAndAnEvent) {
     EXPECT_EQ(alert->labelAlignMode(), 0);
     EXPECT_FALSE(alert->topImage().empty());
     EXPECT_TRUE(ud().boolForKey("kRovineFirstShowAlert"));
-    EXPECT_EQ(service.requestCount(), 1u) << "the probe asked for its page";
+    // The probe's request travels on the network thread: wait for the service to have it.
+    EXPECT_TRUE(runUntil([&] { return service.requestCount() == 1u; }))
+        << "the probe asked for its page";
     auto stamped = stamps();
     ASSERT_EQ(stamped.size(), 1u);
     EXPECT_EQ(stamped[0].first, name("4480"));

@@ -276,37 +276,11 @@ TEST_F(KVTCustomAlertViewTest, ClassWideAppearanceReachesAlertsButInstanceValues
 
 namespace {
 
-// The class-wide values the launch sets, so that the screenshots show what users see.
-void launchAppearance() {
-    using Alert = KVTCustomAlertView;
-    ui::appearance<Alert>()
-        .set("animationType", &Alert::setAnimationType, 0ul)
-        .set("backgroundImageResizableInsets", &Alert::setBackgroundImageResizableInsets,
-             graphics::EdgeInsets{10, 10, 10, 10})
-        .set("labelAlignMode", &Alert::setLabelAlignMode, static_cast<unsigned char>(1))
-        .set("titleFont", &Alert::setTitleFont, graphics::Font::boldSystemFont(19))
-        .set("messageFont", &Alert::setMessageFont, graphics::Font::boldSystemFont(14))
-        .set("messageMaximumHeight", &Alert::setMessageMaximumHeight, 400.f)
-        .set("titleAlign", &Alert::setTitleAlign, 1l)
-        .set("messageAlign", &Alert::setMessageAlign, 1l);
-    ui::appearance<KVTAlertButton>()
-        .set("buttonFontColorNormal", &KVTAlertButton::setButtonFontColorNormal,
-             graphics::Color::white())
-        .set("buttonFontColorCancel", &KVTAlertButton::setButtonFontColorCancel,
-             graphics::Color::gray())
-        .set("buttonFontNormal", &KVTAlertButton::setButtonFontNormal,
-             graphics::Font::boldSystemFont(14))
-        .set("buttonFontCancel", &KVTAlertButton::setButtonFontCancel,
-             graphics::Font::boldSystemFont(14))
-        .set("imageResizableInsets", &KVTAlertButton::setImageResizableInsets,
-             graphics::EdgeInsets{5, 5, 5, 5});
-}
-
 class KVTCustomAlertViewScreenshotTest : public uikittest::WindowFixture {
   protected:
     void SetUp() override {
         WindowFixture::SetUp();
-        launchAppearance();
+        uikittest::launchAppearance();
         // A screen behind the mask, so that the mask shows.
         root->view()->setBackgroundColor(graphics::Color::rgb255(120, 170, 210));
     }

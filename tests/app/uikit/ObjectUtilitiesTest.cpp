@@ -56,6 +56,16 @@ TEST_F(ObjectUtilitiesTest, RemoveUserInfoDropsAddressPieces) {
     foundation::Error error("D", 1);
     std::string description = Helper::removeUserInfo(error);
     EXPECT_EQ(description.find(" UserInfo=0x"), std::string::npos);
+    // Our descriptions carry no address; the platform's (and old logs) do.
+    EXPECT_EQ(description, error.description());
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {R"(Error Domain=D Code=1 "x" UserInfo=0x8a3c1e0f {NSLocalizedDescription=x})",
+         R"(Error Domain=D Code=1 "x"{NSLocalizedDescription=x})"},
+        {"a UserInfo=0x00000001 b UserInfo=0xffffffff c", "abc"},
+        {"a UserInfo=0x123 b", "a UserInfo=0x123 b"},  // not eight characters
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(Helper::removeUserInfo(text), expected) << text;
 }
 
 TEST_F(ObjectUtilitiesTest, SkipBackupNeedsAnItem) {

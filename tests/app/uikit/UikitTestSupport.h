@@ -86,3 +86,14 @@ inline std::string eventName(const std::string& code) {
 }
 
 }  // namespace uikittest
+
+#include "app/shell/MainAppDelegate.h"
+
+namespace uikittest {
+
+// The class-wide values the launch sets, so that the screenshots show what users see.
+inline void launchAppearance() {
+    MainAppDelegate::setApperrances();
+}
+
+}  // namespace uikittest

@@ -13,6 +13,7 @@
 #include "platform/graphics/ImageIO.h"
 #include "support/ChildProcess.h"
 #include "support/Screenshots.h"
+#include "support/StandInService.h"
 #include "support/TestFixture.h"
 
 namespace {

@@ -17,6 +17,7 @@
 
 #include "platform/graphics/ImageIO.h"
 #include "support/ChildProcess.h"
+#include "support/StandInService.h"
 #include "support/TestFixture.h"
 
 namespace {

@@ -115,6 +115,13 @@ TEST(TextTest, SplitPrefixSuffixAscii) {
     EXPECT_EQ(text::decimalDigits("none"), "");
     EXPECT_TRUE(text::isValidUtf8(kMixed));
     EXPECT_FALSE(text::isValidUtf8("\xC3"));
+    // Well-formed UTF-8 only: no overlong forms, surrogates, values past U+10FFFF or cut
+    // sequences (the keychain refuses such text as attributes).
+    EXPECT_TRUE(text::isValidUtf8(std::string_view("\0\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", 9)));
+    for (const char* bad : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                            "\xE3\x81", "\x80", "\xFF", "a\xF0\x9F\x98"}) {
+        EXPECT_FALSE(text::isValidUtf8(bad)) << bad;
+    }
 }
 
 TEST(Utf16Test, DiacriticInsensitiveSearch) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyListTags.h"
 #include "platform/foundation/Sandbox.h"
@@ -212,11 +213,11 @@ TEST(PropertyListTagsTest, Base64RoundTripsAndRejectsMalformedText) {
         std::vector<std::uint8_t> bytes;
         for (std::size_t i = 0; i < size; ++i)
             bytes.push_back(static_cast<std::uint8_t>(i * 97 + 3));
-        EXPECT_EQ(plist::base64Decode(plist::base64Encode(bytes)), bytes) << size;
+        EXPECT_EQ(Base64::decode(Base64::encode(bytes)), bytes) << size;
     }
-    EXPECT_EQ(plist::base64Encode(std::vector<std::uint8_t>{'M', 'a'}), "TWE=");
+    EXPECT_EQ(Base64::encode(std::vector<std::uint8_t>{'M', 'a'}), "TWE=");
     for (const char* bad : {"TWE", "TW=E", "T*E=", "====", "TWE=TWE="}) {
-        EXPECT_FALSE(plist::base64Decode(bad)) << bad;
+        EXPECT_FALSE(Base64::decode(bad)) << bad;
     }
     EXPECT_FALSE(plist::dataFromValue(Json{{"$data", "TWE="}, {"other", 1}}));
     EXPECT_FALSE(plist::dateFromValue(Json{{"$date", "soon"}}));

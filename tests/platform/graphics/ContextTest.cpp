@@ -406,8 +406,9 @@ TEST(ContextTest, SurfaceConversionRoundTripsEveryAlpha) {
             int tolerance = 255 / a + 1;  // one premultiplied step, scaled back up
             for (int c = 0; c < 3; ++c)
                 ASSERT_NEAR(b[c], s[c], tolerance) << "alpha " << a << " channel " << c;
-            if (a == 255)
+            if (a == 255) {
                 EXPECT_EQ(b[0], s[0]);
+            }
         }
     }
 }

@@ -11,7 +11,7 @@ using namespace graphics;
 
 namespace {
 
-Image solid(int w, int h, std::array<std::uint8_t, 4> c) {
+Image filled(int w, int h, std::array<std::uint8_t, 4> c) {
     Image image(w, h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x)
@@ -47,7 +47,7 @@ TEST(ImageScaling, FlatColoursStayFlatAtAnyRatio) {
                  {64, 48, 17, 48, {90, 90, 90, 77}},
                  {50, 50, 25, 25, {200, 100, 50, 128}}};
     for (const auto& c : cases) {
-        Image out = solid(c.w, c.h, c.colour).resized(c.tw, c.th, InterpolationQuality::High);
+        Image out = filled(c.w, c.h, c.colour).resized(c.tw, c.th, InterpolationQuality::High);
         ASSERT_EQ(out.width(), c.tw);
         ASSERT_EQ(out.height(), c.th);
         for (int y = 0; y < c.th; ++y) {
@@ -127,7 +127,7 @@ TEST(ImageScaling, AgreesWithCairosBestFilterOnASmoothPicture) {
 }
 
 TEST(ImageScaling, OnlyReductionsTakeThisPath) {
-    const Image image = solid(10, 10, {1, 2, 3, 255});
+    const Image image = filled(10, 10, {1, 2, 3, 255});
     EXPECT_TRUE(ImageScaling::isReduction(image, 5, 10));
     EXPECT_FALSE(ImageScaling::isReduction(image, 10, 10));
     EXPECT_FALSE(ImageScaling::isReduction(image, 5, 11));

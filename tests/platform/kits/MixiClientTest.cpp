@@ -204,14 +204,14 @@ TEST_F(MixiClientTest, RefusedRenewalDropsTheAuthorisation) {
     EXPECT_FALSE(MixiClient().restore());
 }
 
-struct ErrorCase {
+struct MixiErrorCase {
     const char* name;
     CannedResponse answer;
     long code;
 };
 
 class MixiClientErrorTest : public MixiClientTest,
-                            public ::testing::WithParamInterface<ErrorCase> {};
+                            public ::testing::WithParamInterface<MixiErrorCase> {};
 
 TEST_P(MixiClientErrorTest, FailedAnswersGiveAClearError) {
     client_.storeAuthorization("access-1", "refresh-1", 0, {});
@@ -232,13 +232,14 @@ TEST_P(MixiClientErrorTest, FailedAnswersGiveAClearError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, MixiClientErrorTest,
-    ::testing::Values(ErrorCase{"Unauthorized",
-                                CannedResponse::json({{"error", "invalid_token"}}, 401),
-                                kits::kMixiHTTPError},
-                      ErrorCase{"ServerPage", CannedResponse::text("<html/>", "text/html", 503),
-                                kits::kMixiHTTPError},
-                      ErrorCase{"BadJSON", CannedResponse::text("{\"entry\":", "application/json"),
-                                kits::kMixiBadAnswer}),
+    ::testing::Values(MixiErrorCase{"Unauthorized",
+                                    CannedResponse::json({{"error", "invalid_token"}}, 401),
+                                    kits::kMixiHTTPError},
+                      MixiErrorCase{"ServerPage", CannedResponse::text("<html/>", "text/html", 503),
+                                    kits::kMixiHTTPError},
+                      MixiErrorCase{"BadJSON",
+                                    CannedResponse::text("{\"entry\":", "application/json"),
+                                    kits::kMixiBadAnswer}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MixiClientTest, WithoutAuthorisationNothingIsSent) {

@@ -5,18 +5,14 @@
 
 #include "platform/foundation/Config.h"
 #include "platform/kits/Outbox.h"
+#include "support/Fixtures.h"
 #include "support/TestFixture.h"
 
 using kits::Outbox;
 
 namespace {
 
-std::string read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readFile;
 
 class OutboxTest : public testsupport::Fixture {};
 
@@ -29,7 +25,7 @@ TEST_F(OutboxTest, MailBecomesAMessageFile) {
     ASSERT_TRUE(path) << error.description();
     EXPECT_EQ(path->parent_path(), Outbox::folder());
     EXPECT_EQ(path->extension(), ".eml");
-    const std::string text = read(*path);
+    const std::string text = readFile(*path);
     EXPECT_NE(text.find("To: support@example.com\r\n"), std::string::npos);
     EXPECT_NE(text.find("Subject: =?UTF-8?B?44GK5ZWP44GE5ZCI44KP44Gb?=\r\n"), std::string::npos);
     EXPECT_NE(text.find("Date: Thu, 01 Jan 2026 00:00:00 +0000\r\n"), std::string::npos);
@@ -53,7 +49,7 @@ TEST_F(OutboxTest, HeaderInjectionIsFlattenedAndAttachmentsAreEncoded) {
 TEST_F(OutboxTest, TextMessageBecomesAJsonFile) {
     const auto path = Outbox::sendText({{"support@example.com"}, "hello"});
     ASSERT_TRUE(path);
-    const auto record = foundation::json::parse(read(*path));
+    const auto record = foundation::json::parse(readFile(*path));
     ASSERT_TRUE(record);
     EXPECT_EQ(foundation::json::string(*record, "body"), "hello");
 }

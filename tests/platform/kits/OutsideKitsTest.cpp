@@ -150,6 +150,14 @@ TEST_F(OutsideKitsTest, BannerLoadsOnlyOnceTheKitIsStarted) {
 TEST_F(OutsideKitsTest, SharedStateIsFreshInEachTest) {
     EXPECT_TRUE(KitRecorder::shared().events().empty());
     EXPECT_FALSE(kits::CrashReporter::shared().isStarted());
+    kits::CrashReporter::shared().startWithAdKit();
+    kits::UsageAnalytics::shared().startSession("key");
+    ASSERT_FALSE(KitRecorder::shared().events().empty());
+    startNextTest();
+    EXPECT_TRUE(KitRecorder::shared().events().empty());
+    EXPECT_FALSE(kits::CrashReporter::shared().isStarted());
+    EXPECT_FALSE(kits::AdKit::shared().isStarted());
+    EXPECT_FALSE(kits::UsageAnalytics::shared().isSessionActive());
 }
 
 }  // namespace

@@ -219,7 +219,7 @@ TEST_F(TwitterClientTest, StatusWithTrimUserSignsTheFormBody) {
     EXPECT_TRUE(signatureHolds(*request, "user-secret"));
 }
 
-struct ErrorCase {
+struct TwitterErrorCase {
     const char* name;
     CannedResponse answer;
     const char* domain;
@@ -227,7 +227,7 @@ struct ErrorCase {
 };
 
 class TwitterClientErrorTest : public TwitterClientTest,
-                               public ::testing::WithParamInterface<ErrorCase> {};
+                               public ::testing::WithParamInterface<TwitterErrorCase> {};
 
 TEST_P(TwitterClientErrorTest, FailedAnswersGiveAClearError) {
     service_.route("POST", "/twitter/statuses/update.json", GetParam().answer);
@@ -246,20 +246,21 @@ TEST_P(TwitterClientErrorTest, FailedAnswersGiveAClearError) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, TwitterClientErrorTest,
     ::testing::Values(
-        ErrorCase{"Duplicate",
-                  CannedResponse::json(
-                      {{"errors", {{{"code", 187}, {"message", "Status is a duplicate."}}}}}, 403),
-                  kits::kTwitterAPIErrorDomain, 187},
-        ErrorCase{
+        TwitterErrorCase{
+            "Duplicate",
+            CannedResponse::json(
+                {{"errors", {{{"code", 187}, {"message", "Status is a duplicate."}}}}}, 403),
+            kits::kTwitterAPIErrorDomain, 187},
+        TwitterErrorCase{
             "ExpiredToken",
             CannedResponse::json(
                 {{"errors", {{{"code", 89}, {"message", "Invalid or expired token."}}}}}, 401),
             kits::kTwitterAPIErrorDomain, 89},
-        ErrorCase{"UnauthorizedWithoutErrorList",
-                  CannedResponse::text("<html>no</html>", "text/html", 401),
-                  kits::kTwitterHTTPErrorDomain, 401},
-        ErrorCase{"BadJSON", CannedResponse::text("{\"id_str\":", "application/json", 200),
-                  kits::kTwitterHTTPErrorDomain, kits::kTwitterBadAnswer}),
+        TwitterErrorCase{"UnauthorizedWithoutErrorList",
+                         CannedResponse::text("<html>no</html>", "text/html", 401),
+                         kits::kTwitterHTTPErrorDomain, 401},
+        TwitterErrorCase{"BadJSON", CannedResponse::text("{\"id_str\":", "application/json", 200),
+                         kits::kTwitterHTTPErrorDomain, kits::kTwitterBadAnswer}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TwitterClientTest, RefusedTokenExchangesAreOAuthErrors) {

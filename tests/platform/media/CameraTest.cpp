@@ -17,7 +17,7 @@ using namespace media;
 
 namespace {
 
-graphics::Image solid(int w, int h, std::uint8_t v) {
+graphics::Image grey(int w, int h, std::uint8_t v) {
     graphics::Image image(w, h);
     std::fill(image.data(), image.data() + image.pixels().size(), v);
     for (int i = 3; i < w * h * 4; i += 4)
@@ -76,7 +76,7 @@ TEST_F(CameraTest, FolderCameraTakesEachImageInTurn) {
     const auto folder = sandbox() / "shots";
     std::filesystem::create_directories(folder);
     for (int i = 0; i < 2; ++i) {
-        const auto bytes = graphics::encodeJPEG(solid(16 + i * 8, 8, 100), 0.9);
+        const auto bytes = graphics::encodeJPEG(grey(16 + i * 8, 8, 100), 0.9);
         std::ofstream(folder / ("shot" + std::to_string(i) + ".jpg"), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
@@ -109,7 +109,7 @@ TEST_F(CameraTest, EmptyOrDamagedFolderGivesErrors) {
 
 TEST_F(CameraTest, PreviewFramesFollowTheClockWhileRunning) {
     auto [device, camera] = testsupport::ScriptedCamera::install();
-    camera->setFrame(solid(8, 6, 50));
+    camera->setFrame(grey(8, 6, 50));
     auto session = CaptureSession::create();
     ASSERT_TRUE(session->addInput(device));
     session->setFrameInterval(0.1);
@@ -130,7 +130,7 @@ TEST_F(CameraTest, PreviewFramesFollowTheClockWhileRunning) {
     advance(0.1);
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(session->latestFrame().width(), 8);
-    camera->setFrame(solid(8, 6, 50));
+    camera->setFrame(grey(8, 6, 50));
     session->removeFrameObserver(token);
     advance(0.1);
     EXPECT_EQ(frames, 3);
@@ -140,7 +140,7 @@ TEST_F(CameraTest, PreviewFramesFollowTheClockWhileRunning) {
 
 TEST_F(CameraTest, StillCaptureAnswersDataErrorsAndInactiveConnections) {
     auto [device, camera] = testsupport::ScriptedCamera::install();
-    const auto jpeg = graphics::encodeJPEG(solid(4, 4, 9), 0.9);
+    const auto jpeg = graphics::encodeJPEG(grey(4, 4, 9), 0.9);
     camera->queueStill(jpeg);
     camera->queueStillFailure(foundation::Error(kCameraErrorDomain, kCameraDeviceFailed));
 

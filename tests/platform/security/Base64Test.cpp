@@ -89,3 +89,27 @@ TEST(Base64Test, NonAsciiTextRoundTrips) {
     std::string plain = "写真 #ハッシュ";
     EXPECT_EQ(text(*Base64::decode(Base64::encode(plain))), plain);
 }
+
+TEST(Base64Test, DataURLPayloadsAreReadLeniently) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"aGk=", "hi"},          {"aGk", "hi"},        // padding left off
+        {" a G\r\nk\t= ", "hi"},                       // whitespace anywhere
+        {"-_8", "\xfb\xff"},                           // the URL-safe alphabet too
+        {"+/8=", "\xfb\xff"},    {"a", std::nullopt},  // a lone final character
+        {"aGk=x", std::nullopt},                       // data after the padding
+        {"aG===", std::nullopt},                       // more than two "="
+        {"a$b=", std::nullopt},                        // a stray character
+    };
+    for (const auto& [payload, expected] : cases) {
+        auto decoded = Base64::decodeLenient(payload);
+        EXPECT_EQ(decoded ? std::optional<std::string>(text(*decoded)) : std::nullopt, expected)
+            << payload;
+    }
+}
+
+TEST(Base64Test, MIMEBodiesSkipFoldingAndStopAtThePadding) {
+    EXPECT_EQ(text(Base64::decodeMIME("Zm9v\r\n YmFy")), "foobar");
+    EXPECT_EQ(text(Base64::decodeMIME("Zm8=Zm9v")), "fo");
+    EXPECT_EQ(text(Base64::decodeMIME("Zm*9v")), "foo");  // a character outside the alphabet
+    EXPECT_TRUE(Base64::decodeMIME("").empty());
+}

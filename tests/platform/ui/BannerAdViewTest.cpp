@@ -41,7 +41,9 @@ TEST_F(BannerAdViewTest, LoadsAPlaceholderThroughTheAdKitAndTellsItsDelegate) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().call, "loadBanner");
     EXPECT_EQ(events.back().arguments.value("adUnitId", ""), "f0e1d2c3b4a59687f0e1d2c3b4a59687");
-    EXPECT_EQ(owner->viewControllerForPresentingModalView(), owner);
+    // The screen the banner would present the ad's pages from is the one its owner names.
+    ASSERT_TRUE(banner->delegate());
+    EXPECT_EQ(banner->delegate()->viewControllerForPresentingModalView(), owner);
 }
 
 TEST_F(BannerAdViewTest, AFailedLoadReachesTheDelegateAndAGoneViewHearsNothing) {

@@ -10,16 +10,7 @@
 
 namespace {
 
-class ComposeViewControllerTest : public uitest::UiFixture {
-  protected:
-    void SetUp() override {
-        UiFixture::SetUp();
-        root = std::make_shared<ui::ViewController>();
-        window = showInWindow(root);
-    }
-    std::shared_ptr<ui::ViewController> root;
-    std::shared_ptr<ui::Window> window;
-};
+class ComposeViewControllerTest : public uitest::PresentingFixture {};
 
 TEST_F(ComposeViewControllerTest, Availability) {
     EXPECT_TRUE(ui::ComposeViewController::isAvailableForServiceType(ui::kServiceTypeTwitter));

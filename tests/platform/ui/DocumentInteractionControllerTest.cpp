@@ -28,16 +28,7 @@ class RecordingDocumentDelegate : public ui::DocumentInteractionControllerDelega
     }
 };
 
-class DocumentInteractionControllerTest : public uitest::UiFixture {
-  protected:
-    void SetUp() override {
-        UiFixture::SetUp();
-        root = std::make_shared<ui::ViewController>();
-        window = showInWindow(root);
-    }
-    std::shared_ptr<ui::ViewController> root;
-    std::shared_ptr<ui::Window> window;
-};
+class DocumentInteractionControllerTest : public uitest::PresentingFixture {};
 
 TEST_F(DocumentInteractionControllerTest, OpenInMenuHandsTheFileToTheChosenApplication) {
     std::vector<std::string> received;

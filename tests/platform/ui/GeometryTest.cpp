@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
 #include "platform/ui/Geometry.h"
 
 using namespace ui;
 
 namespace {
 
-void expectNear(Point a, Point b) {
-    EXPECT_NEAR(a.x, b.x, 1e-9);
-    EXPECT_NEAR(a.y, b.y, 1e-9);
-}
+using uitest::expectNear;
 
 TEST(Geometry, RectHelpers) {
     Rect r(10, 20, 30, 40);

@@ -29,7 +29,7 @@ class GestureTest : public uitest::UiFixture {
     std::shared_ptr<View> view;
 };
 
-class Screen : public ViewController {
+class GestureTarget : public ViewController {
   public:
     std::vector<S> states;
     void handle(std::shared_ptr<GestureRecognizer> r) { states.push_back(r->state()); }
@@ -37,8 +37,8 @@ class Screen : public ViewController {
 
 TEST_F(GestureTest, TapSendsItsActionWithTheLocation) {
     auto tap = std::make_shared<TapGestureRecognizer>();
-    auto screen = std::make_shared<Screen>();
-    tap->addTarget(screen, &Screen::handle);
+    auto screen = std::make_shared<GestureTarget>();
+    tap->addTarget(screen, &GestureTarget::handle);
     view->addGestureRecognizer(tap);
     window->tap({100, 50});
     EXPECT_EQ(screen->states, std::vector<S>{S::Ended});

@@ -23,13 +23,8 @@ class RecordingPickerDelegate : public ui::ImagePickerControllerDelegate {
     }
 };
 
-class ImagePickerControllerTest : public uitest::UiFixture {
+class ImagePickerControllerTest : public uitest::PresentingFixture {
   protected:
-    void SetUp() override {
-        UiFixture::SetUp();
-        root = std::make_shared<ui::ViewController>();
-        window = showInWindow(root);
-    }
     // A photo of `w`×`h` pixels, left half red and right half blue, saved to the library.
     void savePhoto(int w, int h) {
         graphics::Image image(w, h);
@@ -45,8 +40,6 @@ class ImagePickerControllerTest : public uitest::UiFixture {
                                                  [&](const auto&, const auto&) { done = true; });
         ASSERT_TRUE(runUntil([&] { return done; }));
     }
-    std::shared_ptr<ui::ViewController> root;
-    std::shared_ptr<ui::Window> window;
 };
 
 TEST_F(ImagePickerControllerTest, PickWithEditingGivesTheCentreSquare) {

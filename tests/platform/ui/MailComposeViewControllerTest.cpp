@@ -9,15 +9,11 @@
 #include "platform/foundation/Config.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
+#include "support/Fixtures.h"
 
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 class RecordingMailDelegate : public ui::MailComposeViewControllerDelegate {
   public:
@@ -32,16 +28,7 @@ class RecordingMailDelegate : public ui::MailComposeViewControllerDelegate {
     }
 };
 
-class MailComposeViewControllerTest : public uitest::UiFixture {
-  protected:
-    void SetUp() override {
-        UiFixture::SetUp();
-        root = std::make_shared<ui::ViewController>();
-        window = showInWindow(root);
-    }
-    std::shared_ptr<ui::ViewController> root;
-    std::shared_ptr<ui::Window> window;
-};
+class MailComposeViewControllerTest : public uitest::PresentingFixture {};
 
 TEST_F(MailComposeViewControllerTest, SentMailIsWrittenToTheOutbox) {
     ASSERT_TRUE(ui::MailComposeViewController::canSendMail());

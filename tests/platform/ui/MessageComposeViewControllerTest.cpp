@@ -7,15 +7,11 @@
 
 #include "UiTestSupport.h"
 #include "platform/foundation/Config.h"
+#include "support/Fixtures.h"
 
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 class RecordingMessageDelegate : public ui::MessageComposeViewControllerDelegate {
   public:
@@ -26,16 +22,7 @@ class RecordingMessageDelegate : public ui::MessageComposeViewControllerDelegate
     }
 };
 
-class MessageComposeViewControllerTest : public uitest::UiFixture {
-  protected:
-    void SetUp() override {
-        UiFixture::SetUp();
-        root = std::make_shared<ui::ViewController>();
-        window = showInWindow(root);
-    }
-    std::shared_ptr<ui::ViewController> root;
-    std::shared_ptr<ui::Window> window;
-};
+class MessageComposeViewControllerTest : public uitest::PresentingFixture {};
 
 TEST_F(MessageComposeViewControllerTest, CanSendFollowsSettings) {
     EXPECT_TRUE(ui::MessageComposeViewController::canSendText());

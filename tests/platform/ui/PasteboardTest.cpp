@@ -26,6 +26,8 @@ TEST_F(PasteboardTest, HoldsOneItemAtATime) {
 TEST_F(PasteboardTest, StartsEmptyInEveryTest) {
     EXPECT_FALSE(ui::Pasteboard::generalPasteboard().image().has_value());
     ui::Pasteboard::generalPasteboard().setImage(graphics::Image(1, 1));
+    startNextTest();
+    EXPECT_FALSE(ui::Pasteboard::generalPasteboard().image().has_value());
 }
 
 }  // namespace

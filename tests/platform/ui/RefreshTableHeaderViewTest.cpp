@@ -10,9 +10,9 @@ using namespace ui;
 namespace {
 
 // A screen that owns a table and its pull-to-refresh header, forwarding the scroll events.
-class Screen : public TableViewDataSource,
-               public TableViewDelegate,
-               public RefreshTableHeaderDelegate {
+class RefreshingScreen : public TableViewDataSource,
+                         public TableViewDelegate,
+                         public RefreshTableHeaderDelegate {
   public:
     std::shared_ptr<RefreshTableHeaderView> header;
     int refreshes = 0;
@@ -40,7 +40,7 @@ class RefreshTableHeaderViewTest : public uitest::UiFixture {
         window = std::make_shared<Window>(Rect(0, 0, 320, 480));
         table = std::make_shared<TableView>(Rect(0, 0, 320, 480), TableViewStyle::Plain);
         table->registerClass<TableViewCell>("Cell");
-        screen = std::make_shared<Screen>();
+        screen = std::make_shared<RefreshingScreen>();
         double h = table->bounds().height();
         screen->header = std::make_shared<RefreshTableHeaderView>(
             Rect(0, -h, 320, h), "grayArrow.png", graphics::Color::lightGray());
@@ -54,7 +54,7 @@ class RefreshTableHeaderViewTest : public uitest::UiFixture {
     }
     std::shared_ptr<Window> window;
     std::shared_ptr<TableView> table;
-    std::shared_ptr<Screen> screen;
+    std::shared_ptr<RefreshingScreen> screen;
 };
 
 TEST_F(RefreshTableHeaderViewTest, AShortPullSpringsBackWithoutRefreshing) {

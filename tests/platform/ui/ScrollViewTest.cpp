@@ -2,6 +2,7 @@
 
 #include "UiTestSupport.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 
 using namespace ui;
 
@@ -123,6 +124,22 @@ TEST_F(ScrollViewTest, DisabledScrollingIgnoresDrags) {
     window->drag({100, 400}, {100, 200}, 5);
     EXPECT_EQ(scroll->contentOffset().y, 0);
     EXPECT_TRUE(recorder->calls.empty());
+}
+
+TEST_F(ScrollViewTest, ContentThatFitsLeavesTheDragToTheViewsBelow) {
+    scroll->setContentSize({320, 480});
+    auto swipe = std::make_shared<SwipeGestureRecognizer>();
+    int swiped = 0;
+    swipe->addHandler([&swiped](GestureRecognizer&) { ++swiped; });
+    window->addGestureRecognizer(swipe);
+    window->drag({20, 300}, {200, 300}, 6, 0.02);
+    EXPECT_EQ(swiped, 1);
+    EXPECT_TRUE(recorder->calls.empty()) << "no drag began";
+    // Once it may bounce, it takes the drag itself.
+    scroll->setAlwaysBounceVertical(true);
+    window->drag({20, 300}, {200, 300}, 6, 0.02);
+    EXPECT_EQ(swiped, 1);
+    EXPECT_FALSE(recorder->calls.empty());
 }
 
 TEST_F(ScrollViewTest, PagingSettlesOnAPage) {

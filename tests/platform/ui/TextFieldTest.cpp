@@ -4,6 +4,7 @@
 
 #include "UiTestSupport.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/graphics/Context.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/Pasteboard.h"
@@ -205,6 +206,39 @@ TEST_F(TextFieldTest, LeftViewPadsTheTextAndTheCaret) {
     EXPECT_DOUBLE_EQ(start.x(), 10);
     EXPECT_GT(end.x(), start.x());
     EXPECT_GT(end.height(), 0);
+}
+
+TEST_F(TextFieldTest, ABorderedFieldDrawsItsBorderAndTextOrPlaceholder) {
+    field->setFrame({0, 0, 200, 40});
+    field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+    auto draw = [&] {
+        graphics::Context context(graphics::Size{200, 40}, false, 1);
+        graphics::Context::push(context);
+        field->drawRect(field->bounds());
+        graphics::Context::pop();
+        return context.makeImage();
+    };
+    // The darkest pixel of columns x0..x1 (inside the border's top and bottom edges for
+    // the text's area).
+    auto darkest = [](const graphics::Image& image, int x0, int x1) {
+        int best = 255;
+        const int edge = x0 == 0 ? 0 : 3;
+        for (int y = edge; y < image.height() - edge; ++y) {
+            for (int x = x0; x < x1; ++x)
+                best = std::min<int>(best, image.pixel(x, y)[0]);
+        }
+        return best;
+    };
+    EXPECT_LT(darkest(draw(), 0, 3), 230) << "the border";
+    EXPECT_EQ(darkest(draw(), 10, 190), 255) << "nothing to show";
+    field->setPlaceholder(std::string("Nickname"));
+    int placeholder = darkest(draw(), 10, 190);
+    EXPECT_LT(placeholder, 230);
+    EXPECT_GT(placeholder, 100) << "grey";
+    field->setText(std::string("Alice"));
+    EXPECT_LT(darkest(draw(), 10, 190), 100) << "the text in black";
+    field->setSecureTextEntry(true);
+    EXPECT_EQ(field->displayText(), "•••••");
 }
 
 TEST_F(TextFieldTest, PositionsAndRanges) {

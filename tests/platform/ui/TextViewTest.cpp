@@ -153,7 +153,7 @@ std::vector<int> darkRows(const graphics::Image& image) {
     return rows;
 }
 
-graphics::Image drawn(ui::View& view) {
+graphics::Image drawnText(ui::View& view) {
     graphics::Context context(view.bounds().size, false, 1);
     graphics::Context::push(context);
     context.translate(-view.bounds().x(), -view.bounds().y());
@@ -164,18 +164,18 @@ graphics::Image drawn(ui::View& view) {
 
 TEST_F(TextViewTest, DrawsItsTextInsideTheContainerAndOnlyWhatIsScrolledIntoView) {
     auto view = std::make_shared<ui::TextView>(ui::Rect(0, 0, 120, 60));
-    EXPECT_TRUE(darkRows(drawn(*view)).empty());
+    EXPECT_TRUE(darkRows(drawnText(*view)).empty());
     std::string text;
     for (int i = 0; i < 12; ++i)
         text += "line " + std::to_string(i) + "\n";
     view->setText(text);
-    auto rows = darkRows(drawn(*view));
+    auto rows = darkRows(drawnText(*view));
     ASSERT_FALSE(rows.empty());
     EXPECT_GE(rows.front(), 8);  // below the container's top inset
     EXPECT_LT(rows.back(), 60);  // clipped at the bottom of the view
 
     view->setContentOffset({0, 1000});
-    EXPECT_TRUE(darkRows(drawn(*view)).empty()) << "scrolled past the text";
+    EXPECT_TRUE(darkRows(drawnText(*view)).empty()) << "scrolled past the text";
 }
 
 }  // namespace

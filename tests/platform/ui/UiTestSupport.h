@@ -37,6 +37,24 @@ class UiFixture : public testsupport::Fixture {
     }
 };
 
+// A root controller shown in a key window, for the tests of what it presents.
+class PresentingFixture : public UiFixture {
+  protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        root = std::make_shared<ui::ViewController>();
+        window = showInWindow(root);
+    }
+    std::shared_ptr<ui::ViewController> root;
+    std::shared_ptr<ui::Window> window;
+};
+
+// Points equal up to rounding.
+inline void expectNear(ui::Point a, ui::Point b) {
+    EXPECT_NEAR(a.x, b.x, 1e-9) << graphics::toString(a) << " vs " << graphics::toString(b);
+    EXPECT_NEAR(a.y, b.y, 1e-9) << graphics::toString(a) << " vs " << graphics::toString(b);
+}
+
 // A controller that writes each lifecycle call into a shared log as "<name>.<call>".
 class LoggingController : public ui::ViewController {
   public:

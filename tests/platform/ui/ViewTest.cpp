@@ -13,10 +13,7 @@ namespace {
 
 class ViewTest : public uitest::UiFixture {};
 
-void expectNear(Point a, Point b) {
-    EXPECT_NEAR(a.x, b.x, 1e-9) << toString(a) << " vs " << toString(b);
-    EXPECT_NEAR(a.y, b.y, 1e-9) << toString(a) << " vs " << toString(b);
-}
+using uitest::expectNear;
 
 TEST_F(ViewTest, FrameBoundsAndCenterAgree) {
     auto v = std::make_shared<View>(Rect(10, 20, 100, 50));

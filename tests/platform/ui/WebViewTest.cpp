@@ -123,7 +123,7 @@ TEST_F(WebViewTest, LoadsAPageAskingFirstAndTellsStartAndFinish) {
 TEST_F(WebViewTest, ARefusedLoadStartsNothing) {
     delegate->allow = [](const std::string&, WebViewNavigationType) { return false; };
     webView->loadRequest(net::URLRequest(service.url("/page")));
-    runUntil([] { return false; }, 0.2);
+    advance(1);  // whatever the refusal might have set going on the main loop
     EXPECT_EQ(delegate->log,
               (std::vector<std::string>{"should " + service.url("/page") + " other"}));
     EXPECT_EQ(service.requestCount(), 0u);
@@ -202,7 +202,7 @@ TEST_F(WebViewTest, ARefusedLinkLeavesThePageWithoutFailure) {
     };
     delegate->log.clear();
     webView->tapLink(0);
-    runUntil([] { return false; }, 0.2);
+    advance(1);  // whatever the refusal might have set going on the main loop
     EXPECT_EQ(delegate->log,
               (std::vector<std::string>{"should " + service.url("/next") + " link"}));
     EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Notice board");

@@ -1,0 +1,102 @@
+#include "app/account/LRVCelebrityDataSource.h"
+
+#include "app/account/Celebrity.h"
+#include "app/account/LRVCelebrityTableViewCell.h"
+#include "app/friends/SNSSettingDataManager.h"
+#include "app/points/IncentiveDataManager.h"
+#include "app/service/APIManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/shell/UserLogManager.h"
+#include "app/uikit/NSString+LRVUtilities.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/TableView.h"
+
+void LRVCelebrityDataSource::loadWithCompleteHandler(CompleteHandler completeHandler,
+                                                     FailHandler failHandler) {
+    std::string path = "/follows/getCandidateList/v1/" +
+                       LRVAccountManager::currentAccount().SNSToken().value_or("") + "/" +
+                       LRVUtilities::applicationOSVersionString();
+    std::weak_ptr<LRVCelebrityDataSource> weak = weak_from_this();
+    APIManager::apiRequest(
+        kAPIMethodGET, path,
+        [weak, completeHandler](const Json& JSON) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->celebrityList_ = celebritiesFromAnswer(JSON);
+            if (completeHandler)
+                completeHandler();
+        },
+        [failHandler](const foundation::Error& error) {
+            if (failHandler)
+                failHandler(error);
+        });
+}
+
+std::vector<std::shared_ptr<Celebrity>> LRVCelebrityDataSource::celebritiesFromAnswer(
+    const Json& answer) {
+    std::vector<std::shared_ptr<Celebrity>> list;
+    const Json* candidates = foundation::json::get(answer, "candidates");
+    if (!candidates || !candidates->is_array())
+        return list;
+    for (const auto& entry : *candidates) {
+        auto celebrity = Celebrity::initWithDictionary(entry);
+        if (!celebrity || !celebrity->identifier())
+            continue;
+        celebrity->setIsSelected(true);
+        list.push_back(std::move(celebrity));
+    }
+    return list;
+}
+
+void LRVCelebrityDataSource::sendFollowsWithCompleteHandler(CompleteHandler completeHandler,
+                                                            FailHandler failHandler) {
+    std::vector<std::string> ticked;
+    for (const auto& celebrity : celebrityList_) {
+        if (celebrity->isSelected())
+            ticked.push_back(celebrity->identifier().value_or(""));
+    }
+    if (ticked.empty()) {
+        if (completeHandler)
+            completeHandler();
+        return;
+    }
+    SNSSettingDataManager::bulkFollowWithIdentifiers(
+        foundation::text::join(ticked, ","),
+        [completeHandler](const Json&) {
+            auto& incentives = IncentiveDataManager::sharedManager();
+            if (incentives.checkCompleteAction(kBulkFollowIncentive)) {
+                if (completeHandler)
+                    completeHandler();
+                return;
+            }
+            incentives.permitIncentive(kBulkFollowIncentive, [completeHandler](int result, int) {
+                if (result == IncentiveRequestResultCompleted) {
+                    auto identifier = LRVAccountManager::currentAccount().SNSIdentifier();
+                    UserLogManager::sharedManager().stamp(
+                        "4580", Json{{"user_id", identifier ? Json(*identifier) : Json(0)}});
+                }
+                if (completeHandler)
+                    completeHandler();
+            });
+        },
+        [failHandler](const foundation::Error& error) {
+            if (failHandler)
+                failHandler(error);
+        });
+}
+
+long LRVCelebrityDataSource::tableViewNumberOfRowsInSection(ui::TableView&, long) {
+    return static_cast<long>(celebrityList_.size());
+}
+
+std::shared_ptr<ui::TableViewCell> LRVCelebrityDataSource::tableViewCellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath);
+    auto row = static_cast<std::size_t>(indexPath.row);
+    if (auto celebrityCell = std::dynamic_pointer_cast<LRVCelebrityTableViewCell>(cell);
+        celebrityCell && row < celebrityList_.size())
+        celebrityCell->setCelebrity(celebrityList_[row]);
+    return cell;
+}

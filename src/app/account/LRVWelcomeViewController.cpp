@@ -1,0 +1,477 @@
+#include "app/account/LRVWelcomeViewController.h"
+
+#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/points/IncentiveDataManager.h"
+#include "app/points/IncentiveWallpaperManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/share/LRVFBManager.h"
+#include "app/share/LRVTWManager.h"
+#include "app/shell/LRVUserLogAttribute.h"
+#include "app/shell/UserLogManager.h"
+#include "app/uikit/GuidancePopupView.h"
+#include "app/uikit/NSString+LRVUtilities.h"
+#include "app/uikit/NSString+validation.h"
+#include "app/uikit/UIButton+BgImageResizable.h"
+#include "app/uikit/UIDevice+LRVUtilities.h"
+#include "app/uikit/UIViewController+antiDoubleTap.h"
+#include "app/uikit/UserDefaultManager.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/StoryboardSegue.h"
+
+namespace {
+
+using foundation::localizedString;
+
+constexpr long kCreateAccountIncentive = 3;
+
+graphics::Color rgb(int red, int green, int blue) {
+    return graphics::Color::rgb255(red, green, blue);
+}
+
+// Found by its title, as a person sees it.
+std::shared_ptr<ui::Button> signUpButton(const ui::Rect& frame) {
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    button->setFrame(frame);
+    button->titleLabel()->setFont(graphics::Font::boldSystemFont(15));
+    button->setTitleColor(graphics::Color::white(), ui::ControlStateNormal);
+    return button;
+}
+
+// After a social sign-in settled on this screen: the buttons show the sessions again.
+void reloadButtonsOf(LRVSNSViewController& screen) {
+    if (auto* welcome = dynamic_cast<LRVWelcomeViewController*>(&screen))
+        welcome->reloadSNSButtons();
+}
+
+void setBackground(ui::Button& button, const char* on, const char* off, bool isOn) {
+    button.setBackgroundImage(graphics::Image::named(isOn ? on : off), ui::ControlStateNormal);
+}
+
+}  // namespace
+
+LRVWelcomeViewController::LRVWelcomeViewController() = default;
+
+LRVWelcomeViewController::~LRVWelcomeViewController() = default;
+
+// --- What follows a sign-up or a login ---
+
+void LRVWelcomeViewController::completeSignUp(LRVSNSViewController& screen) {
+    auto& incentives = IncentiveDataManager::sharedManager();
+    if (!incentives.checkCompleteAction(kCreateAccountIncentive)) {
+        incentives.permitIncentive(kCreateAccountIncentive, [](int result, int) {
+            if (result != IncentiveRequestResultCompleted)
+                return;
+            auto& defaults = UserDefaultManager::sharedManager();
+            auto root = foundation::json::stringFromValue(
+                defaults.getObjectForKey(kCreateAccountFromKey).value_or(Json()));
+            UserLogManager::sharedManager().stamp("4570", Json{{"root", root.value_or("8")}});
+            defaults.removeObjectForKey(kCreateAccountFromKey);
+        });
+    }
+    ui::ProgressOverlay::showSuccessWithStatus(localizedString("COMPLETE_MESSAGE_SIGNUP"));
+    screen.performSegueWithIdentifier("CelebrityTransition", {});
+}
+
+void LRVWelcomeViewController::socialSignIn(
+    const std::shared_ptr<LRVSNSViewController>& screen, const std::optional<std::string>& nickname,
+    OpenSession open, LoginWithSession login,
+    std::function<void(LRVSNSViewController& screen)> settled) {
+    std::weak_ptr<LRVSNSViewController> weak = screen;
+    auto settle = [weak, settled] {
+        if (auto alive = weak.lock(); alive && settled)
+            settled(*alive);
+    };
+    auto failed = [settle](const foundation::Error& error) {
+        ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
+        settle();
+    };
+    open(
+        [weak, nickname, login, settle, failed] {
+            login(
+                nickname,
+                [settle] {
+                    completeLogin();
+                    settle();
+                },
+                [weak] {
+                    if (auto alive = weak.lock())
+                        completeSignUp(*alive);
+                },
+                failed);
+        },
+        [settle] {
+            ui::ProgressOverlay::dismiss();
+            settle();
+        },
+        failed);
+}
+
+void LRVWelcomeViewController::signInWithFacebook(
+    const std::shared_ptr<LRVSNSViewController>& screen, const std::optional<std::string>& nickname,
+    std::function<void(LRVSNSViewController& screen)> settled) {
+    socialSignIn(
+        screen, nickname,
+        [](Completion completion, Completion cancellation, Failure failure) {
+            LRVFBManager::sharedManager().openSessionIfNeededWithPublishPermission(
+                false, std::move(completion), std::move(cancellation), std::move(failure));
+        },
+        [](const std::optional<std::string>& name, Completion loginCompletion,
+           Completion signUpCompletion, Failure failure) {
+            LRVAccountManager::loginROMToSNSWithFacebookManager(
+                LRVFBManager::sharedManager(), name, std::move(loginCompletion),
+                std::move(signUpCompletion), std::move(failure));
+        },
+        std::move(settled));
+}
+
+void LRVWelcomeViewController::signInWithTwitter(
+    const std::shared_ptr<LRVSNSViewController>& screen, const std::optional<std::string>& nickname,
+    std::function<void(LRVSNSViewController& screen)> settled) {
+    socialSignIn(
+        screen, nickname,
+        [](Completion completion, Completion cancellation, Failure failure) {
+            LRVTWManager::sharedManager().openSessionIfNeededWithCompletion(
+                std::move(completion), std::move(cancellation), std::move(failure));
+        },
+        [](const std::optional<std::string>& name, Completion loginCompletion,
+           Completion signUpCompletion, Failure failure) {
+            LRVAccountManager::loginROMToSNSWithTwitterManager(
+                LRVTWManager::sharedManager(), name, std::move(loginCompletion),
+                std::move(signUpCompletion), std::move(failure));
+        },
+        std::move(settled));
+}
+
+void LRVWelcomeViewController::completeLogin() {
+    IncentiveWallpaperManager::getIncentiveWallpaperWithComplete(nullptr, nullptr);
+    IncentiveDataManager::sharedManager().repairIncentive();
+    ui::ProgressOverlay::showSuccessWithStatus(localizedString("COMPLETE_MESSAGE_LOGIN"));
+    LRVRegistrationNavigationController::dismiss();
+}
+
+// --- The screen ---
+
+void LRVWelcomeViewController::loadView() {
+    auto root = makeRootView(std::nullopt);
+
+    // The dimmed screen behind the card closes the flow.
+    bgButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    bgButton_->setFrame(root->bounds());
+    bgButton_->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
+                                   ui::ViewAutoresizingFlexibleHeight);
+    bgButton_->setBackgroundColor(graphics::Color(0, 0, 0, 0.55));
+    bgButton_->setAccessibilityLabel(std::string("Close"));
+    bgButton_->addTarget(this, &LRVWelcomeViewController::tapBgButton,
+                         ui::ControlEventTouchUpInside);
+    root->addSubview(bgButton_);
+
+    mainView_ = std::make_shared<ui::View>(ui::Rect{10, 86, 300, 396});
+    mainView_->setAutoresizingMask(ui::ViewAutoresizingFlexibleTopMargin |
+                                   ui::ViewAutoresizingFlexibleBottomMargin);
+    mainView_->setBackgroundColor(graphics::Color::white());
+    mainView_->layer().setCornerRadius(8);
+    mainView_->setClipsToBounds(true);
+    root->addSubview(mainView_);
+
+    descriptionLabel_ = std::make_shared<ui::Label>(ui::Rect{20, 16, 260, 58});
+    descriptionLabel_->setNumberOfLines(3);
+    descriptionLabel_->setTextAlignment(graphics::TextAlignment::Center);
+    descriptionLabel_->setFont(graphics::Font::boldSystemFont(15));
+    descriptionLabel_->setTextColor(rgb(58, 58, 64));
+    mainView_->addSubview(descriptionLabel_);
+
+    nicknameTextField_ = std::make_shared<ui::TextField>(ui::Rect{20, 84, 260, 40});
+    nicknameTextField_->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+    nicknameTextField_->setFont(graphics::Font::systemFont(15));
+    nicknameTextField_->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    nicknameTextField_->setAccessibilityLabel(std::string("Nickname"));
+    mainView_->addSubview(nicknameTextField_);
+
+    lirvaneBtn_ = signUpButton({20, 134, 260, 44});
+    lirvaneBtn_->addTarget(this, &LRVWelcomeViewController::tapLirvaneLoginButton,
+                           ui::ControlEventTouchUpInside);
+    mainView_->addSubview(lirvaneBtn_);
+    facebookBtn_ = signUpButton({20, 196, 260, 44});
+    facebookBtn_->addTarget(this, &LRVWelcomeViewController::tapFacebookSignup,
+                            ui::ControlEventTouchUpInside);
+    mainView_->addSubview(facebookBtn_);
+    twitterBtn_ = signUpButton({20, 248, 260, 44});
+    // Clear of the networks' marks on the left and the tick on the right.
+    for (const auto& social : {facebookBtn_, twitterBtn_})
+        social->setContentEdgeInsets({0, 34, 0, 30});
+    twitterBtn_->addTarget(this, &LRVWelcomeViewController::tapTwitterSignup,
+                           ui::ControlEventTouchUpInside);
+    mainView_->addSubview(twitterBtn_);
+
+    termOfUseLabel_ = std::make_shared<ui::LinkLabel>(ui::Rect{20, 300, 260, 36});
+    termOfUseLabel_->setNumberOfLines(2);
+    termOfUseLabel_->setTextAlignment(graphics::TextAlignment::Center);
+    termOfUseLabel_->setFont(graphics::Font::systemFont(11));
+    termOfUseLabel_->setUserInteractionEnabled(true);
+    mainView_->addSubview(termOfUseLabel_);
+
+    loginBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    loginBtn_->setFrame({20, 346, 260, 36});
+    loginBtn_->titleLabel()->setFont(graphics::Font::boldSystemFont(14));
+    loginBtn_->setTitleColor(rgb(219, 87, 115), ui::ControlStateNormal);
+    loginBtn_->addTarget(this, &LRVWelcomeViewController::tapMailLoginButton,
+                         ui::ControlEventTouchUpInside);
+    mainView_->addSubview(loginBtn_);
+
+    // The card sits in the middle of whatever height the flow has.
+    ui::Rect card = mainView_->frame();
+    mainView_->setFrame(
+        {card.x(), (root->bounds().height() - card.height()) / 2, card.width(), card.height()});
+}
+
+void LRVWelcomeViewController::viewDidLoad() {
+    LRVSNSViewController::viewDidLoad();
+    textLocalize();
+    initTermOfUseLabel();
+    initializeButtons();
+    nicknameTextField_->setReturnKeyType(ui::ReturnKeyType::Done);
+    nicknameTextField_->setEnablesReturnKeyAutomatically(true);
+    nicknameTextField_->setDelegate(self<LRVWelcomeViewController>());
+}
+
+void LRVWelcomeViewController::viewWillAppear(bool animated) {
+    LRVSNSViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController()) {
+        navigation->view()->setBackgroundColor(graphics::Color::clear());
+        navigation->setNavigationBarHidden(true, animated);
+    }
+    view()->setBackgroundColor(graphics::Color::clear());
+    reloadSNSButtons();
+    setIsLirvaneButtonOn(true);
+}
+
+void LRVWelcomeViewController::viewDidAppear(bool animated) {
+    LRVSNSViewController::viewDidAppear(animated);
+}
+
+void LRVWelcomeViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
+                                               const std::any& sender) {
+    LRVSNSViewController::prepareForSegue(segue, sender);
+    prepareCelebrityTransition(*segue);
+}
+
+void LRVWelcomeViewController::setIsLirvaneButtonOn(bool on) {
+    isLirvaneButtonOn_ = on;
+    setBackground(*lirvaneBtn_, "c_welcome_btn_lirvane_ON.png", "c_welcome_btn_lirvane_OFF.png",
+                  on);
+}
+
+void LRVWelcomeViewController::setIsFacebookButtonOn(bool on) {
+    isFacebookButtonOn_ = on;
+    setBackground(*facebookBtn_, "c_welcome_btn_facebook_ON.png", "c_welcome_btn_facebook_OFF.png",
+                  on);
+}
+
+void LRVWelcomeViewController::setIsTwitterButtonOn(bool on) {
+    isTwitterButtonOn_ = on;
+    setBackground(*twitterBtn_, "c_welcome_btn_twitter_ON.png", "c_welcome_btn_twitter_OFF.png",
+                  on);
+}
+
+// --- The ways out ---
+
+void LRVWelcomeViewController::tapMailLoginButton(const std::shared_ptr<ui::Button>&) {
+    nicknameTextField_->resignFirstResponder();
+    UserLogManager::sharedManager().stamp("6560");
+    view()->setUserInteractionEnabled(false);
+    performSegueWithIdentifier("LoginTransition", {});
+    std::weak_ptr<LRVWelcomeViewController> weak = self<LRVWelcomeViewController>();
+    foundation::dispatch::after(1.0, [weak] {
+        if (auto screen = weak.lock())
+            screen->resumeUIEnabled();
+    });
+}
+
+void LRVWelcomeViewController::tapBgButton(const std::shared_ptr<ui::Button>& sender) {
+    nicknameTextField_->resignFirstResponder();
+    if (sender)
+        sender->setEnabled(false);
+    view()->setUserInteractionEnabled(false);
+    LRVRegistrationNavigationController::dismiss();
+    foundation::UserDefaults& defaults = UserDefaultManager::sharedManager().ud();
+    defaults.removeObjectForKey(kCreateAccountFromKey);
+    defaults.synchronize();
+}
+
+// --- Sign-up and sign-in ---
+
+void LRVWelcomeViewController::tapLirvaneLoginButton(const std::shared_ptr<ui::Button>&) {
+    nicknameTextField_->resignFirstResponder();
+    auto attributes = LRVUserLogAttribute::createInstance();
+    UserLogManager::sharedManager().stamp(
+        "6530", Json{{"view_type", previousViewType()},
+                     {"user_source", attributes.downloadFromCelebrityId()
+                                         ? Json(*attributes.downloadFromCelebrityId())
+                                         : Json(0)},
+                     {"user_source_url", attributes.downloadFromURL().value_or("")}});
+    std::string nickname =
+        validation::stringByTrimmingWhitespaceCharacter(nicknameTextField_->text());
+    if (nickname.empty()) {
+        nicknameTextField_->becomeFirstResponder();
+        auto popup = std::make_shared<GuidancePopupView>(
+            graphics::Image(), localizedString("WELCOME_NEW_SIGNUP_NO_NICK_ALERT"));
+        popup->showFromView(nicknameTextField_, mainView_, 0);
+        return;
+    }
+    if (!validation::checkNumberOfCharactersCount(nickname, kMaximumNicknameLength)) {
+        showAlertWithMessage(localizedString("SNS_PROFILE_SETTING_NAME_OVER_MASSAGE"));
+        return;
+    }
+    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
+    std::weak_ptr<LRVWelcomeViewController> weak = self<LRVWelcomeViewController>();
+    LRVAccountManager::signUpROMToSNSWithDisplayName(
+        nickname, LRVFBManager::sharedManager(), LRVTWManager::sharedManager(),
+        [weak] {
+            if (auto screen = weak.lock())
+                completeSignUp(*screen);
+        },
+        [weak](const foundation::Error& error) {
+            ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
+            if (auto screen = weak.lock())
+                screen->reloadSNSButtons();
+        });
+}
+
+bool LRVWelcomeViewController::socialNickname(std::optional<std::string>& nickname) {
+    nickname = LRVUtilities::nonEmptyTrimmedStringOrNil(nicknameTextField_->text());
+    if (nickname && !validation::checkNumberOfCharactersCount(*nickname, kMaximumNicknameLength)) {
+        showAlertWithMessage(localizedString("SNS_PROFILE_SETTING_NAME_OVER_MASSAGE"));
+        return false;
+    }
+    return true;
+}
+
+void LRVWelcomeViewController::tapTwitterSignup(const std::shared_ptr<ui::Button>&) {
+    nicknameTextField_->resignFirstResponder();
+    UserLogManager::sharedManager().stamp("6520");
+    std::optional<std::string> nickname;
+    if (!socialNickname(nickname))
+        return;
+    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
+    signInWithTwitter(self<LRVWelcomeViewController>(), nickname, reloadButtonsOf);
+}
+
+void LRVWelcomeViewController::tapFacebookSignup(const std::shared_ptr<ui::Button>&) {
+    nicknameTextField_->resignFirstResponder();
+    UserLogManager::sharedManager().stamp("6510");
+    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
+    std::optional<std::string> nickname;
+    if (!socialNickname(nickname)) {
+        ui::ProgressOverlay::dismiss();
+        return;
+    }
+    signInWithFacebook(self<LRVWelcomeViewController>(), nickname, reloadButtonsOf);
+}
+
+// --- Look, texts and the keyboard ---
+
+void LRVWelcomeViewController::tapHandler() {
+    nicknameTextField_->resignFirstResponder();
+}
+
+void LRVWelcomeViewController::resumeUIEnabled() {
+    view()->setUserInteractionEnabled(true);
+}
+
+void LRVWelcomeViewController::initializeButtons() {
+    for (const auto& button : {facebookBtn_, twitterBtn_, lirvaneBtn_, loginBtn_, bgButton_})
+        button->setExclusiveTouch(true);
+    for (const auto& button : {facebookBtn_, twitterBtn_, lirvaneBtn_})
+        button->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+}
+
+std::string LRVWelcomeViewController::descriptionKeyForPreviousViewType(long previousViewType) {
+    switch (previousViewType) {
+        case 3:
+            return "WELCOME_NEW_SIGNUP_TITLE_ROM_FILTER";
+        case 6:
+            return "WELCOME_NEW_SIGNUP_TITLE_ROM_FOLLOW";
+        case 7:
+            return "WELCOME_NEW_SIGNUP_TITLE_ROM_LIKE";
+        case 14:
+            return "WELCOME_NEW_SIGNUP_TITLE_ROM_PROFILE";
+        case 17:
+            return "WELCOME_NEW_SIGNUP_TITLE_ROM_COMMENT";
+        case 19:
+            return "WELCOME_NEW_SIGNUP_TITLE_ROM_INCENTIVE_WALLPAPER";
+        case 20:
+            return "RIDD_SIGNUP_TITLE";
+        default:
+            return "WELCOME_NEW_SIGNUP_TITLE_LABEL";
+    }
+}
+
+void LRVWelcomeViewController::textLocalize() {
+    descriptionLabel_->setText(
+        localizedString(descriptionKeyForPreviousViewType(previousViewType())));
+    nicknameTextField_->setPlaceholder(localizedString("WELCOME_NEW_SIGNUP_NICK_PLACEHOLDER"));
+    facebookBtn_->setTitle(localizedString("ROM_HOME_BUTTON_TITLE_FACEBOOK"),
+                           ui::ControlStateNormal);
+    twitterBtn_->setTitle(localizedString("ROM_HOME_BUTTON_TITLE_TWITTER"), ui::ControlStateNormal);
+    lirvaneBtn_->setTitle(localizedString("ROM_HOME_BUTTON_TITLE_LIRVANE"), ui::ControlStateNormal);
+    ui::Rect frame = loginBtn_->frame();
+    BgImageResizable::setTitle(
+        *loginBtn_, localizedString("WELCOME_NEW_SIGNUP_WITH_LOGIN_LABEL_NEW"),
+        ui::ControlStateNormal, {0, 10, 0, 10}, frame.size, {270, frame.height()}, 1);
+}
+
+graphics::AttributedString LRVWelcomeViewController::termOfUseAttributedString() const {
+    std::string text = localizedString("WELCOME_NEW_SIGNUP_USEOFTERM_LABEL");
+    std::string terms = localizedString("WELCOME_NEW_SIGNUP_TERMS");
+    graphics::Color color = LRVUtilities::floatSystemVersion() >= 6.0f
+                                ? rgb(143, 143, 148)
+                                : termOfUseLabel_->textColor();
+    graphics::AttributedString string(text, termOfUseLabel_->font(), color);
+    auto at = terms.empty() ? std::string::npos : text.find(terms);
+    if (at != std::string::npos) {
+        graphics::TextRange range{graphics::AttributedString::utf16Offset(text, at),
+                                  graphics::AttributedString::utf16Length(terms)};
+        string.setUnderline(graphics::UnderlineStyle::Single, range);
+        string.setLink("termOfUse", range);
+    }
+    return string;
+}
+
+void LRVWelcomeViewController::initTermOfUseLabel() {
+    termOfUseLabel_->setLinkColor(rgb(63, 63, 71));
+    termOfUseLabel_->setAttributedText(termOfUseAttributedString());
+    termOfUseLabel_->setDelegate(self<LRVWelcomeViewController>());
+}
+
+void LRVWelcomeViewController::reloadSNSButtons() {
+    setIsFacebookButtonOn(LRVFBManager::sharedManager().isSessionOpen());
+    setIsTwitterButtonOn(LRVTWManager::sharedManager().isSessionOpen());
+}
+
+void LRVWelcomeViewController::textFieldDidBeginEditing(ui::TextField&) {
+    addEditingTapRecognizer();
+}
+
+bool LRVWelcomeViewController::textFieldShouldEndEditing(ui::TextField&) {
+    removeEditingTapRecognizer();
+    return true;
+}
+
+bool LRVWelcomeViewController::textFieldShouldReturn(ui::TextField& textField) {
+    if (textField.hasText())
+        tapHandler();
+    return true;
+}
+
+bool LRVWelcomeViewController::linkLabelShouldFollowLink(ui::LinkLabel&, const std::string&) {
+    UserLogManager::sharedManager().stamp("6540");
+    performSegueWithIdentifier("TermOfUseTransition", {});
+    return false;
+}

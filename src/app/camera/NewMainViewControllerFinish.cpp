@@ -1,0 +1,180 @@
+// The edit screen's way out: Finish (the full render, the save to the photo library and
+// the share screen), the save before an incentive prompt leaves, and Back.
+
+#include "app/camera/AssetsLibraryHelper.h"
+#include "app/camera/LRVAlbumLibraryManager.h"
+#include "app/camera/NewMainViewController.h"
+#include "app/camera/StaticFilterThumbnailsView.h"
+#include "app/filters/FiltersManager.h"
+#include "app/filters/LirvaneFilter.h"
+#include "app/filters/LirvaneFilterOperation.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/share/LRVShareViewController.h"
+#include "app/shell/LRVUserLogAttribute.h"
+#include "app/shell/Rovinel.h"
+#include "app/shell/UserLogManager.h"
+#include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/UIImage+alpha.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+
+namespace {
+
+// The saved notice's mask and the prompts' black mask.
+constexpr unsigned long kBlackMask = 1;
+
+}  // namespace
+
+std::string NewMainViewController::selectedFilterName() const {
+    const auto section = selectedIndexPath().section;
+    auto& manager = FiltersManager::sharedManager();
+    if (section < 0 || section >= static_cast<long>(manager.countOfFilters()))
+        return {};
+    auto filter = manager.objectInFiltersAtIndex(static_cast<std::size_t>(section));
+    return filter ? filter->displayName().value_or("") : std::string();
+}
+
+void NewMainViewController::pressFinishButton() {
+    UserLogManager::sharedManager().stamp(std::string("4230"));
+    if (!LRVAlbumLibraryManager::sharedManager().isAccessable()) {
+        accessAlbumLibraryDenied();
+        return;
+    }
+    if (LRVAccountManager::currentAccount().isROMUser()) {
+        Rovinel::setSource("10");
+        Rovinel::userDidSignificantEvent(true);
+    }
+    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Clear);
+    gotoShareViewController();
+}
+
+void NewMainViewController::gotoShareViewController() {
+    view()->setUserInteractionEnabled(false);
+    std::weak_ptr<NewMainViewController> weak = self<NewMainViewController>();
+    editImageWithOriginalImage(originalImage(), selectedIndexPath(),
+                               [weak](const graphics::Image& image) {
+                                   auto screen = weak.lock();
+                                   if (!screen)
+                                       return;
+                                   screen->editedImage_ = image;
+                                   screen->isProcessingSavePhoto_ = true;
+                                   LRVAlbumLibraryManager::sharedManager().saveImage(image);
+                                   LRVUserLogAttribute::countUpSave();
+                               });
+}
+
+void NewMainViewController::editImageWithOriginalImage(
+    const graphics::Image& image, const ui::IndexPath& indexPath,
+    std::function<void(const graphics::Image&)> completeHandler) {
+    operationQueue().cancelAllOperations();
+    auto source = std::make_shared<const graphics::Image>(
+        rotateValue_ != 0 ? alpha::rotateImageWithAngle(image, rotateValue_) : image);
+    // The blur strength was chosen on the 320-point preview: scaled to the photo's width.
+    const float scale = static_cast<float>(source->width() * 0.5 / 320.0);
+    auto operation = makeRenderOperation(source, indexPath, true, scale);
+    operation->setQueuePriority(foundation::QueuePriority::VeryHigh);
+    operation->setCompleteHandler([completeHandler](const LirvaneFilterOperation::Image& rendered) {
+        if (!rendered)
+            return;
+        foundation::dispatch::main([completeHandler, rendered] { completeHandler(*rendered); });
+    });
+    operation->start();
+}
+
+void NewMainViewController::saveImage(std::function<void()> block) {
+    if (AssetsLibraryHelper::isNotAuthorized()) {
+        ui::ProgressOverlay::dismiss();
+        popupWarningOnNoAccessToLocalLibrary();
+        return;
+    }
+    std::weak_ptr<NewMainViewController> weak = self<NewMainViewController>();
+    editImageWithOriginalImage(
+        originalImage(), selectedIndexPath(), [weak, block](const graphics::Image& image) {
+            AssetsLibraryHelper::writeImageToSavedPhotosAlbum(
+                image, [weak, block](const std::optional<std::string>&,
+                                     const std::optional<foundation::Error>& error) {
+                    auto screen = weak.lock();
+                    const std::string name = screen ? screen->selectedFilterName() : std::string();
+                    UserLogManager::sharedManager().stamp(
+                        std::string("4240"),
+                        Json{{"filter_type", name}, {"done_flg", error ? "0" : "1"}});
+                    if (block)
+                        block();
+                });
+        });
+}
+
+void NewMainViewController::succeedToSaveImageToAlbumLibraryWithURL(const std::string&) {
+    ui::ProgressOverlay::dismiss();
+    if (!isProcessingSavePhoto_)
+        return;
+    isProcessingSavePhoto_ = false;
+    UserLogManager::sharedManager().stamp(
+        std::string("4240"), Json{{"filter_type", selectedFilterName()}, {"done_flg", "1"}});
+    auto notice = KVTCustomAlertView::alertViewWithTitle(
+        std::nullopt, foundation::localizedString("C_POST_SAVED"));
+    notice->setTopImage(graphics::Image::named("c_alert_save_icon_check.png"));
+    notice->setBackgroundImageName(std::string("c_alert_save_bg.png"));
+    notice->setBackgroundImageResizableInsets({6, 6, 6, 6});
+    notice->setMessageAlign(static_cast<long>(ui::TextAlignment::Center));
+    notice->setMessageColor(graphics::Color::white());
+    notice->setMessageFont(graphics::Font::boldSystemFont(18));
+    notice->setCloseTimeInterval(0.3f);
+    notice->showWithMaskType(kBlackMask);
+    view()->setUserInteractionEnabled(true);
+    auto share = LRVShareViewController::selectedShareViewController();
+    if (!share)
+        return;
+    share->setEditImage(editedImage_);
+    if (auto navigation = navigationController())
+        navigation->pushViewController(share, true);
+}
+
+void NewMainViewController::failedToSaveImageToAlbumLibraryWithError(const foundation::Error&) {
+    ui::ProgressOverlay::dismiss();
+    popupWarningOnNoAccessToLocalLibrary();
+    if (isProcessingSavePhoto_) {
+        isProcessingSavePhoto_ = false;
+        UserLogManager::sharedManager().stamp(
+            std::string("4240"), Json{{"filter_type", selectedFilterName()}, {"done_flg", "0"}});
+    }
+}
+
+void NewMainViewController::accessAlbumLibraryDenied() {
+    ui::ProgressOverlay::dismiss();
+    popupWarningOnNoAccessToLocalLibrary();
+}
+
+void NewMainViewController::popupWarningOnNoAccessToLocalLibrary() {
+    auto alert = KVTCustomAlertView::alertViewWithTitle(
+        std::nullopt, foundation::localizedString("ALERT_BODY_REFUSE_ACCESS_PHOTO"));
+    alert->addButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"), nullptr);
+    alert->showWithMaskType(kBlackMask);
+    view()->setUserInteractionEnabled(true);
+}
+
+void NewMainViewController::pressBackButton() {
+    auto alert = KVTCustomAlertView::alertViewWithTitle(
+        std::nullopt, foundation::localizedString("ALERT_BODY_RETAKE_ATTENTION"));
+    alert->addCancelButtonWithTitle(
+        foundation::localizedString("ALERT_CANCEL_BUTTON_RETAKE_ATTENTION"), nullptr);
+    std::weak_ptr<NewMainViewController> weak = self<NewMainViewController>();
+    alert->addButtonWithTitle(foundation::localizedString("ALERT_OK_BUTTON_RETAKE_ATTENTION"),
+                              [weak](KVTCustomAlertView&) {
+                                  auto screen = weak.lock();
+                                  if (!screen)
+                                      return;
+                                  if (auto navigation = screen->navigationController())
+                                      navigation->popViewControllerAnimated(true);
+                                  screen->setOriginalImage({});
+                                  UserLogManager::sharedManager().stamp(std::string("4180"));
+                              });
+    alert->showWithMaskType(kBlackMask);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/MoveTableView.h"
+#include "platform/ui/ViewController.h"
+
+class LirvaneFilter;
+namespace ui {
+class Button;
+class NavigationController;
+class Switch;
+}  // namespace ui
+
+// The filter order screen: every filter of the list, switched on or off, in a table whose
+// rows are picked up by a long press and dragged. It works on a deep copy of the list;
+// Done hands the copy to the filter manager (only when something changed), Cancel drops
+// it. The plain filter can be neither moved nor switched off.
+class NewFilterOrderViewController : public ui::ViewController,
+                                     public ui::MoveTableViewDataSource,
+                                     public ui::MoveTableViewDelegate {
+  public:
+    using Filter = std::shared_ptr<LirvaneFilter>;
+
+    static constexpr const char* kStoryboardName = "EditStoryboard";
+    static constexpr const char* kIdentifier = "FilterOrderView";
+    // The platform's not-found index.
+    static constexpr long kNotFound = INT_MAX;
+
+    // Registers the scene (a navigation container around the screen), once.
+    static void registerStoryboard();
+    // The scene's navigation container, whose root is the order screen.
+    static std::shared_ptr<ui::NavigationController> instantiateFromStoryboard();
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    bool prefersStatusBarHidden() const override { return true; }
+
+    const std::vector<Filter>& currentFilterKindList() const { return currentFilterKindList_; }
+    bool isChanged() const { return isChanged_; }
+    long indexOfNormalFilter() const;
+    const std::shared_ptr<ui::MoveTableView>& tableView() const { return tableView_; }
+    const std::shared_ptr<ui::Button>& doneButton() const { return doneButton_; }
+    const std::shared_ptr<ui::Button>& cancelButton() const { return cancelButton_; }
+
+    void pressDone(const std::shared_ptr<ui::Button>& sender);
+    void pressCancelButton(const std::shared_ptr<ui::Button>& sender);
+    void switchValueChanged(const std::shared_ptr<ui::Switch>& sender);
+
+    // Table data source and delegate.
+    long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
+        ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
+                                            const ui::IndexPath& indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                          const ui::IndexPath& indexPath) override;
+    bool moveTableViewCanMoveRowAtIndexPath(ui::MoveTableView& tableView,
+                                            const ui::IndexPath& indexPath) override;
+    void moveTableViewMoveRowFromIndexPath(ui::MoveTableView& tableView,
+                                           const ui::IndexPath& fromIndexPath,
+                                           const ui::IndexPath& toIndexPath) override;
+
+    // "%ld", or "-%ld" of the magnitude for a negative place.
+    static std::string placeText(long place);
+
+  private:
+    std::vector<Filter> currentFilterKindList_;
+    bool isChanged_ = false;
+    std::shared_ptr<ui::MoveTableView> tableView_;
+    std::shared_ptr<ui::Button> doneButton_;
+    std::shared_ptr<ui::Button> cancelButton_;
+};

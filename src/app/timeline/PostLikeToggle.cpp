@@ -1,0 +1,63 @@
+#include "app/timeline/PostLikeToggle.h"
+
+#include "app/service/ErrorManager.h"
+#include "app/service/Post.h"
+#include "app/service/User.h"
+#include "app/shell/LRVLogUserStatus.h"
+#include "app/timeline/LikeManager.h"
+#include "app/timeline/TimelineDataManager.h"
+#include "app/timeline/TimelineViewCell.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ProgressOverlay.h"
+
+namespace {
+
+Json toggleNumberOrNull(const std::optional<std::int64_t>& value) {
+    return value ? Json(*value) : Json(nullptr);
+}
+
+}  // namespace
+
+void PostLikeToggle::toggle(const std::shared_ptr<Post>& post,
+                            const std::shared_ptr<ui::Button>& button,
+                            std::function<void()> answered) {
+    if (!post)
+        return;
+    const bool wasLiked = post->liked();
+    post->setLiked(!wasLiked);
+    if (button) {
+        button->setUserInteractionEnabled(false);
+        TimelineViewCell::styleLikeButton(*button, post->liked());
+    }
+    if (post->liked()) {
+        foundation::NotificationCenter::defaultCenter().post(
+            LRVLogUserStatusViewDidLikeNotification, nullptr,
+            Json{{"userIdentifier",
+                  toggleNumberOrNull(post->user() ? post->user()->identifier() : std::nullopt)},
+                 {"postIdentifier", toggleNumberOrNull(post->identifier())}});
+    }
+    std::weak_ptr<ui::Button> weakButton = button;
+    LikeManager::sendLike(
+        post->liked(), post, std::nullopt,
+        [post, weakButton, answered = std::move(answered)](bool liked,
+                                                           std::optional<std::int64_t> count) {
+            post->setLiked(liked);
+            if (count)
+                post->setLikeCount(count);
+            TimelineDataManager::sharedManager().saveArchive();
+            if (auto button = weakButton.lock())
+                button->setUserInteractionEnabled(true);
+            if (answered)
+                answered();
+        },
+        [post, weakButton, wasLiked](const foundation::Error& error) {
+            post->setLiked(wasLiked);
+            if (auto button = weakButton.lock()) {
+                TimelineViewCell::styleLikeButton(*button, wasLiked);
+                button->setUserInteractionEnabled(true);
+            }
+            ui::ProgressOverlay::showErrorWithStatus(
+                ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
+        });
+}

@@ -1,0 +1,272 @@
+#include "app/timeline/PostViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/service/Comment.h"
+#include "app/service/LRVAccountTestSupport.h"
+#include "app/service/Post.h"
+#include "app/shell/LRVStoryboards.h"
+#include "app/timeline/PostCommentCell.h"
+#include "app/timeline/PostPictures.h"
+#include "app/timeline/TimelineViewCell.h"
+#include "app/uikit/UikitTestSupport.h"
+#include "platform/display/Screenshot.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/TableView.h"
+#include "support/Screenshots.h"
+#include "support/StandInService.h"
+
+namespace {
+
+using testsupport::CannedResponse;
+
+class PostViewControllerTest : public uikittest::WindowFixture {
+  protected:
+    testsupport::StandInService service;
+    std::shared_ptr<PostViewController> screen;
+    std::shared_ptr<ui::NavigationController> navigation;
+
+    void SetUp() override {
+        WindowFixture::SetUp();
+        service.useForAllEndpoints();
+        LRVStoryboards::registerScenes();
+    }
+    void TearDown() override {
+        ui::ProgressOverlay::dismiss();
+        screen.reset();
+        navigation.reset();
+        WindowFixture::TearDown();
+    }
+    static Json comments(int count, std::int64_t newest) {
+        Json list = Json::array();
+        for (int i = 0; i < count; ++i)
+            list.push_back({{"identifier", newest - i},
+                            {"comment", "comment " + std::to_string(newest - i)},
+                            {"likeCount", i == 0 ? 2 : 0},
+                            {"created", "2025-12-30 18:3" + std::to_string(i) + ":00"},
+                            {"user", {{"identifier", 300 + i}, {"displayName", "Commenter"}}}});
+        return list;
+    }
+    void answerComments(std::int64_t last, const Json& list) {
+        service.route("GET", "/service/comments/get/v2/token-42/500/" + std::to_string(last),
+                      CannedResponse::json({{"status", "1"}, {"comments", list}}));
+    }
+    std::size_t requestsTo(const std::string& path) {
+        std::size_t n = 0;
+        for (const auto& request : service.requests())
+            n += request.path == path;
+        return n;
+    }
+    void open(std::shared_ptr<Post> post, std::optional<std::int64_t> identifier = std::nullopt,
+              bool member = true) {
+        if (member)
+            accounttest::becomeMember(42);
+        auto storyboard = ui::Storyboard::storyboardWithName(LRVStoryboards::kMainStoryboard);
+        screen = std::dynamic_pointer_cast<PostViewController>(
+            storyboard->instantiateViewControllerWithIdentifier(
+                PostViewController::kStoryboardIdentifier));
+        ASSERT_TRUE(screen);
+        screen->setPost(std::move(post));
+        screen->setIdentifier(identifier);
+        navigation =
+            std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        window->setRootViewController(navigation);
+        navigation->pushViewController(screen, false);
+        advance(0.5);
+        ASSERT_TRUE(runUntil([&] { return screen->isCommentLoad() || !screen->post(); }));
+        ui::View::layoutPendingViews();
+    }
+    ui::TableView& table() { return *screen->tableView(); }
+    std::shared_ptr<Post> post() {
+        return Post::initWithDictionary({{"identifier", 500},
+                                         {"text", "A walk in the park #spring"},
+                                         {"user", {{"identifier", 77}, {"displayName", "Mika"}}},
+                                         {"viewCount", 321},
+                                         {"created", "2025-12-31 23:10:00"},
+                                         {"commentsCount", 12}});
+    }
+};
+
+TEST_F(PostViewControllerTest, CommentsShowOldestFirstAndOlderPagesKeepThePlace) {
+    answerComments(0, comments(10, 120));
+    auto shown = post();
+    open(shown);
+    ASSERT_TRUE(shown->comments());
+    ASSERT_EQ(shown->comments()->size(), 10u) << "the opener's post holds the list";
+    EXPECT_EQ(shown->comments()->front()->identifier(), 111);
+    EXPECT_EQ(shown->comments()->back()->identifier(), 120);
+    EXPECT_FALSE(screen->isLoadLimited());
+    EXPECT_EQ(table().rectForRowAtIndexPath({1, 0}).height(), 28);
+    EXPECT_EQ(
+        table().rectForRowAtIndexPath({0, 0}).height(),
+        table().cellForRowAtIndexPath({0, 0}) ? table().rectForRowAtIndexPath({0, 0}).height() : 0);
+
+    answerComments(111, comments(3, 110));
+    const double before = table().contentOffset().y;
+    // Two quick taps on the load-more row send one request.
+    screen->tableViewDidSelectRowAtIndexPath(table(), {1, 0});
+    screen->tableViewDidSelectRowAtIndexPath(table(), {1, 0});
+    ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
+    EXPECT_EQ(requestsTo("/service/comments/get/v2/token-42/500/111"), 1u);
+    ASSERT_EQ(shown->comments()->size(), 13u);
+    EXPECT_EQ(shown->comments()->front()->identifier(), 108);
+    EXPECT_TRUE(screen->isLoadLimited());
+    EXPECT_EQ(table().rectForRowAtIndexPath({1, 0}).height(), 0);
+    double added = 0;
+    for (long row = 0; row < 3; ++row)
+        added += table().rectForRowAtIndexPath({2, row}).height();
+    EXPECT_NEAR(table().contentOffset().y, std::max(0.0, before + added - 30), 1.0);
+}
+
+TEST_F(PostViewControllerTest, OpenedByIdentifierLoadsThePostThenItsComments) {
+    service.route(
+        "GET", "/service/timelines/feed/v2/token-42/500",
+        CannedResponse::json(
+            {{"status", 1},
+             {"posts", Json::array({post()->identifier() ? Json{{"identifier", 500}, {"text", "x"}}
+                                                         : Json()})}}));
+    answerComments(0, comments(3, 5));
+    open(nullptr, 500);
+    ASSERT_TRUE(runUntil([&] { return screen->isCommentLoad(); }));
+    ASSERT_TRUE(screen->post());
+    EXPECT_EQ(screen->post()->identifier(), 500);
+    EXPECT_TRUE(screen->isLoadLimited());
+    EXPECT_EQ(table().numberOfRowsInSection(2), 3);
+
+    // A failure closes the screen and the message follows half a second later.
+    service.route("GET", "/service/timelines/feed/v2/token-42/501",
+                  CannedResponse::json({{"status", 0}, {"error", {{"code", "err.010"}}}}));
+    screen->setPost(nullptr);
+    screen->setIdentifier(501);
+    screen->loadPost();
+    ASSERT_TRUE(runUntil([&] { return navigation->viewControllers().size() == 1; }));
+}
+
+TEST_F(PostViewControllerTest, CommentHeightsShareTheDisplayText) {
+    auto comment = Comment::initWithDictionary({{"identifier", 1},
+                                                {"comment", "line one\\nline &#39;two&#39;"},
+                                                {"mentionUsers", nullptr}});
+    PostCommentCell cell(ui::TableViewCellStyle::Default, "CommentCell");
+    const double height = cell.heightForComment(*comment);
+    EXPECT_EQ(height, cell.commentLabel()->frame().height() + 53);
+    EXPECT_GT(cell.commentLabel()->frame().height(), 20) << "two lines";
+    auto shown = std::make_shared<PostCommentCell>(ui::TableViewCellStyle::Default, "CommentCell");
+    shown->awakeFromNib();
+    shown->setComment(comment, {2, 0});
+    EXPECT_EQ(shown->commentLabel()->attributedText()->string(), "line one\nline 'two'");
+    EXPECT_TRUE(shown->likeCountLabel()->isHidden());
+    EXPECT_EQ(shown->likeView()->frame().y(), shown->commentLabel()->frame().maxY());
+}
+
+TEST_F(PostViewControllerTest, CommentDeleteRemovesItsRowAndLowersTheCount) {
+    Json list = comments(3, 120);
+    list[1]["user"]["identifier"] = 42;  // the member's own comment
+    answerComments(0, list);
+    auto shown = post();
+    shown->setCommentsCount(0);
+    open(shown);
+    ASSERT_EQ(shown->comments()->size(), 3u);
+    auto own = (*shown->comments())[1];
+    service.route("DELETE", "/service/comments/delete/v1", CannedResponse::json({{"status", 1}}));
+    screen->showCommentMenu(1);
+    advance(1);
+    // A row that moved while the menu was open does not change what is deleted.
+    shown->comments()->insert(shown->comments()->begin(),
+                              Comment::initWithDictionary({{"identifier", 1}}));
+    table().reloadData();
+    ASSERT_TRUE(tapOn(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_6")));
+    advance(1);
+    ASSERT_TRUE(tapOn(foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_OK")));
+    advance(1);
+    ASSERT_TRUE(runUntil([&] { return shown->comments()->size() == 3; }));
+    EXPECT_EQ(std::count(shown->comments()->begin(), shown->comments()->end(), own), 0);
+    EXPECT_EQ(shown->commentsCount(), 0) << "never below 0";
+    EXPECT_EQ(service.lastRequest()->queryValue("commentIdentifier"), "119");
+    advance(1);
+    EXPECT_EQ(table().numberOfRowsInSection(2), 3);
+}
+
+TEST_F(PostViewControllerTest, DeletingTheOwnPostClosesTheScreenAndTellsTheOpener) {
+    answerComments(0, comments(1, 120));
+    auto shown = post();
+    shown->user()->setIdentifier(42);
+    std::shared_ptr<Post> deleted;
+    open(shown);
+    screen->setDeleteCompleteHandler([&](const std::shared_ptr<Post>& post) { deleted = post; });
+    service.route("DELETE", "/service/timelines/post/v1", CannedResponse::json({{"status", 1}}));
+    screen->pressMenuButton(nullptr);
+    advance(1);
+    ASSERT_TRUE(tapOn(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_4")));
+    advance(1);
+    ASSERT_TRUE(tapOn(foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_OK")));
+    advance(1);
+    ASSERT_TRUE(runUntil([&] { return deleted != nullptr; }));
+    EXPECT_EQ(deleted, shown);
+    advance(1);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_EQ(service.lastRequest()->queryValue("postIdentifier"), "500");
+}
+
+TEST_F(PostViewControllerTest, ADeviceOnlyUsersLikeOpensTheSignUpAndSendsNothing) {
+    service.route("GET", "/service/comments/get/v2r/500/0",
+                  CannedResponse::json({{"status", "1"}, {"comments", comments(1, 120)}}));
+    auto shown = post();
+    open(shown, std::nullopt, false);
+    ASSERT_TRUE(LRVAccountManager::currentAccount().isROMUser());
+    auto cell = std::dynamic_pointer_cast<TimelineViewCell>(table().cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    screen->pressLikeButton(cell->likeButton());
+    advance(1);
+    EXPECT_TRUE(LRVRegistrationNavigationController::shownNavigationController());
+    EXPECT_FALSE(shown->liked());
+    // Closing it without an account leaves the like undone.
+    LRVRegistrationNavigationController::dismiss();
+    advance(1);
+    EXPECT_FALSE(shown->liked());
+    EXPECT_EQ(requestsTo("/service/likes/add/v1"), 0u);
+}
+
+TEST_F(PostViewControllerTest, MatchesItsReference) {
+    posttest::servePhotos(service);
+    Json list = comments(4, 120);
+    list[0]["comment"] = "Lovely colours <-{{->id300<-}}-> #spring";
+    list[0]["mentionUsers"] = Json::array({{{"identifier", 300}, {"displayName", "Ann"}}});
+    list[0]["myLike"] = 1;
+    for (auto& entry : list)
+        entry["user"]["iconFile"] = service.url("/img/3");
+    answerComments(0, list);
+    auto shown = post();
+    shown->setPhotos(Post::Photos{std::nullopt, service.url("/img/1")});
+    open(shown);
+    // Opened at the newest comment, as from a comment button.
+    screen->setIsScrollToBottom(true);
+    screen->loadFirstComments();
+    ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
+    advance(2);
+    ui::View::layoutPendingViews();
+    // Every picture on screen has arrived: the photo and the commenters' icons.
+    ASSERT_TRUE(runUntil([&] {
+        for (const auto& cell : table().visibleCells()) {
+            if (auto post = std::dynamic_pointer_cast<TimelineViewCell>(cell);
+                post && post->photoImageView()->image().empty())
+                return false;
+            if (auto comment = std::dynamic_pointer_cast<PostCommentCell>(cell);
+                comment &&
+                comment->iconImageButton()->backgroundImageForState(ui::ControlStateNormal).empty())
+                return false;
+        }
+        return true;
+    }));
+    ui::View::layoutPendingViews();
+    auto shot = display::Screenshot::capture(*window, 2);
+    EXPECT_TRUE(testsupport::matchesScreenshot(shot, "timeline/single_post.png"));
+}
+
+}  // namespace
