@@ -1,6 +1,7 @@
 #include "app/profile/LRVProfileInfoCell.h"
 
 #include <algorithm>
+#include "app/profile/LRVProfileSupport.h"
 
 #include "app/profile/LRVFollowButton.h"
 #include "app/profile/LRVLikePhotoLabelView.h"
@@ -17,11 +18,13 @@
 
 namespace {
 
+using namespace LRVProfileSupport;
+
 using graphics::Color;
 using graphics::Font;
 using ui::Rect;
 
-constexpr double kCellWidth = 320;
+constexpr double kInfoCellWidth = 320;
 constexpr double kCountWidth = 80;
 
 std::shared_ptr<ui::Label> countLabel(const Rect& frame) {
@@ -42,16 +45,12 @@ std::shared_ptr<ui::Button> countButton(const Rect& frame) {
     return button;
 }
 
-std::string decimal(std::optional<std::int64_t> count) {
-    return std::to_string(count.value_or(0));
-}
-
 }  // namespace
 
 LRVProfileInfoCell::LRVProfileInfoCell(ui::TableViewCellStyle style,
                                        const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {
-    setFrame({0, 0, kCellWidth, kHeight});
+    setFrame({0, 0, kInfoCellWidth, kHeight});
     setBackgroundColor(Color::white());
     auto content = contentView();
     std::weak_ptr<ui::Button>* buttons[] = {&photoButton_, &followerButton_, &followButton_,

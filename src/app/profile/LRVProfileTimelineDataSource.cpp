@@ -3,10 +3,10 @@
 #include "app/account/LRVRegistrationNavigationController.h"
 #include "app/profile/LRVPostViewCell.h"
 #include "app/profile/LRVProfileInfoCell.h"
+#include "app/profile/LRVProfileSupport.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/LRVUsersProfileDataManager.h"
 #include "app/profile/MoreLoadCell.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
@@ -31,18 +31,7 @@
 
 namespace {
 
-Json identifierJSON(const std::shared_ptr<User>& user) {
-    return user && user->identifier() ? Json(*user->identifier()) : Json(nullptr);
-}
-
-bool isMember(const std::shared_ptr<User>& user) {
-    return LRVAccountManager::currentAccount().hasSNSIdentifier(identifierJSON(user));
-}
-
-void showError(const foundation::Error& error) {
-    ui::ProgressOverlay::showErrorWithStatus(
-        ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
-}
+using namespace LRVProfileSupport;
 
 }  // namespace
 

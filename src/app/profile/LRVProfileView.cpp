@@ -2,6 +2,7 @@
 
 #include "app/profile/LRVFollowButton.h"
 #include "app/profile/LRVProfileInfoDelegate.h"
+#include "app/profile/LRVProfileSupport.h"
 #include "app/service/User.h"
 #include "app/shell/UserLogManager.h"
 #include "app/uikit/NSMutableAttributedString+LRVHashtag.h"
@@ -18,16 +19,14 @@
 
 namespace {
 
+using namespace LRVProfileSupport;
+
 using graphics::Color;
 using graphics::Font;
 using ui::Rect;
 
 constexpr double kCountWidth = 70;
 constexpr double kButtonsHeight = 44;
-
-std::string decimal(std::optional<std::int64_t> count) {
-    return std::to_string(count.value_or(0));
-}
 
 void setTop(const std::shared_ptr<ui::View>& view, double y) {
     Rect frame = view->frame();

@@ -5,13 +5,13 @@
 #include "app/profile/BlockManager.h"
 #include "app/profile/LRVBaseProfileTableViewDataSource.h"
 #include "app/profile/LRVProfileBaseView.h"
+#include "app/profile/LRVProfileSupport.h"
 #include "app/profile/LRVProfileTabView.h"
 #include "app/profile/LRVProfileTimelineDataSource.h"
 #include "app/profile/LRVProfileTimelineLegacyDataSource.h"
 #include "app/profile/LRVProfileView.h"
 #include "app/profile/LRVUsersProfileDataManager.h"
 #include "app/profile/UsersViewController.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
@@ -47,6 +47,8 @@
 
 namespace {
 
+using namespace LRVProfileSupport;
+
 constexpr const char* kPhotoSegue = "MyPostDetail_Photo";
 constexpr const char* kCommentSegue = "MyPostDetail_Comment";
 constexpr const char* kOtherSegue = "MyPostDetail_Other";
@@ -56,15 +58,6 @@ constexpr const char* kFollowListSegue = "FollowList";
 constexpr const char* kLikePostListSegue = "LikePostList";
 constexpr const char* kSettingProfileSegue = "SettingProfile";
 constexpr double kTableTop = 64;
-
-Json identifierJSON(const std::shared_ptr<User>& user) {
-    return user && user->identifier() ? Json(*user->identifier()) : Json(nullptr);
-}
-
-void showError(const foundation::Error& error) {
-    ui::ProgressOverlay::showErrorWithStatus(
-        ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
-}
 
 }  // namespace
 

@@ -13,7 +13,7 @@ namespace {
 
 using testsupport::CannedResponse;
 
-struct Delegate : LRVFollowButtonDelegate {
+struct FollowDelegate : LRVFollowButtonDelegate {
     std::vector<bool> answers;
     void followButtonDidSelectOn(bool on) override { answers.push_back(on); }
 };
@@ -22,7 +22,7 @@ class LRVFollowButtonTest : public testsupport::Fixture {
   protected:
     testsupport::StandInService service;
     std::shared_ptr<LRVFollowButton> button = std::make_shared<LRVFollowButton>();
-    std::shared_ptr<Delegate> delegate = std::make_shared<Delegate>();
+    std::shared_ptr<FollowDelegate> delegate = std::make_shared<FollowDelegate>();
     std::shared_ptr<User> user = User::initWithDictionary(profiletest::userJSON(42, "Ann"));
 
     void SetUp() override {

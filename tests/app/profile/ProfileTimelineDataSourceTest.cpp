@@ -22,7 +22,7 @@ namespace {
 using testsupport::CannedResponse;
 using namespace profiletest;
 
-struct Owner : LRVProfileTableViewDataSourceOwner {
+struct TimelineOwner : LRVProfileTableViewDataSourceOwner {
     const LRVBaseProfileTableViewDataSource* current = nullptr;
     std::shared_ptr<ui::ViewController> screen = std::make_shared<ui::ViewController>();
     std::shared_ptr<ui::TableView> table =
@@ -40,7 +40,7 @@ struct Owner : LRVProfileTableViewDataSourceOwner {
 class ProfileTimelineDataSourceTest : public testsupport::Fixture {
   protected:
     testsupport::StandInService service;
-    std::shared_ptr<Owner> owner = std::make_shared<Owner>();
+    std::shared_ptr<TimelineOwner> owner = std::make_shared<TimelineOwner>();
     std::shared_ptr<User> user = User::initWithDictionary(userJSON(42, "Ann"));
     int done = 0;
 
