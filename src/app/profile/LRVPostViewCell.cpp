@@ -8,6 +8,7 @@
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/shell/LRVLogUserStatus.h"
+#include "app/timeline/MentionDisplayText.h"
 #include "app/uikit/NSObject+Comments.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/UIImage+ImageMask.h"
@@ -16,6 +17,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/net/WebImageManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CircularProgressView.h"
@@ -63,19 +65,12 @@ std::optional<std::string> shownPhoto(const Post& post) {
     return (*photos)[1];
 }
 
-Font textFont() {
-    return Font::systemFont(13);
-}
-
-// The measured height of the post's text at `width`.
+// The measured height of the post's display text (mentions and hashtags as links).
 double textHeight(const Post& post, double width) {
-    static ui::LinkLabel measure{Rect(0, 0, width, 0)};
-    measure.setFont(textFont());
-    measure.setNumberOfLines(0);
-    measure.setText(post.text().value_or(""));
-    if (!post.text() || post.text()->empty())
+    const auto text = post.commentAttributedText();
+    if (text.empty())
         return 0;
-    return measure.sizeThatFits({width, 1e6}).height;
+    return graphics::TextLayout::measure(text, {width, 1e6}).size.height;
 }
 
 }  // namespace
@@ -104,7 +99,7 @@ LRVPostViewCell::LRVPostViewCell(ui::TableViewCellStyle style, const std::string
 
     auto text = std::make_shared<ui::LinkLabel>(Rect(10, kTextTop, kTextWidth, 0));
     text->setNumberOfLines(0);
-    text->setFont(textFont());
+    text->setFont(MentionDisplayText::textFont());
     content->addSubview(text);
     commentTextLabel_ = text;
 
@@ -268,7 +263,7 @@ void LRVPostViewCell::setPost(const std::shared_ptr<Post>& post) {
 
 void LRVPostViewCell::setPostComment(const Post& post) {
     auto text = commentTextLabel();
-    text->setText(post.text().value_or(""));
+    text->setAttributedText(post.commentAttributedText());
     text->setEnabledTextCheckingTypes(ui::LinkLabel::TextCheckingTypeLink);
     const double height = textHeight(post, kTextWidth);
     Rect frame = text->frame();

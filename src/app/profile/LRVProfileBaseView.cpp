@@ -2,6 +2,7 @@
 
 #include "app/profile/LRVProfileInfoDelegate.h"
 #include "app/service/User.h"
+#include "app/timeline/PreviewImageView.h"
 #include "app/uikit/NSMutableAttributedString+LRVHashtag.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/URLLinkManager.h"
@@ -120,6 +121,7 @@ bool LRVProfileBaseView::linkLabelShouldFollowLink(ui::LinkLabel&, const std::st
     return false;
 }
 
-void LRVProfileBaseView::showIconPreview(const graphics::Image&, const std::string&) {
-    // The photo preview screen is the timeline's; it takes over once it is in place.
+void LRVProfileBaseView::showIconPreview(const graphics::Image& image,
+                                         const std::string& fullSizeURL) {
+    PreviewImageView::showWithImages({image}, {fullSizeURL});
 }

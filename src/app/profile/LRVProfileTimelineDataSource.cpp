@@ -11,10 +11,13 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/share/LirvaneSNSPhotoContributor.h"
 #include "app/shell/UserLogManager.h"
 #include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LikePostViewController.h"
+#include "app/timeline/ReportManager.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UITableView+LRVUtilities.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
@@ -348,10 +351,22 @@ void LRVProfileTimelineDataSource::postViewCellDidSelectOtherMenu(
             });
             screen->presentViewController(compose, true, nullptr);
         });
+    std::weak_ptr<LRVProfileTimelineDataSource> weak =
+        std::static_pointer_cast<LRVProfileTimelineDataSource>(shared_from_this());
     if (own) {
         UserLogManager::sharedManager().stamp("3240", Json{{"view_type", 1}});
+        sheet->addButtonWithTitle(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_4"),
+                                  [weak, post] {
+                                      if (auto self = weak.lock())
+                                          self->deletePost(post);
+                                  });
     } else if (LRVAccountManager::currentAccount().isSNSUser()) {
         UserLogManager::sharedManager().stamp("3240", Json{{"view_type", 2}});
+        sheet->addButtonWithTitle(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_2"),
+                                  [weak, post] {
+                                      if (auto self = weak.lock())
+                                          self->reportPost(post, nullptr, nullptr);
+                                  });
     }
     sheet->setCancelButtonIndex(
         sheet->addButtonWithTitle(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_1")));
@@ -392,4 +407,79 @@ void LRVProfileTimelineDataSource::postViewCellDidSelectLikeUsers(
 void LRVProfileTimelineDataSource::postViewCellDidSelectCommentUsers(
     LRVPostViewCell&, const std::shared_ptr<Post>& post) {
     performSegue("MyPostDetail_Other", post);
+}
+
+void LRVProfileTimelineDataSource::reportPost(const std::shared_ptr<Post>& post,
+                                              Completion withCompletion, Failure failure) {
+    if (!post || !post->identifier())
+        return;
+    const int viewType = isMember(post->user()) ? 1 : 2;
+    const Json author = identifierJSON(post->user());
+    const std::int64_t identifier = *post->identifier();
+    auto alert = std::make_shared<KVTCustomAlertView>(
+        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_2"),
+        foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_MESSAGE"));
+    alert->addCancelButtonWithTitle(foundation::localizedString("ACTION_SHEET_MENU_CANCEL"),
+                                    nullptr);
+    alert->addButtonWithTitle(
+        foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_OK"),
+        [viewType, author, identifier, withCompletion, failure](KVTCustomAlertView&) {
+            ui::ProgressOverlay::show();
+            UserLogManager::sharedManager().stamp(
+                "3320", Json{{"view_type", viewType}, {"user_id", author}});
+            ReportManager::sendReportWithPostIdentifier(
+                identifier,
+                [withCompletion] {
+                    ui::ProgressOverlay::showSuccessWithStatus(
+                        foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_COMPLETE"));
+                    if (withCompletion)
+                        withCompletion();
+                },
+                [failure](const foundation::Error& error) {
+                    ui::ProgressOverlay::dismiss();
+                    showError(error);
+                    if (failure)
+                        failure(error);
+                });
+        });
+    alert->showWithMaskType(1);
+    UserLogManager::sharedManager().stamp("3310", Json{{"view_type", viewType}});
+}
+
+void LRVProfileTimelineDataSource::deletePost(const std::shared_ptr<Post>& post) {
+    if (!post || !post->identifier())
+        return;
+    const std::int64_t identifier = *post->identifier();
+    std::weak_ptr<LRVProfileTimelineDataSource> weak =
+        std::static_pointer_cast<LRVProfileTimelineDataSource>(shared_from_this());
+    auto alert = std::make_shared<KVTCustomAlertView>(
+        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_4"),
+        foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_MESSAGE"));
+    alert->addCancelButtonWithTitle(foundation::localizedString("ACTION_SHEET_MENU_CANCEL"),
+                                    nullptr);
+    alert->addButtonWithTitle(
+        foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_OK"),
+        [weak, post, identifier](KVTCustomAlertView&) {
+            ui::ProgressOverlay::show();
+            LirvaneSNSPhotoContributor::deletePostWithPostIdentifier(
+                identifier,
+                [weak, post](std::int64_t) {
+                    ui::ProgressOverlay::dismiss();
+                    ui::ProgressOverlay::showSuccessWithStatus(
+                        foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_COMPLETE"));
+                    auto self = weak.lock();
+                    if (!self || !self->user())
+                        return;
+                    self->posts_ = LRVUsersProfileDataManager::sharedManager().removePosts(
+                        {post}, self->user()->identifier());
+                    const auto count = self->user()->photosCount().value_or(0);
+                    self->user()->setPhotosCount(std::max<std::int64_t>(0, count - 1));
+                    self->didDeletePost();
+                },
+                [](const foundation::Error& error) {
+                    ui::ProgressOverlay::dismiss();
+                    showError(error);
+                });
+        });
+    alert->showWithMaskType(1);
 }

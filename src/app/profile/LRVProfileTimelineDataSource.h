@@ -40,6 +40,9 @@ class LRVProfileTimelineDataSource : public LRVBaseProfileTableViewDataSource,
     bool canLoadNext() const;
     void reloadTableAnimated(bool animated);
     void actionCommentWithPost(const std::shared_ptr<Post>& post);
+    // Each asks for confirmation first.
+    void reportPost(const std::shared_ptr<Post>& post, Completion withCompletion, Failure failure);
+    void deletePost(const std::shared_ptr<Post>& post);
 
     const std::optional<Posts>& posts() const { return posts_; }
     void setPosts(std::optional<Posts> posts) { posts_ = std::move(posts); }
@@ -77,6 +80,8 @@ class LRVProfileTimelineDataSource : public LRVBaseProfileTableViewDataSource,
     virtual void didLoadFirstPage() { reloadTableAnimated(false); }
     // The row the photo count scrolls to.
     virtual long firstPostRow() const { return 1; }
+    // A post was deleted and the list and the user's count follow.
+    virtual void didDeletePost() { reloadTableAnimated(true); }
     void performSegue(const char* identifier, std::any sender);
     std::size_t postCount() const { return posts_ ? posts_->size() : 0; }
     std::shared_ptr<ui::TableViewCell> loadMoreCell(ui::TableView& tableView,

@@ -1,6 +1,7 @@
 #include "app/profile/LRVProfileTimelineLegacyDataSource.h"
 
 #include "app/profile/LRVPostViewCell.h"
+#include "app/profile/LRVProfileBaseView.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
@@ -53,4 +54,14 @@ void LRVProfileTimelineLegacyDataSource::profileInfoDidChangeFollow(bool follow)
 void LRVProfileTimelineLegacyDataSource::postViewCellDidChangeLike(LRVPostViewCell&, bool) {
     if (auto table = tableView())
         table->reloadSections({0}, ui::TableViewRowAnimation::None);
+}
+
+void LRVProfileTimelineLegacyDataSource::didDeletePost() {
+    auto table = tableView();
+    if (!table)
+        return;
+    // The header's post count follows the deletion.
+    if (auto header = std::dynamic_pointer_cast<LRVProfileBaseView>(table->tableHeaderView()))
+        header->setUser(user());
+    reloadTableAnimated(true);
 }

@@ -24,4 +24,5 @@ class LRVProfileTimelineLegacyDataSource : public LRVProfileTimelineDataSource {
     unsigned long postRowOffset() const override { return 0; }
     void didLoadFirstPage() override { reloadTableAnimated(true); }
     long firstPostRow() const override { return 0; }
+    void didDeletePost() override;
 };

@@ -108,8 +108,7 @@ TEST_F(UsersViewControllerTest, FollowFlipsAtOnceAndRevertsOnFailure) {
     ASSERT_TRUE(runUntil([&] { return screen->users().size() == 1; }));
     auto user = screen->users()[0];
     ASSERT_FALSE(user->isFollow());
-    service.route("POST", "/service/follows/follow/v2",
-                  CannedResponse::json({{"status", 0}}, 500));
+    service.route("POST", "/service/follows/follow/v2", CannedResponse::json({{"status", 0}}, 500));
     table().layoutIfNeeded();
     auto cell = std::dynamic_pointer_cast<UserViewCell>(table().cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(cell);
@@ -117,8 +116,9 @@ TEST_F(UsersViewControllerTest, FollowFlipsAtOnceAndRevertsOnFailure) {
     EXPECT_TRUE(user->isFollow()) << "flipped before the answer";
     ASSERT_TRUE(runUntil([&] { return !user->isFollow(); }));
 
-    service.route("POST", "/service/follows/follow/v2",
-                  CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 3}}}}));
+    service.route(
+        "POST", "/service/follows/follow/v2",
+        CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 3}}}}));
     advance(3);
     table().layoutIfNeeded();
     cell = std::dynamic_pointer_cast<UserViewCell>(table().cellForRowAtIndexPath({0, 0}));
@@ -134,9 +134,9 @@ TEST_F(UsersViewControllerTest, FollowFlipsAtOnceAndRevertsOnFailure) {
 }
 
 TEST_F(UsersViewControllerTest, OpeningAProfileAndTheViewTypeTable) {
-    const std::pair<unsigned long, int> cases[] = {{0, 1},  {10, 2}, {11, 3}, {12, 4}, {4, 5},
-                                                   {5, 6},  {13, 7}, {14, 8}, {3, 9},  {1, 0},
-                                                   {99, 0}};
+    const std::pair<unsigned long, int> cases[] = {{0, 1}, {10, 2}, {11, 3}, {12, 4},
+                                                   {4, 5}, {5, 6},  {13, 7}, {14, 8},
+                                                   {3, 9}, {1, 0},  {99, 0}};
     for (const auto& [type, viewType] : cases)
         EXPECT_EQ(UsersViewController::viewTypeForPreviousControllerType(type), viewType) << type;
 
@@ -145,10 +145,12 @@ TEST_F(UsersViewControllerTest, OpeningAProfileAndTheViewTypeTable) {
     open(UsersViewController::kTypeFollows);
     ASSERT_TRUE(runUntil([&] { return screen->users().size() == 1; }));
     table().layoutIfNeeded();
-    auto cell = std::dynamic_pointer_cast<UserViewCell>(this->table().cellForRowAtIndexPath({0, 0}));
+    auto cell =
+        std::dynamic_pointer_cast<UserViewCell>(this->table().cellForRowAtIndexPath({0, 0}));
     window->tap(centreOf(*cell->userNameButton()));
     advance(1);
-    auto profile = std::dynamic_pointer_cast<LRVProfileViewController>(navigation->topViewController());
+    auto profile =
+        std::dynamic_pointer_cast<LRVProfileViewController>(navigation->topViewController());
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->user(), screen->users()[0]);
     EXPECT_EQ(profile->previousControllerType(), 0u);
