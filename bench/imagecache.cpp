@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchDevice.h"
+
 #include "app/service/ImageCacheManager.h"
 #include "app/service/Post.h"
 #include "app/timeline/TimelineDataManager.h"
@@ -20,26 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A throw-away device for the whole program.
-struct BenchDevice {
-    fs::path root;
-    BenchDevice() {
-        std::random_device random;
-        root = fs::temp_directory_path() / ("lirvane-bench-" + std::to_string(random()));
-        fs::create_directories(root / "keychain");
-        ::setenv("LIRVANE_KEYCHAIN_DIR", (root / "keychain").c_str(), 1);
-        foundation::Sandbox::setHome(root / "home");
-    }
-    ~BenchDevice() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-};
-
-BenchDevice& device() {
-    static BenchDevice instance;
-    return instance;
-}
+using benchdevice::device;
 
 // A photo-like 640×640 JPEG (smooth gradients and some texture).
 std::string photoJPEG() {

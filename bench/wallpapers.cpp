@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchDevice.h"
+
 #include "app/points/GalleryCell.h"
 #include "app/points/GalleryListViewController.h"
 #include "platform/foundation/FileManager.h"
@@ -19,25 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct BenchDevice {
-    fs::path root;
-    BenchDevice() {
-        std::random_device random;
-        root = fs::temp_directory_path() / ("lirvane-bench-" + std::to_string(random()));
-        fs::create_directories(root / "keychain");
-        ::setenv("LIRVANE_KEYCHAIN_DIR", (root / "keychain").c_str(), 1);
-        foundation::Sandbox::setHome(root / "home");
-    }
-    ~BenchDevice() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-};
-
-BenchDevice& device() {
-    static BenchDevice instance;
-    return instance;
-}
+using benchdevice::device;
 
 std::string wallpaperJPEG(int width, int height) {
     graphics::Image image(width, height);

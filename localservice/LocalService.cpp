@@ -13,6 +13,7 @@
 #include "ServiceError.h"
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
+#include "ShopEndpoints.h"
 #include "SocialEndpoints.h"
 #include "StorageEndpoints.h"
 #include "WallpaperEndpoints.h"
@@ -48,6 +49,7 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     SocialEndpoints::install(router_, *world_);
     StorageEndpoints::install(router_, *world_, *filters_);
     ProgrammeEndpoints::install(router_, *world_);
+    ShopEndpoints::install(router_, *world_);
     WallpaperEndpoints::install(router_, *world_);
 }
 

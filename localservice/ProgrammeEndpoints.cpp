@@ -107,25 +107,6 @@ void installPoints(Router& router, ServiceWorld& world) {
         world.authenticate(request);
         return Json::object();
     });
-    auto noProduct = [&world](ServiceRequest& request) -> Json {
-        world.authenticate(request);
-        throw ServiceError(ServiceError::kNotFound, "no such product");
-    };
-    router.json("GET", "/rewards/checkState/v1/:token/:product", noProduct);
-    router.json("POST", "/rewards/purchase/v1", noProduct);
-    router.json("POST", "/rewards/subscribe/v1", noProduct);
-    router.json("POST", "/ridds/subscribe/v1", noProduct);
-    router.json("POST", "/ridds/generateEmail/v1", noProduct);
-    auto products = [&world](ServiceRequest& request) {
-        Json answer{{"productItems", Json::array()}, {"hasNext", 0}};
-        if (request.captures.count("token")) {
-            Json points = pointAnswer(world, world.authenticate(request));
-            answer.update(points);
-        }
-        return answer;
-    };
-    router.json("GET", "/ridds/getProductList/v2/:token/:seller/:language/:page", products);
-    router.json("GET", "/ridds/getProductList/v2r/:seller/:language/:page", products);
 }
 
 // The telephone verification host: the code of an SMS or a call is written to the outbox

@@ -80,6 +80,13 @@ CREATE TABLE IF NOT EXISTS mails(
 CREATE TABLE IF NOT EXISTS incentives(
   member_id INTEGER NOT NULL, incentive_id INTEGER NOT NULL, created REAL NOT NULL,
   PRIMARY KEY(member_id, incentive_id));
+CREATE TABLE IF NOT EXISTS shop_states(
+  member_id INTEGER NOT NULL, product_id TEXT NOT NULL, purchased INTEGER NOT NULL DEFAULT 0,
+  entries INTEGER NOT NULL DEFAULT 0, subscribed INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY(member_id, product_id));
+CREATE TABLE IF NOT EXISTS shop_mail_addresses(
+  address TEXT PRIMARY KEY, member_id INTEGER NOT NULL, product_id TEXT NOT NULL,
+  created REAL NOT NULL);
 )SQL";
 
 constexpr const char* kMentionOpen = "<-{{->";

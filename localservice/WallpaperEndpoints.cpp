@@ -36,8 +36,9 @@ constexpr std::array<IncentiveWallpaper, 4> kIncentiveWallpapers = {{
 constexpr std::array<const char*, 7> kGalleryNames = {"Morning", "Harbour", "Night", "Forest",
                                                       "Snow",    "Desert",  "Lagoon"};
 
-// A picture of the program's own: a two-colour gradient with a disc, its hue by number.
-std::string drawnPicture(int number, int width, int height) {
+}  // namespace
+
+std::string WallpaperEndpoints::drawnPicture(int number, int width, int height) {
     auto hue = [number](double shift) {
         double h = std::fmod(number * 0.13 + shift, 1.0) * 6.0;
         double x = 1.0 - std::fabs(std::fmod(h, 2.0) - 1.0);
@@ -58,6 +59,8 @@ std::string drawnPicture(int number, int width, int height) {
     auto bytes = graphics::encodeJPEG(context->makeImage(), 0.85);
     return std::string(bytes.begin(), bytes.end());
 }
+
+namespace {
 
 // "<letter><number>[_s].jpg" of the pictures this service names; nullopt for any other name.
 struct PictureName {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace localservice {
 
 class Router;
@@ -11,6 +13,8 @@ class ServiceWorld;
 class WallpaperEndpoints {
   public:
     static void install(Router& router, ServiceWorld& world);
+    // A JPEG of the program's own: a two-colour gradient with a disc, its hue by number.
+    static std::string drawnPicture(int number, int width, int height);
 };
 
 }  // namespace localservice

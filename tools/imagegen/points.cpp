@@ -79,3 +79,26 @@ const Registration newMark("icon_new", {60, 60}, [](Context& c, Size s) {
 });
 
 }  // namespace
+
+// The shop's confirm button (its title is the button's own): a wide brand pill.
+const Registration conversionButton("00_btn_conversion_540", {270, 44}, [](Context& c, Size s) {
+    c.beginPath();
+    c.addRoundedRect(whole(s), 6);
+    c.clip();
+    pictogram::verticalGradient(c, whole(s), palette::brandLight(), palette::brandDark());
+});
+
+// The apply pop-up's icons: a lottery ticket star and a download arrow on a brand disc.
+const Registration lotteryIcon(
+    "s_limited_contents_alert_icon_type_lottery_B", {60, 60}, [](Context& c, Size s) {
+        pictogram::disc(c, whole(s), palette::brand());
+        pictogram::star(c, {s.width * 0.22, s.height * 0.2, s.width * 0.56, s.height * 0.56},
+                        palette::paper());
+    });
+
+const Registration downloadIcon(
+    "s_limited_contents_alert_icon_type_DL", {60, 60}, [](Context& c, Size s) {
+        pictogram::disc(c, whole(s), palette::brand());
+        pictogram::download(c, {s.width * 0.22, s.height * 0.2, s.width * 0.56, s.height * 0.56},
+                            palette::paper());
+    });

@@ -29,12 +29,8 @@ const Registration following("btn_follow01_on", {72, 28}, [](Context& c, Size s)
     pill(c, s, palette::inkSoft(), palette::ink());
 });
 
-// The info row's follow button: a wide pink bar (follow) or a white one with a pink edge
-// (following); each carries a small pictogram at its left.
-const Registration conversion("00_btn_conversion_540", {300, 44}, [](Context& c, Size s) {
-    pill(c, s, palette::brand(), palette::brandDark());
-});
-
+// The info row's following button: a white bar with a pink edge (the follow state uses
+// the shared conversion button); each state carries a small pictogram at its left.
 const Registration followingBar("s_timeLine_btn_following", {300, 44}, [](Context& c, Size s) {
     Color border = palette::brand();
     pictogram::roundedPanel(c, {0.5, 0.5, s.width - 1, s.height - 1}, 5, palette::paper(), &border,

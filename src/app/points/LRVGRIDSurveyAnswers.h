@@ -32,8 +32,12 @@ class LRVGRIDSurveyAnswers {
         const std::string& languageCode);
 
     bool isNameKanaRequired() const { return nameKanaRequired_; }
+    // The range of birthdates the form offers: 1 January 1914 to the creation moment.
+    double minBirthdate() const { return minBirthdate_; }
+    double maxBirthdate() const { return maxBirthdate_; }
 
-    // Setting an answer removes its message.
+    // Setting an answer removes its message; a name is then checked again and may get a
+    // new one.
     const std::optional<std::string>& lastName() const { return lastName_; }
     void setLastName(std::optional<std::string> value);
     const std::optional<std::string>& firstName() const { return firstName_; }
@@ -56,6 +60,45 @@ class LRVGRIDSurveyAnswers {
     const std::optional<std::int64_t>& autoLogin() const { return autoLogin_; }
     void setAutoLogin(std::optional<std::int64_t> value);
 
+    bool isLastNameValid() const;
+    bool isFirstNameValid() const;
+    bool isLastNameKanaValid() const;
+    bool isFirstNameKanaValid() const;
+    bool isBirthdateValid() const;
+    bool isGenderValid() const;
+    bool isMailMagazineSubscriptionValid() const;
+    bool isAutoLoginValid() const;
+    bool areAllAnswersValid() const;
+
+    std::optional<std::string> errorStringForLastName() const {
+        return errorStringForKey(kLastName);
+    }
+    std::optional<std::string> errorStringForFirstName() const {
+        return errorStringForKey(kFirstName);
+    }
+    std::optional<std::string> errorStringForLastNameKana() const {
+        return errorStringForKey(kLastNameKana);
+    }
+    std::optional<std::string> errorStringForFirstNameKana() const {
+        return errorStringForKey(kFirstNameKana);
+    }
+    std::optional<std::string> errorStringForBirthdate() const {
+        return errorStringForKey(kBirthdate);
+    }
+    std::optional<std::string> errorStringForGender() const { return errorStringForKey(kGender); }
+    std::optional<std::string> errorStringForMailMagazineSubscription() const {
+        return errorStringForKey(kMailMagazineSubscription);
+    }
+    std::optional<std::string> errorStringForAutoLogin() const {
+        return errorStringForKey(kAutoLogin);
+    }
+
+    // True for a text that is not blank once trimmed.
+    static bool checkNameIsNotEmpty(const std::optional<std::string>& name);
+    // True when no forbidden string (pictographs, symbols, keycaps, flags) occurs in the
+    // text. Accents are ignored; case and width are not.
+    static bool checkNameContainsValidCharacters(const std::string& name);
+
     const Messages& serverValidationErrors() const { return messages_; }
     // The stored message of an answer key.
     std::optional<std::string> errorStringForKey(const std::string& key) const;
@@ -65,8 +108,14 @@ class LRVGRIDSurveyAnswers {
 
   private:
     void removeMessage(const std::string& key);
+    // Runs the local check of a name answer and stores its message when it fails.
+    void checkName(const char* key, const std::optional<std::string>& value);
+    bool isNameValid(const char* key, const std::optional<std::string>& value) const;
+    bool hasMessage(const char* key) const { return errorStringForKey(key).has_value(); }
 
     bool nameKanaRequired_ = false;
+    double minBirthdate_ = 0;
+    double maxBirthdate_ = 0;
     std::optional<std::string> lastName_;
     std::optional<std::string> firstName_;
     std::optional<std::string> lastNameKana_;

@@ -36,6 +36,8 @@ const foundation::DateFormatter& birthdayFormatter() {
         foundation::DateFormatter made;
         made.setCalendar(foundation::Calendar::gregorian(foundation::TimeZone::system()));
         made.setTimeZone(foundation::TimeZone::system());
+        // The service reads ASCII digits whatever the member's locale writes.
+        made.setLocaleIdentifier("en_US_POSIX");
         made.setDateFormat("yyyy'-'MM'-'dd");
         return made;
     }();

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Shared.h"
+#include "platform/foundation/WeakSet.h"
+
+class LRVHookProduct;
+
+// Told whenever the member's point balance or its expiry date is set. Both calls are
+// optional: the defaults do nothing.
+class LRVRewardTransactionManagerObserver {
+  public:
+    virtual ~LRVRewardTransactionManagerObserver() = default;
+    virtual void rewardTransactionDidChangePoint(std::optional<double> point,
+                                                 std::optional<double> previousPoint) {}
+    // Seconds since 1970.
+    virtual void rewardTransactionDidChangePointLimitDate(std::optional<double> limitDate) {}
+};
+
+// Knows the member's point balance (in memory, handed in by the list answers) and spends
+// points on shop products: purchases and lottery entries. Main thread only.
+class LRVRewardTransactionManager {
+  public:
+    using Product = std::shared_ptr<LRVHookProduct>;
+    using Number = std::optional<double>;
+    using CheckCompletion = std::function<void(const Product& product)>;
+    // (product, previousPoint, consumedPoint, point, subscribeCount, 0 lottery / 1 purchase)
+    using TransactionCompletion =
+        std::function<void(const Product& product, Number previousPoint, Number consumedPoint,
+                           Number point, Number subscribeCount, int purchased)>;
+    using PointShortageFailure = std::function<void(Number point, Number requiredPoint)>;
+    using Failure = std::function<void(const foundation::Error& error)>;
+
+    static LRVRewardTransactionManager& sharedManager();
+
+    static Number rewardPoint();
+    static void setRewardPoint(Number point, std::optional<double> withLimitDate);
+    // The previous balance is the one given, else the one held before the call.
+    static void setRewardPointWithPrevious(Number point, Number previousPoint);
+    static void setPointLimitDate(std::optional<double> date);
+    static void addObserver(const std::shared_ptr<LRVRewardTransactionManagerObserver>& observer);
+    static void removeObserver(
+        const std::shared_ptr<LRVRewardTransactionManagerObserver>& observer);
+
+    static void checkRewardProductStatus(const Product& product, CheckCompletion completion,
+                                         PointShortageFailure pointShortageFailure,
+                                         Failure failure);
+    static void startTransactionWithProduct(const Product& product,
+                                            TransactionCompletion completion,
+                                            PointShortageFailure pointShortageFailure,
+                                            Failure failure);
+
+    // Readers of a spending answer's numbers: a number, or a text read as a decimal
+    // number; anything else is absent.
+    static Number lenientNumber(const nlohmann::json& answer, const char* key);
+
+  private:
+    friend class foundation::Shared<LRVRewardTransactionManager>;
+    LRVRewardTransactionManager() = default;
+
+    void subscribeRewardProduct(const Product& product, TransactionCompletion completion,
+                                Failure failure);
+    void purchaseRewardProduct(const Product& product, TransactionCompletion completion,
+                               Failure failure);
+
+    foundation::WeakSet<LRVRewardTransactionManagerObserver> observers_;
+    Number rewardPoint_;
+    std::optional<double> rewardPointLimitDate_;
+};

@@ -1,0 +1,93 @@
+// The local service's shops: product lists, point spending and the apply-by-mail address.
+
+#include <gtest/gtest.h>
+
+#include "LocalServiceTestSupport.h"
+
+namespace {
+
+using localservicetest::Answer;
+using localservicetest::Harness;
+
+class LocalServiceShopTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        directory_ = testsupport::makeTemporaryFolder("localservice");
+        world = std::make_unique<Harness>(directory_);
+    }
+    void TearDown() override {
+        world.reset();
+        std::filesystem::remove_all(directory_);
+    }
+
+    void givePoints(std::int64_t member, int points) {
+        world->service->world().db().run("UPDATE members SET points = ? WHERE id = ?",
+                                         {std::int64_t(points), member});
+    }
+
+    std::filesystem::path directory_;
+    std::unique_ptr<Harness> world;
+};
+
+TEST_F(LocalServiceShopTest, ListsSpendingAndTheWallpaperArchive) {
+    auto shop = world->signUp("Shop");
+    auto member = world->signUp("Alice");
+    std::string seller = std::to_string(shop.identifier);
+    Answer list = world->get("/ridds/getProductList/v2/" + member.token + "/" + seller + "/en/1");
+    ASSERT_TRUE(list.ok()) << list.body;
+    ASSERT_EQ(list.json["productItems"].size(), 4u);
+    EXPECT_EQ(list.json["hasNext"], 0);
+    EXPECT_TRUE(list.json.contains("point"));
+    Answer guest = world->get("/ridds/getProductList/v2r/" + seller + "/ja/1");
+    ASSERT_TRUE(guest.ok()) << guest.body;
+    EXPECT_FALSE(guest.json.contains("point"));
+    EXPECT_TRUE(
+        world->get("/ridds/getProductList/v2r/" + seller + "/ja/2").json["productItems"].empty());
+
+    std::string wallpaper = seller + "-wallpaper";
+    Answer state = world->get("/rewards/checkState/v1/" + member.token + "/" + wallpaper);
+    EXPECT_EQ(state.json["purchaseStatus"], 2) << "no points yet";
+    givePoints(member.identifier, 120);
+    Answer bought = world->post("/rewards/purchase/v1", {{"token", member.token},
+                                                         {"uuid", member.uuid},
+                                                         {"transactionId", ""},
+                                                         {"productId", wallpaper}});
+    ASSERT_TRUE(bought.ok()) << bought.body;
+    EXPECT_EQ(bought.json["purchaseStatus"], 1);
+    EXPECT_EQ(bought.json["point"], 70);
+    std::string contents = bought.json["contentsUrl"];
+    Answer zip = world->get(contents.substr(contents.find("/shop-contents/")));
+    EXPECT_EQ(zip.status, 200);
+    EXPECT_EQ(zip.body.substr(0, 2), "PK");
+
+    Answer entry = world->post("/rewards/subscribe/v1", {{"token", member.token},
+                                                         {"uuid", member.uuid},
+                                                         {"transactionId", ""},
+                                                         {"productId", seller + "-lottery"},
+                                                         {"subscribeCount", 1}});
+    EXPECT_EQ(entry.json["subscribeStatus"], 2) << "70 points are not enough";
+}
+
+TEST_F(LocalServiceShopTest, QuestionnaireSubscriptionAndTokenAddress) {
+    auto shop = world->signUp("Shop");
+    auto member = world->signUp("Alice");
+    std::string product = std::to_string(shop.identifier) + "-questionnaire";
+    ASSERT_TRUE(
+        world->post("/ridds/subscribe/v1", {{"token", member.token}, {"productId", product}}).ok());
+    Answer list = world->get("/ridds/getProductList/v2/" + member.token + "/" +
+                             std::to_string(shop.identifier) + "/en/1");
+    EXPECT_EQ(list.json["productItems"][3]["subscribe"], 1);
+    Answer address =
+        world->post("/ridds/generateEmail/v1", {{"token", member.token},
+                                                {"locale", "en"},
+                                                {"shopUserIdentifier", shop.identifier},
+                                                {"productId", product}});
+    ASSERT_TRUE(address.ok()) << address.body;
+    EXPECT_NE(std::string(address.json["tokenEmail"]).find('@'), std::string::npos);
+    EXPECT_FALSE(world
+                     ->post("/ridds/subscribe/v1",
+                            {{"token", member.token}, {"productId", "999999-questionnaire"}})
+                     .ok());
+}
+
+}  // namespace
