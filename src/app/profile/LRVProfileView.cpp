@@ -25,7 +25,7 @@ using graphics::Color;
 using graphics::Font;
 using ui::Rect;
 
-constexpr double kCountWidth = 70;
+constexpr double kHeaderCountWidth = 70;
 constexpr double kButtonsHeight = 44;
 
 void setTop(const std::shared_ptr<ui::View>& view, double y) {
@@ -65,8 +65,8 @@ LRVProfileView::LRVProfileView(const Rect& frame) : LRVProfileBaseView(frame) {
         &LRVProfileView::pressPhotoCountButton, &LRVProfileView::pressFollowerCountButton,
         &LRVProfileView::pressFollowCountButton, &LRVProfileView::pressLikePhotoCountButton};
     for (int i = 0; i < 4; ++i) {
-        const double x = 5 + i * kCountWidth;
-        auto label = std::make_shared<ui::Label>(Rect(x, 2, kCountWidth, 20));
+        const double x = 5 + i * kHeaderCountWidth;
+        auto label = std::make_shared<ui::Label>(Rect(x, 2, kHeaderCountWidth, 20));
         label->setFont(Font::boldSystemFont(16));
         label->setTextColor(Color::white());
         label->setTextAlignment(graphics::TextAlignment::Center);
@@ -74,7 +74,7 @@ LRVProfileView::LRVProfileView(const Rect& frame) : LRVProfileBaseView(frame) {
         label->setUserInteractionEnabled(false);
         buttons->addSubview(label);
         *countLabels[i] = label;
-        auto button = std::make_shared<ui::Button>(Rect(x, 0, kCountWidth, kButtonsHeight));
+        auto button = std::make_shared<ui::Button>(Rect(x, 0, kHeaderCountWidth, kButtonsHeight));
         button->titleLabel()->setFont(Font::systemFont(10));
         button->setTitleColor(Color::white(0.85), ui::ControlStateNormal);
         button->setTitleColor(Color::white(0.45), ui::ControlStateDisabled);
