@@ -8,6 +8,9 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 
+namespace ui {
+class Button;
+}
 class User;
 
 // Small pieces the profile screens share.
@@ -21,5 +24,11 @@ bool isMember(const std::shared_ptr<User>& user);
 void showError(const foundation::Error& error);
 // A count as decimal text (0 when absent).
 std::string decimal(std::optional<std::int64_t> count);
+// The titles (and labels) of the count buttons and the edit button of a profile.
+void localizeCountButtons(const std::shared_ptr<ui::Button>& photo,
+                          const std::shared_ptr<ui::Button>& follower,
+                          const std::shared_ptr<ui::Button>& follow,
+                          const std::shared_ptr<ui::Button>& likePhoto,
+                          const std::shared_ptr<ui::Button>& setting);
 
 }  // namespace LRVProfileSupport

@@ -110,19 +110,8 @@ std::shared_ptr<LRVProfileView> LRVProfileView::create(const Rect& frame) {
 }
 
 void LRVProfileView::localize() {
-    const std::pair<std::shared_ptr<ui::Button>, const char*> titles[] = {
-        {photoButton(), "SNS_PROFILE_PHOTO_BUTTON"},
-        {followerButton(), "SNS_PROFILE_FOLLOWER_BUTTON"},
-        {followButton(), "SNS_PROFILE_FOLLOW_BUTTON"},
-        {likePhotoButton(), "SNS_PROFILE_LIKEPHOTO_BUTTON"},
-        {settingButton(), "SNS_PROFILE_EDIT_TITLE"},
-    };
-    for (const auto& [button, key] : titles) {
-        if (!button)
-            continue;
-        button->setTitle(foundation::localizedString(key), ui::ControlStateNormal);
-        button->setAccessibilityLabel(foundation::localizedString(key));
-    }
+    LRVProfileSupport::localizeCountButtons(photoButton(), followerButton(), followButton(),
+                                            likePhotoButton(), settingButton());
 }
 
 void LRVProfileView::setUser(const std::shared_ptr<User>& user) {
