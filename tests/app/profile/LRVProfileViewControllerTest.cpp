@@ -168,7 +168,10 @@ TEST_F(LRVProfileViewControllerTest, TheFollowerCountOpensTheListAndReloadsOnRet
     service.route("GET", "/service/follows/*",
                   CannedResponse::json({{"status", 1}, {"users", Json::array()}}));
     window->tap(centreOf(*header()->followerButton()));
-    advance(1);
+    ASSERT_TRUE(runUntil([&] {
+        return std::dynamic_pointer_cast<UsersViewController>(navigation->topViewController()) !=
+               nullptr;
+    }));
     auto list = std::dynamic_pointer_cast<UsersViewController>(navigation->topViewController());
     ASSERT_TRUE(list);
     EXPECT_EQ(list->type(), UsersViewController::kTypeFollowers);
@@ -179,6 +182,8 @@ TEST_F(LRVProfileViewControllerTest, TheFollowerCountOpensTheListAndReloadsOnRet
     navigation->popViewControllerAnimated(false);
     advance(1);
     EXPECT_EQ(screen->willAppearActionType(), 0u);
+    ASSERT_TRUE(runUntil([&] { return requestsTo("/service/accounts/get/") >= before + 1; }));
+    ASSERT_TRUE(settled());
     EXPECT_EQ(requestsTo("/service/accounts/get/"), before + 1);
 }
 
