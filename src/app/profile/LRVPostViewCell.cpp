@@ -289,30 +289,8 @@ void LRVPostViewCell::setDate(std::optional<double> created) {
 }
 
 void LRVPostViewCell::setUserIconImage(const std::shared_ptr<User>& user) {
-    auto icon = userIconImageButton();
-    auto& loader = net::WebImageManager::sharedManager();
-    const net::WebImageTarget target{icon.get(), 0};
-    const auto url = user ? user->iconFile() : std::nullopt;
-    if (!url || url->empty()) {
-        // A reused cell must not keep the previous author's face.
-        loader.cancelCurrentImageLoad(target);
-        icon->setImage(graphics::Image(), ui::ControlStateNormal);
-        return;
-    }
-    icon->setClipsToBounds(true);
-    std::weak_ptr<ui::Button> weak = icon;
-    loader.loadImage(target, *url, net::WebImageNoOptions, nullptr,
-                     [weak](const net::ImagePtr& image, const std::optional<foundation::Error>&,
-                            net::WebImageCacheType, const std::string&) {
-                         auto button = weak.lock();
-                         if (!button || !image)
-                             return;
-                         const auto mask = graphics::Image::named("sns_usericon_mask.png");
-                         auto fitted = image->resized(mask.width(), mask.height());
-                         fitted.setScale(mask.scale());
-                         button->setImage(ImageMask::maskWithImage(fitted, mask),
-                                          ui::ControlStateNormal);
-                     });
+    ImageMask::loadIconIntoButton(userIconImageButton(), user ? user->iconFile() : std::nullopt,
+                                  "sns_usericon_mask.png");
 }
 
 void LRVPostViewCell::setPhotoImageWithPost(const Post& post) {

@@ -186,15 +186,9 @@ void LRVProfileView::loadIcon(const User& user) {
                          auto button = weak.lock();
                          if (!button || !image)
                              return;
-                         const auto mask = graphics::Image::named("sns_usericon_mask2.png");
-                         if (mask.empty()) {
-                             button->setImage(*image, ui::ControlStateNormal);
-                             return;
-                         }
-                         auto fitted = image->resized(mask.width(), mask.height());
-                         fitted.setScale(mask.scale());
-                         button->setImage(ImageMask::maskWithImage(fitted, mask),
-                                          ui::ControlStateNormal);
+                         button->setImage(
+                             ImageMask::fittedToMaskNamed(*image, "sns_usericon_mask2.png"),
+                             ui::ControlStateNormal);
                      });
 }
 

@@ -14,15 +14,6 @@ namespace {
 
 using graphics::Color;
 
-graphics::Image maskedUserIcon(const graphics::Image& image) {
-    const auto mask = graphics::Image::named("sns_usericon_mask.png");
-    if (mask.empty())
-        return image;
-    auto fitted = image.resized(mask.width(), mask.height());
-    fitted.setScale(mask.scale());
-    return ImageMask::maskWithImage(fitted, mask);
-}
-
 }  // namespace
 
 UserViewCell::UserViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
@@ -110,9 +101,11 @@ void UserViewCell::setUser(const std::shared_ptr<User>& user, const ui::IndexPat
             if (!cell || error || !image || cell->indexPath_.row != shown.row ||
                 cell->indexPath_.section != shown.section)
                 return;
-            cell->userIconImageButton()->setBackgroundImage(maskedUserIcon(*image),
-                                                            ui::ControlStateNormal);
+            cell->userIconImageButton()->setBackgroundImage(
+                ImageMask::fittedToMaskNamed(*image, "sns_usericon_mask.png"),
+                ui::ControlStateNormal);
         });
     if (cached)
-        icon->setBackgroundImage(maskedUserIcon(*cached), ui::ControlStateNormal);
+        icon->setBackgroundImage(ImageMask::fittedToMaskNamed(*cached, "sns_usericon_mask.png"),
+                                 ui::ControlStateNormal);
 }
