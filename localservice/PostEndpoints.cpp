@@ -14,7 +14,9 @@ namespace localservice {
 namespace {
 
 constexpr std::size_t kMaximumCaption = 1000;
-constexpr std::size_t kMaximumComment = 1000;
+// The application lets a comment's wire text (the shown text with its mention markers) run
+// to 3000 UTF-16 units; the service takes every comment it lets through.
+constexpr std::size_t kMaximumComment = 3000;
 constexpr std::int64_t kTimelinePage = 10;
 constexpr std::int64_t kCommentPage = 10;
 
@@ -277,7 +279,7 @@ void installComments(Router& router, ServiceWorld& world) {
         [&world](ServiceRequest& request) {
             std::int64_t viewer = world.authenticate(request);
             auto users = world.ids(
-                "SELECT DISTINCT member_id FROM comments WHERE post_id = ? AND "
+                "SELECT DISTINCT member_id FROM comments WHERE post_id = ? AND deleted = 0 AND "
                 "deleted = 0 AND member_id > ? ORDER BY member_id LIMIT ?",
                 {request.integer("post"), request.integer("last"), ServiceWorld::kListPage});
             return Json{{"comments", world.userJSONs(users, viewer)}};
@@ -341,6 +343,18 @@ void installLikes(Router& router, ServiceWorld& world) {
     router.json("GET", "/likes/get/v1r/:id/:last", likers("post_id"));
     router.json("GET", "/likes/getCommentLikes/v1/:token/:id/:last", likers("comment_id"));
     router.json("GET", "/likes/getCommentLikes/v1r/:id/:last", likers("comment_id"));
+
+    // The users who commented on a post, each once, in identifier order.
+    router.json(
+        "GET", "/comments/getPhotoComments/v1/:token/:post/:last",
+        [&world](ServiceRequest& request) {
+            std::int64_t viewer = world.viewer(request);
+            auto users = world.ids(
+                "SELECT DISTINCT member_id FROM comments WHERE post_id = ? AND deleted = 0 AND "
+                "member_id > ? ORDER BY member_id LIMIT ?",
+                {request.integer("post"), request.integer("last"), ServiceWorld::kListPage});
+            return Json{{"comments", world.userJSONs(users, viewer)}};
+        });
 
     auto report = [&world](bool ofComment) {
         return [&world, ofComment](ServiceRequest& request) {

@@ -35,10 +35,7 @@ class LocalServiceClientTest : public testsupport::Fixture {
         testsupport::Fixture::SetUp();
         directory_ = testsupport::makeTemporaryFolder("localservice-client");
         world = std::make_unique<Harness>(directory_);
-        std::string base = world->service->baseURL();
-        for (const char* key : {"service.baseURL", "tokenServer.baseURL", "stamp.baseURL",
-                                "storage.baseURL", "verification.baseURL"})
-            foundation::Config::shared().set(key, base);
+        world->serveTheApplication();
     }
     void TearDown() override {
         world.reset();

@@ -190,6 +190,24 @@ TEST_F(LocalServiceTest, OwnershipAndLimitsAreChecked) {
               "err.075");
 }
 
+// The application lets a comment's wire text run to 3000 units: the service takes all of it.
+TEST_F(LocalServiceTest, ACommentRunsToThreeThousandCharacters) {
+    Member alice = world->signUp("Alice");
+    auto postId =
+        foundation::json::integer(world->postPhoto(alice, "sea", kNoMentions).json, "photo_id");
+    for (auto [length, code] : {std::pair<std::size_t, const char*>{3000, ""}, {3001, "err.075"}}) {
+        Answer added =
+            world->post("/comments/add/v2", {{"token", alice.token},
+                                             {"postIdentifier", postId},
+                                             {"comment", std::string(length, 'c')},
+                                             {"mentionUserIds", mention(alice.identifier)}});
+        if (*code)
+            EXPECT_EQ(added.errorCode(), code) << length;
+        else
+            EXPECT_TRUE(added.ok()) << length << ": " << added.body;
+    }
+}
+
 TEST_F(LocalServiceTest, CommentsMentionsLikesAndTheirCounts) {
     Member alice = world->signUp("Alice");
     Member bob = world->signUp("Bob");

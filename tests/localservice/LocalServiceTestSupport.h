@@ -12,6 +12,7 @@
 
 #include "LocalService.h"
 #include "ServiceWorld.h"
+#include "platform/foundation/Config.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/ImageIO.h"
@@ -125,6 +126,14 @@ class Harness {
     Answer multipart(const std::string& path, const Json& fields, const std::string& fileField,
                      const std::string& fileContent) {
         return client->multipart(path, fields, fileField, fileContent);
+    }
+
+    // Points every service address of the application at this service.
+    void serveTheApplication() const {
+        const std::string base = service->baseURL();
+        for (const char* key : {"service.baseURL", "tokenServer.baseURL", "stamp.baseURL",
+                                "storage.baseURL", "verification.baseURL"})
+            foundation::Config::shared().set(key, base);
     }
 
     // A device that signed up and activated, as the application's sign-up does.

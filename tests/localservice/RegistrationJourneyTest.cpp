@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LocalServiceTestSupport.h"
+#include "JourneyFixture.h"
 #include "app/account/Celebrity.h"
 #include "app/account/LRVCelebrityDataSource.h"
 #include "app/account/LRVCelebrityFollowViewController.h"
@@ -25,26 +25,8 @@ namespace {
 using foundation::localizedString;
 using Flow = LRVRegistrationNavigationController;
 
-class RegistrationJourneyTest : public uikittest::WindowFixture {
+class RegistrationJourneyTest : public localservicetest::JourneyFixture {
   protected:
-    void SetUp() override {
-        WindowFixture::SetUp();
-        uikittest::launchAppearance();
-        directory_ = testsupport::makeTemporaryFolder("registration-journey");
-        world = std::make_unique<localservicetest::Harness>(directory_);
-        std::string base = world->service->baseURL();
-        for (const char* key : {"service.baseURL", "tokenServer.baseURL", "stamp.baseURL",
-                                "storage.baseURL", "verification.baseURL"})
-            foundation::Config::shared().set(key, base);
-    }
-    void TearDown() override {
-        ui::ProgressOverlay::dismiss();
-        advance(5);
-        world.reset();
-        std::filesystem::remove_all(directory_);
-        WindowFixture::TearDown();
-    }
-
     LRVUserAccount& account() { return LRVAccountManager::currentAccount(); }
     localservice::Database& db() { return world->service->world().db(); }
     bool typeInto(const std::string& label, const std::string& text) {
@@ -55,9 +37,6 @@ class RegistrationJourneyTest : public uikittest::WindowFixture {
         auto flow = Flow::shownNavigationController();
         return flow ? std::dynamic_pointer_cast<Screen>(flow->topViewController()) : nullptr;
     }
-
-    std::filesystem::path directory_;
-    std::unique_ptr<localservicetest::Harness> world;
 };
 
 TEST_F(RegistrationJourneyTest, ANewUserSignsUpFollowsSuggestionsAndLaterLogsInAgain) {

@@ -128,6 +128,8 @@ void GalleryListViewController::loadView() {
 void GalleryListViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     nowFront_ = false;
+    // Back when pushed, close when presented: either way through tapCloseBtn, which stamps.
+    setCloseButton();
     auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController());
     if (tabs && tabs->tabBar() && !tabs->tabBar()->isHidden()) {
         tableView_->setContentInset({0, 0, 49, 0});

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <string>
 
+#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/points/IncentiveWallpaperManager.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewCell.h"
+#include "app/service/ErrorManager.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
@@ -14,12 +16,14 @@
 #include "app/shell/UserLogManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TableView.h"
@@ -31,9 +35,19 @@ namespace {
 constexpr const char* kWallpaperCellIdentifier = "Cell";
 constexpr const char* kDetailIdentifier = "SettingIncentiveWallpapersDetail";
 constexpr const char* kDetailScreenIdentifier = "SettingIncentiveWallpapersDetailViewController";
+// The registration flow's previous-screen type of this screen.
+constexpr long kRegistrationViewType = 19;
+// A new member sees the unlocked slots before the alert covers them.
+constexpr double kAlertDelay = 1.0;
 
 long wallpaperIdentifier(const Json& wallpaper) {
     return static_cast<long>(json::integerFromValue(json::get(wallpaper, "widentifier")));
+}
+
+void stampLockedTap(long identifier) {
+    UserLogManager::sharedManager().stamp(
+        "4840",
+        Json{{"celeb_paper_get_flg", 1}, {"tap_celeb_paper_id", std::to_string(identifier)}});
 }
 
 }  // namespace
@@ -95,7 +109,14 @@ void SettingIncentiveWallpapersViewController::viewWillAppear(bool animated) {
     SNSBaseViewController::viewWillAppear(animated);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, false);
+    layoutGroup();
 
+    manager.setBadgeCountToZeroWithWGidentifier(wgIdentifier_);
+    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+        tabs->setEtcBadge();
+}
+
+void SettingIncentiveWallpapersViewController::layoutGroup() {
     if (auto scroll = scrollView())
         scroll->setFrame(LRVUtilities::boundsBelowTopBars(*this));
     auto label = decriptionLabel();
@@ -103,7 +124,8 @@ void SettingIncentiveWallpapersViewController::viewWillAppear(bool animated) {
     auto content = inView();
     if (!label || !table || !content)
         return;
-    label->setText(manager.getWGdescriptionWithWGidentifier(wgIdentifier_));
+    label->setText(
+        IncentiveWallpaperManager::sharedManager().getWGdescriptionWithWGidentifier(wgIdentifier_));
     label->setFrame({15, 15, 290, 20});
     label->sizeToFit();
     ui::Rect tableFrame = table->frame();
@@ -116,10 +138,6 @@ void SettingIncentiveWallpapersViewController::viewWillAppear(bool animated) {
     content->setFrame({0, 0, 320, tableFrame.maxY() + 20});
     if (auto scroll = scrollView())
         scroll->setContentSize(content->frame().size);
-
-    manager.setBadgeCountToZeroWithWGidentifier(wgIdentifier_);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
-        tabs->setEtcBadge();
 }
 
 long SettingIncentiveWallpapersViewController::wallpaperCount() const {
@@ -224,13 +242,47 @@ void SettingIncentiveWallpapersViewController::tapLockWallpaper(
     const std::shared_ptr<ui::Button>& sender) {
     if (!sender)
         return;
-    // A device-only user is offered the sign-up first, which the registration flow owns.
-    if (!LRVAccountManager::currentAccount().isSNSUser())
+    const long identifier = sender->tag();
+    if (LRVAccountManager::currentAccount().isSNSUser()) {
+        stampLockedTap(identifier);
+        alertForGetIncentive();
         return;
-    UserLogManager::sharedManager().stamp(
-        "4840",
-        Json{{"celeb_paper_get_flg", 1}, {"tap_celeb_paper_id", std::to_string(sender->tag())}});
-    alertForGetIncentive();
+    }
+    // A device-only user signs up first; a new member's wallpapers are fetched again, so
+    // the slots the member's past actions unlock show at once.
+    std::weak_ptr<SettingIncentiveWallpapersViewController> weak =
+        self<SettingIncentiveWallpapersViewController>();
+    std::shared_ptr<ui::ViewController> host = tabBarController();
+    if (!host)
+        host = self<ui::ViewController>();
+    LRVRegistrationNavigationController::showFromViewController(
+        host, kRegistrationViewType, [weak, identifier] {
+            if (!LRVAccountManager::currentAccount().isSNSUser())
+                return;
+            stampLockedTap(identifier);
+            IncentiveWallpaperManager::getIncentiveWallpaperWithComplete(
+                [weak](const std::optional<Json>&) {
+                    auto screen = weak.lock();
+                    if (!screen)
+                        return;
+                    screen->reloadGroup();
+                    foundation::dispatch::after(kAlertDelay, [weak] {
+                        if (auto screen = weak.lock())
+                            screen->alertForGetIncentive();
+                    });
+                },
+                [](const foundation::Error& error) {
+                    ui::ProgressOverlay::showErrorWithStatus(
+                        ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
+                });
+        });
+}
+
+void SettingIncentiveWallpapersViewController::reloadGroup() {
+    wgData_ = IncentiveWallpaperManager::sharedManager()
+                  .getWallpaperDataWithWGidentifier(wgIdentifier_)
+                  .value_or(Json::array());
+    layoutGroup();
 }
 
 void SettingIncentiveWallpapersViewController::alertForGetIncentive() {

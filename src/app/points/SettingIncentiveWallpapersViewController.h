@@ -56,6 +56,10 @@ class SettingIncentiveWallpapersViewController : public SNSBaseViewController,
 
   private:
     long wallpaperCount() const;
+    // Fits the description, the table of rows and the scroll size to the group shown.
+    void layoutGroup();
+    // Reads the group again and shows it.
+    void reloadGroup();
 
     long wgIdentifier_ = 0;
     std::weak_ptr<ui::ScrollView> scrollView_;

@@ -1,11 +1,92 @@
 #include "app/profile/LRVProfileViewController.h"
 
+#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/news/NotificationViewController.h"
+#include "app/profile/BlockManager.h"
+#include "app/profile/LRVBaseProfileTableViewDataSource.h"
+#include "app/profile/LRVProfileBaseView.h"
+#include "app/profile/LRVProfileSupport.h"
+#include "app/profile/LRVProfileTabView.h"
+#include "app/profile/LRVProfileTimelineDataSource.h"
+#include "app/profile/LRVProfileTimelineLegacyDataSource.h"
+#include "app/profile/LRVProfileView.h"
+#include "app/profile/LRVUsersProfileDataManager.h"
+#include "app/profile/UsersViewController.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/shell/LRVApplicationMetadata.h"
+#include "app/shell/LRVLogCelebrity.h"
+#include "app/shell/LRVLogUserStatus.h"
+#include "app/shell/LRVMainTabBarController.h"
+#include "app/shell/LRVRootScenesManager.h"
+#include "app/shell/LRVUserAccount+LRVUserLog.h"
+#include "app/shell/Rovinel.h"
+#include "app/shell/UserLogManager.h"
+#include "app/timeline/LikePostViewController.h"
+#include "app/timeline/PostViewController.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/KVTCustomAlertView.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DispatchGroup.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/URL.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/StoryboardSegue.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+
+namespace {
+
+using namespace LRVProfileSupport;
+
+constexpr const char* kPhotoSegue = "MyPostDetail_Photo";
+constexpr const char* kCommentSegue = "MyPostDetail_Comment";
+constexpr const char* kOtherSegue = "MyPostDetail_Other";
+constexpr const char* kLikeListSegue = "LikeList";
+constexpr const char* kFollowerListSegue = "FollowerList";
+constexpr const char* kFollowListSegue = "FollowList";
+constexpr const char* kLikePostListSegue = "LikePostList";
+constexpr const char* kSettingProfileSegue = "SettingProfile";
+constexpr double kTableTop = 64;
+
+}  // namespace
 
 void LRVProfileViewController::registerScene() {
-    BaseScreenSupport::registerSceneOnce<LRVProfileViewController>(kStoryboardName,
-                                                                   kStoryboardIdentifier);
+    if (!BaseScreenSupport::registerSceneOnce<LRVProfileViewController>(kStoryboardName,
+                                                                        kStoryboardIdentifier))
+        return;
+    PostViewController::registerScene();
+    UsersViewController::registerScene();
+    LikePostViewController::registerScene();
+    BaseScreenSupport::registerPushSegues(
+        kStoryboardName, kStoryboardIdentifier,
+        {{kPhotoSegue, PostViewController::kStoryboardIdentifier},
+         {kCommentSegue, PostViewController::kStoryboardIdentifier},
+         {kOtherSegue, PostViewController::kStoryboardIdentifier},
+         {kLikeListSegue, UsersViewController::kStoryboardIdentifier},
+         {kFollowerListSegue, UsersViewController::kStoryboardIdentifier},
+         {kFollowListSegue, UsersViewController::kStoryboardIdentifier},
+         {kLikePostListSegue, LikePostViewController::kStoryboardIdentifier}});
+}
+
+std::shared_ptr<LRVProfileViewController> LRVProfileViewController::defaultViewController() {
+    registerScene();
+    return BaseScreenSupport::instantiate<LRVProfileViewController>(kStoryboardName,
+                                                                    kStoryboardIdentifier);
+}
+
+void LRVProfileViewController::prepareWithUser(const std::shared_ptr<User>& user) {
+    setUser(user, false);
 }
 
 void LRVProfileViewController::prepareWithUser(const std::shared_ptr<User>& user,
@@ -19,8 +100,569 @@ void LRVProfileViewController::prepareForURLSchemeWithUser(const std::shared_ptr
     prepareWithUser(user, 1);
 }
 
-std::shared_ptr<LRVProfileViewController> LRVProfileViewController::defaultViewController() {
-    registerScene();
-    return BaseScreenSupport::instantiate<LRVProfileViewController>(kStoryboardName,
-                                                                    kStoryboardIdentifier);
+void LRVProfileViewController::setUser(const std::shared_ptr<User>& user, bool animated) {
+    user_ = user;
+    profileType_ = LRVApplicationMetadata::isShopEnabled() &&
+                           LRVApplicationMetadata::isSellerUserID(identifierJSON(user))
+                       ? 1
+                       : 0;
+    updateUserProfileAnimated(animated);
+}
+
+void LRVProfileViewController::updateUserProfileAnimated(bool animated) {
+    if (profileView_)
+        profileView_->setUser(user_);
+    layoutProfileView();
+    if (dataSource_)
+        dataSource_->updateUser(user_);
+    if (animated) {
+        if (auto table = tableView())
+            table->layer().addAnimation(ui::Transition{}, "fade");
+    }
+}
+
+void LRVProfileViewController::layoutProfileView() {
+    auto table = tableView();
+    if (!profileView_ || !table)
+        return;
+    profileView_->sizeFit();
+    table->setTableHeaderView(profileView_);
+}
+
+bool LRVProfileViewController::isFromNotificationView() const {
+    auto navigation = navigationController();
+    if (!navigation || navigation->viewControllers().empty())
+        return false;
+    return std::dynamic_pointer_cast<NotificationViewController>(
+               navigation->viewControllers().front()) != nullptr;
+}
+
+bool LRVProfileViewController::isOwnProfile() const {
+    return LRVAccountManager::currentAccount().hasSNSIdentifier(identifierJSON(user_));
+}
+
+void LRVProfileViewController::loadView() {
+    SNSBaseViewController::loadView();
+    auto root = view();
+    const ui::Rect bounds = root->bounds();
+    auto table = std::make_shared<ui::TableView>(
+        ui::Rect(0, kTableTop, bounds.width(), bounds.height() - kTableTop),
+        ui::TableViewStyle::Plain);
+    table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
+                               ui::ViewAutoresizingFlexibleHeight);
+    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    table->setBackgroundColor(graphics::Color::rgb255(238, 238, 240));
+    root->addSubview(table);
+    tableView_ = table;
+
+    auto menu = std::make_shared<ui::Button>(ui::Rect(0, 0, 44, 44));
+    menu->setImage(graphics::Image::named("btn_other.png"), ui::ControlStateNormal);
+    menu->setAccessibilityLabel("Profile menu");
+    menu->addTarget(this, &LRVProfileViewController::tapActionButton,
+                    ui::ControlEventTouchUpInside);
+    auto item = std::make_shared<ui::BarButtonItem>(menu);
+    item->setTarget(this, &LRVProfileViewController::tapActionButton);
+    navigationItem()->setRightBarButtonItem(item);
+    actionButton_ = item;
+}
+
+void LRVProfileViewController::viewDidLoad() {
+    SNSBaseViewController::viewDidLoad();
+    setTitle(foundation::localizedString("SNS_PROFILE_TITLE"));
+    const ui::Rect bounds = view()->bounds();
+    auto self = this->self<LRVProfileViewController>();
+    if (profileType_ == 1) {
+        // The seller's header is the shop's; the common part stands in for it here.
+        auto header = std::make_shared<LRVProfileBaseView>(bounds);
+        header->awakeFromNib();
+        profileView_ = header;
+        std::weak_ptr<LRVProfileViewController> weak = self;
+        tabView_ = LRVProfileTabView::initWithSelection([weak](unsigned long type) {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            screen->setSelectedTabType(type);
+            if (auto table = screen->tableView())
+                table->scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::Top, true);
+        });
+    } else if (profileType_ == 0) {
+        profileView_ = LRVProfileView::create(bounds);
+    }
+    setSelectedTabType(selectedTabType_);
+    auto table = tableView();
+    table->setDelegate(self);
+    if (profileView_)
+        table->setTableHeaderView(profileView_);
+    updateUserProfileAnimated(false);
+    const ui::Rect tableBounds = table->bounds();
+    auto header = std::make_shared<ui::RefreshTableHeaderView>(
+        ui::Rect(0, -tableBounds.height(), view()->frame().width(), tableBounds.height()),
+        "grayArrow.png", graphics::Color::lightGray());
+    header->setBackgroundColor(graphics::Color::clear());
+    header->setDelegate(self);
+    table->addSubview(header);
+    refreshHeaderView_ = header;
+    if (user_ && user_->identifier()) {
+        foundation::NotificationCenter::defaultCenter().post(
+            LRVLogUserStatusViewDidVisitNotification, nullptr,
+            Json{{"userIdentifier", *user_->identifier()}});
+    }
+    reloadUserProfileAndDataSource();
+}
+
+void LRVProfileViewController::viewDidLayoutSubviews() {
+    SNSBaseViewController::viewDidLayoutSubviews();
+    layoutProfileView();
+}
+
+std::shared_ptr<LRVBaseProfileTableViewDataSource> LRVProfileViewController::dataSourceForTabType(
+    unsigned long type) {
+    auto table = tableView();
+    if (!table)
+        return nullptr;
+    auto owner = std::static_pointer_cast<LRVProfileTableViewDataSourceOwner>(
+        self<LRVProfileViewController>());
+    if (profileType_ == 0) {
+        return LRVBaseProfileTableViewDataSource::cachedDataSourceWithUser<
+            LRVProfileTimelineLegacyDataSource>(user_, owner, *table);
+    }
+    if (profileType_ == 1 && type == 0) {
+        return LRVBaseProfileTableViewDataSource::cachedDataSourceWithUser<
+            LRVProfileTimelineDataSource>(user_, owner, *table);
+    }
+    // The limited-products tab belongs to the shop, which is not in this application yet.
+    return nullptr;
+}
+
+void LRVProfileViewController::setSelectedTabType(unsigned long type) {
+    selectedTabType_ = type;
+    if (tabView_)
+        tabView_->setSelectedTabType(type);
+    setDataSource(dataSourceForTabType(type));
+    if (auto table = tableView()) {
+        auto inset = table->contentInset();
+        inset.bottom = 0;
+        table->setContentInset(inset);
+    }
+    if (type != 1) {
+        reloadUserProfileAndDataSource();
+        return;
+    }
+    if (!isShownSeller())
+        return;
+    if (user_ && user_->identifier())
+        LRVLogUserStatus::sharedObject().logCelebrityWithUserIdentifier(*user_->identifier());
+    auto& log = UserLogManager::sharedManager();
+    log.stamp("401000", Json{{"on_view", "LRVProfileViewController"}});
+    log.stamp("300010", userStatusAttributes(false));
+}
+
+void LRVProfileViewController::setDataSource(
+    const std::shared_ptr<LRVBaseProfileTableViewDataSource>& dataSource) {
+    if (dataSource == dataSource_)
+        return;
+    dataSource_ = dataSource;
+    auto table = tableView();
+    if (table)
+        table->setDataSource(dataSource);
+    if (profileView_)
+        profileView_->setInfoDelegate(dataSource);
+    if (table)
+        table->reloadData();
+    if (dataSource) {
+        dataSource->updateUser(user_);
+        dataSource->tableViewDidScroll();
+    }
+}
+
+void LRVProfileViewController::reloadUserProfileAndDataSource() {
+    if (!user_ || !isViewLoaded())
+        return;
+    const bool sellerWithoutPremiums =
+        user_->isSeller() &&
+        !(user_->shopPremiumsUrl() && foundation::URL::parse(*user_->shopPremiumsUrl()));
+    struct Join {
+        std::optional<foundation::Error> error;
+    };
+    auto join = std::make_shared<Join>();
+    auto group = std::make_shared<foundation::DispatchGroup>();
+    std::weak_ptr<LRVProfileViewController> weak = self<LRVProfileViewController>();
+    group->enter();
+    LRVUsersProfileDataManager::sharedManager().reloadUser(
+        user_,
+        [weak, group](const std::shared_ptr<User>& user) {
+            if (auto screen = weak.lock(); screen && user)
+                screen->setUser(user, false);
+            group->leave();
+        },
+        [join, group](const foundation::Error& error) {
+            if (!join->error)
+                join->error = error;
+            group->leave();
+        });
+    if (dataSource_) {
+        group->enter();
+        dataSource_->reloadDataAsynchronouslyWithCompletion(
+            [group] { group->leave(); },
+            [join, group](const foundation::Error& error) {
+                if (!join->error)
+                    join->error = error;
+                group->leave();
+            });
+    }
+    group->notify([weak, join, sellerWithoutPremiums] {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        if (auto header = screen->refreshHeaderView(); header && screen->tableView())
+            header->refreshScrollViewDataSourceDidFinishedLoading(*screen->tableView());
+        if (join->error)
+            showError(*join->error);
+        else if (sellerWithoutPremiums)
+            ui::ProgressOverlay::dismiss();
+    });
+}
+
+Json LRVProfileViewController::userInfoForLog() const {
+    return Json{{"userIdentifier", identifierJSON(user_)}, {"class", "LRVProfileViewController"}};
+}
+
+Json LRVProfileViewController::userStatusAttributes(bool withStayedTime) const {
+    auto& account = LRVAccountManager::currentAccount();
+    auto& status = LRVLogUserStatus::sharedObject();
+    const LRVLogTimer* timer = nullptr;
+    std::shared_ptr<LRVLogCelebrity> celebrity;
+    if (withStayedTime && user_ && user_->identifier()) {
+        celebrity = status.logCelebrityWithUserIdentifier(*user_->identifier());
+        timer = celebrity ? celebrity->logTimer().get() : nullptr;
+    }
+    Json attributes = status.logAttributes(timer);
+    attributes["user_type"] = LRVUserLog::accountLevelForUserLog(account);
+    attributes["user_id"] = account.SNSIdentifier().value_or(0);
+    attributes["target_id"] = user_ && user_->identifier() ? *user_->identifier() : 0;
+    if (withStayedTime && !attributes.contains("stayed_time"))
+        attributes["stayed_time"] = "";
+    return attributes;
+}
+
+void LRVProfileViewController::viewWillAppear(bool animated) {
+    SNSBaseViewController::viewWillAppear(animated);
+    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+        tabs->setTabBarHidden(true);
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    std::weak_ptr<LRVProfileViewController> weak = self<LRVProfileViewController>();
+    center.addObserver(this, LRVRootScenesManager::kURLSchemeNotification, nullptr,
+                       [weak](const foundation::Notification& notification) {
+                           if (auto screen = weak.lock())
+                               screen->openURLSchemeNotificationHandler(notification.userInfo);
+                       });
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
+    if (auto item = actionButton(); item && item->customView())
+        item->customView()->setHidden(user_ && user_->isMySelf());
+    if (willAppearActionType_ == 1)
+        reloadUserProfileAndDataSource();
+    willAppearActionType_ = 0;
+    const Json info = userInfoForLog();
+    center.addObserver(this, ui::UIApplicationWillEnterForegroundNotification, nullptr,
+                       [info](const foundation::Notification&) {
+                           foundation::NotificationCenter::defaultCenter().post(
+                               LRVLogUserStatusViewWillAppearNotification, nullptr, info);
+                       });
+    for (const char* name : {ui::UIApplicationDidEnterBackgroundNotification,
+                             ui::UIApplicationWillTerminateNotification}) {
+        center.addObserver(this, name, nullptr, [info](const foundation::Notification&) {
+            foundation::NotificationCenter::defaultCenter().post(
+                LRVLogUserStatusViewDidDisappearNotification, nullptr, info);
+        });
+    }
+    center.post(LRVLogUserStatusViewWillAppearNotification, nullptr, info);
+    if (auto table = tableView())
+        table->reloadData();
+}
+
+void LRVProfileViewController::viewDidAppear(bool animated) {
+    SNSBaseViewController::viewDidAppear(animated);
+    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+        tabs->setTabBarHidden(true);
+    if (tabView_)
+        tabView_->showGuidance();
+    UserLogManager::sharedManager().stamp("202");
+}
+
+void LRVProfileViewController::viewDidDisappear(bool animated) {
+    SNSBaseViewController::viewDidDisappear(animated);
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    center.post(LRVLogUserStatusViewDidDisappearNotification, nullptr, userInfoForLog());
+    for (const char* name : {ui::UIApplicationWillEnterForegroundNotification,
+                             ui::UIApplicationDidEnterBackgroundNotification,
+                             ui::UIApplicationWillTerminateNotification})
+        center.removeObserver(this, name);
+    if (isShownSeller())
+        UserLogManager::sharedManager().stamp("300000", userStatusAttributes(true));
+    center.removeObserver(this, LRVRootScenesManager::kURLSchemeNotification);
+}
+
+void LRVProfileViewController::openURLSchemeNotificationHandler(const Json& userInfo) {
+    if (foundation::json::string(userInfo, "action") != "maillink")
+        return;
+    const std::int64_t param = foundation::json::integer(userInfo, "param1");
+    if (param != 0 && isShownSeller())
+        setSelectedTabType(1);
+}
+
+void LRVProfileViewController::tapActionButton() {
+    UserLogManager::sharedManager().stamp("5600");
+    const bool blocked = user_ && user_->block().value_or(false);
+    auto sheet = std::make_shared<ui::ActionSheet>();
+    std::weak_ptr<LRVProfileViewController> weak = self<LRVProfileViewController>();
+    sheet->addButtonWithTitle(
+        foundation::localizedString(blocked ? "SNS_PROFILE_ACTIONSHEET_BUTTON_2"
+                                            : "SNS_PROFILE_ACTIONSHEET_BUTTON_1"),
+        [weak] {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            if (LRVAccountManager::currentAccount().isSNSUser()) {
+                screen->actionBlockWithCompletion(nullptr, nullptr);
+                return;
+            }
+            std::shared_ptr<ui::ViewController> over = screen->tabBarController();
+            LRVRegistrationNavigationController::showFromViewController(
+                over ? over : screen, 16, [weak] {
+                    auto screen = weak.lock();
+                    if (!screen || !LRVAccountManager::currentAccount().isSNSUser())
+                        return;
+                    std::weak_ptr<LRVProfileViewController> again = screen;
+                    screen->actionBlockWithCompletion(
+                        [again] {
+                            if (auto screen = again.lock())
+                                screen->reloadUserProfileAndDataSource();
+                        },
+                        nullptr);
+                });
+        });
+    sheet->setCancelButtonIndex(
+        sheet->addButtonWithTitle(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_1")));
+    if (auto tabs = tabBarController())
+        sheet->showFromTabBar(tabs->tabBar());
+    else
+        sheet->showInView(view());
+}
+
+void LRVProfileViewController::showBlockResult(bool blocked) {
+    if (auto table = tableView())
+        table->reloadData();
+    ui::ProgressOverlay::showSuccessWithStatus(foundation::localizedString(
+        blocked ? "SNS_PROFILE_BLOCK_ALERT_COMPLETE" : "SNS_PROFILE_BLOCK_ALERT_COMPLETE_2"));
+}
+
+void LRVProfileViewController::actionBlockWithCompletion(Completion completion, Failure failure) {
+    if (!user_ || !user_->identifier())
+        return;
+    const std::int64_t identifier = *user_->identifier();
+    std::weak_ptr<LRVProfileViewController> weak = self<LRVProfileViewController>();
+    auto failed = [failure](const foundation::Error& error) {
+        showError(error);
+        if (failure)
+            failure(error);
+    };
+    if (user_->block().value_or(false)) {
+        ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Clear);
+        BlockManager::removeBlockWithIdentifier(
+            identifier,
+            [weak, completion](bool blocked, std::int64_t) {
+                auto screen = weak.lock();
+                if (!screen)
+                    return;
+                screen->user_->setBlock(blocked);
+                screen->showBlockResult(blocked);
+                if (completion)
+                    completion();
+            },
+            failed);
+        return;
+    }
+    UserLogManager::sharedManager().stamp("5610");
+    auto navigation = navigationController();
+    std::weak_ptr<ui::NavigationBar> bar =
+        navigation ? navigation->navigationBar() : std::shared_ptr<ui::NavigationBar>();
+    if (auto shown = bar.lock())
+        shown->setUserInteractionEnabled(false);
+    auto alert = std::make_shared<KVTCustomAlertView>(
+        std::nullopt, foundation::localizedString("SNS_PROFILE_BLOCK_ALERT"));
+    alert->addCancelButtonWithTitle(foundation::localizedString("ACTION_SHEET_MENU_CANCEL"),
+                                    [bar](KVTCustomAlertView&) {
+                                        if (auto shown = bar.lock())
+                                            shown->setUserInteractionEnabled(true);
+                                    });
+    alert->addButtonWithTitle(
+        foundation::localizedString("ALERT_BUTTON_YES"),
+        [bar, weak, identifier, completion, failed](KVTCustomAlertView&) {
+            if (auto shown = bar.lock())
+                shown->setUserInteractionEnabled(true);
+            ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Clear);
+            if (!weak.lock())
+                return;
+            BlockManager::addBlockWithIdentifier(
+                identifier,
+                [weak, completion](bool blocked, std::int64_t blockedIdentifier) {
+                    auto screen = weak.lock();
+                    if (!screen)
+                        return;
+                    if (blocked)
+                        screen->user_->setFollow(false);
+                    screen->user_->setBlock(blocked);
+                    screen->showBlockResult(blocked);
+                    UserLogManager::sharedManager().stamp(
+                        "5620",
+                        Json{{"block_user_id", blockedIdentifier},
+                             {"block_owner_user_id",
+                              LRVAccountManager::currentAccount().SNSIdentifier().value_or(0)}});
+                    if (completion)
+                        completion();
+                },
+                failed);
+        });
+    alert->showWithMaskType(1);
+}
+
+std::shared_ptr<ui::ViewController> LRVProfileViewController::viewControllerForDataSource(
+    const LRVBaseProfileTableViewDataSource* dataSource) {
+    if (!dataSource || dataSource != dataSource_.get())
+        return nullptr;
+    return self<LRVProfileViewController>();
+}
+
+std::shared_ptr<ui::TableView> LRVProfileViewController::tableViewForDataSource(
+    const LRVBaseProfileTableViewDataSource* dataSource) {
+    if (!dataSource || dataSource != dataSource_.get())
+        return nullptr;
+    return tableView();
+}
+
+double LRVProfileViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
+                                                                  const ui::IndexPath& indexPath) {
+    return dataSource_
+               ? dataSource_->heightForCellAtIndex(static_cast<unsigned long>(indexPath.row))
+               : 0;
+}
+
+double LRVProfileViewController::tableViewHeightForHeaderInSection(ui::TableView&, long) {
+    return tabView_ ? tabView_->frame().height() : 0;
+}
+
+std::shared_ptr<ui::View> LRVProfileViewController::tableViewViewForHeaderInSection(ui::TableView&,
+                                                                                    long) {
+    return tabView_;
+}
+
+void LRVProfileViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    if (auto header = refreshHeaderView())
+        header->refreshScrollViewDidScroll(scrollView);
+    if (dataSource_)
+        dataSource_->tableViewDidScroll();
+}
+
+void LRVProfileViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool) {
+    if (auto header = refreshHeaderView())
+        header->refreshScrollViewDidEndDragging(scrollView);
+}
+
+void LRVProfileViewController::refreshTableHeaderDidTriggerRefresh(ui::RefreshTableHeaderView&) {
+    reloadUserProfileAndDataSource();
+}
+
+bool LRVProfileViewController::refreshTableHeaderDataSourceIsLoading(ui::RefreshTableHeaderView&) {
+    return LRVUsersProfileDataManager::sharedManager().isLoading() ||
+           (dataSource_ && dataSource_->isLoadingData());
+}
+
+std::optional<double> LRVProfileViewController::refreshTableHeaderDataSourceLastUpdated(
+    ui::RefreshTableHeaderView&) {
+    return foundation::Clock::current().now();
+}
+
+void LRVProfileViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
+                                               const std::any& sender) {
+    SNSBaseViewController::prepareForSegue(segue, sender);
+    const std::string& identifier = segue->identifier();
+    const unsigned long previousType = isOwnProfile() ? 4 : 5;
+    auto destination = segue->destinationViewController();
+    auto& log = UserLogManager::sharedManager();
+    const auto* senderPost = std::any_cast<std::shared_ptr<Post>>(&sender);
+    const std::shared_ptr<Post> post = senderPost ? *senderPost : nullptr;
+
+    if (auto postScreen = std::dynamic_pointer_cast<PostViewController>(destination)) {
+        postScreen->setPost(post);
+        postScreen->setPreviousControllerType(previousType);
+        std::weak_ptr<LRVProfileViewController> weak = self<LRVProfileViewController>();
+        std::weak_ptr<PostViewController> weakPost = postScreen;
+        postScreen->setDeleteCompleteHandler(
+            [weak, weakPost](const std::shared_ptr<Post>& deleted) {
+                if (auto opened = weakPost.lock())
+                    opened->setDeleteCompleteHandler(nullptr);
+                auto screen = weak.lock();
+                if (!screen || !screen->user_)
+                    return;
+                LRVUsersProfileDataManager::sharedManager().removePosts(
+                    {deleted}, screen->user_->identifier());
+                if (auto table = screen->tableView())
+                    table->reloadData();
+            });
+        const bool own =
+            post && post->user() &&
+            LRVAccountManager::currentAccount().hasSNSIdentifier(identifierJSON(post->user()));
+        log.stamp("3160", Json{{"view_type", own ? 1 : 2}});
+        if (identifier == kPhotoSegue) {
+            postScreen->setIsScrollToBottom(false);
+            postScreen->setPreviousActionType(3);
+            postScreen->setKeyboardIsOpen(false);
+        } else if (identifier == kCommentSegue) {
+            postScreen->setIsScrollToBottom(true);
+            postScreen->setPreviousActionType(2);
+            postScreen->setKeyboardIsOpen(true);
+            postScreen->setIsFromNotificationView(true);
+        } else {
+            postScreen->setPreviousActionType(1);
+            postScreen->setKeyboardIsOpen(false);
+        }
+        if (identifier != kCommentSegue && isFromNotificationView())
+            Rovinel::userDidSignificantEvent(true);
+        return;
+    }
+    if (auto users = std::dynamic_pointer_cast<UsersViewController>(destination)) {
+        users->setPreviousControllerType(previousType);
+        willAppearActionType_ = 1;
+        const bool own = isOwnProfile();
+        const bool official = user_ && user_->userType() == 2;
+        if (identifier == kLikeListSegue) {
+            users->setIdentifier(post ? post->identifier() : std::nullopt);
+            users->setType(UsersViewController::kTypeLikes);
+            log.stamp("3210", Json{{"view_type", own ? 1 : 2}, {"user_id", identifierJSON(user_)}});
+        } else if (identifier == kFollowerListSegue) {
+            users->setType(UsersViewController::kTypeFollowers);
+            users->setIdentifier(user_ ? user_->identifier() : std::nullopt);
+            if (official)
+                log.stamp("1930", Json{{"user_id", identifierJSON(user_)},
+                                       {"follow_count",
+                                        std::to_string(user_->followersCount().value_or(0))}});
+            log.stamp(own ? "3100" : "3380");
+        } else if (identifier == kFollowListSegue) {
+            users->setType(UsersViewController::kTypeFollows);
+            users->setIdentifier(user_ ? user_->identifier() : std::nullopt);
+            if (official)
+                log.stamp("1940", Json{{"user_id", identifierJSON(user_)},
+                                       {"follower_count",
+                                        std::to_string(user_->followsCount().value_or(0))}});
+            log.stamp(own ? "3110" : "3390");
+        }
+        return;
+    }
+    if (identifier == kLikePostListSegue) {
+        log.stamp("3120");
+    } else if (identifier == kSettingProfileSegue) {
+        willAppearActionType_ = 1;
+        log.stamp("3130");
+    }
 }

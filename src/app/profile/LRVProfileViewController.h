@@ -3,38 +3,129 @@
 #include <functional>
 #include <memory>
 
+#include "app/profile/LRVProfileTableViewDataSourceOwner.h"
 #include "app/uikit/SNSBaseViewController.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/RefreshTableHeaderView.h"
+#include "platform/ui/TableViewDelegate.h"
 
+namespace ui {
+class BarButtonItem;
+class Button;
+class TableView;
+}  // namespace ui
+class LRVBaseProfileTableViewDataSource;
+class LRVProfileBaseView;
+class LRVProfileTabView;
 class User;
 
-// A member's profile. Openers take a new screen from defaultViewController (or a segue),
-// set transNavi and prepare it with the user (often one that carries only its
-// identifier), and may give a handler to hear of follows. What stands here is that entry;
-// the profile itself is still to come.
-class LRVProfileViewController : public SNSBaseViewController {
+// One user's profile: a header (ordinary or seller), a seller's tab bar, and a table fed
+// by the current tab's data source; pull to refresh, block and unblock. Openers take a new
+// screen from defaultViewController (or a segue), set transNavi and prepare it with the
+// user (often one that carries only its identifier); the screen loads the rest.
+class LRVProfileViewController : public SNSBaseViewController,
+                                 public LRVProfileTableViewDataSourceOwner,
+                                 public ui::TableViewDelegate,
+                                 public ui::RefreshTableHeaderDelegate {
   public:
     using DidFollowHandler = std::function<void(bool follow)>;
+    using Completion = std::function<void()>;
+    using Failure = std::function<void(const foundation::Error& error)>;
 
     static constexpr const char* kStoryboardName = "MainStoryboard";
     static constexpr const char* kStoryboardIdentifier = "ProfileController";
+    static constexpr double kPointViewHeight = 48;
+    static constexpr double kProductsBottomInset = 50;
 
-    // Registers the scene in the main storyboard (once).
+    // Registers the scene and its segues in the main storyboard (once).
     static void registerScene();
     // A new screen from the main storyboard.
     static std::shared_ptr<LRVProfileViewController> defaultViewController();
 
-    void prepareWithUser(const std::shared_ptr<User>& user) { user_ = user; }
+    void prepareWithUser(const std::shared_ptr<User>& user);
     // As prepareWithUser; a seller's profile starts on `withSelectedTabType`.
     void prepareWithUser(const std::shared_ptr<User>& user, unsigned long withSelectedTabType);
     // The entry of a URL-scheme action or a push: a seller's profile starts on tab 1.
     void prepareForURLSchemeWithUser(const std::shared_ptr<User>& user);
     const std::shared_ptr<User>& user() const { return user_; }
+    void setUser(const std::shared_ptr<User>& user, bool animated);
+    unsigned long profileType() const { return profileType_; }
     unsigned long selectedTabType() const { return selectedTabType_; }
+    void setSelectedTabType(unsigned long type);
+    unsigned long willAppearActionType() const { return willAppearActionType_; }
+    void setWillAppearActionType(unsigned long type) { willAppearActionType_ = type; }
     const DidFollowHandler& didFollowHandler() const { return didFollowHandler_; }
     void setDidFollowHandler(DidFollowHandler handler) { didFollowHandler_ = std::move(handler); }
+    bool isFromNotificationView() const;
+
+    std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
+    std::shared_ptr<ui::BarButtonItem> actionButton() const { return actionButton_.lock(); }
+    const std::shared_ptr<LRVProfileBaseView>& profileView() const { return profileView_; }
+    const std::shared_ptr<LRVProfileTabView>& tabView() const { return tabView_; }
+    const std::shared_ptr<LRVBaseProfileTableViewDataSource>& dataSource() const {
+        return dataSource_;
+    }
+    std::shared_ptr<ui::RefreshTableHeaderView> refreshHeaderView() const {
+        return refreshHeaderView_.lock();
+    }
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
+                         const std::any& sender) override;
+
+    void reloadUserProfileAndDataSource();
+    void updateUserProfileAnimated(bool animated);
+    void layoutProfileView();
+    void tapActionButton();
+    void actionBlockWithCompletion(Completion completion, Failure failure);
+    void openURLSchemeNotificationHandler(const Json& userInfo);
+
+    // Owner of the tab data sources.
+    std::shared_ptr<ui::ViewController> viewControllerForDataSource(
+        const LRVBaseProfileTableViewDataSource* dataSource) override;
+    std::shared_ptr<ui::TableView> tableViewForDataSource(
+        const LRVBaseProfileTableViewDataSource* dataSource) override;
+
+    // Table delegate.
+    double tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
+                                            const ui::IndexPath& indexPath) override;
+    double tableViewHeightForHeaderInSection(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::View> tableViewViewForHeaderInSection(ui::TableView& tableView,
+                                                              long section) override;
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
+
+    // Pull to refresh.
+    void refreshTableHeaderDidTriggerRefresh(ui::RefreshTableHeaderView& view) override;
+    bool refreshTableHeaderDataSourceIsLoading(ui::RefreshTableHeaderView& view) override;
+    std::optional<double> refreshTableHeaderDataSourceLastUpdated(
+        ui::RefreshTableHeaderView& view) override;
 
   private:
+    std::shared_ptr<LRVBaseProfileTableViewDataSource> dataSourceForTabType(unsigned long type);
+    void setDataSource(const std::shared_ptr<LRVBaseProfileTableViewDataSource>& dataSource);
+    // Whether the shown user is a seller whose shop is open (profile type 1).
+    bool isShownSeller() const { return profileType_ == 1; }
+    bool isOwnProfile() const;
+    Json userInfoForLog() const;
+    Json userStatusAttributes(bool withStayedTime) const;
+    void showBlockResult(bool blocked);
+
     std::shared_ptr<User> user_;
+    unsigned long profileType_ = 0;
     unsigned long selectedTabType_ = 0;
+    unsigned long willAppearActionType_ = 0;
     DidFollowHandler didFollowHandler_;
+    std::weak_ptr<ui::TableView> tableView_;
+    std::weak_ptr<ui::BarButtonItem> actionButton_;
+    std::shared_ptr<LRVProfileBaseView> profileView_;
+    std::shared_ptr<LRVProfileTabView> tabView_;
+    std::shared_ptr<LRVBaseProfileTableViewDataSource> dataSource_;
+    std::weak_ptr<ui::RefreshTableHeaderView> refreshHeaderView_;
 };

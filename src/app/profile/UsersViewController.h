@@ -1,24 +1,44 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/uikit/SNSBaseViewController.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
 
-// The user-list screen (likers, followed users, followers, comment likers, commenters).
-// What stands here is its entry: which list and whose; the list itself is still to come.
-class UsersViewController : public SNSBaseViewController {
+namespace ui {
+class Button;
+class TableView;
+}  // namespace ui
+class User;
+
+// A pageable list of users (likers of a post, follows, followers, likers of a comment,
+// commenters), a hundred to a page, each row with a follow button; a row's icon or name
+// opens that user's profile.
+class UsersViewController : public SNSBaseViewController,
+                            public ui::TableViewDataSource,
+                            public ui::TableViewDelegate {
   public:
     static constexpr const char* kStoryboardName = "MainStoryboard";
     static constexpr const char* kStoryboardIdentifier = "UsersViewController";
+    static constexpr const char* kUserProfileSegue = "UserProfile";
+    static constexpr std::size_t kPageSize = 100;
+    static constexpr double kTableTop = 64;
 
     // List types.
     static constexpr unsigned kTypeLikes = 0;
     static constexpr unsigned kTypeFollows = 1;
     static constexpr unsigned kTypeFollowers = 2;
+    static constexpr unsigned kTypeCommentLikes = 3;
+    static constexpr unsigned kTypeCommenters = 4;
 
-    // Registers the scene in the main storyboard (once).
+    // Registers the scene and its segue in the main storyboard (once).
     static void registerScene();
+    // The "view_type" of the profile stamps for a previous screen type.
+    static int viewTypeForPreviousControllerType(unsigned long type);
 
     unsigned type() const { return type_; }
     void setType(unsigned type) { type_ = type; }
@@ -26,9 +46,49 @@ class UsersViewController : public SNSBaseViewController {
     void setIdentifier(std::optional<std::int64_t> identifier) { identifier_ = identifier; }
     bool isFromNotificationView() const { return isFromNotificationView_; }
     void setIsFromNotificationView(bool on) { isFromNotificationView_ = on; }
+    const std::vector<std::shared_ptr<User>>& users() const { return users_; }
+    bool isLoading() const { return isLoading_; }
+    bool isLoadLimited() const { return isLoadLimited_; }
+    std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
+                         const std::any& sender) override;
+    void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
+
+    void reloadTableViewDataSource();
+    void loadNextTableViewDataSource();
+    void doneLoadingTableViewData();
+    void pressRefreshButton();
+    void pressFollowButton(const std::shared_ptr<ui::Button>& sender);
+    void pressUserButton(const std::shared_ptr<ui::Button>& sender);
+    void actionFollow(const std::shared_ptr<ui::Button>& button);
+
+    long numberOfSectionsInTableView(ui::TableView& tableView) override;
+    long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
+        ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
+                                            const ui::IndexPath& indexPath) override {
+        return 62;
+    }
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
   private:
+    using Users = std::vector<std::shared_ptr<User>>;
+    // Asks the type's source for the page after `last`; false for an unknown type.
+    bool requestPage(std::int64_t last, std::function<void(Users)> complete,
+                     std::function<void(const foundation::Error&)> failed);
+    std::shared_ptr<User> userForTag(long tag) const;
+
+    Users users_;
+    bool isLoading_ = false;
+    bool isLoadLimited_ = false;
+    bool isFromNotificationView_ = false;
     unsigned type_ = 0;
     std::optional<std::int64_t> identifier_;
-    bool isFromNotificationView_ = false;
+    std::weak_ptr<ui::TableView> tableView_;
 };

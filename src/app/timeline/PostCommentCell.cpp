@@ -35,13 +35,6 @@ Color notLikedColour() {
     return Color::white(0.6);
 }
 
-graphics::Image commentMaskedIcon(const graphics::Image& image) {
-    const auto mask = graphics::Image::named("sns_usericon_mask.png");
-    auto fitted = image.resized(mask.width(), mask.height());
-    fitted.setScale(mask.scale());
-    return ImageMask::maskWithImage(fitted, mask);
-}
-
 }  // namespace
 
 PostCommentCell::PostCommentCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
@@ -203,11 +196,13 @@ void PostCommentCell::setComment(const std::shared_ptr<Comment>& comment,
                 // A reused cell keeps the icon of the row it shows now.
                 if (!self || error || !image || !(self->indexPath_ == shownPath))
                     return;
-                self->iconImageButton()->setBackgroundImage(commentMaskedIcon(*image),
-                                                            ui::ControlStateNormal);
+                self->iconImageButton()->setBackgroundImage(
+                    ImageMask::fittedToMaskNamed(*image, "sns_usericon_mask.png"),
+                    ui::ControlStateNormal);
             });
         if (cached)
-            icon->setBackgroundImage(commentMaskedIcon(*cached), ui::ControlStateNormal);
+            icon->setBackgroundImage(ImageMask::fittedToMaskNamed(*cached, "sns_usericon_mask.png"),
+                                     ui::ControlStateNormal);
     }
     icon->setTag(withIndexPath.row);
     icon->setClipsToBounds(true);

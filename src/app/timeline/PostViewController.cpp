@@ -13,6 +13,8 @@
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/share/LirvaneSNSPhotoContributor.h"
+#include "app/share/ReplyTextView.h"
+#include "app/share/ReplyTextViewInternal.h"
 #include "app/shell/LRVLogCelebrity.h"
 #include "app/shell/LRVLogTimer.h"
 #include "app/shell/LRVLogUserStatus.h"
@@ -69,6 +71,7 @@ constexpr unsigned long kPostBlackMask = 1;
 constexpr long kLikeViewType = 7;
 constexpr long kCommentViewType = 17;
 constexpr long kOtherActionViewType = 16;
+constexpr double kPostCommentBarHeight = PostViewController::kCommentBarHeight;
 
 Json postNumberOrNull(const std::optional<std::int64_t>& value) {
     return value ? Json(*value) : Json(nullptr);
@@ -109,7 +112,8 @@ void PostViewController::loadView() {
     auto root = view();
     const ui::Rect bounds = root->bounds();
     auto table = std::make_shared<ui::TableView>(
-        ui::Rect(0, kPostTableTop, bounds.width(), bounds.height() - kPostTableTop),
+        ui::Rect(0, kPostTableTop, bounds.width(),
+                 bounds.height() - kPostTableTop - kPostCommentBarHeight),
         ui::TableViewStyle::Plain);
     table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
                                ui::ViewAutoresizingFlexibleHeight);
@@ -123,6 +127,7 @@ void PostViewController::loadView() {
     });
     root->addSubview(table);
     tableView_ = table;
+    loadCommentBar();
 }
 
 void PostViewController::viewDidLoad() {
@@ -148,6 +153,8 @@ void PostViewController::viewWillAppear(bool animated) {
         navigation->setNavigationBarHidden(false, animated);
     if (post_)
         post_->setComments(std::nullopt);
+    observeSystem();
+    setSendingCommentEnabled(true);
 }
 
 void PostViewController::viewDidAppear(bool animated) {
@@ -181,6 +188,11 @@ void PostViewController::viewWillDisappear(bool animated) {
     SNSBaseViewController::viewWillDisappear(animated);
     isFromNotificationView_ = false;
     isScrollToBottom_ = false;
+}
+
+void PostViewController::viewDidDisappear(bool animated) {
+    SNSBaseViewController::viewDidDisappear(animated);
+    stopObservingSystem();
 }
 
 Json PostViewController::root() const {
@@ -308,7 +320,11 @@ void PostViewController::loadNextComments() {
 }
 
 void PostViewController::startKeyboardOpen() {
-    keyboardIsOpen_ = false;
+    if (keyboardIsOpen_) {
+        keyboardIsOpen_ = false;
+        if (textView_)
+            textView_->textView()->becomeFirstResponder();
+    }
     if (!post_ || !post_->comments() || post_->comments()->empty())
         return;
     auto table = tableView();
@@ -673,6 +689,8 @@ void PostViewController::actionCommentLike(const std::shared_ptr<ui::Button>& se
 void PostViewController::pressCommentButton(const std::shared_ptr<ui::Button>&) {
     runAsMember(kCommentViewType, [](PostViewController& self) {
         UserLogManager::sharedManager().stamp("150040", {{"root", self.root()}});
+        if (self.textView_)
+            self.textView_->textView()->becomeFirstResponder();
     });
 }
 
@@ -793,6 +811,9 @@ void PostViewController::replyToCommentAuthor(const std::shared_ptr<Comment>& co
         if (auto self = weak.lock())
             self->startKeyboardOpen();
     });
+    if (textView_ && comment->user())
+        textView_->addUserInfoForBlank(comment->user());
+    setSendingCommentEnabled(true);
 }
 
 void PostViewController::confirmPostDelete() {

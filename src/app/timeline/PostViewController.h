@@ -1,30 +1,46 @@
 #pragma once
 
 #include <any>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
+#include "app/share/LRVShareMentionUsersDataSourceDelegate.h"
+#include "app/share/ReplyTextViewDelegate.h"
 #include "app/timeline/TimelineViewCellDelegate.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "app/uikit/URLLinkDelegate.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
 class Comment;
+class LRVShareMentionUsersDataSource;
 class Post;
 class PostCommentCell;
+class ReplyTextView;
 class TimelineViewCell;
+namespace ui {
+class ImageView;
+class TapGestureRecognizer;
+}  // namespace ui
 
 // One post with its comments: the post cell, a row that loads older comments, then the
 // comments oldest first. Opened with a post in hand (the opener's own object, whose
-// comment list it fills) or only its identifier, which it loads first.
+// comment list it fills) or only its identifier, which it loads first. A comment bar at
+// the foot writes comments with mentions and hashtags, offering users and hashtags above
+// it while one is being typed.
 class PostViewController : public SNSBaseViewController,
+                           public ReplyTextViewDelegate,
+                           public LRVShareMentionUsersDataSourceDelegate,
                            public ui::ActionSheetDelegate,
                            public ui::TableViewDataSource,
                            public ui::TableViewDelegate,
@@ -36,6 +52,9 @@ class PostViewController : public SNSBaseViewController,
     static constexpr const char* kStoryboardName = "MainStoryboard";
     static constexpr const char* kStoryboardIdentifier = "PostViewController";
     static constexpr long kCommentPageSize = 10;
+    static constexpr double kCommentBarHeight = 44;
+    // The longest comment, in UTF-16 units, for its wire text and its mention JSON alike.
+    static constexpr std::size_t kCommentLimit = 3000;
 
     // Registers the scene and its segues in the main storyboard (once).
     static void registerScene();
@@ -45,6 +64,7 @@ class PostViewController : public SNSBaseViewController,
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
                          const std::any& sender) override;
     void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
@@ -79,6 +99,37 @@ class PostViewController : public SNSBaseViewController,
     void showCommentMenu(long index);
     void actionSheet(ui::ActionSheet& actionSheet, long clickedButtonAtIndex) override;
 
+    // Comment bar (PostViewControllerCommentBar.cpp).
+    void pressWriteButton(const std::shared_ptr<ui::Button>& sender);
+    // NO disables the send button; YES enables it when the text is not blank.
+    void setSendingCommentEnabled(bool enabled);
+    void actionSendComment();
+    // Shows (YES) or parks (NO) the suggestion list above the bar.
+    void searchResultShow(bool show);
+    void setEnableCells(bool enabled);
+    bool replyTextView(ReplyTextView& replyTextView, foundation::Range shouldChangeTextInRange,
+                       const std::string& replacementText) override;
+    void replyTextViewDidChange(ReplyTextView& replyTextView) override;
+    void replyTextViewDidBeginEditing(ReplyTextView& replyTextView) override;
+    void replyTextViewWillChangeHeight(ReplyTextView& replyTextView, double height) override;
+    void mentionUserDataSource(LRVShareMentionUsersDataSource& dataSource,
+                               const std::shared_ptr<User>& didSelectUserInfo) override;
+    void didSelectHastag(const std::string& hashtag) override;
+    void keyboardWillShow(const foundation::Notification& notification);
+    void keyboardWillHide(const foundation::Notification& notification);
+    void didEnterBackground();
+    void didBecameActive();
+
+    const std::shared_ptr<ReplyTextView>& replyTextView() const { return textView_; }
+    const std::shared_ptr<ui::TableView>& searchResultTableView() const {
+        return searchResultTableView_;
+    }
+    const std::shared_ptr<ui::View>& contentsView() const { return contentsView_; }
+    const std::shared_ptr<ui::Button>& writeButton() const { return writeButton_; }
+    const std::shared_ptr<LRVShareMentionUsersDataSource>& mentionUsersDataSource() const {
+        return mentionUsersDataSource_;
+    }
+
     const std::shared_ptr<Post>& post() const { return post_; }
     void setPost(std::shared_ptr<Post> post) { post_ = std::move(post); }
     std::optional<std::int64_t> identifier() const { return identifier_; }
@@ -100,6 +151,13 @@ class PostViewController : public SNSBaseViewController,
     bool isCommentLoad() const { return isCommentLoad_; }
 
   private:
+    void loadCommentBar();
+    void observeSystem();
+    void stopObservingSystem();
+    void tapGestureHandler();
+    // The view's height and the parked list for a keyboard of `keyboardHeight`.
+    void fitToKeyboard(const foundation::Notification& notification, double keyboardHeight);
+
     // Runs `action` now for a member; otherwise after the sign-up that opens first, and
     // only when the user has become a member and the screen still exists.
     void runAsMember(long previousViewType, std::function<void(PostViewController&)> action);
@@ -140,4 +198,21 @@ class PostViewController : public SNSBaseViewController,
     // while it is shown).
     std::shared_ptr<Comment> menuComment_;
     bool menuIsPost_ = false;
+
+    // Comment bar.
+    std::shared_ptr<ui::View> contentsView_;
+    std::shared_ptr<ui::ImageView> contentsImageView_;
+    std::shared_ptr<ReplyTextView> textView_;
+    std::shared_ptr<ui::Button> writeButton_;
+    std::shared_ptr<ui::TableView> searchResultTableView_;
+    std::shared_ptr<LRVShareMentionUsersDataSource> mentionUsersDataSource_;
+    std::shared_ptr<ui::TapGestureRecognizer> tapGesture_;
+    std::string replyString_;
+    // The text and cursor the suggestions were last asked for: the input reports one edit
+    // more than once.
+    std::optional<std::pair<std::string, std::size_t>> lastSuggested_;
+    bool enterBackground_ = false;
+    ui::Rect beforeViewFrame_;
+    ui::Point beforeScrollPosition_;
+    bool observing_ = false;
 };

@@ -322,32 +322,9 @@ void TimelineViewCell::setPost(const std::shared_ptr<Post>& post,
 }
 
 void TimelineViewCell::loadIcon(const Post& post) {
-    auto icon = userIconImageButton();
-    auto& loader = net::WebImageManager::sharedManager();
-    const net::WebImageTarget target{icon.get(), 0};
     const auto& author = post.user();
-    const auto url = author ? author->iconFile() : std::nullopt;
-    if (!url || url->empty()) {
-        // A reused cell must not keep the previous author's face.
-        loader.cancelCurrentImageLoad(target);
-        icon->setImage(graphics::Image(), ui::ControlStateNormal);
-        return;
-    }
-    icon->setClipsToBounds(true);
-    std::weak_ptr<ui::Button> weak = icon;
-    loader.loadImage(target, *url, net::WebImageNoOptions, nullptr,
-                     [weak](const net::ImagePtr& image, const std::optional<foundation::Error>&,
-                            net::WebImageCacheType, const std::string&) {
-                         auto button = weak.lock();
-                         if (!button || !image)
-                             return;
-                         // Icons come in any size: drawn at the mask's.
-                         const auto mask = graphics::Image::named("sns_usericon_mask2.png");
-                         auto fitted = image->resized(mask.width(), mask.height());
-                         fitted.setScale(mask.scale());
-                         button->setImage(ImageMask::maskWithImage(fitted, mask),
-                                          ui::ControlStateNormal);
-                     });
+    ImageMask::loadIconIntoButton(userIconImageButton(), author ? author->iconFile() : std::nullopt,
+                                  "sns_usericon_mask2.png");
 }
 
 void TimelineViewCell::loadPhoto(const Post& post) {

@@ -1,6 +1,14 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "platform/graphics/Image.h"
+
+namespace ui {
+class Button;
+}
 
 // Pictures cut out by a mask picture (circular icons in lists).
 namespace ImageMask {
@@ -8,5 +16,15 @@ namespace ImageMask {
 // Where the mask is black the picture shows, where it is white the picture is
 // transparent, grey in between.
 graphics::Image maskWithImage(const graphics::Image& image, const graphics::Image& mask);
+
+// The picture drawn at the size of the mask picture `maskName` and cut out by it (icons come
+// in any size); the picture as it is when the mask is missing.
+graphics::Image fittedToMaskNamed(const graphics::Image& image, const std::string& maskName);
+
+// Loads a user's icon from `url` into `button`, fitted to and cut out by `maskName`. Without an
+// address the button is emptied and an earlier load cancelled: a reused cell must not keep,
+// or later receive, the previous user's face.
+void loadIconIntoButton(const std::shared_ptr<ui::Button>& button,
+                        const std::optional<std::string>& url, const std::string& maskName);
 
 }  // namespace ImageMask

@@ -236,7 +236,8 @@ void TextInput::touchesEnded(const TouchSet& touches, const Event* event) {
         becomeFirstResponder();
 }
 
-bool TextInput::replace(Range range, const std::string& replacement) {
+bool TextInput::replace(Range range, const std::string& replacement,
+                        std::optional<Range> markedSelection) {
     const std::size_t n = length();
     range.location = std::min(range.location, n);
     range.length = std::min(range.length, n - range.location);
@@ -244,7 +245,17 @@ bool TextInput::replace(Range range, const std::string& replacement) {
         return false;
     text_ = utf16::replacing(text_, range, replacement);
     attributed_.reset();
-    selected_ = {range.location + utf16::length(replacement), 0};
+    const std::size_t replacementLength = utf16::length(replacement);
+    selected_ = {range.location + replacementLength, 0};
+    if (markedSelection && replacementLength > 0) {
+        // The delegate sees the composed text as marked, with its caret inside it.
+        marked_ = Range{range.location, replacementLength};
+        const std::size_t location =
+            std::min(markedSelection->found() ? markedSelection->location : replacementLength,
+                     replacementLength);
+        selected_ = {range.location + location,
+                     std::min(markedSelection->length, replacementLength - location)};
+    }
     setNeedsDisplay();
     notifyDidChange();
     return true;
@@ -298,18 +309,10 @@ bool TextInput::setMarkedText(const std::string& text, Range selectedRange) {
     const Range range = marked_ ? *marked_ : selected_;
     const auto marked = marked_;
     marked_.reset();
-    if (!replace(range, text)) {
+    if (!replace(range, text, selectedRange)) {
         marked_ = marked;
         return false;
     }
-    const std::size_t markedLength = utf16::length(text);
-    if (markedLength == 0)
-        return true;
-    marked_ = Range{range.location, markedLength};
-    const std::size_t location =
-        std::min(selectedRange.found() ? selectedRange.location : markedLength, markedLength);
-    const std::size_t selLength = std::min(selectedRange.length, markedLength - location);
-    selected_ = {range.location + location, selLength};
     return true;
 }
 
@@ -376,6 +379,8 @@ bool TextInput::unmarkText() {
     selected_ = {marked_->end(), 0};
     marked_.reset();
     notifyDidChangeSelection();
+    // Committing is a change of the text as the delegate sees it.
+    notifyDidChange();
     return true;
 }
 

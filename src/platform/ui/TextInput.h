@@ -181,7 +181,10 @@ class TextInput : public Control {
     virtual bool returnKeyInsertsNewline() const { return true; }
 
     // Replaces `range` and moves the caret after the replacement, after asking.
-    bool replace(foundation::Range range, const std::string& replacement);
+    // `markedSelection`, for marked text: the selection within the replacement; the
+    // replacement is then marked before the change is reported.
+    bool replace(foundation::Range range, const std::string& replacement,
+                 std::optional<foundation::Range> markedSelection = std::nullopt);
     void setTextSilently(std::string text);
 
   private:

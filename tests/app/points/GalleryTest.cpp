@@ -8,6 +8,11 @@
 #include "app/points/GalleryDetailCell.h"
 #include "app/points/GalleryListViewController.h"
 #include "app/points/GalleryViewController.h"
+#include "app/shell/LRVMainTabBarController.h"
+#include "app/shell/LRVMainTabView.h"
+#include "app/uikit/BadgeView.h"
+#include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/BaseViewController.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/ArchiveValue.h"
@@ -132,6 +137,34 @@ TEST_F(GalleryTest, ReleaseNumFourOverSevenWallpapers) {
     advance(1);
     EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 2),
                                                "points/gallery_list.png"));
+}
+
+TEST_F(GalleryTest, ShowingTheListClearsTheBadgeAndClosingItStamps) {
+    foundation::UserDefaults::standard().setInteger(3, "badge_num");
+    auto tabs = std::make_shared<LRVMainTabBarController>();
+    auto menu = std::make_shared<BaseViewController>();
+    auto tab = std::make_shared<ui::NavigationController>(menu);
+    tabs->setViewControllers({tab});
+    window->setRootViewController(tabs);
+    ui::View::layoutPendingViews();
+    ASSERT_EQ(tabs->etcBadgeCount(), 3);
+
+    BaseScreenSupport::transScreen(*menu, "MainStoryboard", "GalleryList", true, nullptr, false);
+    advance(1);
+    auto screen = std::dynamic_pointer_cast<GalleryListViewController>(tab->topViewController());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(runUntil([&] { return !screen->isUpdating(); }));
+    EXPECT_EQ(foundation::UserDefaults::standard().integerForKey("badge_num"), 0);
+    EXPECT_EQ(tabs->etcBadgeCount(), 0);
+    EXPECT_TRUE(tabs->tabView()->etcBadge()->isHidden());
+    EXPECT_EQ(stampsOf("200").size(), 1u);
+
+    ui::ProgressOverlay::dismiss();
+    EXPECT_TRUE(stampsOf("2720").empty());
+    ASSERT_TRUE(tapOn("Back"));
+    advance(1);
+    EXPECT_EQ(stampsOf("2720").size(), 1u);
+    EXPECT_EQ(tab->topViewController(), menu);
 }
 
 TEST_F(GalleryTest, AVersionRiseFetchesBothFilesAgainAndTheMessageShowsOnce) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "PointsTestSupport.h"
+#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/points/IncentiveWallpaperManager.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewCell.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewController.h"
@@ -73,12 +76,17 @@ class SettingIncentiveWallpapersTest : public uikittest::WindowFixture {
                                {"wallpaperDataDto", wallpapers}}});
         service.route("GET", "/service/incentiveWallpapers/getAll/v1/token-5",
                       CannedResponse::json({{"status", "1"}, {"wallpaperGroupDtoList", groups}}));
+        ASSERT_TRUE(downloadGroups());
+    }
+    // The account's groups fetched anew; whether an answer came.
+    bool downloadGroups() {
         bool done = false;
         IncentiveWallpaperManager::getIncentiveWallpaperWithComplete(
             [&](const std::optional<Json>&) { done = true; }, nullptr);
-        ASSERT_TRUE(runUntil([&] { return done; }));
+        return runUntil([&] { return done; });
     }
     void TearDown() override {
+        LRVRegistrationNavigationController::dismiss();
         ui::ProgressOverlay::dismiss();
         ui::Screen::mainScreen().setBounds({0, 0, 320, 568});
         WindowFixture::TearDown();
@@ -125,6 +133,18 @@ class SettingIncentiveWallpapersTest : public uikittest::WindowFixture {
             navigation->topViewController());
         ui::View::layoutPendingViews();
         return detail;
+    }
+    // Leaves membership and stores the device-only list: group 3 with every slot locked.
+    void becomeDeviceOnly() {
+        LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
+            [](LRVMutableUserAccount& m) { m.setLevelToROMDeleteIDSInfo(true); });
+        foundation::Config::shared().set("languages", Json::array({"en"}));
+        Json locked = groups;
+        for (Json& wallpaper : locked[0]["wallpaperDataDto"])
+            wallpaper["wcompleteType"] = 0;
+        service.route("GET", "/service/incentiveWallpapers/getAll/v1r/en",
+                      CannedResponse::json({{"status", "1"}, {"wallpaperGroupDtoList", locked}}));
+        ASSERT_TRUE(downloadGroups());
     }
     testsupport::StandInService service;
     Json groups;
@@ -189,6 +209,103 @@ TEST_F(SettingIncentiveWallpapersTest, ALockedSlotExplainsAndAnUnlockedOneOpensT
     stamped = stampsOf("4840");
     ASSERT_EQ(stamped.size(), 2u);
     EXPECT_EQ(stamped[1].attributes["celeb_paper_get_flg"], 2);
+}
+
+TEST_F(SettingIncentiveWallpapersTest, ADeviceOnlyUserWhoSignsUpGetsTheWallpapersThenTheAlert) {
+    becomeDeviceOnly();
+    auto screen = showGroup();
+    ASSERT_TRUE(screen);
+    ASSERT_FALSE(row(*screen, 0)->rockViews()[0]->isHidden());
+    ASSERT_TRUE(tapOn("Locked wallpaper 1"));
+    advance(1);
+    auto flow = LRVRegistrationNavigationController::shownNavigationController();
+    ASSERT_TRUE(flow);
+    EXPECT_EQ(flow->previousViewType(), 19);
+    EXPECT_TRUE(stampsOf("4840").empty()) << "nothing before the flow closes";
+
+    accounttest::becomeMember(5);
+    LRVRegistrationNavigationController::dismiss();
+    auto stamped = stampsOf("4840");
+    ASSERT_EQ(stamped.size(), 1u);
+    EXPECT_EQ(stamped[0].attributes["celeb_paper_get_flg"], 1);
+    EXPECT_EQ(stamped[0].attributes["tap_celeb_paper_id"], "1");
+    // The member's list arrives and the slot is unlocked before the alert shows.
+    ASSERT_TRUE(runUntil([&] { return row(*screen, 0)->rockViews()[0]->isHidden(); }));
+    EXPECT_FALSE(KVTCustomAlertView::currentAlertView());
+    advance(0.9);
+    EXPECT_FALSE(KVTCustomAlertView::currentAlertView());
+    advance(0.2);
+    auto alert = KVTCustomAlertView::currentAlertView();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(),
+              std::optional<std::string>("Do what the caption says to get this wallpaper."));
+    alert->dismiss();
+}
+
+TEST_F(SettingIncentiveWallpapersTest, ADeviceOnlyUserWhoClosesTheSignUpGetsNothingMore) {
+    becomeDeviceOnly();
+    auto screen = showGroup();
+    ASSERT_TRUE(screen);
+    const auto requests = service.requests().size();
+    ASSERT_TRUE(tapOn("Locked wallpaper 4"));
+    advance(1);
+    ASSERT_TRUE(LRVRegistrationNavigationController::shownNavigationController());
+    LRVRegistrationNavigationController::dismiss();
+    advance(2);
+    EXPECT_TRUE(stampsOf("4840").empty());
+    EXPECT_FALSE(KVTCustomAlertView::currentAlertView());
+    EXPECT_EQ(service.requests().size(), requests);
+}
+
+TEST_F(SettingIncentiveWallpapersTest, ANewMembersFailedDownloadShowsTheErrorAndKeepsTheList) {
+    becomeDeviceOnly();
+    auto screen = showGroup();
+    ASSERT_TRUE(screen);
+    service.route("GET", "/service/incentiveWallpapers/getAll/v1/token-5",
+                  CannedResponse::json({{"status", "0"}}, 500));
+    ASSERT_TRUE(tapOn("Locked wallpaper 4"));
+    advance(1);
+    accounttest::becomeMember(5);
+    LRVRegistrationNavigationController::dismiss();
+    ASSERT_TRUE(runUntil([] { return ui::ProgressOverlay::isVisible(); }));
+    advance(2);
+    EXPECT_FALSE(KVTCustomAlertView::currentAlertView());
+    EXPECT_EQ(screen->wgTable()->numberOfRowsInSection(0), 3);
+}
+
+TEST_F(SettingIncentiveWallpapersTest, ALateThumbnailForAReusedSlotIsDropped) {
+    // The first thumbnail, smaller than the others, is held back until the slot that
+    // asked for it shows another wallpaper.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const std::string late = picture(90, 90, 0.5);
+    service.route("GET", "/pictures/s1.jpg", [released, late](const auto&) {
+        released.wait();
+        return CannedResponse::text(late, "image/jpeg");
+    });
+    auto screen = showGroup();
+    ASSERT_TRUE(screen);
+    auto first = row(*screen, 0);
+    ASSERT_TRUE(runUntil([&] { return !row(*screen, 2)->backImageViews()[0]->image().empty(); }));
+
+    // Shown again, the rows take their cells from the reuse pool in another order.
+    screen->viewWillAppear(false);
+    long shown = -1;
+    for (long r = 0; r < 3; ++r) {
+        if (row(*screen, r) == first)
+            shown = r;
+    }
+    ASSERT_GT(shown, 0) << "the first row's cell now shows another row";
+    const long identifier = first->buttons()[0]->tag();
+    ASSERT_NE(identifier, 1);
+    EXPECT_EQ(first->backImageViews()[0]->image().width(), 180) << "cached, shown at once";
+
+    release.set_value();
+    ASSERT_TRUE(
+        runUntil([&] { return row(*screen, 0)->backImageViews()[0]->image().width() == 90; }));
+    advance(1);
+    EXPECT_EQ(first->buttons()[0]->tag(), identifier);
+    EXPECT_EQ(first->backImageViews()[0]->image().width(), 180);
 }
 
 TEST_F(SettingIncentiveWallpapersTest, TheDetailPagesThroughTheCompletedWallpapersReversed) {

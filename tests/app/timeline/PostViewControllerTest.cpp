@@ -6,15 +6,22 @@
 #include "app/service/Comment.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
+#include "app/share/LRVShareMentionUsersDataSource.h"
+#include "app/share/ReplyTextView.h"
+#include "app/share/ReplyTextViewInternal.h"
 #include "app/shell/LRVStoryboards.h"
+#include "app/timeline/LRVHashtag.h"
 #include "app/timeline/PostCommentCell.h"
 #include "app/timeline/PostPictures.h"
 #include "app/timeline/TimelineViewCell.h"
+#include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Localization.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -267,6 +274,206 @@ TEST_F(PostViewControllerTest, MatchesItsReference) {
     ui::View::layoutPendingViews();
     auto shot = display::Screenshot::capture(*window, 2);
     EXPECT_TRUE(testsupport::matchesScreenshot(shot, "timeline/single_post.png"));
+}
+
+// The comment bar.
+
+class PostViewControllerCommentBarTest : public PostViewControllerTest {
+  protected:
+    void SetUp() override {
+        PostViewControllerTest::SetUp();
+        answerComments(0, comments(3, 120));
+        service.route(
+            "GET", "/service/mentions/*",
+            CannedResponse::json({{"status", 1},
+                                  {"mentionUserDtoList", Json::array({{{"identifier", 301},
+                                                                       {"displayName", "Anna"},
+                                                                       {"lirvaneId", "anna"}}})}}));
+        service.route("POST", "/service/comments/add/v2",
+                      CannedResponse::json({{"status", 1}, {"commentIdentifier", 121}}));
+        service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 1}}));
+    }
+    ReplyTextView& input() { return *screen->replyTextView(); }
+    ui::TableView& suggestions() { return *screen->searchResultTableView(); }
+    bool suggestionsShown() {
+        return !suggestions().isHidden() &&
+               suggestions().frame().y() < screen->view()->frame().height();
+    }
+    void raiseKeyboard() {
+        window->tap(centreOf(*input().textView()));
+        advance(0.3);
+        ASSERT_TRUE(input().textView()->isFirstResponder());
+    }
+    static bool type(const std::string& text) { return ui::Keyboard::shared().insertText(text); }
+    void tapSend() { window->tap(centreOf(*screen->writeButton())); }
+    const testsupport::RecordedRequest* lastAdd() {
+        static testsupport::RecordedRequest found;
+        bool any = false;
+        for (const auto& request : service.requests())
+            if (request.path == "/service/comments/add/v2") {
+                found = request;
+                any = true;
+            }
+        return any ? &found : nullptr;
+    }
+};
+
+TEST_F(PostViewControllerCommentBarTest, PickAMentionAndSend) {
+    open(post());
+    EXPECT_FALSE(screen->writeButton()->isEnabled());
+    raiseKeyboard();
+    const double full = screen->view()->frame().height();
+    EXPECT_NEAR(full, screen->tableView()->frame().height() + 64 + 44, 0.5);
+    ASSERT_TRUE(type("   \n"));
+    while (!input().text().empty())
+        ASSERT_TRUE(ui::Keyboard::shared().deleteBackward());
+    EXPECT_FALSE(screen->writeButton()->isEnabled());  // blanks only
+    ASSERT_TRUE(type("Nice {x} @an"));
+    EXPECT_TRUE(screen->writeButton()->isEnabled());
+    ASSERT_TRUE(runUntil([&] { return suggestionsShown(); }));
+    advance(0.2);
+    ui::View::layoutPendingViews();
+    auto row = window->viewWithAccessibilityLabel("Anna");
+    ASSERT_TRUE(row);
+    window->tap(centreOf(*row));
+    EXPECT_EQ(input().text(), "Nice {x} Anna ");
+    advance(0.2);
+    EXPECT_FALSE(suggestionsShown());
+
+    tapSend();
+    ASSERT_TRUE(runUntil([&] { return lastAdd() != nullptr; }));
+    EXPECT_EQ(lastAdd()->formValue("comment"), "Nice  {x } <-{{->id301<-}}-> ");
+    EXPECT_EQ(lastAdd()->formValue("mentionUserIds"), R"({"mentionUsers":[{"identifier":301}]})");
+    EXPECT_EQ(lastAdd()->formValue("postIdentifier"), "500");
+    ASSERT_TRUE(runUntil([&] { return input().text().empty(); }));
+    EXPECT_EQ(screen->post()->commentsCount(), 13);
+    EXPECT_FALSE(screen->writeButton()->isEnabled());
+    EXPECT_TRUE(screen->isScrollToBottom());
+}
+
+TEST_F(PostViewControllerCommentBarTest, TheLimitHoldsForTheWireTextAndTheMentionJSON) {
+    open(post());
+    raiseKeyboard();
+    struct Case {
+        std::string text;
+        int mentions;  // users mentioned after the text
+        bool sent;
+    };
+    const std::vector<Case> cases = {
+        {std::string(3000, 'a'), 0, true},
+        {std::string(3001, 'a'), 0, false},
+        {std::string(2999, '{'), 0, false},  // each brace is written with a blank
+        {"hi ", 140, false},                 // a short text, a long mention JSON
+    };
+    for (const auto& c : cases) {
+        const auto before = requestsTo("/service/comments/add/v2");
+        input().clearAll();
+        input().setText(c.text);
+        for (int i = 0; i < c.mentions; ++i)
+            input().addUserInfoForBlank(
+                User::initWithDictionary({{"identifier", 100000 + i}, {"displayName", "u"}}));
+        screen->setSendingCommentEnabled(true);
+        screen->actionSendComment();
+        advance(0.5);
+        if (c.sent) {
+            ASSERT_TRUE(runUntil([&] { return requestsTo("/service/comments/add/v2") > before; }));
+            ASSERT_TRUE(runUntil([&] { return input().text().empty(); }));
+        } else {
+            EXPECT_EQ(requestsTo("/service/comments/add/v2"), before) << c.text.size();
+            ASSERT_TRUE(runUntil([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
+            auto alert = KVTCustomAlertView::currentAlertView();
+            EXPECT_EQ(alert->message(), foundation::localizedString("SHARE_TEXTVIEW_CHAR_LIMIT"));
+            alert->dismiss();
+            advance(1);
+            EXPECT_EQ(input().text().substr(0, 3), c.text.substr(0, 3));  // kept
+        }
+    }
+}
+
+TEST_F(PostViewControllerCommentBarTest, AFailedSendRestoresTheTextAndAHashtagPickIsRecorded) {
+    LRVHashtag::createOrUpdate("#spring", 1);
+    open(post());
+    raiseKeyboard();
+    ASSERT_TRUE(type("Hello #spr"));
+    ASSERT_TRUE(runUntil([&] { return suggestionsShown(); }));
+    screen->didSelectHastag("#spring");
+    EXPECT_EQ(input().text(), "Hello #spring");
+    EXPECT_EQ(input().textView()->selectedRange().location, 13u);
+    EXPECT_FALSE(suggestionsShown());
+
+    service.route("POST", "/service/comments/add/v2",
+                  CannedResponse::json({{"status", 0}, {"error", {{"code", 500}}}}, 500));
+    const auto before = LRVHashtag::objectForPrimaryKey("#spring")->record();
+    tapSend();
+    ASSERT_TRUE(runUntil([&] { return lastAdd() != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return screen->writeButton()->isEnabled(); }));
+    EXPECT_EQ(input().text(), "Hello #spring");
+    EXPECT_EQ(screen->post()->commentsCount(), 12);
+    EXPECT_NE(LRVHashtag::objectForPrimaryKey("#spring")->record(), before);
+}
+
+TEST_F(PostViewControllerCommentBarTest, KeyboardResizesTheViewAndBackgroundRestoresIt) {
+    open(post());
+    const double full = screen->view()->frame().height();
+    raiseKeyboard();
+    advance(0.5);
+    EXPECT_NEAR(screen->view()->frame().height(), full - ui::Keyboard::kHeight, 0.5);
+    const ui::Rect shown = screen->view()->frame();
+    EXPECT_NEAR(screen->contentsView()->frame().maxY(), shown.height(), 0.5);
+
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    center.post(ui::UIApplicationDidEnterBackgroundNotification);
+    screen->view()->setFrame({0, 0, shown.width(), full});
+    center.post(ui::UIApplicationDidBecomeActiveNotification);
+    advance(0.05);
+    EXPECT_NEAR(screen->view()->frame().height(), full, 0.5);
+    advance(0.1);
+    EXPECT_NEAR(screen->view()->frame().height(), shown.height(), 0.5);
+
+    input().textView()->resignFirstResponder();
+    advance(0.5);
+    EXPECT_NEAR(screen->view()->frame().height(), full, 0.5);
+}
+
+TEST_F(PostViewControllerCommentBarTest,
+       ReplyAppendsTheAuthorAndRaisesTheKeyboardHalfASecondLater) {
+    open(post());
+    screen->showCommentMenu(0);
+    advance(0.5);
+    auto reply = window->viewWithAccessibilityLabel(
+        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_7"));
+    ASSERT_TRUE(reply);
+    window->tap(centreOf(*reply));
+    advance(0.3);
+    EXPECT_EQ(input().text(), "Commenter ");
+    EXPECT_EQ(input().getMustacheString(), "<-{{->id302<-}}-> ");
+    EXPECT_TRUE(screen->writeButton()->isEnabled());
+    EXPECT_TRUE(screen->keyboardIsOpen());
+    EXPECT_FALSE(input().textView()->isFirstResponder());
+    advance(0.5);
+    EXPECT_FALSE(screen->keyboardIsOpen());
+    EXPECT_TRUE(input().textView()->isFirstResponder());
+}
+
+TEST_F(PostViewControllerCommentBarTest, SuggestionsMatchTheirReference) {
+    posttest::servePhotos(service);
+    auto shown = post();
+    shown->setPhotos(Post::Photos{std::nullopt, service.url("/img/1")});
+    open(shown);
+    ASSERT_TRUE(runUntil([&] {
+        for (const auto& cell : table().visibleCells())
+            if (auto post = std::dynamic_pointer_cast<TimelineViewCell>(cell);
+                post && post->photoImageView()->image().empty())
+                return false;
+        return true;
+    }));
+    raiseKeyboard();
+    ASSERT_TRUE(type("So pretty @an"));
+    ASSERT_TRUE(runUntil([&] { return suggestionsShown(); }));
+    advance(1);
+    ui::View::layoutPendingViews();
+    auto shot = display::Screenshot::capture(*window, 2);
+    EXPECT_TRUE(testsupport::matchesScreenshot(shot, "timeline/single_post_suggestions.png"));
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#include "app/profile/BlockManager.h"
+
+#include "app/service/APIManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/service/NSError+LRVUtilities.h"
+#include "app/service/User.h"
+
+void BlockManager::addBlockWithIdentifier(std::int64_t identifier,
+                                          CompleteHandler withCompleteHandler,
+                                          FailedHandler withFailedHandler) {
+    send(kAPIMethodPOST, "/blocks/add/v1/", identifier, std::move(withCompleteHandler),
+         std::move(withFailedHandler));
+}
+
+void BlockManager::removeBlockWithIdentifier(std::int64_t identifier,
+                                             CompleteHandler withCompleteHandler,
+                                             FailedHandler withFailedHandler) {
+    send(kAPIMethodDELETE, "/blocks/delete/v1/", identifier, std::move(withCompleteHandler),
+         std::move(withFailedHandler));
+}
+
+void BlockManager::send(int method, const char* path, std::int64_t identifier,
+                        CompleteHandler complete, FailedHandler failed) {
+    const Json params = {
+        {"token", LRVAccountManager::currentAccount().SNSToken().value_or("")},
+        {"blockedUserIdentifier", identifier},
+    };
+    APIManager::apiRequest(
+        method, path, params,
+        [identifier, complete, failed](const Json& JSON) {
+            const Json* userJSON = foundation::json::get(JSON, "user");
+            auto user = userJSON ? User::initWithDictionary(*userJSON) : nullptr;
+            // Without the user the answer says nothing about the blocked state.
+            if (!user) {
+                if (failed)
+                    failed(LRVUtilities::tryAgainError());
+                return;
+            }
+            if (complete)
+                complete(user->block().value_or(false), user->identifier().value_or(identifier));
+        },
+        [failed](const foundation::Error& error) {
+            if (failed)
+                failed(error);
+        });
+}

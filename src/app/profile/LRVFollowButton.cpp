@@ -1,0 +1,80 @@
+#include "app/profile/LRVFollowButton.h"
+
+#include "app/profile/LRVFollowButtonDelegate.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/service/User.h"
+#include "app/service/UserFollowManager.h"
+#include "app/uikit/UIButton+LRVUtilities.h"
+#include "platform/foundation/Localization.h"
+
+LRVFollowButton::LRVFollowButton() = default;
+
+LRVFollowButton::LRVFollowButton(const graphics::Rect& frame) : LRVToggleButton(frame) {}
+
+void LRVFollowButton::setUser(const std::shared_ptr<User>& user) {
+    user_ = user;
+    show(user_ && user_->isFollow());
+}
+
+void LRVFollowButton::show(bool on) {
+    LRVToggleButton::setOn(on);
+}
+
+void LRVFollowButton::setOn(bool on) {
+    if (!user_ || LRVAccountManager::currentAccount().isROMUser())
+        return;
+    show(on);
+    setUserInteractionEnabled(false);
+    std::weak_ptr<LRVFollowButton> weak = self<LRVFollowButton>();
+    UserFollowManager::sendFollow(
+        on, *user_,
+        [weak](bool result, std::int64_t) {
+            auto button = weak.lock();
+            if (!button)
+                return;
+            button->show(result);
+            button->setUserInteractionEnabled(true);
+            if (auto delegate = button->delegate())
+                delegate->followButtonDidSelectOn(result);
+        },
+        [weak, on](const foundation::Error&) {
+            auto button = weak.lock();
+            if (!button)
+                return;
+            button->show(!on);
+            button->setUserInteractionEnabled(true);
+        });
+}
+
+void LRVFollowButton::setUp() {
+    LRVToggleButton::setUp();
+    setAccessibilityLabel(on() ? onText() : offText());
+    LRVUtilities::setTouchedColorsAnimated(*this, true);
+}
+
+graphics::Image LRVFollowButton::onImage() const {
+    auto image = LRVToggleButton::onImage();
+    return image.empty() ? graphics::Image::named("btn_follow01_on.png") : image;
+}
+
+graphics::Image LRVFollowButton::offImage() const {
+    auto image = LRVToggleButton::offImage();
+    return image.empty() ? graphics::Image::named("btn_follow01.png") : image;
+}
+
+std::optional<std::string> LRVFollowButton::onText() const {
+    return foundation::localizedString("SNS_FOLLOW_BUTTON_FOLLOWING");
+}
+
+std::optional<std::string> LRVFollowButton::offText() const {
+    return foundation::localizedString("SNS_FOLLOW_BUTTON_FOLLOW");
+}
+
+std::optional<graphics::Color> LRVFollowButton::onTextColor() const {
+    return LRVToggleButton::onTextColor().value_or(graphics::Color::white());
+}
+
+std::optional<graphics::Color> LRVFollowButton::offTextColor() const {
+    return LRVToggleButton::offTextColor().value_or(graphics::Color::white());
+}

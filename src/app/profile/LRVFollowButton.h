@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include "app/uikit/LRVToggleButton.h"
+
+class LRVFollowButtonDelegate;
+class User;
+
+// The follow / following toggle of profile headers and info rows. Turning it sends the
+// request, keeps the button still until the answer, then shows the state the service
+// answered (or, on failure, the state before the tap) and tells the delegate of answers.
+// It never changes the user's follow flag or counts: its delegates do.
+class LRVFollowButton : public LRVToggleButton {
+  public:
+    LRVFollowButton();
+    explicit LRVFollowButton(const graphics::Rect& frame);
+
+    // Shows the user's follow state without sending anything.
+    void setUser(const std::shared_ptr<User>& user);
+    const std::shared_ptr<User>& user() const { return user_; }
+    // A follow (true) or unfollow request; nothing without a user or for a device-only user.
+    void setOn(bool on) override;
+    void setUp() override;
+
+    graphics::Image onImage() const override;
+    graphics::Image offImage() const override;
+    std::optional<std::string> onText() const override;
+    std::optional<std::string> offText() const override;
+    std::optional<graphics::Color> onTextColor() const override;
+    std::optional<graphics::Color> offTextColor() const override;
+
+    std::shared_ptr<LRVFollowButtonDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<LRVFollowButtonDelegate>& delegate) {
+        delegate_ = delegate;
+    }
+
+  private:
+    // The state shown, with its looks, without a request.
+    void show(bool on);
+
+    std::shared_ptr<User> user_;
+    std::weak_ptr<LRVFollowButtonDelegate> delegate_;
+};

@@ -1,0 +1,48 @@
+#include "app/profile/LRVProfileSupport.h"
+
+#include "app/service/ErrorManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/service/User.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ProgressOverlay.h"
+
+namespace LRVProfileSupport {
+
+Json identifierJSON(const std::shared_ptr<User>& user) {
+    return user && user->identifier() ? Json(*user->identifier()) : Json(nullptr);
+}
+
+bool isMember(const std::shared_ptr<User>& user) {
+    return LRVAccountManager::currentAccount().hasSNSIdentifier(identifierJSON(user));
+}
+
+void showError(const foundation::Error& error) {
+    ui::ProgressOverlay::showErrorWithStatus(
+        ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
+}
+
+std::string decimal(std::optional<std::int64_t> count) {
+    return std::to_string(count.value_or(0));
+}
+
+void localizeCountButtons(const std::shared_ptr<ui::Button>& photo,
+                          const std::shared_ptr<ui::Button>& follower,
+                          const std::shared_ptr<ui::Button>& follow,
+                          const std::shared_ptr<ui::Button>& likePhoto,
+                          const std::shared_ptr<ui::Button>& setting) {
+    const std::pair<const std::shared_ptr<ui::Button>*, const char*> titles[] = {
+        {&photo, "SNS_PROFILE_PHOTO_BUTTON"},   {&follower, "SNS_PROFILE_FOLLOWER_BUTTON"},
+        {&follow, "SNS_PROFILE_FOLLOW_BUTTON"}, {&likePhoto, "SNS_PROFILE_LIKEPHOTO_BUTTON"},
+        {&setting, "SNS_PROFILE_EDIT_TITLE"},
+    };
+    for (const auto& [button, key] : titles) {
+        if (!*button)
+            continue;
+        (*button)->setTitle(foundation::localizedString(key), ui::ControlStateNormal);
+        (*button)->setAccessibilityLabel(foundation::localizedString(key));
+    }
+}
+
+}  // namespace LRVProfileSupport

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+
+namespace ui {
+class Button;
+}
+class User;
+
+// Small pieces the profile screens share.
+namespace LRVProfileSupport {
+
+// The user's identifier as the account and the stamps take it (null without one).
+Json identifierJSON(const std::shared_ptr<User>& user);
+// Whether the user is the signed-in member.
+bool isMember(const std::shared_ptr<User>& user);
+// The overlay's error state with the message of the error's code.
+void showError(const foundation::Error& error);
+// A count as decimal text (0 when absent).
+std::string decimal(std::optional<std::int64_t> count);
+// The titles (and labels) of the count buttons and the edit button of a profile.
+void localizeCountButtons(const std::shared_ptr<ui::Button>& photo,
+                          const std::shared_ptr<ui::Button>& follower,
+                          const std::shared_ptr<ui::Button>& follow,
+                          const std::shared_ptr<ui::Button>& likePhoto,
+                          const std::shared_ptr<ui::Button>& setting);
+
+}  // namespace LRVProfileSupport

@@ -1,0 +1,485 @@
+#include "app/profile/LRVProfileTimelineDataSource.h"
+
+#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/profile/LRVPostViewCell.h"
+#include "app/profile/LRVProfileInfoCell.h"
+#include "app/profile/LRVProfileSupport.h"
+#include "app/profile/LRVProfileViewController.h"
+#include "app/profile/LRVUsersProfileDataManager.h"
+#include "app/profile/MoreLoadCell.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/service/Post.h"
+#include "app/service/User.h"
+#include "app/share/LirvaneSNSPhotoContributor.h"
+#include "app/shell/UserLogManager.h"
+#include "app/timeline/LRVHashTagManager.h"
+#include "app/timeline/LikePostViewController.h"
+#include "app/timeline/ReportManager.h"
+#include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/UITableView+LRVUtilities.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Localization.h"
+#include "platform/net/WebImageManager.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/ComposeViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Transaction.h"
+#include "platform/ui/ViewController.h"
+
+namespace {
+
+using namespace LRVProfileSupport;
+
+}  // namespace
+
+bool LRVProfileTimelineDataSource::initWithUser(
+    const std::shared_ptr<User>& user,
+    const std::shared_ptr<LRVProfileTableViewDataSourceOwner>& forContainer,
+    ui::TableView& inTableView) {
+    if (!LRVBaseProfileTableViewDataSource::initWithUser(user, forContainer, inTableView))
+        return false;
+    if (user)
+        posts_ = LRVUsersProfileDataManager::sharedManager().cachedUsersTimelinePostsWithIdentifier(
+            user->identifier());
+    return true;
+}
+
+void LRVProfileTimelineDataSource::reloadDataAsynchronouslyWithCompletion(Completion completion,
+                                                                          Failure failure) {
+    const auto identifier = user() ? user()->identifier() : std::nullopt;
+    if (!identifier) {
+        if (completion)
+            completion();
+        return;
+    }
+    std::weak_ptr<LRVProfileTimelineDataSource> weak =
+        std::static_pointer_cast<LRVProfileTimelineDataSource>(shared_from_this());
+    LRVUsersProfileDataManager::sharedManager().loadUsersTimelineWithIdentifier(
+        *identifier, 0,
+        [weak, completion](const Posts& posts, bool hasMore) {
+            if (auto self = weak.lock()) {
+                self->hasNext_ = hasMore;
+                self->posts_ = posts;
+                self->didLoadFirstPage();
+            }
+            if (completion)
+                completion();
+        },
+        [failure](const foundation::Error& error) {
+            if (failure)
+                failure(error);
+        });
+}
+
+bool LRVProfileTimelineDataSource::isLoadingData() const {
+    return LRVUsersProfileDataManager::sharedManager().isLoading();
+}
+
+void LRVProfileTimelineDataSource::clearCell(ui::TableViewCell& cell) {
+    if (auto* info = dynamic_cast<LRVProfileInfoCell*>(&cell)) {
+        info->setUser(nullptr);
+    } else if (auto* post = dynamic_cast<LRVPostViewCell*>(&cell)) {
+        post->setPost(nullptr);
+        post->setDelegate(nullptr);
+    }
+}
+
+double LRVProfileTimelineDataSource::heightForCellAtIndex(unsigned long index) {
+    auto table = tableView();
+    if (!table)
+        return 0;
+    if (index == 0)
+        return LRVProfileInfoCell::preferredHeightForUser(user());
+    if (index <= postCount())
+        return LRVPostViewCell::heightForPost(*(*posts_)[index - 1], table->bounds().width() - 20);
+    return kLoadMoreHeight;
+}
+
+long LRVProfileTimelineDataSource::tableViewNumberOfRowsInSection(ui::TableView&, long) {
+    return static_cast<long>(postCount() + 2);
+}
+
+std::shared_ptr<ui::TableViewCell> LRVProfileTimelineDataSource::tableViewCellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row == 0) {
+        auto cell = LRVUtilities::dequeueReusableCellWithClass<LRVProfileInfoCell>(
+            tableView, isMember(user()) ? "ForMySelf" : "ForUser");
+        cell->setDelegate(std::dynamic_pointer_cast<LRVProfileInfoDelegate>(shared_from_this()));
+        cell->setUser(user());
+        return cell;
+    }
+    if (row <= postCount())
+        return postCell(tableView, indexPath, (*posts_)[row - 1]);
+    return loadMoreCell(tableView, indexPath);
+}
+
+std::shared_ptr<ui::TableViewCell> LRVProfileTimelineDataSource::postCell(
+    ui::TableView& tableView, const ui::IndexPath&, const std::shared_ptr<Post>& post) {
+    auto cell = LRVUtilities::dequeueReusableCellWithClass<LRVPostViewCell>(tableView);
+    cell->setPost(post);
+    cell->setDelegate(std::dynamic_pointer_cast<LRVPostViewCellDelegate>(shared_from_this()));
+    return cell;
+}
+
+std::shared_ptr<ui::TableViewCell> LRVProfileTimelineDataSource::loadMoreCell(
+    ui::TableView& tableView, const ui::IndexPath&) {
+    auto cell = LRVUtilities::dequeueReusableCellWithClass<MoreLoadCell>(tableView);
+    auto indicator = cell->indicator();
+    indicator->setHidden(true);
+    indicator->stopAnimating();
+    if (canLoadNext() && !LRVUsersProfileDataManager::sharedManager().isLoading()) {
+        indicator->startAnimating();
+        indicator->setHidden(false);
+        std::weak_ptr<LRVProfileTimelineDataSource> weak =
+            std::static_pointer_cast<LRVProfileTimelineDataSource>(shared_from_this());
+        loadDataSourceForNextPageWithCompletion(
+            [weak] {
+                if (auto self = weak.lock())
+                    self->reloadTableAnimated(false);
+            },
+            showError);
+    }
+    return cell;
+}
+
+void LRVProfileTimelineDataSource::loadDataSourceForNextPageWithCompletion(Completion completion,
+                                                                           Failure failure) {
+    if (!hasNext_ || postCount() == 0 || !user() || !user()->identifier())
+        return;
+    const auto last = posts_->back()->identifier().value_or(0);
+    std::weak_ptr<LRVProfileTimelineDataSource> weak =
+        std::static_pointer_cast<LRVProfileTimelineDataSource>(shared_from_this());
+    LRVUsersProfileDataManager::sharedManager().loadUsersTimelineWithIdentifier(
+        *user()->identifier(), last,
+        [weak, completion](const Posts& posts, bool hasMore) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->hasNext_ = hasMore;
+            self->posts_ = posts;
+            if (completion)
+                completion();
+        },
+        [weak, failure](const foundation::Error& error) {
+            if (weak.lock() && failure)
+                failure(error);
+        });
+}
+
+bool LRVProfileTimelineDataSource::canLoadNext() const {
+    return hasNext_ && postCount() > 0;
+}
+
+void LRVProfileTimelineDataSource::reloadTableAnimated(bool animated) {
+    auto table = tableView();
+    if (!table)
+        return;
+    table->reloadData();
+    if (animated)
+        table->layer().addAnimation(ui::Transition{}, "fade");
+}
+
+void LRVProfileTimelineDataSource::performSegue(const char* identifier, std::any sender) {
+    if (auto screen = viewController())
+        screen->performSegueWithIdentifier(identifier, std::move(sender));
+}
+
+bool LRVProfileTimelineDataSource::isMemberUser() const {
+    return isMember(user());
+}
+
+void LRVProfileTimelineDataSource::signUp(long previousViewType, std::function<void()> then) {
+    auto screen = viewController();
+    if (!screen)
+        return;
+    std::shared_ptr<ui::ViewController> over = screen->tabBarController();
+    LRVRegistrationNavigationController::showFromViewController(
+        over ? over : screen, previousViewType, [then] {
+            if (LRVAccountManager::currentAccount().isSNSUser() && then)
+                then();
+        });
+}
+
+void LRVProfileTimelineDataSource::actionCommentWithPost(const std::shared_ptr<Post>& post) {
+    UserLogManager::sharedManager().stamp("3230", Json{{"view_type", isMemberUser() ? 1 : 2}});
+    performSegue("MyPostDetail_Comment", post);
+}
+
+void LRVProfileTimelineDataSource::profileInfoDidSelectHashtag(const std::string& hashtag) {
+    auto screen = viewController();
+    if (!screen || hashtag.empty())
+        return;
+    auto list = LikePostViewController::newFromStoryboad();
+    list->setPostManager(LRVHashTagManager::initWithHashTag(hashtag));
+    if (auto navigation = screen->navigationController())
+        navigation->pushViewController(list, true);
+}
+
+void LRVProfileTimelineDataSource::profileInfoDidTapPhotoCountButton() {
+    auto table = tableView();
+    if (!table || postCount() == 0)
+        return;
+    auto& log = UserLogManager::sharedManager();
+    if (user()->snsUserType() == 2) {
+        log.stamp("1920", Json{{"user_id", identifierJSON(user())},
+                               {"photo_count", std::to_string(user()->photosCount().value_or(0))}});
+    }
+    log.stamp(isMemberUser() ? "3090" : "3370");
+    table->scrollToRowAtIndexPath({0, firstPostRow()}, ui::TableViewScrollPosition::Top, true);
+}
+
+void LRVProfileTimelineDataSource::profileInfoDidTapFollowCountButton() {
+    performSegue("FollowList", user());
+}
+
+void LRVProfileTimelineDataSource::profileInfoDidTapFollowerCountButton() {
+    performSegue("FollowerList", user());
+}
+
+void LRVProfileTimelineDataSource::profileInfoDidTapLikedPhotoButton() {
+    performSegue("LikePostList", user());
+}
+
+void LRVProfileTimelineDataSource::profileInfoDidTapEditProfile() {
+    performSegue("SettingProfile", user());
+}
+
+bool LRVProfileTimelineDataSource::profileInfoDidTapFollowButtonWithCompletion(
+    std::function<void()> completion) {
+    if (!LRVAccountManager::currentAccount().isSNSUser())
+        signUp(6, std::move(completion));
+    return true;
+}
+
+void LRVProfileTimelineDataSource::profileInfoDidChangeFollow(bool follow) {
+    auto screen = std::dynamic_pointer_cast<LRVProfileViewController>(viewController());
+    if (screen && screen->didFollowHandler())
+        screen->didFollowHandler()(follow);
+}
+
+void LRVProfileTimelineDataSource::postViewCellDidSelectPost(const std::shared_ptr<Post>& post) {
+    performSegue("MyPostDetail_Photo", post);
+}
+
+void LRVProfileTimelineDataSource::postViewCellDidSelectMentionUserIdentifier(
+    std::int64_t identifier) {
+    auto screen = viewController();
+    if (!screen)
+        return;
+    auto profile = LRVProfileViewController::defaultViewController();
+    BaseScreenSupport::setTransNavi(*profile, true);
+    profile->prepareWithUser(User::initWithDictionary({{"identifier", identifier}}));
+    if (auto navigation = screen->navigationController())
+        navigation->pushViewController(profile, true);
+}
+
+void LRVProfileTimelineDataSource::postviewCellDidSelectHashtag(const std::string& hashtag) {
+    profileInfoDidSelectHashtag(hashtag);
+}
+
+void LRVProfileTimelineDataSource::postViewCellDidSelectCommentButton(
+    const std::shared_ptr<Post>& post) {
+    if (LRVAccountManager::currentAccount().isSNSUser()) {
+        actionCommentWithPost(post);
+        return;
+    }
+    std::weak_ptr<LRVProfileTimelineDataSource> weak =
+        std::static_pointer_cast<LRVProfileTimelineDataSource>(shared_from_this());
+    signUp(17, [weak, post] {
+        if (auto self = weak.lock())
+            self->actionCommentWithPost(post);
+    });
+}
+
+void LRVProfileTimelineDataSource::postViewCellDidSelectOtherMenu(
+    const std::shared_ptr<Post>& post) {
+    auto screen = viewController();
+    if (!screen || !post)
+        return;
+    const bool own = isMember(post->user());
+    const int viewType = own ? 1 : 2;
+    auto sheet = std::make_shared<ui::ActionSheet>();
+    std::weak_ptr<ui::ViewController> weakScreen = screen;
+    sheet->addButtonWithTitle(
+        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_3"), [weakScreen, post, viewType] {
+            auto screen = weakScreen.lock();
+            if (!screen)
+                return;
+            UserLogManager::sharedManager().stamp("3250", Json{{"view_type", viewType}});
+            auto compose = ui::ComposeViewController::composeViewControllerForServiceType(
+                ui::kServiceTypeTwitter);
+            if (!compose)
+                return;
+            const auto& author = post->user();
+            compose->setInitialText(foundation::format(
+                foundation::localizedString("SNS_POST_ACTIONSHEET_TWEET_COMMENT"),
+                author ? author->displayName().value_or("") : std::string()));
+            if (post->shareURL())
+                compose->addURL(*post->shareURL());
+            // Only a photo already shown (in memory) goes with the tweet, read from disk.
+            const auto& photos = post->photos();
+            if (photos && photos->size() >= 2 && (*photos)[1]) {
+                auto& cache = net::WebImageManager::sharedManager().imageCache();
+                if (cache.imageFromMemoryCacheForKey(*(*photos)[1])) {
+                    if (auto image = cache.imageFromDiskCacheForKey(*(*photos)[1]))
+                        compose->addImage(*image);
+                }
+            }
+            const Json author_id =
+                author && author->identifier() ? Json(*author->identifier()) : Json(nullptr);
+            const Json photo_id = post->identifier() ? Json(*post->identifier()) : Json(nullptr);
+            compose->setCompletionHandler([weakScreen, viewType, author_id,
+                                           photo_id](ui::ComposeViewControllerResult result) {
+                if (result == ui::ComposeViewControllerResult::Done) {
+                    UserLogManager::sharedManager().stamp("3260", Json{{"view_type", viewType},
+                                                                       {"photo_id", photo_id},
+                                                                       {"user_id", author_id}});
+                    ui::ProgressOverlay::showSuccessWithStatus(
+                        foundation::localizedString("SNS_POST_ACTIONSHEET_TWEET_COMPLETE"));
+                } else {
+                    UserLogManager::sharedManager().stamp("3270");
+                }
+                if (auto screen = weakScreen.lock())
+                    screen->dismissViewControllerAnimated(true, nullptr);
+            });
+            screen->presentViewController(compose, true, nullptr);
+        });
+    std::weak_ptr<LRVProfileTimelineDataSource> weak =
+        std::static_pointer_cast<LRVProfileTimelineDataSource>(shared_from_this());
+    if (own) {
+        UserLogManager::sharedManager().stamp("3240", Json{{"view_type", 1}});
+        sheet->addButtonWithTitle(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_4"),
+                                  [weak, post] {
+                                      if (auto self = weak.lock())
+                                          self->deletePost(post);
+                                  });
+    } else if (LRVAccountManager::currentAccount().isSNSUser()) {
+        UserLogManager::sharedManager().stamp("3240", Json{{"view_type", 2}});
+        sheet->addButtonWithTitle(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_2"),
+                                  [weak, post] {
+                                      if (auto self = weak.lock())
+                                          self->reportPost(post, nullptr, nullptr);
+                                  });
+    }
+    sheet->setCancelButtonIndex(
+        sheet->addButtonWithTitle(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_1")));
+    auto tabs = screen->tabBarController();
+    if (tabs)
+        sheet->showFromTabBar(tabs->tabBar());
+    else
+        sheet->showInView(screen->view());
+}
+
+void LRVProfileTimelineDataSource::postViewCell(LRVPostViewCell& cell,
+                                                const std::shared_ptr<ui::Button>& button,
+                                                bool changeLike) {
+    if (!viewController() || !button || !cell.post())
+        return;
+    // The cell may show another post by the time sign-up ends: the like goes only to the
+    // post noted now.
+    const auto noted = cell.post()->identifier();
+    std::weak_ptr<LRVPostViewCell> weakCell = cell.self<LRVPostViewCell>();
+    std::weak_ptr<ui::Button> weakButton = button;
+    signUp(7, [weakCell, weakButton, noted, changeLike] {
+        auto cell = weakCell.lock();
+        if (!cell || !weakButton.lock() || !cell->post() || cell->post()->identifier() != noted)
+            return;
+        cell->setLikeOn(changeLike);
+    });
+}
+
+void LRVProfileTimelineDataSource::postViewCellDidChangeLike(LRVPostViewCell&, bool) {
+    reloadTableAnimated(true);
+}
+
+void LRVProfileTimelineDataSource::postViewCellDidSelectLikeUsers(
+    LRVPostViewCell&, const std::shared_ptr<Post>& post) {
+    performSegue("LikeList", post);
+}
+
+void LRVProfileTimelineDataSource::postViewCellDidSelectCommentUsers(
+    LRVPostViewCell&, const std::shared_ptr<Post>& post) {
+    performSegue("MyPostDetail_Other", post);
+}
+
+void LRVProfileTimelineDataSource::reportPost(const std::shared_ptr<Post>& post,
+                                              Completion withCompletion, Failure failure) {
+    if (!post || !post->identifier())
+        return;
+    const int viewType = isMember(post->user()) ? 1 : 2;
+    const Json author = identifierJSON(post->user());
+    const std::int64_t identifier = *post->identifier();
+    auto alert = std::make_shared<KVTCustomAlertView>(
+        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_2"),
+        foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_MESSAGE"));
+    alert->addCancelButtonWithTitle(foundation::localizedString("ACTION_SHEET_MENU_CANCEL"),
+                                    nullptr);
+    alert->addButtonWithTitle(
+        foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_OK"),
+        [viewType, author, identifier, withCompletion, failure](KVTCustomAlertView&) {
+            ui::ProgressOverlay::show();
+            UserLogManager::sharedManager().stamp(
+                "3320", Json{{"view_type", viewType}, {"user_id", author}});
+            ReportManager::sendReportWithPostIdentifier(
+                identifier,
+                [withCompletion] {
+                    ui::ProgressOverlay::showSuccessWithStatus(
+                        foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_COMPLETE"));
+                    if (withCompletion)
+                        withCompletion();
+                },
+                [failure](const foundation::Error& error) {
+                    ui::ProgressOverlay::dismiss();
+                    showError(error);
+                    if (failure)
+                        failure(error);
+                });
+        });
+    alert->showWithMaskType(1);
+    UserLogManager::sharedManager().stamp("3310", Json{{"view_type", viewType}});
+}
+
+void LRVProfileTimelineDataSource::deletePost(const std::shared_ptr<Post>& post) {
+    if (!post || !post->identifier())
+        return;
+    const std::int64_t identifier = *post->identifier();
+    std::weak_ptr<LRVProfileTimelineDataSource> weak =
+        std::static_pointer_cast<LRVProfileTimelineDataSource>(shared_from_this());
+    auto alert = std::make_shared<KVTCustomAlertView>(
+        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_4"),
+        foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_MESSAGE"));
+    alert->addCancelButtonWithTitle(foundation::localizedString("ACTION_SHEET_MENU_CANCEL"),
+                                    nullptr);
+    alert->addButtonWithTitle(
+        foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_OK"),
+        [weak, post, identifier](KVTCustomAlertView&) {
+            ui::ProgressOverlay::show();
+            LirvaneSNSPhotoContributor::deletePostWithPostIdentifier(
+                identifier,
+                [weak, post](std::int64_t) {
+                    ui::ProgressOverlay::dismiss();
+                    ui::ProgressOverlay::showSuccessWithStatus(
+                        foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_COMPLETE"));
+                    auto self = weak.lock();
+                    if (!self || !self->user())
+                        return;
+                    self->posts_ = LRVUsersProfileDataManager::sharedManager().removePosts(
+                        {post}, self->user()->identifier());
+                    const auto count = self->user()->photosCount().value_or(0);
+                    self->user()->setPhotosCount(std::max<std::int64_t>(0, count - 1));
+                    self->didDeletePost();
+                },
+                [](const foundation::Error& error) {
+                    ui::ProgressOverlay::dismiss();
+                    showError(error);
+                });
+        });
+    alert->showWithMaskType(1);
+}

@@ -1,0 +1,446 @@
+// The single-post screen's comment bar: writing and sending a comment, the user and
+// hashtag suggestions above the bar, and fitting the screen to the keyboard.
+
+#include <algorithm>
+
+#include "app/service/ErrorManager.h"
+#include "app/service/Post.h"
+#include "app/service/User.h"
+#include "app/share/LRVShareMentionUsersDataSource.h"
+#include "app/share/ReplyTextView.h"
+#include "app/share/ReplyTextViewInternal.h"
+#include "app/shell/LRVLogUserStatus.h"
+#include "app/shell/UserLogManager.h"
+#include "app/timeline/CommentPostDataManager.h"
+#include "app/timeline/LRVHashtag.h"
+#include "app/timeline/PostViewController.h"
+#include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/NSString+LRVHastag.h"
+#include "app/uikit/UIColor+LirvaneColor.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TapGestureRecognizer.h"
+
+namespace utf16 = foundation::utf16;
+
+namespace {
+
+constexpr double kCommentBarFullHeight = PostViewController::kCommentBarHeight;
+// The list shows under the navigation bar, where the table starts.
+constexpr double kCommentBarListTop = 64;
+constexpr double kCommentBarMargin = 6;
+constexpr double kCommentBarSendWidth = 58;
+constexpr double kCommentBarSuggestionAnimation = 0.1;
+constexpr double kCommentBarRestoreDelay = 0.1;
+// Hashtags written in a comment are recorded with this use.
+constexpr std::int32_t kCommentBarHashtagType = 2;
+constexpr long kCommentBarSignUpViewType = 17;
+
+graphics::Rect commentBarKeyboardRect(const Json* value) {
+    if (!value || !value->is_object())
+        return {};
+    return {foundation::json::number(*value, "x"), foundation::json::number(*value, "y"),
+            foundation::json::number(*value, "width"), foundation::json::number(*value, "height")};
+}
+
+ui::ViewAnimationCurve commentBarKeyboardCurve(const foundation::Notification& notification) {
+    switch (static_cast<long>(foundation::json::number(
+        notification.userInfo, foundation::kKeyboardAnimationCurveUserInfoKey))) {
+        case 1:
+            return ui::ViewAnimationCurve::EaseIn;
+        case 2:
+            return ui::ViewAnimationCurve::EaseOut;
+        case 3:
+            return ui::ViewAnimationCurve::Linear;
+        default:
+            return ui::ViewAnimationCurve::EaseInOut;
+    }
+}
+
+}  // namespace
+
+void PostViewController::loadCommentBar() {
+    auto root = view();
+    const ui::Rect bounds = root->bounds();
+    auto self = this->self<PostViewController>();
+
+    mentionUsersDataSource_ = LRVShareMentionUsersDataSource::create();
+    mentionUsersDataSource_->setDelegate(self);
+    // Parked below the view until there is something to offer.
+    searchResultTableView_ = std::make_shared<ui::TableView>(
+        ui::Rect(0, bounds.height() + kCommentBarListTop, bounds.width(),
+                 bounds.height() - kCommentBarListTop - kCommentBarFullHeight),
+        ui::TableViewStyle::Plain);
+    LRVShareMentionUsersDataSource::registerCellPrototypes(*searchResultTableView_);
+    searchResultTableView_->setDataSource(mentionUsersDataSource_);
+    searchResultTableView_->setDelegate(mentionUsersDataSource_);
+    searchResultTableView_->setHidden(true);
+    searchResultTableView_->setAccessibilityLabel("Suggestions");
+    root->addSubview(searchResultTableView_);
+
+    contentsView_ = std::make_shared<ui::View>(ui::Rect(0, bounds.height() - kCommentBarFullHeight,
+                                                        bounds.width(), kCommentBarFullHeight));
+    contentsView_->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
+                                       ui::ViewAutoresizingFlexibleTopMargin);
+    contentsImageView_ =
+        std::make_shared<ui::ImageView>(ui::Rect(0, 0, bounds.width(), kCommentBarFullHeight));
+    contentsImageView_->setBackgroundColor(graphics::Color::rgb255(34, 34, 38));
+    contentsView_->addSubview(contentsImageView_);
+
+    textView_ = ReplyTextView::create(
+        ui::Rect(kCommentBarMargin, kCommentBarMargin,
+                 bounds.width() - 3 * kCommentBarMargin - kCommentBarSendWidth,
+                 kCommentBarFullHeight - 2 * kCommentBarMargin));
+    textView_->setBackgroundColor(graphics::Color::white());
+    textView_->setDelegate(self);
+    textView_->textView()->setAccessibilityLabel(foundation::localizedString("COMMENT_INPUT"));
+    textView_->setPlaceholder(foundation::localizedString("COMMENT_INPUT"));
+    contentsView_->addSubview(textView_);
+
+    writeButton_ = std::make_shared<ui::Button>(
+        ui::Rect(bounds.width() - kCommentBarMargin - kCommentBarSendWidth, kCommentBarMargin + 1,
+                 kCommentBarSendWidth, kCommentBarFullHeight - 2 * kCommentBarMargin - 2));
+    writeButton_->setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin);
+    writeButton_->setTitle(foundation::localizedString("COMMENT_SEND_BUTTON"),
+                           ui::ControlStateNormal);
+    writeButton_->setTitleColor(graphics::Color::white(), ui::ControlStateNormal);
+    writeButton_->setTitleColor(graphics::Color::white(1, 0.4), ui::ControlStateDisabled);
+    writeButton_->setBackgroundColor(LirvaneColor::lirvaneColorForBrandPinkColor());
+    writeButton_->setAccessibilityLabel(foundation::localizedString("COMMENT_SEND_BUTTON"));
+    std::weak_ptr<PostViewController> weak = self;
+    writeButton_->addTarget(this, &PostViewController::pressWriteButton,
+                            ui::ControlEventTouchUpInside);
+    contentsView_->addSubview(writeButton_);
+    root->addSubview(contentsView_);
+
+    tapGesture_ = std::make_shared<ui::TapGestureRecognizer>();
+    tapGesture_->addHandler([weak](ui::GestureRecognizer&) {
+        if (auto screen = weak.lock())
+            screen->tapGestureHandler();
+    });
+}
+
+// Observers, between will-appear and did-disappear.
+
+void PostViewController::observeSystem() {
+    if (observing_)
+        return;
+    observing_ = true;
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    center.addObserver(this, foundation::kKeyboardWillShowNotification, nullptr,
+                       [weak](const foundation::Notification& note) {
+                           if (auto screen = weak.lock())
+                               screen->keyboardWillShow(note);
+                       });
+    center.addObserver(this, foundation::kKeyboardWillHideNotification, nullptr,
+                       [weak](const foundation::Notification& note) {
+                           if (auto screen = weak.lock())
+                               screen->keyboardWillHide(note);
+                       });
+    center.addObserver(this, ui::UIApplicationDidBecomeActiveNotification, nullptr,
+                       [weak](const foundation::Notification&) {
+                           if (auto screen = weak.lock())
+                               screen->didBecameActive();
+                       });
+    center.addObserver(this, ui::UIApplicationDidEnterBackgroundNotification, nullptr,
+                       [weak](const foundation::Notification&) {
+                           if (auto screen = weak.lock())
+                               screen->didEnterBackground();
+                       });
+}
+
+void PostViewController::stopObservingSystem() {
+    if (!observing_)
+        return;
+    observing_ = false;
+    foundation::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// Writing.
+
+void PostViewController::setSendingCommentEnabled(bool enabled) {
+    if (!writeButton_)
+        return;
+    writeButton_->setEnabled(enabled && textView_ && !foundation::text::isBlank(textView_->text()));
+}
+
+bool PostViewController::replyTextView(ReplyTextView&, foundation::Range, const std::string&) {
+    return true;
+}
+
+void PostViewController::replyTextViewDidChange(ReplyTextView& input) {
+    setSendingCommentEnabled(true);
+    const std::string text = input.text();
+    const auto selection = input.textView()->selectedRange();
+    // One edit is reported by the edit and again by its colouring: ask once.
+    const std::pair<std::string, std::size_t> asked{text, selection.location};
+    if (lastSuggested_ == asked)
+        return;
+    lastSuggested_ = asked;
+    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    if (auto query = input.getLastReplyStringForInput(text)) {
+        replyString_ = *query;
+        const std::string word = utf16::substringFrom(*query, 1);
+        mentionUsersDataSource_->startSearchUsers(
+            word, 0, input.mentionedUsers(),
+            [weak] {
+                auto screen = weak.lock();
+                if (!screen)
+                    return;
+                const bool any = !screen->mentionUsersDataSource_->searchResult().empty();
+                if (any)
+                    screen->searchResultTableView_->reloadData();
+                screen->searchResultShow(any);
+            },
+            [weak](const foundation::Error*) {
+                if (auto screen = weak.lock())
+                    screen->searchResultShow(false);
+            });
+        return;
+    }
+    if (auto hashtag = LRVHastag::hashtagAtRange(text, selection)) {
+        auto strong = self<PostViewController>();
+        mentionUsersDataSource_->searchHasttags(
+            *hashtag,
+            [strong] {
+                strong->searchResultTableView_->reloadData();
+                strong->searchResultShow(true);
+            },
+            [strong](const foundation::Error*) { strong->searchResultShow(false); });
+        return;
+    }
+    searchResultShow(false);
+}
+
+void PostViewController::replyTextViewDidBeginEditing(ReplyTextView&) {
+    view()->addGestureRecognizer(tapGesture_);
+}
+
+void PostViewController::tapGestureHandler() {
+    view()->removeGestureRecognizer(tapGesture_);
+    view()->endEditing(true);
+}
+
+void PostViewController::replyTextViewWillChangeHeight(ReplyTextView& input, double height) {
+    const double d = input.frame().height() - height;
+    ui::Rect bar = contentsView_->frame();
+    bar.origin.y += d;
+    bar.size.height -= d;
+    contentsView_->setFrame(bar);
+    contentsImageView_->setFrame(ui::Rect(0, 0, bar.width(), bar.height()));
+    ui::Rect list = searchResultTableView_->frame();
+    list.size.height += d;
+    searchResultTableView_->setFrame(list);
+}
+
+void PostViewController::searchResultShow(bool show) {
+    auto root = view();
+    const double height = root->frame().height();
+    if (height == defaultRect_.height())
+        return;
+    auto list = searchResultTableView_;
+    ui::Rect frame = list->frame();
+    if (show) {
+        if (frame.y() < height)
+            return;
+        frame.origin.y -= height;
+        root->removeGestureRecognizer(tapGesture_);
+    } else {
+        if (frame.y() >= height)
+            return;
+        frame.origin.y += height;
+        root->addGestureRecognizer(tapGesture_);
+    }
+    list->setHidden(!show);
+    ui::View::animateWithDuration(kCommentBarSuggestionAnimation,
+                                  [list, frame] { list->setFrame(frame); });
+}
+
+void PostViewController::mentionUserDataSource(LRVShareMentionUsersDataSource&,
+                                               const std::shared_ptr<User>& user) {
+    if (!user)
+        return;
+    Json dictionary = Json::object();
+    if (user->lirvaneId())
+        dictionary["lirvaneId"] = *user->lirvaneId();
+    if (user->identifier())
+        dictionary["identifier"] = *user->identifier();
+    if (user->iconFile())
+        dictionary["iconFile"] = *user->iconFile();
+    if (user->displayName())
+        dictionary["displayName"] = *user->displayName();
+    textView_->addUserInfo(dictionary, replyString_);
+    searchResultShow(false);
+}
+
+void PostViewController::didSelectHastag(const std::string& hashtag) {
+    const auto cursor = textView_->textView()->selectedRange();
+    const std::string text = textView_->text();
+    const auto partial = LRVHastag::hashtagAtRange(text, cursor);
+    if (partial) {
+        const std::size_t partialLength = utf16::length(*partial);
+        const std::size_t start =
+            cursor.location >= partialLength ? cursor.location - partialLength : 0;
+        const auto found = utf16::rangeOf(text, *partial, {}, {start, partialLength});
+        std::string replaced = text;
+        if (found.found()) {
+            replaced = utf16::replacing(text, found, hashtag);
+            textView_->setText(replaced);
+        }
+        const auto placed = utf16::rangeOf(replaced, hashtag, {}, {start, utf16::length(hashtag)});
+        if (placed.found())
+            textView_->textView()->setSelectedRange({placed.end(), 0});
+        textView_->changeUserInfoLocation(*partial, hashtag);
+    }
+    textView_->attachAttributedText();
+    searchResultShow(false);
+}
+
+// Sending.
+
+void PostViewController::pressWriteButton(const std::shared_ptr<ui::Button>&) {
+    runAsMember(kCommentBarSignUpViewType, [](PostViewController& self) {
+        self.view()->endEditing(true);
+        self.actionSendComment();
+    });
+}
+
+void PostViewController::actionSendComment() {
+    if (!post_ || !textView_)
+        return;
+    const std::string typed = textView_->text();
+    if (typed.empty())
+        return;
+    for (const auto& hashtag : LRVHastag::hastags(typed))
+        LRVHashtag::createOrUpdate(hashtag, kCommentBarHashtagType);
+    textView_->sortUserInfo();
+    const std::string wire = textView_->getMustacheString();
+    const std::string mentions = textView_->getMentionUserListJSONString();
+    if (utf16::length(wire) > kCommentLimit || utf16::length(mentions) > kCommentLimit) {
+        auto alert = KVTCustomAlertView::alertViewWithTitle(
+            std::nullopt, foundation::localizedString("SHARE_TEXTVIEW_CHAR_LIMIT"));
+        alert->addButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"),
+                                  [](KVTCustomAlertView&) {});
+        alert->show();
+        return;
+    }
+    setSendingCommentEnabled(false);
+    const auto author = post_->user() ? post_->user()->identifier() : std::nullopt;
+    foundation::NotificationCenter::defaultCenter().post(
+        LRVLogUserStatusViewDidCommentNotification, nullptr,
+        {{"userIdentifier", author ? Json(*author) : Json()}});
+    ui::ProgressOverlay::show();
+    const Json sentRoot = root();
+    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    CommentPostDataManager::sendComment(
+        wire, mentions, post_,
+        [weak, typed, sentRoot](std::optional<std::int64_t>,
+                                const std::optional<foundation::Error>& error) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (error) {
+                self->showError(*error);
+                self->textView_->setText(typed);
+                self->setSendingCommentEnabled(true);
+                return;
+            }
+            UserLogManager::sharedManager().stamp("150090", {{"root", sentRoot}});
+            auto& post = self->post_;
+            if (post->user() && post->user()->userType() == 2)
+                UserLogManager::sharedManager().stamp(
+                    "5680",
+                    {{"reply_photo_id", post->identifier() ? Json(*post->identifier()) : Json()}});
+            self->isScrollToBottom_ = true;
+            post->setCommentsCount(post->commentsCount().value_or(0) + 1);
+            if (self->navigationController())
+                self->loadFirstComments();
+            self->textView_->clearAll();
+            self->lastSuggested_.reset();
+            self->setSendingCommentEnabled(false);
+            ui::ProgressOverlay::dismiss();
+        });
+}
+
+// Keyboard and background.
+
+void PostViewController::setEnableCells(bool enabled) {
+    isCellsEnable_ = enabled;
+    if (auto table = tableView())
+        for (const auto& cell : table->visibleCells())
+            cell->setUserInteractionEnabled(enabled);
+}
+
+void PostViewController::fitToKeyboard(const foundation::Notification& notification,
+                                       double keyboardHeight) {
+    auto root = view();
+    const double duration = foundation::json::number(
+        notification.userInfo, foundation::kKeyboardAnimationDurationUserInfoKey);
+    ui::View::beginAnimations("ResizeForKeyboard");
+    ui::View::setAnimationDuration(duration);
+    ui::View::setAnimationCurve(commentBarKeyboardCurve(notification));
+    ui::Rect frame = root->frame();
+    frame.size.height = defaultRect_.height() - keyboardHeight;
+    root->setFrame(frame);
+    ui::View::commitAnimations();
+    mentionUsersDataSource_->resetDatasource();
+    searchResultTableView_->reloadData();
+}
+
+void PostViewController::keyboardWillShow(const foundation::Notification& notification) {
+    auto root = view();
+    const ui::Rect end = commentBarKeyboardRect(
+        foundation::json::get(notification.userInfo, foundation::kKeyboardFrameEndUserInfoKey));
+    const auto superview = root->superview();
+    const ui::Rect keyboard = superview ? superview->convertRectFromView(end, nullptr) : end;
+    fitToKeyboard(notification, keyboard.height());
+    const double height = root->frame().height();
+    ui::Rect list = searchResultTableView_->frame();
+    list.origin.y = height + kCommentBarListTop;
+    list.size.height = height - kCommentBarListTop - contentsView_->frame().height();
+    searchResultTableView_->setFrame(list);
+    searchResultTableView_->setHidden(true);
+    setEnableCells(false);
+}
+
+void PostViewController::keyboardWillHide(const foundation::Notification& notification) {
+    fitToKeyboard(notification, 0);
+    ui::Rect list = searchResultTableView_->frame();
+    list.origin.y = view()->frame().height() + kCommentBarListTop;
+    searchResultTableView_->setFrame(list);
+    searchResultTableView_->setHidden(true);
+    view()->removeGestureRecognizer(tapGesture_);
+    setEnableCells(true);
+}
+
+void PostViewController::didEnterBackground() {
+    beforeViewFrame_ = view()->frame();
+    if (auto table = tableView())
+        beforeScrollPosition_ = table->contentOffset();
+    enterBackground_ = true;
+}
+
+void PostViewController::didBecameActive() {
+    if (!enterBackground_)
+        return;
+    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    foundation::dispatch::after(kCommentBarRestoreDelay, [weak] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->view()->setFrame(self->beforeViewFrame_);
+        if (auto table = self->tableView())
+            table->setContentOffset(self->beforeScrollPosition_, false);
+    });
+}

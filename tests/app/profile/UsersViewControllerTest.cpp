@@ -1,0 +1,160 @@
+#include "app/profile/UsersViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "ProfileTestSupport.h"
+#include "app/profile/LRVProfileViewController.h"
+#include "app/profile/MoreLoadCell.h"
+#include "app/profile/UserViewCell.h"
+#include "app/service/LRVAccountTestSupport.h"
+#include "app/service/User.h"
+#include "app/timeline/ScreenTestSupport.h"
+#include "app/uikit/BaseScreenSupport.h"
+#include "platform/display/Screenshot.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "support/Screenshots.h"
+
+namespace {
+
+using testsupport::CannedResponse;
+using namespace profiletest;
+
+// `count` users numbered up from `first`.
+Json usersJSON(std::size_t count, std::int64_t first) {
+    Json users = Json::array();
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto id = first + static_cast<std::int64_t>(i);
+        users.push_back(userJSON(id, "user " + std::to_string(id), id % 2 == 0));
+    }
+    return users;
+}
+
+class UsersViewControllerTest : public timelinetest::ScreenFixture {
+  protected:
+    testsupport::StandInService service;
+    std::shared_ptr<UsersViewController> screen;
+
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        service.useForAllEndpoints();
+        accounttest::becomeMember(7);
+    }
+    void open(unsigned type, std::int64_t identifier = 42) {
+        UsersViewController::registerScene();
+        screen = BaseScreenSupport::instantiate<UsersViewController>(
+            UsersViewController::kStoryboardName, UsersViewController::kStoryboardIdentifier);
+        ASSERT_TRUE(screen);
+        screen->setType(type);
+        screen->setIdentifier(identifier);
+        screen->setPreviousControllerType(10);
+        showInTabs(screen);
+    }
+    bool settled() {
+        return runUntil([&] { return !screen->isLoading(); });
+    }
+    ui::TableView& table() { return *screen->tableView(); }
+};
+
+TEST_F(UsersViewControllerTest, FollowersPageByHundreds) {
+    service.route("GET", "/service/follows/getUsers/v1/token-7/42/1/0",
+                  CannedResponse::json({{"status", 1}, {"users", usersJSON(100, 1)}}));
+    service.route("GET", "/service/follows/getUsers/v1/token-7/42/1/100",
+                  CannedResponse::json({{"status", 1}, {"users", usersJSON(99, 101)}}));
+    open(UsersViewController::kTypeFollowers);
+    ASSERT_TRUE(runUntil([&] { return screen->users().size() == 100; }));
+    EXPECT_EQ(screen->title(), "Followers");
+    EXPECT_FALSE(screen->isLoadLimited());
+    EXPECT_EQ(rows(table()), (std::vector<long>{100, 1}));
+    table().scrollToRowAtIndexPath({1, 0}, ui::TableViewScrollPosition::Bottom, false);
+    ASSERT_TRUE(runUntil([&] { return screen->users().size() == 199; }));
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(screen->isLoadLimited());
+    table().scrollToRowAtIndexPath({1, 0}, ui::TableViewScrollPosition::Bottom, false);
+    table().layoutIfNeeded();
+    auto more = std::dynamic_pointer_cast<MoreLoadCell>(table().cellForRowAtIndexPath({1, 0}));
+    ASSERT_TRUE(more);
+    EXPECT_TRUE(more->indicator()->isHidden());
+}
+
+TEST_F(UsersViewControllerTest, LikersHaveNoLoadingRowAndTheMembersRowNoFollowButton) {
+    Json users = usersJSON(2, 6);  // users 6 and 7; 7 is the member
+    service.route("GET", "/service/likes/get/v1/token-7/42/0",
+                  CannedResponse::json({{"status", 1}, {"likes", users}}));
+    open(UsersViewController::kTypeLikes);
+    ASSERT_TRUE(runUntil([&] { return screen->users().size() == 2; }));
+    EXPECT_EQ(rows(table()), std::vector<long>{2});
+    table().layoutIfNeeded();
+    auto own = std::dynamic_pointer_cast<UserViewCell>(table().cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own->followButton()->isHidden());
+    // The larger area around the hidden button does nothing on the member's own row.
+    own->followOrUnfollowUser();
+    advance(1);
+    for (const auto& request : service.requests())
+        EXPECT_NE(request.path, "/service/follows/follow/v2");
+    advance(1);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
+                                               "profile/user_list.png"));
+}
+
+TEST_F(UsersViewControllerTest, FollowFlipsAtOnceAndRevertsOnFailure) {
+    service.route("GET", "/service/follows/*",
+                  CannedResponse::json({{"status", 1}, {"users", usersJSON(1, 41)}}));
+    open(UsersViewController::kTypeFollows);
+    ASSERT_TRUE(runUntil([&] { return screen->users().size() == 1; }));
+    auto user = screen->users()[0];
+    ASSERT_FALSE(user->isFollow());
+    service.route("POST", "/service/follows/follow/v2", CannedResponse::json({{"status", 0}}, 500));
+    table().layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<UserViewCell>(table().cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    window->tap(centreOf(*cell->followButton()));
+    EXPECT_TRUE(user->isFollow()) << "flipped before the answer";
+    ASSERT_TRUE(runUntil([&] { return !user->isFollow(); }));
+
+    service.route(
+        "POST", "/service/follows/follow/v2",
+        CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 3}}}}));
+    advance(3);
+    table().layoutIfNeeded();
+    cell = std::dynamic_pointer_cast<UserViewCell>(table().cellForRowAtIndexPath({0, 0}));
+    window->tap(centreOf(*cell->followButton()));
+    ASSERT_TRUE(runUntil([&] {
+        for (const auto& request : service.requests())
+            if (request.path == "/service/follows/follow/v2" && request.formValue("follow") == "1")
+                return true;
+        return false;
+    }));
+    advance(1);
+    EXPECT_TRUE(user->isFollow());
+}
+
+TEST_F(UsersViewControllerTest, OpeningAProfileAndTheViewTypeTable) {
+    const std::pair<unsigned long, int> cases[] = {{0, 1}, {10, 2}, {11, 3}, {12, 4},
+                                                   {4, 5}, {5, 6},  {13, 7}, {14, 8},
+                                                   {3, 9}, {1, 0},  {99, 0}};
+    for (const auto& [type, viewType] : cases)
+        EXPECT_EQ(UsersViewController::viewTypeForPreviousControllerType(type), viewType) << type;
+
+    service.route("GET", "/service/follows/*",
+                  CannedResponse::json({{"status", 1}, {"users", usersJSON(1, 41)}}));
+    open(UsersViewController::kTypeFollows);
+    ASSERT_TRUE(runUntil([&] { return screen->users().size() == 1; }));
+    table().layoutIfNeeded();
+    auto cell =
+        std::dynamic_pointer_cast<UserViewCell>(this->table().cellForRowAtIndexPath({0, 0}));
+    window->tap(centreOf(*cell->userNameButton()));
+    advance(1);
+    auto profile =
+        std::dynamic_pointer_cast<LRVProfileViewController>(navigation->topViewController());
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->user(), screen->users()[0]);
+    EXPECT_EQ(profile->previousControllerType(), 0u);
+    EXPECT_TRUE(profile->transNavi());
+}
+
+}  // namespace

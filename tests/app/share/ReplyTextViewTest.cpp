@@ -1,0 +1,259 @@
+#include "app/share/ReplyTextView.h"
+
+#include <gtest/gtest.h>
+
+#include "app/service/User.h"
+#include "app/share/ReplyTextViewDelegate.h"
+#include "app/share/ReplyTextViewInternal.h"
+#include "app/share/ReplyUserInfo.h"
+#include "app/uikit/UIColor+LirvaneColor.h"
+#include "app/uikit/UikitTestSupport.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Keyboard.h"
+
+namespace {
+
+struct ReplyWatcher : ReplyTextViewDelegate {
+    int changes = 0;
+    std::vector<double> willHeights;
+    std::vector<double> didHeights;
+    bool replyTextView(ReplyTextView&, foundation::Range, const std::string&) override {
+        return true;
+    }
+    void replyTextViewDidChange(ReplyTextView&) override { ++changes; }
+    void replyTextViewWillChangeHeight(ReplyTextView&, double h) override {
+        willHeights.push_back(h);
+    }
+    void replyTextViewDidChangeHeight(ReplyTextView&, double h) override {
+        didHeights.push_back(h);
+    }
+};
+
+Json replyUserDictionary(std::int64_t identifier, const std::string& name) {
+    return {{"identifier", identifier},
+            {"displayName", name},
+            {"lirvaneId", "l" + name},
+            {"iconFile", "http://127.0.0.1/i.png"}};
+}
+
+class ReplyTextViewTest : public uikittest::WindowFixture {
+  protected:
+    std::shared_ptr<ReplyTextView> input;
+    std::shared_ptr<ReplyWatcher> watcher = std::make_shared<ReplyWatcher>();
+
+    void SetUp() override {
+        WindowFixture::SetUp();
+        input = ReplyTextView::create(ui::Rect(10, 100, 280, 32));
+        input->setDelegate(watcher);
+        input->textView()->setAccessibilityLabel("Comment");
+        root->view()->addSubview(input);
+        window->tap(centreOf(*input->textView()));
+        ASSERT_TRUE(input->textView()->isFirstResponder());
+    }
+    static bool type(const std::string& text) { return ui::Keyboard::shared().insertText(text); }
+    static bool backspace() { return ui::Keyboard::shared().deleteBackward(); }
+    void moveCursor(std::size_t location) { input->textView()->setSelectedRange({location, 0}); }
+    // Types `query` and picks the user for it, as the suggestion list does.
+    void mention(std::int64_t identifier, const std::string& name, const std::string& query) {
+        ASSERT_TRUE(type(query));
+        const auto asked = input->getLastReplyStringForInput(input->text());
+        ASSERT_EQ(asked, query);
+        input->addUserInfo(replyUserDictionary(identifier, name), query);
+    }
+};
+
+TEST_F(ReplyTextViewTest, QueryStandsOnlyAfterAStartBlankBarOrLineFeedAndEndsAtTheCursor) {
+    struct Case {
+        std::string text;
+        std::optional<std::size_t> cursor;  // the end when absent
+        std::optional<std::string> query;
+    };
+    const std::vector<Case> cases = {
+        {"@ab", {}, "@ab"},
+        {"hi @ab", {}, "@ab"},
+        {"hi\n@ab", {}, "@ab"},
+        {"hi|@ab", {}, "|@ab"},
+        {"hi@ab", {}, std::nullopt},
+        {"hi @abcd", 4, std::nullopt},                 // the cursor between the "@" and its word
+        {"@abcdefghijklmno", {}, "@abcdefghijklmno"},  // 15 after the "@"
+        {"@abcdefghijklmnop", {}, std::nullopt},       // 16
+        {"@", {}, std::nullopt},
+        {"hi @ab ", {}, std::nullopt},
+        {"@\xF0\x9F\x98\x80x", {}, "@\xF0\x9F\x98\x80x"},  // an emoji counts its two units
+        {"", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        input->setText(c.text);
+        moveCursor(c.cursor.value_or(foundation::utf16::length(c.text)));
+        EXPECT_EQ(input->getLastReplyStringForInput(c.text), c.query) << c.text;
+    }
+}
+
+TEST_F(ReplyTextViewTest, APickReplacesTheQueryColoursTheNameAndWritesTheMarker) {
+    ASSERT_TRUE(type("hi {x} "));
+    mention(42, "Ann Lee", "@an");
+    EXPECT_EQ(input->text(), "hi {x} Ann Lee ");
+    EXPECT_EQ(input->textView()->selectedRange().location, 15u);
+    ASSERT_EQ(input->usersData().size(), 1u);
+    EXPECT_EQ(input->usersData()[0]->userRange(), (foundation::Range{7, 7}));
+    const auto shown = input->textView()->attributedText();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->colorAt(8), LirvaneColor::lirvaneColorForBrandPinkColor());
+    EXPECT_NE(shown->colorAt(2), LirvaneColor::lirvaneColorForBrandPinkColor());
+
+    ASSERT_TRUE(type("and "));
+    mention(42, "Ann Lee", "@ann");
+    EXPECT_EQ(input->getMustacheString(), "hi  {x } <-{{->id42<-}}-> and <-{{->id42<-}}-> ");
+    EXPECT_EQ(input->getMentionUserListJSONString(), R"({"mentionUsers":[{"identifier":42}]})");
+}
+
+TEST_F(ReplyTextViewTest, WireFormOfPlainAndEmptyTexts) {
+    EXPECT_EQ(input->getMustacheString(), "");
+    EXPECT_EQ(input->getMentionUserListJSONString(), R"({"mentionUsers":[]})");
+    ASSERT_TRUE(type("a{{b}}c"));
+    EXPECT_EQ(input->getMustacheString(), "a { {b } }c");
+}
+
+TEST_F(ReplyTextViewTest, BackspaceAtANameEndTurnsItBackIntoAQuery) {
+    mention(7, "Bob", "@bo");
+    ASSERT_TRUE(backspace());  // the blank after the name
+    const int before = watcher->changes;
+    ASSERT_TRUE(backspace());
+    EXPECT_EQ(input->text(), "@Bo");
+    EXPECT_TRUE(input->usersData().empty());
+    EXPECT_GT(watcher->changes, before);
+    EXPECT_EQ(input->getLastReplyStringForInput(input->text()), "@Bo");
+}
+
+TEST_F(ReplyTextViewTest, EditsInsideBeforeAndAfterANameKeepRecordsOnTheirNames) {
+    struct Case {
+        const char* name;
+        std::size_t cursor;
+        std::string typed;
+        std::optional<foundation::Range> expected;  // absent: dropped
+    };
+    const std::vector<Case> cases = {
+        {"typing before moves it", 0, "xy ", foundation::Range{6, 3}},
+        {"typing inside drops it", 4, "z", std::nullopt},
+        {"pasting inside drops it", 4, "a long pasted text", std::nullopt},
+        {"typing right after keeps it", 6, "s", foundation::Range{3, 3}},
+    };
+    for (const auto& c : cases) {
+        input->clearAll();
+        ASSERT_TRUE(type("yo "));
+        mention(7, "Bob", "@b");
+        moveCursor(c.cursor);
+        ASSERT_TRUE(type(c.typed)) << c.name;
+        input->attachAttributedText();
+        if (c.expected) {
+            ASSERT_EQ(input->usersData().size(), 1u) << c.name;
+            EXPECT_EQ(input->usersData()[0]->userRange(), *c.expected) << c.name;
+        } else {
+            EXPECT_TRUE(input->usersData().empty()) << c.name;
+        }
+    }
+}
+
+TEST_F(ReplyTextViewTest, AReplacedSelectionRunningIntoANameDropsIt) {
+    mention(7, "Bob", "@b");
+    input->textView()->setSelectedRange({1, 2});
+    ASSERT_TRUE(type("xyzw"));
+    EXPECT_TRUE(input->usersData().empty());
+    EXPECT_EQ(input->getMustacheString(), "Bxyzw ");
+}
+
+TEST_F(ReplyTextViewTest, APickWhoseQueryLeftTheCursorIsIgnored) {
+    ASSERT_TRUE(type("@bo"));
+    moveCursor(1);
+    input->addUserInfo(replyUserDictionary(7, "Bob"), "@bo");
+    EXPECT_EQ(input->text(), "@bo");
+    EXPECT_TRUE(input->usersData().empty());
+}
+
+TEST_F(ReplyTextViewTest, MarkedTextWaitsForItsCommitBeforeColouring) {
+    mention(7, "Bob", "@b");
+    // A colouring pass reports a change of its own after the edit's report.
+    int before = watcher->changes;
+    ASSERT_TRUE(ui::Keyboard::shared().setMarkedText("か", 1, 0));
+    ASSERT_TRUE(input->textView()->markedTextRange());
+    EXPECT_EQ(watcher->changes, before + 1);
+    before = watcher->changes;
+    ASSERT_TRUE(ui::Keyboard::shared().unmarkText());
+    EXPECT_EQ(watcher->changes, before + 2);
+    EXPECT_EQ(input->textView()->attributedText()->colorAt(0),
+              LirvaneColor::lirvaneColorForBrandPinkColor());
+    EXPECT_EQ(input->getMustacheString(), "<-{{->id7<-}}-> か");
+}
+
+TEST_F(ReplyTextViewTest, ReplyMentionAppendsTheNameAndABlank) {
+    ASSERT_TRUE(type("ok "));
+    auto user = User::initWithDictionary(replyUserDictionary(9, "Cy"));
+    input->addUserInfoForBlank(user);
+    EXPECT_EQ(input->text(), "ok Cy ");
+    EXPECT_EQ(input->getMustacheString(), "ok <-{{->id9<-}}-> ");
+    EXPECT_EQ(input->removeAleadyUserWithArray(
+                  Json::array({replyUserDictionary(9, "Cy"), replyUserDictionary(10, "Di")})),
+              Json::array({replyUserDictionary(10, "Di")}));
+    input->removeUserInfo(replyUserDictionary(9, "Cy"));
+    EXPECT_TRUE(input->usersData().empty());
+}
+
+TEST_F(ReplyTextViewTest, GrowsLineByLineToTheMaximumThenScrollsAndShrinksWhenEmptied) {
+    const int minHeight = input->minHeight();
+    ASSERT_GT(input->maxHeight(), minHeight);
+    ASSERT_TRUE(type("one"));
+    EXPECT_EQ(input->frame().height(), minHeight);
+    ASSERT_TRUE(type("\ntwo"));
+    foundation::RunLoop::main().advance(0.1);
+    const double two = input->frame().height();
+    EXPECT_GT(two, minHeight);
+    ASSERT_TRUE(type("\nthree\nfour\nfive"));
+    foundation::RunLoop::main().advance(0.1);
+    EXPECT_EQ(input->frame().height(), input->maxHeight());
+    EXPECT_TRUE(input->textView()->isScrollEnabled());
+    EXPECT_EQ(watcher->didHeights.back(), input->maxHeight());
+    input->textView()->setSelectedRange({0, foundation::utf16::length(input->text())});
+    ASSERT_TRUE(backspace());
+    foundation::RunLoop::main().advance(0.1);
+    EXPECT_EQ(input->frame().height(), minHeight);
+    EXPECT_FALSE(input->textView()->isScrollEnabled());
+    EXPECT_TRUE(input->textView()->displayPlaceHolder());
+
+    ASSERT_TRUE(type("a\nb"));
+    foundation::RunLoop::main().advance(0.1);
+    const double grown = input->frame().height();
+    input->clearAll();
+    EXPECT_EQ(input->frame().height(), grown);  // clearAll does not resize
+}
+
+TEST(ReplyTextViewStatic, DisplayRenderingOfStoredTexts) {
+    const Json users = Json::array({{{"identifier", 42}, {"displayName", "Ann"}}});
+    EXPECT_EQ(ReplyTextView::getFixedCommentString("hi <-{{->id42<-}}-> {x }", users),
+              "hi Ann {x }");
+    EXPECT_EQ(ReplyTextView::getFixedCommentString("hi <-{{->id7<-}}->!", users), "hi !");
+    EXPECT_EQ(ReplyTextView::getFixedCommentString("hi <-{{->id42<-}}->", Json()),
+              "hi <-{{->id42<-}}->");
+    EXPECT_EQ(ReplyTextView::getFixedCommentString("hi <-{{->id42<-}}->", Json::array()),
+              "hi <-{{->id42<-}}->");
+}
+
+TEST(ReplyTextViewStatic, ReaderCountsPairsFlagsAndKeycapsOnce) {
+    struct Case {
+        std::string text;
+        std::size_t count;
+    };
+    const std::vector<Case> cases = {
+        {"abc", 3},
+        {"\xF0\x9F\x98\x80", 1},                  // a surrogate pair
+        {"\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5", 1},  // a flag: two regional letters
+        {"1\xEF\xB8\x8F\xE2\x83\xA3", 1},         // keycap: digit, U+FE0F, U+20E3
+        {"\xF0\x9F\x8C\x80x", 2},                 // 0xD83C not starting a flag
+        {"", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplyTextView::actualNSStringSize(c.text), c.count) << c.text;
+    EXPECT_TRUE(ReplyTextView::checkPointInf({INFINITY, 0}));
+    EXPECT_FALSE(ReplyTextView::checkPointInf({1, 2}));
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+// A journey through the application's screens against a local service in a fresh data
+// folder, which every service address of the application points at.
+
+#include <filesystem>
+#include <memory>
+
+#include "LocalServiceTestSupport.h"
+#include "app/uikit/UikitTestSupport.h"
+#include "platform/ui/ProgressOverlay.h"
+
+namespace localservicetest {
+
+class JourneyFixture : public uikittest::WindowFixture {
+  protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        uikittest::launchAppearance();
+        directory_ = testsupport::makeTemporaryFolder("journey");
+        world = std::make_unique<Harness>(directory_);
+        world->serveTheApplication();
+    }
+    void TearDown() override {
+        ui::ProgressOverlay::dismiss();
+        advance(5);
+        world.reset();
+        std::filesystem::remove_all(directory_);
+        WindowFixture::TearDown();
+    }
+
+    std::filesystem::path directory_;
+    std::unique_ptr<Harness> world;
+};
+
+}  // namespace localservicetest
