@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "app/profile/LRVPostViewCellDelegate.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/shell/LRVLogUserStatus.h"
+#include "app/timeline/LRVLikeButton.h"
 #include "app/timeline/MentionDisplayText.h"
 #include "app/uikit/NSObject+Comments.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
@@ -140,11 +139,11 @@ LRVPostViewCell::LRVPostViewCell(ui::TableViewCellStyle style, const std::string
     auto buttons = std::make_shared<ui::View>(Rect(0, 0, kCellWidth, 36));
     content->addSubview(buttons);
     buttonsView_ = buttons;
-    auto like = button({10, 4, 80, 28}, "Like");
+    auto like = std::make_shared<LRVLikeButton>(Rect(10, 4, 80, 28));
+    like->setAccessibilityLabel("Like");
     like->titleLabel()->setFont(Font::boldSystemFont(12));
     like->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
     like->setContentEdgeInsets({0, 30, 0, 8});
-    like->addTarget(this, &LRVPostViewCell::pressLikeButton, ui::ControlEventTouchUpInside);
     buttons->addSubview(like);
     likeButton_ = like;
     auto comment = button({94, 4, 110, 28}, "Comment");
@@ -189,21 +188,12 @@ void LRVPostViewCell::setup() {
         progressView_->setHidden(true);
         contentView()->addSubview(progressView_);
     }
-    styleLikeButton(false);
-}
-
-void LRVPostViewCell::styleLikeButton(bool liked) {
-    auto like = likeButton();
-    if (!like)
-        return;
-    const auto background = graphics::Image::named(liked ? "btn_like_on.png" : "btn_like.png")
-                                .resizableImage({0, 30, 0, 10});
-    const Color colour = liked ? LirvaneColor::lirvaneColorForBrandPinkColor() : greyText();
-    like->setBackgroundImage(background, ui::ControlStateNormal);
-    like->setTitleColor(colour, ui::ControlStateNormal);
-    like->setTitle(
-        foundation::format("%@", foundation::localizedString("SNS_POST_LIKE_BUTTON_TEXT")),
-        ui::ControlStateNormal);
+    if (auto like = likeButton()) {
+        like->setBackgroundImageResizeInsets({0, 30, 0, 10});
+        like->setDelegate(self<LRVPostViewCell>());
+        like->setAdjustsImageWhenHighlighted(false);
+        like->setUp();
+    }
 }
 
 void LRVPostViewCell::setPost(const std::shared_ptr<Post>& post) {
@@ -249,8 +239,8 @@ void LRVPostViewCell::setPost(const std::shared_ptr<Post>& post) {
         likes->setFrame(likesFrame);
     }
 
-    styleLikeButton(post->liked());
     auto like = likeButton();
+    like->setPost(post);
     auto comment = commentButton();
     Rect commentFrame = comment->frame();
     commentFrame.origin.x = like->frame().maxX() + 4;
@@ -359,27 +349,12 @@ void LRVPostViewCell::pressCommentUsersButton() {
         d->postViewCellDidSelectCommentUsers(*this, post_);
 }
 
-void LRVPostViewCell::pressLikeButton() {
-    if (!post_)
-        return;
-    if (LRVAccountManager::currentAccount().isROMUser())
-        likeButtonNeedsLogin(!post_->liked());
-    else
-        setLikeOn(!post_->liked());
-}
-
-void LRVPostViewCell::setLikeOn(bool on) {
-    // The like request itself belongs to the shared like button, which this cell takes up
-    // once the timeline's like button is in place.
-    (void)on;
-}
-
-void LRVPostViewCell::likeButtonNeedsLogin(bool selectOn) {
+void LRVPostViewCell::likeButtonNeedsLogin(LRVLikeButton& button, bool selectOn) {
     if (auto d = delegate())
-        d->postViewCell(*this, likeButton(), selectOn);
+        d->postViewCell(*this, button.self<LRVLikeButton>(), selectOn);
 }
 
-void LRVPostViewCell::likeButtonDidSelectOn(bool on) {
+void LRVPostViewCell::likeButtonDidSelectOn(LRVLikeButton&, bool on) {
     if (!post_)
         return;
     // Only a real change moves the count: an answer that repeats the state leaves it.
@@ -397,7 +372,6 @@ void LRVPostViewCell::likeButtonDidSelectOn(bool on) {
                 LRVLogUserStatusViewDidLikeNotification, nullptr, info);
         }
     }
-    styleLikeButton(post_->liked());
     if (auto d = delegate())
         d->postViewCellDidChangeLike(*this, on);
 }

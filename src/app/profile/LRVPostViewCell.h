@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/timeline/LRVLikeButtonDelegate.h"
 #include "platform/ui/LinkLabel.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -13,6 +14,7 @@ class ImageView;
 class Label;
 class View;
 }  // namespace ui
+class LRVLikeButton;
 class LRVPostViewCellDelegate;
 class Post;
 class User;
@@ -20,7 +22,9 @@ class User;
 // One post on a profile timeline: author, time, text with links, the square photo with
 // its download progress, views, likes and the like and comment buttons. Its height comes
 // from the post alone; every tap goes to the delegate.
-class LRVPostViewCell : public ui::TableViewCell, public ui::LinkLabelDelegate {
+class LRVPostViewCell : public ui::TableViewCell,
+                        public ui::LinkLabelDelegate,
+                        public LRVLikeButtonDelegate {
   public:
     static constexpr double kTextWidth = 300;
     static constexpr double kTextGap = 12;
@@ -50,13 +54,10 @@ class LRVPostViewCell : public ui::TableViewCell, public ui::LinkLabelDelegate {
     void pressMenuButton();
     void pressLikeUsersButton();
     void pressCommentUsersButton();
-    void pressLikeButton();
 
     // The like button's reports: a device-only user's request, and an accepted change.
-    void likeButtonNeedsLogin(bool selectOn);
-    // The member's like (true) or unlike of the shown post.
-    void setLikeOn(bool on);
-    void likeButtonDidSelectOn(bool on);
+    void likeButtonNeedsLogin(LRVLikeButton& button, bool selectOn) override;
+    void likeButtonDidSelectOn(LRVLikeButton& button, bool on) override;
 
     bool linkLabelShouldFollowLink(ui::LinkLabel& label, const std::string& url) override;
 
@@ -69,7 +70,7 @@ class LRVPostViewCell : public ui::TableViewCell, public ui::LinkLabelDelegate {
     std::shared_ptr<ui::View> photoView() const { return photoView_.lock(); }
     std::shared_ptr<ui::ImageView> photoImageView() const { return photoImageView_.lock(); }
     std::shared_ptr<ui::Button> photoImageBtn() const { return photoImageBtn_.lock(); }
-    std::shared_ptr<ui::Button> likeButton() const { return likeButton_.lock(); }
+    std::shared_ptr<LRVLikeButton> likeButton() const { return likeButton_.lock(); }
     std::shared_ptr<ui::Button> commentButton() const { return commentButton_.lock(); }
     std::shared_ptr<ui::Label> likeLabel() const { return likeLabel_.lock(); }
     std::shared_ptr<ui::View> likeView() const { return likeView_.lock(); }
@@ -79,8 +80,6 @@ class LRVPostViewCell : public ui::TableViewCell, public ui::LinkLabelDelegate {
     const std::shared_ptr<ui::CircularProgressView>& progressView() const { return progressView_; }
 
   private:
-    void styleLikeButton(bool liked);
-
     std::weak_ptr<LRVPostViewCellDelegate> delegate_;
     std::shared_ptr<Post> post_;
     std::shared_ptr<ui::CircularProgressView> progressView_;
@@ -95,7 +94,7 @@ class LRVPostViewCell : public ui::TableViewCell, public ui::LinkLabelDelegate {
     std::weak_ptr<ui::ImageView> photoImageBackView_;
     std::weak_ptr<ui::ImageView> photoImageView_;
     std::weak_ptr<ui::Button> photoImageBtn_;
-    std::weak_ptr<ui::Button> likeButton_;
+    std::weak_ptr<LRVLikeButton> likeButton_;
     std::weak_ptr<ui::Button> commentButton_;
     std::weak_ptr<ui::Label> likeLabel_;
     std::weak_ptr<ui::View> likeView_;

@@ -4,9 +4,7 @@
 #include <memory>
 #include <string>
 
-namespace ui {
-class Button;
-}
+class LRVLikeButton;
 class LRVPostViewCell;
 class Post;
 class User;
@@ -24,7 +22,7 @@ class LRVPostViewCellDelegate {
     virtual void postViewCellDidSelectOtherMenu(const std::shared_ptr<Post>& post) {}
     // A device-only user asked to like (or unlike): the delegate signs the user up first.
     virtual void postViewCell(LRVPostViewCell& cell,
-                              const std::shared_ptr<ui::Button>& needsLoginForButton,
+                              const std::shared_ptr<LRVLikeButton>& needsLoginForButton,
                               bool changeLike) {}
     virtual void postViewCellDidChangeLike(LRVPostViewCell& cell, bool didChangeLike) {}
     virtual void postViewCellDidSelectLikeUsers(LRVPostViewCell& cell,

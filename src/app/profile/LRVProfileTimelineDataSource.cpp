@@ -14,6 +14,7 @@
 #include "app/share/LirvaneSNSPhotoContributor.h"
 #include "app/shell/UserLogManager.h"
 #include "app/timeline/LRVHashTagManager.h"
+#include "app/timeline/LRVLikeButton.h"
 #include "app/timeline/LikePostViewController.h"
 #include "app/timeline/ReportManager.h"
 #include "app/uikit/BaseScreenSupport.h"
@@ -377,21 +378,20 @@ void LRVProfileTimelineDataSource::postViewCellDidSelectOtherMenu(
         sheet->showInView(screen->view());
 }
 
-void LRVProfileTimelineDataSource::postViewCell(LRVPostViewCell& cell,
-                                                const std::shared_ptr<ui::Button>& button,
+void LRVProfileTimelineDataSource::postViewCell(LRVPostViewCell&,
+                                                const std::shared_ptr<LRVLikeButton>& button,
                                                 bool changeLike) {
-    if (!viewController() || !button || !cell.post())
+    if (!viewController() || !button || !button->post())
         return;
-    // The cell may show another post by the time sign-up ends: the like goes only to the
-    // post noted now.
-    const auto noted = cell.post()->identifier();
-    std::weak_ptr<LRVPostViewCell> weakCell = cell.self<LRVPostViewCell>();
-    std::weak_ptr<ui::Button> weakButton = button;
-    signUp(7, [weakCell, weakButton, noted, changeLike] {
-        auto cell = weakCell.lock();
-        if (!cell || !weakButton.lock() || !cell->post() || cell->post()->identifier() != noted)
+    // The cell may be reused for another post by the time sign-up ends: the like goes
+    // only while the button still shows the post noted now.
+    const auto noted = button->post()->identifier();
+    std::weak_ptr<LRVLikeButton> weakButton = button;
+    signUp(7, [weakButton, noted, changeLike] {
+        auto button = weakButton.lock();
+        if (!button || !button->post() || button->post()->identifier() != noted)
             return;
-        cell->setLikeOn(changeLike);
+        button->setOn(changeLike);
     });
 }
 

@@ -65,7 +65,8 @@ class LRVProfileTimelineDataSource : public LRVBaseProfileTableViewDataSource,
     void postviewCellDidSelectHashtag(const std::string& hashtag) override;
     void postViewCellDidSelectCommentButton(const std::shared_ptr<Post>& post) override;
     void postViewCellDidSelectOtherMenu(const std::shared_ptr<Post>& post) override;
-    void postViewCell(LRVPostViewCell& cell, const std::shared_ptr<ui::Button>& needsLoginForButton,
+    void postViewCell(LRVPostViewCell& cell,
+                      const std::shared_ptr<LRVLikeButton>& needsLoginForButton,
                       bool changeLike) override;
     void postViewCellDidChangeLike(LRVPostViewCell& cell, bool didChangeLike) override;
     void postViewCellDidSelectLikeUsers(LRVPostViewCell& cell,

@@ -8,14 +8,20 @@
 #include "app/profile/LRVProfileInfoCell.h"
 #include "app/profile/LRVProfileTabButton.h"
 #include "app/profile/LRVProfileTabView.h"
+#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/service/LRVMutableUserAccount.h"
+#include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/shell/LRVLogUserStatus.h"
+#include "app/timeline/LRVLikeButton.h"
+#include "app/uikit/UikitTestSupport.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "support/StandInService.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -122,17 +128,119 @@ TEST_F(ProfileCellsTest, PostCellHeightLinksAndLikes) {
     foundation::NotificationCenter::defaultCenter().addObserver(
         this, LRVLogUserStatusViewDidLikeNotification, nullptr,
         [&](const foundation::Notification&) { ++notices; });
-    cell->likeButtonDidSelectOn(true);
+    auto& like = *cell->likeButton();
+    cell->likeButtonDidSelectOn(like, true);
     EXPECT_EQ(post->likeCount(), 1);
     EXPECT_TRUE(post->liked());
     // An answer that repeats the state leaves the count.
-    cell->likeButtonDidSelectOn(true);
+    cell->likeButtonDidSelectOn(like, true);
     EXPECT_EQ(post->likeCount(), 1);
-    cell->likeButtonDidSelectOn(false);
+    cell->likeButtonDidSelectOn(like, false);
     EXPECT_EQ(post->likeCount(), 0);
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(delegate->likes, (std::vector<bool>{true, true, false}));
     foundation::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+struct LikeDelegate : LRVPostViewCellDelegate {
+    std::vector<bool> loginAsked;
+    std::vector<bool> changed;
+    std::shared_ptr<LRVLikeButton> loginButton;
+    void postViewCell(LRVPostViewCell&, const std::shared_ptr<LRVLikeButton>& button,
+                      bool changeLike) override {
+        loginButton = button;
+        loginAsked.push_back(changeLike);
+    }
+    void postViewCellDidChangeLike(LRVPostViewCell&, bool like) override {
+        changed.push_back(like);
+    }
+};
+
+// A post cell in a window, tapped as a person would, against the stand-in service.
+class PostCellLikeTest : public uikittest::WindowFixture {
+  protected:
+    testsupport::StandInService service;
+    std::shared_ptr<LRVPostViewCell> cell =
+        std::make_shared<LRVPostViewCell>(ui::TableViewCellStyle::Default, "post");
+    std::shared_ptr<LikeDelegate> delegate = std::make_shared<LikeDelegate>();
+    std::shared_ptr<Post> post = Post::initWithDictionary(postJSON(6));
+
+    void SetUp() override {
+        WindowFixture::SetUp();
+        service.useForAllEndpoints();
+        service.route("POST", "/service/incentive/add/v1",
+                      testsupport::CannedResponse::json({{"status", 1}}));
+        cell->awakeFromNib();
+        cell->setDelegate(delegate);
+        root->view()->addSubview(cell);
+    }
+    // Likes are added by POST and taken back by DELETE.
+    void answerLike(int result, int status = 200) {
+        const auto answer = testsupport::CannedResponse::json(
+            {{"status", 1}, {"likes", {{"result", result}, {"count", 4}}}}, status);
+        service.route("POST", "/service/likes/add/v1", answer);
+        service.route("DELETE", "/service/likes/delete/v1", answer);
+    }
+    std::size_t likeRequests() {
+        std::size_t n = 0;
+        for (const auto& request : service.requests())
+            n += request.path == "/service/likes/add/v1" ||
+                 request.path == "/service/likes/delete/v1";
+        return n;
+    }
+    // Taps the like button and waits for the answer.
+    void tapLike() {
+        auto like = cell->likeButton();
+        ASSERT_TRUE(tapOn("Like"));
+        ASSERT_TRUE(runUntil([&] { return like->isUserInteractionEnabled(); }));
+    }
+};
+
+TEST_F(PostCellLikeTest, AMembersLikeAndUnlikeMoveThePostAndAFailureRevertsIt) {
+    accounttest::becomeMember(7);
+    cell->setPost(post);
+    auto like = cell->likeButton();
+    ASSERT_TRUE(like);
+    EXPECT_EQ(like->post(), post);
+    EXPECT_FALSE(like->on());
+
+    answerLike(1);
+    tapLike();
+    EXPECT_EQ(likeRequests(), 1u);
+    EXPECT_TRUE(like->on());
+    EXPECT_TRUE(post->liked());
+    EXPECT_EQ(post->likeCount(), 1);
+
+    answerLike(0);
+    tapLike();
+    EXPECT_EQ(likeRequests(), 2u);
+    EXPECT_FALSE(like->on());
+    EXPECT_FALSE(post->liked());
+    EXPECT_EQ(post->likeCount(), 0);
+    EXPECT_EQ(delegate->changed, (std::vector<bool>{true, false}));
+
+    // A failure shows the old state again and leaves the post as it was.
+    answerLike(1, 500);
+    tapLike();
+    EXPECT_EQ(likeRequests(), 3u);
+    EXPECT_FALSE(like->on());
+    EXPECT_FALSE(post->liked());
+    EXPECT_EQ(post->likeCount(), 0);
+    EXPECT_EQ(delegate->changed.size(), 2u);
+    EXPECT_TRUE(delegate->loginAsked.empty());
+}
+
+TEST_F(PostCellLikeTest, ADeviceOnlyTapAsksForSignUpAndSendsNothing) {
+    accounttest::storeDeviceOnly();
+    LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
+        [](LRVMutableUserAccount& m) { m.setLevel(0); });
+    cell->setPost(post);
+    ASSERT_TRUE(tapOn("Like"));
+    EXPECT_EQ(delegate->loginAsked, std::vector<bool>{true});
+    EXPECT_EQ(delegate->loginButton, cell->likeButton());
+    EXPECT_FALSE(cell->likeButton()->on());
+    EXPECT_FALSE(post->liked());
+    EXPECT_TRUE(service.requests().empty());
 }
 
 TEST_F(ProfileCellsTest, TabViewSelectsAndBadges) {
