@@ -5,6 +5,7 @@
 #include "app/profile/LRVLikePhotoLabelView.h"
 #include "app/profile/LRVPostViewCell.h"
 #include "app/profile/LRVPostViewCellDelegate.h"
+#include "app/profile/LRVProfileBlankCell.h"
 #include "app/profile/LRVProfileInfoCell.h"
 #include "app/profile/LRVProfileTabButton.h"
 #include "app/profile/LRVProfileTabView.h"
@@ -17,6 +18,7 @@
 #include "app/shell/LRVLogUserStatus.h"
 #include "app/timeline/LRVLikeButton.h"
 #include "app/uikit/UikitTestSupport.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -140,6 +142,15 @@ TEST_F(ProfileCellsTest, PostCellHeightLinksAndLikes) {
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(delegate->likes, (std::vector<bool>{true, true, false}));
     foundation::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(ProfileCellsTest, BlankCellShowsTheEmptyTabText) {
+    auto cell = std::make_shared<LRVProfileBlankCell>(ui::TableViewCellStyle::Default, "BlankCell");
+    cell->awakeFromNib();
+    EXPECT_EQ(cell->blankLabel()->text(),
+              foundation::localizedString("REWARD_LIMITED_TAB_BLANK_TITLE"));
+    EXPECT_NE(cell->blankLabel()->text(), "REWARD_LIMITED_TAB_BLANK_TITLE") << "a real text";
+    EXPECT_EQ(cell->selectionStyle(), ui::TableViewCellSelectionStyle::None);
 }
 
 struct LikeDelegate : LRVPostViewCellDelegate {
