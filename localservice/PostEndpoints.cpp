@@ -274,16 +274,6 @@ void installComments(Router& router, ServiceWorld& world) {
         });
         return Json::object();
     });
-    router.json(
-        "GET", "/comments/getPhotoComments/v1/:token/:post/:last",
-        [&world](ServiceRequest& request) {
-            std::int64_t viewer = world.authenticate(request);
-            auto users = world.ids(
-                "SELECT DISTINCT member_id FROM comments WHERE post_id = ? AND deleted = 0 AND "
-                "deleted = 0 AND member_id > ? ORDER BY member_id LIMIT ?",
-                {request.integer("post"), request.integer("last"), ServiceWorld::kListPage});
-            return Json{{"comments", world.userJSONs(users, viewer)}};
-        });
 }
 
 // Likes of a post (comment 0) or of a comment (post 0 on the wire).
