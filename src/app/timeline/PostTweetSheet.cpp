@@ -2,8 +2,8 @@
 
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "platform/foundation/Localization.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Localization.h"
 #include "platform/net/WebImageCache.h"
 #include "platform/net/WebImageManager.h"
 #include "platform/ui/ComposeViewController.h"
