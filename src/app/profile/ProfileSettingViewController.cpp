@@ -138,8 +138,8 @@ void ProfileSettingViewController::viewDidLoad() {
         input->setKeyboardType(ui::KeyboardType::Twitter);
     }
 
-    const graphics::Image background = nameBgView()->image().resizableImage(
-        {7, 7, 7, 7}, graphics::ResizingMode::Stretch);
+    const graphics::Image background =
+        nameBgView()->image().resizableImage({7, 7, 7, 7}, graphics::ResizingMode::Stretch);
     nameBgView()->setImage(background);
     commentBgView()->setImage(background);
 
@@ -221,8 +221,8 @@ void ProfileSettingViewController::pressSaveButton() {
     view()->endEditing(true);
     const std::string name = nameField()->text();
     const std::string description = commentView()->text();
-    UserLogManager::sharedManager().stamp(
-        "3150", Json{{"prof_text", description.empty() ? 0 : 1}, {"prof_img", photoChanged_ ? 1 : 0}});
+    UserLogManager::sharedManager().stamp("3150", Json{{"prof_text", description.empty() ? 0 : 1},
+                                                       {"prof_img", photoChanged_ ? 1 : 0}});
 
     const std::int32_t nameLength = InputValidateHelper::countStrWithEmoji(name);
     const std::int32_t descriptionLength = InputValidateHelper::countStrWithEmoji(description);

@@ -134,7 +134,8 @@ TEST_F(ProfileSettingViewControllerTest, TheChecksStopAPressInTheirOrder) {
         {repeated(flag, 15), "", nullptr},
         {"Ann", repeated("b", 150), nullptr},
         {"Ann", repeated("b", 151), "SNS_PROFILE_SETTING_DESCRIPTION_OVER_MASSAGE"},
-        {repeated("a", 16), repeated("b", 151), "SNS_PROFILE_SETTING_NAME_DESCRIPTION_OVER_MASSAGE"},
+        {repeated("a", 16), repeated("b", 151),
+         "SNS_PROFILE_SETTING_NAME_DESCRIPTION_OVER_MASSAGE"},
         {"", repeated("b", 151), "SNS_PROFILE_SETTING_NO_NAME_MASSAGE"},
         {" ", "", nullptr},
     };
@@ -270,8 +271,7 @@ TEST_F(ProfileSettingViewControllerTest, EditingScrollsTheInputUpAndATapPutsItBa
     type(screen->nameField(), repeated("n", 16));
     ui::Keyboard::shared().pressReturn();
     advance(1);
-    EXPECT_EQ(alertMessage(),
-              foundation::localizedString("SNS_PROFILE_SETTING_NAME_OVER_MASSAGE"));
+    EXPECT_EQ(alertMessage(), foundation::localizedString("SNS_PROFILE_SETTING_NAME_OVER_MASSAGE"));
     EXPECT_EQ(screen->nameField()->text(), repeated("n", 16));
 }
 
@@ -323,8 +323,8 @@ TEST_F(ProfileSettingViewControllerTest, TheOwnProfileOpensTheFormWithItsUser) {
     ASSERT_FALSE(header->settingButton()->isHidden());
     window->tap(centreOf(*header->settingButton()));
     advance(1);
-    auto form = std::dynamic_pointer_cast<ProfileSettingViewController>(
-        navigation->topViewController());
+    auto form =
+        std::dynamic_pointer_cast<ProfileSettingViewController>(navigation->topViewController());
     ASSERT_TRUE(form);
     EXPECT_EQ(form->user(), profile->user());
     EXPECT_EQ(form->nameField()->text(), "Me");
