@@ -6,14 +6,18 @@
 #include "app/account/LRVRegistrationNavigationController.h"
 #include "app/profile/LRVFollowButton.h"
 #include "app/profile/LRVPostViewCell.h"
-#include "app/profile/LRVProfileViewController.h"
+#include "app/profile/LRVProfileTabButton.h"
+#include "app/profile/LRVProfileTabView.h"
+#include "app/profile/LRVProfileTimelineDataSource.h"
 #include "app/profile/LRVProfileTimelineLegacyDataSource.h"
 #include "app/profile/LRVProfileView.h"
+#include "app/profile/LRVProfileViewController.h"
 #include "app/profile/LRVUsersProfileDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/shell/LRVApplicationMetadata.h"
 #include "app/timeline/LRVLikeButton.h"
 #include "app/timeline/PostViewController.h"
 #include "app/timeline/ScreenTestSupport.h"
@@ -275,7 +279,8 @@ TEST_F(ProfileTimelineFlowTest, ALikeAfterSignUpIsSent) {
     service.route("POST", "/service/likes/add/v1",
                   CannedResponse::json({{"status", 1}, {"likes", {{"result", 1}, {"count", 1}}}}));
     open(42);
-    ASSERT_TRUE(std::dynamic_pointer_cast<LRVProfileTimelineLegacyDataSource>(screen->dataSource()));
+    ASSERT_TRUE(
+        std::dynamic_pointer_cast<LRVProfileTimelineLegacyDataSource>(screen->dataSource()));
     tapInCell(0, [](LRVPostViewCell& cell) { return cell.likeButton(); });
     EXPECT_EQ(signUpViewType(), 7);
     EXPECT_EQ(requestsTo("/service/likes/"), 0u);
@@ -329,6 +334,70 @@ TEST_F(ProfileTimelineFlowTest, FollowAndCommentGatesOpenSignUpThenAct) {
                nullptr;
     }));
     EXPECT_EQ(stampsOf("3230").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProfileTimelineFlowTest, ScrollingToTheEndLoadsTheNextPage) {
+    accounttest::becomeMember(7);
+    serveProfile(42, postsJSON(10, 1000));
+    service.route("GET", "/service/timelines/getUserFeed/v2/token-7/42/991",
+                  CannedResponse::json(feedPage(postsJSON(9, 990))));
+    open(42);
+    auto table = screen->tableView();
+    ASSERT_EQ(table->numberOfRowsInSection(0), 11);
+    EXPECT_EQ(requestsTo("/service/timelines/getUserFeed/v2/token-7/42/991"), 0u);
+    // A person swipes up until the end of the list comes into view.
+    const ui::Point from = centreOf(*table);
+    for (int swipe = 0; swipe < 40 && table->numberOfRowsInSection(0) == 11; ++swipe) {
+        window->drag(from, {from.x, from.y - 250}, 5, 0.02);
+        advance(1);
+    }
+    ASSERT_TRUE(runUntil([&] { return table->numberOfRowsInSection(0) == 20; }));
+    EXPECT_EQ(requestsTo("/service/timelines/getUserFeed/v2/token-7/42/991"), 1u);
+    // A short page ends the list: further swipes ask for nothing more.
+    for (int swipe = 0; swipe < 40; ++swipe) {
+        window->drag(from, {from.x, from.y - 250}, 5, 0.02);
+        advance(1);
+    }
+    EXPECT_EQ(requestsTo("/service/timelines/getUserFeed/"), 3u)
+        << "two first pages (load and reload) and one next page";
+}
+
+TEST_F(ProfileTimelineFlowTest, ASellersTabsSwitchByTouchAndKeepTheirRows) {
+    accounttest::becomeMember(7);
+    LRVApplicationMetadata::sharedInstance().userDefaults().setValue(Json::array({42}),
+                                                                     "sellerUserIDs");
+    serveProfile(42, postsJSON(3, 500));
+    open(42);
+    ASSERT_EQ(screen->profileType(), 1u);
+    auto tabs = screen->tabView();
+    ASSERT_TRUE(tabs);
+    auto timeline = std::dynamic_pointer_cast<LRVProfileTimelineDataSource>(screen->dataSource());
+    ASSERT_TRUE(timeline);
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 5) << "info, three posts, more";
+    EXPECT_TRUE(tabs->tabButtonForType(0)->isSelected());
+
+    window->tap(centreOf(*tabs->tabButtonForType(1)));
+    advance(1);
+    EXPECT_EQ(screen->selectedTabType(), 1u);
+    EXPECT_TRUE(tabs->tabButtonForType(1)->isSelected());
+    EXPECT_FALSE(tabs->tabButtonForType(1)->isUserInteractionEnabled()) << "the chosen tab rests";
+    EXPECT_NE(screen->dataSource(), timeline);
+    EXPECT_EQ(stampsOf("401000").size(), 1u);
+
+    const auto pages = requestsTo("/service/timelines/getUserFeed/");
+    // The bar is the section's header: the products tab's rows decide whether it is on
+    // screen, so the way back is pressed on the button itself.
+    tabs->tabButtonForType(0)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    advance(1);
+    EXPECT_EQ(screen->selectedTabType(), 0u);
+    EXPECT_EQ(screen->dataSource(), timeline) << "the same source, kept with its posts";
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 5);
+    ASSERT_TRUE(runUntil([&] { return requestsTo("/service/timelines/getUserFeed/") > pages; }))
+        << "the timeline tab reloads";
 }
 
 }  // namespace
