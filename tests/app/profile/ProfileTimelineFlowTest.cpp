@@ -401,3 +401,29 @@ TEST_F(ProfileTimelineFlowTest, ASellersTabsSwitchByTouchAndKeepTheirRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The user model's seller test answers from the server's seller list as soon as a profile
+// works out its type, so a URL-scheme entry starts a seller on the products tab.
+TEST_F(ProfileTimelineFlowTest, TheURLSchemeEntryStartsASellerOnTheProductsTab) {
+    accounttest::becomeMember(7);
+    LRVApplicationMetadata::sharedInstance().userDefaults().setValue(Json::array({42}),
+                                                                    "sellerUserIDs");
+    struct Case {
+        std::int64_t identifier;
+        unsigned long type;
+        unsigned long tab;
+    };
+    for (const Case c : {Case{42, 1, 1}, Case{43, 0, 0}}) {
+        SCOPED_TRACE(c.identifier);
+        auto profile = LRVProfileViewController::defaultViewController();
+        auto user = User::initWithDictionary({{"identifier", c.identifier}});
+        profile->prepareForURLSchemeWithUser(user);
+        EXPECT_EQ(user->isSeller(), c.type == 1);
+        EXPECT_EQ(profile->profileType(), c.type);
+        EXPECT_EQ(profile->selectedTabType(), c.tab);
+    }
+}
+
+}  // namespace
