@@ -409,7 +409,7 @@ namespace {
 TEST_F(ProfileTimelineFlowTest, TheURLSchemeEntryStartsASellerOnTheProductsTab) {
     accounttest::becomeMember(7);
     LRVApplicationMetadata::sharedInstance().userDefaults().setValue(Json::array({42}),
-                                                                    "sellerUserIDs");
+                                                                     "sellerUserIDs");
     struct Case {
         std::int64_t identifier;
         unsigned long type;
