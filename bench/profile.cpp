@@ -23,12 +23,10 @@ namespace {
 constexpr double kScreenHeight = 504;
 
 std::shared_ptr<Post> post(int i) {
-    Json json = {{"identifier", 5000 - i},
-                 {"user", {{"identifier", 42}, {"displayName", "Ann Example"}}},
-                 {"viewCount", 321 * i},
-                 {"likeCount", i % 6},
-                 {"commentsCount", i % 4},
-                 {"photos", Json::array({"", ""})}};
+    Json json = {
+        {"identifier", 5000 - i}, {"user", {{"identifier", 42}, {"displayName", "Ann Example"}}},
+        {"viewCount", 321 * i},   {"likeCount", i % 6},
+        {"commentsCount", i % 4}, {"photos", Json::array({"", ""})}};
     if (i % 3 == 0) {
         json["mentionText"] = "with <-{{->id" + std::to_string(10 + i % 7) +
                               "<-}}-> on the north coast #sea #harbour " + std::to_string(i);
