@@ -31,9 +31,9 @@ class ProfileJourneyTest : public localservicetest::JourneyFixture {
 TEST_F(ProfileJourneyTest, AMemberEditsHerProfileAndSeesItSaved) {
     std::optional<bool> signedUp;
     LRVAccountManager::signUpROMToSNSWithDisplayName(
-        "Alice", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-        std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-        [&] { signedUp = true; }, [&](const foundation::Error&) { signedUp = false; });
+        "Alice", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+        std::nullopt, std::nullopt, std::nullopt, std::nullopt, [&] { signedUp = true; },
+        [&](const foundation::Error&) { signedUp = false; });
     ASSERT_TRUE(runUntil([&] { return signedUp.has_value(); }));
     ASSERT_TRUE(*signedUp);
     const std::int64_t alice = *LRVAccountManager::currentAccount().SNSIdentifier();
@@ -63,8 +63,8 @@ TEST_F(ProfileJourneyTest, AMemberEditsHerProfileAndSeesItSaved) {
     ASSERT_FALSE(header->settingButton()->isHidden()) << "her own profile offers editing";
     window->tap(centreOf(*header->settingButton()));
     advance(1);
-    auto form = std::dynamic_pointer_cast<ProfileSettingViewController>(
-        navigation->topViewController());
+    auto form =
+        std::dynamic_pointer_cast<ProfileSettingViewController>(navigation->topViewController());
     ASSERT_TRUE(form);
 
     // A new nickname, an introduction and an icon from the library.
@@ -79,8 +79,8 @@ TEST_F(ProfileJourneyTest, AMemberEditsHerProfileAndSeesItSaved) {
     advance(1);
     window->tap(centreOf(*form->iconButton()));
     advance(1);
-    auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(
-        tabs->presentedViewController());
+    auto picker =
+        std::dynamic_pointer_cast<ui::ImagePickerController>(tabs->presentedViewController());
     ASSERT_TRUE(picker);
     ASSERT_TRUE(picker->pickAssetAtIndex(0));
     advance(1);

@@ -87,13 +87,6 @@ class ProfileSettingViewControllerTest : public timelinetest::ScreenFixture {
         auto alert = KVTCustomAlertView::currentAlertView();
         return alert && alert->message() ? *alert->message() : std::string();
     }
-    static std::vector<uikittest::Stamp> stampsOf(const std::string& code) {
-        std::vector<uikittest::Stamp> found;
-        for (const auto& stamp : uikittest::stamps())
-            if (stamp.name == uikittest::eventName(code))
-                found.push_back(stamp);
-        return found;
-    }
     void type(const std::shared_ptr<ui::TextInput>& input, const std::string& text) {
         input->setText(std::string());
         window->tap(centreOf(*input));

@@ -116,13 +116,6 @@ class ProfileTimelineFlowTest : public timelinetest::ScreenFixture {
                 titles.push_back(sheet->buttonTitleAtIndex(i).value_or(""));
         return titles;
     }
-    static std::vector<uikittest::Stamp> stampsOf(const std::string& code) {
-        std::vector<uikittest::Stamp> found;
-        for (const auto& stamp : uikittest::stamps())
-            if (stamp.name == uikittest::eventName(code))
-                found.push_back(stamp);
-        return found;
-    }
     static void becomeDeviceOnly() { LRVAccountManager::setLevelToROMForced(); }
     // The sign-up flow opened by a gate, finished as a new member 7.
     void finishSignUp() {
