@@ -19,14 +19,19 @@
 #include "app/service/User.h"
 #include "app/shell/LRVApplicationMetadata.h"
 #include "app/timeline/LRVLikeButton.h"
+#include "app/timeline/LikePostViewController.h"
 #include "app/timeline/PostViewController.h"
+#include "app/timeline/PreviewImageView.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LinkLabel.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TableView.h"
 
@@ -54,6 +59,8 @@ class ProfileTimelineFlowTest : public timelinetest::ScreenFixture {
             KVTCustomAlertView::currentAlertView()->dismiss();
             advance(1);
         }
+        ui::Application::sharedApplication().setDelegate(nullptr);
+        ui::Application::sharedApplication().setOpenURLHandler(nullptr);
         ScreenFixture::TearDown();
     }
     // Serves the profile and first page of user `identifier` for a member and for the
@@ -417,6 +424,70 @@ TEST_F(ProfileTimelineFlowTest, TheURLSchemeEntryStartsASellerOnTheProductsTab) 
         EXPECT_EQ(profile->profileType(), c.type);
         EXPECT_EQ(profile->selectedTabType(), c.tab);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the header of an ordinary profile opens: a tapped hashtag its posts, the banner its
+// address through the platform, the icon a preview only with a full-size address.
+TEST_F(ProfileTimelineFlowTest, TheHeaderOpensHashtagsTheBannerAndTheIconPreview) {
+    accounttest::becomeMember(7);
+    Json user = userJSON(42, "Ann");
+    user["description"] = "Sea pictures #ocean";
+    user["userType"] = 2;
+    user["bannerImage"] = service.url("/img/3.png");
+    user["bannerUrl"] = "https://example.com/shop";
+    user["iconFile"] = service.url("/img/1.png");
+    const auto account = CannedResponse::json({{"status", 1}, {"account", user}});
+    service.route("GET", "/service/accounts/get/v3/token-7/42", account);
+    service.route("GET", "/service/timelines/getUserFeed/v2/token-7/42/0",
+                  CannedResponse::json(feedPage(Json::array())));
+    auto application = std::make_shared<ui::ApplicationDelegate>();
+    application->setWindow(window);
+    ui::Application::sharedApplication().setDelegate(application);
+    std::vector<std::string> opened;
+    ui::Application::sharedApplication().setOpenURLHandler([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    open(42);
+    auto header = std::dynamic_pointer_cast<LRVProfileView>(screen->profileView());
+    ASSERT_TRUE(header);
+
+    // The banner hands its address to the platform and is stamped.
+    ASSERT_FALSE(header->bannerButton()->isHidden());
+    window->tap(centreOf(*header->bannerButton()));
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/shop"});
+    EXPECT_EQ(stampsOf("3400").size(), 1u);
+
+    // No full-size address: the icon opens nothing.
+    ASSERT_TRUE(runUntil([&] {
+        return !header->profileImageButton()->imageForState(ui::ControlStateNormal).empty();
+    }));
+    window->tap(centreOf(*header->profileImageButton()));
+    advance(1);
+    EXPECT_EQ(PreviewImageView::current(), nullptr);
+    screen->user()->setIconFileFullsize(service.url("/img/1.png"));
+    window->tap(centreOf(*header->profileImageButton()));
+    advance(1);
+    EXPECT_NE(PreviewImageView::current(), nullptr);
+    PreviewImageView::dismiss();
+    advance(1);
+
+    // The hashtag where a person sees it.
+    auto label = header->selfIntroductionLabel();
+    std::optional<ui::Point> hashtag;
+    const ui::Rect bounds = label->bounds();
+    for (double y = 1; y < bounds.height() && !hashtag; y += 2)
+        for (double x = 1; x < bounds.width() && !hashtag; x += 2)
+            if (label->linkAtPoint({x, y}))
+                hashtag = label->convertPointToView({x + 1, y}, nullptr);
+    ASSERT_TRUE(hashtag);
+    window->tap(*hashtag);
+    advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<LikePostViewController>(navigation->topViewController()));
 }
 
 }  // namespace
