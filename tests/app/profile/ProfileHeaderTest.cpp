@@ -4,10 +4,13 @@
 
 #include "ProfileTestSupport.h"
 #include "app/profile/LRVProfileTabButton.h"
+#include "app/profile/LRVProfileTabView.h"
 #include "app/profile/LRVProfileView.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/User.h"
+#include "app/uikit/GuidancePopupView.h"
 #include "app/uikit/URLLinkManager.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -106,6 +109,34 @@ TEST_F(ProfileHeaderTest, BadgeLayout) {
     button->setBadgeNumber(0);
     EXPECT_TRUE(button->badgeButton()->isHidden());
     EXPECT_FALSE(button->badgeButton()->titleForState(ui::ControlStateNormal));
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t popupsIn(const std::shared_ptr<ui::View>& view) {
+    std::size_t n = std::dynamic_pointer_cast<GuidancePopupView>(view) ? 1 : 0;
+    for (const auto& child : view->subviews())
+        n += popupsIn(child);
+    return n;
+}
+
+// The limited-products guidance shows on the first seller profile only, once per
+// installation.
+TEST_F(ProfileHeaderTest, TheProductsGuidanceShowsOnce) {
+    auto first = LRVProfileTabView::initWithSelection([](unsigned long) {});
+    first->layoutSubviews();
+    first->showGuidance();
+    EXPECT_EQ(popupsIn(first), 1u);
+    EXPECT_TRUE(
+        foundation::UserDefaults::standard().boolForKey(LRVProfileTabView::kGuidanceShownKey));
+    first->showGuidance();
+    EXPECT_EQ(popupsIn(first), 1u) << "not again on the next appearance";
+    auto second = LRVProfileTabView::initWithSelection([](unsigned long) {});
+    second->layoutSubviews();
+    second->showGuidance();
+    EXPECT_EQ(popupsIn(second), 0u) << "nor on another seller's profile";
 }
 
 }  // namespace
