@@ -16,16 +16,15 @@
 #include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LRVLikeButton.h"
 #include "app/timeline/LikePostViewController.h"
+#include "app/timeline/PostTweetSheet.h"
 #include "app/timeline/ReportManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UITableView+LRVUtilities.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
-#include "platform/net/WebImageManager.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/ComposeViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TabBarController.h"
@@ -328,43 +327,18 @@ void LRVProfileTimelineDataSource::postViewCellDidSelectOtherMenu(
             if (!screen)
                 return;
             UserLogManager::sharedManager().stamp("3250", Json{{"view_type", viewType}});
-            auto compose = ui::ComposeViewController::composeViewControllerForServiceType(
-                ui::kServiceTypeTwitter);
-            if (!compose)
-                return;
             const auto& author = post->user();
-            compose->setInitialText(foundation::format(
-                foundation::localizedString("SNS_POST_ACTIONSHEET_TWEET_COMMENT"),
-                author ? author->displayName().value_or("") : std::string()));
-            if (post->shareURL())
-                compose->addURL(*post->shareURL());
-            // Only a photo already shown (in memory) goes with the tweet, read from disk.
-            const auto& photos = post->photos();
-            if (photos && photos->size() >= 2 && (*photos)[1]) {
-                auto& cache = net::WebImageManager::sharedManager().imageCache();
-                if (cache.imageFromMemoryCacheForKey(*(*photos)[1])) {
-                    if (auto image = cache.imageFromDiskCacheForKey(*(*photos)[1]))
-                        compose->addImage(*image);
-                }
-            }
             const Json author_id =
                 author && author->identifier() ? Json(*author->identifier()) : Json(nullptr);
             const Json photo_id = post->identifier() ? Json(*post->identifier()) : Json(nullptr);
-            compose->setCompletionHandler([weakScreen, viewType, author_id,
-                                           photo_id](ui::ComposeViewControllerResult result) {
-                if (result == ui::ComposeViewControllerResult::Done) {
+            PostTweetSheet::present(screen, *post, [viewType, author_id, photo_id](bool sent) {
+                if (sent)
                     UserLogManager::sharedManager().stamp("3260", Json{{"view_type", viewType},
                                                                        {"photo_id", photo_id},
                                                                        {"user_id", author_id}});
-                    ui::ProgressOverlay::showSuccessWithStatus(
-                        foundation::localizedString("SNS_POST_ACTIONSHEET_TWEET_COMPLETE"));
-                } else {
+                else
                     UserLogManager::sharedManager().stamp("3270");
-                }
-                if (auto screen = weakScreen.lock())
-                    screen->dismissViewControllerAnimated(true, nullptr);
             });
-            screen->presentViewController(compose, true, nullptr);
         });
     std::weak_ptr<LRVProfileTimelineDataSource> weak =
         std::static_pointer_cast<LRVProfileTimelineDataSource>(shared_from_this());
