@@ -39,7 +39,8 @@ class AddressBookManager {
     static std::vector<AddressBookPerson> addressBookGetPersonList();
     // "<last> <first>", the one given, or nullopt.
     static std::optional<std::string> fullNameWithFirstName(
-        const std::optional<std::string>& firstName, const std::optional<std::string>& withLastName);
+        const std::optional<std::string>& firstName,
+        const std::optional<std::string>& withLastName);
     // The digest of a number's digits (any script's decimal digits count as ASCII ones);
     // nullopt for nothing or a number without digits.
     static std::optional<std::string> getSha256(const std::optional<std::string>& number);

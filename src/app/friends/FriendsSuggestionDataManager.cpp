@@ -8,8 +8,7 @@
 #include "app/uikit/NSString+LRVUtilities.h"
 #include "platform/foundation/Format.h"
 
-void FriendsSuggestionDataManager::getFriendsSuggestionWithPage(long page,
-                                                                Complete completeHandler,
+void FriendsSuggestionDataManager::getFriendsSuggestionWithPage(long page, Complete completeHandler,
                                                                 Failure failedHandler) {
     auto success = [completeHandler = std::move(completeHandler)](const Json& JSON) {
         if (completeHandler)
@@ -21,11 +20,10 @@ void FriendsSuggestionDataManager::getFriendsSuggestionWithPage(long page,
     };
     const auto& account = LRVAccountManager::currentAccount();
     if (!account.isROMUser()) {
-        APIManager::apiRequest(
-            kAPIMethodGET, kAPIRequestTypePlain,
-            foundation::format("/friends/suggestion/v1/%@/%d", account.SNSToken().value_or(""),
-                               page),
-            Json::object(), nullptr, success, failure);
+        APIManager::apiRequest(kAPIMethodGET, kAPIRequestTypePlain,
+                               foundation::format("/friends/suggestion/v1/%@/%d",
+                                                  account.SNSToken().value_or(""), page),
+                               Json::object(), nullptr, success, failure);
         return;
     }
     Json params = {{"page", 0}, {"deviceOS", LRVUtilities::applicationOSVersionString()}};
@@ -40,6 +38,6 @@ void FriendsSuggestionDataManager::getFriendsSuggestionWithPage(long page,
         params["twitterToken"] = twitter.twitterToken().value_or("");
         params["twitterTokenSecret"] = twitter.twitterTokenSecret().value_or("");
     }
-    APIManager::apiRequest(kAPIMethodPOST, kAPIRequestTypePlain, "/friends/suggestion/v1r/",
-                           params, nullptr, success, failure);
+    APIManager::apiRequest(kAPIMethodPOST, kAPIRequestTypePlain, "/friends/suggestion/v1r/", params,
+                           nullptr, success, failure);
 }

@@ -72,8 +72,8 @@ void UserSettingDataManager::findFriendByTwitter(long page, Complete withComplet
     post("/friends/findByTwitterId/v1r/", params, std::move(withComplete), std::move(withFailure));
 }
 
-void UserSettingDataManager::findFriendByDisplayName(const std::string& name,
-                                                     Complete withComplete, Failure withFailure) {
+void UserSettingDataManager::findFriendByDisplayName(const std::string& name, Complete withComplete,
+                                                     Failure withFailure) {
     if (LRVAccountManager::currentAccount().isSNSUser()) {
         post("/friends/findByDisplayName/v1/", {{"token", memberToken()}, {"displayName", name}},
              std::move(withComplete), std::move(withFailure));

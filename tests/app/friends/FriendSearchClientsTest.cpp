@@ -66,28 +66,24 @@ TEST_F(FriendSearchClientsTest, MemberFormsSendTheAccountsOwnTokens) {
     accounttest::becomeMember(8);
     friendstest::openFacebookSession();
     friendstest::openTwitterSession();
-    auto request = send([](auto ok, auto fail) {
-        UserSettingDataManager::findFriendByFacebook(2, ok, fail);
-    });
+    auto request =
+        send([](auto ok, auto fail) { UserSettingDataManager::findFriendByFacebook(2, ok, fail); });
     EXPECT_EQ(request.path, "/service/friends/findByFacebookId/v1");
     expectFields(request, {{"deviceOS", os()}, {"token", "token-8"}, {"page", "2"}});
-    request = send([](auto ok, auto fail) {
-        UserSettingDataManager::findFriendByTwitter(0, ok, fail);
-    });
+    request =
+        send([](auto ok, auto fail) { UserSettingDataManager::findFriendByTwitter(0, ok, fail); });
     EXPECT_EQ(request.path, "/service/friends/findByTwitterId/v1");
     expectFields(request, {{"deviceOS", os()}, {"token", "token-8"}, {"page", "0"}});
 
     linkSocialAccounts();
-    request = send([](auto ok, auto fail) {
-        UserSettingDataManager::findFriendByFacebook(1, ok, fail);
-    });
+    request =
+        send([](auto ok, auto fail) { UserSettingDataManager::findFriendByFacebook(1, ok, fail); });
     expectFields(request, {{"deviceOS", os()},
                            {"token", "token-8"},
                            {"page", "1"},
                            {"facebookToken", "fb-own-token"}});
-    request = send([](auto ok, auto fail) {
-        UserSettingDataManager::findFriendByTwitter(1, ok, fail);
-    });
+    request =
+        send([](auto ok, auto fail) { UserSettingDataManager::findFriendByTwitter(1, ok, fail); });
     expectFields(request, {{"deviceOS", os()},
                            {"token", "token-8"},
                            {"page", "1"},
@@ -98,13 +94,12 @@ TEST_F(FriendSearchClientsTest, MemberFormsSendTheAccountsOwnTokens) {
     });
     EXPECT_EQ(request.path, "/service/friends/findByDisplayName/v1");
     expectFields(request, {{"token", "token-8"}, {"displayName", " Ka ori "}});
-    request = send(
-        [](auto ok, auto fail) { UserSettingDataManager::findFriendByPhoneNumber(ok, fail); });
+    request =
+        send([](auto ok, auto fail) { UserSettingDataManager::findFriendByPhoneNumber(ok, fail); });
     EXPECT_EQ(request.path, "/service/friends/findByPhoneNumber/v1");
     expectFields(request, {{"token", "token-8"}});
-    request = send([](auto ok, auto fail) {
-        UserSettingDataManager::getOthersProfile("1234", ok, fail);
-    });
+    request = send(
+        [](auto ok, auto fail) { UserSettingDataManager::getOthersProfile("1234", ok, fail); });
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.path, "/service/accounts/get/v3/token-8/1234");
     request = send([](auto ok, auto fail) {
@@ -117,9 +112,8 @@ TEST_F(FriendSearchClientsTest, MemberFormsSendTheAccountsOwnTokens) {
 TEST_F(FriendSearchClientsTest, DeviceOnlyFormsSendTheOpenSessionsInstead) {
     friendstest::becomeDeviceOnly();
     ASSERT_TRUE(LRVAccountManager::currentAccount().isROMUser());
-    auto request = send([](auto ok, auto fail) {
-        UserSettingDataManager::findFriendByFacebook(4, ok, fail);
-    });
+    auto request =
+        send([](auto ok, auto fail) { UserSettingDataManager::findFriendByFacebook(4, ok, fail); });
     EXPECT_EQ(request.path, "/service/friends/findByFacebookId/v1r");
     expectFields(request, {{"deviceOS", os()}});
     request = send([](auto ok, auto fail) {
@@ -138,9 +132,8 @@ TEST_F(FriendSearchClientsTest, DeviceOnlyFormsSendTheOpenSessionsInstead) {
                            {"twitterId", "tw-1"},
                            {"twitterToken", "tw-token"},
                            {"twitterTokenSecret", "tw-secret"}});
-    request = send([](auto ok, auto fail) {
-        UserSettingDataManager::findFriendByTwitter(4, ok, fail);
-    });
+    request =
+        send([](auto ok, auto fail) { UserSettingDataManager::findFriendByTwitter(4, ok, fail); });
     EXPECT_EQ(request.path, "/service/friends/findByTwitterId/v1r");
     expectFields(request, {{"deviceOS", os()},
                            {"twitterId", "tw-1"},
@@ -148,9 +141,8 @@ TEST_F(FriendSearchClientsTest, DeviceOnlyFormsSendTheOpenSessionsInstead) {
                            {"twitterTokenSecret", "tw-secret"}});
 
     friendstest::openFacebookSession();
-    request = send([](auto ok, auto fail) {
-        UserSettingDataManager::findFriendByFacebook(4, ok, fail);
-    });
+    request =
+        send([](auto ok, auto fail) { UserSettingDataManager::findFriendByFacebook(4, ok, fail); });
     expectFields(request,
                  {{"deviceOS", os()}, {"facebookId", "fb-1"}, {"facebookToken", "fb-token"}});
     request = send([](auto ok, auto fail) {
