@@ -59,12 +59,11 @@ TEST_F(AddressBookManagerTest, TheListKeepsBookOrderAndDuplicatesWithoutStrayCom
 
     auto people = AddressBookManager::addressBookGetPersonList();
     ASSERT_EQ(people.size(), 3u);
-    EXPECT_EQ(people[0].record,
-              (Json{{"phones", {digest("0901111")}},
-                    {"firstName", "Aki"},
-                    {"lastNames", "Sato"},
-                    {"fullName", "Sato Aki"},
-                    {"lirvaneUserInfoFlag", false}}));
+    EXPECT_EQ(people[0].record, (Json{{"phones", {digest("0901111")}},
+                                      {"firstName", "Aki"},
+                                      {"lastNames", "Sato"},
+                                      {"fullName", "Sato Aki"},
+                                      {"lirvaneUserInfoFlag", false}}));
     EXPECT_EQ(people[1].record["fullName"], "Bo");
     EXPECT_EQ(people[1].record["lastNames"], "");
     EXPECT_EQ(people[1].record["phones"].size(), 2u);
@@ -87,17 +86,17 @@ TEST_F(AddressBookManagerTest, FullNamesAndPictures) {
     EXPECT_EQ(AddressBookManager::fullNameWithFirstName("A", "B"), "B A");
     EXPECT_EQ(AddressBookManager::fullNameWithFirstName("A", std::nullopt), "A");
     EXPECT_EQ(AddressBookManager::fullNameWithFirstName(std::nullopt, "B"), "B");
-    EXPECT_EQ(AddressBookManager::fullNameWithFirstName(std::nullopt, std::nullopt),
-              std::nullopt);
+    EXPECT_EQ(AddressBookManager::fullNameWithFirstName(std::nullopt, std::nullopt), std::nullopt);
 
     graphics::Image photo(400, 200);
     auto png = graphics::encodePNG(photo);
-    std::string withPhoto = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kato;Mio;;;\r\nTEL:0904444\r\n"
-                            "PHOTO;ENCODING=b;TYPE=PNG:" +
-                            foundation::Base64::encode(png) +
-                            "\r\nEND:VCARD\r\n";
-    std::string broken = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ito;Rin;;;\r\nTEL:0905555\r\n"
-                         "PHOTO;ENCODING=b;TYPE=PNG:bm90IGEgcGljdHVyZQ==\r\nEND:VCARD\r\n";
+    std::string withPhoto =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kato;Mio;;;\r\nTEL:0904444\r\n"
+        "PHOTO;ENCODING=b;TYPE=PNG:" +
+        foundation::Base64::encode(png) + "\r\nEND:VCARD\r\n";
+    std::string broken =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ito;Rin;;;\r\nTEL:0905555\r\n"
+        "PHOTO;ENCODING=b;TYPE=PNG:bm90IGEgcGljdHVyZQ==\r\nEND:VCARD\r\n";
     friendstest::writeCard(folder / "p.vcf", withPhoto + broken);
     auto people = AddressBookManager::addressBookGetPersonList();
     ASSERT_EQ(people.size(), 2u);
@@ -124,12 +123,11 @@ TEST_F(AddressBookManagerTest, AccessAnswersOffTheMainThread) {
     foundation::Config::shared().set("contacts.authorization", "denied");
     std::optional<foundation::Error> refused;
     outcome = 0;
-    AddressBookManager::addressBookAccessRequestWithCompleteHandler(
-        [&] { outcome = 1; },
-        [&](const auto& error) {
-            refused = error;
-            outcome = 2;
-        });
+    AddressBookManager::addressBookAccessRequestWithCompleteHandler([&] { outcome = 1; },
+                                                                    [&](const auto& error) {
+                                                                        refused = error;
+                                                                        outcome = 2;
+                                                                    });
     ASSERT_TRUE(runUntil([&] { return outcome != 0; }));
     EXPECT_EQ(outcome, 2);
 }
