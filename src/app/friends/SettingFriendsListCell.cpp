@@ -75,9 +75,9 @@ void SettingFriendsListCell::setUser(const std::shared_ptr<User>& user,
         name->setText(user->displayName());
     if (auto count = friendsCountLabel()) {
         const std::int64_t mutual = user->mutualFriendsCount().value_or(0);
-        count->setText(mutual < 1 ? std::string()
-                                  : foundation::localizedFormat("SETTING_MUTUAL_FRIENDS_COUNT",
-                                                                mutual));
+        count->setText(mutual < 1
+                           ? std::string()
+                           : foundation::localizedFormat("SETTING_MUTUAL_FRIENDS_COUNT", mutual));
     }
     if (auto nameButton = this->nameButton()) {
         nameButton->setTag(withIndexPath.row);
@@ -118,7 +118,7 @@ void SettingFriendsListCell::setUser(const std::shared_ptr<User>& user,
                 button->setBackgroundImage(ImageMask::maskWithImage(*image, iconMask()),
                                            ui::ControlStateNormal);
         });
-    icon->setBackgroundImage(cached ? ImageMask::maskWithImage(*cached, iconMask())
-                                    : graphics::Image(),
-                             ui::ControlStateNormal);
+    icon->setBackgroundImage(
+        cached ? ImageMask::maskWithImage(*cached, iconMask()) : graphics::Image(),
+        ui::ControlStateNormal);
 }

@@ -58,11 +58,17 @@ TEST_F(FriendRowCellsTest, FriendRowStatesFromSearchEntries) {
     };
     const Color red(0.87, 0.33, 0.44, 1);
     const std::vector<Case> cases = {
-        {{{"identifier", 5}, {"lirvaneUser", true}, {"follow", true}}, "Following", red,
+        {{{"identifier", 5}, {"lirvaneUser", true}, {"follow", true}},
+         "Following",
+         red,
          "btn_follow02.png"},
-        {{{"identifier", 5}, {"lirvaneUser", 1}, {"follow", 0}}, "Follow", Color::white(),
+        {{{"identifier", 5}, {"lirvaneUser", 1}, {"follow", 0}},
+         "Follow",
+         Color::white(),
          "btn_following.png"},
-        {{{"identifier", 5}, {"lirvaneUser", false}, {"follow", true}}, "Invite", Color::white(),
+        {{{"identifier", 5}, {"lirvaneUser", false}, {"follow", true}},
+         "Invite",
+         Color::white(),
          "btn_following.png"},
         {{{"identifier", "5"}}, "Invite", Color::white(), "btn_following.png"},
     };

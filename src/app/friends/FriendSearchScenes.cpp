@@ -1,0 +1,7 @@
+#include "app/friends/FriendSearchScenes.h"
+
+#include "app/friends/SettingFriendSearchIDViewController.h"
+
+void FriendSearchScenes::registerScenes() {
+    SettingFriendSearchIDViewController::registerScene();
+}
