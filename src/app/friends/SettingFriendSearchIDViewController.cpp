@@ -1,6 +1,7 @@
 #include "app/friends/SettingFriendSearchIDViewController.h"
 
 #include "app/account/LRVRegistrationNavigationController.h"
+#include "app/friends/FriendSearchSupport.h"
 #include "app/friends/SettingFriendDetailViewCell.h"
 #include "app/friends/UserSettingDataManager.h"
 #include "app/profile/LRVProfileViewController.h"
@@ -23,24 +24,13 @@
 
 namespace {
 
-constexpr const char* kCell = "Cell";
+using namespace FriendSearchSupport;
+
 constexpr double kBarTop = 64;
 constexpr double kBarHeight = 44;
-// The registration flow's entry for a follow.
-constexpr long kFollowViewType = 6;
-
-Json currentIdentity() {
-    auto identifier = LRVAccountManager::currentAccount().SNSIdentifier();
-    return identifier ? Json(*identifier) : Json();
-}
 
 Json identifierOf(const User& user) {
     return user.identifier() ? Json(*user.identifier()) : Json();
-}
-
-void showError(const foundation::Error& error) {
-    ui::ProgressOverlay::showErrorWithStatus(
-        ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
 }
 
 }  // namespace
@@ -62,9 +52,9 @@ void SettingFriendSearchIDViewController::loadView() {
     auto table = std::make_shared<ui::TableView>(
         ui::Rect(0, top, bounds.width(), bounds.height() - top), ui::TableViewStyle::Plain);
     table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
-    table->registerPrototype(kCell, [] {
+    table->registerPrototype(kFriendCell, [] {
         return std::make_shared<SettingFriendDetailViewCell>(ui::TableViewCellStyle::Default,
-                                                             kCell);
+                                                             kFriendCell);
     });
     root->addSubview(table);
     resultTableView_ = table;
@@ -171,7 +161,7 @@ void SettingFriendSearchIDViewController::searchBarSearchButtonClicked(ui::Searc
         },
         [weak](const foundation::Error& error) {
             if (weak.lock())
-                showError(error);
+                showCodeError(error);
         });
     closeKeyboard();
 }
@@ -180,10 +170,11 @@ long SettingFriendSearchIDViewController::tableViewNumberOfRowsInSection(ui::Tab
     return static_cast<long>(searchResult_.size());
 }
 
-std::shared_ptr<ui::TableViewCell> SettingFriendSearchIDViewController::
-    tableViewCellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+std::shared_ptr<ui::TableViewCell>
+SettingFriendSearchIDViewController::tableViewCellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<SettingFriendDetailViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(kCell, indexPath));
+        tableView.dequeueReusableCellWithIdentifier(kFriendCell, indexPath));
     if (!cell || indexPath.row < 0 || indexPath.row >= long(searchResult_.size()))
         return cell;
     const auto& user = searchResult_[std::size_t(indexPath.row)];
@@ -203,8 +194,8 @@ std::shared_ptr<ui::TableViewCell> SettingFriendSearchIDViewController::
     return cell;
 }
 
-double SettingFriendSearchIDViewController::tableViewHeightForRowAtIndexPath(
-    ui::TableView&, const ui::IndexPath&) {
+double SettingFriendSearchIDViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
+                                                                             const ui::IndexPath&) {
     return 44;
 }
 
@@ -274,7 +265,7 @@ void SettingFriendSearchIDViewController::follow(const std::shared_ptr<User>& us
         },
         [weak](const foundation::Error& error) {
             if (weak.lock())
-                showError(error);
+                showCodeError(error);
         });
 }
 

@@ -157,8 +157,9 @@ TEST_F(SettingFriendSearchIDViewControllerTest, AFollowChangesItsPersonOnlyFromT
     search("a");
     ASSERT_TRUE(runUntil([&] { return screen->searchResult().size() == 2; }));
     auto kaori = screen->searchResult()[0];
-    service.route("POST", "/service/follows/follow/v2",
-                  CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 1}}}}));
+    service.route(
+        "POST", "/service/follows/follow/v2",
+        CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 1}}}}));
     service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 1}}));
     window->tap(centreOf(*row(0)->userBtn()));
     EXPECT_FALSE(kaori->isFollow()) << "nothing changes before the answer";
@@ -187,8 +188,9 @@ TEST_F(SettingFriendSearchIDViewControllerTest, AFollowChangesItsPersonOnlyFromT
 
 TEST_F(SettingFriendSearchIDViewControllerTest, SearchFollowThenOpenTheProfile) {
     found = {person(12, "Kaori")};
-    service.route("POST", "/service/follows/follow/v2",
-                  CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 1}}}}));
+    service.route(
+        "POST", "/service/follows/follow/v2",
+        CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 1}}}}));
     service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 1}}));
     service.setFallback([](const RecordedRequest&) {
         return CannedResponse::json({{"status", 1}});

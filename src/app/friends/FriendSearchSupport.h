@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+
+// What the friend-search screens share.
+namespace FriendSearchSupport {
+
+// The reuse identifier of the friend row.
+inline constexpr const char* kFriendCell = "Cell";
+// The registration flow's entry for a follow.
+inline constexpr long kFollowViewType = 6;
+
+// The member's identifier, null for a device-only user: an answer is used only while the
+// account still has it.
+Json currentIdentity();
+// The progress overlay's error with the service's message for the error's code.
+void showCodeError(const foundation::Error& error);
+
+}  // namespace FriendSearchSupport
