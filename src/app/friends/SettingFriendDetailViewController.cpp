@@ -89,7 +89,7 @@ bool isMemberRow(std::int32_t kind, const Json& row) {
 
 void SettingFriendDetailViewController::registerScene() {
     BaseScreenSupport::registerSceneOnce<SettingFriendDetailViewController>(kStoryboardName,
-                                                                           kStoryboardIdentifier);
+                                                                            kStoryboardIdentifier);
 }
 
 void SettingFriendDetailViewController::loadView() {
@@ -142,47 +142,47 @@ void SettingFriendDetailViewController::startLoadFriends() {
     std::weak_ptr<SettingFriendDetailViewController> weak =
         self<SettingFriendDetailViewController>();
     switch (snsKind_) {
-    case 0:
-        setTitle(foundation::localizedString("LIRVANE_SNS_SEARCH_TITLE_FACEBOOK"));
-        searchFriendByFacebookWithFailure([weak](const foundation::Error& error) {
-            if (auto screen = weak.lock())
-                screen->failFacebook(error);
-        });
-        break;
-    case 1:
-        setTitle(foundation::localizedString("LIRVANE_SNS_SEARCH_TITLE_TWITTER"));
-        searchFriendByTwitterWithFailure([weak](const foundation::Error& error) {
-            if (auto screen = weak.lock())
-                screen->failTwitter(error);
-        });
-        break;
-    case 2:
-        setTitle(foundation::localizedString("LIRVANE_SNS_SEARCH_TITLE_ADDRESSBOOK"));
-        ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
-        UserSettingDataManager::findFriendByPhoneNumber(
-            [weak](const Json& JSON) {
-                auto screen = weak.lock();
-                if (!screen) {
+        case 0:
+            setTitle(foundation::localizedString("LIRVANE_SNS_SEARCH_TITLE_FACEBOOK"));
+            searchFriendByFacebookWithFailure([weak](const foundation::Error& error) {
+                if (auto screen = weak.lock())
+                    screen->failFacebook(error);
+            });
+            break;
+        case 1:
+            setTitle(foundation::localizedString("LIRVANE_SNS_SEARCH_TITLE_TWITTER"));
+            searchFriendByTwitterWithFailure([weak](const foundation::Error& error) {
+                if (auto screen = weak.lock())
+                    screen->failTwitter(error);
+            });
+            break;
+        case 2:
+            setTitle(foundation::localizedString("LIRVANE_SNS_SEARCH_TITLE_ADDRESSBOOK"));
+            ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
+            UserSettingDataManager::findFriendByPhoneNumber(
+                [weak](const Json& JSON) {
+                    auto screen = weak.lock();
+                    if (!screen) {
+                        ui::ProgressOverlay::dismiss();
+                        return;
+                    }
+                    auto friends = UserSettingDataManager::parseFriendList(JSON);
+                    if (friends && friends->is_array() && !friends->empty()) {
+                        screen->friendList_ =
+                            mergeContacts(AddressBookManager::addressBookGetPersonList(), *friends);
+                        screen->reloadNow();
+                    }
                     ui::ProgressOverlay::dismiss();
-                    return;
-                }
-                auto friends = UserSettingDataManager::parseFriendList(JSON);
-                if (friends && friends->is_array() && !friends->empty()) {
-                    screen->friendList_ = mergeContacts(
-                        AddressBookManager::addressBookGetPersonList(), *friends);
-                    screen->reloadNow();
-                }
-                ui::ProgressOverlay::dismiss();
-            },
-            [](const foundation::Error& error) { showCodeError(error); });
-        break;
-    default:
-        break;
+                },
+                [](const foundation::Error& error) { showCodeError(error); });
+            break;
+        default:
+            break;
     }
 }
 
-std::vector<SettingFriendDetailViewController::Row> SettingFriendDetailViewController::
-    mergeContacts(std::vector<Row> contacts, const Json& friends) {
+std::vector<SettingFriendDetailViewController::Row>
+SettingFriendDetailViewController::mergeContacts(std::vector<Row> contacts, const Json& friends) {
     if (!friends.is_array())
         return {};
     for (const Json& entry : friends) {
@@ -349,31 +349,32 @@ void SettingFriendDetailViewController::failFacebook(const foundation::Error& er
     }
     std::weak_ptr<SettingFriendDetailViewController> weak =
         self<SettingFriendDetailViewController>();
-    alertWithMessage(std::nullopt, foundation::localizedString("LIRVANE_SNS_SEARCH_AUTH_FAILED_BODY"), [weak] {
-        auto& facebook = LRVFBManager::sharedManager();
-        facebook.openSessionIfNeededWithPublishPermission(
-            false,
-            [weak] {
-                LRVAccountManager::linkSNSAccountWithFacebookManager(
-                    LRVFBManager::sharedManager(),
-                    [weak] {
-                        auto screen = weak.lock();
-                        if (!screen)
-                            return;
-                        // A second refusal shows the first one's message, whatever it is.
-                        screen->searchFriendByFacebookWithFailure([](const foundation::Error&) {
-                            ui::ProgressOverlay::showErrorWithStatus(
-                                ErrorManager::getErrorMessage(42));
-                        });
-                    },
-                    [](const foundation::Error& taken) {
-                        LRVFBManager::sharedManager().closeSession();
-                        showDescription(taken);
-                    },
-                    showDescription);
-            },
-            [] { ui::ProgressOverlay::dismiss(); }, showDescription);
-    });
+    alertWithMessage(
+        std::nullopt, foundation::localizedString("LIRVANE_SNS_SEARCH_AUTH_FAILED_BODY"), [weak] {
+            auto& facebook = LRVFBManager::sharedManager();
+            facebook.openSessionIfNeededWithPublishPermission(
+                false,
+                [weak] {
+                    LRVAccountManager::linkSNSAccountWithFacebookManager(
+                        LRVFBManager::sharedManager(),
+                        [weak] {
+                            auto screen = weak.lock();
+                            if (!screen)
+                                return;
+                            // A second refusal shows the first one's message, whatever it is.
+                            screen->searchFriendByFacebookWithFailure([](const foundation::Error&) {
+                                ui::ProgressOverlay::showErrorWithStatus(
+                                    ErrorManager::getErrorMessage(42));
+                            });
+                        },
+                        [](const foundation::Error& taken) {
+                            LRVFBManager::sharedManager().closeSession();
+                            showDescription(taken);
+                        },
+                        showDescription);
+                },
+                [] { ui::ProgressOverlay::dismiss(); }, showDescription);
+        });
 }
 
 void SettingFriendDetailViewController::failTwitter(const foundation::Error& error) {
@@ -414,12 +415,13 @@ long SettingFriendDetailViewController::tableViewNumberOfRowsInSection(ui::Table
 }
 
 double SettingFriendDetailViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
-                                                                          const ui::IndexPath&) {
+                                                                           const ui::IndexPath&) {
     return 44;
 }
 
-std::shared_ptr<ui::TableViewCell> SettingFriendDetailViewController::
-    tableViewCellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+std::shared_ptr<ui::TableViewCell>
+SettingFriendDetailViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
+                                                                  const ui::IndexPath& indexPath) {
     if (indexPath.section == 1) {
         auto more = std::dynamic_pointer_cast<MoreLoadCell>(
             tableView.dequeueReusableCellWithIdentifier(kMoreCell, indexPath));
@@ -479,7 +481,8 @@ void SettingFriendDetailViewController::tableViewDidSelectRowAtIndexPath(
 void SettingFriendDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     if (snsKind_ == 2 || isLoadLimited_)
         return;
-    if (scrollView.contentOffset().y > scrollView.contentSize().height - scrollView.frame().height())
+    if (scrollView.contentOffset().y >
+        scrollView.contentSize().height - scrollView.frame().height())
         loadNextTableViewDataSource();
 }
 
@@ -569,8 +572,8 @@ void SettingFriendDetailViewController::follow(long row, const Json& record, boo
                 updated["lirvaneUserInfo"]["follow"] = result;
             else
                 updated["follow"] = result;
-            const Json identifier = (contact ? updated["lirvaneUserInfo"] : updated)
-                                        .value("identifier", Json());
+            const Json identifier =
+                (contact ? updated["lirvaneUserInfo"] : updated).value("identifier", Json());
             if (auto screen = weak.lock()) {
                 if (row >= 0 && row < long(screen->friendList_.size()))
                     screen->friendList_[std::size_t(row)].record = updated;
@@ -593,9 +596,9 @@ void SettingFriendDetailViewController::follow(long row, const Json& record, boo
 void SettingFriendDetailViewController::inviteContact(const Row& row) {
     const Json* mails = json::get(row.record, "mails");
     const Json* phones = json::get(row.record, "phones");
-    const auto firstMail =
-        mails && mails->is_array() && !mails->empty() ? json::stringFromValue(mails->front())
-                                                       : std::nullopt;
+    const auto firstMail = mails && mails->is_array() && !mails->empty()
+                               ? json::stringFromValue(mails->front())
+                               : std::nullopt;
     auto self = this->self<SettingFriendDetailViewController>();
     if (firstMail && ui::MailComposeViewController::canSendMail()) {
         auto composer = std::make_shared<ui::MailComposeViewController>();

@@ -131,12 +131,12 @@ TEST_F(SettingFriendDetailViewControllerTest, FacebookPagesByHundreds) {
 }
 
 TEST_F(SettingFriendDetailViewControllerTest, ScrollingToTheEndAsksForTheNextPage) {
-    service.route("POST", "/service/friends/findByFacebookId/v1",
-                  [](const RecordedRequest& request) {
-                      if (request.formValue("page") == "0")
-                          return CannedResponse::json({{"status", 1}, {"friends", people(100, 1)}});
-                      return CannedResponse::json({{"status", 0}, {"error", {{"code", "err.040"}}}});
-                  });
+    service.route(
+        "POST", "/service/friends/findByFacebookId/v1", [](const RecordedRequest& request) {
+            if (request.formValue("page") == "0")
+                return CannedResponse::json({{"status", 1}, {"friends", people(100, 1)}});
+            return CannedResponse::json({{"status", 0}, {"error", {{"code", "err.040"}}}});
+        });
     open(0);
     ASSERT_TRUE(runUntil([&] { return screen->friendList().size() == 100; }));
     advance(1);
@@ -171,8 +171,9 @@ TEST_F(SettingFriendDetailViewControllerTest, TwitterLoginErrorsOpenNoAlert) {
 TEST_F(SettingFriendDetailViewControllerTest, FollowingARowStampsAndCloseStampsBeforeTheRating) {
     service.route("POST", "/service/friends/findByFacebookId/v1",
                   CannedResponse::json({{"status", 1}, {"friends", people(2, 41)}}));
-    service.route("POST", "/service/follows/follow/v2",
-                  CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 1}}}}));
+    service.route(
+        "POST", "/service/follows/follow/v2",
+        CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 1}}}}));
     service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 1}}));
     open(0);
     screen->setIsFirstTime(true);
@@ -209,9 +210,9 @@ TEST_F(SettingFriendDetailViewControllerTest, ContactsMergeAndSort) {
     auto merged = SettingFriendDetailViewController::mergeContacts(contacts, friends);
     std::vector<std::pair<std::string, Json>> order;
     for (const auto& row : merged)
-        order.emplace_back(row.record["fullName"],
-                           row.record.value("lirvaneUserInfo", Json::object())
-                               .value("identifier", Json()));
+        order.emplace_back(
+            row.record["fullName"],
+            row.record.value("lirvaneUserInfo", Json::object()).value("identifier", Json()));
     const std::vector<std::pair<std::string, Json>> expected = {
         {"C", 3}, {"a", 2}, {"b", 1}, {"d", Json()}};
     EXPECT_EQ(order, expected);
@@ -230,14 +231,13 @@ class FoundContactsTest : public SettingFriendDetailViewControllerTest {
                                    card("Bo", "Ueda", {"090 2222 2222"}, {"bo@example.test"}) +
                                    card("Mio", "Kato", {"+81 90 3333 3333"}));
         service.route("POST", "/service/friends/findByPhoneNumber/v1",
-                      CannedResponse::json(
-                          {{"status", 1},
-                           {"friends",
-                            {{{"phoneNumber", digest("819033333333")},
-                              {"identifier", 12},
-                              {"displayName", "Mio"},
-                              {"lirvaneUser", 1},
-                              {"follow", 0}}}}}));
+                      CannedResponse::json({{"status", 1},
+                                            {"friends",
+                                             {{{"phoneNumber", digest("819033333333")},
+                                               {"identifier", 12},
+                                               {"displayName", "Mio"},
+                                               {"lirvaneUser", 1},
+                                               {"follow", 0}}}}}));
     }
 };
 
@@ -266,17 +266,17 @@ TEST_F(FoundContactsTest, InvitationsGoByMailFirstThenByMessage) {
     ASSERT_EQ(row(1)->userName()->text(), "Sato Aki");
     window->tap(centreOf(*row(1)->userBtn()));
     advance(1);
-    auto composer =
-        std::dynamic_pointer_cast<ui::MessageComposeViewController>(tabs->presentedViewController());
+    auto composer = std::dynamic_pointer_cast<ui::MessageComposeViewController>(
+        tabs->presentedViewController());
     ASSERT_TRUE(composer);
     EXPECT_EQ(composer->recipients(), std::vector<std::string>{"090-1111-1111"});
     EXPECT_EQ((*stamp("3030"))["tel_number"], digest("09011111111"))
         << "only a digest of the number reaches the analytics";
     composer->pressSend();
     advance(1);
-    EXPECT_EQ(foundation::UserDefaults::standard().integerForKey(
-                  "KEY_COUNT_INVITE_FRIEND_ADDRESSBOOK"),
-              1);
+    EXPECT_EQ(
+        foundation::UserDefaults::standard().integerForKey("KEY_COUNT_INVITE_FRIEND_ADDRESSBOOK"),
+        1);
     EXPECT_EQ((*stamp("4910"))["tel_invite_count"], 1);
     EXPECT_TRUE(stamp("100250").has_value());
     std::size_t sent = 0;
