@@ -12,8 +12,9 @@ std::optional<graphics::Image> QREncodeHelper::qrMakeImageWithLevel(
     if (!WithString || WithString->empty())
         return std::nullopt;
     const std::string& text = *WithString;
-    const bool ascii =
-        std::all_of(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0x80) == 0;
+    });
     auto encoder = std::make_unique<QREncoder>();
     if (!encoder->encodeData(level, withVersion, 1, -1, text.data(), static_cast<int>(text.size()),
                              false, !ascii))
@@ -28,7 +29,8 @@ std::optional<graphics::Image> QREncodeHelper::qrMakeImageWithLevel(
             if (!encoder->moduleMatrix[x][y])
                 continue;
             for (int py = y * kModulePixels; py < (y + 1) * kModulePixels; ++py) {
-                std::uint8_t* row = data + (static_cast<std::size_t>(py) * pixels + x * kModulePixels) * 4;
+                std::uint8_t* row =
+                    data + (static_cast<std::size_t>(py) * pixels + x * kModulePixels) * 4;
                 for (int px = 0; px < kModulePixels; ++px) {
                     row[px * 4] = row[px * 4 + 1] = row[px * 4 + 2] = 0;
                     row[px * 4 + 3] = 0xFF;

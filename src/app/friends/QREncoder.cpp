@@ -21,13 +21,13 @@ constexpr std::int8_t kECCPerBlock[4][41] = {
      30, 24, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30},
 };
 constexpr std::int8_t kBlocks[4][41] = {
-    {-1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 4, 4, 4, 4, 4, 6, 6, 6, 6, 7, 8,
-     8, 9, 9, 10, 12, 12, 12, 13, 14, 15, 16, 17, 18, 19, 19, 20, 21, 22, 24, 25},
-    {-1, 1, 1, 1, 2, 2, 4, 4, 4, 5, 5, 5, 8, 9, 9, 10, 10, 11, 13, 14, 16,
+    {-1, 1, 1, 1,  1,  1,  2,  2,  2,  2,  4,  4,  4,  4,  4,  6,  6,  6,  6,  7, 8,
+     8,  9, 9, 10, 12, 12, 12, 13, 14, 15, 16, 17, 18, 19, 19, 20, 21, 22, 24, 25},
+    {-1, 1,  1,  1,  2,  2,  4,  4,  4,  5,  5,  5,  8,  9,  9,  10, 10, 11, 13, 14, 16,
      17, 17, 18, 20, 21, 23, 25, 26, 28, 29, 31, 33, 35, 37, 38, 40, 43, 45, 47, 49},
-    {-1, 1, 1, 2, 2, 4, 4, 6, 6, 8, 8, 8, 10, 12, 16, 12, 17, 16, 18, 21, 20,
+    {-1, 1,  1,  2,  2,  4,  4,  6,  6,  8,  8,  8,  10, 12, 16, 12, 17, 16, 18, 21, 20,
      23, 23, 25, 27, 29, 34, 34, 35, 38, 40, 43, 45, 48, 51, 53, 56, 59, 62, 65, 68},
-    {-1, 1, 1, 2, 4, 4, 4, 5, 6, 8, 8, 11, 11, 16, 16, 18, 16, 19, 21, 25, 25,
+    {-1, 1,  1,  2,  4,  4,  4,  5,  6,  8,  8,  11, 11, 16, 16, 18, 16, 19, 21, 25, 25,
      25, 34, 30, 32, 35, 37, 40, 42, 45, 48, 51, 54, 57, 60, 63, 66, 70, 74, 77, 81},
 };
 
@@ -105,16 +105,26 @@ int alphanumericValue(std::uint8_t c) {
     if (c >= 'A' && c <= 'Z')
         return c - 'A' + 10;
     switch (c) {
-    case ' ': return 36;
-    case '$': return 37;
-    case '%': return 38;
-    case '*': return 39;
-    case '+': return 40;
-    case '-': return 41;
-    case '.': return 42;
-    case '/': return 43;
-    case ':': return 44;
-    default: return -1;
+        case ' ':
+            return 36;
+        case '$':
+            return 37;
+        case '%':
+            return 38;
+        case '*':
+            return 39;
+        case '+':
+            return 40;
+        case '-':
+            return 41;
+        case '.':
+            return 42;
+        case '/':
+            return 43;
+        case ':':
+            return 44;
+        default:
+            return -1;
     }
 }
 
@@ -132,14 +142,22 @@ bool isKanjiPair(std::uint8_t first, std::uint8_t second) {
 
 bool maskCondition(int mask, int x, int y) {
     switch (mask) {
-    case 0: return (x + y) % 2 == 0;
-    case 1: return y % 2 == 0;
-    case 2: return x % 3 == 0;
-    case 3: return (x + y) % 3 == 0;
-    case 4: return (y / 2 + x / 3) % 2 == 0;
-    case 5: return (x * y) % 2 + (x * y) % 3 == 0;
-    case 6: return ((x * y) % 2 + (x * y) % 3) % 2 == 0;
-    default: return ((x * y) % 3 + (x + y) % 2) % 2 == 0;
+        case 0:
+            return (x + y) % 2 == 0;
+        case 1:
+            return y % 2 == 0;
+        case 2:
+            return x % 3 == 0;
+        case 3:
+            return (x + y) % 3 == 0;
+        case 4:
+            return (y / 2 + x / 3) % 2 == 0;
+        case 5:
+            return (x * y) % 2 + (x * y) % 3 == 0;
+        case 6:
+            return ((x * y) % 2 + (x * y) % 3) % 2 == 0;
+        default:
+            return ((x * y) % 3 + (x + y) % 2) % 2 == 0;
     }
 }
 
@@ -201,10 +219,14 @@ std::uint32_t QREncoder::versionBits(int version) {
 int QREncoder::bitsOf(int mode, int n, int group) const {
     const int head = 4 + kIndicatorBits[mode][group];
     switch (mode) {
-    case ModeNumeric: return head + 10 * (n / 3) + (n % 3 == 1 ? 4 : n % 3 == 2 ? 7 : 0);
-    case ModeAlphanumeric: return head + 11 * (n / 2) + 6 * (n % 2);
-    case ModeByte: return head + 8 * n;
-    default: return head + 13 * (n / 2);
+        case ModeNumeric:
+            return head + 10 * (n / 3) + (n % 3 == 1 ? 4 : n % 3 == 2 ? 7 : 0);
+        case ModeAlphanumeric:
+            return head + 11 * (n / 2) + 6 * (n % 2);
+        case ModeByte:
+            return head + 8 * n;
+        default:
+            return head + 13 * (n / 2);
     }
 }
 
@@ -244,7 +266,9 @@ bool QREncoder::segment(const std::uint8_t* source, int length, int group, bool 
         i += width;
     }
     auto bits = [&](int b) { return bitsOf(segmentModes[b], segmentLengths[b], group); };
-    auto is = [&](int b, int mode) { return b >= 0 && b < segmentCount && segmentModes[b] == mode; };
+    auto is = [&](int b, int mode) {
+        return b >= 0 && b < segmentCount && segmentModes[b] == mode;
+    };
 
     // Numeric and alphanumeric neighbours: one alphanumeric run, or into a byte neighbour.
     for (int b = 0; b < segmentCount - 1;) {
@@ -258,13 +282,15 @@ bool QREncoder::segment(const std::uint8_t* source, int length, int group, bool 
         }
         int front = 0;
         if (is(b - 1, ModeByte)) {
-            front = bitsOf(ModeByte, segmentLengths[b - 1] + segmentLengths[b], group) + bits(b + 1);
+            front =
+                bitsOf(ModeByte, segmentLengths[b - 1] + segmentLengths[b], group) + bits(b + 1);
             if (front > joined + bitsOf(ModeByte, segmentLengths[b - 1], group))
                 front = 0;
         }
         int behind = 0;
         if (is(b + 2, ModeByte)) {
-            behind = bits(b) + bitsOf(ModeByte, segmentLengths[b + 1] + segmentLengths[b + 2], group);
+            behind =
+                bits(b) + bitsOf(ModeByte, segmentLengths[b + 1] + segmentLengths[b + 2], group);
             if (behind > joined + bitsOf(ModeByte, segmentLengths[b + 2], group))
                 behind = 0;
         }
@@ -318,7 +344,8 @@ bool QREncoder::putBits(std::uint32_t value, int count) {
     }
     for (int i = count - 1; i >= 0; --i) {
         if ((value >> i) & 1)
-            dataCodewords[dataBitCount >> 3] |= static_cast<std::uint8_t>(0x80 >> (dataBitCount & 7));
+            dataCodewords[dataBitCount >> 3] |=
+                static_cast<std::uint8_t>(0x80 >> (dataBitCount & 7));
         ++dataBitCount;
     }
     return true;
@@ -339,35 +366,35 @@ bool QREncoder::writeStream(const std::uint8_t* source, int group, bool utf8ECI)
             return false;
         int i = 0;
         switch (mode) {
-        case ModeNumeric:
-            for (; i + 3 <= n; i += 3)
-                if (!putBits((p[i] - '0') * 100 + (p[i + 1] - '0') * 10 + (p[i + 2] - '0'), 10))
+            case ModeNumeric:
+                for (; i + 3 <= n; i += 3)
+                    if (!putBits((p[i] - '0') * 100 + (p[i + 1] - '0') * 10 + (p[i + 2] - '0'), 10))
+                        return false;
+                if (n - i == 2 && !putBits((p[i] - '0') * 10 + (p[i + 1] - '0'), 7))
                     return false;
-            if (n - i == 2 && !putBits((p[i] - '0') * 10 + (p[i + 1] - '0'), 7))
-                return false;
-            if (n - i == 1 && !putBits(p[i] - '0', 4))
-                return false;
-            break;
-        case ModeAlphanumeric:
-            for (; i + 2 <= n; i += 2)
-                if (!putBits(45 * alphanumericValue(p[i]) + alphanumericValue(p[i + 1]), 11))
+                if (n - i == 1 && !putBits(p[i] - '0', 4))
                     return false;
-            if (n - i == 1 && !putBits(alphanumericValue(p[i]), 6))
-                return false;
-            break;
-        case ModeByte:
-            for (; i < n; ++i)
-                if (!putBits(p[i], 8))
+                break;
+            case ModeAlphanumeric:
+                for (; i + 2 <= n; i += 2)
+                    if (!putBits(45 * alphanumericValue(p[i]) + alphanumericValue(p[i + 1]), 11))
+                        return false;
+                if (n - i == 1 && !putBits(alphanumericValue(p[i]), 6))
                     return false;
-            break;
-        default:
-            for (; i + 2 <= n; i += 2) {
-                int w = p[i] << 8 | p[i + 1];
-                w -= w >= 0x8140 && w <= 0x9FFC ? 0x8140 : 0xC140;
-                if (!putBits(static_cast<std::uint32_t>((w >> 8) * 0xC0 + (w & 0xFF)), 13))
-                    return false;
-            }
-            break;
+                break;
+            case ModeByte:
+                for (; i < n; ++i)
+                    if (!putBits(p[i], 8))
+                        return false;
+                break;
+            default:
+                for (; i + 2 <= n; i += 2) {
+                    int w = p[i] << 8 | p[i + 1];
+                    w -= w >= 0x8140 && w <= 0x9FFC ? 0x8140 : 0xC140;
+                    if (!putBits(static_cast<std::uint32_t>((w >> 8) * 0xC0 + (w & 0xFF)), 13))
+                        return false;
+                }
+                break;
         }
         p += n;
     }

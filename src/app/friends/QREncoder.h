@@ -22,8 +22,8 @@ class QREncoder {
     // `autoExtend` is 1. `mask` -1 picks the mask of lowest penalty. Byte pairs in the
     // Shift JIS Kanji ranges go in Kanji mode unless `kanjiPairs` is false; with `utf8ECI`
     // the stream starts with the UTF-8 character-set designator (26). 1 on success.
-    int encodeData(int level, int version, int autoExtend, int mask, const char* source,
-                   int length, bool kanjiPairs = true, bool utf8ECI = false);
+    int encodeData(int level, int version, int autoExtend, int mask, const char* source, int length,
+                   bool kanjiPairs = true, bool utf8ECI = false);
 
     std::int32_t eccLevel = 0;
     std::int32_t symbolVersion = 0;

@@ -33,8 +33,9 @@ graphics::Image render(const QREncoder& encoder, int scale = 2) {
             if (encoder.moduleMatrix[x][y])
                 for (int py = 0; py < scale; ++py)
                     for (int px = 0; px < scale; ++px) {
-                        auto* p = image.data() +
-                                  ((std::size_t(y + 4) * scale + py) * side + (x + 4) * scale + px) * 4;
+                        auto* p =
+                            image.data() +
+                            ((std::size_t(y + 4) * scale + py) * side + (x + 4) * scale + px) * 4;
                         p[0] = p[1] = p[2] = 0;
                     }
     return image;
@@ -54,7 +55,8 @@ graphics::Image withMargin(const graphics::Image& image, int margin) {
 
 std::optional<media::DecodedSymbol> read(const QREncoder& encoder) {
     // Large symbols get more pixels per module, as a camera would see them.
-    auto symbols = media::QRCodeDecoder::decode(render(encoder, encoder.symbolVersion >= 30 ? 4 : 2));
+    auto symbols =
+        media::QRCodeDecoder::decode(render(encoder, encoder.symbolVersion >= 30 ? 4 : 2));
     if (symbols.size() != 1)
         return std::nullopt;
     return symbols.front();
@@ -182,11 +184,19 @@ TEST(QREncoderTest, TablesMatchTheStandardsCapacities) {
     struct Row {
         int version, level, data;
     };
-    for (const Row& row : std::initializer_list<Row>{{1, 0, 19},   {1, 1, 16},   {1, 2, 13},
-                                                     {1, 3, 9},    {2, 1, 28},   {5, 2, 62},
-                                                     {7, 3, 66},   {10, 1, 216}, {15, 0, 523},
+    for (const Row& row : std::initializer_list<Row>{{1, 0, 19},
+                                                     {1, 1, 16},
+                                                     {1, 2, 13},
+                                                     {1, 3, 9},
+                                                     {2, 1, 28},
+                                                     {5, 2, 62},
+                                                     {7, 3, 66},
+                                                     {10, 1, 216},
+                                                     {15, 0, 523},
                                                      {40, 0, 2956},
-                                                     {40, 1, 2334}, {40, 2, 1666}, {40, 3, 1276}})
+                                                     {40, 1, 2334},
+                                                     {40, 2, 1666},
+                                                     {40, 3, 1276}})
         EXPECT_EQ(QREncoder::dataCodewordCount(row.version, row.level), row.data)
             << row.version << kLevels[row.level];
     EXPECT_EQ(QREncoder::totalCodewords(40), 3706);
@@ -235,8 +245,8 @@ TEST(QREncoderTest, CodewordsAndFormatAreExact) {
                 std::vector<int> block;
                 const int length = shortData + (b >= shortBlocks ? 1 : 0);
                 for (int i = 0; i < length; ++i) {
-                    const int index = i < shortData ? i * blocks + b
-                                                    : shortData * blocks + (b - shortBlocks);
+                    const int index =
+                        i < shortData ? i * blocks + b : shortData * blocks + (b - shortBlocks);
                     block.push_back(encoder->allCodewords[index]);
                 }
                 for (int i = 0; i < ec; ++i)
@@ -254,9 +264,9 @@ TEST(QREncoderTest, CodewordsAndFormatAreExact) {
             const int size = encoder->symbolSize;
             const auto& m = encoder->moduleMatrix;
             std::uint32_t first = 0, second = 0;
-            const int firstPlaces[15][2] = {{8, 0}, {8, 1}, {8, 2}, {8, 3}, {8, 4}, {8, 5},
-                                            {8, 7}, {8, 8}, {7, 8}, {5, 8}, {4, 8}, {3, 8},
-                                            {2, 8}, {1, 8}, {0, 8}};
+            const int firstPlaces[15][2] = {{8, 0}, {8, 1}, {8, 2}, {8, 3}, {8, 4},
+                                            {8, 5}, {8, 7}, {8, 8}, {7, 8}, {5, 8},
+                                            {4, 8}, {3, 8}, {2, 8}, {1, 8}, {0, 8}};
             for (int i = 0; i < 15; ++i) {
                 first |= std::uint32_t(m[firstPlaces[i][0]][firstPlaces[i][1]]) << i;
                 second |= std::uint32_t(i < 8 ? m[size - 1 - i][8] : m[8][size - 15 + i]) << i;
@@ -309,7 +319,8 @@ TEST(QREncoderTest, WhatCannotBeEncodedFails) {
     for (int i = 0; i < 1500; ++i)
         alternating += "a1";
     EXPECT_FALSE(encode(alternating, QREncoder::LevelL)) << "more than 2,956 runs";
-    EXPECT_FALSE(QREncodeHelper::qrMakeImageWithLevel(QREncoder::LevelH, 0, std::string(4000, 'x')));
+    EXPECT_FALSE(
+        QREncodeHelper::qrMakeImageWithLevel(QREncoder::LevelH, 0, std::string(4000, 'x')));
     // A source length of 0 runs to the first zero byte.
     QREncoder encoder;
     EXPECT_EQ(encoder.encodeData(QREncoder::LevelM, 0, 1, -1, "12\0ab", 0), 1);
