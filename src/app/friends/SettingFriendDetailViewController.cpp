@@ -1,6 +1,7 @@
 #include "app/friends/SettingFriendDetailViewController.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "app/account/LRVRegistrationNavigationController.h"
 #include "app/friends/FriendSearchSupport.h"
@@ -185,42 +186,85 @@ std::vector<SettingFriendDetailViewController::Row>
 SettingFriendDetailViewController::mergeContacts(std::vector<Row> contacts, const Json& friends) {
     if (!friends.is_array())
         return {};
+    // Each entry takes the first contact in the list's current order holding its digest,
+    // and puts it at the end. Contacts not yet taken keep their order ahead of those taken,
+    // which follow in the order taken: so the first holder is the first untaken one, else
+    // the one taken longest ago.
+    std::unordered_map<std::string, std::vector<std::size_t>> holders;
+    for (std::size_t i = 0; i < contacts.size(); ++i) {
+        const Json* phones = json::get(contacts[i].record, "phones");
+        if (!phones || !phones->is_array())
+            continue;
+        for (const Json& phone : *phones) {
+            if (!phone.is_string())
+                continue;
+            auto& list = holders[phone.get<std::string>()];
+            if (list.empty() || list.back() != i)
+                list.push_back(i);
+        }
+    }
+    std::vector<long> takenAt(contacts.size(), -1);
+    std::unordered_map<std::string, std::size_t> firstUntaken;
+    long taken = 0;
     for (const Json& entry : friends) {
         if (!entry.is_object())
             continue;
         auto phone = json::stringFromValue(json::get(entry, "phoneNumber"));
         if (!phone)
             continue;
-        auto match = std::find_if(contacts.begin(), contacts.end(), [&](const Row& contact) {
-            const Json* phones = json::get(contact.record, "phones");
-            return phones && phones->is_array() &&
-                   std::find(phones->begin(), phones->end(), Json(*phone)) != phones->end();
-        });
-        if (match == contacts.end())
+        auto found = holders.find(*phone);
+        if (found == holders.end())
             continue;
-        Row member = std::move(*match);
-        contacts.erase(match);
-        member.record["lirvaneUserInfoFlag"] = true;
-        member.record["lirvaneUserInfo"] = entry;
-        contacts.push_back(std::move(member));
+        const auto& list = found->second;
+        std::size_t& cursor = firstUntaken[*phone];
+        while (cursor < list.size() && takenAt[list[cursor]] >= 0)
+            ++cursor;
+        std::size_t chosen = list.front();
+        if (cursor < list.size()) {
+            chosen = list[cursor];
+        } else {
+            for (std::size_t index : list)
+                if (takenAt[index] < takenAt[chosen])
+                    chosen = index;
+        }
+        takenAt[chosen] = taken++;
+        contacts[chosen].record["lirvaneUserInfoFlag"] = true;
+        contacts[chosen].record["lirvaneUserInfo"] = entry;
     }
-    auto follows = [](const Row& row) -> int {
-        const Json* info = json::get(row.record, "lirvaneUserInfo");
-        const Json* follow = info ? json::get(*info, "follow") : nullptr;
-        if (!follow)
-            return -1;
-        return json::boolFromValue(follow) ? 1 : 0;
+    // Members first, those not yet followed before those followed (no answer lowest), then
+    // by full name; ties keep the order above.
+    struct Key {
+        bool member;
+        int follows;
+        std::string name;
+        long order;
+        std::size_t index;
     };
-    std::stable_sort(contacts.begin(), contacts.end(), [&](const Row& a, const Row& b) {
-        const bool am = json::boolean(a.record, "lirvaneUserInfoFlag");
-        const bool bm = json::boolean(b.record, "lirvaneUserInfoFlag");
-        if (am != bm)
-            return am;
-        if (follows(a) != follows(b))
-            return follows(a) < follows(b);
-        return json::string(a.record, "fullName") < json::string(b.record, "fullName");
+    std::vector<Key> keys;
+    keys.reserve(contacts.size());
+    for (std::size_t i = 0; i < contacts.size(); ++i) {
+        const Json& record = contacts[i].record;
+        const Json* info = json::get(record, "lirvaneUserInfo");
+        const Json* follow = info ? json::get(*info, "follow") : nullptr;
+        keys.push_back({json::boolean(record, "lirvaneUserInfoFlag"),
+                        follow ? (json::boolFromValue(follow) ? 1 : 0) : -1,
+                        json::string(record, "fullName"),
+                        takenAt[i] < 0 ? long(i) - long(contacts.size()) : takenAt[i], i});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.member != b.member)
+            return a.member;
+        if (a.follows != b.follows)
+            return a.follows < b.follows;
+        if (a.name != b.name)
+            return a.name < b.name;
+        return a.order < b.order;
     });
-    return contacts;
+    std::vector<Row> merged;
+    merged.reserve(contacts.size());
+    for (const Key& key : keys)
+        merged.push_back(std::move(contacts[key.index]));
+    return merged;
 }
 
 void SettingFriendDetailViewController::searchFriendByFacebookWithFailure(FailureBlock failure) {

@@ -1,10 +1,10 @@
 #include "app/friends/SettingFriendReadQRViewController.h"
 
+#include <algorithm>
 #include "app/friends/FriendSearchSupport.h"
 #include "app/friends/UserSettingDataManager.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/uikit/UserDefaultManager.h"
-#include <algorithm>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"

@@ -47,7 +47,8 @@ void SettingFriendResultQRViewController::loadView() {
     root->addSubview(table);
     resultTableView_ = table;
 
-    auto retake = std::make_shared<ui::Button>(Rect(40, kResultTop + 16 + kRowHeight + 32, width - 80, 44));
+    auto retake =
+        std::make_shared<ui::Button>(Rect(40, kResultTop + 16 + kRowHeight + 32, width - 80, 44));
     retake->setBackgroundImage(graphics::Image::named("btn_following02.png")
                                    .resizableImage({0, 6, 0, 6}, graphics::ResizingMode::Stretch),
                                ui::ControlStateNormal);
@@ -104,7 +105,8 @@ void SettingFriendResultQRViewController::viewDidLoad() {
         [weak](const foundation::Error& error) {
             FriendSearchSupport::showCodeError(error);
             if (auto screen = weak.lock()) {
-                screen->setTitle(foundation::localizedString("SETTING_FRIEND_RESULT_QR_TITLE_FAIL"));
+                screen->setTitle(
+                    foundation::localizedString("SETTING_FRIEND_RESULT_QR_TITLE_FAIL"));
                 screen->viewWillAppear(false);
             }
         });
@@ -121,13 +123,14 @@ long SettingFriendResultQRViewController::tableViewNumberOfRowsInSection(ui::Tab
     return 1;
 }
 
-double SettingFriendResultQRViewController::tableViewHeightForRowAtIndexPath(
-    ui::TableView&, const ui::IndexPath&) {
+double SettingFriendResultQRViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
+                                                                             const ui::IndexPath&) {
     return kRowHeight;
 }
 
-std::shared_ptr<ui::TableViewCell> SettingFriendResultQRViewController::
-    tableViewCellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+std::shared_ptr<ui::TableViewCell>
+SettingFriendResultQRViewController::tableViewCellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<SettingFriendDetailViewCell>(
         tableView.dequeueReusableCellWithIdentifier(FriendSearchSupport::kFriendCell, indexPath));
     if (!cell)

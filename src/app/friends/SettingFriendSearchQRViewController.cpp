@@ -41,10 +41,12 @@ void SettingFriendSearchQRViewController::loadView() {
     commentTopLabel_ = top;
 
     const double panelSide = kCodeSide + 2 * kCodeMargin;
-    auto panel = std::make_shared<ui::View>(Rect((width - panelSide) / 2, 128, panelSide, panelSide));
+    auto panel =
+        std::make_shared<ui::View>(Rect((width - panelSide) / 2, 128, panelSide, panelSide));
     panel->setBackgroundColor(Color::white());
     root->addSubview(panel);
-    auto code = std::make_shared<ui::ImageView>(Rect(kCodeMargin, kCodeMargin, kCodeSide, kCodeSide));
+    auto code =
+        std::make_shared<ui::ImageView>(Rect(kCodeMargin, kCodeMargin, kCodeSide, kCodeSide));
     code->setAccessibilityLabel("QR code");
     panel->addSubview(code);
     qrCodeImageView_ = code;
@@ -107,9 +109,10 @@ void SettingFriendSearchQRViewController::prepareForSegue(
     if (!segue || segue->identifier() != kReadSegue)
         return;
     auto navigation = navigationController();
-    auto tabs = navigation ? std::dynamic_pointer_cast<LRVMainTabBarController>(
-                                 navigation->parentViewController())
-                           : nullptr;
+    auto tabs =
+        navigation
+            ? std::dynamic_pointer_cast<LRVMainTabBarController>(navigation->parentViewController())
+            : nullptr;
     if (tabs)
         tabs->setTabBarHidden(true);
 }

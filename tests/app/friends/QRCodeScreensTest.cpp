@@ -24,8 +24,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TableView.h"
-#include "support/ScriptedCamera.h"
 #include "support/Screenshots.h"
+#include "support/ScriptedCamera.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ class QRCodeScreensTest : public timelinetest::ScreenFixture {
   protected:
     testsupport::StandInService service;
     std::shared_ptr<testsupport::ScriptedCamera> camera;
-    Json account = {{"identifier", 1234}, {"displayName", "Kaori"}, {"follow", false},
-                    {"iconFile", nullptr}};
+    Json account = {
+        {"identifier", 1234}, {"displayName", "Kaori"}, {"follow", false}, {"iconFile", nullptr}};
 
     void SetUp() override {
         ScreenFixture::SetUp();
@@ -61,13 +61,15 @@ class QRCodeScreensTest : public timelinetest::ScreenFixture {
         accounttest::becomeMember(7);
         camera = testsupport::ScriptedCamera::install(false).second;
         camera->setFrame(graphics::Image(40, 40));
-        service.route("GET", "/service/accounts/get/v3/token-7/*", [this](const RecordedRequest& r) {
-            if (r.path != "/service/accounts/get/v3/token-7/1234")
-                return CannedResponse::json({{"status", 0}, {"error", {{"code", "err.040"}}}});
-            return CannedResponse::json({{"status", 1}, {"account", account}});
-        });
-        service.route("POST", "/service/follows/follow/v2",
-                      CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 1}}}}));
+        service.route(
+            "GET", "/service/accounts/get/v3/token-7/*", [this](const RecordedRequest& r) {
+                if (r.path != "/service/accounts/get/v3/token-7/1234")
+                    return CannedResponse::json({{"status", 0}, {"error", {{"code", "err.040"}}}});
+                return CannedResponse::json({{"status", 1}, {"account", account}});
+            });
+        service.route(
+            "POST", "/service/follows/follow/v2",
+            CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 1}}}}));
         service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 1}}));
         FriendSearchScenes::registerScenes();
     }
@@ -139,8 +141,8 @@ TEST_F(QRCodeScreensTest, ReadThenFollowThenRetakeThenClose) {
     auto stored = foundation::UserDefaults::standard().objectForKey("readQRCodeAccountInfo");
     ASSERT_TRUE(stored);
     EXPECT_EQ((*stored)["iconFile"], "") << "nulls are stored as empty texts";
-    auto result =
-        std::dynamic_pointer_cast<SettingFriendResultQRViewController>(navigation->topViewController());
+    auto result = std::dynamic_pointer_cast<SettingFriendResultQRViewController>(
+        navigation->topViewController());
     ASSERT_TRUE(runUntil([&] { return result->title() == "Followed"; }));
     EXPECT_EQ(requestsTo("/service/follows/follow/v2"), 1u);
     advance(1);
@@ -158,8 +160,8 @@ TEST_F(QRCodeScreensTest, ReadThenFollowThenRetakeThenClose) {
     window->layoutIfNeeded();
     camera->setFrame(cameraPicture("1234"));
     ASSERT_TRUE(film([&] { return navigation->topViewController() != reader; }));
-    result =
-        std::dynamic_pointer_cast<SettingFriendResultQRViewController>(navigation->topViewController());
+    result = std::dynamic_pointer_cast<SettingFriendResultQRViewController>(
+        navigation->topViewController());
     ASSERT_TRUE(result);
     advance(1);
     result->tapCloseBtn(nullptr);

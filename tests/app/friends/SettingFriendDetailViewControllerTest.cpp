@@ -15,6 +15,7 @@
 #include "platform/kits/Outbox.h"
 #include "platform/security/Digest.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/MessageComposeViewController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TableView.h"
@@ -218,6 +219,13 @@ TEST_F(SettingFriendDetailViewControllerTest, ContactsMergeAndSort) {
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(SettingFriendDetailViewController::mergeContacts(contacts, Json::array()).size() ==
                 4);
+    // Only the contact already taken holds the digest: it takes the later entry.
+    auto again = SettingFriendDetailViewController::mergeContacts(
+        contacts, Json{{{"phoneNumber", "h3"}, {"identifier", 3}},
+                       {{"phoneNumber", "h3"}, {"identifier", 5}}});
+    EXPECT_EQ(again[0].record["fullName"], "C");
+    EXPECT_EQ(again[0].record["lirvaneUserInfo"]["identifier"], 5);
+    EXPECT_EQ(again.size(), 4u);
 }
 
 class FoundContactsTest : public SettingFriendDetailViewControllerTest {
