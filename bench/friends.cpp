@@ -34,8 +34,8 @@ void writeBook() {
     std::ofstream out(folder / "book.vcf", std::ios::binary);
     for (int i = 0; i < 5000; ++i) {
         out << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Family" << i << ";Given" << i << ";;;\r\n"
-            << "TEL;TYPE=CELL:" << numberOf(2 * i) << "\r\nTEL;TYPE=HOME:+81 " << numberOf(2 * i + 1)
-            << "\r\nEND:VCARD\r\n";
+            << "TEL;TYPE=CELL:" << numberOf(2 * i) << "\r\nTEL;TYPE=HOME:+81 "
+            << numberOf(2 * i + 1) << "\r\nEND:VCARD\r\n";
     }
     written = true;
 }
@@ -61,15 +61,15 @@ void BM_Merge1000Members(benchmark::State& state) {
                            {"lirvaneUser", 1}});
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(SettingFriendDetailViewController::mergeContacts(contacts, friends));
+        benchmark::DoNotOptimize(
+            SettingFriendDetailViewController::mergeContacts(contacts, friends));
 }
 BENCHMARK(BM_Merge1000Members)->Unit(benchmark::kMillisecond);
 
 void BM_QRCodeOwnCode(benchmark::State& state) {
     auto encoder = std::make_unique<QREncoder>();
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            encoder->encodeData(QREncoder::LevelM, 2, 1, -1, "123456789", 0));
+        benchmark::DoNotOptimize(encoder->encodeData(QREncoder::LevelM, 2, 1, -1, "123456789", 0));
 }
 BENCHMARK(BM_QRCodeOwnCode)->Unit(benchmark::kMicrosecond);
 

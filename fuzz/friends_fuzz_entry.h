@@ -28,9 +28,10 @@ inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
     if (size <= 4096) {
         auto encoder = std::make_unique<QREncoder>();
         for (int level = 0; level < 4; level += 3) {
-            (void)encoder->encodeData(level, static_cast<int>(size % 41), static_cast<int>(size & 1),
-                                      static_cast<int>(size % 9) - 1, text.data(),
-                                      static_cast<int>(size), size % 3 != 0, size % 5 == 0);
+            (void)encoder->encodeData(level, static_cast<int>(size % 41),
+                                      static_cast<int>(size & 1), static_cast<int>(size % 9) - 1,
+                                      text.data(), static_cast<int>(size), size % 3 != 0,
+                                      size % 5 == 0);
         }
     }
     auto value = foundation::json::parse(text);
@@ -43,7 +44,8 @@ inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
     contacts[2].record = {{"fullName", "c"}, {"phones", Json::array()}};
     const Json list = friends ? *friends : *value;
     auto merged = SettingFriendDetailViewController::mergeContacts(contacts, list);
-    auto cell = std::make_shared<SettingFriendDetailViewCell>(ui::TableViewCellStyle::Default, "Cell");
+    auto cell =
+        std::make_shared<SettingFriendDetailViewCell>(ui::TableViewCellStyle::Default, "Cell");
     long row = 0;
     for (const auto& person : merged)
         cell->setFriendInfoFromAddressbook(person, {0, row++});
