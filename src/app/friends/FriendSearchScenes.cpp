@@ -5,6 +5,8 @@
 #include "app/friends/SettingFriendResultQRViewController.h"
 #include "app/friends/SettingFriendSearchIDViewController.h"
 #include "app/friends/SettingFriendSearchQRViewController.h"
+#include "app/friends/SettingFriendViewController.h"
+#include "app/shell/LRVStoryboards.h"
 #include "app/uikit/BaseScreenSupport.h"
 
 namespace {
@@ -14,6 +16,17 @@ constexpr const char* kStoryboard = "UserSettingStoryboard";
 }  // namespace
 
 void FriendSearchScenes::registerScenes() {
+    // The menu, top screen of its own navigation controller, and what it opens.
+    if (BaseScreenSupport::registerSceneOnce<SettingFriendViewController>(
+            kStoryboard, SettingFriendViewController::kScreenIdentifier)) {
+        LRVStoryboards::registerNavigationScene(kStoryboard,
+                                                SettingFriendViewController::kStoryboardIdentifier,
+                                                SettingFriendViewController::kScreenIdentifier);
+        BaseScreenSupport::registerPushSegues(
+            kStoryboard, SettingFriendViewController::kScreenIdentifier,
+            {{"SettingSearchQR", SettingFriendSearchQRViewController::kStoryboardIdentifier},
+             {"SettingSearchID", SettingFriendSearchIDViewController::kStoryboardIdentifier}});
+    }
     SettingFriendSearchIDViewController::registerScene();
     SettingFriendDetailViewController::registerScene();
     if (BaseScreenSupport::registerSceneOnce<SettingFriendSearchQRViewController>(

@@ -10,6 +10,8 @@ namespace FriendSearchSupport {
 inline constexpr const char* kFriendCell = "Cell";
 // The registration flow's entry for a follow.
 inline constexpr long kFollowViewType = 6;
+// The alerts' black mask.
+inline constexpr unsigned long kBlackMask = 1;
 
 // The member's identifier, null for a device-only user: an answer is used only while the
 // account still has it.

@@ -21,7 +21,9 @@ class SNSSettingLocaleManager {
     const std::string& locale() const { return locale_; }
     void setLocale(std::string locale) { locale_ = std::move(locale); }
     const std::vector<std::string>& countryCodeArray() const { return countryCodeArray_; }
-    void setCountryCodeArray(std::vector<std::string> codes) { countryCodeArray_ = std::move(codes); }
+    void setCountryCodeArray(std::vector<std::string> codes) {
+        countryCodeArray_ = std::move(codes);
+    }
     const std::vector<std::string>& countryDisplaynameArray() const {
         return countryDisplaynameArray_;
     }

@@ -46,7 +46,6 @@ namespace json = foundation::json;
 constexpr const char* kMoreCell = "MoreLoadCell";
 constexpr double kListTop = 64;
 constexpr long kInviteIncentive = 7;
-constexpr unsigned long kBlackMask = 1;
 constexpr const char* kInvitedCountKey = "KEY_COUNT_INVITE_FRIEND_ADDRESSBOOK";
 
 void showDescription(const foundation::Error& error) {

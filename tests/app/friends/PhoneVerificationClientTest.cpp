@@ -64,16 +64,28 @@ TEST_F(PhoneVerificationClientTest, TheWireOfEachRequest) {
     };
     const std::vector<Case> cases = {
         {[](auto o) { SNSSettingDataManager::sendAuthSMS("+819012345678", "ja", ok(o), fail(o)); },
-         "POST", "/verification/sms/send", {}, {{"lang", "ja"}, {"number", "+819012345678"}}},
+         "POST",
+         "/verification/sms/send",
+         {},
+         {{"lang", "ja"}, {"number", "+819012345678"}}},
         {[](auto o) {
              SNSSettingDataManager::confirmAuthSMS("key-1", "1234", ok(o),
                                                    [o](const auto&) { o->done = true; });
          },
-         "POST", "/verification/sms/auth", {}, {{"authCode", "1234"}, {"authKey", "key-1"}}},
+         "POST",
+         "/verification/sms/auth",
+         {},
+         {{"authCode", "1234"}, {"authKey", "key-1"}}},
         {[](auto o) { SNSSettingDataManager::sendAuthIVR("+819012345678", ok(o), fail(o)); },
-         "GET", "/verification/ivr/number", {{"number", "+819012345678"}}, {}},
+         "GET",
+         "/verification/ivr/number",
+         {{"number", "+819012345678"}},
+         {}},
         {[](auto o) { SNSSettingDataManager::confirmAuthIVR("+819012345678", ok(o), fail(o)); },
-         "POST", "/verification/ivr/auth", {}, {{"number", "+819012345678"}}},
+         "POST",
+         "/verification/ivr/auth",
+         {},
+         {{"number", "+819012345678"}}},
     };
     for (const auto& c : cases) {
         auto outcome = run(c.call);
@@ -94,7 +106,8 @@ TEST_F(PhoneVerificationClientTest, TheWireOfEachRequest) {
 TEST_F(PhoneVerificationClientTest, OnlyATextStatusOfOneIsSuccess) {
     for (const Json& status : {Json("0"), Json(1), Json(nullptr), Json("1 ")}) {
         answer = {{"status", status}, {"authKey", "k"}};
-        auto outcome = run([](auto o) { SNSSettingDataManager::sendAuthSMS("1", "ja", ok(o), fail(o)); });
+        auto outcome =
+            run([](auto o) { SNSSettingDataManager::sendAuthSMS("1", "ja", ok(o), fail(o)); });
         ASSERT_TRUE(outcome->error) << status;
         EXPECT_EQ(outcome->error->domain, "Lirvane");
         EXPECT_EQ(outcome->error->code, 400);
@@ -102,17 +115,17 @@ TEST_F(PhoneVerificationClientTest, OnlyATextStatusOfOneIsSuccess) {
     }
     // A success without what the next step needs is a failure too.
     answer = {{"status", "1"}};
-    EXPECT_TRUE(run([](auto o) { SNSSettingDataManager::sendAuthSMS("1", "ja", ok(o), fail(o)); })
-                    ->error);
+    EXPECT_TRUE(
+        run([](auto o) { SNSSettingDataManager::sendAuthSMS("1", "ja", ok(o), fail(o)); })->error);
     for (const char* number : {"+81 3 1234", "tel:123", "12+3", ""}) {
         answer = {{"status", "1"}, {"number", number}};
-        EXPECT_TRUE(run([](auto o) { SNSSettingDataManager::sendAuthIVR("1", ok(o), fail(o)); })
-                        ->error)
+        EXPECT_TRUE(
+            run([](auto o) { SNSSettingDataManager::sendAuthIVR("1", ok(o), fail(o)); })->error)
             << number;
     }
     answer = Json::array({1});
-    EXPECT_TRUE(run([](auto o) { SNSSettingDataManager::confirmAuthIVR("1", ok(o), fail(o)); })
-                    ->error);
+    EXPECT_TRUE(
+        run([](auto o) { SNSSettingDataManager::confirmAuthIVR("1", ok(o), fail(o)); })->error);
 }
 
 TEST_F(PhoneVerificationClientTest, AWrongCodeComesWithoutAnError) {
@@ -136,7 +149,8 @@ TEST_F(PhoneVerificationClientTest, AWrongCodeComesWithoutAnError) {
 
 TEST_F(PhoneVerificationClientTest, NoVerificationHostNoRequest) {
     foundation::Config::shared().set("verification.baseURL", "");
-    auto outcome = run([](auto o) { SNSSettingDataManager::sendAuthSMS("1", "ja", ok(o), fail(o)); });
+    auto outcome =
+        run([](auto o) { SNSSettingDataManager::sendAuthSMS("1", "ja", ok(o), fail(o)); });
     EXPECT_TRUE(outcome->error);
     EXPECT_EQ(service.requestCount(), 0u);
     foundation::Config::shared().set("verification.baseURL", "verify.example");
