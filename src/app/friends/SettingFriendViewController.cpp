@@ -161,14 +161,16 @@ bool SettingFriendViewController::rowIsOn(long row) const {
     const auto& account = LRVAccountManager::currentAccount();
     const bool member = account.isSNSUser();
     switch (row) {
-    case 0:
-        return (!member || account.hasFacebookAccount()) &&
-               LRVFBManager::sharedManager().isSessionOpen();
-    case 1:
-        return (!member || account.hasTwitterAccount()) &&
-               LRVTWManager::sharedManager().isSessionOpen();
-    case 2: return account.SNSPhoneNumberHash().has_value();
-    default: return true;
+        case 0:
+            return (!member || account.hasFacebookAccount()) &&
+                   LRVFBManager::sharedManager().isSessionOpen();
+        case 1:
+            return (!member || account.hasTwitterAccount()) &&
+                   LRVTWManager::sharedManager().isSessionOpen();
+        case 2:
+            return account.SNSPhoneNumberHash().has_value();
+        default:
+            return true;
     }
 }
 
@@ -243,7 +245,8 @@ std::shared_ptr<ui::TableViewCell> SettingFriendViewController::tableViewCellFor
         return cell;
     const bool on = rowIsOn(row);
     if (auto icon = cell->iconView())
-        icon->setImage(graphics::Image::named(on ? kMemberRows[row].iconOn : kMemberRows[row].iconOff));
+        icon->setImage(
+            graphics::Image::named(on ? kMemberRows[row].iconOn : kMemberRows[row].iconOff));
     if (auto tagIcon = cell->iconTagView())
         tagIcon->setImage(graphics::Image());
     if (auto present = cell->presentView())
@@ -259,18 +262,29 @@ std::shared_ptr<ui::TableViewCell> SettingFriendViewController::tableViewCellFor
     return cell;
 }
 
-void SettingFriendViewController::tableViewDidSelectRowAtIndexPath(
-    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+void SettingFriendViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                                                   const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
     if (indexPath.section != 0)
         return;
     switch (memberRowFor(indexPath.row)) {
-    case 0: openFacebookSession(); break;
-    case 1: openTwitterSession(); break;
-    case 2: tapContact(); break;
-    case 3: tapQRCode(); break;
-    case 4: tapIDSearch(); break;
-    default: break;
+        case 0:
+            openFacebookSession();
+            break;
+        case 1:
+            openTwitterSession();
+            break;
+        case 2:
+            tapContact();
+            break;
+        case 3:
+            tapQRCode();
+            break;
+        case 4:
+            tapIDSearch();
+            break;
+        default:
+            break;
     }
 }
 
@@ -307,10 +321,11 @@ void SettingFriendViewController::openSession(bool twitter) {
     };
     auto open = [twitter, opened, cancelled, failed] {
         if (twitter)
-            LRVTWManager::sharedManager().openSessionIfNeededWithCompletion(opened, cancelled, failed);
+            LRVTWManager::sharedManager().openSessionIfNeededWithCompletion(opened, cancelled,
+                                                                            failed);
         else
-            LRVFBManager::sharedManager().openSessionIfNeededWithPublishPermission(false, opened,
-                                                                                 cancelled, failed);
+            LRVFBManager::sharedManager().openSessionIfNeededWithPublishPermission(
+                false, opened, cancelled, failed);
     };
     if (!member) {
         open();
@@ -350,8 +365,7 @@ void SettingFriendViewController::linkAndFinish(bool twitter) {
     }
     const bool linked = twitter ? account.hasTwitterAccount() : account.hasFacebookAccount();
     const auto ownName = twitter ? account.twitterScreenName() : account.facebookName();
-    const auto sessionName =
-        twitter ? twitterManager.twitterScreenName() : facebook.facebookName();
+    const auto sessionName = twitter ? twitterManager.twitterScreenName() : facebook.facebookName();
     const std::string message =
         linked ? foundation::localizedFormat(twitter ? "ACCOUNT_SNS_TWITTER_CHANGE_ACCOUNT"
                                                      : "ACCOUNT_SNS_FACEBOOK_CHANGE_ACCOUNT",
@@ -369,7 +383,8 @@ void SettingFriendViewController::linkAndFinish(bool twitter) {
                                             screen->endFlow();
                                     });
     alert->addButtonWithTitle(
-        foundation::localizedString("ALERT_BUTTON_OK"), [weak, twitter, incentive](KVTCustomAlertView&) {
+        foundation::localizedString("ALERT_BUTTON_OK"),
+        [weak, twitter, incentive](KVTCustomAlertView&) {
             ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
             auto failed = [weak](const foundation::Error& error) {
                 if (auto screen = weak.lock())
@@ -487,7 +502,8 @@ void SettingFriendViewController::transInviteLirvane(int kind) {
     auto navigation = navigationController();
     if (!list || !navigation)
         return;
-    list->setIsFirstTime(kind == 2 || (kind == 0 && LRVFBManager::sharedManager().isSessionOpen()) ||
+    list->setIsFirstTime(kind == 2 ||
+                         (kind == 0 && LRVFBManager::sharedManager().isSessionOpen()) ||
                          (kind == 1 && LRVTWManager::sharedManager().isSessionOpen()));
     list->setTransNavi(true);
     list->setSnsKind(kind);

@@ -29,7 +29,9 @@ using testsupport::CannedResponse;
 using testsupport::RecordedRequest;
 
 Json suggestion(std::int64_t id, const std::string& name, int mutual) {
-    return {{"identifier", id}, {"displayName", name}, {"follow", false},
+    return {{"identifier", id},
+            {"displayName", name},
+            {"follow", false},
             {"mutualFriendsCount", mutual}};
 }
 
@@ -101,9 +103,10 @@ TEST_F(SettingFriendViewControllerTest, AMemberSeesFiveWaysAndTheSuggestions) {
     open();
     ASSERT_TRUE(runUntil([&] { return menu->suggestFriends().size() == 2; }));
     EXPECT_EQ(menu->title(), "Find friends");
-    EXPECT_EQ(titles(), (std::vector<std::string>{"Facebook friends", "Twitter friends",
-                                                  "Contacts", "QR code", "Search by ID"}));
-    EXPECT_FALSE(foundation::UserDefaults::standard().boolForKey(SettingFriendViewController::kForceKey));
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Facebook friends", "Twitter friends", "Contacts",
+                                                  "QR code", "Search by ID"}));
+    EXPECT_FALSE(
+        foundation::UserDefaults::standard().boolForKey(SettingFriendViewController::kForceKey));
     ASSERT_TRUE(runUntil([&] { return menu->isAccountInfoUpdated(); }));
     advance(1);
     window->layoutIfNeeded();
@@ -153,8 +156,8 @@ TEST_F(SettingFriendViewControllerTest, ContactsWithADigestUploadTheBookAndOpenT
         return std::dynamic_pointer_cast<SettingFriendDetailViewController>(
                    navigation->topViewController()) != nullptr;
     }));
-    auto list =
-        std::dynamic_pointer_cast<SettingFriendDetailViewController>(navigation->topViewController());
+    auto list = std::dynamic_pointer_cast<SettingFriendDetailViewController>(
+        navigation->topViewController());
     EXPECT_EQ(list->snsKind(), 2);
     EXPECT_TRUE(list->isFirstTime());
     RecordedRequest upload;
@@ -172,7 +175,8 @@ TEST_F(SettingFriendViewControllerTest, FollowingASuggestionFlipsAtOnceAndRevert
     advance(1);
     auto& table = *menu->tableView();
     table.layoutIfNeeded();
-    auto row = std::dynamic_pointer_cast<SettingFriendsListCell>(table.cellForRowAtIndexPath({1, 0}));
+    auto row =
+        std::dynamic_pointer_cast<SettingFriendsListCell>(table.cellForRowAtIndexPath({1, 0}));
     ASSERT_TRUE(row);
     service.route("POST", "/service/follows/follow/v2",
                   CannedResponse::json({{"status", 0}, {"error", {{"code", "err.040"}}}}));
@@ -185,8 +189,9 @@ TEST_F(SettingFriendViewControllerTest, FollowingASuggestionFlipsAtOnceAndRevert
     ASSERT_TRUE(runUntil([&] { return !aya->isFollow(); })) << "reverted";
 
     // A success reloads the suggestions.
-    service.route("POST", "/service/follows/follow/v2",
-                  CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 4}}}}));
+    service.route(
+        "POST", "/service/follows/follow/v2",
+        CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 4}}}}));
     service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 1}}));
     const auto before = requestsTo("/service/friends/suggestion/");
     advance(3);
