@@ -19,9 +19,8 @@ std::int64_t uploader(ServiceWorld& world, ServiceRequest& request) {
     if (auto token = request.parameter("token"); token && !token->empty())
         return world.authenticate(request);
     auto uuid = request.header("uuid");
-    auto member =
-        uuid ? world.db().integer("SELECT member_id FROM devices WHERE uuid = ?", {*uuid})
-             : std::nullopt;
+    auto member = uuid ? world.db().integer("SELECT member_id FROM devices WHERE uuid = ?", {*uuid})
+                       : std::nullopt;
     if (!member)
         throw ServiceError(ServiceError::kTokenUnknown, "the device has no member");
     return *member;

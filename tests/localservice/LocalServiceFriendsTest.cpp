@@ -23,7 +23,8 @@ class LocalServiceFriendsTest : public ::testing::Test {
         std::filesystem::remove_all(directory_);
     }
     Answer upload(const Member& member, const std::string& own, const std::string& list) {
-        return world->post("/friends/add/v1", {{"myPhoneNumber", own}, {"friendsPhoneNumber", list}},
+        return world->post("/friends/add/v1",
+                           {{"myPhoneNumber", own}, {"friendsPhoneNumber", list}},
                            {{"UUID", member.uuid}});
     }
 
@@ -48,9 +49,9 @@ TEST_F(LocalServiceFriendsTest, ContactsWhoVerifiedTheirNumbersAreFound) {
     EXPECT_EQ(found.json["friends"][0]["lirvaneUser"], 1);
 
     // A device without a member, and lists beyond the limit, are refused.
-    EXPECT_FALSE(world->post("/friends/add/v1", {{"myPhoneNumber", alice}},
-                             {{"UUID", "no-such-device"}})
-                     .ok());
+    EXPECT_FALSE(
+        world->post("/friends/add/v1", {{"myPhoneNumber", alice}}, {{"UUID", "no-such-device"}})
+            .ok());
     EXPECT_FALSE(upload(a, std::string(65, 'a'), "").ok());
 }
 

@@ -1,7 +1,14 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+
+namespace ui {
+class ViewController;
+}
+class User;
 
 // What the friend-search screens share.
 namespace FriendSearchSupport {
@@ -18,5 +25,8 @@ inline constexpr unsigned long kBlackMask = 1;
 Json currentIdentity();
 // The progress overlay's error with the service's message for the error's code.
 void showCodeError(const foundation::Error& error);
+// Pushes the profile of `user` ("ProfileController" of "MainStoryboard", transNavi YES,
+// previous controller type 0) onto the navigation stack of `from`.
+void pushProfile(ui::ViewController& from, const std::shared_ptr<User>& user);
 
 }  // namespace FriendSearchSupport

@@ -8,7 +8,6 @@
 #include "app/friends/SettingFriendDetailViewCell.h"
 #include "app/friends/UserSettingDataManager.h"
 #include "app/points/IncentiveDataManager.h"
-#include "app/profile/LRVProfileViewController.h"
 #include "app/profile/MoreLoadCell.h"
 #include "app/service/ErrorManager.h"
 #include "app/service/ImageCacheForFriendListManager.h"
@@ -508,16 +507,8 @@ void SettingFriendDetailViewController::tableViewDidSelectRowAtIndexPath(
     const Json& row = friendList_[std::size_t(indexPath.row)].record;
     if (!json::boolean(row, "lirvaneUser"))
         return;
-    auto user = User::initWithDictionary(Json{{"identifier", row.value("identifier", Json())}});
-    auto profile = BaseScreenSupport::instantiate<LRVProfileViewController>(
-        LRVProfileViewController::kStoryboardName, LRVProfileViewController::kStoryboardIdentifier);
-    if (user && profile) {
-        profile->setTransNavi(true);
-        profile->setPreviousControllerType(0);
-        profile->prepareWithUser(user);
-        if (auto navigation = navigationController())
-            navigation->pushViewController(profile, true);
-    }
+    pushProfile(*this,
+                User::initWithDictionary(Json{{"identifier", row.value("identifier", Json())}}));
     tableView.deselectRowAtIndexPath(indexPath, true);
 }
 

@@ -3,7 +3,6 @@
 #include "app/friends/FriendSearchSupport.h"
 #include "app/friends/SettingFriendDetailViewCell.h"
 #include "app/friends/SettingFriendReadQRViewController.h"
-#include "app/profile/LRVProfileViewController.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
@@ -166,17 +165,9 @@ SettingFriendResultQRViewController::tableViewCellForRowAtIndexPath(
 void SettingFriendResultQRViewController::tableViewDidSelectRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     const Json* identifier = json::get(accountInfo_, "identifier");
-    auto user = User::initWithDictionary(
-        Json{{"identifier", identifier ? json::integerFromValue(identifier) : 0}});
-    auto profile = BaseScreenSupport::instantiate<LRVProfileViewController>(
-        LRVProfileViewController::kStoryboardName, LRVProfileViewController::kStoryboardIdentifier);
-    if (user && profile) {
-        profile->setTransNavi(true);
-        profile->setPreviousControllerType(0);
-        profile->prepareWithUser(user);
-        if (auto navigation = navigationController())
-            navigation->pushViewController(profile, true);
-    }
+    FriendSearchSupport::pushProfile(
+        *this, User::initWithDictionary(
+                   Json{{"identifier", identifier ? json::integerFromValue(identifier) : 0}}));
     tableView.deselectRowAtIndexPath(indexPath, true);
 }
 

@@ -4,7 +4,6 @@
 #include "app/friends/FriendSearchSupport.h"
 #include "app/friends/SettingFriendDetailViewCell.h"
 #include "app/friends/UserSettingDataManager.h"
-#include "app/profile/LRVProfileViewController.h"
 #include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
@@ -273,16 +272,7 @@ void SettingFriendSearchIDViewController::tapInfoBtn(const std::shared_ptr<ui::B
     closeKeyboard();
     if (!sender || sender->tag() < 0 || sender->tag() >= long(searchResult_.size()))
         return;
-    auto user = searchResult_[std::size_t(sender->tag())];
-    auto profile = BaseScreenSupport::instantiate<LRVProfileViewController>(
-        LRVProfileViewController::kStoryboardName, LRVProfileViewController::kStoryboardIdentifier);
-    auto navigation = navigationController();
-    if (!profile || !navigation)
-        return;
-    profile->setTransNavi(true);
-    profile->setPreviousControllerType(0);
-    profile->prepareWithUser(user);
-    navigation->pushViewController(profile, true);
+    pushProfile(*this, searchResult_[std::size_t(sender->tag())]);
 }
 
 void SettingFriendSearchIDViewController::closeKeyboard() {

@@ -9,7 +9,6 @@
 #include "app/friends/SettingFriendViewCell.h"
 #include "app/friends/SettingFriendsListCell.h"
 #include "app/points/IncentiveDataManager.h"
-#include "app/profile/LRVProfileViewController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
@@ -545,16 +544,7 @@ void SettingFriendViewController::reloadFriendsSuggestionDataSource() {
 void SettingFriendViewController::pressUserButton(const std::shared_ptr<ui::Button>& sender) {
     if (!sender || sender->tag() < 0 || sender->tag() >= long(suggestFriends_.size()))
         return;
-    auto user = suggestFriends_[std::size_t(sender->tag())];
-    auto profile = BaseScreenSupport::instantiate<LRVProfileViewController>(
-        LRVProfileViewController::kStoryboardName, LRVProfileViewController::kStoryboardIdentifier);
-    auto navigation = navigationController();
-    if (profile && navigation) {
-        profile->setTransNavi(true);
-        profile->setPreviousControllerType(0);
-        profile->prepareWithUser(user);
-        navigation->pushViewController(profile, true);
-    }
+    pushProfile(*this, suggestFriends_[std::size_t(sender->tag())]);
     UserLogManager::sharedManager().stamp("5350");
 }
 

@@ -130,6 +130,7 @@ TEST_F(AddressBookManagerTest, AccessAnswersOffTheMainThread) {
                                                                     });
     ASSERT_TRUE(runUntil([&] { return outcome != 0; }));
     EXPECT_EQ(outcome, 2);
+    foundation::Config::shared().set("contacts.authorization", "authorized");
 }
 
 }  // namespace

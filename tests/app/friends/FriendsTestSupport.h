@@ -77,6 +77,7 @@ inline std::filesystem::path contactsFolder() {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     foundation::Config::shared().set("contacts.folder", folder.string());
+    foundation::Config::shared().set("contacts.authorization", "authorized");
     return folder;
 }
 

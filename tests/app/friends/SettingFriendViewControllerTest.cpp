@@ -71,6 +71,10 @@ class SettingFriendViewControllerTest : public timelinetest::ScreenFixture {
         showInTabs(std::make_shared<ui::ViewController>());
         navigation->pushViewController(menu, false);
         advance(1);
+        // A member's account is refreshed behind a touch-blocking overlay first.
+        if (LRVAccountManager::currentAccount().isSNSUser())
+            ASSERT_TRUE(runUntil([&] { return menu->isAccountInfoUpdated(); }));
+        advance(1);
     }
     std::size_t requestsTo(const std::string& prefix) {
         std::size_t n = 0;
