@@ -8,6 +8,7 @@
 
 #include "AccountEndpoints.h"
 #include "FilterCatalogue.h"
+#include "FriendEndpoints.h"
 #include "PostEndpoints.h"
 #include "ProgrammeEndpoints.h"
 #include "ServiceError.h"
@@ -46,6 +47,7 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     filters_ = std::make_unique<FilterCatalogue>(options_.resourceDirectory);
     AccountEndpoints::install(router_, *world_);
     PostEndpoints::install(router_, *world_);
+    FriendEndpoints::install(router_, *world_);
     SocialEndpoints::install(router_, *world_);
     StorageEndpoints::install(router_, *world_, *filters_);
     ProgrammeEndpoints::install(router_, *world_);

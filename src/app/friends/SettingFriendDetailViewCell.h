@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/Json.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -12,6 +13,7 @@ class ImageView;
 class Label;
 }  // namespace ui
 class User;
+struct AddressBookPerson;
 
 // The friend row: a picture, a name, the public ID when known and one action button
 // (follow, following or invite). The owning screen wires the button and finds the person
@@ -29,6 +31,14 @@ class SettingFriendDetailViewCell : public ui::TableViewCell {
     void setUserSearchResultInfo(const std::shared_ptr<User>& user,
                                  const ui::IndexPath& withIndexPath);
 
+    // A "friends" entry of a Facebook or Twitter search answer; its icon is asked for on the
+    // next main-queue turn.
+    void setFriendInfo(const Json& info, const ui::IndexPath& withIndexPath);
+    // A person of the address book, a member ("lirvaneUserInfoFlag" YES with the member's
+    // "lirvaneUserInfo") or someone to invite.
+    void setFriendInfoFromAddressbook(const AddressBookPerson& person,
+                                      const ui::IndexPath& withIndexPath);
+
     std::shared_ptr<ui::ImageView> userPicture() const { return userPicture_.lock(); }
     std::shared_ptr<ui::Label> userName() const { return userName_.lock(); }
     std::shared_ptr<ui::Label> lirvaneID() const { return lirvaneID_.lock(); }
@@ -37,6 +47,10 @@ class SettingFriendDetailViewCell : public ui::TableViewCell {
     const ui::IndexPath& indexPath() const { return indexPath_; }
 
   private:
+    enum class IconForm { Square, AsIs };
+    void showIcon(const std::string& url, IconForm form);
+    void showButtonFor(const Json& member);
+
     std::weak_ptr<ui::ImageView> userPicture_;
     std::weak_ptr<ui::Label> userName_;
     std::weak_ptr<ui::Label> lirvaneID_;

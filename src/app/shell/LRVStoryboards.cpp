@@ -6,6 +6,7 @@
 #include "app/account/LRVAccountRecoveryViewController.h"
 #include "app/account/SettingTileViewController.h"
 #include "app/camera/LRVCameraNavigationController.h"
+#include "app/friends/FriendSearchScenes.h"
 #include "app/news/NotificationViewController.h"
 #include "app/news/TimelineRomViewController.h"
 #include "app/points/GalleryListViewController.h"
@@ -106,6 +107,7 @@ void LRVStoryboards::registerScenes() {
     LRVProfileViewController::registerScene();
     UsersViewController::registerScene();
     SettingTileViewController::registerStoryboard();
+    FriendSearchScenes::registerScenes();
     SettingIncentiveWallpapersViewController::registerStoryboard();
     GalleryListViewController::registerStoryboard();
     LRVAccountRecoveryViewController::registerStoryboard();

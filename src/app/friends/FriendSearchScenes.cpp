@@ -1,0 +1,46 @@
+#include "app/friends/FriendSearchScenes.h"
+
+#include "app/friends/SettingFriendDetailViewController.h"
+#include "app/friends/SettingFriendReadQRViewController.h"
+#include "app/friends/SettingFriendResultQRViewController.h"
+#include "app/friends/SettingFriendSearchIDViewController.h"
+#include "app/friends/SettingFriendSearchQRViewController.h"
+#include "app/friends/SettingFriendViewController.h"
+#include "app/shell/LRVStoryboards.h"
+#include "app/uikit/BaseScreenSupport.h"
+
+namespace {
+
+constexpr const char* kStoryboard = "UserSettingStoryboard";
+
+}  // namespace
+
+void FriendSearchScenes::registerScenes() {
+    // The menu, top screen of its own navigation controller, and what it opens.
+    if (BaseScreenSupport::registerSceneOnce<SettingFriendViewController>(
+            kStoryboard, SettingFriendViewController::kScreenIdentifier)) {
+        LRVStoryboards::registerNavigationScene(kStoryboard,
+                                                SettingFriendViewController::kStoryboardIdentifier,
+                                                SettingFriendViewController::kScreenIdentifier);
+        BaseScreenSupport::registerPushSegues(
+            kStoryboard, SettingFriendViewController::kScreenIdentifier,
+            {{"SettingSearchQR", SettingFriendSearchQRViewController::kStoryboardIdentifier},
+             {"SettingSearchID", SettingFriendSearchIDViewController::kStoryboardIdentifier}});
+    }
+    SettingFriendSearchIDViewController::registerScene();
+    SettingFriendDetailViewController::registerScene();
+    if (BaseScreenSupport::registerSceneOnce<SettingFriendSearchQRViewController>(
+            kStoryboard, SettingFriendSearchQRViewController::kStoryboardIdentifier))
+        BaseScreenSupport::registerPushSegues(
+            kStoryboard, SettingFriendSearchQRViewController::kStoryboardIdentifier,
+            {{SettingFriendSearchQRViewController::kReadSegue,
+              SettingFriendReadQRViewController::kStoryboardIdentifier}});
+    if (BaseScreenSupport::registerSceneOnce<SettingFriendReadQRViewController>(
+            kStoryboard, SettingFriendReadQRViewController::kStoryboardIdentifier))
+        BaseScreenSupport::registerPushSegues(
+            kStoryboard, SettingFriendReadQRViewController::kStoryboardIdentifier,
+            {{SettingFriendReadQRViewController::kResultSegue,
+              SettingFriendResultQRViewController::kStoryboardIdentifier}});
+    BaseScreenSupport::registerSceneOnce<SettingFriendResultQRViewController>(
+        kStoryboard, SettingFriendResultQRViewController::kStoryboardIdentifier);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+
+namespace ui {
+class ViewController;
+}
+class User;
+
+// What the friend-search screens share.
+namespace FriendSearchSupport {
+
+// The reuse identifier of the friend row.
+inline constexpr const char* kFriendCell = "Cell";
+// The registration flow's entry for a follow.
+inline constexpr long kFollowViewType = 6;
+// The alerts' black mask.
+inline constexpr unsigned long kBlackMask = 1;
+
+// The member's identifier, null for a device-only user: an answer is used only while the
+// account still has it.
+Json currentIdentity();
+// The progress overlay's error with the service's message for the error's code.
+void showCodeError(const foundation::Error& error);
+// Pushes the profile of `user` ("ProfileController" of "MainStoryboard", transNavi YES,
+// previous controller type 0) onto the navigation stack of `from`.
+void pushProfile(ui::ViewController& from, const std::shared_ptr<User>& user);
+
+}  // namespace FriendSearchSupport

@@ -1,0 +1,740 @@
+#include "app/friends/SettingFriendDetailViewController.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/friends/FriendSearchSupport.h"
+#include "app/friends/SettingFriendDetailViewCell.h"
+#include "app/friends/UserSettingDataManager.h"
+#include "app/points/IncentiveDataManager.h"
+#include "app/profile/MoreLoadCell.h"
+#include "app/service/ErrorManager.h"
+#include "app/service/ImageCacheForFriendListManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/service/User.h"
+#include "app/service/UserFollowManager.h"
+#include "app/share/LRVFBManager.h"
+#include "app/share/LRVTWManager.h"
+#include "app/shell/LRVLogUserStatus.h"
+#include "app/shell/LRVMainTabBarController.h"
+#include "app/shell/LRVUserAccount+LRVUserLog.h"
+#include "app/shell/Rovinel.h"
+#include "app/shell/UserLogManager.h"
+#include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/KVTCustomAlertView.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/security/Digest.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+
+namespace {
+
+using namespace FriendSearchSupport;
+
+namespace json = foundation::json;
+
+constexpr const char* kMoreCell = "MoreLoadCell";
+constexpr double kListTop = 64;
+constexpr long kInviteIncentive = 7;
+constexpr const char* kInvitedCountKey = "KEY_COUNT_INVITE_FRIEND_ADDRESSBOOK";
+
+void showDescription(const foundation::Error& error) {
+    ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
+}
+
+// The "friends" array of an answer when it holds someone.
+std::optional<Json> nonEmptyFriends(const Json& answer) {
+    const Json* friends = json::get(answer, "friends");
+    if (!friends || !friends->is_array() || friends->empty())
+        return std::nullopt;
+    return *friends;
+}
+
+void alertWithMessage(const std::optional<std::string>& title, const std::string& message,
+                      std::function<void()> onOK = {}) {
+    auto alert = KVTCustomAlertView::alertViewWithTitle(title, message);
+    alert->addCancelButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"),
+                                    [onOK](KVTCustomAlertView&) {
+                                        if (onOK)
+                                            onOK();
+                                    });
+    alert->showWithMaskType(kBlackMask);
+}
+
+std::string invitationBody() {
+    return foundation::localizedString("LIRVANE_SNS_INVITE_MESSAGE") + " " +
+           foundation::Config::shared().string("site.baseURL", "http://www.lirvane.com");
+}
+
+bool isMemberRow(std::int32_t kind, const Json& row) {
+    if (kind == 2) {
+        const Json* info = json::get(row, "lirvaneUserInfo");
+        return json::boolean(row, "lirvaneUserInfoFlag") && info &&
+               json::integerFromValue(json::get(*info, "lirvaneUser")) == 1;
+    }
+    return json::integerFromValue(json::get(row, "lirvaneUser")) != 0;
+}
+
+}  // namespace
+
+void SettingFriendDetailViewController::registerScene() {
+    BaseScreenSupport::registerSceneOnce<SettingFriendDetailViewController>(kStoryboardName,
+                                                                            kStoryboardIdentifier);
+}
+
+void SettingFriendDetailViewController::loadView() {
+    SNSBaseViewController::loadView();
+    auto root = view();
+    const ui::Rect bounds = root->bounds();
+    auto table = std::make_shared<ui::TableView>(
+        ui::Rect(0, kListTop, bounds.width(), bounds.height() - kListTop),
+        ui::TableViewStyle::Plain);
+    table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
+    table->registerPrototype(kFriendCell, [] {
+        return std::make_shared<SettingFriendDetailViewCell>(ui::TableViewCellStyle::Default,
+                                                             kFriendCell);
+    });
+    table->registerPrototype(kMoreCell, [] {
+        return std::make_shared<MoreLoadCell>(ui::TableViewCellStyle::Default, kMoreCell);
+    });
+    root->addSubview(table);
+    listTable_ = table;
+}
+
+void SettingFriendDetailViewController::viewDidLoad() {
+    SNSBaseViewController::viewDidLoad();
+    friendList_.clear();
+    if (auto table = listTable()) {
+        auto self = this->self<SettingFriendDetailViewController>();
+        table->setDataSource(self);
+        table->setDelegate(self);
+        ui::Rect frame = table->frame();
+        frame.size.height -= 48;
+        if (ui::Screen::mainScreen().bounds().height() != 568)
+            frame.size.height -= 88;
+        table->setFrame(frame);
+    }
+    isLoading_ = false;
+    isLoadLimited_ = false;
+    selectPage_ = 0;
+    startLoadFriends();
+}
+
+void SettingFriendDetailViewController::viewWillAppear(bool animated) {
+    SNSBaseViewController::viewWillAppear(animated);
+    if (auto table = listTable())
+        table->setAllowsSelection(true);
+    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+        tabs->setTabBarHidden(false);
+}
+
+void SettingFriendDetailViewController::startLoadFriends() {
+    std::weak_ptr<SettingFriendDetailViewController> weak =
+        self<SettingFriendDetailViewController>();
+    switch (snsKind_) {
+        case 0:
+            setTitle(foundation::localizedString("LIRVANE_SNS_SEARCH_TITLE_FACEBOOK"));
+            searchFriendByFacebookWithFailure([weak](const foundation::Error& error) {
+                if (auto screen = weak.lock())
+                    screen->failFacebook(error);
+            });
+            break;
+        case 1:
+            setTitle(foundation::localizedString("LIRVANE_SNS_SEARCH_TITLE_TWITTER"));
+            searchFriendByTwitterWithFailure([weak](const foundation::Error& error) {
+                if (auto screen = weak.lock())
+                    screen->failTwitter(error);
+            });
+            break;
+        case 2:
+            setTitle(foundation::localizedString("LIRVANE_SNS_SEARCH_TITLE_ADDRESSBOOK"));
+            ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
+            UserSettingDataManager::findFriendByPhoneNumber(
+                [weak](const Json& JSON) {
+                    auto screen = weak.lock();
+                    if (!screen) {
+                        ui::ProgressOverlay::dismiss();
+                        return;
+                    }
+                    auto friends = UserSettingDataManager::parseFriendList(JSON);
+                    if (friends && friends->is_array() && !friends->empty()) {
+                        screen->friendList_ =
+                            mergeContacts(AddressBookManager::addressBookGetPersonList(), *friends);
+                        screen->reloadNow();
+                    }
+                    ui::ProgressOverlay::dismiss();
+                },
+                [](const foundation::Error& error) { showCodeError(error); });
+            break;
+        default:
+            break;
+    }
+}
+
+std::vector<SettingFriendDetailViewController::Row>
+SettingFriendDetailViewController::mergeContacts(std::vector<Row> contacts, const Json& friends) {
+    if (!friends.is_array())
+        return {};
+    // Each entry takes the first contact in the list's current order holding its digest,
+    // and puts it at the end. Contacts not yet taken keep their order ahead of those taken,
+    // which follow in the order taken: so the first holder is the first untaken one, else
+    // the one taken longest ago.
+    std::unordered_map<std::string, std::vector<std::size_t>> holders;
+    for (std::size_t i = 0; i < contacts.size(); ++i) {
+        const Json* phones = json::get(contacts[i].record, "phones");
+        if (!phones || !phones->is_array())
+            continue;
+        for (const Json& phone : *phones) {
+            if (!phone.is_string())
+                continue;
+            auto& list = holders[phone.get<std::string>()];
+            if (list.empty() || list.back() != i)
+                list.push_back(i);
+        }
+    }
+    std::vector<long> takenAt(contacts.size(), -1);
+    std::unordered_map<std::string, std::size_t> firstUntaken;
+    long taken = 0;
+    for (const Json& entry : friends) {
+        if (!entry.is_object())
+            continue;
+        auto phone = json::stringFromValue(json::get(entry, "phoneNumber"));
+        if (!phone)
+            continue;
+        auto found = holders.find(*phone);
+        if (found == holders.end())
+            continue;
+        const auto& list = found->second;
+        std::size_t& cursor = firstUntaken[*phone];
+        while (cursor < list.size() && takenAt[list[cursor]] >= 0)
+            ++cursor;
+        std::size_t chosen = list.front();
+        if (cursor < list.size()) {
+            chosen = list[cursor];
+        } else {
+            for (std::size_t index : list)
+                if (takenAt[index] < takenAt[chosen])
+                    chosen = index;
+        }
+        takenAt[chosen] = taken++;
+        contacts[chosen].record["lirvaneUserInfoFlag"] = true;
+        contacts[chosen].record["lirvaneUserInfo"] = entry;
+    }
+    // Members first, those not yet followed before those followed (no answer lowest), then
+    // by full name; ties keep the order above.
+    struct Key {
+        bool member;
+        int follows;
+        std::string name;
+        long order;
+        std::size_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(contacts.size());
+    for (std::size_t i = 0; i < contacts.size(); ++i) {
+        const Json& record = contacts[i].record;
+        const Json* info = json::get(record, "lirvaneUserInfo");
+        const Json* follow = info ? json::get(*info, "follow") : nullptr;
+        keys.push_back({json::boolean(record, "lirvaneUserInfoFlag"),
+                        follow ? (json::boolFromValue(follow) ? 1 : 0) : -1,
+                        json::string(record, "fullName"),
+                        takenAt[i] < 0 ? long(i) - long(contacts.size()) : takenAt[i], i});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.member != b.member)
+            return a.member;
+        if (a.follows != b.follows)
+            return a.follows < b.follows;
+        if (a.name != b.name)
+            return a.name < b.name;
+        return a.order < b.order;
+    });
+    std::vector<Row> merged;
+    merged.reserve(contacts.size());
+    for (const Key& key : keys)
+        merged.push_back(std::move(contacts[key.index]));
+    return merged;
+}
+
+void SettingFriendDetailViewController::searchFriendByFacebookWithFailure(FailureBlock failure) {
+    firstPage(false, std::move(failure));
+}
+
+void SettingFriendDetailViewController::searchFriendByTwitterWithFailure(FailureBlock failure) {
+    firstPage(true, std::move(failure));
+}
+
+void SettingFriendDetailViewController::firstPage(bool twitter, FailureBlock failure) {
+    selectPage_ = 0;
+    std::weak_ptr<SettingFriendDetailViewController> weak =
+        self<SettingFriendDetailViewController>();
+    auto complete = [weak](const Json& JSON) {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        if (auto friends = nonEmptyFriends(JSON)) {
+            screen->appendPage(*friends);
+            if (screen->friendList_.size() < kPageSize)
+                screen->isLoadLimited_ = true;
+            screen->reloadLater(1);
+        } else {
+            screen->isLoadLimited_ = true;
+            screen->reloadLater(0);
+        }
+    };
+    auto failed = [weak, failure](const foundation::Error& error) {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        screen->isLoadLimited_ = true;
+        screen->reloadNow();
+        if (failure)
+            failure(error);
+    };
+    if (twitter)
+        UserSettingDataManager::findFriendByTwitter(0, complete, failed);
+    else
+        UserSettingDataManager::findFriendByFacebook(0, complete, failed);
+}
+
+void SettingFriendDetailViewController::appendPage(const Json& friends) {
+    for (const Json& entry : friends) {
+        if (!entry.is_object())
+            continue;
+        if (auto icon = json::stringFromValue(json::get(entry, "iconFile")))
+            ImageCacheForFriendListManager::sharedInstance().imageForFriendListNoneSyncWithURL(
+                *icon);
+        friendList_.push_back(Row{entry, nullptr});
+    }
+}
+
+void SettingFriendDetailViewController::reloadLater(double seconds) {
+    std::weak_ptr<SettingFriendDetailViewController> weak =
+        self<SettingFriendDetailViewController>();
+    auto reload = [weak] {
+        if (auto screen = weak.lock())
+            screen->reloadNow();
+        ui::ProgressOverlay::dismiss();
+    };
+    if (seconds > 0)
+        foundation::dispatch::after(seconds, reload);
+    else
+        foundation::dispatch::main(reload);
+}
+
+void SettingFriendDetailViewController::reloadNow() {
+    if (auto table = listTable())
+        table->reloadData();
+}
+
+void SettingFriendDetailViewController::loadNextTableViewDataSource() {
+    if (isLoading_)
+        return;
+    isLoading_ = true;
+    ++selectPage_;
+    if (snsKind_ != 0 && snsKind_ != 1) {
+        isLoading_ = false;
+        isLoadLimited_ = true;
+        reloadNow();
+        return;
+    }
+    std::weak_ptr<SettingFriendDetailViewController> weak =
+        self<SettingFriendDetailViewController>();
+    auto complete = [weak](const Json& JSON) {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        if (auto friends = nonEmptyFriends(JSON)) {
+            screen->appendPage(*friends);
+            if (friends->size() < kPageSize)
+                screen->isLoadLimited_ = true;
+            screen->isLoading_ = false;
+            foundation::dispatch::after(1, [weak] {
+                if (auto screen = weak.lock())
+                    screen->reloadNow();
+            });
+        } else {
+            screen->isLoadLimited_ = true;
+            screen->isLoading_ = false;
+            screen->reloadNow();
+        }
+    };
+    auto failed = [weak](const foundation::Error& error) {
+        showCodeError(error);
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        screen->isLoading_ = false;
+        screen->isLoadLimited_ = true;
+        screen->reloadNow();
+    };
+    if (snsKind_ == 1)
+        UserSettingDataManager::findFriendByTwitter(selectPage_, complete, failed);
+    else
+        UserSettingDataManager::findFriendByFacebook(selectPage_, complete, failed);
+}
+
+void SettingFriendDetailViewController::failFacebook(const foundation::Error& error) {
+    const long code = ErrorManager::getErrorCode(error);
+    if (code != 42) {
+        showCodeError(error);
+        return;
+    }
+    std::weak_ptr<SettingFriendDetailViewController> weak =
+        self<SettingFriendDetailViewController>();
+    alertWithMessage(
+        std::nullopt, foundation::localizedString("LIRVANE_SNS_SEARCH_AUTH_FAILED_BODY"), [weak] {
+            auto& facebook = LRVFBManager::sharedManager();
+            facebook.openSessionIfNeededWithPublishPermission(
+                false,
+                [weak] {
+                    LRVAccountManager::linkSNSAccountWithFacebookManager(
+                        LRVFBManager::sharedManager(),
+                        [weak] {
+                            auto screen = weak.lock();
+                            if (!screen)
+                                return;
+                            // A second refusal shows the first one's message, whatever it is.
+                            screen->searchFriendByFacebookWithFailure([](const foundation::Error&) {
+                                ui::ProgressOverlay::showErrorWithStatus(
+                                    ErrorManager::getErrorMessage(42));
+                            });
+                        },
+                        [](const foundation::Error& taken) {
+                            LRVFBManager::sharedManager().closeSession();
+                            showDescription(taken);
+                        },
+                        showDescription);
+                },
+                [] { ui::ProgressOverlay::dismiss(); }, showDescription);
+        });
+}
+
+void SettingFriendDetailViewController::failTwitter(const foundation::Error& error) {
+    const long code = ErrorManager::getErrorCode(error);
+    if (code != 57) {
+        showCodeError(error);
+        return;
+    }
+    std::weak_ptr<SettingFriendDetailViewController> weak =
+        self<SettingFriendDetailViewController>();
+    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
+    LRVTWManager::sharedManager().openSessionIfNeededWithCompletion(
+        [weak] {
+            LRVAccountManager::linkSNSAccountWithTwitterManager(
+                LRVTWManager::sharedManager(),
+                [weak] {
+                    if (auto screen = weak.lock())
+                        screen->searchFriendByTwitterWithFailure(showCodeError);
+                },
+                [](const foundation::Error& taken) {
+                    LRVTWManager::sharedManager().closeSession();
+                    showDescription(taken);
+                },
+                showDescription);
+        },
+        [] { ui::ProgressOverlay::dismiss(); }, showDescription);
+}
+
+long SettingFriendDetailViewController::numberOfSectionsInTableView(ui::TableView&) {
+    return snsKind_ == 2 ? 1 : 2;
+}
+
+long SettingFriendDetailViewController::tableViewNumberOfRowsInSection(ui::TableView&,
+                                                                       long section) {
+    if (section == 0)
+        return static_cast<long>(friendList_.size());
+    return isLoadLimited_ ? 0 : 1;
+}
+
+double SettingFriendDetailViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
+                                                                           const ui::IndexPath&) {
+    return 44;
+}
+
+std::shared_ptr<ui::TableViewCell>
+SettingFriendDetailViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
+                                                                  const ui::IndexPath& indexPath) {
+    if (indexPath.section == 1) {
+        auto more = std::dynamic_pointer_cast<MoreLoadCell>(
+            tableView.dequeueReusableCellWithIdentifier(kMoreCell, indexPath));
+        if (!more)
+            return tableView.dequeueReusableCellWithIdentifier(kMoreCell, indexPath);
+        more->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        if (auto indicator = more->indicator()) {
+            indicator->setHidden(isLoadLimited_);
+            if (isLoadLimited_)
+                indicator->stopAnimating();
+            else
+                indicator->startAnimating();
+        }
+        return more;
+    }
+    auto cell = std::dynamic_pointer_cast<SettingFriendDetailViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(kFriendCell, indexPath));
+    if (!cell || indexPath.row < 0 || indexPath.row >= long(friendList_.size()))
+        return cell;
+    const Row& row = friendList_[std::size_t(indexPath.row)];
+    if (snsKind_ == 2)
+        cell->setFriendInfoFromAddressbook(row, indexPath);
+    else
+        cell->setFriendInfo(row.record, indexPath);
+    if (auto button = cell->userBtn()) {
+        button->removeTarget(this, &SettingFriendDetailViewController::tapFollowBtn,
+                             ui::ControlEventTouchUpInside);
+        button->addTarget(this, &SettingFriendDetailViewController::tapFollowBtn,
+                          ui::ControlEventTouchUpInside);
+    }
+    cell->setSelectionStyle(json::boolean(row.record, "lirvaneUser")
+                                ? ui::TableViewCellSelectionStyle::Default
+                                : ui::TableViewCellSelectionStyle::None);
+    return cell;
+}
+
+void SettingFriendDetailViewController::tableViewDidSelectRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    if (indexPath.section != 0 || indexPath.row < 0 || indexPath.row >= long(friendList_.size()))
+        return;
+    const Json& row = friendList_[std::size_t(indexPath.row)].record;
+    if (!json::boolean(row, "lirvaneUser"))
+        return;
+    pushProfile(*this,
+                User::initWithDictionary(Json{{"identifier", row.value("identifier", Json())}}));
+    tableView.deselectRowAtIndexPath(indexPath, true);
+}
+
+void SettingFriendDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    if (snsKind_ == 2 || isLoadLimited_)
+        return;
+    if (scrollView.contentOffset().y >
+        scrollView.contentSize().height - scrollView.frame().height())
+        loadNextTableViewDataSource();
+}
+
+void SettingFriendDetailViewController::tapFollowBtn(const std::shared_ptr<ui::Button>& sender) {
+    if (!sender)
+        return;
+    const long tag = sender->tag();
+    if (tag < 0 || tag >= long(friendList_.size()))
+        return;
+    const Row row = friendList_[std::size_t(tag)];
+    const Json identity = currentIdentity();
+    if (!isMemberRow(snsKind_, row.record)) {
+        if (snsKind_ == 2)
+            inviteContact(row);
+        // Facebook and Twitter invitations go through the sharing kits' dialogs.
+        return;
+    }
+    std::weak_ptr<SettingFriendDetailViewController> weak =
+        self<SettingFriendDetailViewController>();
+    auto followRow = [weak, record = row.record, tag](std::function<void()> complete) {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        if (screen->snsKind_ == 0)
+            screen->actionFollowForFacebook(record, tag, std::move(complete));
+        else if (screen->snsKind_ == 1)
+            screen->actionFollowForTwitter(record, tag, std::move(complete));
+        else
+            screen->actionFollowForContact(record, tag, std::move(complete));
+    };
+    if (LRVAccountManager::currentAccount().isSNSUser()) {
+        followRow(nullptr);
+        return;
+    }
+    std::shared_ptr<ui::ViewController> host = tabBarController();
+    if (!host)
+        host = self<ui::ViewController>();
+    LRVRegistrationNavigationController::showFromViewController(
+        host, kFollowViewType, [weak, followRow] {
+            if (!weak.lock() || !LRVAccountManager::currentAccount().isSNSUser())
+                return;
+            followRow([weak] {
+                auto screen = weak.lock();
+                if (!screen)
+                    return;
+                if (auto navigation = screen->navigationController())
+                    navigation->popViewControllerAnimated(true);
+            });
+        });
+}
+
+void SettingFriendDetailViewController::actionFollowForFacebook(const Json& row, long withTag,
+                                                                std::function<void()> complete) {
+    follow(withTag, row, false, std::move(complete));
+}
+
+void SettingFriendDetailViewController::actionFollowForTwitter(const Json& row, long withTag,
+                                                               std::function<void()> complete) {
+    follow(withTag, row, false, std::move(complete));
+}
+
+void SettingFriendDetailViewController::actionFollowForContact(const Json& row, long withTag,
+                                                               std::function<void()> complete) {
+    const Json* info = json::get(row, "lirvaneUserInfo");
+    if (!info || !info->is_object()) {
+        ui::ProgressOverlay::dismiss();
+        return;
+    }
+    follow(withTag, row, true, std::move(complete));
+}
+
+void SettingFriendDetailViewController::follow(long row, const Json& record, bool contact,
+                                               std::function<void()> complete) {
+    const Json target = contact ? record.value("lirvaneUserInfo", Json::object()) : record;
+    auto user = User::initWithDictionary(target);
+    if (!user)
+        return;
+    const bool wanted = !json::boolean(target, "follow");
+    const std::int32_t kind = snsKind_;
+    std::weak_ptr<SettingFriendDetailViewController> weak =
+        self<SettingFriendDetailViewController>();
+    UserFollowManager::sendFollow(
+        wanted, *user,
+        [weak, row, record, contact, kind, complete](bool result, std::int64_t) {
+            Json updated = record;
+            if (contact)
+                updated["lirvaneUserInfo"]["follow"] = result;
+            else
+                updated["follow"] = result;
+            const Json identifier =
+                (contact ? updated["lirvaneUserInfo"] : updated).value("identifier", Json());
+            if (auto screen = weak.lock()) {
+                if (row >= 0 && row < long(screen->friendList_.size()))
+                    screen->friendList_[std::size_t(row)].record = updated;
+                foundation::dispatch::main([weak] {
+                    if (auto screen = weak.lock())
+                        screen->reloadNow();
+                });
+            }
+            static const char* const codes[3][2] = {
+                {"3010", "3000"}, {"2970", "2960"}, {"3050", "3040"}};
+            if (kind >= 0 && kind <= 2)
+                UserLogManager::sharedManager().stamp(codes[kind][result ? 1 : 0],
+                                                      Json{{"user_id", identifier}});
+            if (complete)
+                complete();
+        },
+        showCodeError);
+}
+
+void SettingFriendDetailViewController::inviteContact(const Row& row) {
+    const Json* mails = json::get(row.record, "mails");
+    const Json* phones = json::get(row.record, "phones");
+    const auto firstMail = mails && mails->is_array() && !mails->empty()
+                               ? json::stringFromValue(mails->front())
+                               : std::nullopt;
+    auto self = this->self<SettingFriendDetailViewController>();
+    if (firstMail && ui::MailComposeViewController::canSendMail()) {
+        auto composer = std::make_shared<ui::MailComposeViewController>();
+        composer->setToRecipients({*firstMail});
+        composer->setMailComposeDelegate(self);
+        composer->setMessageBody(invitationBody(), false);
+        presentViewController(composer, true);
+        // Only a digest of someone else's address reaches the analytics.
+        UserLogManager::sharedManager().stamp(
+            "3030", Json{{"tel_number", security::Digest::sha256Hex(*firstMail)}});
+        return;
+    }
+    const auto firstPhone = phones && phones->is_array() && !phones->empty()
+                                ? json::stringFromValue(phones->front())
+                                : std::nullopt;
+    if (firstPhone && ui::MessageComposeViewController::canSendText()) {
+        if (auto number = AddressBookManager::getPhoneNumber(*firstPhone)) {
+            auto composer = std::make_shared<ui::MessageComposeViewController>();
+            composer->setRecipients({*number});
+            composer->setMessageComposeDelegate(self);
+            composer->setBody(invitationBody());
+            presentViewController(composer, true);
+            UserLogManager::sharedManager().stamp("3030", Json{{"tel_number", *firstPhone}});
+            return;
+        }
+    }
+    auto alert = KVTCustomAlertView::alertViewWithTitle(
+        std::nullopt, foundation::localizedString("ALERT_BODY_CAN_NOT_MAIL"));
+    alert->addCancelButtonWithTitle("OK", nullptr);
+    alert->showWithMaskType(kBlackMask);
+}
+
+void SettingFriendDetailViewController::mailComposeController(
+    ui::MailComposeViewController& controller, ui::MailComposeResult didFinishWithResult,
+    const std::optional<foundation::Error>&) {
+    if (didFinishWithResult == ui::MailComposeResult::Sent)
+        invitationSent(true);
+    else if (didFinishWithResult == ui::MailComposeResult::Failed)
+        alertWithMessage(foundation::localizedString("ALERT_TITLE_MAIL_FAILED"),
+                         foundation::localizedString("ALERT_BODY_MAIL_FAILED"));
+    controller.dismissViewControllerAnimated(true);
+}
+
+void SettingFriendDetailViewController::messageComposeViewController(
+    ui::MessageComposeViewController& controller, ui::MessageComposeResult didFinishWithResult) {
+    if (didFinishWithResult == ui::MessageComposeResult::Sent)
+        invitationSent(true);
+    else if (didFinishWithResult == ui::MessageComposeResult::Failed)
+        alertWithMessage(foundation::localizedString("ALERT_TITLE_MAIL_FAILED"),
+                         foundation::localizedString("ALERT_BODY_MAIL_FAILED"));
+    controller.dismissViewControllerAnimated(true);
+}
+
+void SettingFriendDetailViewController::invitationSent(bool addressBook) {
+    if (LRVAccountManager::currentAccount().isSNSUser()) {
+        Rovinel::setSource(addressBook ? "8" : "7");
+        Rovinel::userDidSignificantEvent(true);
+    }
+    if (addressBook)
+        sendAndCountUpInvitedCount();
+    stampConversion();
+}
+
+void SettingFriendDetailViewController::stampConversion() {
+    const auto& account = LRVAccountManager::currentAccount();
+    Json attributes = LRVLogUserStatus::sharedObject().logAttributes();
+    attributes["user_type"] = LRVUserLog::accountLevelForUserLog(account);
+    attributes["user_id"] = account.SNSIdentifier().value_or(0);
+    UserLogManager::sharedManager().stamp("100250", attributes);
+}
+
+void SettingFriendDetailViewController::inviteIncentive(std::int32_t kind) {
+    auto& incentives = IncentiveDataManager::sharedManager();
+    if (incentives.checkCompleteAction(kInviteIncentive))
+        return;
+    incentives.permitIncentive(kInviteIncentive, [kind](int, int codeResultType) {
+        if (codeResultType != IncentiveCodeResultTypeNone)
+            return;
+        ui::ProgressOverlay::showSuccessWithStatus(
+            IncentiveDataManager::incentiveGetCompleteMessageWithIncentiveIdentifier(
+                kInviteIncentive)
+                .value_or(""));
+        if (kind == 0 || kind == 1)
+            UserLogManager::sharedManager().stamp("4600",
+                                                  Json{{"sns_type", kind == 0 ? "1" : "2"}});
+    });
+}
+
+void SettingFriendDetailViewController::sendAndCountUpInvitedCount() {
+    auto& defaults = foundation::UserDefaults::standard();
+    const std::int64_t count = defaults.integerForKey(kInvitedCountKey) + 1;
+    UserLogManager::sharedManager().stamp("4910", Json{{"tel_invite_count", count}});
+    defaults.setInteger(count, kInvitedCountKey);
+}
+
+void SettingFriendDetailViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
+    static const char* const codes[] = {"3020", "2980", "3060"};
+    if (snsKind_ >= 0 && snsKind_ <= 2)
+        UserLogManager::sharedManager().stamp(codes[snsKind_]);
+    if (isFirstTime_ && LRVAccountManager::currentAccount().isSNSUser()) {
+        Rovinel::setSource("7");
+        Rovinel::userDidSignificantEvent(true);
+    }
+    SNSBaseViewController::tapCloseBtn(sender);
+}

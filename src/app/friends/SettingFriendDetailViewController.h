@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/friends/AddressBookManager.h"
+#include "app/uikit/SNSBaseViewController.h"
+#include "platform/foundation/Error.h"
+#include "platform/ui/MailComposeViewController.h"
+#include "platform/ui/MessageComposeViewController.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+namespace ui {
+class Button;
+class TableView;
+}  // namespace ui
+
+// The people found through Facebook (kind 0), Twitter (1) or the address book (2): members
+// to follow, others to invite. Scene "SettingFriendDetail" of "UserSettingStoryboard"; the
+// opener sets the kind, transNavi and isFirstTime before the view loads. Rows are the
+// service's entries (kinds 0 and 1) or the contacts merged with the matched members
+// (kind 2), each as an AddressBookPerson whose record is the row's dictionary.
+class SettingFriendDetailViewController : public SNSBaseViewController,
+                                          public ui::TableViewDataSource,
+                                          public ui::TableViewDelegate,
+                                          public ui::MailComposeViewControllerDelegate,
+                                          public ui::MessageComposeViewControllerDelegate {
+  public:
+    static constexpr const char* kStoryboardName = "UserSettingStoryboard";
+    static constexpr const char* kStoryboardIdentifier = "SettingFriendDetail";
+    static constexpr std::size_t kPageSize = 100;
+    static void registerScene();
+
+    using FailureBlock = std::function<void(const foundation::Error& error)>;
+    using Row = AddressBookPerson;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    std::int32_t snsKind() const { return snsKind_; }
+    void setSnsKind(std::int32_t kind) { snsKind_ = kind; }
+    bool isFirstTime() const { return isFirstTime_; }
+    void setIsFirstTime(bool first) { isFirstTime_ = first; }
+    const std::vector<Row>& friendList() const { return friendList_; }
+    void setFriendList(std::vector<Row> list) { friendList_ = std::move(list); }
+    std::shared_ptr<ui::TableView> listTable() const { return listTable_.lock(); }
+    bool isLoading() const { return isLoading_; }
+    bool isLoadLimited() const { return isLoadLimited_; }
+    std::int32_t selectPage() const { return selectPage_; }
+
+    void startLoadFriends();
+    void searchFriendByFacebookWithFailure(FailureBlock failure);
+    void searchFriendByTwitterWithFailure(FailureBlock failure);
+    void loadNextTableViewDataSource();
+    void tapFollowBtn(const std::shared_ptr<ui::Button>& sender);
+    void actionFollowForFacebook(const Json& row, long withTag, std::function<void()> complete);
+    void actionFollowForTwitter(const Json& row, long withTag, std::function<void()> complete);
+    void actionFollowForContact(const Json& row, long withTag, std::function<void()> complete);
+    void inviteIncentive(std::int32_t kind);
+    void sendAndCountUpInvitedCount();
+    void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
+
+    // The contacts merged with the members the service matched by phone digest: members
+    // first, those not yet followed before those followed, then by full name.
+    static std::vector<Row> mergeContacts(std::vector<Row> contacts, const Json& friends);
+
+    long numberOfSectionsInTableView(ui::TableView& tableView) override;
+    long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
+        ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
+                                            const ui::IndexPath& indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                          const ui::IndexPath& indexPath) override;
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void mailComposeController(ui::MailComposeViewController& controller,
+                               ui::MailComposeResult didFinishWithResult,
+                               const std::optional<foundation::Error>& error) override;
+    void messageComposeViewController(ui::MessageComposeViewController& controller,
+                                      ui::MessageComposeResult didFinishWithResult) override;
+
+  private:
+    void firstPage(bool twitter, FailureBlock failure);
+    void appendPage(const Json& friends);
+    void reloadLater(double seconds);
+    void reloadNow();
+    void failFacebook(const foundation::Error& error);
+    void failTwitter(const foundation::Error& error);
+    void follow(long row, const Json& target, bool contact, std::function<void()> complete);
+    void inviteContact(const Row& row);
+    void invitationSent(bool addressBook);
+    void stampConversion();
+
+    std::int32_t snsKind_ = -1;
+    bool isFirstTime_ = false;
+    std::vector<Row> friendList_;
+    std::weak_ptr<ui::TableView> listTable_;
+    bool isLoading_ = false;
+    bool isLoadLimited_ = false;
+    std::int32_t selectPage_ = 0;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+#include "app/uikit/SNSBaseViewController.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+namespace ui {
+class Button;
+class TableView;
+}  // namespace ui
+
+// The member whose code was read: followed at once unless already followed; the row opens
+// the profile. Scene "SettingFriendResultQR".
+class SettingFriendResultQRViewController : public SNSBaseViewController,
+                                            public ui::TableViewDataSource,
+                                            public ui::TableViewDelegate {
+  public:
+    static constexpr const char* kStoryboardName = "UserSettingStoryboard";
+    static constexpr const char* kStoryboardIdentifier = "SettingFriendResultQR";
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
+        ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
+                                            const ui::IndexPath& indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                          const ui::IndexPath& indexPath) override;
+    void tapRetakeBtn(const std::shared_ptr<ui::Button>& sender);
+    void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
+
+    const Json& accountInfo() const { return accountInfo_; }
+    std::shared_ptr<ui::TableView> resultTableView() const { return resultTableView_.lock(); }
+    std::shared_ptr<ui::Button> retakeButton() const { return retakeButton_.lock(); }
+
+  private:
+    Json accountInfo_ = Json::object();
+    std::weak_ptr<ui::TableView> resultTableView_;
+    std::weak_ptr<ui::Button> retakeButton_;
+};

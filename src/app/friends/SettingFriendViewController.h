@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/service/LRVUserAccountObserver.h"
+#include "app/uikit/SNSBaseViewController.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+namespace ui {
+class Button;
+class TableView;
+}  // namespace ui
+class User;
+
+// The entry of the friend search: the ways of finding friends (a member gets Facebook,
+// Twitter, contacts, QR code and ID; a device-only user Facebook, Twitter and ID) above the
+// suggested people. Top screen of "SettingFriend" in "UserSettingStoryboard".
+class SettingFriendViewController : public SNSBaseViewController,
+                                    public ui::TableViewDataSource,
+                                    public ui::TableViewDelegate,
+                                    public LRVUserAccountObserver {
+  public:
+    static constexpr const char* kStoryboardName = "UserSettingStoryboard";
+    static constexpr const char* kStoryboardIdentifier = "SettingFriend";
+    static constexpr const char* kScreenIdentifier = "SettingFriendViewController";
+    static constexpr const char* kForceKey = "KEY_FORCE_TRANS_FRIEND_SEARCH";
+
+    ~SettingFriendViewController() override;
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
+
+    long numberOfSectionsInTableView(ui::TableView& tableView) override;
+    long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
+        ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
+                                            const ui::IndexPath& indexPath) override;
+    double tableViewHeightForHeaderInSection(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::View> tableViewViewForHeaderInSection(ui::TableView& tableView,
+                                                              long section) override;
+    void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                          const ui::IndexPath& indexPath) override;
+    void userAccountDidUpdate(LRVUserAccount& account,
+                              const std::set<std::string>& changedKeys) override;
+
+    static std::optional<std::string> titleForMenuType(long row);
+    static std::optional<std::string> titleForRomMenuType(long row);
+
+    void openFacebookSession();
+    void openTwitterSession();
+    void tapContact();
+    void doContact();
+    void tapQRCode();
+    void tapIDSearch();
+    void transInviteLirvane(int kind);
+    void reloadFriendsSuggestionDataSource();
+    void pressUserButton(const std::shared_ptr<ui::Button>& sender);
+    void pressFollowButton(const std::shared_ptr<ui::Button>& sender);
+    void actionFollow(const std::shared_ptr<ui::Button>& button, std::function<void()> complete);
+
+    const std::vector<std::shared_ptr<User>>& suggestFriends() const { return suggestFriends_; }
+    bool isAccountInfoUpdated() const { return isAccountInfoUpdated_; }
+    std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
+
+  private:
+    void openSession(bool twitter);
+    void linkAndFinish(bool twitter);
+    void finishFlow(bool twitter);
+    void endFlow();
+    void failFlow(const foundation::Error& error);
+    bool rowIsOn(long row) const;
+
+    std::vector<std::shared_ptr<User>> suggestFriends_;
+    bool isAccountInfoUpdated_ = false;
+    std::weak_ptr<ui::TableView> tableView_;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/TableViewCell.h"
+
+namespace ui {
+class Button;
+class Label;
+}  // namespace ui
+class User;
+
+// The suggestion row of the find-friends menu: icon, name, friends in common and a follow
+// button. Its buttons carry the row as their tag; the menu wires their actions.
+class SettingFriendsListCell : public ui::TableViewCell {
+  public:
+    SettingFriendsListCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
+
+    void setUser(const std::shared_ptr<User>& user, const ui::IndexPath& withIndexPath);
+
+    std::shared_ptr<ui::Button> iconButton() const { return iconButton_.lock(); }
+    std::shared_ptr<ui::Label> nameLabel() const { return nameLabel_.lock(); }
+    std::shared_ptr<ui::Label> friendsCountLabel() const { return friendsCountLabel_.lock(); }
+    std::shared_ptr<ui::Button> followButton() const { return followButton_.lock(); }
+    std::shared_ptr<ui::Button> nameButton() const { return nameButton_.lock(); }
+    const ui::IndexPath& indexPath() const { return indexPath_; }
+
+  private:
+    std::weak_ptr<ui::Button> iconButton_;
+    std::weak_ptr<ui::Label> nameLabel_;
+    std::weak_ptr<ui::Label> friendsCountLabel_;
+    std::weak_ptr<ui::Button> followButton_;
+    std::weak_ptr<ui::Button> nameButton_;
+    ui::IndexPath indexPath_;
+};

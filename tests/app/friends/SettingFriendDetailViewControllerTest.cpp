@@ -1,0 +1,322 @@
+#include "app/friends/SettingFriendDetailViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "FriendsTestSupport.h"
+#include "app/friends/SettingFriendDetailViewCell.h"
+#include "app/profile/MoreLoadCell.h"
+#include "app/service/LRVAccountTestSupport.h"
+#include "app/shell/Rovinel.h"
+#include "app/timeline/ScreenTestSupport.h"
+#include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/KVTCustomAlertView.h"
+#include "platform/display/Screenshot.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/kits/Outbox.h"
+#include "platform/security/Digest.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/MessageComposeViewController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/TableView.h"
+#include "support/Screenshots.h"
+
+namespace {
+
+using friendstest::card;
+using testsupport::CannedResponse;
+using testsupport::RecordedRequest;
+using Row = SettingFriendDetailViewController::Row;
+
+Json people(std::size_t count, std::int64_t first, bool members = true) {
+    Json list = Json::array();
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto id = first + std::int64_t(i);
+        list.push_back({{"identifier", id},
+                        {"displayName", "friend " + std::to_string(id)},
+                        {"lirvaneUser", members || i % 2 == 0},
+                        {"follow", i % 3 == 0},
+                        {"facebookId", "fb" + std::to_string(id)}});
+    }
+    return list;
+}
+
+std::string digest(const std::string& digits) {
+    return security::Digest::sha256Hex(digits);
+}
+
+class SettingFriendDetailViewControllerTest : public timelinetest::ScreenFixture {
+  protected:
+    testsupport::StandInService service;
+    std::shared_ptr<SettingFriendDetailViewController> screen;
+
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        service.useForAllEndpoints();
+        accounttest::becomeMember(7);
+        kits::KitRecorder::shared().clear();
+    }
+    void open(std::int32_t kind) {
+        SettingFriendDetailViewController::registerScene();
+        screen = BaseScreenSupport::instantiate<SettingFriendDetailViewController>(
+            SettingFriendDetailViewController::kStoryboardName,
+            SettingFriendDetailViewController::kStoryboardIdentifier);
+        ASSERT_TRUE(screen);
+        screen->setSnsKind(kind);
+        screen->setTransNavi(true);
+        showInTabs(screen);
+    }
+    std::size_t requestsTo(const std::string& path) {
+        std::size_t n = 0;
+        for (const auto& request : service.requests())
+            n += request.path == path;
+        return n;
+    }
+    ui::TableView& table() { return *screen->listTable(); }
+    std::shared_ptr<SettingFriendDetailViewCell> row(long index) {
+        table().scrollToRowAtIndexPath({0, index}, ui::TableViewScrollPosition::Middle, false);
+        table().layoutIfNeeded();
+        return std::dynamic_pointer_cast<SettingFriendDetailViewCell>(
+            table().cellForRowAtIndexPath({0, index}));
+    }
+    std::vector<std::string> stampNames() {
+        std::vector<std::string> names;
+        for (const auto& stamp : uikittest::stamps())
+            names.push_back(stamp.name);
+        return names;
+    }
+    static std::string nameOf(const std::string& code) {
+        return LRVLogEventCode::eventCode(code)->actionName().value_or(code);
+    }
+    std::optional<Json> stamp(const std::string& code) {
+        for (const auto& stamp : uikittest::stamps())
+            if (stamp.name == nameOf(code))
+                return stamp.attributes;
+        return std::nullopt;
+    }
+};
+
+TEST_F(SettingFriendDetailViewControllerTest, FacebookPagesByHundreds) {
+    service.route("POST", "/service/friends/findByFacebookId/v1",
+                  [](const RecordedRequest& request) {
+                      const auto page = request.formValue("page").value_or("");
+                      if (page == "0")
+                          return CannedResponse::json({{"status", 1}, {"friends", people(100, 1)}});
+                      return CannedResponse::json({{"status", 1}, {"friends", people(99, 101)}});
+                  });
+    open(0);
+    EXPECT_EQ(screen->title(), "Facebook friends");
+    ASSERT_TRUE(runUntil([&] { return screen->friendList().size() == 100; }));
+    EXPECT_FALSE(screen->isLoadLimited());
+    advance(1);
+    EXPECT_EQ(rows(table()), (std::vector<long>{100, 1}));
+    // Down to the load-more row, not past it.
+    table().scrollToRowAtIndexPath({1, 0}, ui::TableViewScrollPosition::Bottom, false);
+    advance(1);
+    EXPECT_EQ(screen->selectPage(), 0);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
+                                               "friends/found_friends_facebook.png"));
+
+    // The next page, asked once while it runs.
+    screen->loadNextTableViewDataSource();
+    screen->loadNextTableViewDataSource();
+    EXPECT_EQ(screen->selectPage(), 1);
+    EXPECT_TRUE(screen->isLoading());
+    ASSERT_TRUE(runUntil([&] { return screen->friendList().size() == 199; }));
+    EXPECT_FALSE(screen->isLoading());
+    EXPECT_TRUE(screen->isLoadLimited()) << "a page of 99 ends the paging";
+    advance(1);
+    EXPECT_EQ(rows(table()), (std::vector<long>{199, 0}));
+    EXPECT_EQ(requestsTo("/service/friends/findByFacebookId/v1"), 2u);
+}
+
+TEST_F(SettingFriendDetailViewControllerTest, ScrollingToTheEndAsksForTheNextPage) {
+    service.route(
+        "POST", "/service/friends/findByFacebookId/v1", [](const RecordedRequest& request) {
+            if (request.formValue("page") == "0")
+                return CannedResponse::json({{"status", 1}, {"friends", people(100, 1)}});
+            return CannedResponse::json({{"status", 0}, {"error", {{"code", "err.040"}}}});
+        });
+    open(0);
+    ASSERT_TRUE(runUntil([&] { return screen->friendList().size() == 100; }));
+    advance(1);
+    // Pulled a little past the end, as a finger does.
+    const double end = table().contentSize().height - table().frame().height();
+    table().setContentOffset({0, end + 20});
+    ASSERT_TRUE(runUntil([&] { return screen->isLoadLimited(); })) << "a failure ends paging";
+    EXPECT_EQ(screen->friendList().size(), 100u);
+    EXPECT_EQ(screen->selectPage(), 1);
+}
+
+TEST_F(SettingFriendDetailViewControllerTest, AnExpiredFacebookLoginAsksToLogInAgain) {
+    service.route("POST", "/service/friends/findByFacebookId/v1",
+                  CannedResponse::json({{"status", 0}, {"error", {{"code", "err.042"}}}}));
+    open(0);
+    ASSERT_TRUE(runUntil([&] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
+    EXPECT_EQ(KVTCustomAlertView::currentAlertView()->message(),
+              "Your Facebook login has expired. Please log in again.");
+    EXPECT_TRUE(screen->isLoadLimited());
+}
+
+TEST_F(SettingFriendDetailViewControllerTest, TwitterLoginErrorsOpenNoAlert) {
+    service.route("POST", "/service/friends/findByTwitterId/v1",
+                  CannedResponse::json({{"status", 0}, {"error", {{"code", "err.057"}}}}));
+    open(1);
+    EXPECT_EQ(screen->title(), "Twitter friends");
+    ASSERT_TRUE(runUntil([&] { return screen->isLoadLimited(); }));
+    advance(1);
+    EXPECT_FALSE(KVTCustomAlertView::currentAlertView());
+}
+
+TEST_F(SettingFriendDetailViewControllerTest, FollowingARowStampsAndCloseStampsBeforeTheRating) {
+    service.route("POST", "/service/friends/findByFacebookId/v1",
+                  CannedResponse::json({{"status", 1}, {"friends", people(2, 41)}}));
+    service.route(
+        "POST", "/service/follows/follow/v2",
+        CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 1}}}}));
+    service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 1}}));
+    open(0);
+    screen->setIsFirstTime(true);
+    ASSERT_TRUE(runUntil([&] { return screen->friendList().size() == 2; }));
+    advance(1);
+    auto second = row(1);
+    ASSERT_EQ(second->userBtn()->titleForState(ui::ControlStateNormal), "Follow");
+    window->tap(centreOf(*second->userBtn()));
+    ASSERT_TRUE(runUntil([&] { return stamp("3000").has_value(); }));
+    EXPECT_EQ((*stamp("3000"))["user_id"], 42);
+    EXPECT_TRUE(foundation::json::boolean(screen->friendList()[1].record, "follow"));
+    advance(1);
+    EXPECT_EQ(row(1)->userBtn()->titleForState(ui::ControlStateNormal), "Following");
+
+    kits::KitRecorder::shared().clear();
+    screen->tapCloseBtn(nullptr);
+    EXPECT_TRUE(stamp("3020").has_value());
+    EXPECT_EQ(Rovinel::source(), "7");
+}
+
+TEST_F(SettingFriendDetailViewControllerTest, ContactsMergeAndSort) {
+    auto contact = [](const std::string& name, std::vector<std::string> phones) {
+        Row row;
+        row.record = {{"fullName", name}, {"phones", phones}, {"lirvaneUserInfoFlag", false}};
+        return row;
+    };
+    std::vector<Row> contacts = {contact("b", {"h1"}), contact("a", {"h2", "h1"}),
+                                 contact("C", {"h3"}), contact("d", {"h4"})};
+    const Json friends = {{{"phoneNumber", "h1"}, {"identifier", 1}, {"follow", true}},
+                          {{"phoneNumber", "h1"}, {"identifier", 2}, {"follow", false}},
+                          {{"phoneNumber", "h3"}, {"identifier", 3}, {"follow", false}},
+                          {{"phoneNumber", "zz"}, {"identifier", 4}},
+                          "not an entry"};
+    auto merged = SettingFriendDetailViewController::mergeContacts(contacts, friends);
+    std::vector<std::pair<std::string, Json>> order;
+    for (const auto& row : merged)
+        order.emplace_back(
+            row.record["fullName"],
+            row.record.value("lirvaneUserInfo", Json::object()).value("identifier", Json()));
+    const std::vector<std::pair<std::string, Json>> expected = {
+        {"C", 3}, {"a", 2}, {"b", 1}, {"d", Json()}};
+    EXPECT_EQ(order, expected);
+    EXPECT_TRUE(SettingFriendDetailViewController::mergeContacts(contacts, Json::array()).size() ==
+                4);
+    // Only the contact already taken holds the digest: it takes the later entry.
+    auto again = SettingFriendDetailViewController::mergeContacts(
+        contacts, Json{{{"phoneNumber", "h3"}, {"identifier", 3}},
+                       {{"phoneNumber", "h3"}, {"identifier", 5}}});
+    EXPECT_EQ(again[0].record["fullName"], "C");
+    EXPECT_EQ(again[0].record["lirvaneUserInfo"]["identifier"], 5);
+    EXPECT_EQ(again.size(), 4u);
+}
+
+class FoundContactsTest : public SettingFriendDetailViewControllerTest {
+  protected:
+    std::filesystem::path contacts;
+    void SetUp() override {
+        SettingFriendDetailViewControllerTest::SetUp();
+        contacts = friendstest::contactsFolder();
+        friendstest::writeCard(contacts / "book.vcf",
+                               card("Aki", "Sato", {"090-1111-1111"}) +
+                                   card("Bo", "Ueda", {"090 2222 2222"}, {"bo@example.test"}) +
+                                   card("Mio", "Kato", {"+81 90 3333 3333"}));
+        service.route("POST", "/service/friends/findByPhoneNumber/v1",
+                      CannedResponse::json({{"status", 1},
+                                            {"friends",
+                                             {{{"phoneNumber", digest("819033333333")},
+                                               {"identifier", 12},
+                                               {"displayName", "Mio"},
+                                               {"lirvaneUser", 1},
+                                               {"follow", 0}}}}}));
+    }
+};
+
+TEST_F(FoundContactsTest, MembersFirstAndStrangersToInvite) {
+    open(2);
+    EXPECT_EQ(screen->title(), "Contacts");
+    ASSERT_TRUE(runUntil([&] { return screen->friendList().size() == 3; }));
+    advance(1);
+    EXPECT_EQ(rows(table()), std::vector<long>{3}) << "never a load-more row";
+    EXPECT_EQ(row(0)->userName()->text(), "Kato Mio");
+    EXPECT_EQ(row(0)->userBtn()->titleForState(ui::ControlStateNormal), "Follow");
+    EXPECT_EQ(row(1)->userBtn()->titleForState(ui::ControlStateNormal), "Invite");
+    window->layoutIfNeeded();
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
+                                               "friends/found_friends_contacts.png"));
+    screen->loadNextTableViewDataSource();
+    EXPECT_TRUE(screen->isLoadLimited());
+    EXPECT_EQ(requestsTo("/service/friends/findByPhoneNumber/v1"), 1u);
+}
+
+TEST_F(FoundContactsTest, InvitationsGoByMailFirstThenByMessage) {
+    open(2);
+    ASSERT_TRUE(runUntil([&] { return screen->friendList().size() == 3; }));
+    advance(1);
+    // Sato Aki: no address, so a text message to the number as stored.
+    ASSERT_EQ(row(1)->userName()->text(), "Sato Aki");
+    window->tap(centreOf(*row(1)->userBtn()));
+    advance(1);
+    auto composer = std::dynamic_pointer_cast<ui::MessageComposeViewController>(
+        tabs->presentedViewController());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->recipients(), std::vector<std::string>{"090-1111-1111"});
+    EXPECT_EQ((*stamp("3030"))["tel_number"], digest("09011111111"))
+        << "only a digest of the number reaches the analytics";
+    composer->pressSend();
+    advance(1);
+    EXPECT_EQ(
+        foundation::UserDefaults::standard().integerForKey("KEY_COUNT_INVITE_FRIEND_ADDRESSBOOK"),
+        1);
+    EXPECT_EQ((*stamp("4910"))["tel_invite_count"], 1);
+    EXPECT_TRUE(stamp("100250").has_value());
+    std::size_t sent = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kits::Outbox::folder()))
+        sent += entry.path().extension() == ".json";
+    EXPECT_EQ(sent, 1u);
+
+    // Ueda Bo has an address: mail wins.
+    kits::KitRecorder::shared().clear();
+    window->tap(centreOf(*row(2)->userBtn()));
+    advance(1);
+    ASSERT_EQ(row(2)->userName()->text(), "Ueda Bo");
+    ASSERT_TRUE(tabs->presentedViewController()) << uikittest::stamps().size();
+    auto mail =
+        std::dynamic_pointer_cast<ui::MailComposeViewController>(tabs->presentedViewController());
+    ASSERT_TRUE(mail);
+    EXPECT_EQ((*stamp("3030"))["tel_number"], digest("bo@example.test"));
+    mail->pressCancel();
+    advance(1);
+}
+
+TEST_F(FoundContactsTest, AContactWhoseNumberIsGoneCannotBeInvited) {
+    open(2);
+    ASSERT_TRUE(runUntil([&] { return screen->friendList().size() == 3; }));
+    advance(1);
+    friendstest::writeCard(contacts / "book.vcf", card("Other", "Person", {"0120"}));
+    window->tap(centreOf(*row(1)->userBtn()));
+    advance(1);
+    EXPECT_FALSE(tabs->presentedViewController());
+    ASSERT_TRUE(KVTCustomAlertView::currentAlertView());
+    EXPECT_EQ(KVTCustomAlertView::currentAlertView()->message(),
+              "This device cannot send mail or messages.");
+}
+
+}  // namespace
