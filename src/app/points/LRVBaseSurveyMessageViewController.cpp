@@ -24,10 +24,9 @@ void LRVBaseSurveyMessageViewController::loadView() {
 
     // The container's first size is the largest it gets.
     auto container = std::make_shared<ui::View>(ui::Rect{20, 64, 280, 440});
-    container->setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin |
-                                   ui::ViewAutoresizingFlexibleRightMargin |
-                                   ui::ViewAutoresizingFlexibleTopMargin |
-                                   ui::ViewAutoresizingFlexibleBottomMargin);
+    container->setAutoresizingMask(
+        ui::ViewAutoresizingFlexibleLeftMargin | ui::ViewAutoresizingFlexibleRightMargin |
+        ui::ViewAutoresizingFlexibleTopMargin | ui::ViewAutoresizingFlexibleBottomMargin);
     auto text = std::make_shared<ui::TextView>(ui::Rect{0, 0, 280, 360});
     text->setFont(graphics::Font::systemFont(14));
     text->setTextColor(graphics::Color::rgb255(48, 48, 48));
@@ -94,8 +93,7 @@ void LRVBaseSurveyMessageViewController::viewDidLayoutSubviews() {
 
     // The text takes what the button and its gap leave.
     const double buttonHeight = button->frame().height();
-    const double textHeight =
-        std::max(0.0, height - buttonHeight - textViewConfirmButtonGap_);
+    const double textHeight = std::max(0.0, height - buttonHeight - textViewConfirmButtonGap_);
     text->setFrame({text->frame().x(), 0, text->frame().width(), textHeight});
     button->setFrame({button->frame().x(), textHeight + textViewConfirmButtonGap_,
                       button->frame().width(), buttonHeight});

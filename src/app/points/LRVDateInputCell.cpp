@@ -9,8 +9,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 
-LRVDateInputCell::LRVDateInputCell(ui::TableViewCellStyle style,
-                                   const std::string& reuseIdentifier)
+LRVDateInputCell::LRVDateInputCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     textLabel()->setFont(graphics::Font::systemFont(15));

@@ -174,9 +174,9 @@ void LRVGRIDSurveyConfirmViewController::configureCell(LRVSurveyAnswerReviewCell
             formatter.setCalendar(foundation::Calendar::gregorian());
             formatter.setDateStyle(foundation::DateFormatter::Style::Long);
             formatter.setTimeStyle(foundation::DateFormatter::Style::None);
-            cell.setText(a.birthdate() ? std::optional<std::string>(
-                                             formatter.stringFromDate(*a.birthdate()))
-                                       : std::nullopt,
+            cell.setText(a.birthdate()
+                             ? std::optional<std::string>(formatter.stringFromDate(*a.birthdate()))
+                             : std::nullopt,
                          false);
             break;
         }

@@ -16,8 +16,8 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
-#include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
+#include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Font.h"
@@ -345,8 +345,7 @@ long LRVGRIDSurveyInputViewController::tableViewNumberOfRowsInSection(ui::TableV
 std::shared_ptr<ui::TableViewCell> LRVGRIDSurveyInputViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     const long identifier = identifierForSection(indexPath.section);
-    std::weak_ptr<LRVGRIDSurveyInputViewController> weak =
-        self<LRVGRIDSurveyInputViewController>();
+    std::weak_ptr<LRVGRIDSurveyInputViewController> weak = self<LRVGRIDSurveyInputViewController>();
     auto answers = answers_;
     switch (identifier) {
         case 0:
@@ -371,34 +370,34 @@ std::shared_ptr<ui::TableViewCell> LRVGRIDSurveyInputViewController::tableViewCe
             }
             cell->setMaximumCharactersAllowed(kana ? kKanaLimit : kNameLimit);
             const long errorSection = identifier + 1;
-            cell->setLastNameChanged([weak, kana, errorSection](LRVNameInputCell& cell,
-                                                                const std::string& text) {
-                auto form = weak.lock();
-                if (!form)
-                    return;
-                if (kana) {
-                    form->answers_->setLastNameKana(text);
-                    cell.setIsLastNameValid(form->answers_->isLastNameKanaValid());
-                } else {
-                    form->answers_->setLastName(text);
-                    cell.setIsLastNameValid(form->answers_->isLastNameValid());
-                }
-                form->validateInRealTime(errorSection);
-            });
-            cell->setFirstNameChanged([weak, kana, errorSection](LRVNameInputCell& cell,
-                                                                 const std::string& text) {
-                auto form = weak.lock();
-                if (!form)
-                    return;
-                if (kana) {
-                    form->answers_->setFirstNameKana(text);
-                    cell.setIsFirstNameValid(form->answers_->isFirstNameKanaValid());
-                } else {
-                    form->answers_->setFirstName(text);
-                    cell.setIsFirstNameValid(form->answers_->isFirstNameValid());
-                }
-                form->validateInRealTime(errorSection);
-            });
+            cell->setLastNameChanged(
+                [weak, kana, errorSection](LRVNameInputCell& cell, const std::string& text) {
+                    auto form = weak.lock();
+                    if (!form)
+                        return;
+                    if (kana) {
+                        form->answers_->setLastNameKana(text);
+                        cell.setIsLastNameValid(form->answers_->isLastNameKanaValid());
+                    } else {
+                        form->answers_->setLastName(text);
+                        cell.setIsLastNameValid(form->answers_->isLastNameValid());
+                    }
+                    form->validateInRealTime(errorSection);
+                });
+            cell->setFirstNameChanged(
+                [weak, kana, errorSection](LRVNameInputCell& cell, const std::string& text) {
+                    auto form = weak.lock();
+                    if (!form)
+                        return;
+                    if (kana) {
+                        form->answers_->setFirstNameKana(text);
+                        cell.setIsFirstNameValid(form->answers_->isFirstNameKanaValid());
+                    } else {
+                        form->answers_->setFirstName(text);
+                        cell.setIsFirstNameValid(form->answers_->isFirstNameValid());
+                    }
+                    form->validateInRealTime(errorSection);
+                });
             return cell;
         }
         case 4: {
@@ -430,8 +429,9 @@ std::shared_ptr<ui::TableViewCell> LRVGRIDSurveyInputViewController::tableViewCe
             auto cell = std::dynamic_pointer_cast<LRVCheckboxInputCell>(
                 tableView.dequeueReusableCellWithIdentifier(kCheckboxCell, indexPath));
             cell->setOptionTitle(localizedString(checkboxTitleKey(identifier)));
-            cell->setIsChecked(identifier == 8 ? answers->mailMagazineSubscription().value_or(0) != 0
-                                               : answers->autoLogin() == 1);
+            cell->setIsChecked(identifier == 8
+                                   ? answers->mailMagazineSubscription().value_or(0) != 0
+                                   : answers->autoLogin() == 1);
             return cell;
         }
         default: {
@@ -464,7 +464,7 @@ double LRVGRIDSurveyInputViewController::tableViewHeightForRowAtIndexPath(
 }
 
 double LRVGRIDSurveyInputViewController::tableViewHeightForHeaderInSection(ui::TableView& tableView,
-                                                                          long section) {
+                                                                           long section) {
     const long identifier = identifierForSection(section);
     if (titleKey(identifier)) {
         cachedHeaderView_->setTitle(sectionTitleForSection(section),
@@ -477,7 +477,7 @@ double LRVGRIDSurveyInputViewController::tableViewHeightForHeaderInSection(ui::T
 }
 
 double LRVGRIDSurveyInputViewController::tableViewHeightForFooterInSection(ui::TableView&,
-                                                                          long section) {
+                                                                           long section) {
     const long identifier = identifierForSection(section);
     if (identifier % 2 == 0 || identifier == 9 || identifier == 11)
         return 1;
@@ -541,8 +541,7 @@ void LRVGRIDSurveyInputViewController::closeBarButtonTapped(ui::BarButtonItem&) 
 void LRVGRIDSurveyInputViewController::confirmButtonTouchUpInside(
     const std::shared_ptr<ui::Button>&) {
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
-    std::weak_ptr<LRVGRIDSurveyInputViewController> weak =
-        self<LRVGRIDSurveyInputViewController>();
+    std::weak_ptr<LRVGRIDSurveyInputViewController> weak = self<LRVGRIDSurveyInputViewController>();
     const std::int64_t seller = product_ ? product_->sellerSNSIdentifier() : 0;
     LRVAccountManager::validateSNSGRIDSurveyWithAnswers(
         answers_, seller,

@@ -34,8 +34,8 @@ class LRVGRIDSurveyInputViewController : public ui::ViewController,
   public:
     using Completion = std::function<void(const std::shared_ptr<LRVHookProduct>& product)>;
 
-    LRVGRIDSurveyInputViewController(std::shared_ptr<LRVHookProduct> product,
-                                     Completion completion, bool isNewUser);
+    LRVGRIDSurveyInputViewController(std::shared_ptr<LRVHookProduct> product, Completion completion,
+                                     bool isNewUser);
     ~LRVGRIDSurveyInputViewController() override;
     static std::shared_ptr<LRVGRIDSurveyInputViewController> initForNewUserWithProduct(
         std::shared_ptr<LRVHookProduct> product, Completion completion);

@@ -12,11 +12,6 @@ namespace {
 constexpr double kFieldGap = 10;
 constexpr double kSideMargin = 15;
 
-graphics::Image fieldBackground(bool valid) {
-    return graphics::Image::named(valid ? "s_form_half" : "s_form_half_red")
-        .resizableImage({10, 10, 10, 10}, graphics::ResizingMode::Stretch);
-}
-
 class FieldDelegate : public ui::TextFieldDelegate {
   public:
     explicit FieldDelegate(LRVNameInputCell& cell) : cell_(cell) {}
@@ -37,8 +32,12 @@ class FieldDelegate : public ui::TextFieldDelegate {
 
 }  // namespace
 
-LRVNameInputCell::LRVNameInputCell(ui::TableViewCellStyle style,
-                                   const std::string& reuseIdentifier)
+graphics::Image LRVNameInputCell::fieldBackgroundImage(bool valid) {
+    return graphics::Image::named(valid ? "s_form_half" : "s_form_half_red")
+        .resizableImage({10, 10, 10, 10}, graphics::ResizingMode::Stretch);
+}
+
+LRVNameInputCell::LRVNameInputCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {
     setUp();
 }
@@ -51,7 +50,7 @@ void LRVNameInputCell::setUp() {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     fieldDelegate_ = std::make_shared<FieldDelegate>(*this);
     for (bool last : {true, false}) {
-        auto background = std::make_shared<ui::ImageView>(fieldBackground(true));
+        auto background = std::make_shared<ui::ImageView>(fieldBackgroundImage(true));
         auto field = std::make_shared<ui::TextField>(ui::Rect{0, 0, 140, 40});
         field->setFont(graphics::Font::systemFont(15));
         field->setBackgroundColor(std::nullopt);
@@ -118,7 +117,7 @@ void LRVNameInputCell::setIsFirstNameValid(bool valid) {
 
 void LRVNameInputCell::recolour(ui::TextField& field, ui::ImageView& background, bool valid) {
     field.setTextColor(valid ? graphics::Color::black() : graphics::Color::rgb255(244, 70, 76));
-    background.setImage(fieldBackground(valid));
+    background.setImage(fieldBackgroundImage(valid));
 }
 
 void LRVNameInputCell::setLastNamePlaceholder(
@@ -132,8 +131,7 @@ void LRVNameInputCell::setLastNamePlaceholder(
 
 bool LRVNameInputCell::textField(ui::TextField& textField, foundation::Range range,
                                  const std::string& replacement) {
-    const std::string result =
-        foundation::utf16::replacing(textField.text(), range, replacement);
+    const std::string result = foundation::utf16::replacing(textField.text(), range, replacement);
     if (maximumCharactersAllowed_ > 0 &&
         foundation::utf16::length(result) > maximumCharactersAllowed_)
         return false;

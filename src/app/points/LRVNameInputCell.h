@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/graphics/Image.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 
@@ -24,6 +25,8 @@ class LRVNameInputCell : public ui::TableViewCell, public ui::TextFieldDelegate 
     ~LRVNameInputCell() override;
 
     static double heightForTableView() { return 50; }
+    // The questionnaire's field background, red when invalid, stretched around its caps.
+    static graphics::Image fieldBackgroundImage(bool valid);
 
     std::optional<std::string> lastName() const;
     void setLastName(const std::optional<std::string>& name);
@@ -42,9 +45,7 @@ class LRVNameInputCell : public ui::TableViewCell, public ui::TextFieldDelegate 
                                 const std::optional<std::string>& firstNamePlaceholder);
 
     std::shared_ptr<ui::TextField> lastNameTextField() const { return lastNameTextField_.lock(); }
-    std::shared_ptr<ui::TextField> firstNameTextField() const {
-        return firstNameTextField_.lock();
-    }
+    std::shared_ptr<ui::TextField> firstNameTextField() const { return firstNameTextField_.lock(); }
 
     bool canBecomeFirstResponder() const override { return false; }
     void layoutSubviews() override;

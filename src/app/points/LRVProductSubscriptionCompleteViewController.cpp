@@ -4,9 +4,9 @@
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVSurveySellerStamp.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
-#include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/UIImage+LRVUtilities.h"
 #include "app/uikit/UILabel+LRVUtilities.h"
+#include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/ImageView.h"
@@ -95,9 +95,8 @@ void LRVProductSubscriptionCompleteViewController::viewDidLoad() {
                 },
                 nullptr);
             // Only fills the image cache.
-            product_->loadThumbnailImageWithCompletion([](LRVHookProduct::ImagePtr,
-                                                          const std::string&) {},
-                                                       nullptr);
+            product_->loadThumbnailImageWithCompletion(
+                [](LRVHookProduct::ImagePtr, const std::string&) {}, nullptr);
         }
     }
     LRVSurveySellerStamp::stamp("300140", product_ ? product_->sellerSNSIdentifier() : 0);
@@ -128,8 +127,7 @@ void LRVProductSubscriptionCompleteViewController::viewDidLayoutSubviews() {
     const ui::Rect buttonFrame = button->frame();
     button->setFrame({buttonFrame.x(), message->frame().maxY() + originalMessageAndButtonGap_,
                       buttonFrame.width(), button->heightForText()});
-    scroll->setContentSize(
-        {scroll->bounds().width(), button->frame().maxY() + title->frame().y()});
+    scroll->setContentSize({scroll->bounds().width(), button->frame().maxY() + title->frame().y()});
 }
 
 void LRVProductSubscriptionCompleteViewController::closeBarButtonTapped(ui::BarButtonItem&) {

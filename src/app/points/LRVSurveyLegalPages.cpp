@@ -18,8 +18,8 @@ void LRVSurveyLegalPages::present(ui::ViewController& presenter, bool privacyPol
     if (!ui::Storyboard::hasScene(kStoryboard, identifier))
         return;
     auto storyboard = ui::Storyboard::storyboardWithName(kStoryboard);
-    auto page = storyboard ? storyboard->instantiateViewControllerWithIdentifier(identifier)
-                           : nullptr;
+    auto page =
+        storyboard ? storyboard->instantiateViewControllerWithIdentifier(identifier) : nullptr;
     if (!page)
         return;
     presenter.presentViewController(LRVUtilities::wrapInStandardNavigationController(page), true);

@@ -43,8 +43,8 @@ void LRVSurveyValidationErrorCell::setValidationErrors(std::vector<std::string> 
 void LRVSurveyValidationErrorCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
     const ui::Rect b = contentView()->bounds();
-    errorsLabel()->setFrame(
-        {b.x() + kErrorSideInset, b.y(), std::max(0.0, b.width() - 2 * kErrorSideInset), b.height()});
+    errorsLabel()->setFrame({b.x() + kErrorSideInset, b.y(),
+                             std::max(0.0, b.width() - 2 * kErrorSideInset), b.height()});
 }
 
 double LRVSurveyValidationErrorCell::heightForTableView(ui::TableView& tableView) {

@@ -45,8 +45,8 @@ class LRVGRIDSurveyConfirmViewControllerTest : public SurveyFixture {
         navigation = present(review);
     }
     std::string rowText(long section, bool* checked = nullptr) {
-        auto cell = std::make_shared<LRVSurveyAnswerReviewCell>(ui::TableViewCellStyle::Default,
-                                                                "review");
+        auto cell =
+            std::make_shared<LRVSurveyAnswerReviewCell>(ui::TableViewCellStyle::Default, "review");
         review->configureCell(*cell, section);
         if (checked)
             *checked = !cell->imageView()->image().empty();

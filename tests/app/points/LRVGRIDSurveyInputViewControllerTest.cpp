@@ -25,14 +25,13 @@ using surveytest::SurveyFixture;
 class LRVGRIDSurveyInputViewControllerTest : public SurveyFixture {
   protected:
     std::shared_ptr<LRVGRIDSurveyInputViewController> showForm(bool newUser = false) {
-        form = newUser ? LRVGRIDSurveyInputViewController::initForNewUserWithProduct(
-                             product, [this](const std::shared_ptr<LRVHookProduct>& p) {
-                                 ended.push_back(p);
-                             })
-                       : LRVGRIDSurveyInputViewController::initForOldUserWithProduct(
-                             product, [this](const std::shared_ptr<LRVHookProduct>& p) {
-                                 ended.push_back(p);
-                             });
+        form = newUser
+                   ? LRVGRIDSurveyInputViewController::initForNewUserWithProduct(
+                         product,
+                         [this](const std::shared_ptr<LRVHookProduct>& p) { ended.push_back(p); })
+                   : LRVGRIDSurveyInputViewController::initForOldUserWithProduct(
+                         product,
+                         [this](const std::shared_ptr<LRVHookProduct>& p) { ended.push_back(p); });
         navigation = present(form);
         return form;
     }
@@ -42,8 +41,7 @@ class LRVGRIDSurveyInputViewControllerTest : public SurveyFixture {
     std::shared_ptr<Cell> cellOf(long identifier, long row = 0) {
         const auto& ids = form->tableViewSections();
         long section = long(std::find(ids.begin(), ids.end(), identifier) - ids.begin());
-        table()->scrollToRowAtIndexPath({section, row}, ui::TableViewScrollPosition::Middle,
-                                        false);
+        table()->scrollToRowAtIndexPath({section, row}, ui::TableViewScrollPosition::Middle, false);
         table()->layoutIfNeeded();
         return std::dynamic_pointer_cast<Cell>(table()->cellForRowAtIndexPath({section, row}));
     }
@@ -174,8 +172,7 @@ TEST_F(LRVGRIDSurveyInputViewControllerTest, AServiceObjectionShowsItsMessageAnd
     // as the content goes.
     const ui::Rect row = table()->rectForRowAtIndexPath({9, 0});
     const double height = table()->bounds().height();
-    const double highest =
-        table()->contentSize().height + table()->contentInset().bottom - height;
+    const double highest = table()->contentSize().height + table()->contentInset().bottom - height;
     EXPECT_GT(table()->contentOffset().y, 0);
     EXPECT_NEAR(table()->contentOffset().y,
                 std::min(highest, row.y() + row.height() / 2 - height / 2), 1.0);
@@ -201,8 +198,8 @@ TEST_F(LRVGRIDSurveyInputViewControllerTest, AcceptedAnswersGoOnToTheReviewAndFa
         return std::dynamic_pointer_cast<LRVGRIDSurveyConfirmViewController>(
                    navigation->topViewController()) != nullptr;
     }));
-    auto review =
-        std::dynamic_pointer_cast<LRVGRIDSurveyConfirmViewController>(navigation->topViewController());
+    auto review = std::dynamic_pointer_cast<LRVGRIDSurveyConfirmViewController>(
+        navigation->topViewController());
     EXPECT_EQ(review->answers(), form->answers());
     EXPECT_EQ(review->product(), product);
 }
