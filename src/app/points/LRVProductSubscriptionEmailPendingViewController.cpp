@@ -92,9 +92,9 @@ void LRVProductSubscriptionEmailPendingViewController::viewDidLoad() {
     auto help = mailInfoButton();
     const std::string helpTitle = localizedString("RIDD_MAIL_INFO_BUTTON_TITLE");
     auto label = help->titleLabel();
-    graphics::AttributedString underlined(helpTitle, label->font(),
-                                          help->titleColorForState(ui::ControlStateNormal)
-                                              .value_or(label->textColor()));
+    graphics::AttributedString underlined(
+        helpTitle, label->font(),
+        help->titleColorForState(ui::ControlStateNormal).value_or(label->textColor()));
     underlined.setUnderline(graphics::UnderlineStyle::Single, {0, underlined.length()});
     label->setNumberOfLines(2);
     help->setAttributedTitle(underlined, ui::ControlStateNormal);

@@ -48,7 +48,8 @@ void LRVProductSubscriptionEmailStartViewController::loadView() {
     message->setFont(graphics::Font::systemFont(14));
     message->setTextColor(graphics::Color::rgb255(48, 48, 48));
     message->setNumberOfLines(0);
-    auto links = std::make_shared<LRVTermsOfUseAndPrivacyPolicyLinkView>(ui::Rect{20, 120, 280, 40});
+    auto links =
+        std::make_shared<LRVTermsOfUseAndPrivacyPolicyLinkView>(ui::Rect{20, 120, 280, 40});
     links->awakeFromNib();
     auto button = std::make_shared<LRVActionButton>(ui::Rect{25, 176, 270, 50});
     button->addTarget(this, &LRVProductSubscriptionEmailStartViewController::tapConfirmButton,

@@ -29,8 +29,10 @@ class LRVSurveyPasswordRegistrationViewControllerTest : public SurveyFixture {
         answer("GET", kEmailPath, Json{{"email", "hanako@example.com"}});
     }
     void status(int email, int questionnaire) {
-        answer("GET", "/ridds/getStatus/v1/token-5",
-               Json{{"userStatus", 1}, {"emailStatus", email}, {"questionnaireStatus", questionnaire}});
+        answer(
+            "GET", "/ridds/getStatus/v1/token-5",
+            Json{
+                {"userStatus", 1}, {"emailStatus", email}, {"questionnaireStatus", questionnaire}});
     }
     void show(const std::string& productID = "q-1") {
         ended.clear();
@@ -111,8 +113,8 @@ TEST_F(LRVSurveyPasswordRegistrationViewControllerTest, WhereTheMemberStandsDeci
         return std::dynamic_pointer_cast<LRVGRIDSurveyInputViewController>(
                    navigation->topViewController()) != nullptr;
     }));
-    auto form =
-        std::dynamic_pointer_cast<LRVGRIDSurveyInputViewController>(navigation->topViewController());
+    auto form = std::dynamic_pointer_cast<LRVGRIDSurveyInputViewController>(
+        navigation->topViewController());
     EXPECT_FALSE(form->isNewUser());
     EXPECT_EQ(form->product(), questionnaireProduct);
 
@@ -175,8 +177,7 @@ TEST_F(LRVSurveyPasswordRegistrationViewControllerTest, TheServicesAnswersToTheP
     show();
     waitForForm();
     auto refuse = [&](const char* code) {
-        answer("POST", "/ridds/registerEmail/v1",
-               Json{{"status", 0}, {"error", {{"code", code}}}});
+        answer("POST", "/ridds/registerEmail/v1", Json{{"status", 0}, {"error", {{"code", code}}}});
     };
 
     // Refused address or password: the message, the form stays.
@@ -205,8 +206,8 @@ TEST_F(LRVSurveyPasswordRegistrationViewControllerTest, TheServicesAnswersToTheP
     screen->requestPasswordUpdate();
     ASSERT_TRUE(waitFor([&] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
     tapAlertButton(localizedString("ALERT_BUTTON_OK"));
-    auto presented = std::dynamic_pointer_cast<ui::NavigationController>(
-        navigation->presentedViewController());
+    auto presented =
+        std::dynamic_pointer_cast<ui::NavigationController>(navigation->presentedViewController());
     ASSERT_TRUE(presented);
     EXPECT_TRUE(std::dynamic_pointer_cast<LRVProductSubscriptionEmailStartViewController>(
         presented->topViewController()));
@@ -226,9 +227,9 @@ TEST_F(LRVSurveyPasswordRegistrationViewControllerTest, TheServicesAnswersToTheP
         return std::dynamic_pointer_cast<LRVGRIDSurveyInputViewController>(
                    navigation->topViewController()) != nullptr;
     }));
-    EXPECT_TRUE(std::dynamic_pointer_cast<LRVGRIDSurveyInputViewController>(
-                    navigation->topViewController())
-                    ->isNewUser());
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<LRVGRIDSurveyInputViewController>(navigation->topViewController())
+            ->isNewUser());
 }
 
 TEST_F(LRVSurveyPasswordRegistrationViewControllerTest, TheCloseAlertAsksFirst) {
@@ -247,8 +248,8 @@ TEST_F(LRVSurveyPasswordRegistrationViewControllerTest, TheCloseAlertAsksFirst) 
 }
 
 TEST_F(LRVSurveyPasswordRegistrationViewControllerTest, NoStampsForAnotherSeller) {
-    screen = std::make_shared<LRVSurveyPasswordRegistrationViewController>("x", 77, kMailToken,
-                                                                           nullptr);
+    screen =
+        std::make_shared<LRVSurveyPasswordRegistrationViewController>("x", 77, kMailToken, nullptr);
     screen->view();
     EXPECT_TRUE(pointstest::stampsOf("300070").empty());
     screen->confirmButtonTouchUpInside(nullptr);
