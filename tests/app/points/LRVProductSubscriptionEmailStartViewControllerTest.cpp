@@ -132,10 +132,11 @@ TEST_F(EmailScreensTest, TheHelpPageFollowsTheFirstLanguage) {
     foundation::Config::shared().set("languages", "en");
     // The page itself comes from the stand-in.
     foundation::Config::shared().set("site.baseURL", service.baseURL());
-    service.route("GET", "/applicant_guidelines/can-not-receive.html",
-                  testsupport::CannedResponse::text("<p>Look in the spam folder.</p>", "text/html"));
-    auto pending = std::make_shared<LRVProductSubscriptionEmailPendingViewController>(
-        product, nullptr);
+    service.route(
+        "GET", "/applicant_guidelines/can-not-receive.html",
+        testsupport::CannedResponse::text("<p>Look in the spam folder.</p>", "text/html"));
+    auto pending =
+        std::make_shared<LRVProductSubscriptionEmailPendingViewController>(product, nullptr);
     navigation = present(pending);
     ASSERT_TRUE(tapOn(localizedString("RIDD_MAIL_INFO_BUTTON_TITLE")));
     advance(1);
@@ -150,8 +151,8 @@ TEST_F(EmailScreensTest, TheHelpPageFollowsTheFirstLanguage) {
 TEST_F(EmailScreensTest, NoStampsForAnotherSeller) {
     product = std::make_shared<LRVHookProduct>("p-2", 77);
     show();
-    auto pending = std::make_shared<LRVProductSubscriptionEmailPendingViewController>(
-        product, nullptr);
+    auto pending =
+        std::make_shared<LRVProductSubscriptionEmailPendingViewController>(product, nullptr);
     pending->view();
     EXPECT_TRUE(pointstest::stampsOf("300030").empty());
     EXPECT_TRUE(pointstest::stampsOf("300050").empty());
