@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <cstring>
-#include <fstream>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -103,15 +103,14 @@ void BM_DownloadAndUnpackMainThreadStall(benchmark::State& state) {
         // thread was held by anything else.
         auto last = SteadyClock::now();
         double stall = 0;
-        auto ticker = foundation::Timer::scheduledTimer(0.001, true, [&] {
+        auto ticker = foundation::Timer::scheduledTimer(0.001, true, [&](foundation::Timer&) {
             auto now = SteadyClock::now();
             stall = std::max(stall, std::chrono::duration<double, std::milli>(now - last).count());
             last = now;
         });
-        product->downloadWallPaperWithCompletion([&](const std::vector<std::string>&) { done = true; },
-                                                 [&](const foundation::Error&) {
-                                                     failed = done = true;
-                                                 });
+        product->downloadWallPaperWithCompletion(
+            [&](const std::vector<std::string>&) { done = true; },
+            [&](const foundation::Error&) { failed = done = true; });
         loop.runUntil([&] { return done; }, 60.0);
         ticker->invalidate();
         if (failed)

@@ -317,15 +317,15 @@ TEST_F(LRVHookProductTest, ImagesAreDownloadedOnceThroughTheImageCache) {
     context->setFillColor(graphics::Color::rgb255(200, 80, 120));
     context->fillRect({0, 0, 90, 60});
     auto jpeg = graphics::encodeJPEG(context->makeImage(), 0.9);
-    service.route("GET", "/images/thumb.jpg",
-                  testsupport::CannedResponse::text(std::string(jpeg.begin(), jpeg.end()),
-                                                    "image/jpeg"));
+    service.route(
+        "GET", "/images/thumb.jpg",
+        testsupport::CannedResponse::text(std::string(jpeg.begin(), jpeg.end()), "image/jpeg"));
     service.route("GET", "/images/broken.jpg",
                   testsupport::CannedResponse::text("not a picture", "image/jpeg"));
-    auto product = LRVHookProduct::productWithID(
-        "p1", 9,
-        item(1, {{"imageThumbnail", service.url("/images/thumb.jpg")},
-                 {"image", service.url("/images/broken.jpg")}}));
+    auto product =
+        LRVHookProduct::productWithID("p1", 9,
+                                      item(1, {{"imageThumbnail", service.url("/images/thumb.jpg")},
+                                               {"image", service.url("/images/broken.jpg")}}));
     EXPECT_FALSE(product->cachedThumbnailImage());
 
     auto load = [&](std::size_t* width) {
