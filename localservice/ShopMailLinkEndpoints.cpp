@@ -23,8 +23,8 @@ struct TokenAddress {
 
 bool plausibleAddress(const std::string& address) {
     const auto at = address.find('@');
-    return address.size() <= 254 && at != std::string::npos && at > 0 &&
-           at + 1 < address.size() && address.find_first_of(" \t\r\n<>,;") == std::string::npos;
+    return address.size() <= 254 && at != std::string::npos && at > 0 && at + 1 < address.size() &&
+           address.find_first_of(" \t\r\n<>,;") == std::string::npos;
 }
 
 // Product identifiers of this world begin with their seller's member number.
@@ -54,9 +54,9 @@ void ShopMailLinkEndpoints::install(Router& router, ServiceWorld& world) {
             "INSERT INTO mails(token, member_id, address, purpose, created) VALUES(?, ?, ?, ?, ?)",
             {token, found->member, from, std::string("shop"), world.now()});
         namespace pe = foundation::percentEncoding;
-        const std::string link = "lirvane://maillink/" + token + "?id=" +
-                                 std::to_string(found->member) + "&targetId=" +
-                                 std::to_string(sellerOf(found->product)) +
+        const std::string link = "lirvane://maillink/" + token +
+                                 "?id=" + std::to_string(found->member) +
+                                 "&targetId=" + std::to_string(sellerOf(found->product)) +
                                  "&productId=" + pe::urlEncoded(found->product) + "&expire=0";
         std::ofstream(world.mailDirectory() / ("shop-" + token + ".eml"))
             << "To: " << from << "\nSubject: Your application\n\n"
