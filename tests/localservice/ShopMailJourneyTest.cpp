@@ -34,7 +34,8 @@ class ShopMailJourneyTest : public localservicetest::JourneyFixture {
         ASSERT_TRUE(runUntil([&] { return succeeded.has_value(); }));
         ASSERT_TRUE(*succeeded);
     }
-    std::shared_ptr<ui::NavigationController> present(const std::shared_ptr<ui::ViewController>& screen) {
+    std::shared_ptr<ui::NavigationController> present(
+        const std::shared_ptr<ui::ViewController>& screen) {
         auto navigation = LRVUtilities::wrapInLightNavigationController(screen);
         root->presentViewController(navigation, false);
         advance(1);
@@ -51,8 +52,9 @@ TEST_F(ShopMailJourneyTest, TheMailLinkLeadsThroughThePasswordBackToTheShop) {
     // The shop's lottery, as its list gives it.
     auto list = LRVShopManager::productListForSellerSNSIdentifier(shop.identifier);
     bool loaded = false;
-    LRVShopManager::reloadProductList(list, [&] { loaded = true; },
-                                      [](const foundation::Error& e) { ADD_FAILURE() << e.description(); });
+    LRVShopManager::reloadProductList(
+        list, [&] { loaded = true; },
+        [](const foundation::Error& e) { ADD_FAILURE() << e.description(); });
     ASSERT_TRUE(runUntil([&] { return loaded; }));
     const std::string lottery = std::to_string(shop.identifier) + "-lottery";
     auto product = LRVHookProduct::cachedProductWithID(Json(lottery), Json(shop.identifier));
@@ -86,8 +88,8 @@ TEST_F(ShopMailJourneyTest, TheMailLinkLeadsThroughThePasswordBackToTheShop) {
     advance(1);
 
     // The service receives the mail and answers with the link.
-    auto answer = world->post("/dev/shopMail/v1",
-                              {{"to", recipients[0]}, {"from", "alice@example.com"}});
+    auto answer =
+        world->post("/dev/shopMail/v1", {{"to", recipients[0]}, {"from", "alice@example.com"}});
     ASSERT_TRUE(answer.ok()) << answer.body;
     const std::string link = answer.json["mailLink"];
     const std::string prefix = "lirvane://maillink/";

@@ -4,6 +4,7 @@
 
 #include "app/points/LRVActionButton.h"
 #include "app/points/LRVHookProduct.h"
+#include "app/points/LRVSurveyScreenLayout.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Layer.h"
@@ -16,11 +17,7 @@ LRVBaseSurveyMessageViewController::LRVBaseSurveyMessageViewController(
 LRVBaseSurveyMessageViewController::~LRVBaseSurveyMessageViewController() = default;
 
 void LRVBaseSurveyMessageViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 568});
-    root->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                              ui::ViewAutoresizingFlexibleHeight);
-    root->setBackgroundColor(graphics::Color::white());
-    setView(root);
+    auto root = LRVSurveyScreenLayout::makeRootView(*this, graphics::Color::white());
 
     // The container's first size is the largest it gets.
     auto container = std::make_shared<ui::View>(ui::Rect{20, 64, 280, 440});

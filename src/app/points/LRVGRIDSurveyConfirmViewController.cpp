@@ -9,6 +9,7 @@
 #include "app/points/LRVShopManager.h"
 #include "app/points/LRVSurveyAnswerReviewCell.h"
 #include "app/points/LRVSurveyLegalPages.h"
+#include "app/points/LRVSurveyScreenLayout.h"
 #include "app/points/LRVSurveySectionHeaderView.h"
 #include "app/points/LRVSurveySellerStamp.h"
 #include "app/points/LRVTermsOfUseAndPrivacyPolicyLinkView.h"
@@ -60,11 +61,7 @@ LRVGRIDSurveyConfirmViewController::LRVGRIDSurveyConfirmViewController(
 LRVGRIDSurveyConfirmViewController::~LRVGRIDSurveyConfirmViewController() = default;
 
 void LRVGRIDSurveyConfirmViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 568});
-    root->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                              ui::ViewAutoresizingFlexibleHeight);
-    root->setBackgroundColor(graphics::Color::rgb255(240, 240, 240));
-    setView(root);
+    auto root = LRVSurveyScreenLayout::makeRootView(*this, graphics::Color::rgb255(240, 240, 240));
     auto table = std::make_shared<ui::TableView>(root->bounds(), ui::TableViewStyle::Plain);
     table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
                                ui::ViewAutoresizingFlexibleHeight);

@@ -10,6 +10,7 @@
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVNameInputCell.h"
 #include "app/points/LRVOptionsInputCell.h"
+#include "app/points/LRVSurveyScreenLayout.h"
 #include "app/points/LRVSurveySectionHeaderView.h"
 #include "app/points/LRVSurveySellerStamp.h"
 #include "app/points/LRVSurveyValidationErrorCell.h"
@@ -99,11 +100,7 @@ LRVGRIDSurveyInputViewController::initForOldUserWithProduct(std::shared_ptr<LRVH
 }
 
 void LRVGRIDSurveyInputViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 568});
-    root->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                              ui::ViewAutoresizingFlexibleHeight);
-    root->setBackgroundColor(graphics::Color::rgb255(240, 240, 240));
-    setView(root);
+    auto root = LRVSurveyScreenLayout::makeRootView(*this, graphics::Color::rgb255(240, 240, 240));
 
     auto table = std::make_shared<ui::TableView>(root->bounds(), ui::TableViewStyle::Plain);
     table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |

@@ -2,10 +2,10 @@
 
 #include "app/points/LRVActionButton.h"
 #include "app/points/LRVHookProduct.h"
+#include "app/points/LRVSurveyScreenLayout.h"
 #include "app/points/LRVSurveySellerStamp.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
 #include "app/uikit/UIImage+LRVUtilities.h"
-#include "app/uikit/UILabel+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Font.h"
@@ -27,11 +27,7 @@ LRVProductSubscriptionCompleteViewController::~LRVProductSubscriptionCompleteVie
     default;
 
 void LRVProductSubscriptionCompleteViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 568});
-    root->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                              ui::ViewAutoresizingFlexibleHeight);
-    root->setBackgroundColor(graphics::Color::white());
-    setView(root);
+    auto root = LRVSurveyScreenLayout::makeRootView(*this, graphics::Color::white());
     auto scroll = std::make_shared<ui::ScrollView>(root->bounds());
     scroll->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
                                 ui::ViewAutoresizingFlexibleHeight);
@@ -121,12 +117,10 @@ void LRVProductSubscriptionCompleteViewController::viewDidLayoutSubviews() {
             : LRVUtilities::sizeForImageViewWithFixedWidth(image->image(), imageFrame.width())
                   .height;
     image->setFrame({imageFrame.x(), imageFrame.y(), imageFrame.width(), imageHeight});
-    const ui::Rect messageFrame = message->frame();
-    message->setFrame({messageFrame.x(), image->frame().maxY() + originalImageAndMessageGap_,
-                       messageFrame.width(), LRVUtilities::sizeForText(*message).height});
-    const ui::Rect buttonFrame = button->frame();
-    button->setFrame({buttonFrame.x(), message->frame().maxY() + originalMessageAndButtonGap_,
-                      buttonFrame.width(), button->heightForText()});
+    LRVSurveyScreenLayout::fitTextHeight(*message);
+    LRVSurveyScreenLayout::placeBelow(*message, *image, originalImageAndMessageGap_);
+    LRVSurveyScreenLayout::placeBelow(*button, *message, originalMessageAndButtonGap_,
+                                      button->heightForText());
     scroll->setContentSize({scroll->bounds().width(), button->frame().maxY() + title->frame().y()});
 }
 

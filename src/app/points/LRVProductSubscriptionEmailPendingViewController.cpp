@@ -2,10 +2,10 @@
 
 #include "app/points/LRVActionButton.h"
 #include "app/points/LRVHookProduct.h"
+#include "app/points/LRVSurveyScreenLayout.h"
 #include "app/points/LRVSurveySellerStamp.h"
 #include "app/uikit/LRVWebViewController.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
-#include "app/uikit/UILabel+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Locale.h"
@@ -46,11 +46,7 @@ std::string LRVProductSubscriptionEmailPendingViewController::helpPageURL() {
 }
 
 void LRVProductSubscriptionEmailPendingViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 568});
-    root->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                              ui::ViewAutoresizingFlexibleHeight);
-    root->setBackgroundColor(graphics::Color::white());
-    setView(root);
+    auto root = LRVSurveyScreenLayout::makeRootView(*this, graphics::Color::white());
     auto scroll = std::make_shared<ui::ScrollView>(root->bounds());
     scroll->setContentSize({320, 504});
     auto title = std::make_shared<ui::Label>(ui::Rect{20, 24, 280, 26});
@@ -116,12 +112,9 @@ void LRVProductSubscriptionEmailPendingViewController::viewDidLayoutSubviews() {
     if (!scroll || !message || !close || !help)
         return;
     scroll->setFrame(LRVUtilities::boundsBelowTopBars(*this));
-    const ui::Rect m = message->frame();
-    message->setFrame({m.x(), m.y(), m.width(), LRVUtilities::sizeForText(*message).height});
-    const ui::Rect c = close->frame();
-    close->setFrame({c.x(), message->frame().maxY() + 16, c.width(), c.height()});
-    const ui::Rect h = help->frame();
-    help->setFrame({h.x(), close->frame().maxY() + 10, h.width(), h.height()});
+    LRVSurveyScreenLayout::fitTextHeight(*message);
+    LRVSurveyScreenLayout::placeBelow(*close, *message, 16);
+    LRVSurveyScreenLayout::placeBelow(*help, *close, 10);
 }
 
 void LRVProductSubscriptionEmailPendingViewController::closeBarButtonTapped(ui::BarButtonItem&) {

@@ -5,13 +5,13 @@
 #include "app/points/LRVProductSubscriptionEmailPendingViewController.h"
 #include "app/points/LRVShopManager.h"
 #include "app/points/LRVSurveyLegalPages.h"
+#include "app/points/LRVSurveyScreenLayout.h"
 #include "app/points/LRVSurveySellerStamp.h"
 #include "app/points/LRVTermsOfUseAndPrivacyPolicyLinkView.h"
 #include "app/service/NSError+LRVUtilities.h"
 #include "app/uikit/NSDictionary+LRVUtilities.h"
 #include "app/uikit/NSString+validation.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
-#include "app/uikit/UILabel+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
@@ -37,11 +37,7 @@ LRVProductSubscriptionEmailStartViewController::~LRVProductSubscriptionEmailStar
     default;
 
 void LRVProductSubscriptionEmailStartViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 568});
-    root->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                              ui::ViewAutoresizingFlexibleHeight);
-    root->setBackgroundColor(graphics::Color::white());
-    setView(root);
+    auto root = LRVSurveyScreenLayout::makeRootView(*this, graphics::Color::white());
     auto scroll = std::make_shared<ui::ScrollView>(root->bounds());
     scroll->setContentSize({320, 504});
     auto message = std::make_shared<ui::Label>(ui::Rect{20, 24, 280, 80});
@@ -88,12 +84,9 @@ void LRVProductSubscriptionEmailStartViewController::viewDidLayoutSubviews() {
     if (!scroll || !message || !links || !button)
         return;
     scroll->setFrame(LRVUtilities::boundsBelowTopBars(*this));
-    const ui::Rect m = message->frame();
-    message->setFrame({m.x(), m.y(), m.width(), LRVUtilities::sizeForText(*message).height});
-    const ui::Rect l = links->frame();
-    links->setFrame({l.x(), message->frame().maxY() + 16, l.width(), l.height()});
-    const ui::Rect b = button->frame();
-    button->setFrame({b.x(), links->frame().maxY() + 16, b.width(), button->heightForText()});
+    LRVSurveyScreenLayout::fitTextHeight(*message);
+    LRVSurveyScreenLayout::placeBelow(*links, *message, 16);
+    LRVSurveyScreenLayout::placeBelow(*button, *links, 16, button->heightForText());
 }
 
 void LRVProductSubscriptionEmailStartViewController::tapCloseButton(ui::BarButtonItem&) {

@@ -8,6 +8,7 @@
 #include "app/points/LRVProductSubscriptionEmailStartViewController.h"
 #include "app/points/LRVShopManager.h"
 #include "app/points/LRVSurveyLegalPages.h"
+#include "app/points/LRVSurveyScreenLayout.h"
 #include "app/points/LRVSurveySellerStamp.h"
 #include "app/points/LRVTermsOfUseAndPrivacyPolicyLinkView.h"
 #include "app/service/APIManager.h"
@@ -72,11 +73,7 @@ LRVSurveyPasswordRegistrationViewController::~LRVSurveyPasswordRegistrationViewC
     default;
 
 void LRVSurveyPasswordRegistrationViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 568});
-    root->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                              ui::ViewAutoresizingFlexibleHeight);
-    root->setBackgroundColor(graphics::Color::rgb255(240, 240, 240));
-    setView(root);
+    auto root = LRVSurveyScreenLayout::makeRootView(*this, graphics::Color::rgb255(240, 240, 240));
 
     // The waiting view.
     auto loading = std::make_shared<ui::View>(root->bounds());
@@ -244,18 +241,17 @@ void LRVSurveyPasswordRegistrationViewController::viewDidLayoutSubviews() {
     scroll->setFrame(below);
     loadingContainerView()->setFrame(below);
 
-    const ui::Rect t = text->frame();
-    text->setFrame({t.x(), t.y(), t.width(), text->sizeThatFits({t.width(), 1e9}).height});
-    const ui::Rect p = password->frame();
-    password->setFrame({t.x(), text->frame().maxY() + originalTextLabelPasswordLabelGap_, t.width(),
-                        password->sizeThatFits({t.width(), 1e9}).height});
+    LRVSurveyScreenLayout::fitTextHeight(*text);
+    password->setFrame({text->frame().x(), password->frame().y(), text->frame().width(),
+                        password->frame().height()});
+    LRVSurveyScreenLayout::placeBelow(*password, *text, originalTextLabelPasswordLabelGap_,
+                                      password->sizeThatFits({text->frame().width(), 1e9}).height);
     const ui::Rect b = button->frame();
     button->setFrame({b.x(), b.y(), b.width(), button->heightForText()});
     const ui::Rect c = container->frame();
     container->setFrame(
         {c.x(), password->frame().maxY(), c.width(), button->frame().maxY() + text->frame().y()});
     scroll->setContentSize({scroll->bounds().width(), container->frame().maxY()});
-    (void)p;
 }
 
 void LRVSurveyPasswordRegistrationViewController::viewWillAppear(bool animated) {
