@@ -15,6 +15,7 @@
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
 #include "ShopEndpoints.h"
+#include "ShopMailLinkEndpoints.h"
 #include "SocialEndpoints.h"
 #include "StorageEndpoints.h"
 #include "WallpaperEndpoints.h"
@@ -52,6 +53,7 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     StorageEndpoints::install(router_, *world_, *filters_);
     ProgrammeEndpoints::install(router_, *world_);
     ShopEndpoints::install(router_, *world_);
+    ShopMailLinkEndpoints::install(router_, *world_);
     WallpaperEndpoints::install(router_, *world_);
 }
 

@@ -248,7 +248,7 @@ void installQuestionnaireProducts(Router& router, ServiceWorld& world) {
         if (product.seller != request.integer("shopUserIdentifier"))
             throw ServiceError(ServiceError::kBadRequest, "the product is of another shop");
         std::string token = kits::RandomToken::hex(16);
-        std::string address = "apply-" + token + "@mail.lirvane.localhost";
+        std::string address = "apply-" + token + "@mail.lirvane.test";
         world.db().run(
             "INSERT INTO shop_mail_addresses(address, member_id, product_id, created) "
             "VALUES(?, ?, ?, ?)",

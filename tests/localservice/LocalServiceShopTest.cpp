@@ -90,4 +90,46 @@ TEST_F(LocalServiceShopTest, QuestionnaireSubscriptionAndTokenAddress) {
                      .ok());
 }
 
+TEST_F(LocalServiceShopTest, AMailToTheTokenAddressGivesTheMailLink) {
+    auto shop = world->signUp("Shop");
+    auto member = world->signUp("Alice");
+    std::string product = std::to_string(shop.identifier) + "-questionnaire";
+    Answer address =
+        world->post("/ridds/generateEmail/v1", {{"token", member.token},
+                                                {"locale", "en"},
+                                                {"shopUserIdentifier", shop.identifier},
+                                                {"productId", product}});
+    ASSERT_TRUE(address.ok()) << address.body;
+    const std::string to = address.json["tokenEmail"];
+
+    EXPECT_FALSE(world
+                     ->post("/dev/shopMail/v1",
+                            {{"to", "nobody@mail.example"}, {"from", "alice@example.com"}})
+                     .ok());
+    EXPECT_FALSE(world->post("/dev/shopMail/v1", {{"to", to}, {"from", "alice"}}).ok());
+
+    Answer mail = world->post("/dev/shopMail/v1", {{"to", to}, {"from", "alice@example.com"}});
+    ASSERT_TRUE(mail.ok()) << mail.body;
+    const std::string link = mail.json["mailLink"];
+    const std::string prefix = "lirvane://maillink/";
+    ASSERT_EQ(link.rfind(prefix, 0), 0u) << link;
+    const std::string token = link.substr(prefix.size(), link.find('?') - prefix.size());
+    EXPECT_NE(link.find("?id=" + std::to_string(member.identifier) + "&targetId=" +
+                        std::to_string(shop.identifier) + "&productId=" + product + "&expire=0"),
+              std::string::npos)
+        << link;
+
+    // The link's token names the address, and a password makes it the member's.
+    Answer email = world->get("/ridds/getEmail/v1/" + member.token + "/" + token);
+    ASSERT_TRUE(email.ok()) << email.body;
+    EXPECT_EQ(email.json["email"], "alice@example.com");
+    Answer registered =
+        world->post("/ridds/registerEmail/v1",
+                    {{"token", member.token}, {"emailToken", token}, {"password", "secret1"}});
+    ASSERT_TRUE(registered.ok()) << registered.body;
+    EXPECT_EQ(registered.json["valid"], 1);
+    Answer status = world->get("/ridds/getStatus/v1/" + member.token);
+    EXPECT_EQ(status.json["emailStatus"], 1) << status.body;
+}
+
 }  // namespace

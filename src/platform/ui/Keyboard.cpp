@@ -2,9 +2,11 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/Window.h"
 
 namespace ui {
 
@@ -70,6 +72,7 @@ bool Keyboard::takeFirstResponder(const std::shared_ptr<Responder>& responder, d
             return false;
     }
     firstResponder_ = responder;
+    hostInputViews(responder);
     if (!visible_) {
         show(height);
     } else if (height != height_) {
@@ -86,7 +89,10 @@ void Keyboard::releaseFirstResponder(const Responder* responder) {
     if (current.get() != responder && current)
         return;
     firstResponder_.reset();
-    if (!switching_ && visible_)
+    if (switching_)
+        return;
+    removeInputViews();
+    if (visible_)
         hide();
 }
 
@@ -119,6 +125,41 @@ void Keyboard::hide() {
         if (keyboard && keyboard->generation_ == generation && !keyboard->visible_)
             keyboard->post(foundation::kKeyboardDidHideNotification, begin, end);
     });
+}
+
+void Keyboard::hostInputViews(const std::shared_ptr<Responder>& responder) {
+    removeInputViews();
+    auto input = responder ? responder->inputView() : nullptr;
+    auto accessory = responder ? responder->inputAccessoryView() : nullptr;
+    auto window = Application::sharedApplication().keyWindow();
+    if ((!input && !accessory) || !window)
+        return;
+    const Rect bounds = window->bounds();
+    const double accessoryHeight = accessory ? accessory->frame().height() : 0;
+    const double inputHeight = input ? input->frame().height() : 0;
+    const double height = accessoryHeight + inputHeight;
+    inputHost_ =
+        std::make_shared<View>(Rect(bounds.x(), bounds.maxY() - height, bounds.width(), height));
+    inputHost_->setBackgroundColor(std::nullopt);
+    if (accessory) {
+        accessory->setFrame({0, 0, bounds.width(), accessoryHeight});
+        inputHost_->addSubview(accessory);
+    }
+    if (input) {
+        input->setFrame({0, accessoryHeight, bounds.width(), inputHeight});
+        inputHost_->addSubview(input);
+    }
+    window->addSubview(inputHost_);
+}
+
+void Keyboard::removeInputViews() {
+    if (!inputHost_)
+        return;
+    const auto views = inputHost_->subviews();
+    for (const auto& view : views)
+        view->removeFromSuperview();
+    inputHost_->removeFromSuperview();
+    inputHost_.reset();
 }
 
 void Keyboard::post(const char* name, const Rect& begin, const Rect& end) {

@@ -10,12 +10,15 @@ namespace ui {
 
 class Responder;
 class TextInput;
+class View;
 
 // The software keyboard and the first responder it types into. It rises when a text input
 // becomes first responder and goes when the last one resigns, posting the keyboard
 // will/did show and hide notifications with its begin and end frames (screen
 // coordinates), duration and curve. Moving first responder from one input to another
-// keeps it up without notifications. The display's key presses and tests type through
+// keeps it up without notifications. The first responder's input and accessory views,
+// when it has any, lie where the keys would, at the bottom of the key window, so that
+// they can be touched. The display's key presses and tests type through
 // insertText/deleteBackward/setMarkedText/unmarkText/pressReturn, which reach the first
 // responder exactly as the keys would.
 class Keyboard {
@@ -55,12 +58,15 @@ class Keyboard {
     void show(double height);
     void hide();
     void post(const char* name, const Rect& begin, const Rect& end);
+    void hostInputViews(const std::shared_ptr<Responder>& responder);
+    void removeInputViews();
 
     std::weak_ptr<Responder> firstResponder_;
     bool visible_ = false;
     bool switching_ = false;
     double height_ = kHeight;
     unsigned generation_ = 0;
+    std::shared_ptr<View> inputHost_;
 };
 
 }  // namespace ui

@@ -105,9 +105,9 @@ class TextInput : public Control {
     bool isReturnKeyEnabled() const { return !enablesReturnKeyAutomatically_ || hasText(); }
 
     // A view shown instead of the keys (a date picker), and a bar above them.
-    std::shared_ptr<View> inputView() const { return inputView_; }
+    std::shared_ptr<View> inputView() const override { return inputView_; }
     void setInputView(const std::shared_ptr<View>& view) { inputView_ = view; }
-    std::shared_ptr<View> inputAccessoryView() const { return inputAccessoryView_; }
+    std::shared_ptr<View> inputAccessoryView() const override { return inputAccessoryView_; }
     void setInputAccessoryView(const std::shared_ptr<View>& view) { inputAccessoryView_ = view; }
     // The height the keyboard takes for this input.
     double keyboardHeight() const;

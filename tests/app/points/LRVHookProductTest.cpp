@@ -10,6 +10,8 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/KeyedArchive.h"
+#include "platform/graphics/Context.h"
+#include "platform/graphics/ImageIO.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 
@@ -308,6 +310,59 @@ TEST_F(LRVHookProductTest, ImageWithoutAddressAnswersOnALaterTurn) {
     EXPECT_EQ(id.size(), 36u);
     EXPECT_TRUE(runUntil([&] { return answered.has_value(); }));
     EXPECT_EQ(answered, id);
+}
+
+TEST_F(LRVHookProductTest, ImagesAreDownloadedOnceThroughTheImageCache) {
+    auto context = graphics::Context::bitmap(90, 60, false);
+    context->setFillColor(graphics::Color::rgb255(200, 80, 120));
+    context->fillRect({0, 0, 90, 60});
+    auto jpeg = graphics::encodeJPEG(context->makeImage(), 0.9);
+    service.route(
+        "GET", "/images/thumb.jpg",
+        testsupport::CannedResponse::text(std::string(jpeg.begin(), jpeg.end()), "image/jpeg"));
+    service.route("GET", "/images/broken.jpg",
+                  testsupport::CannedResponse::text("not a picture", "image/jpeg"));
+    auto product =
+        LRVHookProduct::productWithID("p1", 9,
+                                      item(1, {{"imageThumbnail", service.url("/images/thumb.jpg")},
+                                               {"image", service.url("/images/broken.jpg")}}));
+    EXPECT_FALSE(product->cachedThumbnailImage());
+
+    auto load = [&](std::size_t* width) {
+        std::optional<std::string> answered;
+        std::string id = product->loadThumbnailImageWithCompletion(
+            [&](LRVHookProduct::ImagePtr image, const std::string& requestID) {
+                *width = image ? std::size_t(image->width()) : 0;
+                answered = requestID;
+            },
+            nullptr);
+        EXPECT_FALSE(answered);  // never on the caller's turn
+        EXPECT_TRUE(runUntil([&] { return answered.has_value(); }));
+        EXPECT_EQ(answered, id);
+    };
+    std::size_t width = 0;
+    load(&width);
+    EXPECT_EQ(width, 90u);
+    ASSERT_TRUE(product->cachedThumbnailImage());
+    auto requests = [&](const std::string& path) {
+        std::size_t n = 0;
+        for (const auto& request : service.requests())
+            n += request.path == path;
+        return n;
+    };
+    EXPECT_EQ(requests("/images/thumb.jpg"), 1u);
+    // The second time comes from the cache, still on a later turn.
+    width = 0;
+    load(&width);
+    EXPECT_EQ(width, 90u);
+    EXPECT_EQ(requests("/images/thumb.jpg"), 1u);
+
+    // What does not decode fails and is not kept.
+    bool failed = false;
+    product->loadDisplayImageWithCompletion([](LRVHookProduct::ImagePtr, const std::string&) {},
+                                            [&](const foundation::Error&) { failed = true; });
+    EXPECT_TRUE(runUntil([&] { return failed; }));
+    EXPECT_FALSE(product->cachedDisplayImage());
 }
 
 }  // namespace
