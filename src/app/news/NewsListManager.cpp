@@ -46,8 +46,8 @@ void NewsListManager::loadNotificationCompleteHandler(CompleteHandler complete,
     }
     const auto member = account.SNSIdentifier();
     const Json captured = member ? Json(*member) : Json(nullptr);
-    const std::string path = foundation::format(
-        "/news/getNotifications/v4/%@/%d", account.SNSToken().value_or(""), listSelector());
+    const std::string path = foundation::format("/news/getNotifications/v4/%@/%d",
+                                                account.SNSToken().value_or(""), listSelector());
     if (!withFailedHandler)
         withFailedHandler = [](const foundation::Error&) {};
     APIManager::apiRequest(

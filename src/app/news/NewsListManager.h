@@ -13,8 +13,7 @@ class Notification;
 
 // What the two news lists share: the whole list fetched in one request for the member
 // who asked, replacing the archived list.
-class NewsListManager
-    : public TypedCommonDataManager<std::vector<std::shared_ptr<Notification>>> {
+class NewsListManager : public TypedCommonDataManager<std::vector<std::shared_ptr<Notification>>> {
   public:
     using Notifications = std::vector<std::shared_ptr<Notification>>;
     using CompleteHandler = std::function<void()>;

@@ -60,37 +60,35 @@ std::vector<std::string> NewsTextBuilder::localized(std::initializer_list<const 
 }
 
 std::string NewsTextBuilder::userLink(const Notification& item,
-                                      const std::optional<std::int64_t>& linkedUser,
-                                      int tapKind) {
+                                      const std::optional<std::int64_t>& linkedUser, int tapKind) {
     auto post = item.firstTargetPost();
     const std::string postText =
         post ? foundation::format("%@", number(post->identifier())) : std::string();
-    return foundation::format("user:%@:%@:%@:%@:%@:%@:%@:%@", number(linkedUser),
-                              number(newsIdentifierOf(item.user())),
-                              number(newsIdentifierOf(item.targetUser())), number(item.action()),
-                              tapKind, number(item.postsCount()),
-                              item.otherUsersCount().value_or(0) + 1, postText);
+    return foundation::format(
+        "user:%@:%@:%@:%@:%@:%@:%@:%@", number(linkedUser), number(newsIdentifierOf(item.user())),
+        number(newsIdentifierOf(item.targetUser())), number(item.action()), tapKind,
+        number(item.postsCount()), item.otherUsersCount().value_or(0) + 1, postText);
 }
 
 std::optional<std::string> NewsTextBuilder::othersLink(const Notification& item) {
     auto post = item.firstTargetPost();
     switch (actionOf(item)) {
-    case 12: {
-        const std::string postText =
-            post ? foundation::format("%@", number(post->identifier())) : std::string();
-        return foundation::format(
-            "postLike:%@:%@:%@:%@:%@:%@:%@:%@", number(newsIdentifierOf(post)),
-            number(newsIdentifierOf(item.user())), number(newsIdentifierOf(item.targetUser())),
-            number(item.action()), 2, number(item.postsCount()),
-            item.otherUsersCount().value_or(0) + 1, postText);
-    }
-    case 13:
-        return foundation::format("postComment:%@", number(newsIdentifierOf(post)));
-    case 14:
-        return foundation::format("postCommentLike:%@",
-                                  number(post ? post->commentIdentifier() : std::nullopt));
-    default:
-        return std::nullopt;
+        case 12: {
+            const std::string postText =
+                post ? foundation::format("%@", number(post->identifier())) : std::string();
+            return foundation::format(
+                "postLike:%@:%@:%@:%@:%@:%@:%@:%@", number(newsIdentifierOf(post)),
+                number(newsIdentifierOf(item.user())), number(newsIdentifierOf(item.targetUser())),
+                number(item.action()), 2, number(item.postsCount()),
+                item.otherUsersCount().value_or(0) + 1, postText);
+        }
+        case 13:
+            return foundation::format("postComment:%@", number(newsIdentifierOf(post)));
+        case 14:
+            return foundation::format("postCommentLike:%@",
+                                      number(post ? post->commentIdentifier() : std::nullopt));
+        default:
+            return std::nullopt;
     }
 }
 

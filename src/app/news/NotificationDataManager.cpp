@@ -21,9 +21,9 @@ graphics::AttributedString celebrityText(const CelebrityIncentive* celebrity) {
     std::vector<Builder::Link> links;
     if (celebrity && celebrity->linkString() && !celebrity->linkString()->empty() &&
         celebrity->identifier() && celebrity->subIdentifier())
-        links.push_back({*celebrity->linkString(),
-                         foundation::format("celeb_%@_%@", *celebrity->identifier(),
-                                            *celebrity->subIdentifier())});
+        links.push_back(
+            {*celebrity->linkString(), foundation::format("celeb_%@_%@", *celebrity->identifier(),
+                                                          *celebrity->subIdentifier())});
     return Builder::linkedText(text, links);
 }
 
@@ -83,50 +83,51 @@ std::optional<graphics::AttributedString> NotificationDataManager::newsAttribute
     std::string text;
     bool linksUser = true;
     switch (action) {
-    case 12:
-    case 13:
-    case 14:
-        if (variant == 2)
-            text = foundation::format(*form, name, Builder::number(item.otherUsersCount()));
-        else if (variant == 3)
-            text = foundation::format(*form, name, Builder::number(item.postsCount()));
-        else
+        case 12:
+        case 13:
+        case 14:
+            if (variant == 2)
+                text = foundation::format(*form, name, Builder::number(item.otherUsersCount()));
+            else if (variant == 3)
+                text = foundation::format(*form, name, Builder::number(item.postsCount()));
+            else
+                text = foundation::format(*form, name);
+            break;
+        case 0:
+        case 7:
+        case 10:
+        case 11:
             text = foundation::format(*form, name);
-        break;
-    case 0:
-    case 7:
-    case 10:
-    case 11:
-        text = foundation::format(*form, name);
-        break;
-    case 4:
-        text = foundation::format(*form, user ? user->fbName() : std::nullopt, name);
-        break;
-    case 5:
-        text = foundation::format(*form, user ? user->twName() : std::nullopt, name);
-        break;
-    case 6: {
-        const auto& incentive = item.incentive();
-        const bool firstKind = incentive && incentive->incentiveType() == 0;
-        const std::string kind = foundation::localizedString(
-            firstKind ? "SNS_NOTIFICATION_INCENTIVE_TYPE_1" : "SNS_NOTIFICATION_INCENTIVE_TYPE_2");
-        const std::string part =
-            foundation::format(foundation::localizedString("SNS_NOTIFICATION_ACTION_TEXT_PART_5"),
-                               kind, incentive ? incentive->displayName() : std::nullopt);
-        const auto code = incentive ? incentive->identifier() : std::nullopt;
-        const auto actionText =
-            code ? IncentiveDataManager::getIncentiveActionString(static_cast<long>(*code))
-                 : std::nullopt;
-        text = foundation::format(*form, actionText, part);
-        linksUser = false;
-        break;
-    }
-    case 8:
-        text = *form;
-        linksUser = false;
-        break;
-    default:
-        return std::nullopt;
+            break;
+        case 4:
+            text = foundation::format(*form, user ? user->fbName() : std::nullopt, name);
+            break;
+        case 5:
+            text = foundation::format(*form, user ? user->twName() : std::nullopt, name);
+            break;
+        case 6: {
+            const auto& incentive = item.incentive();
+            const bool firstKind = incentive && incentive->incentiveType() == 0;
+            const std::string kind =
+                foundation::localizedString(firstKind ? "SNS_NOTIFICATION_INCENTIVE_TYPE_1"
+                                                      : "SNS_NOTIFICATION_INCENTIVE_TYPE_2");
+            const std::string part = foundation::format(
+                foundation::localizedString("SNS_NOTIFICATION_ACTION_TEXT_PART_5"), kind,
+                incentive ? incentive->displayName() : std::nullopt);
+            const auto code = incentive ? incentive->identifier() : std::nullopt;
+            const auto actionText =
+                code ? IncentiveDataManager::getIncentiveActionString(static_cast<long>(*code))
+                     : std::nullopt;
+            text = foundation::format(*form, actionText, part);
+            linksUser = false;
+            break;
+        }
+        case 8:
+            text = *form;
+            linksUser = false;
+            break;
+        default:
+            return std::nullopt;
     }
     std::vector<Builder::Link> links;
     if (linksUser && user && name)

@@ -1,7 +1,8 @@
 #include "app/news/NotificationUser.h"
 
 namespace {
-const bool notificationUserRegistered = foundation::Coding::registerClass<NotificationUser>("NotificationUser");
+const bool notificationUserRegistered =
+    foundation::Coding::registerClass<NotificationUser>("NotificationUser");
 }  // namespace
 
 std::shared_ptr<NotificationUser> NotificationUser::initWithDictionary(const Json& dictionary) {

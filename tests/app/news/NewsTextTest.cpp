@@ -32,9 +32,9 @@ struct Placed {
 std::vector<Placed> placed(const graphics::AttributedString& text) {
     std::vector<Placed> result;
     for (const auto& link : text.links())
-        result.push_back({foundation::utf16::substring(text.string(),
-                                                       {link.range.location, link.range.length}),
-                          link.url});
+        result.push_back(
+            {foundation::utf16::substring(text.string(), {link.range.location, link.range.length}),
+             link.url});
     return result;
 }
 
@@ -107,13 +107,11 @@ TEST_F(NewsTextTest, OwnListSentences) {
          {{"action", 7}},
          foundation::format(localizedString("NEWS_V3_TEXT_07"), nullptr),
          {}},
-        {"popular pick",
-         item(8, 0, 0, kOnePost),
-         localizedString("NEWS_V3_TEXT_08"),
-         {}},
+        {"popular pick", item(8, 0, 0, kOnePost), localizedString("NEWS_V3_TEXT_08"), {}},
     };
     for (const auto& c : cases) {
-        auto text = NotificationDataManager::newsAttributeText(*Notification::initWithDictionary(c.item));
+        auto text =
+            NotificationDataManager::newsAttributeText(*Notification::initWithDictionary(c.item));
         ASSERT_TRUE(text) << c.name;
         EXPECT_EQ(text->string(), c.text) << c.name;
         auto links = placed(*text);
@@ -135,7 +133,8 @@ TEST_F(NewsTextTest, NamesTwiceAndRangesInUtf16) {
     Json twice = item(0, 0, 0, nullptr);
     twice["user"]["displayName"] = "😀Bo";
     twice["targetUser"]["displayName"] = "😀Bo";
-    auto text = FollowerNotificationManager::newsAttributeText(*Notification::initWithDictionary(twice));
+    auto text =
+        FollowerNotificationManager::newsAttributeText(*Notification::initWithDictionary(twice));
     ASSERT_TRUE(text);
     auto links = text->links();
     ASSERT_EQ(links.size(), 2u);
@@ -184,8 +183,8 @@ TEST_F(NewsTextTest, FollowingListSentences) {
           {localizedString("FOLLOW_NEWS_V3_ONE_OTHER"), "postCommentLike:7"}}},
     };
     for (const auto& c : cases) {
-        auto text =
-            FollowerNotificationManager::newsAttributeText(*Notification::initWithDictionary(c.item));
+        auto text = FollowerNotificationManager::newsAttributeText(
+            *Notification::initWithDictionary(c.item));
         ASSERT_TRUE(text) << c.name;
         EXPECT_EQ(text->string(), c.text) << c.name;
         auto links = placed(*text);
@@ -202,28 +201,35 @@ TEST_F(NewsTextTest, FollowingListSentences) {
 
 TEST_F(NewsTextTest, IncentiveAndCelebritySentences) {
     auto incentive = Notification::initWithDictionary(
-        {{"action", 6}, {"incentive", {{"identifier", 8}, {"incentiveType", 0}, {"displayName", "Sky"}}}});
+        {{"action", 6},
+         {"incentive", {{"identifier", 8}, {"incentiveType", 0}, {"displayName", "Sky"}}}});
     auto text = NotificationDataManager::newsAttributeText(*incentive);
     ASSERT_TRUE(text);
-    const std::string part = foundation::format(localizedString("SNS_NOTIFICATION_ACTION_TEXT_PART_5"),
-                                                localizedString("SNS_NOTIFICATION_INCENTIVE_TYPE_1"), "Sky");
-    EXPECT_EQ(text->string(), foundation::format(localizedString("NEWS_V3_TEXT_06"),
-                                                 localizedString("INCENTIVE_NOTIFICATION_08_FOLLOW"), part));
+    const std::string part =
+        foundation::format(localizedString("SNS_NOTIFICATION_ACTION_TEXT_PART_5"),
+                           localizedString("SNS_NOTIFICATION_INCENTIVE_TYPE_1"), "Sky");
+    EXPECT_EQ(text->string(),
+              foundation::format(localizedString("NEWS_V3_TEXT_06"),
+                                 localizedString("INCENTIVE_NOTIFICATION_08_FOLLOW"), part));
     EXPECT_TRUE(text->links().empty());
 
-    auto celebrity = Notification::initWithDictionary(
-        {{"action", 9},
-         {"celebrityIncentive",
-          {{"identifier", 3}, {"subIdentifier", 4}, {"description", "Hi\\nGet it here"}, {"linkString", "Hi\nGet"}}}});
+    auto celebrity = Notification::initWithDictionary({{"action", 9},
+                                                       {"celebrityIncentive",
+                                                        {{"identifier", 3},
+                                                         {"subIdentifier", 4},
+                                                         {"description", "Hi\\nGet it here"},
+                                                         {"linkString", "Hi\nGet"}}}});
     text = NotificationDataManager::newsAttributeText(*celebrity);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->string(), "Hi\nGet it here");
     ASSERT_EQ(text->links().size(), 1u) << "the line break is made before the link is searched";
     EXPECT_EQ(text->links()[0].range, (graphics::TextRange{0, 6}));
-    celebrity = Notification::initWithDictionary(
-        {{"action", 9},
-         {"celebrityIncentive",
-          {{"identifier", 3}, {"subIdentifier", 4}, {"description", "Hi\\nGet it here"}, {"linkString", "here"}}}});
+    celebrity = Notification::initWithDictionary({{"action", 9},
+                                                  {"celebrityIncentive",
+                                                   {{"identifier", 3},
+                                                    {"subIdentifier", 4},
+                                                    {"description", "Hi\\nGet it here"},
+                                                    {"linkString", "here"}}}});
     text = NotificationDataManager::newsAttributeText(*celebrity);
     ASSERT_EQ(text->links().size(), 1u);
     EXPECT_EQ(text->links()[0].url, "celeb_3_4");

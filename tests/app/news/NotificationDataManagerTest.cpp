@@ -65,9 +65,9 @@ TEST_F(NotificationDataManagerTest, BothListsLoadReplaceAndSave) {
         int selector;
         const char* file;
     };
-    const Case cases[] = {{&NotificationDataManager::sharedManager(), 0, "notifications.dat"},
-                          {&FollowerNotificationManager::sharedManager(), 1,
-                           "follow_notifications.dat"}};
+    const Case cases[] = {
+        {&NotificationDataManager::sharedManager(), 0, "notifications.dat"},
+        {&FollowerNotificationManager::sharedManager(), 1, "follow_notifications.dat"}};
     for (const auto& c : cases) {
         EXPECT_EQ(c.manager->filePath()->filename(), c.file);
         auto& held = c.manager->notifications();
@@ -120,9 +120,7 @@ TEST_F(NotificationDataManagerTest, UnreadableArchiveReadsEmpty) {
     accounttest::becomeMember(42);
     auto& manager = NotificationDataManager::sharedManager();
     auto path = *manager.filePath();
-    {
-        std::ofstream(path) << "not an archive";
-    }
+    { std::ofstream(path) << "not an archive"; }
     EXPECT_TRUE(manager.notifications().empty());
     foundation::KeyedArchiver::archiveRootObject(foundation::ArchiveValue("text"), path);
     manager.setManagedData(nullptr);

@@ -12,28 +12,30 @@ namespace {
 class NotificationTest : public testsupport::Fixture {};
 
 Json fullItem() {
-    return {{"notificationIdentifier", 9001},
-            {"action", 12},
-            {"created", "2026-03-04 05:06:07 extra"},
-            {"otherUsersCount", 3},
-            {"postsCount", "2"},
-            {"user",
-             {{"identifier", "17"},
-              {"displayName", 42},
-              {"lirvaneId", "pub17"},
-              {"fbName", "F"},
-              {"twName", "T"},
-              {"targetFile", "http://x/u.jpg"},
-              {"follow", true},
-              {"incentiveType", 0},
-              {"fbId", "fb1"},
-              {"twId", "tw1"},
-              {"phone", "+81 90"},
-              {"commentIdentifier", 5}}},
-            {"targetUser", {{"identifier", 2}}},
-            {"incentive", nullptr},
-            {"targetPosts", {{{"identifier", 100}, {"commentIdentifier", 7}}, 5, {{"identifier", 101}}}},
-            {"celebrityIncentive", {{"identifier", 3}, {"subIdentifier", 4}, {"linkString", "here"}}}};
+    return {
+        {"notificationIdentifier", 9001},
+        {"action", 12},
+        {"created", "2026-03-04 05:06:07 extra"},
+        {"otherUsersCount", 3},
+        {"postsCount", "2"},
+        {"user",
+         {{"identifier", "17"},
+          {"displayName", 42},
+          {"lirvaneId", "pub17"},
+          {"fbName", "F"},
+          {"twName", "T"},
+          {"targetFile", "http://x/u.jpg"},
+          {"follow", true},
+          {"incentiveType", 0},
+          {"fbId", "fb1"},
+          {"twId", "tw1"},
+          {"phone", "+81 90"},
+          {"commentIdentifier", 5}}},
+        {"targetUser", {{"identifier", 2}}},
+        {"incentive", nullptr},
+        {"targetPosts",
+         {{{"identifier", 100}, {"commentIdentifier", 7}}, 5, {{"identifier", 101}}}},
+        {"celebrityIncentive", {{"identifier", 3}, {"subIdentifier", 4}, {"linkString", "here"}}}};
 }
 
 TEST_F(NotificationTest, ReadsEveryKeyLeniently) {
