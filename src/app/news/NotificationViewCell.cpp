@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "app/news/FollowerNotificationManager.h"
 #include "app/news/NoticePostButton.h"
 #include "app/news/NotificationDataManager.h"
-#include "app/news/FollowerNotificationManager.h"
 #include "app/news/NotificationUser.h"
 #include "app/points/CelebrityIncentive.h"
 #include "app/service/ImageCacheManager.h"
@@ -64,6 +64,7 @@ NotificationViewCell::NotificationViewCell(ui::TableViewCellStyle style,
     targetPostButton_->setBackgroundColor(graphics::Color::rgb255(228, 228, 230));
     followButton_ = std::make_shared<ui::Button>(ui::Rect(232, 16, 80, 28));
     followButton_->setAccessibilityLabel("Follow");
+    followButton_->titleLabel()->setFont(graphics::Font::boldSystemFont(12));
     postsView_ = std::make_shared<ui::View>(
         ui::Rect(60, 60, 4 * kThumbnail + 3 * kThumbnailGap, kThumbnailRow + kThumbnail));
     lineImageView_ = std::make_shared<ui::ImageView>(graphics::Image::named("news_line.png"));

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/news/Notification.h"
 #include <functional>
+#include "app/news/Notification.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/IndexPath.h"

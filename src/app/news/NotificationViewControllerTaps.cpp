@@ -79,49 +79,50 @@ void NotificationViewController::stampUserTap(const Notification& item) {
     auto& log = UserLogManager::sharedManager();
     if (selectedIndex_ == 1) {
         switch (a) {
-        case 0:
-            log.stamp("2360", {{"news_o4_tap_type", 1}, {"news_o4_user_id", u}});
-            break;
-        case 2:
-        case 13:
-            log.stamp("2391", {{"news_o8_tap_type", 1},
-                               {"news_o8_comment_user", u},
-                               {"news_o8_photo_id", p}});
-            break;
-        case 3:
-        case 14:
-            log.stamp("2393", {{"news_o9_tap_type", 1},
-                               {"news_o9_comment_like_user", u},
-                               {"news_o9_photo_id", p},
-                               {"news_o9_comment_id", c}});
-            break;
-        case 4:
-            log.stamp("2370", {{"news_o5_tap_type", 1}, {"news_o5_fb_user_id", u}});
-            break;
-        case 5:
-            log.stamp("2380", {{"news_o6_tap_type", 1}, {"news_o6_tw_user_id", u}});
-            break;
-        case 7:
-            log.stamp("2390", {{"news_o7_tap_type", 1}, {"news_o7_tel_user_id", u}});
-            break;
-        case 8:
-            log.stamp("2400", {{"tap_type", 1}, {"photo_id", p}});
-            break;
-        case 10:
-            log.stamp("5730", {{"tap_type", 1},
-                               {"news_reply_user_id", u},
-                               {"news_reply_photo_id", p},
-                               {"news_reply_com_id", c}});
-            break;
-        default:
-            break;
+            case 0:
+                log.stamp("2360", {{"news_o4_tap_type", 1}, {"news_o4_user_id", u}});
+                break;
+            case 2:
+            case 13:
+                log.stamp("2391", {{"news_o8_tap_type", 1},
+                                   {"news_o8_comment_user", u},
+                                   {"news_o8_photo_id", p}});
+                break;
+            case 3:
+            case 14:
+                log.stamp("2393", {{"news_o9_tap_type", 1},
+                                   {"news_o9_comment_like_user", u},
+                                   {"news_o9_photo_id", p},
+                                   {"news_o9_comment_id", c}});
+                break;
+            case 4:
+                log.stamp("2370", {{"news_o5_tap_type", 1}, {"news_o5_fb_user_id", u}});
+                break;
+            case 5:
+                log.stamp("2380", {{"news_o6_tap_type", 1}, {"news_o6_tw_user_id", u}});
+                break;
+            case 7:
+                log.stamp("2390", {{"news_o7_tap_type", 1}, {"news_o7_tel_user_id", u}});
+                break;
+            case 8:
+                log.stamp("2400", {{"tap_type", 1}, {"photo_id", p}});
+                break;
+            case 10:
+                log.stamp("5730", {{"tap_type", 1},
+                                   {"news_reply_user_id", u},
+                                   {"news_reply_photo_id", p},
+                                   {"news_reply_com_id", c}});
+                break;
+            default:
+                break;
         }
         return;
     }
     const Json p12 = first ? p : Json("");
     if (a == 0) {
-        log.stamp("5430",
-                  {{"news_f1_follow_user_id", u}, {"news_f1_user_id", t}, {"news_f1_tap_point", 1}});
+        log.stamp(
+            "5430",
+            {{"news_f1_follow_user_id", u}, {"news_f1_user_id", t}, {"news_f1_tap_point", 1}});
     } else if (a == 12 && o < 1 && n < 2) {
         log.stamp("5440", {{"news_f2_follow_like_user", u},
                            {"news_f2_like_user", t},
@@ -168,9 +169,9 @@ void NotificationViewController::stampPostTap(const Notification& item) {
     auto& log = UserLogManager::sharedManager();
     if (selectedIndex_ == 1) {
         if ((a == 2 || a == 13) && o == 0)
-            log.stamp("2391", {{"news_o8_tap_type", 3},
-                               {"news_o8_comment_user", u},
-                               {"news_o8_photo_id", p}});
+            log.stamp(
+                "2391",
+                {{"news_o8_tap_type", 3}, {"news_o8_comment_user", u}, {"news_o8_photo_id", p}});
         else if (a == 2 || a == 13)
             log.stamp("2392", {{"news_o8_person_tap_type", 3},
                                {"news_o8_person_comment_user", u},
@@ -432,10 +433,10 @@ void NotificationViewController::openPopularTab(bool fromNews) {
     if (controllers.size() <= 1)
         return;
     auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(controllers[kPopularTab]);
-    auto popular = navigation && !navigation->viewControllers().empty()
-                       ? std::dynamic_pointer_cast<PublicViewController>(
-                             navigation->viewControllers().front())
-                       : nullptr;
+    auto popular =
+        navigation && !navigation->viewControllers().empty()
+            ? std::dynamic_pointer_cast<PublicViewController>(navigation->viewControllers().front())
+            : nullptr;
     if (!popular)
         return;
     if (fromNews) {
