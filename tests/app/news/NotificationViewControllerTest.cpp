@@ -17,6 +17,7 @@
 #include "app/timeline/PostPictures.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
+#include "platform/foundation/Localization.h"
 #include "platform/kits/KitRecorder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LinkLabel.h"
