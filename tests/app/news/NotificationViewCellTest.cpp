@@ -8,12 +8,12 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/timeline/PostPictures.h"
 #include "app/uikit/CellButton.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LinkLabel.h"
 #include "support/StandInService.h"
-#include "platform/foundation/OperationQueue.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -34,15 +34,19 @@ class NotificationViewCellTest : public testsupport::Fixture {
     Json posts(int count) {
         Json list = Json::array();
         for (int i = 0; i < count; ++i)
-            list.push_back({{"identifier", 500 + i}, {"targetFile", service.url("/img/" + std::to_string(i + 1))}});
+            list.push_back({{"identifier", 500 + i},
+                            {"targetFile", service.url("/img/" + std::to_string(i + 1))}});
         return list;
     }
     std::shared_ptr<Notification> item(int action, int others, Json targetPosts, int follow = 0) {
         Json d = {{"action", action},
                   {"otherUsersCount", others},
                   {"postsCount", targetPosts.is_array() ? targetPosts.size() : 0},
-                  {"user", {{"identifier", 7}, {"displayName", "Ann"}, {"follow", follow},
-                            {"targetFile", service.url("/img/9")}}},
+                  {"user",
+                   {{"identifier", 7},
+                    {"displayName", "Ann"},
+                    {"follow", follow},
+                    {"targetFile", service.url("/img/9")}}},
                   {"created", "2026-01-01 00:00:00"}};
         if (!targetPosts.is_null())
             d["targetPosts"] = targetPosts;
@@ -61,15 +65,19 @@ TEST_F(NotificationViewCellTest, LayoutByAction) {
     };
     const Case cases[] = {
         {"likes of several posts", item(12, 0, posts(3)), 1, 60, 252, true, false, false, true},
-        {"grouped with others, one post", item(13, 2, posts(1)), 1, 8, 222, false, true, false, false},
+        {"grouped with others, one post", item(13, 2, posts(1)), 1, 8, 222, false, true, false,
+         false},
         {"one post, nobody else", item(14, 0, posts(1)), 1, 60, 188, true, true, false, false},
         {"no post, nobody else", item(2, 0, nullptr), 1, 60, 252, true, false, false, false},
-        {"follow, not followed, own list", item(0, 0, nullptr), 1, 60, 158, true, false, true, false},
+        {"follow, not followed, own list", item(0, 0, nullptr), 1, 60, 158, true, false, true,
+         false},
         {"follow, already followed", item(4, 0, nullptr, 1), 1, 60, 252, true, false, false, false},
-        {"follow on the following list", item(0, 0, nullptr), 0, 60, 252, true, false, false, false},
+        {"follow on the following list", item(0, 0, nullptr), 0, 60, 252, true, false, false,
+         false},
         {"popular pick", item(8, 0, posts(1)), 1, 8, 222, false, true, false, false},
         {"reply with its post", item(10, 0, posts(1)), 1, 60, 188, true, true, false, false},
-        {"reply without a post keeps the picture hidden", item(11, 0, nullptr), 1, 60, 188, true, false, false, false},
+        {"reply without a post keeps the picture hidden", item(11, 0, nullptr), 1, 60, 188, true,
+         false, false, false},
     };
     for (const auto& c : cases) {
         cell->setNotification(c.item, c.type, {0, 3});
@@ -116,7 +124,8 @@ TEST_F(NotificationViewCellTest, IconsOfIncentivesCannotBeTappedAndLatePicturesG
     cell->setNotification(Notification::initWithDictionary({{"action", 6}}), 1, {0, 0});
     EXPECT_FALSE(cell->userImageButton()->isHidden());
     EXPECT_FALSE(cell->userImageButton()->isEnabled());
-    EXPECT_FALSE(cell->userImageButton()->backgroundImageForState(ui::ControlStateDisabled).empty());
+    EXPECT_FALSE(
+        cell->userImageButton()->backgroundImageForState(ui::ControlStateDisabled).empty());
     cell->setNotification(
         Notification::initWithDictionary(
             {{"action", 9}, {"celebrityIncentive", {{"iconFile", service.url("/img/3")}}}}),

@@ -8,18 +8,18 @@
 #include "app/news/NotificationDataManager.h"
 #include "app/news/NotificationUser.h"
 #include "app/news/NotificationViewCell.h"
-#include "app/uikit/CellButton.h"
-#include "platform/ui/ImageView.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/UsersViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/timeline/PostPictures.h"
+#include "app/uikit/CellButton.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Localization.h"
 #include "platform/kits/KitRecorder.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/LinkLabel.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -122,11 +122,10 @@ class NotificationViewControllerTest : public uikittest::WindowFixture {
             "GET", listPath(1),
             CannedResponse::json(
                 {{"status", "1"},
-                 {"notifications",
-                  Json::array({{{"action", 0},
-                                {"created", "2026-01-01 00:00:00"},
-                                {"user", user(8, "Bo", 1)},
-                                {"targetUser", user(11, "Eve", 0)}}})}}));
+                 {"notifications", Json::array({{{"action", 0},
+                                                 {"created", "2026-01-01 00:00:00"},
+                                                 {"user", user(8, "Bo", 1)},
+                                                 {"targetUser", user(11, "Eve", 0)}}})}}));
         auto storyboard = ui::Storyboard::storyboardWithName(LRVStoryboards::kMainStoryboard);
         screen = std::dynamic_pointer_cast<NotificationViewController>(
             storyboard->instantiateViewControllerWithIdentifier(
@@ -137,7 +136,8 @@ class NotificationViewControllerTest : public uikittest::WindowFixture {
         tabs->setViewControllers({navigation}, false);
         window->setRootViewController(tabs);
         advance(0.5);
-        ASSERT_TRUE(runUntil([&] { return !screen->isLoading() && screen->notifications().size() == 6; }));
+        ASSERT_TRUE(
+            runUntil([&] { return !screen->isLoading() && screen->notifications().size() == 6; }));
         ui::View::layoutPendingViews();
     }
     std::shared_ptr<NotificationViewCell> cellAt(long row) {
@@ -187,9 +187,14 @@ TEST_F(NotificationViewControllerTest, OwnListShowsItsRows) {
         for (std::size_t i = 0; i < 5; ++i)
             if (likes->buttons()[i]->backgroundImageForState(ui::ControlStateNormal).empty())
                 return false;
-        return !cellAt(0)->userImageButton()->backgroundImageForState(ui::ControlStateNormal).empty() &&
+        return !cellAt(0)
+                    ->userImageButton()
+                    ->backgroundImageForState(ui::ControlStateNormal)
+                    .empty() &&
                !likes->userImageButton()->backgroundImageForState(ui::ControlStateNormal).empty() &&
-               !celebrity->userImageButton()->backgroundImageForState(ui::ControlStateNormal).empty() &&
+               !celebrity->userImageButton()
+                    ->backgroundImageForState(ui::ControlStateNormal)
+                    .empty() &&
                comment->targetPostButton()->photoImageView()->image().width() > 0;
     }));
     ui::View::layoutPendingViews();
@@ -199,8 +204,9 @@ TEST_F(NotificationViewControllerTest, OwnListShowsItsRows) {
 
 TEST_F(NotificationViewControllerTest, FollowFromARowUpdatesEveryRowOfThatUser) {
     show();
-    service.route("POST", "/service/follows/follow/v2",
-                  CannedResponse::json({{"status", "1"}, {"follows", {{"result", 1}, {"count", 1}}}}));
+    service.route(
+        "POST", "/service/follows/follow/v2",
+        CannedResponse::json({{"status", "1"}, {"follows", {{"result", 1}, {"count", 1}}}}));
     kits::KitRecorder::shared().clear();
     auto button = cellAt(0)->followButton();
     window->tap(centreOf(*button));
@@ -220,7 +226,8 @@ TEST_F(NotificationViewControllerTest, SegmentSwitchLoadsTheFollowingList) {
     show();
     ASSERT_TRUE(tapOn(foundation::localizedString("SNS_NOTIFICATION_MENU_TITLE_2")));
     EXPECT_EQ(screen->selectedIndex(), 0);
-    ASSERT_TRUE(runUntil([&] { return !screen->isLoading() && screen->followNotifications().size() == 1; }));
+    ASSERT_TRUE(runUntil(
+        [&] { return !screen->isLoading() && screen->followNotifications().size() == 1; }));
     EXPECT_EQ(requestsTo(listPath(1)), 1u);
     EXPECT_TRUE(screen->menuButton(0)->isHidden());
     ui::View::layoutPendingViews();
@@ -235,7 +242,8 @@ TEST_F(NotificationViewControllerTest, NameLinkOpensTheProfileAndRowsBeyondTheLi
     kits::KitRecorder::shared().clear();
     EXPECT_FALSE(screen->linkLabelShouldFollowLink(*label, label->links().front().url));
     ASSERT_TRUE(runUntil([&] { return navigation->viewControllers().size() == 2; }));
-    EXPECT_TRUE(std::dynamic_pointer_cast<LRVProfileViewController>(navigation->topViewController()));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<LRVProfileViewController>(navigation->topViewController()));
     EXPECT_EQ(stamps(), (std::vector<Json>{{{"news_o4_tap_type", 2}, {"news_o4_user_id", "7"}}}));
     navigation->popViewControllerAnimated(false);
     advance(1.5);
@@ -257,8 +265,266 @@ TEST_F(NotificationViewControllerTest, PendingPushRunsAfterTheNextAppearanceAndL
     EXPECT_EQ(screen->selectedIndex(), 1);
     advance(0.6);
     ASSERT_TRUE(runUntil([&] { return navigation->viewControllers().size() == 2; }));
-    EXPECT_TRUE(std::dynamic_pointer_cast<LRVProfileViewController>(navigation->topViewController()));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<LRVProfileViewController>(navigation->topViewController()));
     EXPECT_FALSE(screen->pushHandlingStr());
+}
+
+// The stamps of taps: each case puts one item on a list, taps it and reads what was sent
+// and which segue opened.
+TEST_F(NotificationViewControllerTest, TapStampsAndRoutes) {
+    show();
+    auto row = [](int action, int others, int postsCount, bool withPosts) {
+        Json d = {{"action", action},
+                  {"otherUsersCount", others},
+                  {"postsCount", postsCount},
+                  {"user", {{"identifier", 7}, {"displayName", "Ann"}, {"fbId", "f7"}}},
+                  {"targetUser", {{"identifier", 42}, {"displayName", "Me"}}}};
+        if (withPosts)
+            d["targetPosts"] = Json::array({{{"identifier", 500}, {"commentIdentifier", 900}},
+                                            {{"identifier", 501}, {"commentIdentifier", 901}}});
+        return d;
+    };
+    enum class Tap { Icon, Picture, Thumbnail, FirstLink, SecondLink };
+    struct Case {
+        const char* name;
+        long list;
+        Json item;
+        Tap tap;
+        std::vector<Json> stamps;
+        const char* opens;  // the class pushed, or nullptr
+    };
+    const Case cases[] = {
+        {"A: follow icon",
+         1,
+         row(0, 0, 0, false),
+         Tap::Icon,
+         {{{"news_o4_tap_type", 1}, {"news_o4_user_id", 7}}},
+         "profile"},
+        {"A: comment-like icon",
+         1,
+         row(14, 0, 1, true),
+         Tap::Icon,
+         {{{"news_o9_tap_type", 1},
+           {"news_o9_comment_like_user", 7},
+           {"news_o9_photo_id", 500},
+           {"news_o9_comment_id", 900}}},
+         "profile"},
+        {"A: unknown code sends nothing", 1, row(9, 0, 0, false), Tap::Icon, {}, "profile"},
+        {"B: likes of one post",
+         0,
+         row(12, 0, 1, true),
+         Tap::Icon,
+         {{{"news_f2_follow_like_user", 7},
+           {"news_f2_like_user", 42},
+           {"news_f2_photo_id", 500},
+           {"news_f2_tap_point", 1}}},
+         "profile"},
+        {"B: likes by several, no post",
+         0,
+         row(12, 2, 1, false),
+         Tap::Icon,
+         {{{"news_f2_person_follow_like_user", 7},
+           {"news_f2_like_count", 3},
+           {"news_f2_person_like_user", 42},
+           {"news_f2_person_photo_id", ""},
+           {"news_f2_person_tap_point", 1}}},
+         "profile"},
+        {"C: comments by others",
+         1,
+         row(13, 2, 1, true),
+         Tap::Picture,
+         {{{"news_o8_person_tap_type", 3},
+           {"news_o8_person_comment_user", 7},
+           {"news_o8_person_photo_id", 500}}},
+         "post"},
+        {"C: popular pick opens the popular tab",
+         1,
+         row(8, 0, 1, true),
+         Tap::Picture,
+         {{{"tap_type", 2}, {"photo_id", 500}}},
+         nullptr},
+        {"D: likes of several posts",
+         0,
+         row(12, 0, 3, true),
+         Tap::Picture,
+         {{{"news_f2_more_follow_like_user", 7},
+           {"news_f2_photo_count", 3},
+           {"news_f2_more_photo_id", 500},
+           {"news_f2_more_tap_point", 3}}},
+         "post"},
+        {"thumbnail of several posts",
+         0,
+         row(12, 0, 3, true),
+         Tap::Thumbnail,
+         {{{"news_f2_more_follow_like_user", 7},
+           {"news_f2_photo_count", 3},
+           {"news_f2_more_photo_id", 501},
+           {"news_f2_more_tap_point", 3}}},
+         "post"},
+        {"E: comment name link from the link's values",
+         1,
+         row(13, 2, 1, true),
+         Tap::FirstLink,
+         {{{"news_o8_person_tap_type", 1},
+           {"news_o8_person_comment_user", "7"},
+           {"news_o8_person_photo_id", "500"}}},
+         "profile"},
+        {"E: others link of comments",
+         1,
+         row(13, 2, 1, true),
+         Tap::SecondLink,
+         {{{"news_o8_person_tap_type", 2},
+           {"news_o8_person_comment_user", 7},
+           {"news_o8_person_photo_id", 500}}},
+         "users"},
+        {"E: comment-like name link from the item",
+         1,
+         row(14, 0, 1, true),
+         Tap::FirstLink,
+         {{{"news_o9_tap_type", 2},
+           {"news_o9_comment_like_user", 7},
+           {"news_o9_photo_id", 500},
+           {"news_o9_comment_id", 900}}},
+         "profile"},
+        {"F: follow name link",
+         0,
+         row(0, 0, 0, false),
+         Tap::FirstLink,
+         {{{"news_f1_follow_user_id", "7"}, {"news_f1_user_id", "42"}, {"news_f1_tap_point", 2}}},
+         "profile"},
+        {"F: others link of likes",
+         0,
+         row(12, 2, 1, true),
+         Tap::SecondLink,
+         {{{"news_f2_person_follow_like_user", "7"},
+           {"news_f2_like_count", 3},
+           {"news_f2_person_like_user", "42"},
+           {"news_f2_person_photo_id", "500"},
+           {"news_f2_person_tap_point", 2}}},
+         "users"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int list : {0, 1})
+            service.route("GET", listPath(list),
+                          CannedResponse::json({{"status", "1"}, {"notifications", {c.item}}}));
+        screen->selectSegment(c.list);
+        ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
+        screen->tabBarController()->setSelectedIndex(0);
+        ui::View::layoutPendingViews();
+        auto cell = cellAt(0);
+        ASSERT_TRUE(cell);
+        kits::KitRecorder::shared().clear();
+        switch (c.tap) {
+            case Tap::Icon:
+                screen->pressUser(cell->userImageButton());
+                break;
+            case Tap::Picture:
+                screen->pressTargetPost(cell->targetPostButton());
+                break;
+            case Tap::Thumbnail:
+                screen->pressPostButton(cell->buttons()[1]);
+                break;
+            case Tap::FirstLink:
+            case Tap::SecondLink: {
+                auto links = cell->attributedLabel()->links();
+                const std::size_t index = c.tap == Tap::FirstLink ? 0 : 1;
+                ASSERT_GT(links.size(), index);
+                screen->linkLabelShouldFollowLink(*cell->attributedLabel(), links[index].url);
+                break;
+            }
+        }
+        EXPECT_EQ(stamps(), c.stamps);
+        advance(1);
+        ui::View::layoutPendingViews();
+        auto top = navigation->topViewController();
+        const std::string opened = std::dynamic_pointer_cast<LRVProfileViewController>(top)
+                                       ? "profile"
+                                   : std::dynamic_pointer_cast<UsersViewController>(top) ? "users"
+                                   : top.get() == screen.get()                           ? "none"
+                                                                                         : "post";
+        EXPECT_EQ(opened, c.opens ? c.opens : "none");
+        navigation->popToRootViewControllerAnimated(false);
+        advance(1.5);
+    }
+}
+
+TEST_F(NotificationViewControllerTest, RowHeights) {
+    show();
+    struct Case {
+        Json item;
+        double height;
+    };
+    Json nine = Json::array();
+    for (int i = 0; i < 9; ++i)
+        nine.push_back({{"identifier", i}});
+    const Case cases[] = {
+        {{{"action", 99}}, 62},
+        {{{"action", 8}, {"targetPosts", Json::array({{{"identifier", 1}}})}}, 78},
+        {{{"action", 12},
+          {"targetPosts", Json::array({{{"identifier", 1}}, {{"identifier", 2}}})},
+          {"user", {{"displayName", "Ann"}}}},
+         60 + 82.5 + 2},
+        {{{"action", 12}, {"targetPosts", nine}, {"user", {{"displayName", "Ann"}}}}, 60 + 159 + 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(screen->heightForNotification(*Notification::initWithDictionary(c.item)),
+                         c.height)
+            << c.item.dump();
+    // A long sentence grows the row past the floor.
+    Json longName = {{"action", 0}, {"user", {{"displayName", std::string(300, 'x')}}}};
+    EXPECT_GT(screen->heightForNotification(*Notification::initWithDictionary(longName)), 62);
+}
+
+TEST_F(NotificationViewControllerTest, PushKinds) {
+    show();
+    // A wallpaper group below 1 opens nothing and is not tried again.
+    screen->pushHandling("wallpaper", 0);
+    screen->viewWillAppear(false);
+    screen->viewDidAppear(false);
+    advance(0.6);
+    EXPECT_FALSE(screen->pushHandlingStr());
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    // "popular" without a popular screen at the root of tab 1 only changes the tab.
+    screen->pushHandling("popular", std::nullopt);
+    screen->viewWillAppear(false);
+    screen->viewDidAppear(false);
+    advance(0.6);
+    EXPECT_FALSE(screen->pushHandlingStr());
+    // "notification" shows the own list without a load.
+    const auto loads = requestsTo(listPath(0));
+    screen->selectSegment(0);
+    ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
+    screen->pushHandling("notification", std::nullopt);
+    screen->viewWillAppear(false);
+    EXPECT_EQ(screen->selectedIndex(), 1);
+    EXPECT_TRUE(screen->menuButton(1)->isHidden());
+    screen->viewDidAppear(false);
+    advance(0.6);
+    EXPECT_EQ(requestsTo(listPath(0)), loads);
+    EXPECT_FALSE(screen->pushHandlingStr());
+}
+
+TEST_F(NotificationViewControllerTest, DeviceOnlyUserIsHandedToTheReadOnlyScreenAndPushesWait) {
+    struct ReadOnly : ui::ViewController {};
+    ui::Storyboard::registerScene(LRVStoryboards::kMainStoryboard,
+                                  NotificationViewController::kRomStoryboardIdentifier,
+                                  [] { return std::make_shared<ReadOnly>(); });
+    auto storyboard = ui::Storyboard::storyboardWithName(LRVStoryboards::kMainStoryboard);
+    screen = std::dynamic_pointer_cast<NotificationViewController>(
+        storyboard->instantiateViewControllerWithIdentifier(
+            LRVStoryboards::kNotificationIdentifier));
+    screen->pushHandling("user", 7);
+    navigation = std::make_shared<ui::NavigationController>(screen);
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({navigation}, false);
+    window->setRootViewController(tabs);
+    advance(1);
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ReadOnly>(navigation->topViewController()));
+    EXPECT_EQ(screen->pushHandlingStr(), "user") << "waits for a member screen";
+    EXPECT_TRUE(service.requests().empty());
 }
 
 }  // namespace
