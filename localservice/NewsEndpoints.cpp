@@ -140,19 +140,20 @@ Json itemOf(ServiceWorld& world, const Group& group, std::int64_t member, bool f
 }
 
 // The member's granted incentives of the nine actions.
-void addIncentives(ServiceWorld& world, std::int64_t member, std::vector<std::pair<double, Json>>& items) {
+void addIncentives(ServiceWorld& world, std::int64_t member,
+                   std::vector<std::pair<double, Json>>& items) {
     world.db().run(
         "SELECT incentive_id, created FROM incentives WHERE member_id = ? AND incentive_id "
         "BETWEEN 1 AND 9",
         {member}, [&](const SqlRow& row) {
             const std::int64_t incentive = row.integer(0);
-            items.emplace_back(
-                row.real(1),
-                Json{{"notificationIdentifier", incentive * 64 + 12},
-                     {"action", 6},
-                     {"created", ServiceWorld::dateText(row.real(1))},
-                     {"incentive",
-                      {{"identifier", incentive}, {"incentiveType", 0}, {"displayName", "Lirvane"}}}});
+            items.emplace_back(row.real(1), Json{{"notificationIdentifier", incentive * 64 + 12},
+                                                 {"action", 6},
+                                                 {"created", ServiceWorld::dateText(row.real(1))},
+                                                 {"incentive",
+                                                  {{"identifier", incentive},
+                                                   {"incentiveType", 0},
+                                                   {"displayName", "Lirvane"}}}});
         });
 }
 

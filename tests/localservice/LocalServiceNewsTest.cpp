@@ -23,11 +23,11 @@ class LocalServiceNewsTest : public ::testing::Test {
             world->postPhoto(member, "sea", R"({"mentionUsers":[]})").json, "photo_id");
     }
     void follow(const Member& who, const Member& whom) {
-        ASSERT_TRUE(world
-                        ->post("/follows/follow/v2", {{"token", who.token},
-                                                      {"userIdentifier", whom.identifier},
-                                                      {"follow", "1"}})
-                        .ok());
+        ASSERT_TRUE(
+            world
+                ->post("/follows/follow/v2",
+                       {{"token", who.token}, {"userIdentifier", whom.identifier}, {"follow", "1"}})
+                .ok());
     }
     void like(const Member& who, std::int64_t postId, std::int64_t comment = 0) {
         ASSERT_TRUE(world
@@ -37,8 +37,8 @@ class LocalServiceNewsTest : public ::testing::Test {
                         .ok());
     }
     Json news(const Member& member, int list) {
-        Answer answer = world->get("/news/getNotifications/v4/" + member.token + "/" +
-                                   std::to_string(list));
+        Answer answer =
+            world->get("/news/getNotifications/v4/" + member.token + "/" + std::to_string(list));
         EXPECT_TRUE(answer.ok()) << answer.body;
         return answer.json["notifications"];
     }
