@@ -54,11 +54,11 @@ TEST_F(NewsJourneyTest, TheMemberSeesAFollowAndLikesFollowsBackAndOpensTheLikers
     auto carol = world->signUp("Carol");
     const auto photo = foundation::json::integer(
         world->postPhoto(alice, "sea", R"({"mentionUsers":[]})").json, "photo_id");
-    ASSERT_TRUE(world
-                    ->post("/follows/follow/v2", {{"token", bob.token},
-                                                  {"userIdentifier", alice.identifier},
-                                                  {"follow", "1"}})
-                    .ok());
+    ASSERT_TRUE(
+        world
+            ->post("/follows/follow/v2",
+                   {{"token", bob.token}, {"userIdentifier", alice.identifier}, {"follow", "1"}})
+            .ok());
     for (const auto* liker : {&carol, &bob})
         ASSERT_TRUE(world
                         ->post("/likes/add/v1", {{"token", liker->token},
@@ -75,7 +75,8 @@ TEST_F(NewsJourneyTest, TheMemberSeesAFollowAndLikesFollowsBackAndOpensTheLikers
     auto tabs = std::make_shared<ui::TabBarController>();
     tabs->setViewControllers({navigation}, false);
     window->setRootViewController(tabs);
-    ASSERT_TRUE(runUntil([&] { return !screen->isLoading() && screen->notifications().size() == 2; }));
+    ASSERT_TRUE(
+        runUntil([&] { return !screen->isLoading() && screen->notifications().size() == 2; }));
     ui::View::layoutPendingViews();
     const auto& rows = screen->notifications();
     const long likes = rows[0]->action() == 12 ? 0 : 1;
