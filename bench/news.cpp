@@ -35,7 +35,8 @@ std::shared_ptr<Notification> item(int i) {
            {"fbName", "Facebook name " + std::to_string(i)},
            {"follow", i % 2}}},
          {"targetUser", {{"identifier", 3}, {"displayName", "Someone"}}},
-         {"incentive", {{"identifier", 1 + i % 9}, {"incentiveType", i % 2}, {"displayName", "Sky"}}},
+         {"incentive",
+          {{"identifier", 1 + i % 9}, {"incentiveType", i % 2}, {"displayName", "Sky"}}},
          {"targetPosts", posts}});
 }
 

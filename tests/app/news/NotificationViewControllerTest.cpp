@@ -11,9 +11,13 @@
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/UsersViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/service/LRVMutableUserAccount.h"
+#include "app/shell/LRVApplicationMetadata.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/timeline/PostPictures.h"
+#include "app/timeline/PostViewController.h"
 #include "app/uikit/CellButton.h"
+#include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Localization.h"
@@ -404,14 +408,23 @@ TEST_F(NotificationViewControllerTest, TapStampsAndRoutes) {
            {"news_f2_person_tap_point", 2}}},
          "users"},
     };
+    int serial = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        Json shown = c.item;
+        shown["notificationIdentifier"] = ++serial;
         for (int list : {0, 1})
             service.route("GET", listPath(list),
-                          CannedResponse::json({{"status", "1"}, {"notifications", {c.item}}}));
-        screen->selectSegment(c.list);
-        ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
+                          CannedResponse::json({{"status", "1"}, {"notifications", {shown}}}));
         screen->tabBarController()->setSelectedIndex(0);
+        screen->selectSegment(c.list);
+        // Loads of earlier appearances may still be under way: wait for this case's item.
+        ASSERT_TRUE(runUntil([&] {
+            const auto& list =
+                c.list == 1 ? screen->notifications() : screen->followNotifications();
+            return !screen->isLoading() && list.size() == 1 &&
+                   list[0]->notificationIdentifier() == serial;
+        }));
         ui::View::layoutPendingViews();
         auto cell = cellAt(0);
         ASSERT_TRUE(cell);
@@ -436,8 +449,7 @@ TEST_F(NotificationViewControllerTest, TapStampsAndRoutes) {
             }
         }
         EXPECT_EQ(stamps(), c.stamps);
-        advance(1);
-        ui::View::layoutPendingViews();
+        // What the segue pushed (the post screen may leave again when its post does not load).
         auto top = navigation->topViewController();
         const std::string opened = std::dynamic_pointer_cast<LRVProfileViewController>(top)
                                        ? "profile"
@@ -525,6 +537,69 @@ TEST_F(NotificationViewControllerTest, DeviceOnlyUserIsHandedToTheReadOnlyScreen
     EXPECT_TRUE(std::dynamic_pointer_cast<ReadOnly>(navigation->topViewController()));
     EXPECT_EQ(screen->pushHandlingStr(), "user") << "waits for a member screen";
     EXPECT_TRUE(service.requests().empty());
+}
+
+TEST_F(NotificationViewControllerTest, QuestionnaireOnceForJapaneseMembers) {
+    auto& settings = LRVApplicationMetadata::sharedInstance().userDefaults();
+    settings.setBool(true, "questantIsVisible");
+    settings.setString("Tell us what you think", "questantDialogMassage");
+    auto language = [](const char* code) {
+        LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
+            [code](LRVMutableUserAccount& m) { m.setValue(code, "deviceLanguageCode"); });
+    };
+    language("en");
+    show();
+    EXPECT_FALSE(KVTCustomAlertView::currentAlertView());
+    EXPECT_TRUE(settings.questantIsVisible());
+    language("ja");
+    screen->viewDidAppear(false);
+    advance(1);
+    EXPECT_TRUE(KVTCustomAlertView::currentAlertView());
+    EXPECT_FALSE(settings.questantIsVisible()) << "once per questionnaire";
+}
+
+TEST_F(NotificationViewControllerTest, FollowFailureRestoresTheRow) {
+    show();
+    service.route("POST", "/service/follows/follow/v2",
+                  CannedResponse::json({{"status", 0}, {"error", {{"code", "err.010"}}}}));
+    auto button = cellAt(0)->followButton();
+    window->tap(centreOf(*button));
+    ASSERT_TRUE(runUntil([&] { return button->isUserInteractionEnabled(); }));
+    EXPECT_FALSE(screen->notifications()[0]->user()->isFollowed());
+    EXPECT_EQ(button->titleForState(ui::ControlStateNormal),
+              foundation::localizedString("SNS_FOLLOW_BUTTON_FOLLOW"));
+}
+
+TEST_F(NotificationViewControllerTest, PullToRefreshAndThumbnailThroughTouches) {
+    show();
+    const auto loads = requestsTo(listPath(0));
+    window->drag({160, 200}, {160, 400}, 8);
+    ASSERT_TRUE(
+        runUntil([&] { return requestsTo(listPath(0)) == loads + 1 && !screen->isLoading(); }));
+    ui::View::layoutPendingViews();
+    auto likes = cellAt(1);
+    ASSERT_TRUE(likes);
+    window->tap(centreOf(*likes->buttons()[2]));
+    ASSERT_TRUE(runUntil([&] { return navigation->viewControllers().size() == 2; }));
+    auto post = std::dynamic_pointer_cast<PostViewController>(navigation->topViewController());
+    ASSERT_TRUE(post);
+}
+
+TEST_F(NotificationViewControllerTest, MemberChangesReloadAndADeviceOnlyAccountPopsToTheList) {
+    show();
+    navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
+    accounttest::becomeMember(43);
+    ASSERT_TRUE(runUntil([&] {
+        for (const auto& request : service.requests())
+            if (request.path == "/service/news/getNotifications/v4/token-43/0")
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(navigation->viewControllers().size(), 2u) << "still a member";
+    LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
+        [](LRVMutableUserAccount& m) { m.setLevelToROMDeleteIDSInfo(true); });
+    advance(1);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
 }  // namespace
