@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/account/SettingTileViewController.h"
 #include "app/news/FollowerNotificationManager.h"
 #include "app/news/NoticePostButton.h"
 #include "app/news/Notification.h"
@@ -600,6 +601,43 @@ TEST_F(NotificationViewControllerTest, MemberChangesReloadAndADeviceOnlyAccountP
         [](LRVMutableUserAccount& m) { m.setLevelToROMDeleteIDSInfo(true); });
     advance(1);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(NotificationViewControllerTest, CelebrityLinkOpensTheWallpaperGroupOnTheOtherTab) {
+    show();
+    service.route(
+        "GET", "/service/incentiveWallpapers/getAll/v1/token-42",
+        CannedResponse::json({{"status", "1"}, {"wallpaperGroupDtoList", Json::array()}}));
+    // The tab bar of the application: the other tab's menu at the root of tab 3, a screen
+    // above it that the link pops.
+    auto menu = std::make_shared<SettingTileViewController>();
+    auto other = std::make_shared<ui::NavigationController>(menu);
+    other->pushViewController(std::make_shared<ui::ViewController>(), false);
+    auto tabs = screen->tabBarController();
+    tabs->setViewControllers(
+        {std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>()),
+         std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>()),
+         navigation, other},
+        false);
+    tabs->setSelectedIndex(2);
+    ui::View::layoutPendingViews();
+    auto celebrity = cellAt(4);
+    ASSERT_TRUE(celebrity);
+    kits::KitRecorder::shared().clear();
+    EXPECT_FALSE(screen->linkLabelShouldFollowLink(*celebrity->attributedLabel(), "celeb_3_1"));
+    ASSERT_TRUE(runUntil([&] { return tabs->selectedIndex() == 3; }));
+    EXPECT_EQ(menu->wgIdentifier(), 3);
+    EXPECT_EQ(other->viewControllers().size(), 1u);
+    EXPECT_EQ(stamps(), (std::vector<Json>{{{"news_paper_celeb_id", "3"}}}));
+
+    // A group below 1 or a link of too few parts does nothing.
+    tabs->setSelectedIndex(2);
+    const auto sent = service.requests().size();
+    for (const char* link : {"celeb_0_1", "celeb_x_1", "celeb_3"})
+        screen->linkLabelShouldFollowLink(*celebrity->attributedLabel(), link);
+    advance(2);
+    EXPECT_EQ(tabs->selectedIndex(), 2);
+    EXPECT_EQ(service.requests().size(), sent);
 }
 
 }  // namespace
