@@ -25,15 +25,6 @@ namespace {
 
 class NewsJourneyTest : public localservicetest::JourneyFixture {
   protected:
-    void signUp(const std::string& name) {
-        std::optional<bool> succeeded;
-        LRVAccountManager::signUpROMToSNSWithDisplayName(
-            name, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-            std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-            [&] { succeeded = true; }, [&](const foundation::Error&) { succeeded = false; });
-        ASSERT_TRUE(runUntil([&] { return succeeded.has_value(); }));
-        ASSERT_TRUE(*succeeded);
-    }
     // A point of the label over the link `url`, in the window.
     std::optional<ui::Point> pointOfLink(const ui::LinkLabel& label, const std::string& url) {
         const ui::Rect bounds = label.bounds();

@@ -118,11 +118,11 @@ void NotificationViewController::loadView() {
     const double half = bounds.width() / 2;
     for (long index : {0L, 1L}) {
         const ui::Rect frame(half * index, kBarTop, half, kBarHeight);
-        auto selected =
-            std::make_shared<ui::ImageView>(graphics::Image::named("news_segment_on.png"));
+        auto selected = std::make_shared<ui::ImageView>(
+            graphics::Image::named("s_timeLine_tab_left_active.png"));
         selected->setFrame(frame);
         auto button = std::make_shared<ui::Button>(frame);
-        button->setBackgroundImage(graphics::Image::named("news_segment_off.png"),
+        button->setBackgroundImage(graphics::Image::named("s_timeLine_tab_left.png"),
                                    ui::ControlStateNormal);
         button->setTag(index);
         button->addTarget(this, &NotificationViewController::pressMenuButton,

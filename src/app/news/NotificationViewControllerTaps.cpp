@@ -53,6 +53,24 @@ std::int64_t integerOr0(const std::string& text) {
     return integerOf(text).value_or(0);
 }
 
+// The values of a tapped item that the icon and post-picture stamps name.
+struct TapValues {
+    explicit TapValues(const Notification& item)
+        : a(static_cast<std::uint64_t>(item.action().value_or(0))),
+          u(numberOrNull(identifierOf(item.user()))),
+          t(numberOrNull(identifierOf(item.targetUser()))),
+          p(numberOrNull(identifierOf(item.firstTargetPost()))),
+          c(numberOrNull(item.firstTargetPost() ? item.firstTargetPost()->commentIdentifier()
+                                                : std::nullopt)),
+          o(item.otherUsersCount().value_or(0)),
+          n(item.postsCount().value_or(0)),
+          first(item.firstTargetPost()) {}
+    std::uint64_t a;
+    Json u, t, p, c;
+    std::int64_t o, n;
+    std::shared_ptr<NotificationUser> first;
+};
+
 std::int64_t identifierOfSender(const std::any& sender) {
     if (const auto* value = std::any_cast<std::int64_t>(&sender))
         return *value;
@@ -68,14 +86,8 @@ Json NotificationViewController::numberNilCheck(const std::optional<std::int64_t
 // Icon taps
 
 void NotificationViewController::stampUserTap(const Notification& item) {
-    const auto a = static_cast<std::uint64_t>(item.action().value_or(0));
-    const Json u = numberOrNull(identifierOf(item.user()));
-    const Json t = numberOrNull(identifierOf(item.targetUser()));
-    auto first = item.firstTargetPost();
-    const Json p = numberOrNull(identifierOf(first));
-    const Json c = numberOrNull(first ? first->commentIdentifier() : std::nullopt);
-    const std::int64_t o = item.otherUsersCount().value_or(0);
-    const std::int64_t n = item.postsCount().value_or(0);
+    const TapValues values(item);
+    const auto& [a, u, t, p, c, o, n, first] = values;
     auto& log = UserLogManager::sharedManager();
     if (selectedIndex_ == 1) {
         switch (a) {
@@ -158,14 +170,8 @@ void NotificationViewController::pressUser(const std::shared_ptr<ui::Button>& se
 // Post-picture taps
 
 void NotificationViewController::stampPostTap(const Notification& item) {
-    const auto a = static_cast<std::uint64_t>(item.action().value_or(0));
-    const Json u = numberOrNull(identifierOf(item.user()));
-    const Json t = numberOrNull(identifierOf(item.targetUser()));
-    auto first = item.firstTargetPost();
-    const Json p = numberOrNull(identifierOf(first));
-    const Json c = numberOrNull(first ? first->commentIdentifier() : std::nullopt);
-    const std::int64_t o = item.otherUsersCount().value_or(0);
-    const std::int64_t n = item.postsCount().value_or(0);
+    const TapValues values(item);
+    const auto& [a, u, t, p, c, o, n, first] = values;
     auto& log = UserLogManager::sharedManager();
     if (selectedIndex_ == 1) {
         if ((a == 2 || a == 13) && o == 0)

@@ -38,6 +38,20 @@ std::vector<Placed> placed(const graphics::AttributedString& text) {
     return result;
 }
 
+// The sentence's text and its links, in order, each with its text and target.
+void expectSentence(const char* name, const std::optional<graphics::AttributedString>& text,
+                    const std::string& expected, const std::vector<Placed>& expectedLinks) {
+    ASSERT_TRUE(text) << name;
+    EXPECT_EQ(text->string(), expected) << name;
+    auto links = placed(*text);
+    ASSERT_EQ(links.size(), expectedLinks.size()) << name;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        EXPECT_EQ(links[i].text, expectedLinks[i].text) << name;
+        EXPECT_EQ(links[i].url, expectedLinks[i].url) << name;
+    }
+    EXPECT_EQ(text->fontAt(0).pointSize(), 12) << name;
+}
+
 Json item(int action, Json others, Json posts, Json targetPosts, Json target = 2) {
     return {{"action", action},
             {"otherUsersCount", others},
@@ -112,15 +126,7 @@ TEST_F(NewsTextTest, OwnListSentences) {
     for (const auto& c : cases) {
         auto text =
             NotificationDataManager::newsAttributeText(*Notification::initWithDictionary(c.item));
-        ASSERT_TRUE(text) << c.name;
-        EXPECT_EQ(text->string(), c.text) << c.name;
-        auto links = placed(*text);
-        ASSERT_EQ(links.size(), c.links.size()) << c.name;
-        for (std::size_t i = 0; i < links.size(); ++i) {
-            EXPECT_EQ(links[i].text, c.links[i].text) << c.name;
-            EXPECT_EQ(links[i].url, c.links[i].url) << c.name;
-        }
-        EXPECT_EQ(text->fontAt(0).pointSize(), 12) << c.name;
+        expectSentence(c.name, text, c.text, c.links);
     }
     for (int code : {1, 2, 3, 9 + 6, 99})
         EXPECT_FALSE(NotificationDataManager::newsAttributeText(
@@ -185,14 +191,7 @@ TEST_F(NewsTextTest, FollowingListSentences) {
     for (const auto& c : cases) {
         auto text = FollowerNotificationManager::newsAttributeText(
             *Notification::initWithDictionary(c.item));
-        ASSERT_TRUE(text) << c.name;
-        EXPECT_EQ(text->string(), c.text) << c.name;
-        auto links = placed(*text);
-        ASSERT_EQ(links.size(), c.links.size()) << c.name;
-        for (std::size_t i = 0; i < links.size(); ++i) {
-            EXPECT_EQ(links[i].text, c.links[i].text) << c.name;
-            EXPECT_EQ(links[i].url, c.links[i].url) << c.name;
-        }
+        expectSentence(c.name, text, c.text, c.links);
     }
     for (int code : {4, 6, 9, 10})
         EXPECT_FALSE(FollowerNotificationManager::newsAttributeText(
