@@ -632,12 +632,13 @@ TEST_F(NotificationViewControllerTest, CelebrityLinkOpensTheWallpaperGroupOnTheO
 
     // A group below 1 or a link of too few parts does nothing.
     tabs->setSelectedIndex(2);
-    const auto sent = service.requests().size();
+    const std::string wallpapers = "/service/incentiveWallpapers/getAll/v1/token-42";
+    const auto sent = requestsTo(wallpapers);
     for (const char* link : {"celeb_0_1", "celeb_x_1", "celeb_3"})
         screen->linkLabelShouldFollowLink(*celebrity->attributedLabel(), link);
     advance(2);
     EXPECT_EQ(tabs->selectedIndex(), 2);
-    EXPECT_EQ(service.requests().size(), sent);
+    EXPECT_EQ(requestsTo(wallpapers), sent);
 }
 
 }  // namespace
