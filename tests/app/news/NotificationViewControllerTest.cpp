@@ -23,6 +23,7 @@
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Localization.h"
 #include "platform/kits/KitRecorder.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LinkLabel.h"
@@ -225,10 +226,19 @@ TEST_F(NotificationViewControllerTest, FollowFromARowUpdatesEveryRowOfThatUser) 
     NotificationDataManager::sharedManager().setManagedData(nullptr);
     EXPECT_TRUE(NotificationDataManager::sharedManager().notifications()[5]->user()->isFollowed())
         << "saved";
+    // Unfollowing sends no stamp.
+    kits::KitRecorder::shared().clear();
+    window->tap(centreOf(*button));
+    ASSERT_TRUE(runUntil([&] { return button->isUserInteractionEnabled(); }));
+    EXPECT_TRUE(stamps().empty());
 }
 
 TEST_F(NotificationViewControllerTest, SegmentSwitchLoadsTheFollowingList) {
     show();
+    ui::Application::sharedApplication().setApplicationIconBadgeNumber(5);
+    screen->reloadTableViewDataSource();
+    ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
+    EXPECT_EQ(ui::Application::sharedApplication().applicationIconBadgeNumber(), 0);
     ASSERT_TRUE(tapOn(foundation::localizedString("SNS_NOTIFICATION_MENU_TITLE_2")));
     EXPECT_EQ(screen->selectedIndex(), 0);
     ASSERT_TRUE(runUntil(
@@ -250,6 +260,9 @@ TEST_F(NotificationViewControllerTest, NameLinkOpensTheProfileAndRowsBeyondTheLi
     EXPECT_TRUE(
         std::dynamic_pointer_cast<LRVProfileViewController>(navigation->topViewController()));
     EXPECT_EQ(stamps(), (std::vector<Json>{{{"news_o4_tap_type", 2}, {"news_o4_user_id", "7"}}}));
+    EXPECT_FALSE(screen->view()->isUserInteractionEnabled()) << "for a second after a link";
+    advance(1.1);
+    EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
     navigation->popViewControllerAnimated(false);
     advance(1.5);
     auto outside = std::make_shared<ui::Button>();
