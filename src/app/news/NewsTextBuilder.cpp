@@ -1,5 +1,7 @@
 #include "app/news/NewsTextBuilder.h"
 
+#include <limits>
+
 #include "app/news/Notification.h"
 #include "app/news/NotificationUser.h"
 #include "platform/foundation/Localization.h"
@@ -47,6 +49,11 @@ unsigned NewsTextBuilder::variant(const Notification& item, const Table& table) 
     return byOthers;
 }
 
+std::int64_t NewsTextBuilder::usersCount(const std::optional<std::int64_t>& otherUsersCount) {
+    const std::int64_t others = otherUsersCount.value_or(0);
+    return others == std::numeric_limits<std::int64_t>::max() ? others : others + 1;
+}
+
 std::int64_t NewsTextBuilder::othersCount(const Notification& item) {
     const std::int64_t count = item.otherUsersCount().value_or(0);
     return count >= 1 ? count : 0;
@@ -67,7 +74,7 @@ std::string NewsTextBuilder::userLink(const Notification& item,
     return foundation::format(
         "user:%@:%@:%@:%@:%@:%@:%@:%@", number(linkedUser), number(newsIdentifierOf(item.user())),
         number(newsIdentifierOf(item.targetUser())), number(item.action()), tapKind,
-        number(item.postsCount()), item.otherUsersCount().value_or(0) + 1, postText);
+        number(item.postsCount()), usersCount(item.otherUsersCount()), postText);
 }
 
 std::optional<std::string> NewsTextBuilder::othersLink(const Notification& item) {
@@ -80,7 +87,7 @@ std::optional<std::string> NewsTextBuilder::othersLink(const Notification& item)
                 "postLike:%@:%@:%@:%@:%@:%@:%@:%@", number(newsIdentifierOf(post)),
                 number(newsIdentifierOf(item.user())), number(newsIdentifierOf(item.targetUser())),
                 number(item.action()), 2, number(item.postsCount()),
-                item.otherUsersCount().value_or(0) + 1, postText);
+                usersCount(item.otherUsersCount()), postText);
         }
         case 13:
             return foundation::format("postComment:%@", number(newsIdentifierOf(post)));

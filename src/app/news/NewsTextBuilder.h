@@ -36,6 +36,9 @@ class NewsTextBuilder {
     // 3 for several posts, else 2, 1 or 0 by the others count; 0 for ungrouped codes. A
     // variant the table has no form for falls back to the others count alone.
     static unsigned variant(const Notification& item, const Table& table);
+    // How many users did it: `otherUsersCount` + 1 (0 when absent), held at the largest
+    // number rather than wrapping.
+    static std::int64_t usersCount(const std::optional<std::int64_t>& otherUsersCount);
     // `otherUsersCount` when it is 1 or more, else 0.
     static std::int64_t othersCount(const Notification& item);
     // The form at (code, variant); nullopt when there is none.

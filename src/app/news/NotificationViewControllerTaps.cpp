@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "app/account/SettingTileViewController.h"
+#include "app/news/NewsTextBuilder.h"
 #include "app/news/NoticePostButton.h"
 #include "app/news/Notification.h"
 #include "app/news/NotificationUser.h"
@@ -146,7 +147,7 @@ void NotificationViewController::stampUserTap(const Notification& item) {
                            {"news_f2_more_tap_point", 1}});
     } else if (a == 12 && n < 2) {
         log.stamp("5460", {{"news_f2_person_follow_like_user", u},
-                           {"news_f2_like_count", o + 1},
+                           {"news_f2_like_count", NewsTextBuilder::usersCount(o)},
                            {"news_f2_person_like_user", t},
                            {"news_f2_person_photo_id", p12},
                            {"news_f2_person_tap_point", 1}});
@@ -215,7 +216,7 @@ void NotificationViewController::stampPostTap(const Notification& item) {
                            {"news_f2_more_tap_point", 3}});
     else if (a == 12 && n < 2)
         log.stamp("5460", {{"news_f2_person_follow_like_user", u12},
-                           {"news_f2_like_count", o + 1},
+                           {"news_f2_like_count", NewsTextBuilder::usersCount(o)},
                            {"news_f2_person_like_user", t},
                            {"news_f2_person_photo_id", p},
                            {"news_f2_person_tap_point", 4}});

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/news/FollowerNotificationManager.h"
 #include "app/news/Notification.h"
 #include "app/news/NotificationDataManager.h"
@@ -132,6 +134,14 @@ TEST_F(NewsTextTest, OwnListSentences) {
         EXPECT_FALSE(NotificationDataManager::newsAttributeText(
             *Notification::initWithDictionary(item(code, 0, 0, nullptr))))
             << code;
+}
+
+TEST_F(NewsTextTest, UsersCountHoldsAtTheLargestNumber) {
+    auto text = NotificationDataManager::newsAttributeText(*Notification::initWithDictionary(
+        item(12, std::numeric_limits<std::int64_t>::max(), 1, kOnePost)));
+    ASSERT_TRUE(text);
+    ASSERT_FALSE(text->links().empty());
+    EXPECT_EQ(text->links()[0].url, "user:17:17:2:12:0:1:9223372036854775807:100");
 }
 
 TEST_F(NewsTextTest, NamesTwiceAndRangesInUtf16) {
