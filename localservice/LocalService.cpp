@@ -9,6 +9,7 @@
 #include "AccountEndpoints.h"
 #include "FilterCatalogue.h"
 #include "FriendEndpoints.h"
+#include "NewsEndpoints.h"
 #include "PostEndpoints.h"
 #include "ProgrammeEndpoints.h"
 #include "ServiceError.h"
@@ -50,6 +51,7 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     PostEndpoints::install(router_, *world_);
     FriendEndpoints::install(router_, *world_);
     SocialEndpoints::install(router_, *world_);
+    NewsEndpoints::install(router_, *world_);
     StorageEndpoints::install(router_, *world_, *filters_);
     ProgrammeEndpoints::install(router_, *world_);
     ShopEndpoints::install(router_, *world_);

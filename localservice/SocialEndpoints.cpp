@@ -220,87 +220,11 @@ void installFriends(Router& router, ServiceWorld& world) {
     });
 }
 
-// The news lists, made from what happened: follows, likes and comments.
-void installNews(Router& router, ServiceWorld& world) {
-    router.json("GET", "/news/getNotifications/v4/:token/:kind", [&world](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        std::int64_t kind = request.integer("kind");
-        if (kind != 0 && kind != 1)
-            throw ServiceError(ServiceError::kBadRequest, "the list is 0 or 1");
-        struct Event {
-            std::int64_t id;
-            int action;
-            double created;
-            std::int64_t actor;
-            std::int64_t target;
-            std::int64_t post;
-            std::int64_t comment;
-        };
-        std::vector<Event> events;
-        // Own news: what others did to the member. Following news: what the members the
-        // member follows did.
-        std::string who = kind == 0 ? "!= ?1"
-                                    : "IN (SELECT followee_id FROM follows WHERE "
-                                      "follower_id = ?1)";
-        std::string whom = kind == 0 ? "= ?1" : "IS NOT NULL";
-        world.db().run(
-            "SELECT rowid, 0, created, follower_id, followee_id, 0, 0 FROM follows WHERE "
-            "follower_id " +
-                who + " AND followee_id " + whom +
-                " UNION ALL "
-                "SELECT l.rowid, CASE WHEN l.comment_id = 0 THEN 12 ELSE 14 END, l.created, "
-                "l.member_id, COALESCE(p.member_id, c.member_id), "
-                "CASE WHEN l.comment_id = 0 THEN l.post_id ELSE c.post_id END, l.comment_id "
-                "FROM likes l LEFT JOIN posts p ON p.id = l.post_id AND l.comment_id = 0 "
-                "LEFT JOIN comments c ON c.id = l.comment_id WHERE l.member_id " +
-                who + " AND COALESCE(p.member_id, c.member_id) " + whom +
-                " UNION ALL "
-                "SELECT c.rowid, 13, c.created, c.member_id, p.member_id, c.post_id, c.id FROM "
-                "comments c JOIN posts p ON p.id = c.post_id WHERE c.deleted = 0 AND "
-                "c.member_id " +
-                who + " AND p.member_id " + whom + " ORDER BY 3 DESC LIMIT 50",
-            {member}, [&](const SqlRow& row) {
-                events.push_back({row.integer(0), static_cast<int>(row.integer(1)), row.real(2),
-                                  row.integer(3), row.integer(4), row.integer(5), row.integer(6)});
-            });
-        Json list = Json::array();
-        for (const auto& event : events) {
-            auto newsUser = [&](std::int64_t id) {
-                auto user = world.userJSON(id, member);
-                if (!user)
-                    return Json();
-                return Json{{"identifier", id},
-                            {"displayName", (*user)["displayName"]},
-                            {"targetFile", (*user)["iconFile"]},
-                            {"follow", (*user)["follow"]}};
-            };
-            Json item{{"notificationIdentifier", event.id * 16 + event.action},
-                      {"action", event.action},
-                      {"created", ServiceWorld::dateText(event.created)},
-                      {"otherUsersCount", 0},
-                      {"postsCount", event.post ? 1 : 0},
-                      {"user", newsUser(event.actor)},
-                      {"targetUser", newsUser(event.target)}};
-            if (event.post) {
-                auto photo = world.db().text("SELECT photo FROM posts WHERE id = ?", {event.post});
-                Json target{{"identifier", event.post},
-                            {"targetFile", photo ? world.photoURL(*photo) : ""}};
-                if (event.comment)
-                    target["commentIdentifier"] = event.comment;
-                item["targetPosts"] = Json::array({target});
-            }
-            list.push_back(std::move(item));
-        }
-        return Json{{"notifications", list}};
-    });
-}
-
 }  // namespace
 
 void SocialEndpoints::install(Router& router, ServiceWorld& world) {
     installProfiles(router, world);
     installFriends(router, world);
-    installNews(router, world);
 }
 
 }  // namespace localservice

@@ -6,7 +6,7 @@ class Router;
 class ServiceWorld;
 
 // Members among themselves: profiles, follow and block, follow and follower lists,
-// suggestions and friend search, the news lists made from what others did.
+// suggestions and friend search.
 class SocialEndpoints {
   public:
     static void install(Router& router, ServiceWorld& world);

@@ -36,16 +36,6 @@ class IncentiveWallpaperJourneyTest : public localservicetest::JourneyFixture {
         GalleryListViewController::registerStoryboard();
     }
 
-    // Signs a new member up through the application's client.
-    void signUp(const std::string& name) {
-        std::optional<bool> succeeded;
-        LRVAccountManager::signUpROMToSNSWithDisplayName(
-            name, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-            std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-            [&] { succeeded = true; }, [&](const foundation::Error&) { succeeded = false; });
-        ASSERT_TRUE(runUntil([&] { return succeeded.has_value(); }));
-        ASSERT_TRUE(*succeeded);
-    }
     bool downloadWallpapers() {
         std::optional<bool> succeeded;
         IncentiveWallpaperManager::getIncentiveWallpaperWithComplete(

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "LocalServiceTestSupport.h"
+#include "app/service/LRVAccountManager.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/ui/ProgressOverlay.h"
 
@@ -27,6 +28,17 @@ class JourneyFixture : public uikittest::WindowFixture {
         world.reset();
         std::filesystem::remove_all(directory_);
         WindowFixture::TearDown();
+    }
+
+    // Signs a new member up through the application's client.
+    void signUp(const std::string& name) {
+        std::optional<bool> succeeded;
+        LRVAccountManager::signUpROMToSNSWithDisplayName(
+            name, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+            std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+            [&] { succeeded = true; }, [&](const foundation::Error&) { succeeded = false; });
+        ASSERT_TRUE(runUntil([&] { return succeeded.has_value(); }));
+        ASSERT_TRUE(*succeeded);
     }
 
     std::filesystem::path directory_;

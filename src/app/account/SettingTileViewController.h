@@ -12,4 +12,11 @@ class SettingTileViewController : public SNSBaseViewController {
     static void registerStoryboard();
 
     void viewDidLoad() override;
+
+    // The incentive wallpaper group to open when the menu next appears (0: none).
+    long wgIdentifier() const { return wgIdentifier_; }
+    void setWgIdentifier(long identifier) { wgIdentifier_ = identifier; }
+
+  private:
+    long wgIdentifier_ = 0;
 };

@@ -83,6 +83,13 @@ void LRVStoryboards::registerScenes() {
         kMainStoryboard, TimelineRomViewController::kStoryboardIdentifier);
     Storyboard::registerScene(kMainStoryboard, kNotificationIdentifier,
                               [] { return std::make_shared<NotificationViewController>(); });
+    BaseScreenSupport::registerPushSegues(
+        kMainStoryboard, kNotificationIdentifier,
+        {{"NotificationProfile", LRVProfileViewController::kStoryboardIdentifier},
+         {"NotificationPostDetail", kPostIdentifier},
+         {"NotificationLike", kUsersIdentifier},
+         {"NotificationComment", kUsersIdentifier},
+         {"NotificationCommentLike", kUsersIdentifier}});
     Storyboard::registerScene(
         kMainStoryboard, LRVMainTabBarController::kStoryboardIdentifier,
         Storyboard::FactoryWithStoryboard([](Storyboard& storyboard) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/news/Notification.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "support/TestFixture.h"
 
@@ -12,7 +13,7 @@ class FollowerNotificationManagerTest : public testsupport::Fixture {};
 TEST_F(FollowerNotificationManagerTest, ArchivedListIsReadBackAndAnythingElseStartsEmpty) {
     auto& news = FollowerNotificationManager::sharedManager();
     EXPECT_EQ(news.filePath()->filename(), "follow_notifications.dat");
-    news.notifications().push_back(foundation::ArchiveValue("item"));
+    news.notifications().push_back(Notification::initWithDictionary(Json{{"action", 0}}));
     ASSERT_TRUE(news.saveArchive());
     news.setManagedData(nullptr);
     ASSERT_EQ(news.notifications().size(), 1u);

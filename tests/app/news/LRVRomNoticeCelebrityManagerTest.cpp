@@ -3,6 +3,7 @@
 #include "app/news/FollowerNotificationManager.h"
 #include "app/news/LRVRomNoticeCelebrity.h"
 #include "app/news/LRVRomNoticeCelebrityManager.h"
+#include "app/news/Notification.h"
 #include "app/service/ImageCacheManager.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
@@ -59,7 +60,7 @@ TEST_F(LRVRomNoticeCelebrityManagerTest, PreloadSkipsMissingURLs) {
 TEST_F(LRVRomNoticeCelebrityManagerTest, FollowerNotificationsAreAPerMemberList) {
     auto& manager = FollowerNotificationManager::sharedManager();
     EXPECT_TRUE(manager.notifications().empty());
-    manager.notifications().push_back("n1");
+    manager.notifications().push_back(Notification::initWithDictionary(Json{{"action", 0}}));
     EXPECT_TRUE(manager.saveArchive());
     EXPECT_EQ(manager.filePath()->filename(), "follow_notifications.dat");
     manager.setManagedData(nullptr);

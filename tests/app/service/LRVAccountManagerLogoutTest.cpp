@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/news/FollowerNotificationManager.h"
+#include "app/news/Notification.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountRequestTestSupport.h"
@@ -254,7 +255,7 @@ TEST_F(LRVAccountManagerLogoutTest, ResetClearsTheMembersContentAndKeepsTheMembe
     profile.myProfile()["user"] = foundation::ArchiveValue("someone");
     ASSERT_TRUE(profile.saveArchive());
     auto& news = FollowerNotificationManager::sharedManager();
-    news.notifications().push_back(foundation::ArchiveValue("news"));
+    news.notifications().push_back(Notification::initWithDictionary(Json{{"action", 0}}));
     ASSERT_TRUE(news.saveArchive());
     auto cacheFile = ImageCacheManager::sharedInstance().pathForKey("abcdef");
     fs::create_directories(cacheFile.parent_path());

@@ -1,0 +1,66 @@
+#include "app/news/NewsListManager.h"
+
+#include "app/news/Notification.h"
+#include "app/service/APIManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "platform/foundation/Format.h"
+
+NewsListManager::Data NewsListManager::loadManagedData() {
+    auto stored = loadArchivedObject();
+    auto list = std::make_shared<Notifications>();
+    if (stored && stored->elements())
+        *list = stored->objectsAs<Notification>();
+    return list;
+}
+
+NewsListManager::Notifications NewsListManager::parseNotificationItems(const Json& JSON) {
+    Notifications result;
+    const Json* list = foundation::json::get(JSON, "notifications");
+    if (!list || !list->is_array())
+        return result;
+    result.reserve(list->size());
+    for (const auto& entry : *list) {
+        if (auto item = Notification::initWithDictionary(entry))
+            result.push_back(std::move(item));
+    }
+    return result;
+}
+
+std::shared_ptr<Notification> NewsListManager::searchNotificationFromArray(
+    const Notifications& array, std::int64_t withId) {
+    for (const auto& item : array) {
+        if (item && item->notificationIdentifier() == withId)
+            return item;
+    }
+    return nullptr;
+}
+
+void NewsListManager::loadNotificationCompleteHandler(CompleteHandler complete,
+                                                      FailedHandler withFailedHandler) {
+    auto& account = LRVAccountManager::currentAccount();
+    if (account.isROMUser()) {
+        if (complete)
+            complete();
+        return;
+    }
+    const auto member = account.SNSIdentifier();
+    const Json captured = member ? Json(*member) : Json(nullptr);
+    const std::string path = foundation::format("/news/getNotifications/v4/%@/%d",
+                                                account.SNSToken().value_or(""), listSelector());
+    if (!withFailedHandler)
+        withFailedHandler = [](const foundation::Error&) {};
+    APIManager::apiRequest(
+        kAPIMethodGET, kAPIRequestTypePlain, path, Json(), nullptr,
+        [weak = weakSelf(*this), captured, complete](const Json& JSON) {
+            auto self = weak.lock();
+            if (self &&
+                LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(captured)) {
+                self->notifications() = parseNotificationItems(JSON);
+                self->saveArchive();
+            }
+            if (complete)
+                complete();
+        },
+        std::move(withFailedHandler));
+}
