@@ -150,12 +150,6 @@ TEST_F(LRVGRIDSurveyConfirmViewControllerTest, TheReviewAsShown) {
 
 class LRVProductSubscriptionCompleteViewControllerTest : public SurveyFixture {
   protected:
-    std::shared_ptr<LRVProductSubscriptionCompleteViewController> show() {
-        screen = std::make_shared<LRVProductSubscriptionCompleteViewController>(
-            product, [this](const std::shared_ptr<LRVHookProduct>& p) { ended.push_back(p); });
-        present(screen);
-        return screen;
-    }
     std::shared_ptr<LRVProductSubscriptionCompleteViewController> screen;
     std::vector<std::shared_ptr<LRVHookProduct>> ended;
 };
@@ -168,7 +162,11 @@ TEST_F(LRVProductSubscriptionCompleteViewControllerTest, ThePictureComesLaterAnd
                                          {"name", "Tote bag"},
                                          {"sortNo", 1},
                                          {"image", service.url("/images/p-1.jpg")}});
-    show();
+    // Laid out before the run loop turns, so before the picture can have arrived.
+    screen = std::make_shared<LRVProductSubscriptionCompleteViewController>(
+        product, [this](const std::shared_ptr<LRVHookProduct>& p) { ended.push_back(p); });
+    root->presentViewController(LRVUtilities::wrapInLightNavigationController(screen), false);
+    screen->view()->layoutIfNeeded();
     EXPECT_EQ(screen->imageView()->frame().height(), 0);
     ASSERT_TRUE(waitFor([&] { return !screen->imageView()->image().empty(); }));
     advance(1);
