@@ -5,15 +5,22 @@
 
 #include "app/service/NSError+LRVUtilities.h"
 #include "app/uikit/NSString+LRVUtilities.h"
+#include "app/uikit/UIViewController+LRVUtilities.h"
+#include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URL.h"
+#include "platform/graphics/ImageIO.h"
 #include "platform/kits/FacebookRequest.h"
 #include "platform/kits/FacebookSession.h"
 #include "platform/kits/TwitterAccountStore.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ComposeViewController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Window.h"
 
 LRVFBManager& LRVFBManager::sharedManager() {
     return foundation::Shared<LRVFBManager>::instance();
@@ -225,4 +232,123 @@ foundation::Error LRVFBManager::loginErrorFromError(const foundation::Error& err
         return LRVUtilities::tryAgainError();
     return LRVUtilities::formattedErrorWithLocalizedDescription(
         error, foundation::localizedString("HUD_MESSAGE_ERROR_07"));
+}
+
+namespace {
+
+// The system's Facebook sheet with the message, the photo and the product's site, shown
+// from the topmost screen; done completes, anything else cancels.
+void presentFacebookComposeSheet(const graphics::Image& image,
+                                 const std::optional<std::string>& message,
+                                 LRVFBManager::Completion completion,
+                                 LRVFBManager::Cancellation cancellation) {
+    ui::ProgressOverlay::dismiss();
+    auto sheet =
+        ui::ComposeViewController::composeViewControllerForServiceType(ui::kServiceTypeFacebook);
+    auto window = ui::Application::sharedApplication().keyWindow();
+    auto top = window ? LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController())
+                      : nullptr;
+    if (!sheet || !top) {
+        cancellation();
+        return;
+    }
+    if (message)
+        sheet->setInitialText(*message);
+    sheet->addImage(image);
+    sheet->addURL(URLLinkManager::productSiteURL());
+    std::weak_ptr<ui::ViewController> presenter = top;
+    sheet->setCompletionHandler(
+        [presenter, completion, cancellation](ui::ComposeViewControllerResult result) {
+            auto finish = [result, completion, cancellation] {
+                if (result == ui::ComposeViewControllerResult::Done)
+                    completion();
+                else
+                    cancellation();
+            };
+            if (auto screen = presenter.lock())
+                screen->dismissViewControllerAnimated(true, finish);
+            else
+                finish();
+        });
+    top->presentViewController(sheet, true);
+}
+
+}  // namespace
+
+void LRVFBManager::shareImage(const graphics::Image& image,
+                              const std::optional<std::string>& message, bool allowSystemDialog,
+                              Completion completion, Cancellation cancellation, Failure failure) {
+    if (!completion)
+        completion = [] {};
+    if (!cancellation)
+        cancellation = [] {};
+    if (!failure)
+        failure = [](const foundation::Error&) {};
+    auto refused = [image, message, allowSystemDialog, completion, cancellation,
+                    failure](const foundation::Error& error) {
+        if (allowSystemDialog)
+            presentFacebookComposeSheet(image, message, completion, cancellation);
+        else
+            failure(postErrorFromError(error));
+    };
+    auto post = [image, message, completion, refused] {
+        Json parameters = Json::object();
+        if (message)
+            parameters["message"] = *message;
+        kits::FacebookRequest request(Session::activeSession(), "me/photos", parameters, "POST");
+        const auto jpeg = graphics::encodeJPEG(image, 0.9);
+        request.addImage("source", std::string(jpeg.begin(), jpeg.end()));
+        request.start(
+            [completion, refused](const Json&, const std::optional<foundation::Error>& error) {
+                if (error)
+                    refused(*error);
+                else
+                    completion();
+            });
+    };
+    if (hasPublishPermission()) {
+        post();
+        return;
+    }
+    Session::activeSession()->requestNewPublishPermissions(
+        publishPermissions(), Session::Audience::Friends,
+        [post, refused](Session&, const std::optional<foundation::Error>& error) {
+            if (error)
+                refused(*error);
+            else
+                post();
+        });
+}
+
+void LRVFBManager::inviteFacebookFriendWithFacebookID(const std::string& facebookID,
+                                                      Completion completion,
+                                                      Cancellation cancellation, Failure failure) {
+    auto session = Session::activeSession();
+    session->presentRequestsDialog(foundation::localizedString("LIRVANE_SNS_INVITE_MESSAGE"),
+                                   std::string(),
+                                   {{"to", facebookID}, {"access_token", session->accessToken()}},
+                                   [facebookID, completion, cancellation, failure](
+                                       Session::DialogResult result, const std::string&,
+                                       const std::optional<foundation::Error>& error) {
+                                       if (error) {
+                                           if (failure)
+                                               failure(inviteErrorFromError(*error, facebookID));
+                                       } else if (result == Session::DialogResult::NotCompleted) {
+                                           if (cancellation)
+                                               cancellation();
+                                       } else if (completion) {
+                                           completion();
+                                       }
+                                   });
+}
+
+foundation::Error LRVFBManager::postErrorFromError(const foundation::Error& error) {
+    return LRVUtilities::formattedErrorWithLocalizedDescription(
+        error, foundation::localizedString("HUD_MESSAGE_ERROR_01"));
+}
+
+foundation::Error LRVFBManager::inviteErrorFromError(const foundation::Error& error,
+                                                     const std::string&) {
+    return LRVUtilities::formattedErrorWithLocalizedDescription(
+        error, foundation::localizedString("LIRVANE_SNS_INVITE_FAIL"));
 }

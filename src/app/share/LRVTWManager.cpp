@@ -2,12 +2,21 @@
 
 #include "app/service/NSError+LRVUtilities.h"
 #include "app/uikit/NSString+LRVUtilities.h"
+#include "app/uikit/UIViewController+LRVUtilities.h"
+#include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/URL.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/graphics/ImageIO.h"
 #include "platform/kits/TwitterAccountStore.h"
 #include "platform/kits/TwitterClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ComposeViewController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Window.h"
 
 LRVTWManager& LRVTWManager::sharedManager() {
     return foundation::Shared<LRVTWManager>::instance();
@@ -187,4 +196,126 @@ foundation::Error LRVTWManager::loginErrorFromError(const foundation::Error& err
         key = "HUD_MESSAGE_ERROR_27";
     return LRVUtilities::formattedErrorWithLocalizedDescription(error,
                                                                 foundation::localizedString(key));
+}
+
+std::string LRVTWManager::cutMessage(const std::string& message) {
+    return std::string(foundation::utf16::characterPrefix(message, 90));
+}
+
+std::string LRVTWManager::statusTextWithMessage(const std::string& message,
+                                                const std::optional<std::string>& sharePageURL) {
+    std::string status;
+    if (LRVUtilities::nonEmptyTrimmedStringOrNil(message))
+        status = message;
+    if (sharePageURL) {
+        if (!status.empty())
+            status += "\n";
+        status += *sharePageURL;
+    }
+    return status;
+}
+
+void LRVTWManager::shareImage(const graphics::Image& image, const std::string& message,
+                              const std::optional<std::string>& sharePageURL,
+                              bool allowSystemDialog, Completion completion,
+                              Cancellation cancellation, Failure failure) {
+    if (!completion)
+        completion = [] {};
+    if (!cancellation)
+        cancellation = [] {};
+    if (!failure)
+        failure = [](const foundation::Error&) {};
+    const std::string cut = cutMessage(message);
+    const auto jpeg = graphics::encodeJPEG(image, 0.5);
+    twitterAPI_->postStatusWithMedia(
+        statusTextWithMessage(cut, sharePageURL), std::string(jpeg.begin(), jpeg.end()),
+        [completion](const Json&) { completion(); },
+        [image, cut, sharePageURL, allowSystemDialog, completion, cancellation,
+         failure](const foundation::Error& error) {
+            auto& manager = sharedManager();
+            const bool duplicate =
+                error.domain == kits::kTwitterAPIErrorDomain && error.code == 187;
+            if (duplicate || !allowSystemDialog) {
+                failure(manager.postErrorFromError(error));
+                return;
+            }
+            manager.presentComposeSheet(image, cut, sharePageURL, completion, cancellation);
+        });
+}
+
+void LRVTWManager::presentComposeSheet(const graphics::Image& image, const std::string& message,
+                                       const std::optional<std::string>& sharePageURL,
+                                       Completion completion, Cancellation cancellation) {
+    ui::ProgressOverlay::dismiss();
+    auto sheet =
+        ui::ComposeViewController::composeViewControllerForServiceType(ui::kServiceTypeTwitter);
+    auto window = ui::Application::sharedApplication().keyWindow();
+    auto top = window ? LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController())
+                      : nullptr;
+    if (!sheet || !top) {
+        cancellation();
+        return;
+    }
+    if (!message.empty())
+        sheet->setInitialText(message);
+    if (sharePageURL) {
+        sheet->addURL(*sharePageURL);
+    } else {
+        sheet->addImage(image);
+        sheet->addURL(URLLinkManager::productSiteURL());
+    }
+    std::weak_ptr<ui::ViewController> presenter = top;
+    sheet->setCompletionHandler(
+        [presenter, completion, cancellation](ui::ComposeViewControllerResult result) {
+            auto finish = [result, completion, cancellation] {
+                if (result == ui::ComposeViewControllerResult::Done)
+                    completion();
+                else
+                    cancellation();
+            };
+            if (auto screen = presenter.lock())
+                screen->dismissViewControllerAnimated(true, finish);
+            else
+                finish();
+        });
+    top->presentViewController(sheet, true);
+}
+
+void LRVTWManager::inviteTwitterFriendWithScreenName(const std::string& screenName,
+                                                     Completion completion, Cancellation,
+                                                     Failure failure) {
+    const std::string status = "@" + screenName + " " +
+                               foundation::localizedString("LIRVANE_SNS_INVITE_MESSAGE") + " " +
+                               URLLinkManager::productSiteURL();
+    twitterAPI_->postStatus(
+        status, true,
+        [completion](const Json&) {
+            if (completion)
+                completion();
+        },
+        [failure, screenName](const foundation::Error& error) {
+            if (failure)
+                failure(sharedManager().inviteErrorFromError(error, screenName));
+        });
+}
+
+foundation::Error LRVTWManager::postErrorFromError(const foundation::Error& error) const {
+    if (error.domain == kits::kTwitterAPIErrorDomain && error.code == 187 && isSessionOpen()) {
+        return LRVUtilities::formattedErrorWithLocalizedDescription(
+            error, foundation::format(foundation::localizedString("HUD_MESSAGE_ERROR_25"),
+                                      twitterScreenName().value_or("")));
+    }
+    return LRVUtilities::formattedErrorWithLocalizedDescription(
+        error, foundation::localizedString("HUD_MESSAGE_ERROR_14"));
+}
+
+foundation::Error LRVTWManager::inviteErrorFromError(const foundation::Error& error,
+                                                     const std::string& targetName) const {
+    if (error.domain == kits::kTwitterAPIErrorDomain && error.code == 187 && isSessionOpen()) {
+        return LRVUtilities::formattedErrorWithLocalizedDescription(
+            error,
+            foundation::format(foundation::localizedString("HUD_MESSAGE_ERROR_26"), targetName));
+    }
+    return LRVUtilities::formattedErrorWithLocalizedDescription(
+        error, foundation::localizedString("LIRVANE_SNS_INVITE_FAIL"));
 }

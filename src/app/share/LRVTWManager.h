@@ -13,6 +13,9 @@ namespace foundation {
 template <class T>
 class Shared;
 }
+namespace graphics {
+class Image;
+}
 namespace kits {
 class TwitterClient;
 }
@@ -61,8 +64,26 @@ class LRVTWManager {
                              const std::optional<std::string>& twitterTokenSecret,
                              const std::optional<std::string>& twitterScreenName,
                              const std::optional<std::string>& twitterProfileImageURLString);
-    // The error a failed login shows.
+    // Tweets the photo: the message cut to 90 characters and the share page, joined by
+    // "\n". A refused tweet falls back to the system's compose sheet when allowed, except
+    // for a duplicate status. Each callback may be empty.
+    void shareImage(const graphics::Image& image, const std::string& message,
+                    const std::optional<std::string>& sharePageURL, bool allowSystemDialog,
+                    Completion completion, Cancellation cancellation, Failure failure);
+    // Tweets an invitation at the friend; cancellation is never called.
+    void inviteTwitterFriendWithScreenName(const std::string& screenName, Completion completion,
+                                           Cancellation cancellation, Failure failure);
+    // The status text of a tweet: the cut message (when not blank) and the share page.
+    static std::string statusTextWithMessage(const std::string& message,
+                                             const std::optional<std::string>& sharePageURL);
+    // The message as a tweet carries it: its first 90 characters.
+    static std::string cutMessage(const std::string& message);
+
+    // The error a failed login, tweet or invitation shows.
     static foundation::Error loginErrorFromError(const foundation::Error& error);
+    foundation::Error postErrorFromError(const foundation::Error& error) const;
+    foundation::Error inviteErrorFromError(const foundation::Error& error,
+                                           const std::string& targetName) const;
 
     LRVTwitterDefaults& defaults() { return defaults_; }
     kits::TwitterClient& twitterAPI() { return *twitterAPI_; }
@@ -70,6 +91,9 @@ class LRVTWManager {
 
   private:
     friend class foundation::Shared<LRVTWManager>;
+    void presentComposeSheet(const graphics::Image& image, const std::string& message,
+                             const std::optional<std::string>& sharePageURL, Completion completion,
+                             Cancellation cancellation);
     LRVTWManager();
 
     // A stored value, or nullopt while no session is open.
