@@ -139,7 +139,8 @@ void LRVShareViewController::startSharingPhoto() {
         if (!screen)
             return;
         screen->sharePageURL_ = sharePage;
-        screen->postFacebookWithCompletion([alive, photoIdentifier, sharePage](bool, Error facebook) {
+        screen->postFacebookWithCompletion([alive, photoIdentifier, sharePage](bool,
+                                                                               Error facebook) {
             auto screen = alive();
             if (!screen)
                 return;
@@ -238,10 +239,11 @@ void LRVShareViewController::postMixiWithSharePageURL(
             });
         },
         [completion] {
-            completion(false, foundation::Error("Lirvane", 0,
-                                                {{foundation::kLocalizedDescriptionKey,
-                                                  foundation::localizedString(
-                                                      "SHAREVIEW_ALERT_MIXI_POST_FAILED")}}));
+            completion(false,
+                       foundation::Error(
+                           "Lirvane", 0,
+                           {{foundation::kLocalizedDescriptionKey,
+                             foundation::localizedString("SHAREVIEW_ALERT_MIXI_POST_FAILED")}}));
         });
 }
 

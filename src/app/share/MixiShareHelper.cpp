@@ -7,8 +7,8 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/PropertyListTags.h"
 #include "platform/foundation/Shared.h"
-#include "platform/foundation/Utf16.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/kits/MixiClient.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -35,9 +35,13 @@ MixiShareHelper& MixiShareHelper::sharedInstance() {
     return foundation::Shared<MixiShareHelper>::instance();
 }
 
-MixiShareHelper::MixiShareHelper() { initMixi(); }
+MixiShareHelper::MixiShareHelper() {
+    initMixi();
+}
 
-MixiShareHelper::~MixiShareHelper() { kits::MixiClient::shared().setAuthorizerHandler(nullptr); }
+MixiShareHelper::~MixiShareHelper() {
+    kits::MixiClient::shared().setAuthorizerHandler(nullptr);
+}
 
 void MixiShareHelper::initMixi() {
     migrateLegacyAuthorization();
@@ -73,7 +77,9 @@ void MixiShareHelper::migrateLegacyAuthorization() {
     defaults.synchronize();
 }
 
-bool MixiShareHelper::mixiIsLogined() const { return kits::MixiClient::shared().isAuthorized(); }
+bool MixiShareHelper::mixiIsLogined() const {
+    return kits::MixiClient::shared().isAuthorized();
+}
 
 std::string MixiShareHelper::mixiGetAccountName() const {
     return foundation::UserDefaults::standard().stringForKey(kDisplayNameKey).value_or("");
@@ -107,20 +113,20 @@ void MixiShareHelper::finishAuthorization(bool succeeded) {
 
 void MixiShareHelper::authorizerAnswered(int event, const std::string& endpoint) {
     switch (static_cast<kits::MixiClient::AuthorizerEvent>(event)) {
-    case kits::MixiClient::AuthorizerEvent::Success:
-        if (endpoint == "/token")
-            getUserInfo(nullptr, nullptr);
-        else if (endpoint == "/authorize/revoke")
-            finishAuthorization(true);
-        break;
-    case kits::MixiClient::AuthorizerEvent::Cancel:
-        if (endpoint == "/token")
-            kits::MixiClient::shared().logout();
-        finishAuthorization(false);
-        break;
-    case kits::MixiClient::AuthorizerEvent::Failure:
-        finishAuthorization(false);
-        break;
+        case kits::MixiClient::AuthorizerEvent::Success:
+            if (endpoint == "/token")
+                getUserInfo(nullptr, nullptr);
+            else if (endpoint == "/authorize/revoke")
+                finishAuthorization(true);
+            break;
+        case kits::MixiClient::AuthorizerEvent::Cancel:
+            if (endpoint == "/token")
+                kits::MixiClient::shared().logout();
+            finishAuthorization(false);
+            break;
+        case kits::MixiClient::AuthorizerEvent::Failure:
+            finishAuthorization(false);
+            break;
     }
 }
 
@@ -135,8 +141,8 @@ void MixiShareHelper::getUserInfo(Callback, Callback) {
             }
             const Json* entry = foundation::json::get(result, "entry");
             if (entry && entry->is_object()) {
-                if (auto name =
-                        foundation::json::stringFromValue(foundation::json::get(*entry, "displayName"))) {
+                if (auto name = foundation::json::stringFromValue(
+                        foundation::json::get(*entry, "displayName"))) {
                     auto& defaults = foundation::UserDefaults::standard();
                     defaults.setObject(*name, kDisplayNameKey);
                     defaults.synchronize();
@@ -153,16 +159,17 @@ std::optional<std::string> MixiShareHelper::postTitle(const std::optional<std::s
     return std::string(foundation::utf16::characterPrefix(*trimmed, kMaximumTitle));
 }
 
-void MixiShareHelper::post(const graphics::Image& image, const std::optional<std::string>& WithTitle,
-                           Callback suceess, Callback failer) {
+void MixiShareHelper::post(const graphics::Image& image,
+                           const std::optional<std::string>& WithTitle, Callback suceess,
+                           Callback failer) {
     // The body's type travels as the request's content type.
     Json parameters = Json::object();
     if (auto title = postTitle(WithTitle))
         parameters["title"] = *title;
     const auto jpeg = graphics::encodeJPEG(image, 0.9);
     kits::MixiClient::shared().postData(
-        "/photo/mediaItems/@me/@self/@default", std::string(jpeg.begin(), jpeg.end()),
-        "image/jpeg", parameters,
+        "/photo/mediaItems/@me/@self/@default", std::string(jpeg.begin(), jpeg.end()), "image/jpeg",
+        parameters,
         [suceess = std::move(suceess), failer = std::move(failer)](
             const Json&, const std::optional<foundation::Error>& error) {
             const Callback& callback = error ? failer : suceess;
@@ -171,4 +178,6 @@ void MixiShareHelper::post(const graphics::Image& image, const std::optional<std
         });
 }
 
-void MixiShareHelper::mixiLogout() { kits::MixiClient::shared().logout(); }
+void MixiShareHelper::mixiLogout() {
+    kits::MixiClient::shared().logout();
+}

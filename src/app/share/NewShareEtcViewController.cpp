@@ -50,7 +50,9 @@ const EtcRow kEtcRows[NewShareEtcViewController::kRowCount] = {
     {"c_post_sns_icon_sina.png", "BTN_TITLE_WEIBO", &NewShareEtcViewController::tapWeiboBtn},
 };
 
-std::string etcText(const char* key) { return foundation::localizedString(key); }
+std::string etcText(const char* key) {
+    return foundation::localizedString(key);
+}
 
 std::string etcCut(const std::string& value, long units) {
     if (units <= 0)
@@ -64,10 +66,9 @@ void NewShareEtcViewController::registerStoryboard() {
     if (!ui::Storyboard::hasScene(LRVShareViewController::kStoryboardName, kIdentifier)) {
         ui::Storyboard::registerScene(LRVShareViewController::kStoryboardName, kIdentifier,
                                       [] { return std::make_shared<NewShareEtcViewController>(); });
-        ui::Storyboard::registerSegue(LRVShareViewController::kStoryboardName,
-                                      LRVShareViewController::kIdentifier,
-                                      LRVShareViewController::kSegueEtcView, kIdentifier,
-                                      ui::SegueKind::Push);
+        ui::Storyboard::registerSegue(
+            LRVShareViewController::kStoryboardName, LRVShareViewController::kIdentifier,
+            LRVShareViewController::kSegueEtcView, kIdentifier, ui::SegueKind::Push);
     }
 }
 
@@ -78,25 +79,25 @@ std::optional<std::string> NewShareEtcViewController::getShareTextWithType(
     const std::string site = URLLinkManager::productSiteURL();
     const std::string lineBreak = base.empty() ? "" : "\n";
     switch (type) {
-    case 1:
-        if (!sharePageURL_)
-            return std::nullopt;
-        return base + lineBreak + *sharePageURL_ + kEtcTail;
-    case 2:
-        if (sharePageURL_)
+        case 1:
+            if (!sharePageURL_)
+                return std::nullopt;
             return base + lineBreak + *sharePageURL_ + kEtcTail;
-        return base + lineBreak + site;
-    case 3: {
-        const std::string link = lineBreak + sharePageURL_.value_or(site);
-        const long fixed =
-            static_cast<long>(utf16::length(link) + utf16::length(kEtcTag)) + 2;
-        std::string fitted = base;
-        if (withMaxLength >= 0 && static_cast<long>(utf16::length(base)) + fixed > withMaxLength)
-            fitted = etcCut(base, withMaxLength - fixed);
-        return fitted + link + kEtcTag;
-    }
-    default:
-        return std::nullopt;
+        case 2:
+            if (sharePageURL_)
+                return base + lineBreak + *sharePageURL_ + kEtcTail;
+            return base + lineBreak + site;
+        case 3: {
+            const std::string link = lineBreak + sharePageURL_.value_or(site);
+            const long fixed = static_cast<long>(utf16::length(link) + utf16::length(kEtcTag)) + 2;
+            std::string fitted = base;
+            if (withMaxLength >= 0 &&
+                static_cast<long>(utf16::length(base)) + fixed > withMaxLength)
+                fitted = etcCut(base, withMaxLength - fixed);
+            return fitted + link + kEtcTag;
+        }
+        default:
+            return std::nullopt;
     }
 }
 
@@ -124,7 +125,8 @@ void NewShareEtcViewController::viewDidLoad() {
     header->addSubview(backBtn_);
 
     menuTableView_ = std::make_shared<ui::TableView>(
-        ui::Rect(0, kEtcHeaderHeight + 20, width, kRowCount * kRowHeight), ui::TableViewStyle::Plain);
+        ui::Rect(0, kEtcHeaderHeight + 20, width, kRowCount * kRowHeight),
+        ui::TableViewStyle::Plain);
     menuTableView_->setScrollEnabled(false);
     auto self = this->self<NewShareEtcViewController>();
     menuTableView_->setDataSource(self);
@@ -185,7 +187,8 @@ void NewShareEtcViewController::tapInstagramBtn() {
     const auto jpeg = graphics::encodeJPEG(shareImage_, 0.8);
     if (!foundation::FileManager::writeToFile(jpeg, path, true))
         return;
-    documentInteractionController_ = ui::DocumentInteractionController::interactionControllerWithURL(path);
+    documentInteractionController_ =
+        ui::DocumentInteractionController::interactionControllerWithURL(path);
     documentInteractionController_->setUTI(std::string("com.instagram.photo"));
     documentInteractionController_->setDelegate(self<NewShareEtcViewController>());
     documentInteractionController_->presentOpenInMenuFromRect(view()->frame(), view(), true);
@@ -203,7 +206,8 @@ void NewShareEtcViewController::tapLineBtn() {
     std::string url;
     if (sharePageURL_) {
         url = foundation::format("line://msg/text/%@",
-                                 foundation::percentEncoding::urlEncoded(getShareTextWithType(1, kEtcLineMaximum).value_or("")));
+                                 foundation::percentEncoding::urlEncoded(
+                                     getShareTextWithType(1, kEtcLineMaximum).value_or("")));
     } else {
         auto& pasteboard = ui::Pasteboard::generalPasteboard();
         pasteboard.setImage(shareImage_);
@@ -244,8 +248,8 @@ void NewShareEtcViewController::mailComposeController(ui::MailComposeViewControl
 
 void NewShareEtcViewController::tapWeiboBtn() {
     if (!ui::ComposeViewController::isAvailableForServiceType(ui::kServiceTypeSinaWeibo)) {
-        auto alert = KVTCustomAlertView::alertViewWithTitle(etcText("ALERT_TITLE_WEIBO_NOT_SETTING"),
-                                                            etcText("ALERT_BODY_WEIBO_NOT_SETTING"));
+        auto alert = KVTCustomAlertView::alertViewWithTitle(
+            etcText("ALERT_TITLE_WEIBO_NOT_SETTING"), etcText("ALERT_BODY_WEIBO_NOT_SETTING"));
         alert->addButtonWithTitle(etcText("ALERT_BUTTON_OK"), nullptr);
         alert->showWithMaskType(kEtcBlackMask);
         return;
