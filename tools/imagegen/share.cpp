@@ -94,10 +94,10 @@ void toggle(Context& c, Size s, const Color& colour, Mark mark, bool on) {
     mark(c, {(s.width - side) / 2, 9, side, side}, on ? Color::white() : kOff);
 }
 
-#define SHARE_TOGGLE(id, name, colour, mark)                                                   \
-    const Registration id##On("c_post_sns_btn_" name "_ON", {66, 44},                          \
-                              [](Context& c, Size s) { toggle(c, s, colour, mark, true); });   \
-    const Registration id##Off("c_post_sns_btn_" name "_OFF", {66, 44},                        \
+#define SHARE_TOGGLE(id, name, colour, mark)                                                 \
+    const Registration id##On("c_post_sns_btn_" name "_ON", {66, 44},                        \
+                              [](Context& c, Size s) { toggle(c, s, colour, mark, true); }); \
+    const Registration id##Off("c_post_sns_btn_" name "_OFF", {66, 44},                      \
                                [](Context& c, Size s) { toggle(c, s, colour, mark, false); });
 
 SHARE_TOGGLE(own, "lirvane_A", palette::brand(), ownMark)
