@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Localization.h"
+#include "platform/graphics/Image.h"
 #include "platform/kits/TwitterClient.h"
+#include "platform/ui/ComposeViewController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "support/StandInService.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -64,6 +72,139 @@ TEST_F(LRVTWManagerTest, DisplayProfileName) {
         store(c.name, c.screenName);
         EXPECT_EQ(manager().displayProfileName(), Text(c.shown));
     }
+}
+
+}  // namespace
+
+namespace {
+
+using testsupport::CannedResponse;
+
+// Tweets against the stand-in Twitter, with the compose sheet as the fallback.
+class LRVTWManagerShareTest : public LRVTWManagerTest {
+  protected:
+    void SetUp() override {
+        LRVTWManagerTest::SetUp();
+        service.useForAllEndpoints();
+        foundation::Config::shared().set("twitter.consumerKey", "key");
+        foundation::Config::shared().set("twitter.consumerSecret", "secret");
+        foundation::Config::shared().set("site.baseURL", "https://site.test");
+        window = std::make_shared<ui::Window>();
+        window->setRootViewController(std::make_shared<ui::ViewController>());
+        window->makeKeyAndVisible();
+        store("TW Name", "tw_screen");
+        openSession();
+    }
+    void TearDown() override {
+        window.reset();
+        LRVTWManagerTest::TearDown();
+    }
+    struct Outcome {
+        int completed = 0, cancelled = 0;
+        std::optional<foundation::Error> error;
+        bool done() const { return completed + cancelled > 0 || error; }
+    };
+    void share(const std::string& message, const Text& page, bool allow, Outcome& outcome) {
+        manager().shareImage(
+            graphics::Image(4, 4), message, page, allow, [&] { ++outcome.completed; },
+            [&] { ++outcome.cancelled; },
+            [&](const foundation::Error& error) { outcome.error = error; });
+    }
+    std::shared_ptr<ui::ComposeViewController> sheet() const {
+        return std::dynamic_pointer_cast<ui::ComposeViewController>(
+            window->rootViewController()->presentedViewController());
+    }
+    testsupport::StandInService service;
+    std::shared_ptr<ui::Window> window;
+};
+
+TEST_F(LRVTWManagerShareTest, StatusText) {
+    const std::string ninety(90, 'x');
+    struct Case {
+        std::string message;
+        Text page;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"hello", std::string("https://s/p/1"), "hello\nhttps://s/p/1"},
+        {ninety + "y", std::string("https://s/p/1"), ninety + "\nhttps://s/p/1"},
+        {"   ", std::string("https://s/p/1"), "https://s/p/1"},
+        {"alone", std::nullopt, "alone"},
+        // An emoji at the cut is kept whole or dropped whole.
+        {std::string(89, 'x') + "\U0001F600", std::nullopt, std::string(89, 'x')},
+    };
+    service.route("POST", "/twitter/statuses/update_with_media.json",
+                  CannedResponse::json({{"id_str", "1"}}));
+    for (const auto& c : cases) {
+        Outcome outcome;
+        share(c.message, c.page, false, outcome);
+        ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+        EXPECT_EQ(outcome.completed, 1);
+        EXPECT_EQ(service.lastRequest()->formValue("status"), Text(c.status)) << c.message;
+    }
+}
+
+TEST_F(LRVTWManagerShareTest, DuplicateStatusFailsWithItsMessage) {
+    service.route("POST", "/twitter/statuses/update_with_media.json",
+                  CannedResponse::json({{"errors", {{{"code", 187}, {"message", "dup"}}}}}, 403));
+    Outcome outcome;
+    share("hello", std::string("https://s/p/1"), true, outcome);
+    ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->localizedDescription(),
+              foundation::format(foundation::localizedString("HUD_MESSAGE_ERROR_25"), "tw_screen"));
+    EXPECT_FALSE(sheet());
+}
+
+TEST_F(LRVTWManagerShareTest, OtherErrorsFailOrFallBackToTheComposeSheet) {
+    service.route("POST", "/twitter/statuses/update_with_media.json",
+                  CannedResponse::json({{"errors", {{{"code", 89}, {"message", "bad"}}}}}, 401));
+    Outcome refused;
+    share("hello", std::nullopt, false, refused);
+    ASSERT_TRUE(runUntil([&] { return refused.done(); }));
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->localizedDescription(),
+              foundation::localizedString("HUD_MESSAGE_ERROR_14"));
+
+    // Without a share page the sheet carries the photo and the product's site.
+    Outcome withoutPage;
+    share("hello", std::nullopt, true, withoutPage);
+    ASSERT_TRUE(runUntil([&] { return sheet() != nullptr; }));
+    advance(1);
+    EXPECT_EQ(sheet()->images().size(), 1u);
+    EXPECT_EQ(sheet()->urls(), std::vector<std::string>{"https://site.test"});
+    sheet()->pressCancel();
+    advance(1);
+    ASSERT_TRUE(runUntil([&] { return withoutPage.done(); }));
+    EXPECT_EQ(withoutPage.cancelled, 1);
+
+    // With one it carries the page alone.
+    Outcome withPage;
+    share("hello", std::string("https://s/p/2"), true, withPage);
+    ASSERT_TRUE(runUntil([&] { return sheet() != nullptr; }));
+    advance(1);
+    EXPECT_TRUE(sheet()->images().empty());
+    EXPECT_EQ(sheet()->urls(), std::vector<std::string>{"https://s/p/2"});
+    EXPECT_EQ(sheet()->text(), "hello");
+    sheet()->pressPost();
+    advance(1);
+    ASSERT_TRUE(runUntil([&] { return withPage.done(); }));
+    EXPECT_EQ(withPage.completed, 1);
+}
+
+TEST_F(LRVTWManagerShareTest, InviteTweetsAtTheFriend) {
+    service.route("POST", "/twitter/statuses/update.json",
+                  CannedResponse::json({{"errors", {{{"code", 187}, {"message", "dup"}}}}}, 403));
+    std::optional<foundation::Error> failed;
+    manager().inviteTwitterFriendWithScreenName(
+        "friend", nullptr, nullptr, [&](const foundation::Error& error) { failed = error; });
+    ASSERT_TRUE(runUntil([&] { return failed.has_value(); }));
+    EXPECT_EQ(failed->localizedDescription(),
+              foundation::format(foundation::localizedString("HUD_MESSAGE_ERROR_26"), "friend"));
+    EXPECT_EQ(service.lastRequest()->formValue("status"),
+              Text("@friend " + foundation::localizedString("LIRVANE_SNS_INVITE_MESSAGE") +
+                   " https://site.test"));
+    EXPECT_EQ(service.lastRequest()->formValue("trim_user"), Text("true"));
 }
 
 }  // namespace

@@ -32,8 +32,9 @@ TEST_F(LirvaneSNSPhotoContributorTest, PostFormFields) {
         {"", "{}"},
         {"caption", std::nullopt},
     };
-    service.route("POST", "/service/timelines/post/v2",
-                  CannedResponse::json({{"status", 1}, {"photo_id", 77}, {"url", "https://s/p/77"}}));
+    service.route(
+        "POST", "/service/timelines/post/v2",
+        CannedResponse::json({{"status", 1}, {"photo_id", 77}, {"url", "https://s/p/77"}}));
     for (const auto& c : cases) {
         service.clearRequests();
         std::optional<Json> answer;
@@ -79,8 +80,9 @@ TEST_F(LirvaneSNSPhotoContributorTest, DeleteReportsTheIdentifierPassed) {
         [](const foundation::Error&) { ADD_FAILURE(); });
     ASSERT_TRUE(runUntil([&] { return deleted.has_value(); }));
     EXPECT_EQ(*deleted, 55);
-    EXPECT_EQ(service.lastRequest()->queryValue("postIdentifier").value_or(
-                  service.lastRequest()->formValue("postIdentifier").value_or("")),
+    EXPECT_EQ(service.lastRequest()
+                  ->queryValue("postIdentifier")
+                  .value_or(service.lastRequest()->formValue("postIdentifier").value_or("")),
               "55");
 }
 

@@ -78,10 +78,11 @@ TEST_F(MixiShareHelperTest, PostSendsThePhotoAndOnlyItsAnswerCounts) {
     service.route("POST", "/mixi/photo/mediaItems/@me/@self/@default",
                   CannedResponse::json({{"id", "photo-1"}}));
     auto& helper = MixiShareHelper::sharedInstance();
-    ASSERT_TRUE(runUntil([] { return MixiShareHelper::sharedInstance().mixiGetAccountName() ==
-                                     "Mixi Name"; }));
+    ASSERT_TRUE(runUntil(
+        [] { return MixiShareHelper::sharedInstance().mixiGetAccountName() == "Mixi Name"; }));
     int succeeded = 0, failed = 0;
-    helper.post(photo(), "   ", [&] { ++succeeded; }, [&] { ++failed; });
+    helper.post(
+        photo(), "   ", [&] { ++succeeded; }, [&] { ++failed; });
     ASSERT_TRUE(runUntil([&] { return succeeded + failed > 0; }));
     EXPECT_EQ(succeeded, 1);
     auto request = service.lastRequest();
@@ -91,7 +92,8 @@ TEST_F(MixiShareHelperTest, PostSendsThePhotoAndOnlyItsAnswerCounts) {
 
     service.route("POST", "/mixi/photo/mediaItems/@me/@self/@default",
                   CannedResponse::json({{"error", "bad"}}, 500));
-    helper.post(photo(), "a title", [&] { ++succeeded; }, [&] { ++failed; });
+    helper.post(
+        photo(), "a title", [&] { ++succeeded; }, [&] { ++failed; });
     ASSERT_TRUE(runUntil([&] { return failed > 0; }));
     EXPECT_EQ(succeeded, 1);
     EXPECT_EQ(service.lastRequest()->queryValue("title"), Text("a title"));
@@ -124,25 +126,28 @@ TEST_F(MixiShareHelperTest, WithoutLegacyEntryNothingIsWritten) {
 TEST_F(MixiShareHelperTest, CancelledAuthorisationEndsInFailure) {
     auto& helper = MixiShareHelper::sharedInstance();
     int succeeded = 0, failed = 0;
-    helper.auth(nullptr, [&] { ++succeeded; }, [&] { ++failed; });
+    helper.auth(
+        nullptr, [&] { ++succeeded; }, [&] { ++failed; });
     ASSERT_FALSE(handedURL.empty());
-    EXPECT_TRUE(kits::MixiClient::shared().handleOpenURL(
-        std::string(kRedirect) + "?error=access_denied&state=" + state()));
+    EXPECT_TRUE(kits::MixiClient::shared().handleOpenURL(std::string(kRedirect) +
+                                                         "?error=access_denied&state=" + state()));
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(succeeded, 0);
     EXPECT_FALSE(helper.mixiIsLogined());
 }
 
 TEST_F(MixiShareHelperTest, AuthorisationSucceedsWithTheUserInformation) {
-    service.route("POST", "/mixi/token", CannedResponse::json({{"access_token", "a"},
-                                                               {"refresh_token", "r"},
-                                                               {"expires_in", 900},
-                                                               {"scope", "r_profile w_photo"}}));
+    service.route("POST", "/mixi/token",
+                  CannedResponse::json({{"access_token", "a"},
+                                        {"refresh_token", "r"},
+                                        {"expires_in", 900},
+                                        {"scope", "r_profile w_photo"}}));
     service.route("GET", "/mixi/people/@me/@self",
                   CannedResponse::json({{"entry", {{"displayName", "Taro"}}}}));
     auto& helper = MixiShareHelper::sharedInstance();
     int succeeded = 0, failed = 0;
-    helper.auth(nullptr, [&] { ++succeeded; }, [&] { ++failed; });
+    helper.auth(
+        nullptr, [&] { ++succeeded; }, [&] { ++failed; });
     EXPECT_TRUE(kits::MixiClient::shared().handleOpenURL(std::string(kRedirect) +
                                                          "?code=c&state=" + state()));
     ASSERT_TRUE(runUntil([&] { return succeeded + failed > 0; }));
@@ -150,7 +155,8 @@ TEST_F(MixiShareHelperTest, AuthorisationSucceedsWithTheUserInformation) {
     EXPECT_EQ(helper.mixiGetAccountName(), "Taro");
     // Already authorised: at once, nothing shown.
     handedURL.clear();
-    helper.auth(nullptr, [&] { ++succeeded; }, [&] { ++failed; });
+    helper.auth(
+        nullptr, [&] { ++succeeded; }, [&] { ++failed; });
     EXPECT_EQ(succeeded, 2);
     EXPECT_TRUE(handedURL.empty());
     // The name survives the logout.
