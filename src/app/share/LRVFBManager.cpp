@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "app/service/NSError+LRVUtilities.h"
+#include "app/share/LRVSocialComposeSheet.h"
 #include "app/uikit/NSString+LRVUtilities.h"
-#include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
@@ -17,10 +17,7 @@
 #include "platform/kits/FacebookRequest.h"
 #include "platform/kits/FacebookSession.h"
 #include "platform/kits/TwitterAccountStore.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/ComposeViewController.h"
-#include "platform/ui/ProgressOverlay.h"
-#include "platform/ui/Window.h"
 
 LRVFBManager& LRVFBManager::sharedManager() {
     return foundation::Shared<LRVFBManager>::instance();
@@ -234,47 +231,6 @@ foundation::Error LRVFBManager::loginErrorFromError(const foundation::Error& err
         error, foundation::localizedString("HUD_MESSAGE_ERROR_07"));
 }
 
-namespace {
-
-// The system's Facebook sheet with the message, the photo and the product's site, shown
-// from the topmost screen; done completes, anything else cancels.
-void presentFacebookComposeSheet(const graphics::Image& image,
-                                 const std::optional<std::string>& message,
-                                 LRVFBManager::Completion completion,
-                                 LRVFBManager::Cancellation cancellation) {
-    ui::ProgressOverlay::dismiss();
-    auto sheet =
-        ui::ComposeViewController::composeViewControllerForServiceType(ui::kServiceTypeFacebook);
-    auto window = ui::Application::sharedApplication().keyWindow();
-    auto top = window ? LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController())
-                      : nullptr;
-    if (!sheet || !top) {
-        cancellation();
-        return;
-    }
-    if (message)
-        sheet->setInitialText(*message);
-    sheet->addImage(image);
-    sheet->addURL(URLLinkManager::productSiteURL());
-    std::weak_ptr<ui::ViewController> presenter = top;
-    sheet->setCompletionHandler(
-        [presenter, completion, cancellation](ui::ComposeViewControllerResult result) {
-            auto finish = [result, completion, cancellation] {
-                if (result == ui::ComposeViewControllerResult::Done)
-                    completion();
-                else
-                    cancellation();
-            };
-            if (auto screen = presenter.lock())
-                screen->dismissViewControllerAnimated(true, finish);
-            else
-                finish();
-        });
-    top->presentViewController(sheet, true);
-}
-
-}  // namespace
-
 void LRVFBManager::shareImage(const graphics::Image& image,
                               const std::optional<std::string>& message, bool allowSystemDialog,
                               Completion completion, Cancellation cancellation, Failure failure) {
@@ -287,7 +243,9 @@ void LRVFBManager::shareImage(const graphics::Image& image,
     auto refused = [image, message, allowSystemDialog, completion, cancellation,
                     failure](const foundation::Error& error) {
         if (allowSystemDialog)
-            presentFacebookComposeSheet(image, message, completion, cancellation);
+            LRVSocialComposeSheet::present(ui::kServiceTypeFacebook, message, {image},
+                                           {URLLinkManager::productSiteURL()}, completion,
+                                           cancellation);
         else
             failure(postErrorFromError(error));
     };

@@ -323,9 +323,11 @@ void LRVShareViewController::recheckLinkedNetworks() {
 
 void LRVShareViewController::viewDidAppear(bool animated) {
     BaseViewController::viewDidAppear(animated);
-    photoButton_->setImage(
-        editImage_.resized(static_cast<int>(kThumbnailSide), static_cast<int>(kThumbnailSide)),
-        ui::ControlStateNormal);
+    // The 150-pixel thumbnail shown over the whole button.
+    graphics::Image thumbnail =
+        editImage_.resized(static_cast<int>(kThumbnailSide), static_cast<int>(kThumbnailSide));
+    thumbnail.setScale(kThumbnailSide / photoButton_->bounds().width());
+    photoButton_->setImage(thumbnail, ui::ControlStateNormal);
     auto photo = photoButton_;
     ui::View::animateWithDuration(0.2, [photo] { photo->setAlpha(1); });
     showQuestionnairePromptIfNeeded();

@@ -1,8 +1,8 @@
 #include "app/share/LRVTWManager.h"
 
 #include "app/service/NSError+LRVUtilities.h"
+#include "app/share/LRVSocialComposeSheet.h"
 #include "app/uikit/NSString+LRVUtilities.h"
-#include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Format.h"
@@ -13,10 +13,7 @@
 #include "platform/graphics/ImageIO.h"
 #include "platform/kits/TwitterAccountStore.h"
 #include "platform/kits/TwitterClient.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/ComposeViewController.h"
-#include "platform/ui/ProgressOverlay.h"
-#include "platform/ui/Window.h"
 
 LRVTWManager& LRVTWManager::sharedManager() {
     return foundation::Shared<LRVTWManager>::instance();
@@ -239,46 +236,19 @@ void LRVTWManager::shareImage(const graphics::Image& image, const std::string& m
                 failure(manager.postErrorFromError(error));
                 return;
             }
-            manager.presentComposeSheet(image, cut, sharePageURL, completion, cancellation);
+            // With a share page the sheet carries the page alone; without one, the photo and
+            // the product's site.
+            std::vector<graphics::Image> images;
+            std::vector<std::string> urls;
+            if (sharePageURL) {
+                urls.push_back(*sharePageURL);
+            } else {
+                images.push_back(image);
+                urls.push_back(URLLinkManager::productSiteURL());
+            }
+            LRVSocialComposeSheet::present(ui::kServiceTypeTwitter, cut, images, urls, completion,
+                                           cancellation);
         });
-}
-
-void LRVTWManager::presentComposeSheet(const graphics::Image& image, const std::string& message,
-                                       const std::optional<std::string>& sharePageURL,
-                                       Completion completion, Cancellation cancellation) {
-    ui::ProgressOverlay::dismiss();
-    auto sheet =
-        ui::ComposeViewController::composeViewControllerForServiceType(ui::kServiceTypeTwitter);
-    auto window = ui::Application::sharedApplication().keyWindow();
-    auto top = window ? LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController())
-                      : nullptr;
-    if (!sheet || !top) {
-        cancellation();
-        return;
-    }
-    if (!message.empty())
-        sheet->setInitialText(message);
-    if (sharePageURL) {
-        sheet->addURL(*sharePageURL);
-    } else {
-        sheet->addImage(image);
-        sheet->addURL(URLLinkManager::productSiteURL());
-    }
-    std::weak_ptr<ui::ViewController> presenter = top;
-    sheet->setCompletionHandler(
-        [presenter, completion, cancellation](ui::ComposeViewControllerResult result) {
-            auto finish = [result, completion, cancellation] {
-                if (result == ui::ComposeViewControllerResult::Done)
-                    completion();
-                else
-                    cancellation();
-            };
-            if (auto screen = presenter.lock())
-                screen->dismissViewControllerAnimated(true, finish);
-            else
-                finish();
-        });
-    top->presentViewController(sheet, true);
 }
 
 void LRVTWManager::inviteTwitterFriendWithScreenName(const std::string& screenName,

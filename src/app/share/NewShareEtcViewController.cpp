@@ -234,7 +234,7 @@ void NewShareEtcViewController::tapMailBtn() {
     UserLogManager::sharedManager().stamp(std::string("3910"));
 }
 
-void NewShareEtcViewController::mailComposeController(ui::MailComposeViewController&,
+void NewShareEtcViewController::mailComposeController(ui::MailComposeViewController& controller,
                                                       ui::MailComposeResult result,
                                                       const std::optional<foundation::Error>&) {
     if (result == ui::MailComposeResult::Sent) {
@@ -243,7 +243,7 @@ void NewShareEtcViewController::mailComposeController(ui::MailComposeViewControl
         showAlert(etcText("ALERT_TITLE_MAIL_FAILED"), etcText("ALERT_BODY_MAIL_FAILED"),
                   etcText("ALERT_BUTTON_OK"));
     }
-    dismissViewControllerAnimated(true);
+    controller.dismissViewControllerAnimated(true);
 }
 
 void NewShareEtcViewController::tapWeiboBtn() {
@@ -258,14 +258,14 @@ void NewShareEtcViewController::tapWeiboBtn() {
         ui::ComposeViewController::composeViewControllerForServiceType(ui::kServiceTypeSinaWeibo);
     sheet->addImage(shareImage_);
     sheet->setInitialText(getShareTextWithType(3, kEtcWeiboMaximum).value_or(""));
-    std::weak_ptr<NewShareEtcViewController> weak = self<NewShareEtcViewController>();
-    sheet->setCompletionHandler([weak](ui::ComposeViewControllerResult result) {
+    std::weak_ptr<ui::ComposeViewController> weakSheet = sheet;
+    sheet->setCompletionHandler([weakSheet](ui::ComposeViewControllerResult result) {
         if (result == ui::ComposeViewControllerResult::Done) {
             UserLogManager::sharedManager().stamp(std::string("3860"));
             LRVShareViewController::stampShare(6);
         }
-        if (auto screen = weak.lock())
-            screen->dismissViewControllerAnimated(true);
+        if (auto shown = weakSheet.lock())
+            shown->dismissViewControllerAnimated(true);
     });
     presentViewController(sheet, true);
 }
