@@ -19,10 +19,10 @@
 #include "app/uikit/LRVToggleButton.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
-#include "platform/foundation/Config.h"
-#include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/ArchiveValue.h"
+#include "platform/foundation/Config.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/TwitterClient.h"
@@ -162,7 +162,8 @@ TEST_F(LRVShareViewControllerTest, LinkRemovedElsewhereTurnsTwitterOff) {
     service.route("GET", "/service/accounts/getLinkid/v1/token-42",
                   CannedResponse::json({{"status", 1}}));
     open();
-    ASSERT_TRUE(runUntil([&] { return requestsTo("/service/accounts/getLinkid/v1/token-42") > 0; }));
+    ASSERT_TRUE(
+        runUntil([&] { return requestsTo("/service/accounts/getLinkid/v1/token-42") > 0; }));
     ASSERT_TRUE(runUntil(
         [] { return !LRVShareUsersConfigure::standardConfigure().twitterToggleButtonOn(); }));
     EXPECT_FALSE(screen->twitterToggleButton()->on());
@@ -288,7 +289,8 @@ TEST_F(LRVShareViewControllerTest, DeviceOnlyUserWithTwitterOnlySeesSuccessThenT
     ASSERT_TRUE(screen->twitterToggleButton()->on());
     ASSERT_TRUE(type("Evening"));
     ASSERT_TRUE(tapOn(foundation::localizedString("C_POST_SHARE")));
-    ASSERT_TRUE(runUntil([&] { return ui::ProgressOverlay::isVisible() && requestsTo(kTweetPath); }));
+    ASSERT_TRUE(
+        runUntil([&] { return ui::ProgressOverlay::isVisible() && requestsTo(kTweetPath); }));
     EXPECT_EQ(requestsTo(kPostPath), 0u);
     EXPECT_EQ(service.lastRequest()->formValue("status"), Text("Evening\nhttps://site.test"));
     // The success message first, the timeline 0.4 s later.
@@ -302,8 +304,9 @@ TEST_F(LRVShareViewControllerTest, DeviceOnlyUserWithOwnToggleGoesThroughRegistr
     bool registered = false;
     open(false);
     ASSERT_TRUE(tapOn(foundation::localizedString("C_POST_SHARE")));
-    ASSERT_TRUE(runUntil(
-        [] { return LRVRegistrationNavigationController::shownNavigationController() != nullptr; }));
+    ASSERT_TRUE(runUntil([] {
+        return LRVRegistrationNavigationController::shownNavigationController() != nullptr;
+    }));
     EXPECT_EQ(requestsTo(kPostPath), 0u);
     // Signing up closes the flow; the share runs without a second press.
     accounttest::becomeMember(42);
@@ -317,8 +320,9 @@ TEST_F(LRVShareViewControllerTest, DeviceOnlyUserWithOwnToggleGoesThroughRegistr
 TEST_F(LRVShareViewControllerTest, ClosingRegistrationWithoutAccountPostsNothing) {
     open(false);
     ASSERT_TRUE(tapOn(foundation::localizedString("C_POST_SHARE")));
-    ASSERT_TRUE(runUntil(
-        [] { return LRVRegistrationNavigationController::shownNavigationController() != nullptr; }));
+    ASSERT_TRUE(runUntil([] {
+        return LRVRegistrationNavigationController::shownNavigationController() != nullptr;
+    }));
     LRVRegistrationNavigationController::dismiss();
     advance(1);
     runUntil([] { return false; }, 0.3);
@@ -329,8 +333,8 @@ TEST_F(LRVShareViewControllerTest, ClosingRegistrationWithoutAccountPostsNothing
 TEST_F(LRVShareViewControllerTest, ReleaseGallery) {
     auto& defaults = foundation::UserDefaults::standard();
     Json list = Json::array({{{"name", "first"}}, {{"name", "second"}}});
-    const auto data =
-        foundation::KeyedArchiver::archivedDataWithRootObject(foundation::ArchiveValue::fromJson(list));
+    const auto data = foundation::KeyedArchiver::archivedDataWithRootObject(
+        foundation::ArchiveValue::fromJson(list));
     struct Case {
         long count;
         long released;
@@ -342,8 +346,8 @@ TEST_F(LRVShareViewControllerTest, ReleaseGallery) {
     const Case cases[] = {
         {2, 1, true, "second", 2, 1},
         {2, 2, true, std::nullopt, 2, 0},
-        {3, 2, true, std::nullopt, 3, 1},     // the list holds no third entry
-        {2, 0, false, std::nullopt, 1, 1},    // no readable list
+        {3, 2, true, std::nullopt, 3, 1},   // the list holds no third entry
+        {2, 0, false, std::nullopt, 1, 1},  // no readable list
     };
     for (const auto& c : cases) {
         defaults.setInteger(c.count, "wallpapers_count");
@@ -364,7 +368,8 @@ TEST_F(LRVShareViewControllerTest, OtherServicesGetTheCaptionPhotoAndSharePage) 
     ASSERT_TRUE(type("Caption"));
     ASSERT_TRUE(tapOn(foundation::localizedString("C_POST_GOTO_ETC")));
     advance(1);
-    auto etc = std::dynamic_pointer_cast<NewShareEtcViewController>(navigation->topViewController());
+    auto etc =
+        std::dynamic_pointer_cast<NewShareEtcViewController>(navigation->topViewController());
     ASSERT_TRUE(etc);
     EXPECT_EQ(etc->shareMessage(), Text("Caption"));
     EXPECT_FALSE(etc->sharePageURL());
