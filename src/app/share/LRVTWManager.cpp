@@ -2,9 +2,13 @@
 
 #include "app/service/NSError+LRVUtilities.h"
 #include "app/share/LRVSocialComposeSheet.h"
+#include "app/share/LRVTwitterAuthViewController.h"
+#include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/NSString+LRVUtilities.h"
+#include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Shared.h"
@@ -13,13 +17,17 @@
 #include "platform/graphics/ImageIO.h"
 #include "platform/kits/TwitterAccountStore.h"
 #include "platform/kits/TwitterClient.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ComposeViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Window.h"
 
 LRVTWManager& LRVTWManager::sharedManager() {
     return foundation::Shared<LRVTWManager>::instance();
 }
 
-LRVTWManager::LRVTWManager() {
+LRVTWManager::LRVTWManager() : accountStore_(std::make_unique<kits::TwitterAccountStore>()) {
     auto token = defaults_.twitterToken();
     auto secret = defaults_.twitterTokenSecret();
     twitterAPI_ = std::make_unique<kits::TwitterClient>(
@@ -102,12 +110,153 @@ void LRVTWManager::openSessionIfNeededWithCompletion(Completion completion,
         });
 }
 
-void LRVTWManager::openSessionWithCompletion(Completion, Cancellation, Failure failure) {
-    foundation::Error error{kits::kTwitterOAuthErrorDomain, kits::kTwitterOAuthExchangeFailed,
-                            Json::object()};
-    closeSession();
-    if (failure)
-        failure(loginErrorFromError(error));
+void LRVTWManager::openSessionWithCompletion(Completion completion, Cancellation cancellation,
+                                             Failure failure) {
+    // Whatever the device holds, the user may sign in on the page; this system keeps no
+    // device accounts, so the page is the way in.
+    loadSystemAccountsWithCompletion(
+        [completion, cancellation, failure](const std::vector<kits::DeviceTwitterAccount>&) {
+            sharedManager().openSessionWithNewAccountWithScreenName(std::nullopt, completion,
+                                                                    cancellation, failure);
+        },
+        cancellation,
+        [completion, cancellation, failure](const foundation::Error&) {
+            sharedManager().openSessionWithNewAccountWithScreenName(std::nullopt, completion,
+                                                                    cancellation, failure);
+        });
+}
+
+void LRVTWManager::loadSystemAccountsWithCompletion(
+    std::function<void(const std::vector<kits::DeviceTwitterAccount>&)> completion,
+    Cancellation cancellation, Failure failure) {
+    accountStore_->requestAccess([completion, cancellation, failure](
+                                     bool granted, const std::optional<foundation::Error>& error) {
+        foundation::dispatch::main([granted, error, completion, cancellation, failure] {
+            if (!granted) {
+                ui::ProgressOverlay::dismiss();
+                auto alert = KVTCustomAlertView::alertViewWithTitle(
+                    std::nullopt, foundation::localizedString("HUD_MESSAGE_ERROR_23"));
+                alert->addCancelButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"),
+                                                [cancellation](KVTCustomAlertView&) {
+                                                    if (cancellation)
+                                                        cancellation();
+                                                });
+                alert->showWithMaskType(1);
+                return;
+            }
+            if (error) {
+                if (failure)
+                    failure(loginErrorFromError(*error));
+                return;
+            }
+            if (completion)
+                completion(sharedManager().accountStore_->accounts());
+        });
+    });
+}
+
+void LRVTWManager::openSessionForTwitterScreenNameIfNeeded(
+    const std::optional<std::string>& screenName, Completion completion, Cancellation cancellation,
+    Failure failure) {
+    if (!screenName || screenName->empty()) {
+        openSessionIfNeededWithCompletion(completion, cancellation, failure);
+        return;
+    }
+    const std::string name = *screenName;
+    auto web = [name, completion, cancellation, failure] {
+        sharedManager().openSessionWithNewAccountWithScreenName(name, completion, cancellation,
+                                                                failure);
+    };
+    if (isSessionOpen() && defaults_.twitterScreenName() == name) {
+        refreshSessionWithCompletion(completion, [web](const foundation::Error&) { web(); });
+        return;
+    }
+    web();
+}
+
+void LRVTWManager::storeSignedInUser(kits::TwitterClient client, const std::string& userID,
+                                     const std::string& token, const std::string& tokenSecret,
+                                     const std::string& screenName, Completion completion) {
+    client.userInformation(
+        screenName,
+        [userID, token, tokenSecret, screenName, completion](const Json& user) {
+            sharedManager().setCurrentTwitterID(userID, userValue(user, "name"), token, tokenSecret,
+                                                screenName, userValue(user, "profile_image_url"));
+            if (completion)
+                completion();
+        },
+        [userID, token, tokenSecret, screenName, completion](const foundation::Error&) {
+            sharedManager().setCurrentTwitterID(userID, std::nullopt, token, tokenSecret,
+                                                screenName, std::nullopt);
+            if (completion)
+                completion();
+        });
+}
+
+void LRVTWManager::openSessionWithNewAccountWithScreenName(
+    const std::optional<std::string>& screenName, Completion completion, Cancellation cancellation,
+    Failure failure) {
+    auto abort = [failure](const foundation::Error& error) {
+        auto& manager = sharedManager();
+        manager.closeSession();
+        ui::ProgressOverlay::dismiss();
+        if (failure)
+            failure(loginErrorFromError(error));
+    };
+    kits::TwitterClient client = kits::TwitterClient::appClient();
+    client.requestToken(
+        false, true, screenName, LRVTwitterAuthViewController::callbackURLString(),
+        [client, completion, cancellation, abort](const kits::TwitterClient::RequestToken& answer) {
+            ui::ProgressOverlay::dismiss();
+            auto window = ui::Application::sharedApplication().keyWindow();
+            auto top =
+                window
+                    ? LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController())
+                    : nullptr;
+            if (!top) {
+                if (cancellation)
+                    cancellation();
+                return;
+            }
+            // The page dismisses itself through whoever presented it.
+            auto shownPage = std::make_shared<std::weak_ptr<ui::ViewController>>();
+            const std::string requestToken = answer.token;
+            auto page = std::make_shared<LRVTwitterAuthViewController>(
+                answer.authorizeURL,
+                [shownPage, client, requestToken, completion, abort](
+                    const std::optional<std::string>& token,
+                    const std::optional<std::string>& verifier) {
+                    auto exchange = [client, requestToken, token, verifier, completion, abort] {
+                        ui::ProgressOverlay::showWithMaskType(
+                            ui::ProgressOverlayMaskType::Gradient);
+                        // Only the answer to this sign-in counts, and only with a verifier.
+                        if (token != requestToken || !verifier) {
+                            abort(foundation::Error(kits::kTwitterOAuthErrorDomain,
+                                                    kits::kTwitterOAuthExchangeFailed));
+                            return;
+                        }
+                        kits::TwitterClient exchanging = client;
+                        exchanging.accessTokenWithVerifier(
+                            verifier,
+                            [exchanging, completion](const kits::TwitterClient::AccessToken& at) {
+                                storeSignedInUser(exchanging, at.userID, at.token, at.tokenSecret,
+                                                  at.screenName, completion);
+                            },
+                            abort);
+                    };
+                    if (auto shown = shownPage->lock())
+                        shown->dismissViewControllerAnimated(true, exchange);
+                    else
+                        exchange();
+                },
+                [cancellation] {
+                    if (cancellation)
+                        cancellation();
+                });
+            *shownPage = page;
+            top->presentViewController(LRVUtilities::wrapInLightNavigationController(page), true);
+        },
+        abort);
 }
 
 void LRVTWManager::refreshSessionWithCompletion(Completion completion, Failure failure) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/share/LRVTwitterDefaults.h"
 #include "platform/foundation/Error.h"
@@ -18,7 +19,9 @@ class Image;
 }
 namespace kits {
 class TwitterClient;
-}
+struct DeviceTwitterAccount;
+class TwitterAccountStore;
+}  // namespace kits
 
 // The owner of the user's Twitter session: the stored session and the client built from
 // it.
@@ -47,10 +50,25 @@ class LRVTWManager {
     // in. Each callback may be empty.
     void openSessionIfNeededWithCompletion(Completion completion, Cancellation cancellation,
                                            Failure failure);
-    // The login: this device holds no Twitter accounts, so it is the web page's, which is
-    // not part of this program yet: the login fails.
+    // The login: the device's Twitter accounts are asked for (a refusal is shown and
+    // cancels); this system holds none, so the user signs in on Twitter's page.
     void openSessionWithCompletion(Completion completion, Cancellation cancellation,
                                    Failure failure);
+    // Opens the session for the screen name the service knows: a refresh when the open
+    // session is that user's, else the sign-in page with the name as a hint.
+    void openSessionForTwitterScreenNameIfNeeded(const std::optional<std::string>& screenName,
+                                                 Completion completion, Cancellation cancellation,
+                                                 Failure failure);
+    // The device's Twitter accounts; a refused access shows its alert, then cancels.
+    void loadSystemAccountsWithCompletion(
+        std::function<void(const std::vector<kits::DeviceTwitterAccount>&)> completion,
+        Cancellation cancellation, Failure failure);
+    // The sign-in page: a request token, Twitter's page in the application, then the
+    // verifier exchanged for the user's token. The callback must carry the request token
+    // and a verifier. Any failure closes the session.
+    void openSessionWithNewAccountWithScreenName(const std::optional<std::string>& screenName,
+                                                 Completion completion, Cancellation cancellation,
+                                                 Failure failure);
     // Verifies the session's credentials and stores the user's current identity; a
     // failure leaves the stored session as it was.
     void refreshSessionWithCompletion(Completion completion, Failure failure);
@@ -99,6 +117,12 @@ class LRVTWManager {
     // A stored value, or nullopt while no session is open.
     std::optional<std::string> whileOpen(std::optional<std::string> value) const;
 
+    // Stores what a sign-in gave and the user's name and picture when they can be read.
+    static void storeSignedInUser(kits::TwitterClient client, const std::string& userID,
+                                  const std::string& token, const std::string& tokenSecret,
+                                  const std::string& screenName, Completion completion);
+
     LRVTwitterDefaults defaults_;
     std::unique_ptr<kits::TwitterClient> twitterAPI_;
+    std::unique_ptr<kits::TwitterAccountStore> accountStore_;
 };

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/share/LRVTwitterAuthViewController.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Image.h"
 #include "platform/kits/TwitterClient.h"
+#include "platform/net/URLRequest.h"
 #include "platform/ui/ComposeViewController.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebViewDelegate.h"
 #include "platform/ui/Window.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
@@ -205,6 +209,105 @@ TEST_F(LRVTWManagerShareTest, InviteTweetsAtTheFriend) {
               Text("@friend " + foundation::localizedString("LIRVANE_SNS_INVITE_MESSAGE") +
                    " https://site.test"));
     EXPECT_EQ(service.lastRequest()->formValue("trim_user"), Text("true"));
+}
+
+}  // namespace
+
+namespace {
+
+// Signing in on Twitter's page inside the application.
+class LRVTWManagerSignInTest : public LRVTWManagerShareTest {
+  protected:
+    void SetUp() override {
+        LRVTWManagerShareTest::SetUp();
+        manager().closeSession();
+        foundation::Config::shared().set("twitter.oauthBaseURL", service.url("/auth"));
+        service.route("POST", "/auth/oauth/request_token",
+                      CannedResponse::text("oauth_token=req-1&oauth_token_secret=s", "text/html"));
+        service.route("GET", "/auth/oauth/authorize",
+                      CannedResponse::text("<html><body>Sign in</body></html>", "text/html"));
+        service.route("POST", "/auth/oauth/access_token",
+                      CannedResponse::text("oauth_token=user-t&oauth_token_secret=user-s&user_id="
+                                           "42&screen_name=alice",
+                                           "text/html"));
+        service.route(
+            "GET", "/twitter/users/show.json",
+            CannedResponse::json({{"id_str", "42"},
+                                  {"name", "Alice"},
+                                  {"screen_name", "alice"},
+                                  {"profile_image_url", "http://img.test/a_normal.png"}}));
+    }
+    std::shared_ptr<LRVTwitterAuthViewController> page() const {
+        auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(
+            window->rootViewController()->presentedViewController());
+        return navigation ? std::dynamic_pointer_cast<LRVTwitterAuthViewController>(
+                                navigation->topViewController())
+                          : nullptr;
+    }
+    void signIn(Outcome& outcome) {
+        manager().openSessionWithCompletion([&] { ++outcome.completed; },
+                                            [&] { ++outcome.cancelled; },
+                                            [&](const foundation::Error& e) { outcome.error = e; });
+        ASSERT_TRUE(runUntil([&] { return page() != nullptr; }));
+        advance(1);
+    }
+    // The page's navigation to the callback address with `query`.
+    bool navigate(const std::string& query) {
+        return page()->shouldLoadRequest(net::URLRequest("https://site.test/twitteroauth?" + query),
+                                         ui::WebViewNavigationType::Other);
+    }
+};
+
+TEST_F(LRVTWManagerSignInTest, CallbackMatchesSchemeHostAndPathExactly) {
+    Outcome outcome;
+    signIn(outcome);
+    auto shown = page();
+    EXPECT_TRUE(shown->isCallbackURL("https://site.test/twitteroauth?oauth_token=x"));
+    EXPECT_FALSE(shown->isCallbackURL("http://site.test/twitteroauth"));
+    EXPECT_FALSE(shown->isCallbackURL("https://SITE.test.evil/twitteroauth"));
+    EXPECT_FALSE(shown->isCallbackURL("https://site.test/twitteroauth/more"));
+    EXPECT_FALSE(shown->isCallbackURL("https://site.test/TwitterOAuth"));
+    EXPECT_TRUE(shown->shouldLoadRequest(net::URLRequest("https://site.test/other"),
+                                         ui::WebViewNavigationType::LinkClicked));
+}
+
+TEST_F(LRVTWManagerSignInTest, VerifierIsExchangedAndTheUserStored) {
+    Outcome outcome;
+    signIn(outcome);
+    EXPECT_FALSE(navigate("oauth_token=req-1&oauth_verifier=pin-9"));
+    advance(1);
+    ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+    EXPECT_EQ(outcome.completed, 1);
+    EXPECT_TRUE(manager().isSessionOpen());
+    EXPECT_EQ(manager().twitterID(), Text("42"));
+    EXPECT_EQ(manager().twitterName(), Text("Alice"));
+    EXPECT_EQ(manager().twitterScreenName(), Text("alice"));
+    EXPECT_EQ(manager().twitterProfileImageURLString(), Text("http://img.test/a.png"));
+}
+
+TEST_F(LRVTWManagerSignInTest, ForeignTokenOrMissingVerifierAborts) {
+    for (const char* query : {"oauth_token=other&oauth_verifier=pin-9", "oauth_token=req-1"}) {
+        Outcome outcome;
+        signIn(outcome);
+        const auto exchanges = service.requestCount();
+        EXPECT_FALSE(navigate(query));
+        advance(1);
+        ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+        ASSERT_TRUE(outcome.error) << query;
+        EXPECT_EQ(outcome.error->localizedDescription(),
+                  foundation::localizedString("HUD_MESSAGE_ERROR_27"));
+        EXPECT_EQ(service.requestCount(), exchanges) << "nothing is exchanged";
+        EXPECT_FALSE(manager().isSessionOpen());
+    }
+}
+
+TEST_F(LRVTWManagerSignInTest, ClosingThePageCancels) {
+    Outcome outcome;
+    signIn(outcome);
+    ASSERT_TRUE(page()->completion());
+    page()->completion()();
+    EXPECT_EQ(outcome.cancelled, 1);
+    EXPECT_FALSE(outcome.error);
 }
 
 }  // namespace

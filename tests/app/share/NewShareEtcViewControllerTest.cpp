@@ -159,8 +159,8 @@ TEST_F(NewShareEtcViewControllerTest, MailCarriesThePhotoAndTheText) {
     foundation::Config::shared().set("mail.canSend", true);
     open("caption", std::nullopt);
     ASSERT_TRUE(tapOn(text("BTN_TITLE_MAIL")));
-    auto composer =
-        std::dynamic_pointer_cast<ui::MailComposeViewController>(navigation->presentedViewController());
+    auto composer = std::dynamic_pointer_cast<ui::MailComposeViewController>(
+        navigation->presentedViewController());
     ASSERT_TRUE(composer);
     EXPECT_EQ(stamped("3910"), 1);
 }
