@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/share/LRVFacebookDefaults.h"
 #include "app/share/LRVTwitterAuthViewController.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/kits/TwitterClient.h"
 #include "platform/net/URLRequest.h"
@@ -308,6 +310,34 @@ TEST_F(LRVTWManagerSignInTest, ClosingThePageCancels) {
     page()->completion()();
     EXPECT_EQ(outcome.cancelled, 1);
     EXPECT_FALSE(outcome.error);
+}
+
+}  // namespace
+
+namespace {
+
+using SecureDefaultsTest = testsupport::Fixture;
+
+TEST_F(SecureDefaultsTest, TokensLiveInTheKeychainNotTheUserDefaults) {
+    auto& defaults = foundation::UserDefaults::standard();
+    LRVTwitterDefaults twitter;
+    twitter.setTwitterToken("tw-token");
+    twitter.setTwitterTokenSecret("tw-secret");
+    twitter.setTwitterID("tw-1");
+    EXPECT_FALSE(defaults.objectForKey("LRVTwitterDefaults.twitterToken"));
+    EXPECT_FALSE(defaults.objectForKey("LRVTwitterDefaults.twitterTokenSecret"));
+    EXPECT_EQ(defaults.stringForKey("LRVTwitterDefaults.twitterID"), Text("tw-1"));
+    EXPECT_EQ(LRVTwitterDefaults().twitterToken(), Text("tw-token"));
+    EXPECT_EQ(LRVTwitterDefaults().twitterTokenSecret(), Text("tw-secret"));
+    twitter.setTwitterToken(std::nullopt);
+    EXPECT_FALSE(twitter.twitterToken());
+
+    // An earlier version's clear token moves into the keychain on first reading.
+    defaults.setObject("old-fb-token", "LRVFacebookDefaults.facebookToken");
+    LRVFacebookDefaults facebook;
+    EXPECT_EQ(facebook.facebookToken(), Text("old-fb-token"));
+    EXPECT_FALSE(defaults.objectForKey("LRVFacebookDefaults.facebookToken"));
+    EXPECT_EQ(LRVFacebookDefaults().facebookToken(), Text("old-fb-token"));
 }
 
 }  // namespace

@@ -165,8 +165,11 @@ TEST_F(SocialSignInTest, AnOpenTwitterSessionIsRefreshed) {
 TEST_F(SocialSignInTest, WithoutATwitterSessionOrWhenItsRefreshFailsTheLoginFails) {
     auto none = ending();
     twitter().openSessionIfNeededWithCompletion(completes(none), cancels(none), fails(none));
+    // The sign-in page needs a request token, which Twitter refuses here.
+    ASSERT_TRUE(runUntil([&] { return none->done(); }));
     EXPECT_EQ(none->how, foundation::localizedString("HUD_MESSAGE_ERROR_27"));
-    EXPECT_EQ(service.requestCount(), 0u);
+    ASSERT_EQ(service.requestCount(), 1u);
+    EXPECT_EQ(service.lastRequest()->path, "/twitter/oauth/request_token");
 
     twitter().setCurrentTwitterID("tw-1", "Tw", "tw-token", "tw-secret", "tw", std::nullopt);
     service.route("GET", "/twitter/account/verify_credentials.json",
