@@ -5,8 +5,10 @@
 
 #include "app/service/NSError+LRVUtilities.h"
 #include "app/share/LRVSocialComposeSheet.h"
+#include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/NSString+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
@@ -18,6 +20,7 @@
 #include "platform/kits/FacebookSession.h"
 #include "platform/kits/TwitterAccountStore.h"
 #include "platform/ui/ComposeViewController.h"
+#include "platform/ui/ProgressOverlay.h"
 
 LRVFBManager& LRVFBManager::sharedManager() {
     return foundation::Shared<LRVFBManager>::instance();
@@ -122,8 +125,39 @@ void LRVFBManager::openSessionIfNeededWithPublishPermission(bool publish, Comple
     }
 }
 
+namespace {
+
+// One login attempt's open handler, acting on its first call only.
+Session::StateHandler once(
+    std::function<void(Session&, const std::optional<foundation::Error>&)> handler) {
+    auto answered = std::make_shared<bool>(false);
+    return [answered, handler](Session& session, Session::State,
+                               const std::optional<foundation::Error>& error) {
+        if (*answered)
+            return;
+        *answered = true;
+        handler(session, error);
+    };
+}
+
+bool isLoginCancellation(const std::optional<foundation::Error>& error) {
+    return isCancellation(error, {kits::kFacebookReasonUserCancelledLogin,
+                                  kits::kFacebookReasonInlineLoginCancelled});
+}
+
+// A new session for `permissions`, made the active one and opened with `behavior`.
+void attempt(const std::vector<std::string>& permissions, Session::LoginBehavior behavior,
+             Session::StateHandler handler) {
+    auto session = Session::make(permissions, Session::Audience::Friends);
+    Session::setActiveSession(session);
+    session->open(behavior, std::move(handler));
+}
+
+}  // namespace
+
 void LRVFBManager::openSessionWithPublishPermission(bool publish, Completion completion,
                                                     Cancellation cancellation, Failure failure) {
+    const std::vector<std::string> permissions = publish ? publishPermissions() : readPermissions();
     auto cancel = [cancellation] {
         sharedManager().closeSession();
         if (cancellation)
@@ -132,33 +166,91 @@ void LRVFBManager::openSessionWithPublishPermission(bool publish, Completion com
     auto fail = [failure](const foundation::Error& error) {
         sharedManager().closeSession();
         if (failure)
-            failure(error);
+            failure(loginErrorFromError(error));
+    };
+    auto succeed = [completion, failure] {
+        sharedManager().reloadAccountInfoWithCompletion(completion,
+                                                        [failure](const foundation::Error& error) {
+                                                            sharedManager().closeSession();
+                                                            if (failure)
+                                                                failure(error);
+                                                        });
+    };
+    // Attempt B: the library's own web page, always.
+    auto attemptB = [permissions, succeed, cancel, fail] {
+        foundation::dispatch::main([permissions, succeed, cancel, fail] {
+            sharedManager().closeSession();
+            attempt(permissions, Session::LoginBehavior::ForcingWebView,
+                    once([succeed, cancel, fail](Session& opened,
+                                                 const std::optional<foundation::Error>& error) {
+                        if (opened.isOpen()) {
+                            ui::ProgressOverlay::showWithMaskType(
+                                ui::ProgressOverlayMaskType::Gradient);
+                            succeed();
+                        } else if (isLoginCancellation(error) || !error) {
+                            cancel();
+                        } else {
+                            fail(*error);
+                        }
+                    }));
+        });
+    };
+    // The account found is shown for the user to confirm.
+    auto confirm = [succeed, cancel, attemptB] {
+        ui::ProgressOverlay::dismiss();
+        auto alert = KVTCustomAlertView::alertViewWithTitle(
+            std::nullopt,
+            foundation::format("%@\n%@", foundation::localizedString("ALERT_CONFIRM_LOGIN"),
+                               sharedManager().defaults().facebookName().value_or("")));
+        alert->addButtonWithTitle(
+            foundation::localizedString("ALERT_BUTTON_OK"), [succeed](KVTCustomAlertView&) {
+                ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
+                succeed();
+            });
+        alert->addCancelButtonWithTitle(foundation::localizedString("ALERT_CONFIRM_LOGIN_ANOTHER"),
+                                        [attemptB](KVTCustomAlertView&) { attemptB(); });
+        alert->addCancelButtonWithTitle(
+            foundation::localizedString("ACTION_SHEET_MENU_CANCEL"), [cancel](KVTCustomAlertView&) {
+                ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
+                cancel();
+            });
+        alert->showWithMaskType(1);
+    };
+    auto openedThenConfirm = [confirm, fail] {
+        sharedManager().reloadAccountInfoWithCompletion(confirm, fail);
+    };
+    // Attempt C: the Facebook application or the browser, falling back to the web page.
+    auto attemptC = [permissions, openedThenConfirm, cancel, fail] {
+        sharedManager().closeSession();
+        attempt(permissions, Session::LoginBehavior::WithFallbackToWebView,
+                once([openedThenConfirm, cancel, fail](
+                         Session& opened, const std::optional<foundation::Error>& error) {
+                    if (opened.isOpen())
+                        openedThenConfirm();
+                    else if (isLoginCancellation(error) || !error)
+                        cancel();
+                    else
+                        fail(*error);
+                }));
     };
     if (auto active = Session::activeSession())
         active->closeAndClearTokenInformation();
-    // The browser's login page, which falls back to the library's own page.
-    auto session = Session::make(publish ? publishPermissions() : readPermissions(),
-                                 Session::Audience::Friends);
-    Session::setActiveSession(session);
-    auto answered = std::make_shared<bool>(false);
-    session->open(
-        Session::LoginBehavior::WithFallbackToWebView,
-        [answered, completion, cancel, fail](Session& opened, Session::State,
-                                             const std::optional<foundation::Error>& error) {
-            if (*answered)
-                return;
-            *answered = true;
-            if (opened.isOpen()) {
-                sharedManager().reloadAccountInfoWithCompletion(completion, fail);
-            } else if (isCancellation(error, {kits::kFacebookReasonUserCancelledLogin,
-                                              kits::kFacebookReasonInlineLoginCancelled})) {
-                cancel();
-            } else if (error) {
-                fail(loginErrorFromError(*error));
-            } else {
-                cancel();
-            }
-        });
+    // Attempt A: the device's own Facebook account, when there is one.
+    attempt(permissions, Session::LoginBehavior::UseSystemAccountIfPresent,
+            once([openedThenConfirm, attemptB, attemptC, cancel, fail](
+                     Session& opened, const std::optional<foundation::Error>& error) {
+                if (opened.isOpen())
+                    openedThenConfirm();
+                else if (isCancellation(error,
+                                        {kits::kFacebookReasonSystemLoginDisallowedWithoutError}))
+                    attemptC();
+                else if (isLoginCancellation(error))
+                    attemptB();
+                else if (error)
+                    fail(*error);
+                else
+                    cancel();
+            }));
 }
 
 void LRVFBManager::reloadAccountInfoWithCompletion(Completion completion, Failure failure) {
