@@ -12,6 +12,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URL.h"
@@ -19,11 +20,36 @@
 #include "platform/kits/FacebookRequest.h"
 #include "platform/kits/FacebookSession.h"
 #include "platform/kits/TwitterAccountStore.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ComposeViewController.h"
 #include "platform/ui/ProgressOverlay.h"
 
 LRVFBManager& LRVFBManager::sharedManager() {
     return foundation::Shared<LRVFBManager>::instance();
+}
+
+LRVFBManager::LRVFBManager() {
+    auto session = kits::FacebookSession::activeSession();
+    kits::FacebookSession::setActiveSession(session);
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        this, ui::UIApplicationDidBecomeActiveNotification, nullptr,
+        [this](const foundation::Notification&) { applicationDidBecomeActive(); });
+    if (session && session->state() == kits::FacebookSession::State::CreatedTokenLoaded)
+        session->open(kits::FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
+}
+
+LRVFBManager::~LRVFBManager() {
+    foundation::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void LRVFBManager::applicationDidBecomeActive() {
+    auto session = kits::FacebookSession::activeSession();
+    if (!session)
+        return;
+    // A login the user walked away from in the browser does not stay half open.
+    if (session->state() == kits::FacebookSession::State::CreatedOpening)
+        session->close();
+    session->handleDidBecomeActive();
 }
 
 bool LRVFBManager::isSessionOpen() const {

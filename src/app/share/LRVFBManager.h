@@ -24,6 +24,7 @@ class LRVFBManager {
     using Failure = std::function<void(const foundation::Error& error)>;
 
     static LRVFBManager& sharedManager();
+    ~LRVFBManager();
 
     // The permission sets a login asks for.
     static const std::vector<std::string>& readPermissions();
@@ -78,7 +79,10 @@ class LRVFBManager {
 
   private:
     friend class foundation::Shared<LRVFBManager>;
-    LRVFBManager() = default;
+    // Makes the cached session the active one, opens it without asking when it holds a
+    // token, and watches the application come back to the front.
+    LRVFBManager();
+    void applicationDidBecomeActive();
 
     // A stored value, or nullopt while no session is open.
     std::optional<std::string> whileOpen(std::optional<std::string> value) const;

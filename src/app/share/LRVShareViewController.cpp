@@ -70,7 +70,8 @@ graphics::Rect keyboardRect(const Json* value) {
             foundation::json::number(*value, "width"), foundation::json::number(*value, "height")};
 }
 
-bool sameIdentifier(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+bool sameLinkedIdentifier(const std::optional<std::string>& a,
+                          const std::optional<std::string>& b) {
     return a && b && *a == *b;
 }
 
@@ -302,10 +303,12 @@ void LRVShareViewController::recheckLinkedNetworks() {
                 return;
             auto& account = LRVAccountManager::currentAccount();
             auto& configure = LRVShareUsersConfigure::standardConfigure();
-            if (!sameIdentifier(LRVFBManager::sharedManager().facebookID(), account.facebookID()) &&
+            if (!sameLinkedIdentifier(LRVFBManager::sharedManager().facebookID(),
+                                      account.facebookID()) &&
                 configure.facebookToggleButtonOn())
                 configure.setFacebookToggleButtonOn(false);
-            if (!sameIdentifier(LRVTWManager::sharedManager().twitterID(), account.twitterID()) &&
+            if (!sameLinkedIdentifier(LRVTWManager::sharedManager().twitterID(),
+                                      account.twitterID()) &&
                 configure.twitterToggleButtonOn())
                 configure.setTwitterToggleButtonOn(false);
             screen->reloadButtonsAnimated(false);
@@ -554,7 +557,7 @@ void linkNetwork(const std::shared_ptr<LRVShareViewController>& screen, const Ne
         return;
     }
     auto confirm = [weak, network, success, cancellation, failure] {
-        if (sameIdentifier(network.accountID(), network.managerID())) {
+        if (sameLinkedIdentifier(network.accountID(), network.managerID())) {
             success();
             return;
         }
