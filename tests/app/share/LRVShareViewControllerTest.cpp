@@ -15,6 +15,7 @@
 #include "app/share/ReplyTextViewInternal.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/timeline/LRVHashtag.h"
+#include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/LRVToggleButton.h"
 #include "app/uikit/UikitTestSupport.h"
@@ -392,6 +393,68 @@ TEST_F(LRVShareViewControllerTest, Screenshot) {
     ui::View::layoutPendingViews();
     auto shot = display::Screenshot::capture(*window, 2);
     EXPECT_TRUE(testsupport::matchesScreenshot(shot, "share/share_screen.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// A member turning Twitter on links the session's account after confirming it.
+TEST_F(LRVShareViewControllerTest, MemberLinksTwitterAfterConfirming) {
+    struct Case {
+        const char* name;
+        Json uniqueCheck;
+        bool pressOK;
+        bool linked;
+        bool sessionKept;
+    };
+    const Case cases[] = {
+        {"linked", {{"status", 1}}, true, true, true},
+        {"taken", {{"status", 0}, {"error", {{"code", "err.004"}}}}, true, false, false},
+        {"declined", {{"status", 1}}, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LRVTWManager::sharedManager().setCurrentTwitterID("tw-1", "TW", "tw-token", "tw-secret",
+                                                          "tw_screen", std::nullopt);
+        LRVShareUsersConfigure::standardConfigure().setTwitterToggleButtonOn(false);
+        service.route("GET", "/service/accounts/getLinkid/v1/token-42",
+                      CannedResponse::json({{"status", 1}}));
+        service.route("GET", "/twitter/account/verify_credentials.json",
+                      CannedResponse::json({{"screen_name", "tw_screen"}}));
+        service.route("GET", "/twitter/users/show.json",
+                      CannedResponse::json({{"id_str", "tw-1"}, {"screen_name", "tw_screen"}}));
+        service.route("POST", "/service/accounts/uniqueCheck/v1",
+                      CannedResponse::json(c.uniqueCheck));
+        service.route("POST", "/service/accounts/modify/v1", CannedResponse::json({{"status", 1}}));
+        open();
+        ASSERT_FALSE(screen->twitterToggleButton()->on());
+        ASSERT_TRUE(tapOn("Twitter"));
+        EXPECT_TRUE(screen->twitterToggleButton()->on()) << "shown on while linking";
+        ASSERT_TRUE(runUntil([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
+        auto alert = KVTCustomAlertView::currentAlertView();
+        EXPECT_EQ(alert->message(),
+                  Text(foundation::localizedString("ALERT_CONFIRM_LOGIN") + "\ntw_screen"));
+        const std::string button =
+            foundation::localizedString(c.pressOK ? "ALERT_BUTTON_OK" : "ACTION_SHEET_MENU_CANCEL");
+        for (const auto& b : alert->buttons()) {
+            if (b->titleForState(ui::ControlStateNormal) == button)
+                alert->pressButton(b);
+        }
+        advance(1);
+        ASSERT_TRUE(runUntil([&] {
+            return c.linked ? LRVShareUsersConfigure::standardConfigure().twitterToggleButtonOn()
+                            : !screen->twitterToggleButton()->on();
+        }));
+        EXPECT_EQ(LRVShareUsersConfigure::standardConfigure().twitterToggleButtonOn(), c.linked);
+        EXPECT_EQ(screen->twitterToggleButton()->on(), c.linked);
+        EXPECT_EQ(LRVTWManager::sharedManager().isSessionOpen(), c.sessionKept);
+        advance(3);
+        screen.reset();
+        navigation.reset();
+        window->setRootViewController(root);
+        service.clearRequests();
+    }
 }
 
 }  // namespace
