@@ -4,6 +4,7 @@
 
 #include "app/share/LRVFacebookDefaults.h"
 #include "app/share/LRVTwitterAuthViewController.h"
+#include "platform/display/Screenshot.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
@@ -14,8 +15,10 @@
 #include "platform/ui/ComposeViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
 #include "platform/ui/Window.h"
+#include "support/Screenshots.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 
@@ -338,6 +341,29 @@ TEST_F(SecureDefaultsTest, TokensLiveInTheKeychainNotTheUserDefaults) {
     EXPECT_EQ(facebook.facebookToken(), Text("old-fb-token"));
     EXPECT_FALSE(defaults.objectForKey("LRVFacebookDefaults.facebookToken"));
     EXPECT_EQ(LRVFacebookDefaults().facebookToken(), Text("old-fb-token"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LRVTWManagerSignInTest, AuthorisationPageScreenshot) {
+    service.route("GET", "/auth/oauth/authorize",
+                  CannedResponse::text("<html><body><h1>Authorize Lirvane</h1>"
+                                       "<p>Lirvane would like to use your account.</p>"
+                                       "<a href=\"https://site.test/twitteroauth?oauth_token=req-1"
+                                       "&oauth_verifier=v\">Authorize app</a></body></html>",
+                                       "text/html"));
+    Outcome outcome;
+    signIn(outcome);
+    ASSERT_TRUE(runUntil([&] {
+        advance(0.1);
+        return page()->webView() && page()->numberOfLoadingResources() == 0 &&
+               page()->webView()->alpha() > 0.99;
+    }));
+    ui::View::layoutPendingViews();
+    auto shot = display::Screenshot::capture(*window, 2);
+    EXPECT_TRUE(testsupport::matchesScreenshot(shot, "share/twitter_authorisation.png"));
 }
 
 }  // namespace
