@@ -13,6 +13,9 @@
 #include "app/share/NewShareEtcViewController.h"
 #include "app/share/ReplyTextView.h"
 #include "app/share/ReplyTextViewInternal.h"
+#include "app/service/LRVMutableUserAccount.h"
+#include "app/shell/LRVApplicationMetadata.h"
+#include "app/shell/LRVApplicationMetadataDefaults.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/timeline/LRVHashtag.h"
 #include "app/uikit/KVTAlertButton.h"
@@ -454,6 +457,51 @@ TEST_F(LRVShareViewControllerTest, MemberLinksTwitterAfterConfirming) {
         navigation.reset();
         window->setRootViewController(root);
         service.clearRequests();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The questionnaire prompt: never on the first visit, once for a device-only user whose
+// language is Japanese; a member only loses the keyboard.
+TEST_F(LRVShareViewControllerTest, QuestionnairePrompt) {
+    struct Case {
+        bool member;
+        const char* language;
+        bool explained;
+        bool prompt;
+    };
+    const Case cases[] = {
+        {false, "ja", false, false},
+        {false, "ja", true, true},
+        {false, "en", true, false},
+        {true, "ja", true, false},
+    };
+    auto& defaults = foundation::UserDefaults::standard();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.member ? "member " : "device-only ") + c.language);
+        LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
+            [&](LRVMutableUserAccount& account) { account.setDeviceLanguageCode(c.language); });
+        defaults.setBool(c.explained, "is_explanation");
+        auto& metadata = LRVApplicationMetadata::sharedInstance().userDefaults();
+        metadata.setBool(true, "questantIsVisible");
+        metadata.setString(std::string("Tell us about you"), "questantDialogMassage");
+        open(c.member);
+        EXPECT_TRUE(defaults.boolForKey("is_explanation"));
+        auto alert = KVTCustomAlertView::currentAlertView();
+        EXPECT_EQ(alert != nullptr, c.prompt);
+        if (alert) {
+            EXPECT_EQ(alert->message(), Text("Tell us about you"));
+            EXPECT_FALSE(metadata.questantIsVisible()) << "offered once";
+            alert->dismiss();
+        }
+        EXPECT_EQ(ui::Keyboard::shared().isVisible(), !c.explained);
+        advance(1);
+        screen.reset();
+        navigation.reset();
+        window->setRootViewController(root);
     }
 }
 
