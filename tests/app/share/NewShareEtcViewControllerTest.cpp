@@ -172,3 +172,32 @@ TEST_F(NewShareEtcViewControllerTest, Screenshot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NewShareEtcViewControllerTest, WeiboSheetCarriesTheCutTextAndThePhoto) {
+    foundation::Config::shared().set("social.sinaweibo.available", true);
+    open(std::string(200, 'w'), std::string("https://site.test/p/7"));
+    ASSERT_TRUE(tapOn(text("BTN_TITLE_WEIBO")));
+    auto sheet =
+        std::dynamic_pointer_cast<ui::ComposeViewController>(navigation->presentedViewController());
+    ASSERT_TRUE(sheet);
+    advance(1);
+    EXPECT_EQ(foundation::utf16::length(sheet->text()), 138u) << "140 less the two spare";
+    EXPECT_EQ(sheet->images().size(), 1u);
+    sheet->pressPost();
+    advance(1);
+    EXPECT_EQ(stamped("3860"), 1);
+    EXPECT_EQ(stamped("9030"), 1);
+    EXPECT_FALSE(navigation->presentedViewController());
+}
+
+TEST_F(NewShareEtcViewControllerTest, BackReturnsToTheShareScreen) {
+    open("caption", std::nullopt);
+    ASSERT_TRUE(tapOn(text("C_POST_ETC_BACK")));
+    advance(1);
+    EXPECT_NE(navigation->topViewController(), screen);
+    EXPECT_EQ(stamped("3930"), 1);
+}
+
+}  // namespace
