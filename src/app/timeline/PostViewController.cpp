@@ -30,6 +30,7 @@
 #include "app/timeline/MentionDisplayText.h"
 #include "app/timeline/PostCommentCell.h"
 #include "app/timeline/PostLikeToggle.h"
+#include "app/timeline/PostTweetSheet.h"
 #include "app/timeline/PostViewButton.h"
 #include "app/timeline/PreviewImageView.h"
 #include "app/timeline/ReportManager.h"
@@ -774,8 +775,9 @@ void PostViewController::actionSheet(ui::ActionSheet& sheet, long clickedButtonA
 
 void PostViewController::postMenuChoice(long index) {
     if (index == 0) {
-        // Tweeting needs a device Twitter account, which this system does not hold.
         UserLogManager::sharedManager().stamp("150120", {{"snsId", "1"}});
+        if (post_)
+            PostTweetSheet::present(self<PostViewController>(), *post_, nullptr);
     } else if (index == 1 && isOwnPost()) {
         confirmPostDelete();
     } else if (index == 1) {
