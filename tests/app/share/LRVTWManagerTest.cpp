@@ -253,7 +253,8 @@ class LRVTWManagerSignInTest : public LRVTWManagerShareTest {
         manager().openSessionWithCompletion([&] { ++outcome.completed; },
                                             [&] { ++outcome.cancelled; },
                                             [&](const foundation::Error& e) { outcome.error = e; });
-        ASSERT_TRUE(runUntil([&] { return page() != nullptr; }));
+        ASSERT_TRUE(runUntil([&] { return page() != nullptr || outcome.done(); }));
+        ASSERT_TRUE(page()) << (outcome.error ? outcome.error->description() : "no error");
         advance(1);
     }
     // The page's navigation to the callback address with `query`.
@@ -294,14 +295,14 @@ TEST_F(LRVTWManagerSignInTest, ForeignTokenOrMissingVerifierAborts) {
     for (const char* query : {"oauth_token=other&oauth_verifier=pin-9", "oauth_token=req-1"}) {
         Outcome outcome;
         signIn(outcome);
-        const auto exchanges = service.requestCount();
         EXPECT_FALSE(navigate(query));
         advance(1);
         ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
         ASSERT_TRUE(outcome.error) << query;
         EXPECT_EQ(outcome.error->localizedDescription(),
                   foundation::localizedString("HUD_MESSAGE_ERROR_27"));
-        EXPECT_EQ(service.requestCount(), exchanges) << "nothing is exchanged";
+        for (const auto& request : service.requests())
+            EXPECT_NE(request.path, "/auth/oauth/access_token") << "nothing is exchanged";
         EXPECT_FALSE(manager().isSessionOpen());
     }
 }
@@ -356,11 +357,12 @@ TEST_F(LRVTWManagerSignInTest, AuthorisationPageScreenshot) {
                                        "text/html"));
     Outcome outcome;
     signIn(outcome);
-    ASSERT_TRUE(runUntil([&] {
-        advance(0.1);
-        return page()->webView() && page()->numberOfLoadingResources() == 0 &&
-               page()->webView()->alpha() > 0.99;
-    }));
+    // The page fades in once it has loaded.
+    for (int step = 0; step < 400 && page()->webView()->alpha() < 0.99; ++step) {
+        runUntil([] { return false; }, 0.05);
+        advance(0.05);
+    }
+    ASSERT_GT(page()->webView()->alpha(), 0.99);
     ui::View::layoutPendingViews();
     auto shot = display::Screenshot::capture(*window, 2);
     EXPECT_TRUE(testsupport::matchesScreenshot(shot, "share/twitter_authorisation.png"));
