@@ -12,6 +12,9 @@ namespace foundation {
 template <class T>
 class Shared;
 }
+namespace graphics {
+class Image;
+}
 
 // The owner of the user's Facebook login on top of the Facebook client's active session.
 class LRVFBManager {
@@ -21,6 +24,7 @@ class LRVFBManager {
     using Failure = std::function<void(const foundation::Error& error)>;
 
     static LRVFBManager& sharedManager();
+    ~LRVFBManager();
 
     // The permission sets a login asks for.
     static const std::vector<std::string>& readPermissions();
@@ -47,8 +51,21 @@ class LRVFBManager {
                               const std::optional<std::string>& facebookName,
                               const std::optional<std::string>& facebookToken,
                               const std::optional<std::string>& facebookProfileImageURLString);
-    // The error a failed login shows.
+    // Posts the photo to "me/photos" ("source", and "message" when given), asking for the
+    // publish permissions first when the session lacks them; a refusal falls back to the
+    // system's compose sheet when allowed. Each callback may be empty.
+    void shareImage(const graphics::Image& image, const std::optional<std::string>& message,
+                    bool allowSystemDialog, Completion completion, Cancellation cancellation,
+                    Failure failure);
+    // The request dialog inviting one friend.
+    void inviteFacebookFriendWithFacebookID(const std::string& facebookID, Completion completion,
+                                            Cancellation cancellation, Failure failure);
+
+    // The error a failed login, post or invitation shows.
     static foundation::Error loginErrorFromError(const foundation::Error& error);
+    static foundation::Error postErrorFromError(const foundation::Error& error);
+    static foundation::Error inviteErrorFromError(const foundation::Error& error,
+                                                  const std::string& targetName);
 
     // The client's active session is open and a Facebook identifier is stored.
     bool isSessionOpen() const;
@@ -62,7 +79,10 @@ class LRVFBManager {
 
   private:
     friend class foundation::Shared<LRVFBManager>;
-    LRVFBManager() = default;
+    // Makes the cached session the active one, opens it without asking when it holds a
+    // token, and watches the application come back to the front.
+    LRVFBManager();
+    void applicationDidBecomeActive();
 
     // A stored value, or nullopt while no session is open.
     std::optional<std::string> whileOpen(std::optional<std::string> value) const;

@@ -1,14 +1,87 @@
+// The share screen: its views, the share-target toggles and the linking of the networks,
+// the caption with its suggestions, and the other buttons. The share itself is in
+// LRVShareViewControllerSequence.cpp.
+
 #include "app/share/LRVShareViewController.h"
 
+#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/service/User.h"
+#include "app/share/LRVFBManager.h"
+#include "app/share/LRVShareMentionUsersDataSource.h"
+#include "app/share/LRVShareUsersConfigure.h"
+#include "app/share/LRVTWManager.h"
+#include "app/share/MixiShareHelper.h"
+#include "app/share/NewShareEtcViewController.h"
+#include "app/share/ReplyTextView.h"
+#include "app/share/ReplyTextViewInternal.h"
+#include "app/shell/LRVApplicationMetadata.h"
+#include "app/shell/UserLogManager.h"
+#include "app/timeline/PreviewImageView.h"
+#include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/LRVToggleButton.h"
+#include "app/uikit/NSString+LRVHastag.h"
+#include "app/uikit/UIButton+LRVUtilities.h"
+#include "app/uikit/UIColor+LirvaneColor.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/graphics/AttributedString.h"
 #include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/StoryboardSegue.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TapGestureRecognizer.h"
+
+namespace utf16 = foundation::utf16;
+
+namespace {
+
+constexpr unsigned long kBlackMask = 1;
+constexpr double kHeaderHeight = 44;
+constexpr double kOtherAppButtonHeight = 44;
+constexpr double kMargin = 10;
+constexpr double kCaptionHeight = 110;
+constexpr double kToggleWidth = 66;
+constexpr double kToggleHeight = 44;
+constexpr double kThumbnailSide = 150;
+constexpr double kSuggestionHeight = 150;
+constexpr const char* kExplanationKey = "is_explanation";
+
+std::string shareText(const char* key) {
+    return foundation::localizedString(key);
+}
+
+graphics::Rect keyboardRect(const Json* value) {
+    if (!value || !value->is_object())
+        return {};
+    return {foundation::json::number(*value, "x"), foundation::json::number(*value, "y"),
+            foundation::json::number(*value, "width"), foundation::json::number(*value, "height")};
+}
+
+bool sameLinkedIdentifier(const std::optional<std::string>& a,
+                          const std::optional<std::string>& b) {
+    return a && b && *a == *b;
+}
+
+}  // namespace
 
 void LRVShareViewController::registerStoryboard() {
-    if (ui::Storyboard::hasScene(kStoryboardName, kIdentifier))
-        return;
-    ui::Storyboard::registerScene(kStoryboardName, kIdentifier,
-                                  [] { return std::make_shared<LRVShareViewController>(); });
+    if (!ui::Storyboard::hasScene(kStoryboardName, kIdentifier))
+        ui::Storyboard::registerScene(kStoryboardName, kIdentifier,
+                                      [] { return std::make_shared<LRVShareViewController>(); });
+    NewShareEtcViewController::registerStoryboard();
 }
 
 std::shared_ptr<LRVShareViewController> LRVShareViewController::selectedShareViewController() {
@@ -19,17 +92,670 @@ std::shared_ptr<LRVShareViewController> LRVShareViewController::selectedShareVie
                       : nullptr;
 }
 
-void LRVShareViewController::viewDidLoad() {
-    BaseViewController::viewDidLoad();
-    view()->setBackgroundColor(graphics::Color::white());
-    imageView_ = std::make_shared<ui::ImageView>(ui::Rect(0, 64, 320, 320));
-    imageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    imageView_->setImage(editImage_);
-    view()->addSubview(imageView_);
-}
-
 void LRVShareViewController::setEditImage(const graphics::Image& image) {
     editImage_ = image;
-    if (imageView_)
-        imageView_->setImage(image);
+}
+
+void LRVShareViewController::setTitle(const std::optional<std::string>& title) {
+    BaseViewController::setTitle(title);
+    if (titleLabel_)
+        titleLabel_->setText(title);
+}
+
+std::shared_ptr<LRVToggleButton> LRVShareViewController::makeToggle(
+    const std::string& name, const std::string& label, double x, double y,
+    void (LRVShareViewController::*action)(const std::shared_ptr<ui::Button>&)) {
+    auto toggle = std::make_shared<LRVToggleButton>(ui::Rect(x, y, kToggleWidth, kToggleHeight));
+    toggle->setIgnoreAutoChange(true);
+    toggle->setOnImage(graphics::Image::named("c_post_sns_btn_" + name + "_ON.png"));
+    toggle->setOffImage(graphics::Image::named("c_post_sns_btn_" + name + "_OFF.png"));
+    toggle->setUp();
+    toggle->setAccessibilityLabel(label);
+    toggle->addTarget(this, action, ui::ControlEventTouchUpInside);
+    return toggle;
+}
+
+void LRVShareViewController::buildViews() {
+    auto root = view();
+    const ui::Rect bounds = root->bounds();
+    const double width = bounds.width();
+    root->setBackgroundColor(graphics::Color::rgb255(242, 240, 238));
+
+    auto header = std::make_shared<ui::View>(ui::Rect(0, 0, width, kHeaderHeight));
+    header->setBackgroundColor(LirvaneColor::lirvaneColorForBrandPinkColor());
+    root->addSubview(header);
+    backButton_ = std::make_shared<ui::Button>(ui::Rect(4, 0, 76, kHeaderHeight));
+    backButton_->setTitleColor(graphics::Color::white(), ui::ControlStateNormal);
+    backButton_->addTarget(this, &LRVShareViewController::tapBackButton,
+                           ui::ControlEventTouchUpInside);
+    header->addSubview(backButton_);
+    titleLabel_ = std::make_shared<ui::Label>(ui::Rect(80, 0, width - 160, kHeaderHeight));
+    titleLabel_->setTextAlignment(ui::TextAlignment::Center);
+    titleLabel_->setTextColor(graphics::Color::white());
+    titleLabel_->setFont(graphics::Font::boldSystemFont(17));
+    header->addSubview(titleLabel_);
+    shareButton_ = std::make_shared<ui::Button>(ui::Rect(width - 80, 0, 76, kHeaderHeight));
+    shareButton_->setTitleColor(graphics::Color::white(), ui::ControlStateNormal);
+    shareButton_->titleLabel()->setFont(graphics::Font::boldSystemFont(16));
+    shareButton_->addTarget(this, &LRVShareViewController::tapShareButton,
+                            ui::ControlEventTouchUpInside);
+    header->addSubview(shareButton_);
+
+    const double bodyHeight =
+        bounds.height() - kHeaderHeight - kOtherAppButtonHeight - ui::BannerAdView::kStandardHeight;
+    scrollView_ = std::make_shared<ui::ScrollView>(ui::Rect(0, kHeaderHeight, width, bodyHeight));
+    scrollView_->setContentSize({width, bodyHeight});
+    root->addSubview(scrollView_);
+
+    contentView_ =
+        std::make_shared<ui::View>(ui::Rect(kMargin, kMargin, width - 2 * kMargin, kCaptionHeight));
+    contentView_->setBackgroundColor(graphics::Color::white());
+    scrollView_->addSubview(contentView_);
+    const double thumb = kCaptionHeight - 16;
+    photoButton_ = std::make_shared<ui::Button>(ui::Rect(8, 8, thumb, thumb));
+    photoButton_->setAccessibilityLabel("Photo");
+    photoButton_->setAlpha(0);
+    photoButton_->addTarget(this, &LRVShareViewController::tapPhotoButton,
+                            ui::ControlEventTouchUpInside);
+    contentView_->addSubview(photoButton_);
+    commentView_ = ReplyTextView::create(
+        ui::Rect(thumb + 14, 6, contentView_->bounds().width() - thumb - 20, kCaptionHeight - 12));
+    commentView_->textView()->setAccessibilityLabel(shareText("C_POST_PLACE_HOLDER"));
+    contentView_->addSubview(commentView_);
+
+    const double toggleY = kMargin + kCaptionHeight + 14;
+    const double gap = (width - 4 * kToggleWidth) / 5;
+    lirvaneToggleButton_ = makeToggle("lirvane_A", "Lirvane", gap, toggleY,
+                                      &LRVShareViewController::tapLirvaneToggleButton);
+    facebookToggleButton_ = makeToggle("facebook", "Facebook", 2 * gap + kToggleWidth, toggleY,
+                                       &LRVShareViewController::tapFacebookToggleButton);
+    twitterToggleButton_ = makeToggle("twitter", "Twitter", 3 * gap + 2 * kToggleWidth, toggleY,
+                                      &LRVShareViewController::tapTwitterToggleButton);
+    mixiToggleButton_ = makeToggle("mixi", "mixi", 4 * gap + 3 * kToggleWidth, toggleY,
+                                   &LRVShareViewController::tapMixiToggleButton);
+    for (const auto& toggle :
+         {lirvaneToggleButton_, facebookToggleButton_, twitterToggleButton_, mixiToggleButton_})
+        scrollView_->addSubview(toggle);
+
+    returnCameraButton_ = std::make_shared<ui::Button>(
+        ui::Rect((width - 200) / 2, toggleY + kToggleHeight + 16, 200, 30));
+    returnCameraButton_->addTarget(this, &LRVShareViewController::tapCameraButton,
+                                   ui::ControlEventTouchUpInside);
+    scrollView_->addSubview(returnCameraButton_);
+
+    shareOtherAppButton_ = std::make_shared<ui::Button>(
+        ui::Rect(0, bounds.height() - kOtherAppButtonHeight, width, kOtherAppButtonHeight));
+    shareOtherAppButton_->setBackgroundColor(graphics::Color::rgb255(58, 56, 60));
+    shareOtherAppButton_->addTarget(this, &LRVShareViewController::tapShareOtherAppButton,
+                                    ui::ControlEventTouchUpInside);
+    root->addSubview(shareOtherAppButton_);
+    shareOtherAppButtonLabel_ =
+        std::make_shared<ui::Label>(ui::Rect(0, 0, width, kOtherAppButtonHeight));
+    shareOtherAppButtonLabel_->setTextAlignment(ui::TextAlignment::Center);
+    shareOtherAppButtonLabel_->setTextColor(graphics::Color::white());
+    shareOtherAppButtonLabel_->setFont(graphics::Font::boldSystemFont(14));
+    shareOtherAppButtonLabel_->setUserInteractionEnabled(false);
+    shareOtherAppButton_->addSubview(shareOtherAppButtonLabel_);
+
+    mentionSearchTableView_ = std::make_shared<ui::TableView>(
+        ui::Rect(0, kHeaderHeight + kMargin + kCaptionHeight, width, kSuggestionHeight),
+        ui::TableViewStyle::Plain);
+    mentionSearchTableView_->setAccessibilityLabel("Suggestions");
+    root->addSubview(mentionSearchTableView_);
+}
+
+void LRVShareViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    buildViews();
+    auto self = this->self<LRVShareViewController>();
+
+    setTitle(shareText("C_POST_TITLE"));
+    backButton_->setTitle(shareText("C_POST_EDIT"), ui::ControlStateNormal);
+    backButton_->setAccessibilityLabel(shareText("C_POST_EDIT"));
+    shareOtherAppButtonLabel_->setText(shareText("C_POST_GOTO_ETC"));
+    shareOtherAppButton_->setAccessibilityLabel(shareText("C_POST_GOTO_ETC"));
+    shareButton_->setTitle(shareText("C_POST_SHARE"), ui::ControlStateNormal);
+    shareButton_->setAccessibilityLabel(shareText("C_POST_SHARE"));
+
+    contentView_->layer().setCornerRadius(5);
+    contentView_->setClipsToBounds(true);
+
+    const std::string back = shareText("C_POST_BACKTO_CAMERA");
+    graphics::AttributedString underlined(back, graphics::Font::systemFont(14),
+                                          graphics::Color::darkGray());
+    underlined.setUnderline(graphics::UnderlineStyle::Single, {0, utf16::length(back)});
+    returnCameraButton_->setAttributedTitle(underlined, ui::ControlStateNormal);
+    returnCameraButton_->setAccessibilityLabel(back);
+
+    mentionUsersDataSource_ = LRVShareMentionUsersDataSource::create();
+    mentionUsersDataSource_->setDelegate(self);
+    LRVShareMentionUsersDataSource::registerCellPrototypes(*mentionSearchTableView_);
+    mentionSearchTableView_->setDataSource(mentionUsersDataSource_);
+    mentionSearchTableView_->setDelegate(mentionUsersDataSource_);
+
+    commentView_->setDelegate(self);
+    commentView_->setMaxNumberOfLines(5);
+    commentView_->clearAll();
+    commentView_->setPlaceholder(shareText("C_POST_PLACE_HOLDER"));
+    commentView_->textView()->setKeyboardType(ui::KeyboardType::Twitter);
+    commentView_->textView()->becomeFirstResponder();
+
+    adView_ = std::make_shared<ui::BannerAdView>(
+        ui::Rect(0,
+                 view()->bounds().height() - ui::BannerAdView::kStandardHeight -
+                     shareOtherAppButton_->frame().height(),
+                 ui::BannerAdView::kStandardWidth, ui::BannerAdView::kStandardHeight));
+    adView_->setAdUnitId(kAdUnitId);
+    adView_->setDelegate(self);
+    view()->addSubview(adView_);
+    adView_->loadAd();
+}
+
+std::shared_ptr<ui::ViewController> LRVShareViewController::viewControllerForPresentingModalView() {
+    return self<LRVShareViewController>();
+}
+
+void LRVShareViewController::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(true, animated);
+    setSearchResultVisible(false);
+
+    if (!observingKeyboard_) {
+        observingKeyboard_ = true;
+        auto& center = foundation::NotificationCenter::defaultCenter();
+        std::weak_ptr<LRVShareViewController> weak = self<LRVShareViewController>();
+        center.addObserver(this, foundation::kKeyboardDidShowNotification, nullptr,
+                           [weak](const foundation::Notification& note) {
+                               if (auto screen = weak.lock())
+                                   screen->keyboardWillShow(note);
+                           });
+        center.addObserver(this, foundation::kKeyboardWillHideNotification, nullptr,
+                           [weak](const foundation::Notification& note) {
+                               if (auto screen = weak.lock())
+                                   screen->keybaordWillHide(note);
+                           });
+    }
+
+    auto& account = LRVAccountManager::currentAccount();
+    auto& configure = LRVShareUsersConfigure::standardConfigure();
+    if (account.isSNSUser()) {
+        configure.setLirvaneToggleButtonOn(true);
+        reloadButtonsAnimated(false);
+        lirvaneToggleButton_->setUserInteractionEnabled(false);
+    } else {
+        lirvaneToggleButton_->setUserInteractionEnabled(true);
+    }
+    if (account.isSNSUser() &&
+        (configure.facebookToggleButtonOn() || configure.twitterToggleButtonOn())) {
+        recheckLinkedNetworks();
+    } else {
+        reloadButtonsAnimated(false);
+    }
+}
+
+void LRVShareViewController::recheckLinkedNetworks() {
+    std::weak_ptr<LRVShareViewController> weak = self<LRVShareViewController>();
+    LRVAccountManager::reloadSNSAccountInfoWithCompletion(
+        [weak] {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            auto& account = LRVAccountManager::currentAccount();
+            auto& configure = LRVShareUsersConfigure::standardConfigure();
+            if (!sameLinkedIdentifier(LRVFBManager::sharedManager().facebookID(),
+                                      account.facebookID()) &&
+                configure.facebookToggleButtonOn())
+                configure.setFacebookToggleButtonOn(false);
+            if (!sameLinkedIdentifier(LRVTWManager::sharedManager().twitterID(),
+                                      account.twitterID()) &&
+                configure.twitterToggleButtonOn())
+                configure.setTwitterToggleButtonOn(false);
+            screen->reloadButtonsAnimated(false);
+        },
+        [weak](const foundation::Error&) {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            auto& configure = LRVShareUsersConfigure::standardConfigure();
+            configure.setFacebookToggleButtonOn(false);
+            configure.setTwitterToggleButtonOn(false);
+            screen->reloadButtonsAnimated(false);
+        });
+}
+
+void LRVShareViewController::viewDidAppear(bool animated) {
+    BaseViewController::viewDidAppear(animated);
+    // The 150-pixel thumbnail shown over the whole button.
+    graphics::Image thumbnail =
+        editImage_.resized(static_cast<int>(kThumbnailSide), static_cast<int>(kThumbnailSide));
+    thumbnail.setScale(kThumbnailSide / photoButton_->bounds().width());
+    photoButton_->setImage(thumbnail, ui::ControlStateNormal);
+    auto photo = photoButton_;
+    ui::View::animateWithDuration(0.2, [photo] { photo->setAlpha(1); });
+    showQuestionnairePromptIfNeeded();
+    UserLogManager::sharedManager().stamp(std::string("203"));
+}
+
+void LRVShareViewController::showQuestionnairePromptIfNeeded() {
+    auto& defaults = foundation::UserDefaults::standard();
+    if (!defaults.boolForKey(kExplanationKey)) {
+        defaults.setBool(true, kExplanationKey);
+        return;
+    }
+    auto& metadata = LRVApplicationMetadata::sharedInstance().userDefaults();
+    if (!metadata.questantIsVisible())
+        return;
+    dismissKeyboard();
+    auto& account = LRVAccountManager::currentAccount();
+    if (!account.isROMUser() || account.deviceLanguageCode() != "ja")
+        return;
+    auto prompt =
+        KVTCustomAlertView::alertViewWithTitle(std::nullopt, metadata.questantDialogMassage());
+    auto rovinel = [](const char* key) {
+        return foundation::localizedStringFromTable(key, "RovinelLocalizable");
+    };
+    prompt->addCancelButtonWithTitle(rovinel("ROVINEL_NEW_NO_BUTTON"), nullptr);
+    const auto url = metadata.questantURLForROM();
+    prompt->addButtonWithTitle(rovinel("ROVINEL_NEW_YES_BUTTON"), [url](KVTCustomAlertView&) {
+        if (url)
+            ui::Application::sharedApplication().openURL(*url);
+    });
+    prompt->showWithMaskType(kBlackMask);
+    metadata.setBool(false, "questantIsVisible");
+}
+
+void LRVShareViewController::viewDidDisappear(bool animated) {
+    BaseViewController::viewDidDisappear(animated);
+    dismissKeyboard();
+    if (observingKeyboard_) {
+        observingKeyboard_ = false;
+        foundation::NotificationCenter::defaultCenter().removeObserver(this);
+    }
+}
+
+void LRVShareViewController::dismissKeyboard() {
+    if (commentView_)
+        commentView_->textView()->resignFirstResponder();
+}
+
+void LRVShareViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
+                                             const std::any&) {
+    if (!segue || segue->identifier() != kSegueEtcView)
+        return;
+    auto etc =
+        std::dynamic_pointer_cast<NewShareEtcViewController>(segue->destinationViewController());
+    if (!etc)
+        return;
+    etc->setShareMessage(commentView_->text());
+    etc->setShareImage(editImage_);
+    etc->setSharePageURL(sharePageURL_);
+}
+
+void LRVShareViewController::tapShareOtherAppButton(const std::shared_ptr<ui::Button>& sender) {
+    performSegueWithIdentifier(kSegueEtcView, sender);
+}
+
+// Toggles.
+
+void LRVShareViewController::reloadButtonsAnimated(bool animated) {
+    auto& configure = LRVShareUsersConfigure::standardConfigure();
+    auto& account = LRVAccountManager::currentAccount();
+    auto& facebook = LRVFBManager::sharedManager();
+    auto& twitter = LRVTWManager::sharedManager();
+    lirvaneToggleButton_->setOn(configure.lirvaneToggleButtonOn());
+    facebookToggleButton_->setOn(configure.facebookToggleButtonOn() && facebook.isSessionOpen() &&
+                                 (account.isROMUser() || account.hasFacebookAccount()));
+    twitterToggleButton_->setOn(configure.twitterToggleButtonOn() && twitter.isSessionOpen() &&
+                                (account.isROMUser() || account.hasTwitterAccount()));
+    mixiToggleButton_->setOn(configure.mixiToggleButtonOn() &&
+                             MixiShareHelper::sharedInstance().mixiIsLogined());
+    if (!animated)
+        return;
+    for (const auto& toggle :
+         {lirvaneToggleButton_, facebookToggleButton_, twitterToggleButton_, mixiToggleButton_})
+        LRVUtilities::animateTransition(*toggle);
+}
+
+void LRVShareViewController::tapLirvaneToggleButton(const std::shared_ptr<ui::Button>&) {
+    auto& configure = LRVShareUsersConfigure::standardConfigure();
+    if (LRVAccountManager::currentAccount().isSNSUser()) {
+        configure.setLirvaneToggleButtonOn(true);
+        reloadButtonsAnimated(false);
+        return;
+    }
+    configure.setLirvaneToggleButtonOn(!configure.lirvaneToggleButtonOn());
+    reloadButtonsAnimated(true);
+}
+
+void LRVShareViewController::tapFacebookToggleButton(const std::shared_ptr<ui::Button>&) {
+    if (facebookToggleButton_->on()) {
+        LRVShareUsersConfigure::standardConfigure().setFacebookToggleButtonOn(false);
+        reloadButtonsAnimated(true);
+        return;
+    }
+    linkToFacebookAccountIfNeeded();
+}
+
+void LRVShareViewController::tapTwitterToggleButton(const std::shared_ptr<ui::Button>&) {
+    if (twitterToggleButton_->on()) {
+        LRVShareUsersConfigure::standardConfigure().setTwitterToggleButtonOn(false);
+        reloadButtonsAnimated(true);
+        return;
+    }
+    linkToTwitterAccountIfNeeded();
+}
+
+void LRVShareViewController::tapMixiToggleButton(const std::shared_ptr<ui::Button>&) {
+    if (mixiToggleButton_->on()) {
+        LRVShareUsersConfigure::standardConfigure().setMixiToggleButtonOn(false);
+        mixiToggleButton_->setOn(false);
+        return;
+    }
+    linkToMixiAccountIfNeeded();
+}
+
+// Linking.
+
+void LRVShareViewController::finishLinking(bool facebook, bool linked,
+                                           const std::optional<foundation::Error>& error) {
+    auto& configure = LRVShareUsersConfigure::standardConfigure();
+    if (facebook)
+        configure.setFacebookToggleButtonOn(linked);
+    else
+        configure.setTwitterToggleButtonOn(linked);
+    if (error)
+        ui::ProgressOverlay::showErrorWithStatus(error->localizedDescription());
+    else
+        ui::ProgressOverlay::dismiss();
+    reloadButtonsAnimated(true);
+}
+
+namespace {
+
+// What a link flow needs of its network, so that Facebook and Twitter share one flow.
+struct NetworkLink {
+    bool facebook;
+    std::function<void(std::function<void()>, std::function<void()>,
+                       std::function<void(const foundation::Error&)>)>
+        login;
+    std::function<std::optional<std::string>()> managerID;
+    std::function<std::optional<std::string>()> accountID;
+    std::function<std::optional<std::string>()> managerName;
+    std::function<std::optional<std::string>()> accountName;
+    std::function<bool()> accountLinked;
+    const char* titleKey;
+    const char* changeKey;
+    std::function<void(std::function<void()>, std::function<void(const foundation::Error&)>,
+                       std::function<void(const foundation::Error&)>)>
+        link;
+    std::function<void()> closeSession;
+};
+
+NetworkLink facebookLink() {
+    auto& manager = LRVFBManager::sharedManager();
+    return {true,
+            [&manager](auto completion, auto cancellation, auto failure) {
+                manager.openSessionIfNeededWithPublishPermission(true, completion, cancellation,
+                                                                 failure);
+            },
+            [&manager] { return manager.facebookID(); },
+            [] { return LRVAccountManager::currentAccount().facebookID(); },
+            [&manager] { return manager.facebookName(); },
+            [] { return LRVAccountManager::currentAccount().facebookName(); },
+            [] { return LRVAccountManager::currentAccount().hasFacebookAccount(); },
+            "ACCOUNT_SNS_FACEBOOK_TITLE",
+            "ACCOUNT_SNS_FACEBOOK_CHANGE_ACCOUNT",
+            [&manager](auto completion, auto exists, auto failure) {
+                LRVAccountManager::linkSNSAccountWithFacebookManager(manager, completion, exists,
+                                                                     failure);
+            },
+            [&manager] { manager.closeSession(); }};
+}
+
+NetworkLink twitterLink() {
+    auto& manager = LRVTWManager::sharedManager();
+    return {false,
+            [&manager](auto completion, auto cancellation, auto failure) {
+                manager.openSessionIfNeededWithCompletion(completion, cancellation, failure);
+            },
+            [&manager] { return manager.twitterID(); },
+            [] { return LRVAccountManager::currentAccount().twitterID(); },
+            [&manager] { return manager.twitterScreenName(); },
+            [] { return LRVAccountManager::currentAccount().twitterScreenName(); },
+            [] { return LRVAccountManager::currentAccount().hasTwitterAccount(); },
+            "ACCOUNT_SNS_TWITTER_TITLE",
+            "ACCOUNT_SNS_TWITTER_CHANGE_ACCOUNT",
+            [&manager](auto completion, auto exists, auto failure) {
+                LRVAccountManager::linkSNSAccountWithTwitterManager(manager, completion, exists,
+                                                                    failure);
+            },
+            [&manager] { manager.closeSession(); }};
+}
+
+void linkNetwork(const std::shared_ptr<LRVShareViewController>& screen, const NetworkLink& network,
+                 const std::shared_ptr<LRVToggleButton>& toggle,
+                 std::function<void(LRVShareViewController&, bool linked,
+                                    const std::optional<foundation::Error>&)>
+                     finish) {
+    screen->view()->endEditing(true);
+    toggle->setOn(true);
+    LRVUtilities::animateTransition(*toggle);
+    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
+    std::weak_ptr<LRVShareViewController> weak = screen;
+    auto outcome = [weak, finish](bool linked, std::optional<foundation::Error> error) {
+        if (auto alive = weak.lock())
+            finish(*alive, linked, error);
+        else
+            ui::ProgressOverlay::dismiss();
+    };
+    auto success = [outcome] { outcome(true, std::nullopt); };
+    auto cancellation = [outcome] { outcome(false, std::nullopt); };
+    auto failure = [outcome](const foundation::Error& error) { outcome(false, error); };
+    if (LRVAccountManager::currentAccount().isROMUser()) {
+        network.login(success, cancellation, failure);
+        return;
+    }
+    auto confirm = [weak, network, success, cancellation, failure] {
+        if (sameLinkedIdentifier(network.accountID(), network.managerID())) {
+            success();
+            return;
+        }
+        ui::ProgressOverlay::dismiss();
+        if (auto alive = weak.lock())
+            alive->view()->endEditing(true);
+        std::string message;
+        if (network.accountLinked()) {
+            message =
+                foundation::format(shareText(network.changeKey), network.accountName().value_or(""),
+                                   network.managerName().value_or(""));
+        } else {
+            message = foundation::format("%@\n%@", shareText("ALERT_CONFIRM_LOGIN"),
+                                         network.managerName().value_or(""));
+        }
+        auto alert = KVTCustomAlertView::alertViewWithTitle(shareText(network.titleKey), message);
+        alert->addCancelButtonWithTitle(shareText("ACTION_SHEET_MENU_CANCEL"),
+                                        [cancellation](KVTCustomAlertView&) { cancellation(); });
+        alert->addButtonWithTitle(
+            shareText("ALERT_BUTTON_OK"), [network, success, failure](KVTCustomAlertView&) {
+                ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
+                network.link(
+                    success,
+                    [network, failure](const foundation::Error& error) {
+                        network.closeSession();
+                        failure(error);
+                    },
+                    failure);
+            });
+        alert->showWithMaskType(kBlackMask);
+    };
+    LRVAccountManager::reloadSNSAccountInfoWithCompletion(
+        [network, confirm, cancellation, failure] {
+            network.login(confirm, cancellation, failure);
+        },
+        failure);
+}
+
+}  // namespace
+
+void LRVShareViewController::linkToFacebookAccountIfNeeded() {
+    linkNetwork(self<LRVShareViewController>(), facebookLink(), facebookToggleButton_,
+                [](LRVShareViewController& screen, bool linked,
+                   const std::optional<foundation::Error>& error) {
+                    screen.finishLinking(true, linked, error);
+                });
+}
+
+void LRVShareViewController::linkToTwitterAccountIfNeeded() {
+    linkNetwork(self<LRVShareViewController>(), twitterLink(), twitterToggleButton_,
+                [](LRVShareViewController& screen, bool linked,
+                   const std::optional<foundation::Error>& error) {
+                    screen.finishLinking(false, linked, error);
+                });
+}
+
+void LRVShareViewController::linkToMixiAccountIfNeeded() {
+    mixiToggleButton_->setOn(true);
+    LRVUtilities::animateTransition(*mixiToggleButton_);
+    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
+    std::weak_ptr<LRVShareViewController> weak = self<LRVShareViewController>();
+    MixiShareHelper::sharedInstance().auth(
+        self<LRVShareViewController>(),
+        [weak] {
+            LRVShareUsersConfigure::standardConfigure().setMixiToggleButtonOn(true);
+            ui::ProgressOverlay::dismiss();
+            if (auto screen = weak.lock())
+                screen->reloadButtonsAnimated(true);
+        },
+        [weak] {
+            LRVShareUsersConfigure::standardConfigure().setMixiToggleButtonOn(false);
+            ui::ProgressOverlay::showErrorWithStatus(shareText("SHAREVIEW_ALERT_MIXI_POST_FAILED"));
+            if (auto screen = weak.lock())
+                screen->reloadButtonsAnimated(true);
+        });
+}
+
+// Caption and suggestions.
+
+bool LRVShareViewController::searchResultVisible() const {
+    return mentionSearchTableView_ && !mentionSearchTableView_->isHidden();
+}
+
+void LRVShareViewController::setSearchResultVisible(bool visible) {
+    if (mentionSearchTableView_)
+        mentionSearchTableView_->setHidden(!visible);
+}
+
+bool LRVShareViewController::replyTextViewShouldBeginEditing(ReplyTextView&) {
+    if (!tapGestureRecognizer_) {
+        tapGestureRecognizer_ = std::make_shared<ui::TapGestureRecognizer>();
+        std::weak_ptr<LRVShareViewController> weak = self<LRVShareViewController>();
+        tapGestureRecognizer_->addHandler([weak](ui::GestureRecognizer&) {
+            if (auto screen = weak.lock())
+                screen->dismissKeyboard();
+        });
+        scrollView_->addGestureRecognizer(tapGestureRecognizer_);
+    }
+    return true;
+}
+
+void LRVShareViewController::replyTextViewDidEndEditing(ReplyTextView&) {
+    if (tapGestureRecognizer_) {
+        scrollView_->removeGestureRecognizer(tapGestureRecognizer_);
+        tapGestureRecognizer_.reset();
+    }
+}
+
+bool LRVShareViewController::replyTextView(ReplyTextView&, foundation::Range, const std::string&) {
+    return true;
+}
+
+void LRVShareViewController::keyboardWillShow(const foundation::Notification& notification) {
+    mentionUsersDataSource_->resetDatasource();
+    mentionSearchTableView_->reloadData();
+    const ui::Rect end = keyboardRect(
+        foundation::json::get(notification.userInfo, foundation::kKeyboardFrameEndUserInfoKey));
+    auto superview = view()->superview();
+    const ui::Rect keyboard = superview ? superview->convertRectFromView(end, nullptr) : end;
+    ui::Rect frame = mentionSearchTableView_->frame();
+    frame.origin.y = keyboard.y() - frame.height();
+    mentionSearchTableView_->setFrame(frame);
+}
+
+void LRVShareViewController::keybaordWillHide(const foundation::Notification&) {
+    setSearchResultVisible(false);
+}
+
+void LRVShareViewController::replyTextViewDidChange(ReplyTextView& input) {
+    if (!LRVAccountManager::currentAccount().isSNSUser())
+        return;
+    const std::string caption = input.text();
+    std::weak_ptr<LRVShareViewController> weak = self<LRVShareViewController>();
+    const auto selection = input.textView()->selectedRange();
+    if (auto word = input.getLastReplyStringForInput(caption)) {
+        mentionUsersDataSource_->startSearchUsers(
+            utf16::substringFrom(*word, 1), 0, input.mentionedUsers(),
+            [weak] {
+                auto screen = weak.lock();
+                if (!screen)
+                    return;
+                const bool any = !screen->mentionUsersDataSource_->searchResult().empty();
+                if (any)
+                    screen->mentionSearchTableView_->reloadData();
+                screen->setSearchResultVisible(any);
+            },
+            [weak](const foundation::Error*) {
+                if (auto screen = weak.lock())
+                    screen->setSearchResultVisible(false);
+            });
+        replyString_ = *word;
+        return;
+    }
+    if (auto hashtag = LRVHastag::hashtagAtRange(caption, selection)) {
+        mentionUsersDataSource_->searchHasttags(
+            *hashtag,
+            [weak] {
+                if (auto screen = weak.lock()) {
+                    screen->mentionSearchTableView_->reloadData();
+                    screen->setSearchResultVisible(true);
+                }
+            },
+            [weak](const foundation::Error*) {
+                if (auto screen = weak.lock())
+                    screen->setSearchResultVisible(false);
+            });
+        return;
+    }
+    setSearchResultVisible(false);
+}
+
+void LRVShareViewController::mentionUserDataSource(LRVShareMentionUsersDataSource&,
+                                                   const std::shared_ptr<User>& user) {
+    if (user)
+        commentView_->addUserInfo(ReplyTextView::userInfoForMention(*user), replyString_);
+    setSearchResultVisible(false);
+}
+
+void LRVShareViewController::didSelectHastag(const std::string& hashtag) {
+    commentView_->replaceHashtagAtCursor(hashtag);
+    setSearchResultVisible(false);
+}
+
+// Other buttons.
+
+void LRVShareViewController::tapBackButton(const std::shared_ptr<ui::Button>&) {
+    if (auto navigation = navigationController())
+        navigation->popViewControllerAnimated(true);
+    UserLogManager::sharedManager().stamp(std::string("3970"));
+}
+
+void LRVShareViewController::tapCameraButton(const std::shared_ptr<ui::Button>&) {
+    if (auto navigation = navigationController())
+        navigation->popToRootViewControllerAnimated(true);
+    UserLogManager::sharedManager().stamp(std::string("6220"));
+}
+
+void LRVShareViewController::tapPhotoButton(const std::shared_ptr<ui::Button>&) {
+    PreviewImageView::showWithImages({editImage_});
+    UserLogManager::sharedManager().stamp(std::string("6230"));
 }

@@ -1,32 +1,184 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "app/share/LRVShareMentionUsersDataSourceDelegate.h"
+#include "app/share/ReplyTextViewDelegate.h"
 #include "app/uikit/BaseViewController.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/BannerAdView.h"
 
-namespace ui {
-class ImageView;
+namespace foundation {
+struct Notification;
 }
+namespace ui {
+class Button;
+class Label;
+class ScrollView;
+class TableView;
+class TapGestureRecognizer;
+class View;
+}  // namespace ui
+class LRVShareMentionUsersDataSource;
+class LRVToggleButton;
+class ReplyTextView;
 
-// The share screen, as far as the edit screen hands it the finished photo: the scene
-// "ShareStoryboard" / "LRVShareViewController" showing the photo it was given. Posting
-// and sharing belong to the sharing subsystem.
-class LRVShareViewController : public BaseViewController {
+// The share screen: the caption with mention and hashtag suggestions, the four share
+// targets (own service, Facebook, Twitter, mixi) and the share button, which posts the
+// photo to the own service and hands it on to the chosen networks in that order before
+// returning to the timeline. Scene "ShareStoryboard" / "LRVShareViewController"; the
+// segue "segueEtcView" opens the other-services screen.
+class LRVShareViewController : public BaseViewController,
+                               public ReplyTextViewDelegate,
+                               public LRVShareMentionUsersDataSourceDelegate,
+                               public ui::BannerAdViewDelegate {
   public:
     static constexpr const char* kStoryboardName = "ShareStoryboard";
     static constexpr const char* kIdentifier = "LRVShareViewController";
+    static constexpr const char* kSegueEtcView = "segueEtcView";
+    static constexpr const char* kAdUnitId = "f0e1d2c3b4a59687f0e1d2c3b4a59687";
+    // A member's own-toggle share, or the success message's time before the timeline.
+    static constexpr double kSuccessMessageDelay = 0.4;
+
+    using PostCompletion = std::function<void(std::optional<std::int64_t> photoIdentifier,
+                                              std::optional<std::string> sharePageURL)>;
+    using Failure = std::function<void(const foundation::Error& error)>;
+    using StepCompletion =
+        std::function<void(bool success, std::optional<foundation::Error> error)>;
 
     static void registerStoryboard();
     // A new share screen from its scene.
     static std::shared_ptr<LRVShareViewController> selectedShareViewController();
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    bool prefersStatusBarHidden() const override { return true; }
+    void setTitle(const std::optional<std::string>& title) override;
+    void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
+                         const std::any& sender) override;
 
     const graphics::Image& editImage() const { return editImage_; }
     void setEditImage(const graphics::Image& image);
 
+    // Toggles: each shows the stored choice and, for the networks, the login state.
+    void reloadButtonsAnimated(bool animated);
+    void tapLirvaneToggleButton(const std::shared_ptr<ui::Button>& sender);
+    void tapFacebookToggleButton(const std::shared_ptr<ui::Button>& sender);
+    void tapTwitterToggleButton(const std::shared_ptr<ui::Button>& sender);
+    void tapMixiToggleButton(const std::shared_ptr<ui::Button>& sender);
+    void tapBackButton(const std::shared_ptr<ui::Button>& sender);
+    void tapCameraButton(const std::shared_ptr<ui::Button>& sender);
+    void tapPhotoButton(const std::shared_ptr<ui::Button>& sender);
+    void tapShareOtherAppButton(const std::shared_ptr<ui::Button>& sender);
+
+    // The share sequence.
+    void tapShareButton(const std::shared_ptr<ui::Button>& sender);
+    void saveHashtag();
+    void startSharingPhoto();
+    void postForLirvaneWithCompletion(PostCompletion completion, Failure failure);
+    void postFacebookWithCompletion(StepCompletion completion);
+    void postTwitterWithSharePageURL(const std::optional<std::string>& sharePageURL,
+                                     StepCompletion completion);
+    void postMixiWithSharePageURL(const std::optional<std::string>& sharePageURL,
+                                  StepCompletion completion);
+    void openPostIncentiveWithPostId(std::optional<std::int64_t> postId,
+                                     std::function<void(bool granted)> completion);
+    // Unlocks the next reward wallpaper; its name, or nullopt when none is left or the
+    // stored list cannot be read.
+    static std::optional<std::string> releaseGallery();
+    void goTimeline();
+    void showErrorMessage(const std::string& message);
+    // The usage-stamp attributes of the user's status.
+    static Json userStatusAttributes();
+    // The stamp of a finished outside share ("9030") for the network's "sns_id".
+    static void stampShare(int snsID);
+
+    bool searchResultVisible() const;
+    void setSearchResultVisible(bool visible);
+
+    // Caption input and suggestions.
+    bool replyTextViewShouldBeginEditing(ReplyTextView& view) override;
+    void replyTextViewDidEndEditing(ReplyTextView& view) override;
+    bool replyTextView(ReplyTextView& view, foundation::Range shouldChangeTextInRange,
+                       const std::string& replacementText) override;
+    void replyTextViewDidChange(ReplyTextView& view) override;
+    void mentionUserDataSource(LRVShareMentionUsersDataSource& dataSource,
+                               const std::shared_ptr<User>& didSelectUserInfo) override;
+    void didSelectHastag(const std::string& hashtag) override;
+
+    std::shared_ptr<ui::ViewController> viewControllerForPresentingModalView() override;
+
+    const std::optional<std::string>& sharePageURL() const { return sharePageURL_; }
+    const std::shared_ptr<ReplyTextView>& commentView() const { return commentView_; }
+    const std::shared_ptr<LRVToggleButton>& lirvaneToggleButton() const {
+        return lirvaneToggleButton_;
+    }
+    const std::shared_ptr<LRVToggleButton>& facebookToggleButton() const {
+        return facebookToggleButton_;
+    }
+    const std::shared_ptr<LRVToggleButton>& twitterToggleButton() const {
+        return twitterToggleButton_;
+    }
+    const std::shared_ptr<LRVToggleButton>& mixiToggleButton() const { return mixiToggleButton_; }
+    const std::shared_ptr<ui::TableView>& mentionSearchTableView() const {
+        return mentionSearchTableView_;
+    }
+    const std::shared_ptr<LRVShareMentionUsersDataSource>& mentionUsersDataSource() const {
+        return mentionUsersDataSource_;
+    }
+
   private:
+    void buildViews();
+    std::shared_ptr<LRVToggleButton> makeToggle(
+        const std::string& name, const std::string& label, double x, double y,
+        void (LRVShareViewController::*action)(const std::shared_ptr<ui::Button>&));
+    void dismissKeyboard();
+    void keyboardWillShow(const foundation::Notification& notification);
+    void keybaordWillHide(const foundation::Notification& notification);
+    void showQuestionnairePromptIfNeeded();
+    void recheckLinkedNetworks();
+
+    // Linking the networks when their toggles are turned on.
+    void linkToFacebookAccountIfNeeded();
+    void linkToTwitterAccountIfNeeded();
+    void linkToMixiAccountIfNeeded();
+    // The end of a Facebook or Twitter link: stored on or off, the overlay, the refresh.
+    void finishLinking(bool facebook, bool linked, const std::optional<foundation::Error>& error);
+
+    // The last step of the sequence.
+    void finishSharing(std::optional<std::int64_t> photoIdentifier,
+                       const std::optional<foundation::Error>& facebookError,
+                       const std::optional<foundation::Error>& twitterError,
+                       const std::optional<foundation::Error>& mixiError);
+
     graphics::Image editImage_;
-    std::shared_ptr<ui::ImageView> imageView_;
+    std::optional<std::string> sharePageURL_;
+    std::string replyString_;
+    std::shared_ptr<ui::View> contentView_;
+    std::shared_ptr<LRVToggleButton> lirvaneToggleButton_;
+    std::shared_ptr<LRVToggleButton> facebookToggleButton_;
+    std::shared_ptr<LRVToggleButton> twitterToggleButton_;
+    std::shared_ptr<LRVToggleButton> mixiToggleButton_;
+    std::shared_ptr<ui::ScrollView> scrollView_;
+    std::shared_ptr<ui::Label> titleLabel_;
+    std::shared_ptr<ui::Label> shareOtherAppButtonLabel_;
+    std::shared_ptr<ui::Button> backButton_;
+    std::shared_ptr<ui::Button> shareButton_;
+    std::shared_ptr<ui::Button> shareOtherAppButton_;
+    std::shared_ptr<ui::Button> returnCameraButton_;
+    std::shared_ptr<ui::Button> photoButton_;
+    std::shared_ptr<ReplyTextView> commentView_;
+    std::shared_ptr<ui::TableView> mentionSearchTableView_;
+    std::shared_ptr<LRVShareMentionUsersDataSource> mentionUsersDataSource_;
+    std::shared_ptr<ui::TapGestureRecognizer> tapGestureRecognizer_;
+    std::shared_ptr<ui::BannerAdView> adView_;
+    bool observingKeyboard_ = false;
 };

@@ -1,19 +1,33 @@
 #include "app/share/LRVTWManager.h"
 
 #include "app/service/NSError+LRVUtilities.h"
+#include "app/share/LRVSocialComposeSheet.h"
+#include "app/share/LRVTwitterAuthViewController.h"
+#include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/NSString+LRVUtilities.h"
+#include "app/uikit/UIViewController+LRVUtilities.h"
+#include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/URL.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/graphics/ImageIO.h"
 #include "platform/kits/TwitterAccountStore.h"
 #include "platform/kits/TwitterClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ComposeViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Window.h"
 
 LRVTWManager& LRVTWManager::sharedManager() {
     return foundation::Shared<LRVTWManager>::instance();
 }
 
-LRVTWManager::LRVTWManager() {
+LRVTWManager::LRVTWManager() : accountStore_(std::make_unique<kits::TwitterAccountStore>()) {
     auto token = defaults_.twitterToken();
     auto secret = defaults_.twitterTokenSecret();
     twitterAPI_ = std::make_unique<kits::TwitterClient>(
@@ -96,12 +110,153 @@ void LRVTWManager::openSessionIfNeededWithCompletion(Completion completion,
         });
 }
 
-void LRVTWManager::openSessionWithCompletion(Completion, Cancellation, Failure failure) {
-    foundation::Error error{kits::kTwitterOAuthErrorDomain, kits::kTwitterOAuthExchangeFailed,
-                            Json::object()};
-    closeSession();
-    if (failure)
-        failure(loginErrorFromError(error));
+void LRVTWManager::openSessionWithCompletion(Completion completion, Cancellation cancellation,
+                                             Failure failure) {
+    // Whatever the device holds, the user may sign in on the page; this system keeps no
+    // device accounts, so the page is the way in.
+    loadSystemAccountsWithCompletion(
+        [completion, cancellation, failure](const std::vector<kits::DeviceTwitterAccount>&) {
+            sharedManager().openSessionWithNewAccountWithScreenName(std::nullopt, completion,
+                                                                    cancellation, failure);
+        },
+        cancellation,
+        [completion, cancellation, failure](const foundation::Error&) {
+            sharedManager().openSessionWithNewAccountWithScreenName(std::nullopt, completion,
+                                                                    cancellation, failure);
+        });
+}
+
+void LRVTWManager::loadSystemAccountsWithCompletion(
+    std::function<void(const std::vector<kits::DeviceTwitterAccount>&)> completion,
+    Cancellation cancellation, Failure failure) {
+    accountStore_->requestAccess([completion, cancellation, failure](
+                                     bool granted, const std::optional<foundation::Error>& error) {
+        foundation::dispatch::main([granted, error, completion, cancellation, failure] {
+            if (!granted) {
+                ui::ProgressOverlay::dismiss();
+                auto alert = KVTCustomAlertView::alertViewWithTitle(
+                    std::nullopt, foundation::localizedString("HUD_MESSAGE_ERROR_23"));
+                alert->addCancelButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"),
+                                                [cancellation](KVTCustomAlertView&) {
+                                                    if (cancellation)
+                                                        cancellation();
+                                                });
+                alert->showWithMaskType(1);
+                return;
+            }
+            if (error) {
+                if (failure)
+                    failure(loginErrorFromError(*error));
+                return;
+            }
+            if (completion)
+                completion(sharedManager().accountStore_->accounts());
+        });
+    });
+}
+
+void LRVTWManager::openSessionForTwitterScreenNameIfNeeded(
+    const std::optional<std::string>& screenName, Completion completion, Cancellation cancellation,
+    Failure failure) {
+    if (!screenName || screenName->empty()) {
+        openSessionIfNeededWithCompletion(completion, cancellation, failure);
+        return;
+    }
+    const std::string name = *screenName;
+    auto web = [name, completion, cancellation, failure] {
+        sharedManager().openSessionWithNewAccountWithScreenName(name, completion, cancellation,
+                                                                failure);
+    };
+    if (isSessionOpen() && defaults_.twitterScreenName() == name) {
+        refreshSessionWithCompletion(completion, [web](const foundation::Error&) { web(); });
+        return;
+    }
+    web();
+}
+
+void LRVTWManager::storeSignedInUser(kits::TwitterClient client, const std::string& userID,
+                                     const std::string& token, const std::string& tokenSecret,
+                                     const std::string& screenName, Completion completion) {
+    client.userInformation(
+        screenName,
+        [userID, token, tokenSecret, screenName, completion](const Json& user) {
+            sharedManager().setCurrentTwitterID(userID, userValue(user, "name"), token, tokenSecret,
+                                                screenName, userValue(user, "profile_image_url"));
+            if (completion)
+                completion();
+        },
+        [userID, token, tokenSecret, screenName, completion](const foundation::Error&) {
+            sharedManager().setCurrentTwitterID(userID, std::nullopt, token, tokenSecret,
+                                                screenName, std::nullopt);
+            if (completion)
+                completion();
+        });
+}
+
+void LRVTWManager::openSessionWithNewAccountWithScreenName(
+    const std::optional<std::string>& screenName, Completion completion, Cancellation cancellation,
+    Failure failure) {
+    auto abort = [failure](const foundation::Error& error) {
+        auto& manager = sharedManager();
+        manager.closeSession();
+        ui::ProgressOverlay::dismiss();
+        if (failure)
+            failure(loginErrorFromError(error));
+    };
+    kits::TwitterClient client = kits::TwitterClient::appClient();
+    client.requestToken(
+        false, true, screenName, LRVTwitterAuthViewController::callbackURLString(),
+        [client, completion, cancellation, abort](const kits::TwitterClient::RequestToken& answer) {
+            ui::ProgressOverlay::dismiss();
+            auto window = ui::Application::sharedApplication().keyWindow();
+            auto top =
+                window
+                    ? LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController())
+                    : nullptr;
+            if (!top) {
+                if (cancellation)
+                    cancellation();
+                return;
+            }
+            // The page dismisses itself through whoever presented it.
+            auto shownPage = std::make_shared<std::weak_ptr<ui::ViewController>>();
+            const std::string requestToken = answer.token;
+            auto page = std::make_shared<LRVTwitterAuthViewController>(
+                answer.authorizeURL,
+                [shownPage, client, requestToken, completion, abort](
+                    const std::optional<std::string>& token,
+                    const std::optional<std::string>& verifier) {
+                    auto exchange = [client, requestToken, token, verifier, completion, abort] {
+                        ui::ProgressOverlay::showWithMaskType(
+                            ui::ProgressOverlayMaskType::Gradient);
+                        // Only the answer to this sign-in counts, and only with a verifier.
+                        if (token != requestToken || !verifier) {
+                            abort(foundation::Error(kits::kTwitterOAuthErrorDomain,
+                                                    kits::kTwitterOAuthExchangeFailed));
+                            return;
+                        }
+                        kits::TwitterClient exchanging = client;
+                        exchanging.accessTokenWithVerifier(
+                            verifier,
+                            [exchanging, completion](const kits::TwitterClient::AccessToken& at) {
+                                storeSignedInUser(exchanging, at.userID, at.token, at.tokenSecret,
+                                                  at.screenName, completion);
+                            },
+                            abort);
+                    };
+                    if (auto shown = shownPage->lock())
+                        shown->dismissViewControllerAnimated(true, exchange);
+                    else
+                        exchange();
+                },
+                [cancellation] {
+                    if (cancellation)
+                        cancellation();
+                });
+            *shownPage = page;
+            top->presentViewController(LRVUtilities::wrapInLightNavigationController(page), true);
+        },
+        abort);
 }
 
 void LRVTWManager::refreshSessionWithCompletion(Completion completion, Failure failure) {
@@ -187,4 +342,99 @@ foundation::Error LRVTWManager::loginErrorFromError(const foundation::Error& err
         key = "HUD_MESSAGE_ERROR_27";
     return LRVUtilities::formattedErrorWithLocalizedDescription(error,
                                                                 foundation::localizedString(key));
+}
+
+std::string LRVTWManager::cutMessage(const std::string& message) {
+    return std::string(foundation::utf16::characterPrefix(message, 90));
+}
+
+std::string LRVTWManager::statusTextWithMessage(const std::string& message,
+                                                const std::optional<std::string>& sharePageURL) {
+    std::string status;
+    if (LRVUtilities::nonEmptyTrimmedStringOrNil(message))
+        status = message;
+    if (sharePageURL) {
+        if (!status.empty())
+            status += "\n";
+        status += *sharePageURL;
+    }
+    return status;
+}
+
+void LRVTWManager::shareImage(const graphics::Image& image, const std::string& message,
+                              const std::optional<std::string>& sharePageURL,
+                              bool allowSystemDialog, Completion completion,
+                              Cancellation cancellation, Failure failure) {
+    if (!completion)
+        completion = [] {};
+    if (!cancellation)
+        cancellation = [] {};
+    if (!failure)
+        failure = [](const foundation::Error&) {};
+    const std::string cut = cutMessage(message);
+    const auto jpeg = graphics::encodeJPEG(image, 0.5);
+    twitterAPI_->postStatusWithMedia(
+        statusTextWithMessage(cut, sharePageURL), std::string(jpeg.begin(), jpeg.end()),
+        [completion](const Json&) { completion(); },
+        [image, cut, sharePageURL, allowSystemDialog, completion, cancellation,
+         failure](const foundation::Error& error) {
+            auto& manager = sharedManager();
+            const bool duplicate =
+                error.domain == kits::kTwitterAPIErrorDomain && error.code == 187;
+            if (duplicate || !allowSystemDialog) {
+                failure(manager.postErrorFromError(error));
+                return;
+            }
+            // With a share page the sheet carries the page alone; without one, the photo and
+            // the product's site.
+            std::vector<graphics::Image> images;
+            std::vector<std::string> urls;
+            if (sharePageURL) {
+                urls.push_back(*sharePageURL);
+            } else {
+                images.push_back(image);
+                urls.push_back(URLLinkManager::productSiteURL());
+            }
+            LRVSocialComposeSheet::present(ui::kServiceTypeTwitter, cut, images, urls, completion,
+                                           cancellation);
+        });
+}
+
+void LRVTWManager::inviteTwitterFriendWithScreenName(const std::string& screenName,
+                                                     Completion completion, Cancellation,
+                                                     Failure failure) {
+    const std::string status = "@" + screenName + " " +
+                               foundation::localizedString("LIRVANE_SNS_INVITE_MESSAGE") + " " +
+                               URLLinkManager::productSiteURL();
+    twitterAPI_->postStatus(
+        status, true,
+        [completion](const Json&) {
+            if (completion)
+                completion();
+        },
+        [failure, screenName](const foundation::Error& error) {
+            if (failure)
+                failure(sharedManager().inviteErrorFromError(error, screenName));
+        });
+}
+
+foundation::Error LRVTWManager::postErrorFromError(const foundation::Error& error) const {
+    if (error.domain == kits::kTwitterAPIErrorDomain && error.code == 187 && isSessionOpen()) {
+        return LRVUtilities::formattedErrorWithLocalizedDescription(
+            error, foundation::format(foundation::localizedString("HUD_MESSAGE_ERROR_25"),
+                                      twitterScreenName().value_or("")));
+    }
+    return LRVUtilities::formattedErrorWithLocalizedDescription(
+        error, foundation::localizedString("HUD_MESSAGE_ERROR_14"));
+}
+
+foundation::Error LRVTWManager::inviteErrorFromError(const foundation::Error& error,
+                                                     const std::string& targetName) const {
+    if (error.domain == kits::kTwitterAPIErrorDomain && error.code == 187 && isSessionOpen()) {
+        return LRVUtilities::formattedErrorWithLocalizedDescription(
+            error,
+            foundation::format(foundation::localizedString("HUD_MESSAGE_ERROR_26"), targetName));
+    }
+    return LRVUtilities::formattedErrorWithLocalizedDescription(
+        error, foundation::localizedString("LIRVANE_SNS_INVITE_FAIL"));
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/share/LRVTwitterDefaults.h"
 #include "platform/foundation/Error.h"
@@ -13,9 +14,14 @@ namespace foundation {
 template <class T>
 class Shared;
 }
+namespace graphics {
+class Image;
+}
 namespace kits {
 class TwitterClient;
-}
+struct DeviceTwitterAccount;
+class TwitterAccountStore;
+}  // namespace kits
 
 // The owner of the user's Twitter session: the stored session and the client built from
 // it.
@@ -44,10 +50,25 @@ class LRVTWManager {
     // in. Each callback may be empty.
     void openSessionIfNeededWithCompletion(Completion completion, Cancellation cancellation,
                                            Failure failure);
-    // The login: this device holds no Twitter accounts, so it is the web page's, which is
-    // not part of this program yet: the login fails.
+    // The login: the device's Twitter accounts are asked for (a refusal is shown and
+    // cancels); this system holds none, so the user signs in on Twitter's page.
     void openSessionWithCompletion(Completion completion, Cancellation cancellation,
                                    Failure failure);
+    // Opens the session for the screen name the service knows: a refresh when the open
+    // session is that user's, else the sign-in page with the name as a hint.
+    void openSessionForTwitterScreenNameIfNeeded(const std::optional<std::string>& screenName,
+                                                 Completion completion, Cancellation cancellation,
+                                                 Failure failure);
+    // The device's Twitter accounts; a refused access shows its alert, then cancels.
+    void loadSystemAccountsWithCompletion(
+        std::function<void(const std::vector<kits::DeviceTwitterAccount>&)> completion,
+        Cancellation cancellation, Failure failure);
+    // The sign-in page: a request token, Twitter's page in the application, then the
+    // verifier exchanged for the user's token. The callback must carry the request token
+    // and a verifier. Any failure closes the session.
+    void openSessionWithNewAccountWithScreenName(const std::optional<std::string>& screenName,
+                                                 Completion completion, Cancellation cancellation,
+                                                 Failure failure);
     // Verifies the session's credentials and stores the user's current identity; a
     // failure leaves the stored session as it was.
     void refreshSessionWithCompletion(Completion completion, Failure failure);
@@ -61,8 +82,26 @@ class LRVTWManager {
                              const std::optional<std::string>& twitterTokenSecret,
                              const std::optional<std::string>& twitterScreenName,
                              const std::optional<std::string>& twitterProfileImageURLString);
-    // The error a failed login shows.
+    // Tweets the photo: the message cut to 90 characters and the share page, joined by
+    // "\n". A refused tweet falls back to the system's compose sheet when allowed, except
+    // for a duplicate status. Each callback may be empty.
+    void shareImage(const graphics::Image& image, const std::string& message,
+                    const std::optional<std::string>& sharePageURL, bool allowSystemDialog,
+                    Completion completion, Cancellation cancellation, Failure failure);
+    // Tweets an invitation at the friend; cancellation is never called.
+    void inviteTwitterFriendWithScreenName(const std::string& screenName, Completion completion,
+                                           Cancellation cancellation, Failure failure);
+    // The status text of a tweet: the cut message (when not blank) and the share page.
+    static std::string statusTextWithMessage(const std::string& message,
+                                             const std::optional<std::string>& sharePageURL);
+    // The message as a tweet carries it: its first 90 characters.
+    static std::string cutMessage(const std::string& message);
+
+    // The error a failed login, tweet or invitation shows.
     static foundation::Error loginErrorFromError(const foundation::Error& error);
+    foundation::Error postErrorFromError(const foundation::Error& error) const;
+    foundation::Error inviteErrorFromError(const foundation::Error& error,
+                                           const std::string& targetName) const;
 
     LRVTwitterDefaults& defaults() { return defaults_; }
     kits::TwitterClient& twitterAPI() { return *twitterAPI_; }
@@ -70,11 +109,20 @@ class LRVTWManager {
 
   private:
     friend class foundation::Shared<LRVTWManager>;
+    void presentComposeSheet(const graphics::Image& image, const std::string& message,
+                             const std::optional<std::string>& sharePageURL, Completion completion,
+                             Cancellation cancellation);
     LRVTWManager();
 
     // A stored value, or nullopt while no session is open.
     std::optional<std::string> whileOpen(std::optional<std::string> value) const;
 
+    // Stores what a sign-in gave and the user's name and picture when they can be read.
+    static void storeSignedInUser(kits::TwitterClient client, const std::string& userID,
+                                  const std::string& token, const std::string& tokenSecret,
+                                  const std::string& screenName, Completion completion);
+
     LRVTwitterDefaults defaults_;
     std::unique_ptr<kits::TwitterClient> twitterAPI_;
+    std::unique_ptr<kits::TwitterAccountStore> accountStore_;
 };

@@ -3,24 +3,25 @@
 #include <optional>
 #include <string>
 
-#include "platform/foundation/UserDefaultsRecord.h"
+#include "app/share/LRVSecureDefaultsRecord.h"
 
-// The stored Twitter session: six optional texts under "LRVTwitterDefaults.<name>".
-class LRVTwitterDefaults : public foundation::UserDefaultsRecord {
+// The stored Twitter session: six optional texts under "LRVTwitterDefaults.<name>", the
+// token and its secret in the keychain store.
+class LRVTwitterDefaults : public LRVSecureDefaultsRecord {
   public:
-    LRVTwitterDefaults() : UserDefaultsRecord("LRVTwitterDefaults") {}
+    LRVTwitterDefaults() : LRVSecureDefaultsRecord("LRVTwitterDefaults") {}
 
     std::optional<std::string> twitterID() const { return stringForKey("twitterID"); }
     void setTwitterID(const std::optional<std::string>& v) { setString(v, "twitterID"); }
     std::optional<std::string> twitterName() const { return stringForKey("twitterName"); }
     void setTwitterName(const std::optional<std::string>& v) { setString(v, "twitterName"); }
-    std::optional<std::string> twitterToken() const { return stringForKey("twitterToken"); }
-    void setTwitterToken(const std::optional<std::string>& v) { setString(v, "twitterToken"); }
+    std::optional<std::string> twitterToken() const { return secretForKey("twitterToken"); }
+    void setTwitterToken(const std::optional<std::string>& v) { setSecret(v, "twitterToken"); }
     std::optional<std::string> twitterTokenSecret() const {
-        return stringForKey("twitterTokenSecret");
+        return secretForKey("twitterTokenSecret");
     }
     void setTwitterTokenSecret(const std::optional<std::string>& v) {
-        setString(v, "twitterTokenSecret");
+        setSecret(v, "twitterTokenSecret");
     }
     std::optional<std::string> twitterScreenName() const {
         return stringForKey("twitterScreenName");

@@ -10,9 +10,11 @@
 #include "app/share/ReplyTextViewInternal.h"
 #include "app/share/ReplyUserInfo.h"
 #include "app/uikit/NSMutableAttributedString+LRVHashtag.h"
+#include "app/uikit/NSString+LRVHastag.h"
 #include "app/uikit/NSString+Mustache.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/graphics/AttributedString.h"
 
 namespace utf16 = foundation::utf16;
@@ -601,4 +603,39 @@ bool ReplyTextView::textView(ui::TextView&, foundation::Range shouldChangeTextIn
 
 void ReplyTextView::textViewDidChange(ui::TextView&) {
     followEdit();
+}
+
+Json ReplyTextView::userInfoForMention(const User& user) {
+    Json dictionary = Json::object();
+    if (user.lirvaneId())
+        dictionary["lirvaneId"] = *user.lirvaneId();
+    if (user.identifier())
+        dictionary["identifier"] = *user.identifier();
+    if (user.iconFile())
+        dictionary["iconFile"] = *user.iconFile();
+    if (user.displayName())
+        dictionary["displayName"] = *user.displayName();
+    return dictionary;
+}
+
+void ReplyTextView::replaceHashtagAtCursor(const std::string& hashtag) {
+    namespace utf16 = foundation::utf16;
+    const auto cursor = textView_->selectedRange();
+    const std::string current = text();
+    if (const auto partial = LRVHastag::hashtagAtRange(current, cursor)) {
+        const std::size_t partialLength = utf16::length(*partial);
+        const std::size_t start =
+            cursor.location >= partialLength ? cursor.location - partialLength : 0;
+        const auto found = utf16::rangeOf(current, *partial, {}, {start, partialLength});
+        std::string replaced = current;
+        if (found.found()) {
+            replaced = utf16::replacing(current, found, hashtag);
+            setText(replaced);
+        }
+        const auto placed = utf16::rangeOf(replaced, hashtag, {}, {start, utf16::length(hashtag)});
+        if (placed.found())
+            textView_->setSelectedRange({placed.end(), 0});
+        changeUserInfoLocation(*partial, hashtag);
+    }
+    attachAttributedText();
 }

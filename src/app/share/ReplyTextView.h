@@ -51,6 +51,12 @@ class ReplyTextView : public ui::View, public ui::TextViewDelegate {
     void addUserInfo(const Json& userDictionary, const std::string& src);
     // Appends the user's display name and a blank and records it.
     void addUserInfoForBlank(const std::shared_ptr<User>& user);
+    // Replaces the hashtag being typed before the cursor by `hashtag`, puts the cursor
+    // after it, moves the records behind it and colours the text again.
+    void replaceHashtagAtCursor(const std::string& hashtag);
+    // The user-info dictionary of a picked user ("lirvaneId", "identifier", "iconFile",
+    // "displayName", each when the user has it).
+    static Json userInfoForMention(const User& user);
     // After the caller replaced text ending at the cursor: moves the records behind it.
     void changeUserInfoLocation(const std::string& replaceText, const std::string& newText);
     // Colours the recorded names and the hashtags, forgets the records that no longer fit,

@@ -7,6 +7,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/URL.h"
 #include "platform/kits/FacebookSession.h"
+#include "platform/kits/MixiClient.h"
 
 namespace {
 
@@ -46,8 +47,11 @@ bool LRVURLSchemeHandler::application(ui::Application&, const std::string& openU
             return sendPushNotificationForSNS(*url);
     }
     (void)sourceApplication;
+    // The browser's returns from the outside networks' sign-in pages.
     auto session = kits::FacebookSession::activeSession();
-    return session && session->handleOpenURL(openURL);
+    if (session && session->handleOpenURL(openURL))
+        return true;
+    return kits::MixiClient::shared().handleOpenURL(openURL);
 }
 
 bool LRVURLSchemeHandler::isDonwloadSourceURLScheme(const foundation::URL& url) {

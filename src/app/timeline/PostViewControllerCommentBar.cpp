@@ -271,39 +271,12 @@ void PostViewController::mentionUserDataSource(LRVShareMentionUsersDataSource&,
                                                const std::shared_ptr<User>& user) {
     if (!user)
         return;
-    Json dictionary = Json::object();
-    if (user->lirvaneId())
-        dictionary["lirvaneId"] = *user->lirvaneId();
-    if (user->identifier())
-        dictionary["identifier"] = *user->identifier();
-    if (user->iconFile())
-        dictionary["iconFile"] = *user->iconFile();
-    if (user->displayName())
-        dictionary["displayName"] = *user->displayName();
-    textView_->addUserInfo(dictionary, replyString_);
+    textView_->addUserInfo(ReplyTextView::userInfoForMention(*user), replyString_);
     searchResultShow(false);
 }
 
 void PostViewController::didSelectHastag(const std::string& hashtag) {
-    const auto cursor = textView_->textView()->selectedRange();
-    const std::string text = textView_->text();
-    const auto partial = LRVHastag::hashtagAtRange(text, cursor);
-    if (partial) {
-        const std::size_t partialLength = utf16::length(*partial);
-        const std::size_t start =
-            cursor.location >= partialLength ? cursor.location - partialLength : 0;
-        const auto found = utf16::rangeOf(text, *partial, {}, {start, partialLength});
-        std::string replaced = text;
-        if (found.found()) {
-            replaced = utf16::replacing(text, found, hashtag);
-            textView_->setText(replaced);
-        }
-        const auto placed = utf16::rangeOf(replaced, hashtag, {}, {start, utf16::length(hashtag)});
-        if (placed.found())
-            textView_->textView()->setSelectedRange({placed.end(), 0});
-        textView_->changeUserInfoLocation(*partial, hashtag);
-    }
-    textView_->attachAttributedText();
+    textView_->replaceHashtagAtCursor(hashtag);
     searchResultShow(false);
 }
 

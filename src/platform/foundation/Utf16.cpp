@@ -1,8 +1,10 @@
 #include "platform/foundation/Utf16.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include <unicode/brkiter.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -81,6 +83,25 @@ std::string_view prefix(std::string_view text, std::size_t units) {
         i = static_cast<std::size_t>(index);
     }
     return text.substr(0, i);
+}
+
+std::string_view characterPrefix(std::string_view text, std::size_t units) {
+    std::u16string all = fromUtf8(text);
+    if (all.size() <= units)
+        return text;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> breaks(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    std::size_t cut = 0;
+    if (U_SUCCESS(status) && breaks) {
+        icu::UnicodeString unicode(false, all.data(), static_cast<int32_t>(all.size()));
+        breaks->setText(unicode);
+        int32_t at = breaks->preceding(static_cast<int32_t>(units) + 1);
+        cut = at == icu::BreakIterator::DONE ? 0 : static_cast<std::size_t>(at);
+    } else {
+        cut = length(prefix(text, units));
+    }
+    return prefix(text, cut);
 }
 
 char16_t characterAt(std::string_view text, std::size_t index) {

@@ -34,6 +34,9 @@ std::size_t length(std::string_view text);
 // The longest start of `text` of at most `units` UTF-16 units that does not cut a
 // character (for capping lengths).
 std::string_view prefix(std::string_view text, std::size_t units);
+// The longest start of `text` of at most `units` UTF-16 units that does not cut a
+// user-perceived character (a surrogate pair, a flag, a letter with its marks).
+std::string_view characterPrefix(std::string_view text, std::size_t units);
 // The unit at `index`; 0 when out of range. Converts the whole text: a walk over the
 // units converts once with fromUtf8 instead.
 char16_t characterAt(std::string_view text, std::size_t index);

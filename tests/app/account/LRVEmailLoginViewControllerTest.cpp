@@ -229,7 +229,10 @@ TEST_F(LRVEmailLoginViewControllerTest, TwitterWithoutASessionFailsWithItsMessag
     auto login = openLogin();
     ASSERT_TRUE(tapOn(localizedString("SNS_LOGIN_TWITTER_BUTTON")));
     EXPECT_EQ(stampsOf("110120").size(), 1u);
-    EXPECT_EQ(overlayState(), "error: " + localizedString("HUD_MESSAGE_ERROR_27"));
+    // The sign-in page needs a request token, which Twitter refuses here.
+    ASSERT_TRUE(waitFor([] {
+        return overlayState() == "error: " + localizedString("HUD_MESSAGE_ERROR_27");
+    })) << overlayState();
     EXPECT_EQ(topScreen<Login>(), login);
 }
 

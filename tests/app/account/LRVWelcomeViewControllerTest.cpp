@@ -278,7 +278,8 @@ TEST_F(LRVWelcomeViewControllerTest, ACancelledFacebookSignInRemovesTheOverlayWi
     auto welcome = openWelcome();
     ASSERT_TRUE(tapOn(localizedString("ROM_HOME_BUTTON_TITLE_FACEBOOK")));
     EXPECT_EQ(overlayState(), "busy");
-    EXPECT_FALSE(handedURL.empty()) << "the browser's login";
+    // The device has no Facebook account of its own: the browser's login follows.
+    ASSERT_TRUE(waitFor([&] { return !handedURL.empty(); })) << "the browser's login";
     // The user comes back from the browser without logging in.
     kits::FacebookSession::activeSession()->handleDidBecomeActive();
     EXPECT_EQ(overlayState(), "hidden");

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Config.h"
+#include "platform/foundation/Localization.h"
+#include "platform/graphics/Image.h"
 #include "platform/kits/DesktopHandoff.h"
 #include "platform/kits/FacebookSession.h"
 #include "platform/net/FormURLEncoding.h"
+#include "support/StandInService.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -66,6 +69,65 @@ TEST_F(LRVFBManagerTest, IdentityOnlyWhileTheSessionIsOpen) {
     LRVFBManager::sharedManager().defaults().setFacebookID("  ");
     EXPECT_FALSE(manager.isSessionOpen());
     EXPECT_FALSE(manager.facebookName());
+}
+
+}  // namespace
+
+namespace {
+
+using testsupport::CannedResponse;
+
+class LRVFBManagerShareTest : public LRVFBManagerTest {
+  protected:
+    void SetUp() override {
+        LRVFBManagerTest::SetUp();
+        service.useForAllEndpoints();
+    }
+    // A session granted the publish set.
+    void openPublishingSession() {
+        auto session = kits::FacebookSession::make(LRVFBManager::publishPermissions());
+        session->open(kits::FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
+        std::string state;
+        for (const auto& [key, value] :
+             net::FormURLEncoding::parseQueryString(handedURL_.substr(handedURL_.find('?') + 1))) {
+            if (key == "state")
+                state = value;
+        }
+        ASSERT_TRUE(session->handleOpenURL(
+            "fb1234567890://authorize/#access_token=token&expires_in=3600&granted_scopes="
+            "public_profile,user_friends,email,publish_actions&state=" +
+            state));
+        kits::FacebookSession::setActiveSession(session);
+    }
+    testsupport::StandInService service;
+};
+
+TEST_F(LRVFBManagerShareTest, PhotoGoesToMePhotosWithTheMessageWhenGiven) {
+    openPublishingSession();
+    ASSERT_TRUE(LRVFBManager::sharedManager().hasPublishPermission());
+    service.route("POST", "/facebook/me/photos", CannedResponse::json({{"id", "p1"}}));
+    for (const Text& message : {Text("caption"), Text()}) {
+        int completed = 0;
+        LRVFBManager::sharedManager().shareImage(
+            graphics::Image(4, 4), message, false, [&] { ++completed; }, nullptr,
+            [](const foundation::Error&) { ADD_FAILURE(); });
+        ASSERT_TRUE(runUntil([&] { return completed == 1; }));
+        auto request = service.lastRequest();
+        ASSERT_NE(request->part("source"), nullptr);
+        EXPECT_EQ(request->formValue("message"), message);
+    }
+}
+
+TEST_F(LRVFBManagerShareTest, RefusedPostFailsWithThePostMessage) {
+    openPublishingSession();
+    service.route("POST", "/facebook/me/photos",
+                  CannedResponse::json({{"error", {{"message", "no"}}}}, 400));
+    std::optional<foundation::Error> failed;
+    LRVFBManager::sharedManager().shareImage(
+        graphics::Image(4, 4), std::nullopt, false, nullptr, nullptr,
+        [&](const foundation::Error& error) { failed = error; });
+    ASSERT_TRUE(runUntil([&] { return failed.has_value(); }));
+    EXPECT_EQ(failed->localizedDescription(), foundation::localizedString("HUD_MESSAGE_ERROR_01"));
 }
 
 }  // namespace

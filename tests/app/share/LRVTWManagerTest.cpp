@@ -2,7 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include "app/share/LRVFacebookDefaults.h"
+#include "app/share/LRVTwitterAuthViewController.h"
+#include "platform/display/Screenshot.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Image.h"
 #include "platform/kits/TwitterClient.h"
+#include "platform/net/URLRequest.h"
+#include "platform/ui/ComposeViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/WebViewDelegate.h"
+#include "platform/ui/Window.h"
+#include "support/Screenshots.h"
+#include "support/StandInService.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -64,6 +81,291 @@ TEST_F(LRVTWManagerTest, DisplayProfileName) {
         store(c.name, c.screenName);
         EXPECT_EQ(manager().displayProfileName(), Text(c.shown));
     }
+}
+
+}  // namespace
+
+namespace {
+
+using testsupport::CannedResponse;
+
+// Tweets against the stand-in Twitter, with the compose sheet as the fallback.
+class LRVTWManagerShareTest : public LRVTWManagerTest {
+  protected:
+    void SetUp() override {
+        LRVTWManagerTest::SetUp();
+        service.useForAllEndpoints();
+        foundation::Config::shared().set("twitter.consumerKey", "key");
+        foundation::Config::shared().set("twitter.consumerSecret", "secret");
+        foundation::Config::shared().set("site.baseURL", "https://site.test");
+        window = std::make_shared<ui::Window>();
+        window->setRootViewController(std::make_shared<ui::ViewController>());
+        window->makeKeyAndVisible();
+        store("TW Name", "tw_screen");
+        openSession();
+    }
+    void TearDown() override {
+        window.reset();
+        LRVTWManagerTest::TearDown();
+    }
+    struct Outcome {
+        int completed = 0, cancelled = 0;
+        std::optional<foundation::Error> error;
+        bool done() const { return completed + cancelled > 0 || error; }
+    };
+    void share(const std::string& message, const Text& page, bool allow, Outcome& outcome) {
+        manager().shareImage(
+            graphics::Image(4, 4), message, page, allow, [&] { ++outcome.completed; },
+            [&] { ++outcome.cancelled; },
+            [&](const foundation::Error& error) { outcome.error = error; });
+    }
+    std::shared_ptr<ui::ComposeViewController> sheet() const {
+        return std::dynamic_pointer_cast<ui::ComposeViewController>(
+            window->rootViewController()->presentedViewController());
+    }
+    testsupport::StandInService service;
+    std::shared_ptr<ui::Window> window;
+};
+
+TEST_F(LRVTWManagerShareTest, StatusText) {
+    const std::string ninety(90, 'x');
+    struct Case {
+        std::string message;
+        Text page;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"hello", std::string("https://s/p/1"), "hello\nhttps://s/p/1"},
+        {ninety + "y", std::string("https://s/p/1"), ninety + "\nhttps://s/p/1"},
+        {"   ", std::string("https://s/p/1"), "https://s/p/1"},
+        {"alone", std::nullopt, "alone"},
+        // An emoji at the cut is kept whole or dropped whole.
+        {std::string(89, 'x') + "\U0001F600", std::nullopt, std::string(89, 'x')},
+    };
+    service.route("POST", "/twitter/statuses/update_with_media.json",
+                  CannedResponse::json({{"id_str", "1"}}));
+    for (const auto& c : cases) {
+        Outcome outcome;
+        share(c.message, c.page, false, outcome);
+        ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+        EXPECT_EQ(outcome.completed, 1);
+        EXPECT_EQ(service.lastRequest()->formValue("status"), Text(c.status)) << c.message;
+    }
+}
+
+TEST_F(LRVTWManagerShareTest, DuplicateStatusFailsWithItsMessage) {
+    service.route("POST", "/twitter/statuses/update_with_media.json",
+                  CannedResponse::json({{"errors", {{{"code", 187}, {"message", "dup"}}}}}, 403));
+    Outcome outcome;
+    share("hello", std::string("https://s/p/1"), true, outcome);
+    ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->localizedDescription(),
+              foundation::format(foundation::localizedString("HUD_MESSAGE_ERROR_25"), "tw_screen"));
+    EXPECT_FALSE(sheet());
+}
+
+TEST_F(LRVTWManagerShareTest, OtherErrorsFailOrFallBackToTheComposeSheet) {
+    service.route("POST", "/twitter/statuses/update_with_media.json",
+                  CannedResponse::json({{"errors", {{{"code", 89}, {"message", "bad"}}}}}, 401));
+    Outcome refused;
+    share("hello", std::nullopt, false, refused);
+    ASSERT_TRUE(runUntil([&] { return refused.done(); }));
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->localizedDescription(),
+              foundation::localizedString("HUD_MESSAGE_ERROR_14"));
+
+    // Without a share page the sheet carries the photo and the product's site.
+    Outcome withoutPage;
+    share("hello", std::nullopt, true, withoutPage);
+    ASSERT_TRUE(runUntil([&] { return sheet() != nullptr; }));
+    advance(1);
+    EXPECT_EQ(sheet()->images().size(), 1u);
+    EXPECT_EQ(sheet()->urls(), std::vector<std::string>{"https://site.test"});
+    sheet()->pressCancel();
+    advance(1);
+    ASSERT_TRUE(runUntil([&] { return withoutPage.done(); }));
+    EXPECT_EQ(withoutPage.cancelled, 1);
+
+    // With one it carries the page alone.
+    Outcome withPage;
+    share("hello", std::string("https://s/p/2"), true, withPage);
+    ASSERT_TRUE(runUntil([&] { return sheet() != nullptr; }));
+    advance(1);
+    EXPECT_TRUE(sheet()->images().empty());
+    EXPECT_EQ(sheet()->urls(), std::vector<std::string>{"https://s/p/2"});
+    EXPECT_EQ(sheet()->text(), "hello");
+    sheet()->pressPost();
+    advance(1);
+    ASSERT_TRUE(runUntil([&] { return withPage.done(); }));
+    EXPECT_EQ(withPage.completed, 1);
+}
+
+TEST_F(LRVTWManagerShareTest, InviteTweetsAtTheFriend) {
+    service.route("POST", "/twitter/statuses/update.json",
+                  CannedResponse::json({{"errors", {{{"code", 187}, {"message", "dup"}}}}}, 403));
+    std::optional<foundation::Error> failed;
+    manager().inviteTwitterFriendWithScreenName(
+        "friend", nullptr, nullptr, [&](const foundation::Error& error) { failed = error; });
+    ASSERT_TRUE(runUntil([&] { return failed.has_value(); }));
+    EXPECT_EQ(failed->localizedDescription(),
+              foundation::format(foundation::localizedString("HUD_MESSAGE_ERROR_26"), "friend"));
+    EXPECT_EQ(service.lastRequest()->formValue("status"),
+              Text("@friend " + foundation::localizedString("LIRVANE_SNS_INVITE_MESSAGE") +
+                   " https://site.test"));
+    EXPECT_EQ(service.lastRequest()->formValue("trim_user"), Text("true"));
+}
+
+}  // namespace
+
+namespace {
+
+// Signing in on Twitter's page inside the application.
+class LRVTWManagerSignInTest : public LRVTWManagerShareTest {
+  protected:
+    void SetUp() override {
+        LRVTWManagerShareTest::SetUp();
+        manager().closeSession();
+        foundation::Config::shared().set("twitter.oauthBaseURL", service.url("/auth"));
+        service.route("POST", "/auth/oauth/request_token",
+                      CannedResponse::text("oauth_token=req-1&oauth_token_secret=s", "text/html"));
+        service.route("GET", "/auth/oauth/authorize",
+                      CannedResponse::text("<html><body>Sign in</body></html>", "text/html"));
+        service.route("POST", "/auth/oauth/access_token",
+                      CannedResponse::text("oauth_token=user-t&oauth_token_secret=user-s&user_id="
+                                           "42&screen_name=alice",
+                                           "text/html"));
+        service.route(
+            "GET", "/twitter/users/show.json",
+            CannedResponse::json({{"id_str", "42"},
+                                  {"name", "Alice"},
+                                  {"screen_name", "alice"},
+                                  {"profile_image_url", "http://img.test/a_normal.png"}}));
+    }
+    std::shared_ptr<LRVTwitterAuthViewController> page() const {
+        auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(
+            window->rootViewController()->presentedViewController());
+        return navigation ? std::dynamic_pointer_cast<LRVTwitterAuthViewController>(
+                                navigation->topViewController())
+                          : nullptr;
+    }
+    void signIn(Outcome& outcome) {
+        manager().openSessionWithCompletion([&] { ++outcome.completed; },
+                                            [&] { ++outcome.cancelled; },
+                                            [&](const foundation::Error& e) { outcome.error = e; });
+        ASSERT_TRUE(runUntil([&] { return page() != nullptr || outcome.done(); }));
+        ASSERT_TRUE(page()) << (outcome.error ? outcome.error->description() : "no error");
+        advance(1);
+    }
+    // The page's navigation to the callback address with `query`.
+    bool navigate(const std::string& query) {
+        return page()->shouldLoadRequest(net::URLRequest("https://site.test/twitteroauth?" + query),
+                                         ui::WebViewNavigationType::Other);
+    }
+};
+
+TEST_F(LRVTWManagerSignInTest, CallbackMatchesSchemeHostAndPathExactly) {
+    Outcome outcome;
+    signIn(outcome);
+    auto shown = page();
+    EXPECT_TRUE(shown->isCallbackURL("https://site.test/twitteroauth?oauth_token=x"));
+    EXPECT_FALSE(shown->isCallbackURL("http://site.test/twitteroauth"));
+    EXPECT_FALSE(shown->isCallbackURL("https://SITE.test.evil/twitteroauth"));
+    EXPECT_FALSE(shown->isCallbackURL("https://site.test/twitteroauth/more"));
+    EXPECT_FALSE(shown->isCallbackURL("https://site.test/TwitterOAuth"));
+    EXPECT_TRUE(shown->shouldLoadRequest(net::URLRequest("https://site.test/other"),
+                                         ui::WebViewNavigationType::LinkClicked));
+}
+
+TEST_F(LRVTWManagerSignInTest, VerifierIsExchangedAndTheUserStored) {
+    Outcome outcome;
+    signIn(outcome);
+    EXPECT_FALSE(navigate("oauth_token=req-1&oauth_verifier=pin-9"));
+    advance(1);
+    ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+    EXPECT_EQ(outcome.completed, 1);
+    EXPECT_TRUE(manager().isSessionOpen());
+    EXPECT_EQ(manager().twitterID(), Text("42"));
+    EXPECT_EQ(manager().twitterName(), Text("Alice"));
+    EXPECT_EQ(manager().twitterScreenName(), Text("alice"));
+    EXPECT_EQ(manager().twitterProfileImageURLString(), Text("http://img.test/a.png"));
+}
+
+TEST_F(LRVTWManagerSignInTest, ForeignTokenOrMissingVerifierAborts) {
+    for (const char* query : {"oauth_token=other&oauth_verifier=pin-9", "oauth_token=req-1"}) {
+        Outcome outcome;
+        signIn(outcome);
+        EXPECT_FALSE(navigate(query));
+        advance(1);
+        ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+        ASSERT_TRUE(outcome.error) << query;
+        EXPECT_EQ(outcome.error->localizedDescription(),
+                  foundation::localizedString("HUD_MESSAGE_ERROR_27"));
+        for (const auto& request : service.requests())
+            EXPECT_NE(request.path, "/auth/oauth/access_token") << "nothing is exchanged";
+        EXPECT_FALSE(manager().isSessionOpen());
+    }
+}
+
+TEST_F(LRVTWManagerSignInTest, ClosingThePageCancels) {
+    Outcome outcome;
+    signIn(outcome);
+    ASSERT_TRUE(page()->completion());
+    page()->completion()();
+    EXPECT_EQ(outcome.cancelled, 1);
+    EXPECT_FALSE(outcome.error);
+}
+
+}  // namespace
+
+namespace {
+
+using SecureDefaultsTest = testsupport::Fixture;
+
+TEST_F(SecureDefaultsTest, TokensLiveInTheKeychainNotTheUserDefaults) {
+    auto& defaults = foundation::UserDefaults::standard();
+    LRVTwitterDefaults twitter;
+    twitter.setTwitterToken("tw-token");
+    twitter.setTwitterTokenSecret("tw-secret");
+    twitter.setTwitterID("tw-1");
+    EXPECT_FALSE(defaults.objectForKey("LRVTwitterDefaults.twitterToken"));
+    EXPECT_FALSE(defaults.objectForKey("LRVTwitterDefaults.twitterTokenSecret"));
+    EXPECT_EQ(defaults.stringForKey("LRVTwitterDefaults.twitterID"), Text("tw-1"));
+    EXPECT_EQ(LRVTwitterDefaults().twitterToken(), Text("tw-token"));
+    EXPECT_EQ(LRVTwitterDefaults().twitterTokenSecret(), Text("tw-secret"));
+    twitter.setTwitterToken(std::nullopt);
+    EXPECT_FALSE(twitter.twitterToken());
+
+    // An earlier version's clear token moves into the keychain on first reading.
+    defaults.setObject("old-fb-token", "LRVFacebookDefaults.facebookToken");
+    LRVFacebookDefaults facebook;
+    EXPECT_EQ(facebook.facebookToken(), Text("old-fb-token"));
+    EXPECT_FALSE(defaults.objectForKey("LRVFacebookDefaults.facebookToken"));
+    EXPECT_EQ(LRVFacebookDefaults().facebookToken(), Text("old-fb-token"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LRVTWManagerSignInTest, AuthorisationPageScreenshot) {
+    service.route("GET", "/auth/oauth/authorize",
+                  CannedResponse::text("<html><body><h1>Authorize Lirvane</h1>"
+                                       "<p>Lirvane would like to use your account.</p>"
+                                       "<a href=\"https://site.test/twitteroauth?oauth_token=req-1"
+                                       "&oauth_verifier=v\">Authorize app</a></body></html>",
+                                       "text/html"));
+    Outcome outcome;
+    signIn(outcome);
+    // The page fades in once it has loaded.
+    for (int step = 0; step < 400 && page()->webView()->alpha() < 0.99; ++step) {
+        runUntil([] { return false; }, 0.05);
+        advance(0.05);
+    }
+    ASSERT_GT(page()->webView()->alpha(), 0.99);
+    ui::View::layoutPendingViews();
+    auto shot = display::Screenshot::capture(*window, 2);
+    EXPECT_TRUE(testsupport::matchesScreenshot(shot, "share/twitter_authorisation.png"));
 }
 
 }  // namespace

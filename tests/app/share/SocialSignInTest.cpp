@@ -5,12 +5,15 @@
 #include "app/service/NSError+LRVUtilities.h"
 #include "app/share/LRVFBManager.h"
 #include "app/share/LRVTWManager.h"
+#include "app/uikit/KVTAlertButton.h"
+#include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Localization.h"
 #include "platform/kits/DesktopHandoff.h"
 #include "platform/kits/FacebookSession.h"
 #include "platform/kits/TwitterClient.h"
 #include "platform/net/FormURLEncoding.h"
+#include "platform/ui/Window.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 
@@ -30,6 +33,8 @@ class SocialSignInTest : public testsupport::Fixture {
     void SetUp() override {
         Fixture::SetUp();
         service.useForAllEndpoints();
+        window->setRootViewController(std::make_shared<ui::ViewController>());
+        window->makeKeyAndVisible();
         foundation::Config::shared().set("facebook.appID", "1234567890");
         kits::DesktopHandoff::shared().setHook([this](const std::string& url, bool open) {
             if (open)
@@ -59,10 +64,34 @@ class SocialSignInTest : public testsupport::Fixture {
             "fb1234567890://authorize/#access_token=fb-token&expires_in=3600&granted_scopes=" +
             scopes + "&state=" + state));
     }
+    // The device has no Facebook account of its own: the login goes on to the browser.
+    bool browserHanded() {
+        return runUntil([&] { return !handed.empty(); });
+    }
+    // The account found is shown for confirmation; `title` is the button pressed.
+    ::testing::AssertionResult confirm(const std::string& title) {
+        if (!runUntil([] { return KVTCustomAlertView::currentAlertView() != nullptr; }))
+            return ::testing::AssertionFailure() << "no confirmation";
+        auto alert = KVTCustomAlertView::currentAlertView();
+        for (const auto& button : alert->buttons()) {
+            if (button->titleForState(ui::ControlStateNormal) == title) {
+                alert->pressButton(button);
+                advance(1);
+                return ::testing::AssertionSuccess();
+            }
+        }
+        return ::testing::AssertionFailure() << "no button " << title;
+    }
     static LRVFBManager& facebook() { return LRVFBManager::sharedManager(); }
     static LRVTWManager& twitter() { return LRVTWManager::sharedManager(); }
 
+    void TearDown() override {
+        window.reset();
+        Fixture::TearDown();
+    }
+
     testsupport::StandInService service;
+    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
     std::string handed;
 };
 
@@ -70,9 +99,13 @@ TEST_F(SocialSignInTest, AFacebookLoginThroughTheBrowserStoresWhoLoggedIn) {
     service.route("GET", "/facebook/me", CannedResponse::json({{"id", "fb-7"}, {"name", "Fumi"}}));
     auto e = ending();
     facebook().openSessionIfNeededWithPublishPermission(false, completes(e), cancels(e), fails(e));
-    ASSERT_FALSE(handed.empty()) << "the login goes to the browser";
+    ASSERT_TRUE(browserHanded()) << "the login goes to the browser";
     EXPECT_NE(handed.find("public_profile%2Cuser_friends%2Cemail"), std::string::npos) << handed;
     browserReturns("public_profile,user_friends,email");
+    ASSERT_TRUE(runUntil([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
+    EXPECT_EQ(KVTCustomAlertView::currentAlertView()->message(),
+              Text(foundation::localizedString("ALERT_CONFIRM_LOGIN") + "\nFumi"));
+    ASSERT_TRUE(confirm(foundation::localizedString("ALERT_BUTTON_OK")));
     ASSERT_TRUE(runUntil([&] { return e->done(); }));
     EXPECT_EQ(e->how, "completion");
     EXPECT_TRUE(facebook().isSessionOpen());
@@ -106,6 +139,7 @@ TEST_F(SocialSignInTest, ACancelledOrFailedFacebookLoginClosesTheSession) {
     auto cancelled = ending();
     facebook().openSessionIfNeededWithPublishPermission(false, completes(cancelled),
                                                         cancels(cancelled), fails(cancelled));
+    ASSERT_TRUE(browserHanded());
     kits::FacebookSession::activeSession()->handleDidBecomeActive();
     EXPECT_EQ(cancelled->how, "cancellation");
     EXPECT_FALSE(facebook().isSessionOpen());
@@ -113,8 +147,10 @@ TEST_F(SocialSignInTest, ACancelledOrFailedFacebookLoginClosesTheSession) {
     // An answer that is no JSON at all: the login's own message.
     service.route("GET", "/facebook/me", CannedResponse::text("down", "text/plain", 500));
     auto failed = ending();
+    handed.clear();
     facebook().openSessionIfNeededWithPublishPermission(false, completes(failed), cancels(failed),
                                                         fails(failed));
+    ASSERT_TRUE(browserHanded());
     browserReturns("public_profile,user_friends,email");
     ASSERT_TRUE(runUntil([&] { return failed->done(); }));
     EXPECT_EQ(failed->how, foundation::localizedString("HUD_MESSAGE_ERROR_07"));
@@ -124,11 +160,14 @@ TEST_F(SocialSignInTest, ACancelledOrFailedFacebookLoginClosesTheSession) {
     // Facebook's own refusal in JSON: the application's try-again message.
     service.route("GET", "/facebook/me", CannedResponse::json({{"error", "nope"}}, 500));
     auto refused = ending();
+    handed.clear();
     facebook().openSessionIfNeededWithPublishPermission(false, completes(refused), cancels(refused),
                                                         fails(refused));
+    ASSERT_TRUE(browserHanded());
     browserReturns("public_profile,user_friends,email");
     ASSERT_TRUE(runUntil([&] { return refused->done(); }));
-    EXPECT_EQ(refused->how, LRVUtilities::tryAgainError().localizedDescription());
+    // The try-again error of the account reload is mapped once more by the login.
+    EXPECT_EQ(refused->how, foundation::localizedString("HUD_MESSAGE_ERROR_07"));
 }
 
 TEST_F(SocialSignInTest, AFacebookIdentityWithoutANameIsNoneAtAll) {
@@ -165,8 +204,11 @@ TEST_F(SocialSignInTest, AnOpenTwitterSessionIsRefreshed) {
 TEST_F(SocialSignInTest, WithoutATwitterSessionOrWhenItsRefreshFailsTheLoginFails) {
     auto none = ending();
     twitter().openSessionIfNeededWithCompletion(completes(none), cancels(none), fails(none));
+    // The sign-in page needs a request token, which Twitter refuses here.
+    ASSERT_TRUE(runUntil([&] { return none->done(); }));
     EXPECT_EQ(none->how, foundation::localizedString("HUD_MESSAGE_ERROR_27"));
-    EXPECT_EQ(service.requestCount(), 0u);
+    ASSERT_EQ(service.requestCount(), 1u);
+    EXPECT_EQ(service.lastRequest()->path, "/twitter/oauth/request_token");
 
     twitter().setCurrentTwitterID("tw-1", "Tw", "tw-token", "tw-secret", "tw", std::nullopt);
     service.route("GET", "/twitter/account/verify_credentials.json",
@@ -182,6 +224,40 @@ TEST_F(SocialSignInTest, WithoutATwitterSessionOrWhenItsRefreshFailsTheLoginFail
     twitter().setCurrentTwitterID("tw-1", "Tw", "tw-token", "tw-secret", "  ", std::nullopt);
     EXPECT_FALSE(twitter().defaults().twitterID());
     EXPECT_TRUE(twitter().twitterAPI().accessToken().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SocialSignInTest, TheConfirmationOffersAnotherAccountOrCancels) {
+    service.route("GET", "/facebook/me", CannedResponse::json({{"id", "fb-7"}, {"name", "Fumi"}}));
+    auto another = ending();
+    facebook().openSessionWithPublishPermission(true, completes(another), cancels(another),
+                                                fails(another));
+    ASSERT_TRUE(browserHanded());
+    EXPECT_NE(handed.find("publish_actions"), std::string::npos);
+    browserReturns("public_profile,user_friends,email,publish_actions");
+    // Another account: a fresh login on the library's own page, without a confirmation.
+    handed.clear();
+    ASSERT_TRUE(confirm(foundation::localizedString("ALERT_CONFIRM_LOGIN_ANOTHER")));
+    ASSERT_TRUE(browserHanded());
+    EXPECT_FALSE(facebook().isSessionOpen());
+    browserReturns("public_profile,user_friends,email,publish_actions");
+    ASSERT_TRUE(runUntil([&] { return another->done(); }));
+    EXPECT_EQ(another->how, "completion");
+    EXPECT_TRUE(facebook().hasPublishPermission());
+
+    auto cancelled = ending();
+    handed.clear();
+    facebook().openSessionWithPublishPermission(false, completes(cancelled), cancels(cancelled),
+                                                fails(cancelled));
+    ASSERT_TRUE(browserHanded());
+    browserReturns("public_profile,user_friends,email");
+    ASSERT_TRUE(confirm(foundation::localizedString("ACTION_SHEET_MENU_CANCEL")));
+    EXPECT_EQ(cancelled->how, "cancellation");
+    EXPECT_FALSE(facebook().isSessionOpen());
+    EXPECT_FALSE(facebook().defaults().facebookID());
 }
 
 }  // namespace

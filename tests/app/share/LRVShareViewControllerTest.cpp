@@ -1,0 +1,508 @@
+#include "app/share/LRVShareViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/points/IncentiveDataManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVAccountTestSupport.h"
+#include "app/service/LRVMutableUserAccount.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/share/LRVShareMentionUsersDataSource.h"
+#include "app/share/LRVShareUsersConfigure.h"
+#include "app/share/LRVTWManager.h"
+#include "app/share/NewShareEtcViewController.h"
+#include "app/share/ReplyTextView.h"
+#include "app/share/ReplyTextViewInternal.h"
+#include "app/shell/LRVApplicationMetadata.h"
+#include "app/shell/LRVApplicationMetadataDefaults.h"
+#include "app/shell/LRVStoryboards.h"
+#include "app/timeline/LRVHashtag.h"
+#include "app/uikit/KVTAlertButton.h"
+#include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/LRVToggleButton.h"
+#include "app/uikit/UikitTestSupport.h"
+#include "platform/display/Screenshot.h"
+#include "platform/foundation/ArchiveValue.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/kits/TwitterClient.h"
+#include "platform/ui/ComposeViewController.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/TableView.h"
+#include "support/Screenshots.h"
+#include "support/StandInService.h"
+
+namespace {
+
+using testsupport::CannedResponse;
+using Text = std::optional<std::string>;
+
+constexpr const char* kPostPath = "/service/timelines/post/v2";
+constexpr const char* kTweetPath = "/twitter/statuses/update_with_media.json";
+constexpr const char* kPhotosPath = "/facebook/me/photos";
+
+// A 640-point square photo with a soft diagonal gradient.
+graphics::Image photo() {
+    const int side = 320;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side) * side * 4);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            auto* p = &pixels[(static_cast<std::size_t>(y) * side + x) * 4];
+            p[0] = static_cast<std::uint8_t>(90 + x * 120 / side);
+            p[1] = static_cast<std::uint8_t>(140 + y * 80 / side);
+            p[2] = static_cast<std::uint8_t>(200 - (x + y) * 60 / (2 * side));
+            p[3] = 255;
+        }
+    }
+    return graphics::Image(side, side, std::move(pixels));
+}
+
+class LRVShareViewControllerTest : public uikittest::WindowFixture {
+  protected:
+    testsupport::StandInService service;
+    std::shared_ptr<LRVShareViewController> screen;
+    std::shared_ptr<ui::NavigationController> navigation;
+
+    void SetUp() override {
+        WindowFixture::SetUp();
+        service.useForAllEndpoints();
+        LRVStoryboards::registerScenes();
+        auto& config = foundation::Config::shared();
+        config.set("site.baseURL", "https://site.test");
+        config.set("twitter.consumerKey", "key");
+        config.set("twitter.consumerSecret", "secret");
+        // The incentive of a post is already granted unless a test says otherwise.
+        service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 1}}));
+        answerPost({{"status", 1}, {"photo_id", "77"}, {"url", "https://site.test/p/77"}});
+    }
+    void TearDown() override {
+        ui::ProgressOverlay::dismiss();
+        screen.reset();
+        navigation.reset();
+        WindowFixture::TearDown();
+    }
+    void answerPost(const Json& answer, int status = 200) {
+        service.route("POST", kPostPath, CannedResponse::json(answer, status));
+    }
+    void linkTwitter() {
+        auto& twitter = LRVTWManager::sharedManager();
+        twitter.setCurrentTwitterID("tw-1", "TW", "tw-token", "tw-secret", "tw_screen",
+                                    std::nullopt);
+        LRVShareUsersConfigure::standardConfigure().setTwitterToggleButtonOn(true);
+        service.route("GET", "/service/accounts/getLinkid/v1/token-42",
+                      CannedResponse::json({{"status", 1},
+                                            {"twitterId", "tw-1"},
+                                            {"twitterToken", "tw-token"},
+                                            {"twitterTokenSecret", "tw-secret"},
+                                            {"twitterScreenName", "tw_screen"}}));
+    }
+    void open(bool member = true) {
+        if (member)
+            accounttest::becomeMember(42);
+        screen = LRVShareViewController::selectedShareViewController();
+        ASSERT_TRUE(screen);
+        screen->setEditImage(photo());
+        navigation =
+            std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        window->setRootViewController(navigation);
+        navigation->pushViewController(screen, false);
+        advance(0.5);
+        runUntil([] { return false; }, 0.2);
+        ui::View::layoutPendingViews();
+    }
+    static bool type(const std::string& text) { return ui::Keyboard::shared().insertText(text); }
+    std::size_t requestsTo(const std::string& path) const {
+        std::size_t n = 0;
+        for (const auto& request : service.requests())
+            n += request.path == path;
+        return n;
+    }
+    static bool timelineFlag() {
+        return foundation::UserDefaults::standard().boolForKey("TIMELINE_AFTER_SHOOTING");
+    }
+    static std::vector<std::string> stampNames() {
+        std::vector<std::string> names;
+        for (const auto& stamp : uikittest::stamps())
+            names.push_back(stamp.name);
+        return names;
+    }
+    // How often the usage event of `code` was stamped.
+    static long count(const std::vector<std::string>& names, const std::string& code) {
+        return std::count(names.begin(), names.end(), uikittest::eventName(code));
+    }
+};
+
+TEST_F(LRVShareViewControllerTest, MemberSeesOwnToggleOnAndCannotSwitchItOff) {
+    LRVShareUsersConfigure::standardConfigure().setLirvaneToggleButtonOn(false);
+    open();
+    EXPECT_TRUE(screen->lirvaneToggleButton()->on());
+    EXPECT_TRUE(LRVShareUsersConfigure::standardConfigure().lirvaneToggleButtonOn());
+    tapOn("Lirvane");
+    EXPECT_TRUE(screen->lirvaneToggleButton()->on());
+    EXPECT_FALSE(screen->facebookToggleButton()->on());
+    EXPECT_FALSE(screen->twitterToggleButton()->on());
+    EXPECT_FALSE(screen->mixiToggleButton()->on());
+}
+
+TEST_F(LRVShareViewControllerTest, DeviceOnlyUserSwitchesTheOwnToggle) {
+    open(false);
+    ASSERT_TRUE(screen->lirvaneToggleButton()->on());
+    ASSERT_TRUE(tapOn("Lirvane"));
+    EXPECT_FALSE(screen->lirvaneToggleButton()->on());
+    EXPECT_FALSE(LRVShareUsersConfigure::standardConfigure().lirvaneToggleButtonOn());
+    ASSERT_TRUE(tapOn("Lirvane"));
+    EXPECT_TRUE(screen->lirvaneToggleButton()->on());
+}
+
+TEST_F(LRVShareViewControllerTest, LinkRemovedElsewhereTurnsTwitterOff) {
+    linkTwitter();
+    service.route("GET", "/service/accounts/getLinkid/v1/token-42",
+                  CannedResponse::json({{"status", 1}}));
+    open();
+    ASSERT_TRUE(
+        runUntil([&] { return requestsTo("/service/accounts/getLinkid/v1/token-42") > 0; }));
+    ASSERT_TRUE(runUntil(
+        [] { return !LRVShareUsersConfigure::standardConfigure().twitterToggleButtonOn(); }));
+    EXPECT_FALSE(screen->twitterToggleButton()->on());
+}
+
+TEST_F(LRVShareViewControllerTest, MemberPostsCaptionWithMentionAndHashtagThenGoesToTimeline) {
+    service.route("GET", "/service/mentions/*",
+                  CannedResponse::json(
+                      {{"status", 1},
+                       {"mentionUserDtoList",
+                        {{{"identifier", 8}, {"displayName", "Abby"}, {"lirvaneId", "abby"}}}}}));
+    open();
+    ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+    ASSERT_TRUE(type("Sunset with @ab"));
+    ASSERT_TRUE(runUntil([&] { return screen->searchResultVisible(); }));
+    ASSERT_TRUE(tapOn("Abby"));
+    EXPECT_FALSE(screen->searchResultVisible());
+    ASSERT_TRUE(type("#sea"));
+    EXPECT_EQ(screen->commentView()->text(), "Sunset with Abby #sea");
+
+    ASSERT_TRUE(tapOn(foundation::localizedString("C_POST_SHARE")));
+    ASSERT_TRUE(runUntil([&] { return timelineFlag(); }));
+    auto post = service.lastRequest();
+    for (const auto& request : service.requests()) {
+        if (request.path == kPostPath)
+            post = request;
+    }
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->path, kPostPath);
+    EXPECT_EQ(post->formValue("text"), Text("Sunset with <-{{->id8<-}}-> #sea"));
+    EXPECT_NE(post->formValue("mentionUserIds").value_or("").find("8"), std::string::npos);
+    ASSERT_NE(post->part("photo"), nullptr);
+    EXPECT_EQ(screen->sharePageURL(), Text("https://site.test/p/77"));
+    // The caption's hashtag is offered next time.
+    bool stored = false;
+    screen->mentionUsersDataSource()->searchHasttags(
+        "se", [&] { stored = true; }, [](const foundation::Error*) {});
+    EXPECT_TRUE(stored);
+    const auto names = stampNames();
+    EXPECT_EQ(count(names, "9020"), 1);
+    EXPECT_EQ(count(names, "6231"), 2);
+    EXPECT_EQ(requestsTo("/service/incentive/add/v1"), 1u);
+    EXPECT_EQ(count(names, "4530"), 1);
+}
+
+TEST_F(LRVShareViewControllerTest, OwnPostFailureShowsOnlyItsMessage) {
+    linkTwitter();
+    answerPost({{"status", 0}, {"error", {{"code", "err.500"}}}}, 500);
+    open();
+    ASSERT_TRUE(runUntil([&] { return screen->twitterToggleButton()->on(); }));
+    ASSERT_TRUE(tapOn(foundation::localizedString("C_POST_SHARE")));
+    ASSERT_TRUE(runUntil([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
+    auto alert = KVTCustomAlertView::currentAlertView();
+    EXPECT_EQ(alert->message(), Text(foundation::localizedString("HUD_MESSAGE_ERROR_08")));
+    EXPECT_EQ(requestsTo(kTweetPath), 0u);
+    EXPECT_FALSE(timelineFlag());
+    EXPECT_EQ(count(stampNames(), "6231"), 0);
+    // The alert closes by itself after two seconds.
+    advance(2.5);
+    EXPECT_EQ(KVTCustomAlertView::currentAlertView(), nullptr);
+}
+
+// Own service ok; Twitter ok, cancelled (compose sheet closed) or failed (duplicate).
+TEST_F(LRVShareViewControllerTest, TwitterStepOutcomes) {
+    struct Case {
+        const char* name;
+        CannedResponse answer;
+        bool cancelSheet;
+        bool error;
+    };
+    const Case cases[] = {
+        {"ok", CannedResponse::json({{"id_str", "1"}}), false, false},
+        {"cancel", CannedResponse::json({{"errors", {{{"code", 89}}}}}, 401), true, false},
+        {"fail", CannedResponse::json({{"errors", {{{"code", 187}}}}}, 403), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        foundation::UserDefaults::standard().setBool(false, "TIMELINE_AFTER_SHOOTING");
+        service.clearRequests();
+        linkTwitter();
+        service.route("POST", kTweetPath, c.answer);
+        open();
+        ASSERT_TRUE(runUntil([&] { return screen->twitterToggleButton()->on(); }));
+        ASSERT_TRUE(tapOn(foundation::localizedString("C_POST_SHARE")));
+        ASSERT_TRUE(runUntil([&] { return requestsTo(kTweetPath) > 0; }));
+        auto tweet = service.lastRequest();
+        EXPECT_EQ(tweet->formValue("status"), Text("https://site.test/p/77"));
+        if (c.cancelSheet) {
+            std::shared_ptr<ui::ComposeViewController> sheet;
+            ASSERT_TRUE(runUntil([&] {
+                sheet = std::dynamic_pointer_cast<ui::ComposeViewController>(
+                    navigation->presentedViewController());
+                return sheet != nullptr;
+            }));
+            advance(1);
+            sheet->pressCancel();
+            advance(1);
+        }
+        if (c.error) {
+            ASSERT_TRUE(runUntil([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
+            EXPECT_EQ(KVTCustomAlertView::currentAlertView()->message(),
+                      Text(foundation::format(foundation::localizedString("HUD_MESSAGE_ERROR_25"),
+                                              "tw_screen")));
+            runUntil([] { return false; }, 0.5);
+            EXPECT_FALSE(timelineFlag());
+            advance(3);
+        } else {
+            ASSERT_TRUE(runUntil([&] { return timelineFlag(); }));
+        }
+        screen.reset();
+        navigation.reset();
+        window->setRootViewController(root);
+    }
+}
+
+TEST_F(LRVShareViewControllerTest, DeviceOnlyUserWithTwitterOnlySeesSuccessThenTimeline) {
+    auto& twitter = LRVTWManager::sharedManager();
+    twitter.setCurrentTwitterID("tw-1", "TW", "tw-token", "tw-secret", "tw_screen", std::nullopt);
+    LRVShareUsersConfigure::standardConfigure().setTwitterToggleButtonOn(true);
+    service.route("POST", kTweetPath, CannedResponse::json({{"id_str", "1"}}));
+    open(false);
+    ASSERT_TRUE(tapOn("Lirvane"));  // own toggle off
+    ASSERT_TRUE(screen->twitterToggleButton()->on());
+    ASSERT_TRUE(type("Evening"));
+    ASSERT_TRUE(tapOn(foundation::localizedString("C_POST_SHARE")));
+    ASSERT_TRUE(
+        runUntil([&] { return ui::ProgressOverlay::isVisible() && requestsTo(kTweetPath); }));
+    EXPECT_EQ(requestsTo(kPostPath), 0u);
+    EXPECT_EQ(service.lastRequest()->formValue("status"), Text("Evening\nhttps://site.test"));
+    // The success message first, the timeline 0.4 s later.
+    ASSERT_TRUE(runUntil([&] { return count(stampNames(), "6231") == 2; }));
+    EXPECT_FALSE(timelineFlag());
+    advance(0.5);
+    EXPECT_TRUE(timelineFlag());
+}
+
+TEST_F(LRVShareViewControllerTest, DeviceOnlyUserWithOwnToggleGoesThroughRegistration) {
+    bool registered = false;
+    open(false);
+    ASSERT_TRUE(tapOn(foundation::localizedString("C_POST_SHARE")));
+    ASSERT_TRUE(runUntil([] {
+        return LRVRegistrationNavigationController::shownNavigationController() != nullptr;
+    }));
+    EXPECT_EQ(requestsTo(kPostPath), 0u);
+    // Signing up closes the flow; the share runs without a second press.
+    accounttest::becomeMember(42);
+    registered = true;
+    LRVRegistrationNavigationController::dismiss();
+    ASSERT_TRUE(runUntil([&] { return registered && requestsTo(kPostPath) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return timelineFlag(); }));
+    advance(1);
+}
+
+TEST_F(LRVShareViewControllerTest, ClosingRegistrationWithoutAccountPostsNothing) {
+    open(false);
+    ASSERT_TRUE(tapOn(foundation::localizedString("C_POST_SHARE")));
+    ASSERT_TRUE(runUntil([] {
+        return LRVRegistrationNavigationController::shownNavigationController() != nullptr;
+    }));
+    LRVRegistrationNavigationController::dismiss();
+    advance(1);
+    runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(requestsTo(kPostPath), 0u);
+    EXPECT_EQ(navigation->topViewController(), screen);
+}
+
+TEST_F(LRVShareViewControllerTest, ReleaseGallery) {
+    auto& defaults = foundation::UserDefaults::standard();
+    Json list = Json::array({{{"name", "first"}}, {{"name", "second"}}});
+    const auto data = foundation::KeyedArchiver::archivedDataWithRootObject(
+        foundation::ArchiveValue::fromJson(list));
+    struct Case {
+        long count;
+        long released;
+        bool storeList;
+        Text name;
+        long releasedAfter;
+        long badgeAfter;
+    };
+    const Case cases[] = {
+        {2, 1, true, "second", 2, 1},
+        {2, 2, true, std::nullopt, 2, 0},
+        {3, 2, true, std::nullopt, 3, 1},   // the list holds no third entry
+        {2, 0, false, std::nullopt, 1, 1},  // no readable list
+    };
+    for (const auto& c : cases) {
+        defaults.setInteger(c.count, "wallpapers_count");
+        defaults.setInteger(c.released, "release_num");
+        defaults.setInteger(0, "badge_num");
+        if (c.storeList)
+            defaults.setData(data, "wallpapers");
+        else
+            defaults.setData(std::vector<std::uint8_t>{1, 2, 3}, "wallpapers");
+        EXPECT_EQ(LRVShareViewController::releaseGallery(), c.name);
+        EXPECT_EQ(defaults.integerForKey("release_num"), c.releasedAfter);
+        EXPECT_EQ(defaults.integerForKey("badge_num"), c.badgeAfter);
+    }
+}
+
+TEST_F(LRVShareViewControllerTest, OtherServicesGetTheCaptionPhotoAndSharePage) {
+    open();
+    ASSERT_TRUE(type("Caption"));
+    ASSERT_TRUE(tapOn(foundation::localizedString("C_POST_GOTO_ETC")));
+    advance(1);
+    auto etc =
+        std::dynamic_pointer_cast<NewShareEtcViewController>(navigation->topViewController());
+    ASSERT_TRUE(etc);
+    EXPECT_EQ(etc->shareMessage(), Text("Caption"));
+    EXPECT_FALSE(etc->sharePageURL());
+    EXPECT_EQ(etc->shareImage().width(), screen->editImage().width());
+}
+
+TEST_F(LRVShareViewControllerTest, Screenshot) {
+    service.route("GET", "/service/mentions/*",
+                  CannedResponse::json(
+                      {{"status", 1},
+                       {"mentionUserDtoList",
+                        {{{"identifier", 8}, {"displayName", "Abby"}, {"lirvaneId", "abby"}},
+                         {{"identifier", 9}, {"displayName", "Abel"}, {"lirvaneId", "abel"}}}}}));
+    linkTwitter();
+    open();
+    ASSERT_TRUE(runUntil([&] { return screen->twitterToggleButton()->on(); }));
+    ASSERT_TRUE(type("Sunset with @mika_t and #sea\nhello @ab"));
+    ASSERT_TRUE(runUntil([&] { return screen->searchResultVisible(); }));
+    advance(1);
+    ui::View::layoutPendingViews();
+    auto shot = display::Screenshot::capture(*window, 2);
+    EXPECT_TRUE(testsupport::matchesScreenshot(shot, "share/share_screen.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// A member turning Twitter on links the session's account after confirming it.
+TEST_F(LRVShareViewControllerTest, MemberLinksTwitterAfterConfirming) {
+    struct Case {
+        const char* name;
+        Json uniqueCheck;
+        bool pressOK;
+        bool linked;
+        bool sessionKept;
+    };
+    const Case cases[] = {
+        {"linked", {{"status", 1}}, true, true, true},
+        {"taken", {{"status", 0}, {"error", {{"code", "err.004"}}}}, true, false, false},
+        {"declined", {{"status", 1}}, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LRVTWManager::sharedManager().setCurrentTwitterID("tw-1", "TW", "tw-token", "tw-secret",
+                                                          "tw_screen", std::nullopt);
+        LRVShareUsersConfigure::standardConfigure().setTwitterToggleButtonOn(false);
+        service.route("GET", "/service/accounts/getLinkid/v1/token-42",
+                      CannedResponse::json({{"status", 1}}));
+        service.route("GET", "/twitter/account/verify_credentials.json",
+                      CannedResponse::json({{"screen_name", "tw_screen"}}));
+        service.route("GET", "/twitter/users/show.json",
+                      CannedResponse::json({{"id_str", "tw-1"}, {"screen_name", "tw_screen"}}));
+        service.route("POST", "/service/accounts/uniqueCheck/v1",
+                      CannedResponse::json(c.uniqueCheck));
+        service.route("POST", "/service/accounts/modify/v1", CannedResponse::json({{"status", 1}}));
+        open();
+        ASSERT_FALSE(screen->twitterToggleButton()->on());
+        ASSERT_TRUE(tapOn("Twitter"));
+        EXPECT_TRUE(screen->twitterToggleButton()->on()) << "shown on while linking";
+        ASSERT_TRUE(runUntil([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
+        auto alert = KVTCustomAlertView::currentAlertView();
+        EXPECT_EQ(alert->message(),
+                  Text(foundation::localizedString("ALERT_CONFIRM_LOGIN") + "\ntw_screen"));
+        const std::string button =
+            foundation::localizedString(c.pressOK ? "ALERT_BUTTON_OK" : "ACTION_SHEET_MENU_CANCEL");
+        for (const auto& b : alert->buttons()) {
+            if (b->titleForState(ui::ControlStateNormal) == button)
+                alert->pressButton(b);
+        }
+        advance(1);
+        ASSERT_TRUE(runUntil([&] {
+            return c.linked ? LRVShareUsersConfigure::standardConfigure().twitterToggleButtonOn()
+                            : !screen->twitterToggleButton()->on();
+        }));
+        EXPECT_EQ(LRVShareUsersConfigure::standardConfigure().twitterToggleButtonOn(), c.linked);
+        EXPECT_EQ(screen->twitterToggleButton()->on(), c.linked);
+        EXPECT_EQ(LRVTWManager::sharedManager().isSessionOpen(), c.sessionKept);
+        advance(3);
+        screen.reset();
+        navigation.reset();
+        window->setRootViewController(root);
+        service.clearRequests();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The questionnaire prompt: never on the first visit, once for a device-only user whose
+// language is Japanese; a member only loses the keyboard.
+TEST_F(LRVShareViewControllerTest, QuestionnairePrompt) {
+    struct Case {
+        bool member;
+        const char* language;
+        bool explained;
+        bool prompt;
+    };
+    const Case cases[] = {
+        {false, "ja", false, false},
+        {false, "ja", true, true},
+        {false, "en", true, false},
+        {true, "ja", true, false},
+    };
+    auto& defaults = foundation::UserDefaults::standard();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.member ? "member " : "device-only ") + c.language);
+        LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
+            [&](LRVMutableUserAccount& account) { account.setDeviceLanguageCode(c.language); });
+        defaults.setBool(c.explained, "is_explanation");
+        auto& metadata = LRVApplicationMetadata::sharedInstance().userDefaults();
+        metadata.setBool(true, "questantIsVisible");
+        metadata.setString(std::string("Tell us about you"), "questantDialogMassage");
+        open(c.member);
+        EXPECT_TRUE(defaults.boolForKey("is_explanation"));
+        auto alert = KVTCustomAlertView::currentAlertView();
+        EXPECT_EQ(alert != nullptr, c.prompt);
+        if (alert) {
+            EXPECT_EQ(alert->message(), Text("Tell us about you"));
+            EXPECT_FALSE(metadata.questantIsVisible()) << "offered once";
+            alert->dismiss();
+        }
+        EXPECT_EQ(ui::Keyboard::shared().isVisible(), !c.explained);
+        advance(1);
+        screen.reset();
+        navigation.reset();
+        window->setRootViewController(root);
+    }
+}
+
+}  // namespace
