@@ -14,6 +14,7 @@
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
 #include "ShopEndpoints.h"
+#include "SiteEndpoints.h"
 #include "SocialEndpoints.h"
 #include "StorageEndpoints.h"
 #include "WallpaperEndpoints.h"
@@ -48,6 +49,7 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     PostEndpoints::install(router_, *world_);
     SocialEndpoints::install(router_, *world_);
     StorageEndpoints::install(router_, *world_, *filters_);
+    SiteEndpoints::install(router_);
     ProgrammeEndpoints::install(router_, *world_);
     ShopEndpoints::install(router_, *world_);
     WallpaperEndpoints::install(router_, *world_);

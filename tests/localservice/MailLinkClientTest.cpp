@@ -90,7 +90,7 @@ TEST_F(MailLinkClientTest, IdentificationByAddressOrPublicIDAndPassword) {
         bool identified;
     };
     const Case cases[] = {
-        {"alice@example.com", "first-pass", true}, {"alice_1", "first-pass", true},
+        {"alice@example.com", "first-pass", true},  {"alice_1", "first-pass", true},
         {"alice@example.com", "wrong-pass", false}, {"bob@example.com", "first-pass", false},
         {"alice@example.com", "", false},
     };
@@ -117,8 +117,8 @@ TEST_F(MailLinkClientTest, PasswordChangeThenIdentificationWithTheNewPassword) {
 
 TEST_F(MailLinkClientTest, AddressChangeAndResetWriteTheirMails) {
     std::size_t before = mails();
-    Result edited = run(
-        [](auto c, auto f) { MailLinkDataManager::sendEditEmail("alice2@example.com", c, f); });
+    Result edited =
+        run([](auto c, auto f) { MailLinkDataManager::sendEditEmail("alice2@example.com", c, f); });
     ASSERT_TRUE(edited.answer);
     EXPECT_TRUE(foundation::json::boolFromValue(foundation::json::get(*edited.answer, "result")));
     EXPECT_EQ(mails(), before + 1);
@@ -132,10 +132,31 @@ TEST_F(MailLinkClientTest, AddressChangeAndResetWriteTheirMails) {
 }
 
 TEST_F(MailLinkClientTest, LinkInformationNamesTheMember) {
-    Result info = run(
-        [](auto c, auto f) { MailLinkDataManager::getAccountSyncInfoWithComplete(c, f); });
+    Result info =
+        run([](auto c, auto f) { MailLinkDataManager::getAccountSyncInfoWithComplete(c, f); });
     ASSERT_TRUE(info.answer);
     EXPECT_EQ(foundation::json::string(*info.answer, "displayName"), "Alice");
+}
+
+}  // namespace
+
+namespace {
+
+// The site's pages in the local world: the home page the online check reads and the terms
+// with the two links the application handles itself.
+TEST(LocalServiceSiteTest, HomeAndTermsPages) {
+    auto directory = testsupport::makeTemporaryFolder("localservice-site");
+    {
+        Harness world(directory);
+        auto home = world.get("/");
+        EXPECT_EQ(home.status, 200);
+        EXPECT_NE(home.contentType.find("text/html"), std::string::npos);
+        auto terms = world.get("/sp_terms.html");
+        EXPECT_EQ(terms.status, 200);
+        for (const char* marker : {"href=\"#showpolicy\"", "href=\"#accountRefresh\""})
+            EXPECT_NE(terms.body.find(marker), std::string::npos) << marker;
+    }
+    std::filesystem::remove_all(directory);
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ void MailLinkDataManager::confirmMailWithUsernmae(const std::string& userName,
 }
 
 void MailLinkDataManager::changePassword(const std::string& password,
-                                         const std::string& WithMailAddress,
-                                         Complete WithComplete, Failure withFailure) {
+                                         const std::string& WithMailAddress, Complete WithComplete,
+                                         Failure withFailure) {
     send(kAPIMethodPOST, "/verifyEmails/editYourPassword/v1",
          credentialParameters(WithMailAddress, password), std::move(WithComplete),
          std::move(withFailure));

@@ -37,7 +37,7 @@ class MailLinkDataManager {
 
     // The credentials record: "timestamp", "username", "password", "type" "request".
     static nlohmann::json getVerifyWithUsername(const std::string& userName,
-                                      const std::string& withPassword);
+                                                const std::string& withPassword);
     // The record pretty-printed and enciphered; nullopt without an emergency token.
     static std::optional<std::string> ecodeVerify(const nlohmann::json& verify);
     // The token-server token with a timestamp, enciphered; nullopt without the tokens' key.

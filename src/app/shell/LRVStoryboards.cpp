@@ -4,6 +4,9 @@
 #include <string_view>
 
 #include "app/account/LRVAccountRecoveryViewController.h"
+#include "app/account/LRVInquiryCategoriesViewController.h"
+#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/account/SettingMailBaseViewController.h"
 #include "app/account/SettingTileViewController.h"
 #include "app/camera/LRVCameraNavigationController.h"
 #include "app/news/NotificationViewController.h"
@@ -109,5 +112,8 @@ void LRVStoryboards::registerScenes() {
     SettingIncentiveWallpapersViewController::registerStoryboard();
     GalleryListViewController::registerStoryboard();
     LRVAccountRecoveryViewController::registerStoryboard();
+    LRVRegistrationNavigationController::registerStoryboard();
+    LRVInquiryCategoriesViewController::registerStoryboard();
+    SettingMailBaseViewController::registerStoryboard();
     LRVCameraNavigationController::registerStoryboard();
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/account/MailLinkDataManager.h"
-#include "app/service/LRVAccountRequestTestSupport.h"
 #include "app/service/ErrorManager.h"
+#include "app/service/LRVAccountRequestTestSupport.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Json.h"
 
@@ -15,8 +15,8 @@ using Text = std::optional<std::string>;
 // Member 123 as storeMember leaves it, but for one keychain item.
 void storeMemberWithout(const std::string& missing) {
     const std::pair<const char*, const char*> items[] = {
-        {"level", "1"},         {"uuid", kDeviceUUID},       {"locale", "en"},
-        {"identifier", "123"},  {"snsToken", "service-token"},
+        {"level", "1"},        {"uuid", kDeviceUUID},         {"locale", "en"},
+        {"identifier", "123"}, {"snsToken", "service-token"},
     };
     for (const auto& [account, value] : items) {
         if (account != missing)
@@ -76,9 +76,7 @@ TEST_F(MailLinkDataManagerTest, CredentialRequestsCarryTheOperationsUserNameAndP
          },
          "hanako_1", "pass-word"},
         {"/verifyEmails/auth/v1",
-         [](auto c, auto f) {
-             MailLinkDataManager::confirmMailWithUsernmae("a@b.cc", "", c, f);
-         },
+         [](auto c, auto f) { MailLinkDataManager::confirmMailWithUsernmae("a@b.cc", "", c, f); },
          "a@b.cc", ""},
         {"/verifyEmails/editYourPassword/v1",
          [](auto c, auto f) {
@@ -129,12 +127,8 @@ TEST_F(MailLinkDataManagerTest, AbsentAccountValuesLeaveTheirKeysOutAndTheReques
     };
     const Case cases[] = {
         {"device only", storeDeviceOnly, false, false, false},
-        {"no emergency token",
-         [] { storeMemberWithout("emergencyToken"); },
-         true, false, false},
-        {"no token-server token",
-         [] { storeMemberWithout("idsToken"); },
-         true, true, true},
+        {"no emergency token", [] { storeMemberWithout("emergencyToken"); }, true, false, false},
+        {"no token-server token", [] { storeMemberWithout("idsToken"); }, true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
