@@ -93,8 +93,7 @@ void LRVForgetPasswordViewController::tapSendButton(const std::shared_ptr<ui::Bu
     }
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     // A late answer, after the user left, still shows its alert; OK then pops nothing.
-    std::weak_ptr<LRVForgetPasswordViewController> weak =
-        self<LRVForgetPasswordViewController>();
+    std::weak_ptr<LRVForgetPasswordViewController> weak = self<LRVForgetPasswordViewController>();
     MailLinkDataManager::setupPasswordWithEmailAddress(
         address,
         [weak](const Json& answer) {
@@ -158,7 +157,8 @@ void LRVForgetPasswordViewController::setFontAndTextColor() {
     }
     for (const auto& button : {sendBtn_, cancelBtn_})
         button->titleLabel()->setFont(graphics::Font::boldSystemFont(15));
-    cancelBtn_->setTitleColor(SettingMailBaseViewController::commentColor(), ui::ControlStateNormal);
+    cancelBtn_->setTitleColor(SettingMailBaseViewController::commentColor(),
+                              ui::ControlStateNormal);
     // The second description keeps its vertical centre and is centred across the view.
     double centreY = descriptionLabel2_->center().y;
     descriptionLabel2_->sizeToFit();

@@ -12,8 +12,7 @@ class Label;
 
 // Asks the service to mail a password-reset link to a member's address; pushed from the
 // login screen, and left by popping it after the answer or on cancel.
-class LRVForgetPasswordViewController : public LRVSNSViewController,
-                                        public ui::TextFieldDelegate {
+class LRVForgetPasswordViewController : public LRVSNSViewController, public ui::TextFieldDelegate {
   public:
     LRVForgetPasswordViewController();
     ~LRVForgetPasswordViewController() override;

@@ -120,8 +120,8 @@ void LRVInquiryCategoriesViewController::viewDidDisappear(bool animated) {
 void LRVInquiryCategoriesViewController::prepareForSegue(
     const std::shared_ptr<ui::StoryboardSegue>& segue, const std::any& sender) {
     ui::ViewController::prepareForSegue(segue, sender);
-    auto details =
-        std::dynamic_pointer_cast<LRVInquiryDetailsViewController>(segue->destinationViewController());
+    auto details = std::dynamic_pointer_cast<LRVInquiryDetailsViewController>(
+        segue->destinationViewController());
     auto* cell = std::any_cast<std::shared_ptr<LRVInquiryTableViewCell>>(&sender);
     if (details && cell && *cell)
         details->setInquiry((*cell)->inquiry());
@@ -135,8 +135,9 @@ long LRVInquiryCategoriesViewController::tableViewNumberOfRowsInSection(ui::Tabl
     return long(inquiryManager_->inquiriesForCurrentLocale().size());
 }
 
-std::shared_ptr<ui::TableViewCell> LRVInquiryCategoriesViewController::tableViewCellForRowAtIndexPath(
-    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+std::shared_ptr<ui::TableViewCell>
+LRVInquiryCategoriesViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
+                                                                   const ui::IndexPath& indexPath) {
     auto cell = LRVUtilities::dequeueReusableCellWithClass<LRVInquiryTableViewCell>(tableView);
     cell->setInquiry(inquiryAt(*inquiryManager_, indexPath.row));
     return cell;
@@ -152,8 +153,8 @@ double LRVInquiryCategoriesViewController::tableViewHeightForRowAtIndexPath(
 void LRVInquiryCategoriesViewController::tableViewDidSelectRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
-    auto cell =
-        std::dynamic_pointer_cast<LRVInquiryTableViewCell>(tableView.cellForRowAtIndexPath(indexPath));
+    auto cell = std::dynamic_pointer_cast<LRVInquiryTableViewCell>(
+        tableView.cellForRowAtIndexPath(indexPath));
     if (cell)
         performSegueWithIdentifier(kDetailsSegue, cell);
 }

@@ -100,8 +100,8 @@ void LRVInquiryDetailsViewController::sendInquiryWithDetail(const std::string& d
                                                         localizedString("ALERT_BODY_CAN_NOT_MAIL"));
     alert->addCancelButtonWithTitle("OK", nullptr);
     alert->showWithMaskType(1);
-    UserLogManager::sharedManager().stamp(
-        LRVAccountManager::currentAccount().isSNSUser() ? "3590" : "3750");
+    UserLogManager::sharedManager().stamp(LRVAccountManager::currentAccount().isSNSUser() ? "3590"
+                                                                                          : "3750");
 }
 
 void LRVInquiryDetailsViewController::composerSent(ui::ViewController& composer) {

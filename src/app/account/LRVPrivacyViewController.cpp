@@ -54,8 +54,8 @@ void LRVPrivacyViewController::viewDidLayoutSubviews() {
 }
 
 void LRVPrivacyViewController::tapInquiry() {
-    if (auto inquiry =
-            LRVInquiryCategoriesViewController::inquiryCategoriesNavigationsControllerFromStoryBoard())
+    if (auto inquiry = LRVInquiryCategoriesViewController::
+            inquiryCategoriesNavigationsControllerFromStoryBoard())
         presentViewController(inquiry, true);
 }
 

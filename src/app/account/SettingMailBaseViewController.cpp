@@ -23,9 +23,11 @@ bool matches(const char* pattern, const std::string& text) {
 
 void SettingMailBaseViewController::registerStoryboard() {
     using ui::Storyboard;
-    if (Storyboard::hasScene(kStoryboardName, SettingMailCheckViewController::kStoryboardIdentifier))
+    if (Storyboard::hasScene(kStoryboardName,
+                             SettingMailCheckViewController::kStoryboardIdentifier))
         return;
-    Storyboard::registerScene(kStoryboardName, SettingMailCheckViewController::kStoryboardIdentifier,
+    Storyboard::registerScene(kStoryboardName,
+                              SettingMailCheckViewController::kStoryboardIdentifier,
                               [] { return std::make_shared<SettingMailCheckViewController>(); });
 }
 

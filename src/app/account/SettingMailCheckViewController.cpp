@@ -120,8 +120,8 @@ void SettingMailCheckViewController::prepareForSegue(
     const std::shared_ptr<ui::StoryboardSegue>& segue, const std::any& sender) {
     SettingMailBaseViewController::prepareForSegue(segue, sender);
     // The changer gets the address this screen was given, not what was typed.
-    if (auto changer =
-            std::dynamic_pointer_cast<SettingMailBaseViewController>(segue->destinationViewController()))
+    if (auto changer = std::dynamic_pointer_cast<SettingMailBaseViewController>(
+            segue->destinationViewController()))
         changer->setMailAddress(mailAddress());
 }
 
@@ -176,7 +176,8 @@ void SettingMailCheckViewController::localized() {
     passwordTitleLabel_->setText(localizedString("SETTINGSNS_LIRVANE_ID_PASSWORD_LABEL"));
     mailTextField_->setPlaceholder(localizedString("MAIL_IDENTIFICATION_USERNAME_PLACEHOLDER"));
     passwordTextField_->setPlaceholder(localizedString("MAIL_IDENTIFICATION_PASSWORD_PLACEHOLDER"));
-    completeButton_->setTitle(localizedString("MAIL_COMPLETE_BUTTON_TITLE"), ui::ControlStateNormal);
+    completeButton_->setTitle(localizedString("MAIL_COMPLETE_BUTTON_TITLE"),
+                              ui::ControlStateNormal);
     forgotPasswordButton_->setTitle(localizedString("MAIL_IDENTIFICATION_FORGOT_PASSWORD_TITLE"),
                                     ui::ControlStateNormal);
 }

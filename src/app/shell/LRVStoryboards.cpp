@@ -9,6 +9,7 @@
 #include "app/account/SettingMailBaseViewController.h"
 #include "app/account/SettingTileViewController.h"
 #include "app/camera/LRVCameraNavigationController.h"
+#include "app/news/NotificationRomViewController.h"
 #include "app/news/NotificationViewController.h"
 #include "app/news/TimelineRomViewController.h"
 #include "app/points/GalleryListViewController.h"
@@ -83,6 +84,8 @@ void LRVStoryboards::registerScenes() {
          {"MentionProfile", LRVProfileViewController::kStoryboardIdentifier}});
     BaseScreenSupport::registerSceneOnce<TimelineRomViewController>(
         kMainStoryboard, TimelineRomViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce<NotificationRomViewController>(
+        kMainStoryboard, NotificationRomViewController::kStoryboardIdentifier);
     Storyboard::registerScene(kMainStoryboard, kNotificationIdentifier,
                               [] { return std::make_shared<NotificationViewController>(); });
     Storyboard::registerScene(

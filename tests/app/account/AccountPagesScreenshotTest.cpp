@@ -105,7 +105,8 @@ TEST_F(AccountPagesScreenshotTest, TheInquiryCategoriesAndADetailList) {
 }
 
 TEST_F(AccountPagesScreenshotTest, TheIdentificationWithTheAddressGiven) {
-    auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    auto navigation =
+        std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
     window->setRootViewController(navigation);
     SettingMailCheckViewController::pushForRefresh(*navigation, "hanako@example.com");
     advance(1);

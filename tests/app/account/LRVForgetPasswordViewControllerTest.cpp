@@ -38,7 +38,9 @@ class LRVForgetPasswordViewControllerTest : public accountscreens::ScreenFixture
         service->route("POST", accounts->prefix() + kReset,
                        testsupport::CannedResponse::json(answer));
     }
-    std::vector<testsupport::RecordedRequest> resets() const { return accounts->requestsTo(kReset); }
+    std::vector<testsupport::RecordedRequest> resets() const {
+        return accounts->requestsTo(kReset);
+    }
     void send(Forget& forget, const std::string& address) {
         forget.mailTextField()->setText(address);
         ASSERT_TRUE(tapOn(forget, localizedString("MAIL_SEND_PASSWORD_FORGOTMAIL_SEND_BTN_TEXT")));
@@ -89,7 +91,8 @@ TEST_F(LRVForgetPasswordViewControllerTest, EitherResultEndsOnTheLoginScreenAfte
     };
     const Case cases[] = {
         {"sent", {{"status", 1}, {"result", true}}, "MAIL_SEND_PASSWORD_FORGOTMAIL_SEND_SUCCESS"},
-        {"sent as text", {{"status", 1}, {"result", "1"}},
+        {"sent as text",
+         {{"status", 1}, {"result", "1"}},
          "MAIL_SEND_PASSWORD_FORGOTMAIL_SEND_SUCCESS"},
         {"not sent", {{"status", 1}, {"result", false}}, "MAIL_SEND_CONFIRM_MAIL_ERROR"},
         {"no result", {{"status", 1}}, "MAIL_SEND_CONFIRM_MAIL_ERROR"},

@@ -25,13 +25,13 @@ class LRVInquiryScreensTest : public accountscreens::ScreenFixture {
   protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        serveInquiries(Json{
-            {"inquiryFormats",
-             {{"en", Json::array({{{"category", "Using the app"},
-                                   {"details", Json::array({"Posting photos", 7, "Filters"})}},
-                                  {{"category", 12}, {"details", "not a list"}}})},
-              {"ja", Json::array({{{"category", "アプリの使い方"},
-                                   {"details", Json::array({"投稿"})}}})}}}});
+        serveInquiries(
+            Json{{"inquiryFormats",
+                  {{"en", Json::array({{{"category", "Using the app"},
+                                        {"details", Json::array({"Posting photos", 7, "Filters"})}},
+                                       {{"category", 12}, {"details", "not a list"}}})},
+                   {"ja", Json::array({{{"category", "アプリの使い方"},
+                                        {"details", Json::array({"投稿"})}}})}}}});
     }
     void serveInquiries(const Json& file) {
         service->route("GET", "/storage/lirvane-settings/JSON/ios/inquiry.json",
@@ -39,13 +39,14 @@ class LRVInquiryScreensTest : public accountscreens::ScreenFixture {
     }
     // The flow presented over the root, its download landed.
     std::shared_ptr<LRVInquiryCategoriesViewController> open() {
-        flow = LRVInquiryCategoriesViewController::inquiryCategoriesNavigationsControllerFromStoryBoard();
+        flow = LRVInquiryCategoriesViewController::
+            inquiryCategoriesNavigationsControllerFromStoryBoard();
         EXPECT_NE(flow, nullptr);
         if (!flow)
             return nullptr;
         root->presentViewController(flow, false);
-        auto categories =
-            std::dynamic_pointer_cast<LRVInquiryCategoriesViewController>(flow->topViewController());
+        auto categories = std::dynamic_pointer_cast<LRVInquiryCategoriesViewController>(
+            flow->topViewController());
         EXPECT_TRUE(waitFor([] { return !ui::ProgressOverlay::isVisible(); }));
         advance(1);
         return categories;
@@ -166,15 +167,17 @@ TEST_F(LRVInquiryScreensTest, EachComposerResultDoesWhatItShould) {
         if (c.mail) {
             auto mail = std::dynamic_pointer_cast<ui::MailComposeViewController>(composer);
             ASSERT_NE(mail, nullptr);
-            EXPECT_EQ(mail->message().toRecipients,
-                      std::vector<std::string>{LRVInquiryDetailsViewController::supportMailAddress()});
+            EXPECT_EQ(
+                mail->message().toRecipients,
+                std::vector<std::string>{LRVInquiryDetailsViewController::supportMailAddress()});
             EXPECT_FALSE(mail->message().subject);
             screen->mailComposeController(*mail, ui::MailComposeResult(c.result), std::nullopt);
         } else {
             auto message = std::dynamic_pointer_cast<ui::MessageComposeViewController>(composer);
             ASSERT_NE(message, nullptr);
-            EXPECT_EQ(message->recipients(),
-                      std::vector<std::string>{LRVInquiryDetailsViewController::supportMailAddress()});
+            EXPECT_EQ(
+                message->recipients(),
+                std::vector<std::string>{LRVInquiryDetailsViewController::supportMailAddress()});
             EXPECT_NE(message->body().find("Filters"), std::string::npos);
             screen->messageComposeViewController(*message, ui::MessageComposeResult(c.result));
         }

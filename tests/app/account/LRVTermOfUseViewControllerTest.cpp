@@ -53,8 +53,8 @@ class TermsAndPrivacyTest : public accountscreens::ScreenFixture {
         EXPECT_NE(flow, nullptr);
         if (!flow)
             return nullptr;
-        EXPECT_TRUE(
-            LRVRegistrationNavigationController::showWithNavigationController(flow, root, 9, nullptr));
+        EXPECT_TRUE(LRVRegistrationNavigationController::showWithNavigationController(flow, root, 9,
+                                                                                      nullptr));
         advance(0.31);
         auto terms = topScreen<LRVTermOfUseViewController>();
         EXPECT_NE(terms, nullptr);
@@ -86,7 +86,8 @@ TEST_F(TermsAndPrivacyTest, TheTermsComeFromTheSiteOverHttps) {
     const Case cases[] = {
         {"http://www.lirvane.com", "https://www.lirvane.com/sp_terms.html"},
         {"https://www.lirvane.com/", "https://www.lirvane.com/sp_terms.html"},
-        {"http://www.lirvane.com.127.0.0.1.example/", "https://www.lirvane.com.127.0.0.1.example/sp_terms.html"},
+        {"http://www.lirvane.com.127.0.0.1.example/",
+         "https://www.lirvane.com.127.0.0.1.example/sp_terms.html"},
         // A site on this machine (the local world) keeps its scheme.
         {"http://127.0.0.1:8123", "http://127.0.0.1:8123/sp_terms.html"},
         {"http://localhost:8123/", "http://localhost:8123/sp_terms.html"},
@@ -150,9 +151,9 @@ TEST_F(TermsAndPrivacyTest, AMemberIdentifiesBeforeTheRefresh) {
                {"type", "response"}};
     service->route(
         "POST", accounts->prefix() + "/verifyEmails/getStatus/v1",
-        testsupport::CannedResponse::json(Json{
-            {"status", 1},
-            {"verify", accounttest::encipher(plain.dump(2), accounttest::kEmergencyToken)}}));
+        testsupport::CannedResponse::json(
+            Json{{"status", 1},
+                 {"verify", accounttest::encipher(plain.dump(2), accounttest::kEmergencyToken)}}));
     auto terms = openTerms();
     ASSERT_NE(terms, nullptr);
     terms->webview()->tapLink(1);
@@ -169,9 +170,9 @@ TEST_F(TermsAndPrivacyTest, AMemberIdentifiesBeforeTheRefresh) {
 
 TEST_F(TermsAndPrivacyTest, AFailedAddressCheckShowsItsErrorAndStays) {
     accounttest::becomeMember(accounts->addMember({.displayName = "Alice"}));
-    service->route("POST", accounts->prefix() + "/verifyEmails/getStatus/v1",
-                   testsupport::CannedResponse::json(
-                       Json{{"status", 0}, {"error", {{"code", "err.049"}}}}));
+    service->route(
+        "POST", accounts->prefix() + "/verifyEmails/getStatus/v1",
+        testsupport::CannedResponse::json(Json{{"status", 0}, {"error", {{"code", "err.049"}}}}));
     auto terms = openTerms();
     ASSERT_NE(terms, nullptr);
     terms->webview()->tapLink(1);
@@ -193,20 +194,21 @@ TEST_F(TermsAndPrivacyTest, ThePrivacyPageSendsContactToTheInquiryAndOtherLinksO
     advance(1);
     ASSERT_TRUE(waitFor([&] { return privacy->webview()->linkURLs().size() == 2; }));
     auto& web = *privacy->webview();
-    EXPECT_TRUE(privacy->webViewShouldStartLoadWithRequest(web, request("about:blank"), Nav::Other));
+    EXPECT_TRUE(
+        privacy->webViewShouldStartLoadWithRequest(web, request("about:blank"), Nav::Other));
     EXPECT_FALSE(privacy->webViewShouldStartLoadWithRequest(
         web, request("https://www.lirvane.com/privacy.html"), Nav::LinkClicked));
     EXPECT_EQ(opened, "https://www.lirvane.com/privacy.html");
     EXPECT_EQ(topPresented(), navigation);
     // The contact link both opens the inquiry and follows its anchor.
-    EXPECT_TRUE(privacy->webViewShouldStartLoadWithRequest(web, request("#contact"),
-                                                           Nav::LinkClicked));
+    EXPECT_TRUE(
+        privacy->webViewShouldStartLoadWithRequest(web, request("#contact"), Nav::LinkClicked));
     advance(1);
     auto inquiry = std::dynamic_pointer_cast<ui::NavigationController>(topPresented());
     ASSERT_NE(inquiry, nullptr);
-    EXPECT_NE(std::dynamic_pointer_cast<LRVInquiryCategoriesViewController>(
-                  inquiry->topViewController()),
-              nullptr);
+    EXPECT_NE(
+        std::dynamic_pointer_cast<LRVInquiryCategoriesViewController>(inquiry->topViewController()),
+        nullptr);
     ui::Application::sharedApplication().setOpenURLHandler(nullptr);
 }
 
@@ -218,7 +220,8 @@ TEST_F(TermsAndPrivacyTest, TheTermsReloadOnEachAppearanceAndTheFactoryPresents)
     advance(1);
     auto privacy = topScreen<LRVPrivacyViewController>();
     ASSERT_NE(privacy, nullptr);
-    EXPECT_EQ(privacy->title(), Text(localizedString("NAVIGATIONBAR_TITLE_SNSSETTING_TERMOFUSE_POLICY")));
+    EXPECT_EQ(privacy->title(),
+              Text(localizedString("NAVIGATIONBAR_TITLE_SNSSETTING_TERMOFUSE_POLICY")));
     ASSERT_TRUE(tapOn("Back"));
     advance(1);
     EXPECT_EQ(topScreen<LRVTermOfUseViewController>(), terms);
@@ -253,8 +256,7 @@ TEST_F(TermsAndPrivacyTest, FromTheTermsThroughThePolicyToASentInquiry) {
     EXPECT_EQ(details->title(), Text("Using the app"));
     ASSERT_TRUE(tapOn("Filters"));
     advance(1);
-    auto composer =
-        std::dynamic_pointer_cast<ui::MailComposeViewController>(topPresented());
+    auto composer = std::dynamic_pointer_cast<ui::MailComposeViewController>(topPresented());
     ASSERT_NE(composer, nullptr);
     auto message = composer->message();
     EXPECT_EQ(message.toRecipients, std::vector<std::string>{"support@lirvane.com"});

@@ -35,7 +35,8 @@ TEST_F(SettingMailBaseViewControllerTest, AddressesMatchAsAWholeInASCII) {
         {std::string(240, 'a') + "@b.cc", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Base::validateEmail(c.address), c.valid) << c.address.value_or("(nil)").substr(0, 30);
+        EXPECT_EQ(Base::validateEmail(c.address), c.valid)
+            << c.address.value_or("(nil)").substr(0, 30);
 }
 
 TEST_F(SettingMailBaseViewControllerTest, PasswordsByLengthCharactersAndName) {

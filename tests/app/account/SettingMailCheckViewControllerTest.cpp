@@ -34,7 +34,8 @@ class SettingMailCheckViewControllerTest : public accountscreens::ScreenFixture 
             screen->setTitle(std::string("forgot"));
             return std::make_shared<ui::NavigationController>(screen);
         });
-        navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        navigation =
+            std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
         window->setRootViewController(navigation);
         Check::pushForRefresh(*navigation, "alice@example.com");
         advance(1);
@@ -42,15 +43,14 @@ class SettingMailCheckViewControllerTest : public accountscreens::ScreenFixture 
         ASSERT_NE(check, nullptr);
     }
     void answerAuth(const Json& answer) {
-        service->route("POST", accounts->prefix() + kAuth, testsupport::CannedResponse::json(answer));
+        service->route("POST", accounts->prefix() + kAuth,
+                       testsupport::CannedResponse::json(answer));
     }
     std::string topTitle() const {
         auto top = navigation->topViewController();
         return top && top->title() ? *top->title() : "";
     }
-    void complete() {
-        ASSERT_TRUE(tapOn(*check, localizedString("MAIL_COMPLETE_BUTTON_TITLE")));
-    }
+    void complete() { ASSERT_TRUE(tapOn(*check, localizedString("MAIL_COMPLETE_BUTTON_TITLE"))); }
 
     std::shared_ptr<ui::NavigationController> navigation;
     std::shared_ptr<Check> check;
