@@ -160,3 +160,32 @@ TEST(LocalServiceSiteTest, HomeAndTermsPages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LocalServiceSiteTest, TheExampleUsersOfTheSettingsHaveTheirPictures) {
+    auto directory = testsupport::makeTemporaryFolder("localservice-rom");
+    {
+        Harness world(directory);
+        auto settings = world.get("/lirvane-settings/JSON/ios/application_v2.json");
+        ASSERT_EQ(settings.status, 200);
+        const Json* list = foundation::json::get(settings.json, "romNoticeCelebrities");
+        ASSERT_TRUE(foundation::json::isArray(list));
+        ASSERT_EQ(list->size(), 3u);
+        for (const auto& entry : *list) {
+            for (const char* key : {"userImageURL", "postImageURL"}) {
+                std::string url = foundation::json::string(entry, key);
+                auto path = url.substr(world.service->baseURL().size());
+                auto picture = world.get(path);
+                EXPECT_EQ(picture.status, 200) << path;
+                EXPECT_EQ(picture.contentType, "image/png") << path;
+                EXPECT_EQ(picture.body.substr(1, 3), "PNG") << path;
+            }
+        }
+        EXPECT_EQ(world.get("/rom-examples/9-icon.png").status, 404);
+        EXPECT_EQ(world.get("/rom-examples/..%2Fx").status, 404);
+    }
+    std::filesystem::remove_all(directory);
+}
+
+}  // namespace

@@ -100,7 +100,8 @@ bool LRVRomViewController::showFlow(unsigned type, bool restoreOnBack, long view
     auto flow = Flow::registrationNavigationControllerWithType(type);
     auto host = tabBarController();
     if (flow && restoreOnBack) {
-        if (auto first = std::dynamic_pointer_cast<LRVSNSViewController>(flow->topViewController())) {
+        if (auto first =
+                std::dynamic_pointer_cast<LRVSNSViewController>(flow->topViewController())) {
             first->setTransitionType(TransitionTypeCustom);
             std::weak_ptr<LRVRomViewController> weak = self<LRVRomViewController>();
             first->setCustomBackBlock([weak](LRVSNSViewController&) {
@@ -115,7 +116,8 @@ bool LRVRomViewController::showFlow(unsigned type, bool restoreOnBack, long view
     std::shared_ptr<ui::ViewController> from = host;
     if (!from)
         from = self<LRVRomViewController>();
-    bool shown = flow && Flow::showWithNavigationController(flow, from, viewType, std::move(completion));
+    bool shown =
+        flow && Flow::showWithNavigationController(flow, from, viewType, std::move(completion));
     // A flow still on screen (or sliding out) refuses another: the screen stays usable.
     if (!shown)
         view()->setUserInteractionEnabled(true);

@@ -54,7 +54,8 @@ void NotificationRomExampleView::setNotificationRomExampleWithRomNoticeCelebrity
     attributedLabel_->setAttributedText(getAttributedTextWithDisplayName(
         celebrity.displayName().value_or(""), celebrity.newsType()));
     // Every example is three months old.
-    dateLabel_->setText(foundation::format(foundation::localizedString("SNS_CREATED_TIME_TYPE_7"), 3));
+    dateLabel_->setText(
+        foundation::format(foundation::localizedString("SNS_CREATED_TIME_TYPE_7"), 3));
 }
 
 graphics::AttributedString NotificationRomExampleView::getAttributedTextWithDisplayName(

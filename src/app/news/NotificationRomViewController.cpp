@@ -75,12 +75,13 @@ void NotificationRomViewController::makeExampleImage() {
     // The timer holds the screen weakly: it never keeps the screen alive, and the screen
     // stops it when it goes.
     std::weak_ptr<NotificationRomViewController> weak = self<NotificationRomViewController>();
-    timer_ = foundation::Timer::scheduledTimer(kExampleInterval, true, [weak](foundation::Timer& t) {
-        if (auto screen = weak.lock())
-            screen->scrollExampleImage();
-        else
-            t.invalidate();
-    });
+    timer_ =
+        foundation::Timer::scheduledTimer(kExampleInterval, true, [weak](foundation::Timer& t) {
+            if (auto screen = weak.lock())
+                screen->scrollExampleImage();
+            else
+                t.invalidate();
+        });
     foundation::dispatch::after(kExampleInterval, [weak] {
         if (auto screen = weak.lock())
             screen->startScroll();

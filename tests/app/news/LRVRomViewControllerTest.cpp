@@ -66,10 +66,16 @@ struct PlaceholderCase {
 
 TEST_F(LRVRomViewControllerTest, EachTapIsStampedBeforeAnythingElse) {
     const PlaceholderCase cases[] = {
-        {"news", true, 10,
-         "ROM_NOTICATION_DESCRIPTION", {"180010", "180020", "180030", "180040", "180050"}},
-        {"timeline", false, 9,
-         "ROM_HOME_DESCRIPTION", {"160010", "160020", "160030", "160040", "160050"}},
+        {"news",
+         true,
+         10,
+         "ROM_NOTICATION_DESCRIPTION",
+         {"180010", "180020", "180030", "180040", "180050"}},
+        {"timeline",
+         false,
+         9,
+         "ROM_HOME_DESCRIPTION",
+         {"160010", "160020", "160030", "160040", "160050"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -40,7 +40,8 @@ TEST_F(NotificationRomExampleTest, TheTextByKindTheNameColouredOnceAndTheSameAge
         std::uint32_t type;
         const char* key;
     };
-    const Case cases[] = {{0, "NEWS_V3_TEXT_01_0"}, {1, "NEWS_V3_TEXT_03_0"}, {2, "NEWS_V3_TEXT_01_0"}};
+    const Case cases[] = {
+        {0, "NEWS_V3_TEXT_01_0"}, {1, "NEWS_V3_TEXT_03_0"}, {2, "NEWS_V3_TEXT_01_0"}};
     for (const Case& c : cases) {
         auto text = NotificationRomExampleView::getAttributedTextWithDisplayName("Hana", c.type);
         EXPECT_EQ(text.string(), foundation::format(localizedString(c.key), "Hana")) << c.type;
@@ -53,7 +54,8 @@ TEST_F(NotificationRomExampleTest, TheTextByKindTheNameColouredOnceAndTheSameAge
     EXPECT_EQ(text.colorAt(graphics::AttributedString::utf16Offset(text.string(), at)), pink);
     auto second = text.string().find('o', at + 1);
     if (second != std::string::npos)
-        EXPECT_NE(text.colorAt(graphics::AttributedString::utf16Offset(text.string(), second)), pink);
+        EXPECT_NE(text.colorAt(graphics::AttributedString::utf16Offset(text.string(), second)),
+                  pink);
     EXPECT_EQ(text.fontAt(0).pointSize(), 8);
     // No name: nothing coloured.
     auto nameless = NotificationRomExampleView::getAttributedTextWithDisplayName("", 0);

@@ -20,7 +20,8 @@ class RomPlaceholderScreenshotTest : public accountscreens::ScreenFixture {
   protected:
     template <class Placeholder>
     std::shared_ptr<Placeholder> place() {
-        auto stack = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        auto stack =
+            std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
         auto tabBar = std::make_shared<ui::TabBarController>();
         tabBar->setViewControllers({stack}, false);
         window->setRootViewController(tabBar);
@@ -48,13 +49,15 @@ TEST_F(RomPlaceholderScreenshotTest, TheNewsPlaceholderWithItsExamples) {
     int n = 0;
     for (const auto& [name, color] : users) {
         ++n;
-        list.push_back({{"displayName", name},
-                        {"newsType", n == 2 ? 1 : 0},
-                        {"userImageURL", serveIcon("/storage/rom/u" + std::to_string(n) + ".png", color)},
-                        {"postImageURL", serveIcon("/storage/rom/p" + std::to_string(n) + ".png",
-                                                   graphics::Color::rgb255(120, 190, 120))}});
+        list.push_back(
+            {{"displayName", name},
+             {"newsType", n == 2 ? 1 : 0},
+             {"userImageURL", serveIcon("/storage/rom/u" + std::to_string(n) + ".png", color)},
+             {"postImageURL", serveIcon("/storage/rom/p" + std::to_string(n) + ".png",
+                                        graphics::Color::rgb255(120, 190, 120))}});
     }
-    ASSERT_TRUE(LRVRomNoticeCelebrityManager::makeRomNoticeCelebrities({{"romNoticeCelebrities", list}}));
+    ASSERT_TRUE(
+        LRVRomNoticeCelebrityManager::makeRomNoticeCelebrities({{"romNoticeCelebrities", list}}));
     auto screen = place<NotificationRomViewController>();
     auto pager = screen->notificationExampleImage();
     ASSERT_TRUE(waitFor([&] {
