@@ -50,10 +50,8 @@ TEST_F(ReadOnlyJourneyTest, ExamplesTermsAndASignUpFromTheTimeline) {
     LRVStoryboards::registerScenes();
     ASSERT_TRUE(LRVAccountManager::currentAccount().isROMUser());
     bool reloaded = false;
-    LRVApplicationMetadata::reloadMetadataWithCompletion([&] { reloaded = true; },
-                                                         [&](const foundation::Error&) {
-                                                             reloaded = true;
-                                                         });
+    LRVApplicationMetadata::reloadMetadataWithCompletion(
+        [&] { reloaded = true; }, [&](const foundation::Error&) { reloaded = true; });
     ASSERT_TRUE(runUntil([&] { return reloaded; }));
     auto examples = LRVRomNoticeCelebrityManager::romNoticeCelebrities();
     ASSERT_TRUE(examples);
@@ -68,7 +66,8 @@ TEST_F(ReadOnlyJourneyTest, ExamplesTermsAndASignUpFromTheTimeline) {
     advance(1);
 
     // The example news, their pictures from the service, move on every five seconds.
-    auto placeholder = std::dynamic_pointer_cast<NotificationRomViewController>(news->topViewController());
+    auto placeholder =
+        std::dynamic_pointer_cast<NotificationRomViewController>(news->topViewController());
     ASSERT_NE(placeholder, nullptr);
     auto pager = placeholder->notificationExampleImage();
     ASSERT_EQ(pager->pageViews().size(), 3u);
@@ -111,8 +110,9 @@ TEST_F(ReadOnlyJourneyTest, ExamplesTermsAndASignUpFromTheTimeline) {
     advance(1);
     flow = Flow::shownNavigationController();
     ASSERT_NE(flow, nullptr);
-    ASSERT_NE(std::dynamic_pointer_cast<LRVCelebrityFollowViewController>(flow->topViewController()),
-              nullptr);
+    ASSERT_NE(
+        std::dynamic_pointer_cast<LRVCelebrityFollowViewController>(flow->topViewController()),
+        nullptr);
     EXPECT_EQ(flow->previousViewType(), 9);
     ASSERT_TRUE(tapOn(localizedString("SNSWELCOME_BULKFOLLOW_CUSTOMALERT_BTN_TEXT")));
     advance(1);

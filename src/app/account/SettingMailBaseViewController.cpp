@@ -1,5 +1,6 @@
 #include "app/account/SettingMailBaseViewController.h"
 
+#include "app/account/SettingMailAddressChangerViewController.h"
 #include "app/account/SettingMailCheckViewController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
@@ -29,6 +30,12 @@ void SettingMailBaseViewController::registerStoryboard() {
     Storyboard::registerScene(kStoryboardName,
                               SettingMailCheckViewController::kStoryboardIdentifier,
                               [] { return std::make_shared<SettingMailCheckViewController>(); });
+    Storyboard::registerScene(
+        kStoryboardName, SettingMailAddressChangerViewController::kStoryboardIdentifier,
+        [] { return std::make_shared<SettingMailAddressChangerViewController>(); });
+    Storyboard::registerSegue(
+        kStoryboardName, SettingMailCheckViewController::kStoryboardIdentifier, "EmailChangeSegue",
+        SettingMailAddressChangerViewController::kStoryboardIdentifier, ui::SegueKind::Push);
 }
 
 void SettingMailBaseViewController::viewDidLoad() {
@@ -74,6 +81,16 @@ void SettingMailBaseViewController::styleTextField(ui::TextField& textField) {
     textField.setBorderStyle(ui::TextBorderStyle::RoundedRect);
     textField.setAutocapitalizationType(ui::TextAutocapitalizationType::None);
     textField.setAutocorrectionType(ui::TextAutocorrectionType::No);
+}
+
+void SettingMailBaseViewController::moveView(double by) {
+    std::weak_ptr<SettingMailBaseViewController> weak = self<SettingMailBaseViewController>();
+    ui::View::animateWithDuration(0.25, [weak, by] {
+        if (auto screen = weak.lock()) {
+            ui::Rect frame = screen->view()->frame();
+            screen->view()->setFrame({frame.x(), frame.y() + by, frame.width(), frame.height()});
+        }
+    });
 }
 
 graphics::Color SettingMailBaseViewController::commentColor() {

@@ -46,6 +46,10 @@ class SettingMailBaseViewController : public SNSBaseViewController {
     const std::optional<std::string>& mailAddress() const { return mailAddress_; }
     void setMailAddress(const std::optional<std::string>& address) { mailAddress_ = address; }
 
+  protected:
+    // Moves the screen's view up (negative) or down, for the keyboard, in 0.25 s.
+    void moveView(double by);
+
   private:
     std::optional<std::string> mailAddress_;
 };

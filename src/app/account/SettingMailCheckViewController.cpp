@@ -1,6 +1,7 @@
 #include "app/account/SettingMailCheckViewController.h"
 
 #include "app/account/MailLinkDataManager.h"
+#include "app/account/SettingMailAddressChangerViewController.h"
 #include "app/service/ErrorManager.h"
 #include "app/shell/UserLogManager.h"
 #include "platform/foundation/Error.h"
@@ -120,9 +121,11 @@ void SettingMailCheckViewController::prepareForSegue(
     const std::shared_ptr<ui::StoryboardSegue>& segue, const std::any& sender) {
     SettingMailBaseViewController::prepareForSegue(segue, sender);
     // The changer gets the address this screen was given, not what was typed.
-    if (auto changer = std::dynamic_pointer_cast<SettingMailBaseViewController>(
-            segue->destinationViewController()))
+    if (auto changer = std::dynamic_pointer_cast<SettingMailAddressChangerViewController>(
+            segue->destinationViewController())) {
         changer->setMailAddress(mailAddress());
+        changer->setAddressDispFlg(addressDispFlg_);
+    }
 }
 
 void SettingMailCheckViewController::tapComplete(const std::shared_ptr<ui::Button>&) {
@@ -223,15 +226,4 @@ void SettingMailCheckViewController::textFieldDidEndEditing(ui::TextField& textF
         lifted_ = false;
         moveView(kLift);
     }
-}
-
-void SettingMailCheckViewController::moveView(double by) {
-    std::weak_ptr<SettingMailCheckViewController> weak = self<SettingMailCheckViewController>();
-    ui::View::animateWithDuration(kLiftDuration, [weak, by] {
-        auto screen = weak.lock();
-        if (!screen)
-            return;
-        ui::Rect frame = screen->view()->frame();
-        screen->view()->setFrame({frame.x(), frame.y() + by, frame.width(), frame.height()});
-    });
 }

@@ -23,7 +23,6 @@ class SettingMailCheckViewController : public SettingMailBaseViewController,
     static constexpr double kFontSize = 14;
     // How far the screen moves up while the password is typed, and how fast.
     static constexpr double kLift = 40;
-    static constexpr double kLiftDuration = 0.25;
 
     // Pushes the identification before an account refresh, with the member's verified
     // address.
@@ -68,7 +67,6 @@ class SettingMailCheckViewController : public SettingMailBaseViewController,
   private:
     void localized();
     void initializeButtons();
-    void moveView(double by);
 
     bool nextRefresh_ = false;
     bool addressDispFlg_ = false;
