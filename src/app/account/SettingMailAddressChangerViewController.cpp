@@ -31,7 +31,7 @@ std::shared_ptr<ui::Label> greyLabel(const ui::Rect& frame, double size) {
     return label;
 }
 
-std::shared_ptr<ui::TextField> field(const ui::Rect& frame, const char* accessibilityLabel) {
+std::shared_ptr<ui::TextField> changerField(const ui::Rect& frame, const char* accessibilityLabel) {
     auto field = std::make_shared<ui::TextField>(frame);
     field->setAccessibilityLabel(std::string(accessibilityLabel));
     field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
@@ -56,7 +56,7 @@ void SettingMailAddressChangerViewController::loadView() {
     setView(root);
     addressView_ = std::make_shared<ui::View>(ui::Rect{0, 64, 320, 120});
     addressTitleLabel_ = greyLabel({20, 16, 280, 20}, 15);
-    mailTextField_ = field({20, 42, 280, 40}, "New e-mail address");
+    mailTextField_ = changerField({20, 42, 280, 40}, "New e-mail address");
     addressView_->addSubview(addressTitleLabel_);
     addressView_->addSubview(mailTextField_);
 
@@ -66,8 +66,8 @@ void SettingMailAddressChangerViewController::loadView() {
     mailAddressTitleLabel_ = greyLabel({20, 36, 110, 18}, 12);
     mailAddressLabel_ = greyLabel({130, 36, 170, 18}, 12);
     passwordTitleLabel_ = greyLabel({20, 66, 280, 20}, 15);
-    passwordTextField_ = field({20, 92, 280, 40}, "New password");
-    repeatTextField_ = field({20, 140, 280, 40}, "New password again");
+    passwordTextField_ = changerField({20, 92, 280, 40}, "New password");
+    repeatTextField_ = changerField({20, 140, 280, 40}, "New password again");
     for (const auto& secret : {passwordTextField_, repeatTextField_})
         secret->setSecureTextEntry(true);
     descriptionPassword1_ = greyLabel({20, 188, 280, 32}, 12);
@@ -109,7 +109,8 @@ void SettingMailAddressChangerViewController::viewDidLoad() {
     } else {
         addressView_->setHidden(true);
         if (isLocaleFR())
-            completeButton_->setFrame({button.x(), button.y() + 20, button.width(), button.height()});
+            completeButton_->setFrame(
+                {button.x(), button.y() + 20, button.width(), button.height()});
     }
 }
 
@@ -135,7 +136,8 @@ void SettingMailAddressChangerViewController::localized() {
     mailAddressTitleLabel_->setText(
         foundation::format("%@ : ", localizedString("MAIL_ADDRESS_CHANGE_MAIL_LABEL_PART")));
     passwordTitleLabel_->setText(localizedString("MAIL_ADDRESS_CHANGER_PASSWORD_LABEL"));
-    passwordTextField_->setPlaceholder(localizedString("MAIL_ADDRESS_CHANGER_PASSWORD_PLACEHOLDER"));
+    passwordTextField_->setPlaceholder(
+        localizedString("MAIL_ADDRESS_CHANGER_PASSWORD_PLACEHOLDER"));
     repeatTextField_->setPlaceholder(localizedString("MAIL_ADDRESS_CHANGER_REPEAT_PLACEHOLDER"));
     descriptionPassword1_->setText(
         localizedString("MAIL_ADDRESS_CHANGER_PASSWORD_CHANGE_DESCRIPTION1"));
@@ -181,11 +183,11 @@ void SettingMailAddressChangerViewController::changeAddress() {
         address,
         [weak](const Json& answer) {
             if (!foundation::json::boolFromValue(foundation::json::get(answer, "result"))) {
-                alertThenDismissOverlay(localizedString("MAIL_SEND_EDIT_ADDRESS_CONFIRM_MAIL_ERROR"));
+                alertThenDismissOverlay(
+                    localizedString("MAIL_SEND_EDIT_ADDRESS_CONFIRM_MAIL_ERROR"));
                 return;
             }
-            foundation::UserDefaults::standard().setObject("fromChangeMail",
-                                                           kPrevScreenTrackerKey);
+            foundation::UserDefaults::standard().setObject("fromChangeMail", kPrevScreenTrackerKey);
             // This confirmation is the address changer's, not the model change's.
             foundation::UserDefaults::standard().setBool(false, kFromModelChangeKey);
             if (auto screen = weak.lock())
@@ -279,7 +281,8 @@ bool SettingMailAddressChangerViewController::textFieldShouldReturn(ui::TextFiel
     return true;
 }
 
-bool SettingMailAddressChangerViewController::textFieldShouldBeginEditing(ui::TextField& textField) {
+bool SettingMailAddressChangerViewController::textFieldShouldBeginEditing(
+    ui::TextField& textField) {
     if (&textField == repeatTextField_.get() && !lifted_) {
         lifted_ = true;
         moveView(-kLift);
@@ -293,4 +296,3 @@ void SettingMailAddressChangerViewController::textFieldDidEndEditing(ui::TextFie
         moveView(kLift);
     }
 }
-

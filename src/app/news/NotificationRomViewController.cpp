@@ -13,7 +13,7 @@
 
 namespace {
 
-void stamp(const char* code) {
+void stampNews(const char* code) {
     UserLogManager::sharedManager().stamp(code);
 }
 
@@ -54,7 +54,7 @@ void NotificationRomViewController::viewWillAppear(bool animated) {
 void NotificationRomViewController::viewDidAppear(bool animated) {
     LRVRomViewController::viewDidAppear(animated);
     makeExampleImage();
-    stamp("180010");
+    stampNews("180010");
 }
 
 void NotificationRomViewController::makeExampleImage() {
@@ -98,24 +98,24 @@ void NotificationRomViewController::scrollExampleImage() {
 }
 
 void NotificationRomViewController::tapMailLoginButton(const std::shared_ptr<ui::Button>& sender) {
-    stamp("180020");
+    stampNews("180020");
     view()->setUserInteractionEnabled(false);
     LRVRomViewController::tapMailLoginButton(sender);
 }
 
 void NotificationRomViewController::tapFacebookSignup(const std::shared_ptr<ui::Button>& sender) {
-    stamp("180030");
+    stampNews("180030");
     LRVRomViewController::tapFacebookSignup(sender);
 }
 
 void NotificationRomViewController::tapTwitterSignup(const std::shared_ptr<ui::Button>& sender) {
-    stamp("180040");
+    stampNews("180040");
     LRVRomViewController::tapTwitterSignup(sender);
 }
 
 void NotificationRomViewController::tapLirvaneLoginButton(
     const std::shared_ptr<ui::Button>& sender) {
-    stamp("180050");
+    stampNews("180050");
     LRVRomViewController::tapLirvaneLoginButton(sender);
 }
 

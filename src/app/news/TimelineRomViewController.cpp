@@ -8,7 +8,7 @@
 
 namespace {
 
-void stamp(const char* code) {
+void stampTimeline(const char* code) {
     UserLogManager::sharedManager().stamp(code);
 }
 
@@ -29,26 +29,26 @@ void TimelineRomViewController::viewWillAppear(bool animated) {
 
 void TimelineRomViewController::viewDidAppear(bool animated) {
     LRVRomViewController::viewDidAppear(animated);
-    stamp("160010");
+    stampTimeline("160010");
 }
 
 void TimelineRomViewController::tapMailLoginButton(const std::shared_ptr<ui::Button>& sender) {
-    stamp("160020");
+    stampTimeline("160020");
     LRVRomViewController::tapMailLoginButton(sender);
 }
 
 void TimelineRomViewController::tapFacebookSignup(const std::shared_ptr<ui::Button>& sender) {
-    stamp("160030");
+    stampTimeline("160030");
     LRVRomViewController::tapFacebookSignup(sender);
 }
 
 void TimelineRomViewController::tapTwitterSignup(const std::shared_ptr<ui::Button>& sender) {
-    stamp("160040");
+    stampTimeline("160040");
     LRVRomViewController::tapTwitterSignup(sender);
 }
 
 void TimelineRomViewController::tapLirvaneLoginButton(const std::shared_ptr<ui::Button>& sender) {
-    stamp("160050");
+    stampTimeline("160050");
     LRVRomViewController::tapLirvaneLoginButton(sender);
 }
 

@@ -22,7 +22,7 @@ namespace {
 
 using foundation::localizedString;
 
-constexpr const char* kTermsPage =
+constexpr const char* kScreenshotTermsPage =
     "<html><body><h2>Terms of Use</h2><p>By using Lirvane you agree to these terms. Post only "
     "photos you took or may share, and treat other members with respect.</p><p>How we handle "
     "your data is told in the <a href=\"#showpolicy\">privacy policy</a>.</p><p>You may remove "
@@ -35,7 +35,7 @@ class AccountPagesScreenshotTest : public accountscreens::ScreenFixture {
         ScreenFixture::SetUp();
         foundation::Config::shared().set("site.baseURL", service->url("/site"));
         service->route("GET", "/site/sp_terms.html",
-                       testsupport::CannedResponse::text(kTermsPage, "text/html"));
+                       testsupport::CannedResponse::text(kScreenshotTermsPage, "text/html"));
         service->route(
             "GET", "/storage/lirvane-settings/JSON/ios/inquiry.json",
             testsupport::CannedResponse::json(Json{

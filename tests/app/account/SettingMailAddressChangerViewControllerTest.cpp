@@ -35,8 +35,10 @@ class SettingMailAddressChangerViewControllerTest : public accountscreens::Scree
         accounttest::becomeMember(accounts->addMember({.displayName = "Alice"}));
         SettingMailBaseViewController::registerStoryboard();
         const char* storyboard = SettingMailBaseViewController::kStoryboardName;
-        ui::Storyboard::registerScene(storyboard, "SendConfirmMail", [] { return standIn("sent"); });
-        ui::Storyboard::registerScene(storyboard, "CompleteMailPW", [] { return standIn("changed"); });
+        ui::Storyboard::registerScene(storyboard, "SendConfirmMail",
+                                      [] { return standIn("sent"); });
+        ui::Storyboard::registerScene(storyboard, "CompleteMailPW",
+                                      [] { return standIn("changed"); });
         ui::Storyboard::registerSegue(storyboard, Changer::kStoryboardIdentifier,
                                       "SendConfirmMailSegue", "SendConfirmMail",
                                       ui::SegueKind::Push);
@@ -45,7 +47,8 @@ class SettingMailAddressChangerViewControllerTest : public accountscreens::Scree
     }
     // Settings root, account settings, a screen, the menu, the identification, the changer.
     std::shared_ptr<Changer> open(bool address) {
-        auto storyboard = ui::Storyboard::storyboardWithName(SettingMailBaseViewController::kStoryboardName);
+        auto storyboard =
+            ui::Storyboard::storyboardWithName(SettingMailBaseViewController::kStoryboardName);
         navigation = std::make_shared<ui::NavigationController>(standIn("settings"));
         window->setRootViewController(navigation);
         navigation->pushViewController(standIn("account"), false);
@@ -122,12 +125,21 @@ TEST_F(SettingMailAddressChangerViewControllerTest, AnAddressChangeAnswer) {
     };
     const Case cases[] = {
         {"sent", {{"status", 1}, {"result", true}}, "", "hidden", true},
-        {"not sent", {{"status", 1}, {"result", false}},
-         localizedString("MAIL_SEND_EDIT_ADDRESS_CONFIRM_MAIL_ERROR"), "hidden", false},
-        {"code 49", {{"status", 0}, {"error", {{"code", "err.049"}}}},
-         ErrorManager::getErrorMessage(49), "hidden", false},
-        {"other code", {{"status", 0}, {"error", {{"code", "err.004"}}}}, "",
-         "error: " + ErrorManager::getErrorMessage(4), false},
+        {"not sent",
+         {{"status", 1}, {"result", false}},
+         localizedString("MAIL_SEND_EDIT_ADDRESS_CONFIRM_MAIL_ERROR"),
+         "hidden",
+         false},
+        {"code 49",
+         {{"status", 0}, {"error", {{"code", "err.049"}}}},
+         ErrorManager::getErrorMessage(49),
+         "hidden",
+         false},
+        {"other code",
+         {{"status", 0}, {"error", {{"code", "err.004"}}}},
+         "",
+         "error: " + ErrorManager::getErrorMessage(4),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,18 +150,19 @@ TEST_F(SettingMailAddressChangerViewControllerTest, AnAddressChangeAnswer) {
         changer->mailTextField()->setText(std::string("new@example.com"));
         changer->tapComplete(changer->completeButton());
         EXPECT_EQ(overlayState(), "busy");
-        ASSERT_TRUE(waitFor([&] {
-            return overlayState() != "busy" || KVTCustomAlertView::currentAlertView();
-        }));
+        ASSERT_TRUE(waitFor(
+            [&] { return overlayState() != "busy" || KVTCustomAlertView::currentAlertView(); }));
         advance(1);
         EXPECT_EQ(alertMessage(), c.alert);
         if (c.overlay != "hidden")
             EXPECT_EQ(overlayState(), c.overlay);
         EXPECT_EQ(topTitle() == "sent", c.sent);
         if (c.sent) {
-            EXPECT_EQ(foundation::UserDefaults::standard().stringForKey(Changer::kPrevScreenTrackerKey),
-                      Text("fromChangeMail"));
-            EXPECT_FALSE(foundation::UserDefaults::standard().boolForKey(Changer::kFromModelChangeKey));
+            EXPECT_EQ(
+                foundation::UserDefaults::standard().stringForKey(Changer::kPrevScreenTrackerKey),
+                Text("fromChangeMail"));
+            EXPECT_FALSE(
+                foundation::UserDefaults::standard().boolForKey(Changer::kFromModelChangeKey));
         }
         closeAlert();
         ui::ProgressOverlay::dismiss();
