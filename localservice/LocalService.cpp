@@ -17,6 +17,7 @@
 #include "ServiceWorld.h"
 #include "ShopEndpoints.h"
 #include "ShopMailLinkEndpoints.h"
+#include "SiteEndpoints.h"
 #include "SocialEndpoints.h"
 #include "StorageEndpoints.h"
 #include "WallpaperEndpoints.h"
@@ -53,6 +54,7 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     SocialEndpoints::install(router_, *world_);
     NewsEndpoints::install(router_, *world_);
     StorageEndpoints::install(router_, *world_, *filters_);
+    SiteEndpoints::install(router_);
     ProgrammeEndpoints::install(router_, *world_);
     ShopEndpoints::install(router_, *world_);
     ShopMailLinkEndpoints::install(router_, *world_);

@@ -9,6 +9,7 @@
 #include "ServiceError.h"
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
+#include "SiteEndpoints.h"
 #include "StoredPicture.h"
 #include "platform/foundation/Text.h"
 
@@ -41,7 +42,7 @@ Json applicationSettings(ServiceWorld& world) {
                   {"ja", Json::array({"#夕焼け", "#空", "#猫", "#ごはん", "#lirvane"})}}},
                 {"celebrities", celebrities},
                 {"alerts", {{"popularsAlerts", Json::array()}}},
-                {"romNoticeCelebrities", Json::array()}};
+                {"romNoticeCelebrities", SiteEndpoints::romNoticeCelebrities(world.baseURL())}};
 }
 
 Json inquiryFormats() {

@@ -31,7 +31,8 @@ follows in one SQLite file and a photo folder. It is not the product's service.
 
 Point the application at it with settings (config.json in its sandbox or the
 environment): service.baseURL, tokenServer.baseURL, stamp.baseURL, storage.baseURL,
-verification.baseURL = the printed URL, kvtUserLog.endpoint = URL/sandbox/app/update/.
+verification.baseURL, site.baseURL = the printed URL, kvtUserLog.endpoint =
+URL/sandbox/app/update/.
 scripts/run does this for you.
 )";
 

@@ -132,7 +132,7 @@ class Harness {
     void serveTheApplication() const {
         const std::string base = service->baseURL();
         for (const char* key : {"service.baseURL", "tokenServer.baseURL", "stamp.baseURL",
-                                "storage.baseURL", "verification.baseURL"})
+                                "storage.baseURL", "verification.baseURL", "site.baseURL"})
             foundation::Config::shared().set(key, base);
     }
 

@@ -139,3 +139,53 @@ TEST_F(MailLinkClientTest, LinkInformationNamesTheMember) {
 }
 
 }  // namespace
+
+namespace {
+
+// The site's pages in the local world: the home page the online check reads and the terms
+// with the two links the application handles itself.
+TEST(LocalServiceSiteTest, HomeAndTermsPages) {
+    auto directory = testsupport::makeTemporaryFolder("localservice-site");
+    {
+        Harness world(directory);
+        auto home = world.get("/");
+        EXPECT_EQ(home.status, 200);
+        EXPECT_NE(home.contentType.find("text/html"), std::string::npos);
+        auto terms = world.get("/sp_terms.html");
+        EXPECT_EQ(terms.status, 200);
+        for (const char* marker : {"href=\"#showpolicy\"", "href=\"#accountRefresh\""})
+            EXPECT_NE(terms.body.find(marker), std::string::npos) << marker;
+    }
+    std::filesystem::remove_all(directory);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LocalServiceSiteTest, TheExampleUsersOfTheSettingsHaveTheirPictures) {
+    auto directory = testsupport::makeTemporaryFolder("localservice-rom");
+    {
+        Harness world(directory);
+        auto settings = world.get("/lirvane-settings/JSON/ios/application_v2.json");
+        ASSERT_EQ(settings.status, 200);
+        const Json* list = foundation::json::get(settings.json, "romNoticeCelebrities");
+        ASSERT_TRUE(foundation::json::isArray(list));
+        ASSERT_EQ(list->size(), 3u);
+        for (const auto& entry : *list) {
+            for (const char* key : {"userImageURL", "postImageURL"}) {
+                std::string url = foundation::json::string(entry, key);
+                auto path = url.substr(world.service->baseURL().size());
+                auto picture = world.get(path);
+                EXPECT_EQ(picture.status, 200) << path;
+                EXPECT_EQ(picture.contentType, "image/png") << path;
+                EXPECT_EQ(picture.body.substr(1, 3), "PNG") << path;
+            }
+        }
+        EXPECT_EQ(world.get("/rom-examples/9-icon.png").status, 404);
+        EXPECT_EQ(world.get("/rom-examples/..%2Fx").status, 404);
+    }
+    std::filesystem::remove_all(directory);
+}
+
+}  // namespace

@@ -4,7 +4,10 @@
 
 #include "app/account/LRVCelebrityFollowViewController.h"
 #include "app/account/LRVEmailLoginViewController.h"
+#include "app/account/LRVForgetPasswordViewController.h"
+#include "app/account/LRVPrivacyViewController.h"
 #include "app/account/LRVSNSViewController.h"
+#include "app/account/LRVTermOfUseViewController.h"
 #include "app/account/LRVWelcomeViewController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
@@ -54,6 +57,9 @@ const char* identifierForType(unsigned type) {
 constexpr const char* kWelcomeScene = "LRVWelcomeViewController";
 constexpr const char* kLoginScene = "LRVEmailLoginViewController";
 constexpr const char* kCelebrityScene = "LRVCelebrityFollowViewController";
+constexpr const char* kForgetPasswordScene = "LRVForgetPasswordViewController";
+constexpr const char* kTermsScene = LRVTermOfUseViewController::kStoryboardIdentifier;
+constexpr const char* kPrivacyScene = LRVPrivacyViewController::kStoryboardIdentifier;
 
 // A flow whose first screen is the storyboard's scene `identifier`.
 Storyboard::FactoryWithStoryboard flowOn(const char* identifier) {
@@ -135,9 +141,14 @@ void LRVRegistrationNavigationController::registerStoryboard() {
     registerScreen<LRVWelcomeViewController>(kWelcomeScene);
     registerScreen<LRVEmailLoginViewController>(kLoginScene);
     registerScreen<LRVCelebrityFollowViewController>(kCelebrityScene);
+    registerScreen<LRVForgetPasswordViewController>(kForgetPasswordScene);
+    registerScreen<LRVTermOfUseViewController>(kTermsScene);
+    registerScreen<LRVPrivacyViewController>(kPrivacyScene);
     Storyboard::registerScene(kStoryboardName, "Welcome", flowOn(kWelcomeScene));
     Storyboard::registerScene(kStoryboardName, "MailLoginNavigation", flowOn(kLoginScene));
     Storyboard::registerScene(kStoryboardName, "CelebNavigation", flowOn(kCelebrityScene));
+    Storyboard::registerScene(kStoryboardName, "TermNavigation", flowOn(kTermsScene));
+    Storyboard::registerScene(kStoryboardName, "PrivacyNavigation", flowOn(kPrivacyScene));
     // The editor's flows for the filters that a Facebook or Twitter link unlocks: the
     // welcome screen, where both sign-ins are.
     Storyboard::registerScene(kStoryboardName, "FacebookRegistration", flowOn(kWelcomeScene));
@@ -147,8 +158,20 @@ void LRVRegistrationNavigationController::registerStoryboard() {
         Storyboard::registerSegue(kStoryboardName, source, "CelebrityTransition", kCelebrityScene,
                                   ui::SegueKind::Push);
     }
-    Storyboard::registerSegue(kStoryboardName, kWelcomeScene, "LoginTransition", kLoginScene,
-                              ui::SegueKind::Push);
+    struct Push {
+        const char* source;
+        const char* segue;
+        const char* destination;
+    };
+    const Push pushes[] = {
+        {kWelcomeScene, "LoginTransition", kLoginScene},
+        {kWelcomeScene, "TermOfUseTransition", kTermsScene},
+        {kLoginScene, "ForgetPasswordTransition", kForgetPasswordScene},
+        {kTermsScene, "PrivacyTransition", kPrivacyScene},
+    };
+    for (const Push& push : pushes)
+        Storyboard::registerSegue(kStoryboardName, push.source, push.segue, push.destination,
+                                  ui::SegueKind::Push);
 }
 
 std::shared_ptr<LRVRegistrationNavigationController>

@@ -62,19 +62,23 @@ LRVWelcomeViewController::~LRVWelcomeViewController() = default;
 
 // --- What follows a sign-up or a login ---
 
-void LRVWelcomeViewController::completeSignUp(LRVSNSViewController& screen) {
+void LRVWelcomeViewController::grantAccountIncentive() {
     auto& incentives = IncentiveDataManager::sharedManager();
-    if (!incentives.checkCompleteAction(kCreateAccountIncentive)) {
-        incentives.permitIncentive(kCreateAccountIncentive, [](int result, int) {
-            if (result != IncentiveRequestResultCompleted)
-                return;
-            auto& defaults = UserDefaultManager::sharedManager();
-            auto root = foundation::json::stringFromValue(
-                defaults.getObjectForKey(kCreateAccountFromKey).value_or(Json()));
-            UserLogManager::sharedManager().stamp("4570", Json{{"root", root.value_or("8")}});
-            defaults.removeObjectForKey(kCreateAccountFromKey);
-        });
-    }
+    if (incentives.checkCompleteAction(kCreateAccountIncentive))
+        return;
+    incentives.permitIncentive(kCreateAccountIncentive, [](int result, int) {
+        if (result != IncentiveRequestResultCompleted)
+            return;
+        auto& defaults = UserDefaultManager::sharedManager();
+        auto root = foundation::json::stringFromValue(
+            defaults.getObjectForKey(kCreateAccountFromKey).value_or(Json()));
+        UserLogManager::sharedManager().stamp("4570", Json{{"root", root.value_or("8")}});
+        defaults.removeObjectForKey(kCreateAccountFromKey);
+    });
+}
+
+void LRVWelcomeViewController::completeSignUp(LRVSNSViewController& screen) {
+    grantAccountIncentive();
     ui::ProgressOverlay::showSuccessWithStatus(localizedString("COMPLETE_MESSAGE_SIGNUP"));
     screen.performSegueWithIdentifier("CelebrityTransition", {});
 }

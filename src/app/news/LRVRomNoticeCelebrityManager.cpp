@@ -31,8 +31,10 @@ bool LRVRomNoticeCelebrityManager::makeRomNoticeCelebrities(const Json& settings
         if (entry.is_object())
             celebrities.push_back(LRVRomNoticeCelebrity::initWithParameters(entry));
     }
+    // Saved first, so that the prefetch warms the cache for the new list.
+    bool saved = saveCurrentAlerts(celebrities);
     loadAllImages();
-    return saveCurrentAlerts(celebrities);
+    return saved;
 }
 
 std::optional<LRVRomNoticeCelebrityManager::Celebrities>

@@ -4,9 +4,13 @@
 #include <string_view>
 
 #include "app/account/LRVAccountRecoveryViewController.h"
+#include "app/account/LRVInquiryCategoriesViewController.h"
+#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/account/SettingMailBaseViewController.h"
 #include "app/account/SettingTileViewController.h"
 #include "app/camera/LRVCameraNavigationController.h"
 #include "app/friends/FriendSearchScenes.h"
+#include "app/news/NotificationRomViewController.h"
 #include "app/news/NotificationViewController.h"
 #include "app/news/TimelineRomViewController.h"
 #include "app/points/GalleryListViewController.h"
@@ -81,6 +85,8 @@ void LRVStoryboards::registerScenes() {
          {"MentionProfile", LRVProfileViewController::kStoryboardIdentifier}});
     BaseScreenSupport::registerSceneOnce<TimelineRomViewController>(
         kMainStoryboard, TimelineRomViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce<NotificationRomViewController>(
+        kMainStoryboard, NotificationRomViewController::kStoryboardIdentifier);
     Storyboard::registerScene(kMainStoryboard, kNotificationIdentifier,
                               [] { return std::make_shared<NotificationViewController>(); });
     BaseScreenSupport::registerPushSegues(
@@ -118,5 +124,8 @@ void LRVStoryboards::registerScenes() {
     SettingIncentiveWallpapersViewController::registerStoryboard();
     GalleryListViewController::registerStoryboard();
     LRVAccountRecoveryViewController::registerStoryboard();
+    LRVRegistrationNavigationController::registerStoryboard();
+    LRVInquiryCategoriesViewController::registerStoryboard();
+    SettingMailBaseViewController::registerStoryboard();
     LRVCameraNavigationController::registerStoryboard();
 }

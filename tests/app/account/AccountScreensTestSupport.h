@@ -42,6 +42,8 @@ class ScreenFixture : public uikittest::WindowFixture {
         service = std::make_unique<testsupport::StandInService>();
         service->useForAllEndpoints();
         accounts = std::make_unique<testsupport::StandInAccounts>(*service);
+        // The product's site too (the terms page) stays on this machine.
+        foundation::Config::shared().set("site.baseURL", service->url("/site"));
         foundation::Config::shared().set("device.systemVersion", "7.1");
         foundation::Config::shared().set("facebook.appID", "1234567890");
         kits::DesktopHandoff::shared().setHook([this](const std::string& url, bool open) {

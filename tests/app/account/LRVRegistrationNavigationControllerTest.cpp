@@ -5,6 +5,8 @@
 #include "AccountScreensTestSupport.h"
 #include "app/account/LRVCelebrityFollowViewController.h"
 #include "app/account/LRVEmailLoginViewController.h"
+#include "app/account/LRVPrivacyViewController.h"
+#include "app/account/LRVTermOfUseViewController.h"
 #include "app/account/LRVWelcomeViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "platform/ui/Application.h"
@@ -43,12 +45,12 @@ TEST_F(LRVRegistrationNavigationControllerTest, EachViewTypeHasItsSceneAndFirstS
     };
     const Case cases[] = {
         {0, "Welcome", "welcome"},
-        {1, "TermNavigation", nullptr},
+        {1, "TermNavigation", "terms"},
         {2, "CelebNavigation", "celebrity"},
         {3, "MailLoginNavigation", "login"},
         {4, "FacebookRegistration", "welcome"},
         {5, "TwitterRegistration", "welcome"},
-        {6, "PrivacyNavigation", nullptr},
+        {6, "PrivacyNavigation", "privacy"},
         {42, "Welcome", "welcome"},
     };
     for (const Case& c : cases) {
@@ -66,12 +68,15 @@ TEST_F(LRVRegistrationNavigationControllerTest, EachViewTypeHasItsSceneAndFirstS
                            : std::dynamic_pointer_cast<LRVEmailLoginViewController>(top) ? "login"
                            : std::dynamic_pointer_cast<LRVCelebrityFollowViewController>(top)
                                ? "celebrity"
-                               : "other";
+                           : std::dynamic_pointer_cast<LRVTermOfUseViewController>(top) ? "terms"
+                           : std::dynamic_pointer_cast<LRVPrivacyViewController>(top)   ? "privacy"
+                                                                                        : "other";
         EXPECT_EQ(made, c.firstScreen) << c.type;
         EXPECT_TRUE(std::dynamic_pointer_cast<LRVSNSViewController>(top)->canBack())
             << "made by the storyboard";
         EXPECT_FALSE(flow->view()->superview()) << "not shown";
     }
+    EXPECT_FALSE(Flow::showWithNavigationController(nullptr, root, 9, nullptr));
     EXPECT_EQ(shownFlow(), nullptr);
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/news/FollowerNotificationManager.h"
 #include "app/news/LRVRomNoticeCelebrity.h"
 #include "app/news/LRVRomNoticeCelebrityManager.h"
@@ -50,10 +53,42 @@ TEST_F(LRVRomNoticeCelebrityManagerTest, PreloadSkipsMissingURLs) {
     testsupport::StandInService service;
     service.route("GET", "/*", CannedResponse::text("x", "text/plain", 404));
     Json settings = {{"romNoticeCelebrities", {{{"postImageURL", service.url("/photo.jpg")}}}}};
-    LRVRomNoticeCelebrityManager::makeRomNoticeCelebrities(settings);
+    // The very first list is prefetched too: the prefetch reads the list just stored.
     LRVRomNoticeCelebrityManager::makeRomNoticeCelebrities(settings);
     ASSERT_TRUE(runUntil([&] { return service.requestCount() == 1; }));
     EXPECT_EQ(service.lastRequest()->path, "/photo.jpg");
+    ImageCacheManager::sharedInstance().downloadQueue().waitUntilAllOperationsAreFinished();
+}
+
+TEST_F(LRVRomNoticeCelebrityManagerTest, AnUnreadableArchiveIsDeletedAndReadsAsNothing) {
+    auto path = LRVRomNoticeCelebrityManager::directoryPath() / "rom_notice_celebrities.dat";
+    std::ofstream(path) << "not an archive";
+    EXPECT_FALSE(LRVRomNoticeCelebrityManager::romNoticeCelebrities());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    // Settings whose list is not a list store nothing.
+    EXPECT_FALSE(LRVRomNoticeCelebrityManager::makeRomNoticeCelebrities(
+        {{"romNoticeCelebrities", {{"displayName", "A"}}}}));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(LRVRomNoticeCelebrityManagerTest, RecordsSurviveTheArchive) {
+    Json settings = {{"romNoticeCelebrities",
+                      {{{"displayName", "Hana"},
+                        {"userImageURL", "http://127.0.0.1:9/u.png"},
+                        {"postImageURL", "http://127.0.0.1:9/p.jpg"},
+                        {"newsType", 2}},
+                       {{"newsType", 1}}}}};
+    ASSERT_TRUE(LRVRomNoticeCelebrityManager::makeRomNoticeCelebrities(settings));
+    auto stored = LRVRomNoticeCelebrityManager::romNoticeCelebrities();
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 2u);
+    EXPECT_EQ((*stored)[0]->displayName(), "Hana");
+    EXPECT_EQ((*stored)[0]->userImageURL(), "http://127.0.0.1:9/u.png");
+    EXPECT_EQ((*stored)[0]->postImageURL(), "http://127.0.0.1:9/p.jpg");
+    EXPECT_EQ((*stored)[0]->newsType(), 2u);
+    EXPECT_FALSE((*stored)[1]->displayName());
+    EXPECT_EQ((*stored)[1]->newsType(), 1u);
+    ImageCacheManager::sharedInstance().downloadQueue().cancelAllOperations();
     ImageCacheManager::sharedInstance().downloadQueue().waitUntilAllOperationsAreFinished();
 }
 

@@ -1,0 +1,180 @@
+#include "app/account/LRVInquiryDetailsViewController.h"
+
+#include "app/account/LRVInquiry.h"
+#include "app/account/LRVInquiryTableViewCell.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/shell/LRVInquiryManager.h"
+#include "app/shell/UserLogManager.h"
+#include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/UIBarButtonItem+LRVUtilities.h"
+#include "app/uikit/UITableView+LRVUtilities.h"
+#include "app/uikit/UIViewController+LRVUtilities.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableView.h"
+
+namespace {
+
+using foundation::localizedString;
+
+std::string detailAt(const std::vector<std::string>& details, long row) {
+    return row >= 0 && row < long(details.size()) ? details[row] : std::string();
+}
+
+}  // namespace
+
+LRVInquiryDetailsViewController::LRVInquiryDetailsViewController() = default;
+
+LRVInquiryDetailsViewController::~LRVInquiryDetailsViewController() = default;
+
+std::string LRVInquiryDetailsViewController::supportMailAddress() {
+    return foundation::Config::shared().string("support.mailAddress", "support@lirvane.com");
+}
+
+std::vector<std::string> LRVInquiryDetailsViewController::details() const {
+    std::vector<std::string> lines;
+    if (!inquiry_ || !inquiry_->details().is_array())
+        return lines;
+    for (const auto& entry : inquiry_->details()) {
+        if (entry.is_string())
+            lines.push_back(entry.get<std::string>());
+    }
+    return lines;
+}
+
+void LRVInquiryDetailsViewController::loadView() {
+    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 568});
+    root->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
+                              ui::ViewAutoresizingFlexibleHeight);
+    root->setBackgroundColor(graphics::Color::white());
+    setView(root);
+    tableView_ = std::make_shared<ui::TableView>(root->bounds(), ui::TableViewStyle::Plain);
+    root->addSubview(tableView_);
+}
+
+void LRVInquiryDetailsViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    navigationItem()->setHidesBackButton(true, false);
+    auto back = LRVUtilities::lightBackBarButtonItemWithTarget(
+        self<LRVInquiryDetailsViewController>(), &LRVInquiryDetailsViewController::tapBackButton);
+    back->customView()->setAccessibilityLabel(std::string("Back"));
+    navigationItem()->setLeftBarButtonItem(back);
+    setTitle(inquiry_ ? inquiry_->category() : std::nullopt);
+    tableView_->setDataSource(self<LRVInquiryDetailsViewController>());
+    tableView_->setDelegate(self<LRVInquiryDetailsViewController>());
+}
+
+void LRVInquiryDetailsViewController::viewDidLayoutSubviews() {
+    ui::ViewController::viewDidLayoutSubviews();
+    tableView_->setFrame(LRVUtilities::boundsBelowTopBars(*this));
+}
+
+void LRVInquiryDetailsViewController::tapBackButton(ui::BarButtonItem&) {
+    if (auto navigation = navigationController())
+        navigation->popViewControllerAnimated(true);
+}
+
+void LRVInquiryDetailsViewController::sendInquiryWithDetail(const std::string& detail) {
+    std::string category = inquiry_ && inquiry_->category() ? *inquiry_->category() : "";
+    std::string body = LRVInquiryManager::mailBodyForInquiryCategory(category, detail);
+    if (ui::MailComposeViewController::canSendMail()) {
+        auto composer = std::make_shared<ui::MailComposeViewController>();
+        composer->setMailComposeDelegate(self<LRVInquiryDetailsViewController>());
+        composer->setToRecipients({supportMailAddress()});
+        composer->setMessageBody(body, false);
+        presentViewController(composer, true);
+        return;
+    }
+    if (ui::MessageComposeViewController::canSendText()) {
+        auto composer = std::make_shared<ui::MessageComposeViewController>();
+        composer->setMessageComposeDelegate(self<LRVInquiryDetailsViewController>());
+        composer->setRecipients({supportMailAddress()});
+        composer->setBody(body);
+        presentViewController(composer, true);
+        return;
+    }
+    auto alert = KVTCustomAlertView::alertViewWithTitle(std::nullopt,
+                                                        localizedString("ALERT_BODY_CAN_NOT_MAIL"));
+    alert->addCancelButtonWithTitle("OK", nullptr);
+    alert->showWithMaskType(1);
+    UserLogManager::sharedManager().stamp(LRVAccountManager::currentAccount().isSNSUser() ? "3590"
+                                                                                          : "3750");
+}
+
+void LRVInquiryDetailsViewController::composerSent(ui::ViewController& composer) {
+    UserLogManager::sharedManager().stamp("3760");
+    std::weak_ptr<LRVInquiryDetailsViewController> weak = self<LRVInquiryDetailsViewController>();
+    composer.dismissViewControllerAnimated(true, [weak] {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        // The whole inquiry flow goes with the sent message.
+        if (auto navigation = screen->navigationController())
+            navigation->dismissViewControllerAnimated(true);
+    });
+}
+
+void LRVInquiryDetailsViewController::showSendFailure() {
+    auto alert = KVTCustomAlertView::alertViewWithTitle(localizedString("ALERT_TITLE_MAIL_FAILED"),
+                                                        localizedString("ALERT_BODY_MAIL_FAILED"));
+    alert->addCancelButtonWithTitle("OK", nullptr);
+    alert->showWithMaskType(1);
+}
+
+void LRVInquiryDetailsViewController::mailComposeController(
+    ui::MailComposeViewController& controller, ui::MailComposeResult didFinishWithResult,
+    const std::optional<foundation::Error>&) {
+    switch (didFinishWithResult) {
+        case ui::MailComposeResult::Sent:
+            composerSent(controller);
+            break;
+        case ui::MailComposeResult::Failed:
+            showSendFailure();
+            break;
+        default:
+            controller.dismissViewControllerAnimated(true);
+            break;
+    }
+}
+
+void LRVInquiryDetailsViewController::messageComposeViewController(
+    ui::MessageComposeViewController& controller, ui::MessageComposeResult didFinishWithResult) {
+    switch (didFinishWithResult) {
+        case ui::MessageComposeResult::Sent:
+            composerSent(controller);
+            break;
+        case ui::MessageComposeResult::Failed:
+            showSendFailure();
+            break;
+        default:
+            controller.dismissViewControllerAnimated(true);
+            break;
+    }
+}
+
+long LRVInquiryDetailsViewController::tableViewNumberOfRowsInSection(ui::TableView&, long) {
+    return long(details().size());
+}
+
+std::shared_ptr<ui::TableViewCell> LRVInquiryDetailsViewController::tableViewCellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    auto cell = LRVUtilities::dequeueReusableCellWithClass<LRVInquiryTableViewCell>(tableView);
+    cell->setDetail(detailAt(details(), indexPath.row));
+    return cell;
+}
+
+double LRVInquiryDetailsViewController::tableViewHeightForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    auto cell = LRVUtilities::cellForQueryingHeightWithClass<LRVInquiryTableViewCell>(tableView);
+    cell->setDetail(detailAt(details(), indexPath.row));
+    return cell->heightForTableView(tableView);
+}
+
+void LRVInquiryDetailsViewController::tableViewDidSelectRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    sendInquiryWithDetail(detailAt(details(), indexPath.row));
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/uikit/SNSBaseViewController.h"
+
+namespace ui {
+class TextField;
+}
+
+// The base of the e-mail and password screens of the account settings: the address the
+// screens hand on to each other, the rules for addresses and passwords, and their look.
+class SettingMailBaseViewController : public SNSBaseViewController {
+  public:
+    static constexpr const char* kStoryboardName = "SettingAccountStoryboard";
+    // Where the member came from, for the usage stamps of the next screen.
+    static constexpr const char* kPrevScreenTrackerKey = "KEY_PREV_SCREEN_TRACKER_FOR_USERLOG";
+    // YES once the model change has sent its confirmation mail.
+    static constexpr const char* kFromModelChangeKey = "FROM_MODEL_CHANGE";
+
+    // Password results.
+    static constexpr int kPasswordValid = 0;
+    static constexpr int kPasswordBadLength = -1;
+    static constexpr int kPasswordBadCharacters = -2;
+    static constexpr int kPasswordSameAsName = -3;
+
+    // Registers the storyboard's scenes and segues (once).
+    static void registerStoryboard();
+
+    void viewDidLoad() override;
+
+    // ASCII, and an address as a whole (at most 254 characters, the most an address can
+    // have).
+    static bool validateEmail(const std::optional<std::string>& text);
+    // 6 to 20 UTF-16 units, ASCII letters and digits, not the address nor the public ID.
+    int validatePassword(const std::string& text) const;
+    // As validatePassword, and at least one letter and one digit.
+    int validatePasswordWhenRegister(const std::string& text) const;
+    // Text starts 10 points in from the field's left edge.
+    static void setTextFieldToLeftAlign(ui::TextField& textField);
+    // The input fields' look: the system font of 14 and the left margin.
+    static void styleTextField(ui::TextField& textField);
+    static graphics::Color commentColor();
+
+    const std::optional<std::string>& mailAddress() const { return mailAddress_; }
+    void setMailAddress(const std::optional<std::string>& address) { mailAddress_ = address; }
+
+  protected:
+    // Moves the screen's view up (negative) or down, for the keyboard, in 0.25 s.
+    void moveView(double by);
+
+  private:
+    std::optional<std::string> mailAddress_;
+};
