@@ -1,5 +1,6 @@
 #include "app/account/SettingTileViewController.h"
 
+#include "app/account/LRVSettingScenes.h"
 #include "app/shell/LRVStoryboards.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/NavigationController.h"
@@ -8,16 +9,17 @@
 namespace {
 
 constexpr const char* kSettingNavigation = "SettingNavigation";
-constexpr const char* kTile = "SettingTile";
 
 }  // namespace
 
 void SettingTileViewController::registerStoryboard() {
+    LRVSettingScenes::registerScenes();
     if (ui::Storyboard::hasScene(kStoryboardName, kSettingNavigation))
         return;
-    ui::Storyboard::registerScene(kStoryboardName, kTile,
+    ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier,
                                   [] { return std::make_shared<SettingTileViewController>(); });
-    LRVStoryboards::registerNavigationScene(kStoryboardName, kSettingNavigation, kTile, true);
+    LRVStoryboards::registerNavigationScene(kStoryboardName, kSettingNavigation,
+                                            kStoryboardIdentifier, true);
 }
 
 void SettingTileViewController::viewDidLoad() {

@@ -7,6 +7,7 @@
 class SettingTileViewController : public SNSBaseViewController {
   public:
     static constexpr const char* kStoryboardName = "UserSettingStoryboard";
+    static constexpr const char* kStoryboardIdentifier = "SettingTile";
 
     // Registers the storyboard's scenes (once).
     static void registerStoryboard();

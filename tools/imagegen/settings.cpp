@@ -1,0 +1,79 @@
+// Pictures of the settings: the first-screen choices (camera and home, the chosen one
+// on the brand colour), the check mark of the notification choices and the networks'
+// marks of the read-only settings (grey when not connected).
+
+#include "imagegen/ImageRegistry.h"
+#include "imagegen/Palette.h"
+#include "imagegen/Pictograms.h"
+#include "platform/graphics/Context.h"
+#include "platform/graphics/TextLayout.h"
+
+namespace {
+
+using graphics::Color;
+using graphics::Context;
+using graphics::Rect;
+using graphics::Size;
+using imagegen::Registration;
+namespace palette = imagegen::palette;
+namespace pictogram = imagegen::pictogram;
+
+constexpr Size kChoiceSize{130, 130};
+
+void choice(Context& c, Size s, bool on, void (*mark)(Context&, const Rect&, const Color&)) {
+    Color border = on ? palette::brandDark() : palette::line();
+    pictogram::roundedPanel(c, {1, 1, s.width - 2, s.height - 2}, 16,
+                            on ? palette::brand() : palette::paper(), &border, 2);
+    mark(c, {s.width * 0.25, s.height * 0.25, s.width * 0.5, s.height * 0.5},
+         on ? palette::paper() : palette::inkSoft());
+}
+
+const Registration cameraOn("info_bt_change_camera_on", kChoiceSize,
+                            [](Context& c, Size s) { choice(c, s, true, pictogram::camera); });
+const Registration cameraOff("info_bt_change_camera", kChoiceSize,
+                             [](Context& c, Size s) { choice(c, s, false, pictogram::camera); });
+const Registration homeOn("info_bt_change_home_on", kChoiceSize,
+                          [](Context& c, Size s) { choice(c, s, true, pictogram::house); });
+const Registration homeOff("info_bt_change_home", kChoiceSize,
+                           [](Context& c, Size s) { choice(c, s, false, pictogram::house); });
+
+const Registration check("setting_check", {22, 22}, [](Context& c, Size s) {
+    c.setStrokeColor(palette::brand());
+    c.setLineWidth(3);
+    c.beginPath();
+    c.moveTo(s.width * 0.18, s.height * 0.52);
+    c.lineTo(s.width * 0.42, s.height * 0.76);
+    c.lineTo(s.width * 0.84, s.height * 0.26);
+    c.strokePath();
+});
+
+// A network's letter on its colour, or on grey when the network is not connected.
+void networkMark(Context& c, Size s, const char* letter, const Color& color) {
+    pictogram::roundedPanel(c, {0, 0, s.width, s.height}, 6, color);
+    graphics::Font font = graphics::Font::boldSystemFont(18);
+    auto measured = graphics::TextLayout::measure(letter, font, {s.width, 0});
+    Rect text{(s.width - measured.size.width) / 2, (s.height - measured.size.height) / 2,
+              measured.size.width, measured.size.height};
+    graphics::TextLayout::draw(c, letter, text, font, palette::paper());
+}
+
+constexpr Size kMarkSize{29, 29};
+const Color kOffGrey = Color::rgb255(176, 176, 180);
+
+const Registration facebookOn("f_logo_ON", kMarkSize, [](Context& c, Size s) {
+    networkMark(c, s, "f", Color::rgb255(66, 103, 178));
+});
+const Registration facebookOff("f_logo", kMarkSize,
+                               [](Context& c, Size s) { networkMark(c, s, "f", kOffGrey); });
+const Registration twitterOn("t_logo_ON", kMarkSize, [](Context& c, Size s) {
+    networkMark(c, s, "t", Color::rgb255(29, 161, 242));
+});
+const Registration twitterOff("t_logo", kMarkSize,
+                              [](Context& c, Size s) { networkMark(c, s, "t", kOffGrey); });
+const Registration mixiOn("m_logo_ON", kMarkSize, [](Context& c, Size s) {
+    networkMark(c, s, "m", Color::rgb255(214, 161, 36));
+});
+const Registration mixiOff("m_logo", kMarkSize,
+                           [](Context& c, Size s) { networkMark(c, s, "m", kOffGrey); });
+
+}  // namespace
