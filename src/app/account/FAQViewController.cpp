@@ -92,9 +92,8 @@ void FAQViewController::showMailComposeViewController(const std::string&) {
         presentViewController(composer, true);
         return;
     }
-    ui::Application::sharedApplication().openURL("mailto:" + address + "?" +
-                                                 LRVUtilities::URLParametersString(
-                                                     Json{{"body", body}}));
+    ui::Application::sharedApplication().openURL(
+        "mailto:" + address + "?" + LRVUtilities::URLParametersString(Json{{"body", body}}));
 }
 
 void FAQViewController::mailComposeController(ui::MailComposeViewController& controller,

@@ -36,8 +36,7 @@ class FAQViewController : public BaseViewController,
                                            ui::WebViewNavigationType navigationType) override;
     void webViewDidStartLoad(ui::WebView& webView) override;
     void webViewDidFinishLoad(ui::WebView& webView) override;
-    void webViewDidFailLoadWithError(ui::WebView& webView,
-                                     const foundation::Error& error) override;
+    void webViewDidFailLoadWithError(ui::WebView& webView, const foundation::Error& error) override;
     void mailComposeController(ui::MailComposeViewController& controller,
                                ui::MailComposeResult didFinishWithResult,
                                const std::optional<foundation::Error>& error) override;

@@ -58,19 +58,19 @@ struct RomNetworkRow {
 
 RomNetworkRow romNetworkRow(long row) {
     switch (row) {
-    case LRVRomSettingViewController::kFacebookRow: {
-        auto& facebook = LRVFBManager::sharedManager();
-        return {"SETTING_MENU_FACEBOOK", "f_logo", facebook.isSessionOpen(),
-                facebook.facebookName()};
-    }
-    case LRVRomSettingViewController::kTwitterRow: {
-        auto& twitter = LRVTWManager::sharedManager();
-        return {"SETTING_MENU_TWITTER", "t_logo", twitter.isSessionOpen(),
-                twitterAccountText(twitter)};
-    }
-    default:
-        // No mixi client is kept on this device.
-        return {"SETTING_MENU_MIXI", "m_logo", false, std::nullopt};
+        case LRVRomSettingViewController::kFacebookRow: {
+            auto& facebook = LRVFBManager::sharedManager();
+            return {"SETTING_MENU_FACEBOOK", "f_logo", facebook.isSessionOpen(),
+                    facebook.facebookName()};
+        }
+        case LRVRomSettingViewController::kTwitterRow: {
+            auto& twitter = LRVTWManager::sharedManager();
+            return {"SETTING_MENU_TWITTER", "t_logo", twitter.isSessionOpen(),
+                    twitterAccountText(twitter)};
+        }
+        default:
+            // No mixi client is kept on this device.
+            return {"SETTING_MENU_MIXI", "m_logo", false, std::nullopt};
     }
 }
 
@@ -288,8 +288,8 @@ void LRVRomSettingViewController::unlinkTwitterAccount() {
     reloadSNSInfoAtRow(kTwitterRow);
 }
 
-void LRVRomSettingViewController::tableViewDidSelectRowAtIndexPath(
-    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+void LRVRomSettingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                                                   const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
     if (indexPath.section == 0) {
         if (auto order =

@@ -54,15 +54,13 @@ void LRVSettingScenes::registerScenes() {
             NewFilterOrderViewController::instantiateFromStoryboard());
     });
     Storyboard::registerSegue(kUserSetting, SettingTileViewController::kStoryboardIdentifier,
-                              "SettingSNSSetting",
-                              SettingSNSViewController::kStoryboardIdentifier,
+                              "SettingSNSSetting", SettingSNSViewController::kStoryboardIdentifier,
                               ui::SegueKind::Push);
     Storyboard::registerSegue(kUserSetting, SettingTileViewController::kStoryboardIdentifier,
                               "RomSetting", LRVRomSettingViewController::kStoryboardIdentifier,
                               ui::SegueKind::Push);
     Storyboard::registerSegue(kUserSetting, SettingSNSViewController::kStoryboardIdentifier,
-                              "SettingFilterOrder", "SettingFilterOrderView",
-                              ui::SegueKind::Modal);
+                              "SettingFilterOrder", "SettingFilterOrderView", ui::SegueKind::Modal);
     BaseScreenSupport::registerPushSegues(
         kUserSetting, SettingSNSViewController::kStoryboardIdentifier,
         {{"SettingSNSNotification", SettingSNSNotificationViewController::kStoryboardIdentifier},
@@ -70,9 +68,9 @@ void LRVSettingScenes::registerScenes() {
 
     registerNavigated<SNSTermOfUseOfView>(kSetting);
     registerNavigated<SNSTermOfUsePolicyOfView>(kSetting);
-    BaseScreenSupport::registerPushSegues(kSetting, SNSTermOfUseOfView::kStoryboardIdentifier,
-                                          {{SNSTermOfUseOfView::kPolicySegue,
-                                            SNSTermOfUsePolicyOfView::kStoryboardIdentifier}});
+    BaseScreenSupport::registerPushSegues(
+        kSetting, SNSTermOfUseOfView::kStoryboardIdentifier,
+        {{SNSTermOfUseOfView::kPolicySegue, SNSTermOfUsePolicyOfView::kStoryboardIdentifier}});
 
     registerNavigated<SupportViewController>(kMain);
     registerNavigated<FAQViewController>(kMain);

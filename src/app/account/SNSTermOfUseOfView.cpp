@@ -106,16 +106,15 @@ void SNSTermOfUseOfView::checkAddressForRefresh() {
             if (!address) {
                 auto alert = KVTCustomAlertView::alertViewWithTitle(
                     std::nullopt, foundation::localizedString("TERMOFUSE_REFREAH_ALERT_BODY"));
-                alert->addButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"),
-                                          nullptr);
+                alert->addButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"), nullptr);
                 alert->showWithMaskType(1);
                 return;
             }
             // The mail check screen belongs to the account pages: it is reached by its
             // scene, and learns the address and the refresh that follows through its
             // registered preparation.
-            auto check = BaseScreenSupport::instantiate("SettingAccountStoryboard",
-                                                        "SettingMailCheck");
+            auto check =
+                BaseScreenSupport::instantiate("SettingAccountStoryboard", "SettingMailCheck");
             auto navigation = page->navigationController();
             if (!check || !navigation)
                 return;

@@ -40,9 +40,8 @@ void SettingFirstScreenViewController::viewDidLoad() {
     comment->setNumberOfLines(2);
     comment->setTextAlignment(ui::TextAlignment::Center);
     comment->setTextColor(graphics::Color::rgb255(63, 63, 71));
-    for (const std::shared_ptr<ui::View>& v :
-         std::initializer_list<std::shared_ptr<ui::View>>{camera, home, cameraText, homeText,
-                                                           comment})
+    for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{
+             camera, home, cameraText, homeText, comment})
         contents->addSubview(v);
     view()->addSubview(contents);
     contentsView_ = contents;
@@ -102,9 +101,9 @@ void SettingFirstScreenViewController::tapHome(const std::shared_ptr<ui::Button>
 
 void SettingFirstScreenViewController::cameraON(bool on) {
     if (auto button = homeButton())
-        button->setImage(graphics::Image::named(on ? "info_bt_change_home.png"
-                                                   : "info_bt_change_home_on.png"),
-                         ui::ControlStateNormal);
+        button->setImage(
+            graphics::Image::named(on ? "info_bt_change_home.png" : "info_bt_change_home_on.png"),
+            ui::ControlStateNormal);
     if (auto button = cameraButton())
         button->setImage(graphics::Image::named(on ? "info_bt_change_camera_on.png"
                                                    : "info_bt_change_camera.png"),

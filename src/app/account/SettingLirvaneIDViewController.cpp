@@ -47,8 +47,8 @@ void SettingLirvaneIDViewController::viewDidLoad() {
     SNSBaseViewController::viewDidLoad();
     // Its content is laid out below the bars.
     setAutomaticallyAdjustsScrollViewInsets(false);
-    auto table = std::make_shared<ui::TableView>(ui::Rect{10, 84, 300, 132},
-                                                 ui::TableViewStyle::Plain);
+    auto table =
+        std::make_shared<ui::TableView>(ui::Rect{10, 84, 300, 132}, ui::TableViewStyle::Plain);
     table->setScrollEnabled(false);
     auto comment1 = std::make_shared<ui::Label>(ui::Rect{15, 226, 290, 60});
     comment1->setNumberOfLines(0);
@@ -129,10 +129,9 @@ void SettingLirvaneIDViewController::localized() {
             button->titleLabel()->setFont(graphics::Font::systemFont(10));
     }
     if (auto label = comment1Label_.lock())
-        label->setText(
-            foundation::format("%@\n%@", foundation::localizedString("SETTINGSNS_LIRVANE_COMMENT_1"),
-                               foundation::localizedString(
-                                   "SETTINGSNS_LIRVANE_ID_VALIDATE_DESCRIPTION")));
+        label->setText(foundation::format(
+            "%@\n%@", foundation::localizedString("SETTINGSNS_LIRVANE_COMMENT_1"),
+            foundation::localizedString("SETTINGSNS_LIRVANE_ID_VALIDATE_DESCRIPTION")));
     if (auto label = comment2Label_.lock())
         label->setText(foundation::localizedString("SETTINGSNS_LIRVANE_COMMENT_2"));
 }

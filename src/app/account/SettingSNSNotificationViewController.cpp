@@ -20,8 +20,8 @@ namespace {
 
 constexpr const char* kChoiceCellIdentifier = "Cell";
 constexpr long kChoiceRows = 3;
-constexpr const char* kChoiceTitles[kChoiceRows] = {"SETTINGSNS_TABLE_OFF", "SETTINGSNS_TABLE_FOLLOW",
-                                           "SETTINGSNS_TABLE_ALL"};
+constexpr const char* kChoiceTitles[kChoiceRows] = {
+    "SETTINGSNS_TABLE_OFF", "SETTINGSNS_TABLE_FOLLOW", "SETTINGSNS_TABLE_ALL"};
 
 graphics::Color markedChoiceColour() {
     return graphics::Color::rgb255(63, 63, 71);
@@ -47,28 +47,28 @@ std::shared_ptr<ui::Label> choiceHeading(double y) {
 
 const char* SettingSNSNotificationViewController::typeOfRow(long row) {
     switch (row) {
-    case 0:
-        return "0";
-    case 1:
-        return "2";
-    case 2:
-        return "1";
-    default:
-        return "";
+        case 0:
+            return "0";
+        case 1:
+            return "2";
+        case 2:
+            return "1";
+        default:
+            return "";
     }
 }
 
 std::optional<std::int64_t> SettingSNSNotificationViewController::storedValue(long tag) {
     auto& account = LRVAccountManager::currentAccount();
     switch (tag) {
-    case kLikes:
-        return account.SNSPushNotificationFromLikes();
-    case kComments:
-        return account.SNSPushNotificationFromComments();
-    case kFollows:
-        return account.SNSPushNotificationFromFollows();
-    default:
-        return std::nullopt;
+        case kLikes:
+            return account.SNSPushNotificationFromLikes();
+        case kComments:
+            return account.SNSPushNotificationFromComments();
+        case kFollows:
+            return account.SNSPushNotificationFromFollows();
+        default:
+            return std::nullopt;
     }
 }
 
@@ -187,8 +187,9 @@ SettingSNSNotificationViewController::tableViewCellForRowAtIndexPath(
         cell = std::make_shared<SettingSNSNotificationViewCell>(ui::TableViewCellStyle::Default,
                                                                 kChoiceCellIdentifier);
     const long row = indexPath.row;
-    std::string title =
-        row >= 0 && row < kChoiceRows ? foundation::localizedString(kChoiceTitles[row]) : std::string();
+    std::string title = row >= 0 && row < kChoiceRows
+                            ? foundation::localizedString(kChoiceTitles[row])
+                            : std::string();
     cell->titleLabel()->setText(title);
     cell->setAccessibilityLabel(title);
     if (isSyncedWithServer_) {

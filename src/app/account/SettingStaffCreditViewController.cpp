@@ -39,8 +39,7 @@ void SettingStaffCreditViewController::webViewDidFinishLoad(ui::WebView& webView
 
 void SettingStaffCreditViewController::webViewDidFailLoadWithError(ui::WebView&,
                                                                    const foundation::Error&) {
-    std::weak_ptr<SettingStaffCreditViewController> weak =
-        self<SettingStaffCreditViewController>();
+    std::weak_ptr<SettingStaffCreditViewController> weak = self<SettingStaffCreditViewController>();
     auto alert = KVTCustomAlertView::alertViewWithTitle(
         std::nullopt, foundation::localizedString("SNSWELCOME_PAGE_DISPLAY_ERROR"));
     alert->addCancelButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"),

@@ -21,8 +21,7 @@ class SettingStaffCreditViewController : public BaseViewController, public ui::W
     void initWebView();
 
     void webViewDidFinishLoad(ui::WebView& webView) override;
-    void webViewDidFailLoadWithError(ui::WebView& webView,
-                                     const foundation::Error& error) override;
+    void webViewDidFailLoadWithError(ui::WebView& webView, const foundation::Error& error) override;
 
     std::shared_ptr<ui::WebView> webView() const { return webView_.lock(); }
 

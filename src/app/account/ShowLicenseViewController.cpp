@@ -54,13 +54,12 @@ void ShowLicenseViewController::viewDidLoad() {
         "%@\n\n%@\n%@", copyrightLabel_->text().value_or(std::string()), std::string("1"),
         LRVAccountManager::currentAccount().IDSEmergencyTokenDisplayString());
     copyrightLabel_->setText(text);
-    const double height =
-        graphics::TextLayout::measure(text, graphics::Font::boldSystemFont(10), {310, graphics::TextLayout::unlimited},
-                                      graphics::LineBreakMode::CharWrap)
-            .size.height;
+    const double height = graphics::TextLayout::measure(text, graphics::Font::boldSystemFont(10),
+                                                        {310, graphics::TextLayout::unlimited},
+                                                        graphics::LineBreakMode::CharWrap)
+                              .size.height;
     const ui::Rect layout = copyrightLabel_->frame();
-    copyrightLabel_->setFrame(
-        {layout.x() + 5, layout.y() + 5, layout.width() - 10, height + 10});
+    copyrightLabel_->setFrame({layout.x() + 5, layout.y() + 5, layout.width() - 10, height + 10});
     copyrightLabel_->sizeToFit();
     scrollView_->setContentSize(
         {scrollView_->frame().width(), copyrightLabel_->frame().height() + 10});

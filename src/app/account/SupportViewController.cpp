@@ -43,7 +43,8 @@ void stampSupportByLevel(const char* member, const char* deviceOnly) {
 }
 
 // The top screen of a navigation scene, taken out of its container.
-std::shared_ptr<ui::ViewController> supportTopScreenOf(const char* storyboard, const char* identifier) {
+std::shared_ptr<ui::ViewController> supportTopScreenOf(const char* storyboard,
+                                                       const char* identifier) {
     auto container = std::dynamic_pointer_cast<ui::NavigationController>(
         BaseScreenSupport::instantiate(storyboard, identifier));
     auto top = container ? container->topViewController() : nullptr;
@@ -162,8 +163,8 @@ std::shared_ptr<ui::TableViewCell> SupportViewController::tableViewCellForRowAtI
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     auto cell = tableView.dequeueReusableCellWithIdentifier(kSupportCellIdentifier);
     if (!cell)
-        cell =
-            std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kSupportCellIdentifier);
+        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default,
+                                                   kSupportCellIdentifier);
     cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
     cell->textLabel()->setFont(graphics::Font::fontWithName("Arial-BoldMT", 15));
     const long row = indexPath.row;

@@ -63,8 +63,7 @@ TEST_F(SettingsMenuTest, EachRowSendsItsActionAndStamp) {
          }},
         {"SETTINGSNS_NOTIFICATION_TITLE", "tapNotification", "3470",
          [](const auto& top) {
-             return std::dynamic_pointer_cast<SettingSNSNotificationViewController>(top) !=
-                    nullptr;
+             return std::dynamic_pointer_cast<SettingSNSNotificationViewController>(top) != nullptr;
          }},
         {"SETTINGSNS_ACCOUNT_TITLE", "tapAccount", nullptr,
          [](const auto& top) { return top->title() == std::string("Account stand-in"); }},
@@ -216,8 +215,8 @@ TEST_F(NotificationSettingsTest, AChoiceSendsAllThreeValuesAndStampsItsType) {
         const char* code;
         const char* type;
     };
-    const Case cases[] = {{0, 1, "3480", "2"}, {1, 2, "3490", "1"}, {2, 0, "3500", "0"},
-                          {0, 2, "3480", "1"}};
+    const Case cases[] = {
+        {0, 1, "3480", "2"}, {1, 2, "3490", "1"}, {2, 0, "3500", "0"}, {0, 2, "3480", "1"}};
     auto screen = open();
     ASSERT_TRUE(waitFor([&] { return screen->isSyncedWithServer(); }));
     Json expected = serviceSettings();
@@ -226,8 +225,9 @@ TEST_F(NotificationSettingsTest, AChoiceSendsAllThreeValuesAndStampsItsType) {
         SCOPED_TRACE(c.code);
         kits::KitRecorder::shared().clear();
         service->clearRequests();
-        auto table = c.tag == 0 ? screen->goodTable()
-                                : c.tag == 1 ? screen->commentTable() : screen->contactTable();
+        auto table = c.tag == 0   ? screen->goodTable()
+                     : c.tag == 1 ? screen->commentTable()
+                                  : screen->contactTable();
         choose(*table, c.row);
         // Marked at once, under the overlay.
         EXPECT_EQ(markedRow(*table), c.row);
@@ -303,10 +303,9 @@ class PublicIDTest : public settingstest::SettingsFixture {
 
 TEST_F(PublicIDTest, TheRuleOfAPublicID) {
     const std::pair<const char*, bool> cases[] = {
-        {"ab", false},           {"abc", true},     {"abcdefghijklmno", true},
-        {"abcdefghijklmnop", false}, {"ab-c", false}, {"ab c", false},
-        {"ａｂｃ", false},        {"a_1", true},     {"___", true},
-        {"", false},             {"abc\n", false},  {"é12", false},
+        {"ab", false},   {"abc", true},   {"abcdefghijklmno", true}, {"abcdefghijklmnop", false},
+        {"ab-c", false}, {"ab c", false}, {"ａｂｃ", false},         {"a_1", true},
+        {"___", true},   {"", false},     {"abc\n", false},          {"é12", false},
     };
     for (const auto& [text, valid] : cases)
         EXPECT_EQ(SettingLirvaneIDViewController::isValidID(text), valid) << text;

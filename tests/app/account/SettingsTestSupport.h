@@ -32,7 +32,8 @@ class SettingsFixture : public accountscreens::ScreenFixture {
         navigation = std::make_shared<ui::NavigationController>(home);
         window->setRootViewController(navigation);
         foundation::Config::shared().set("site.baseURL", service->url("/site"));
-        service->route("GET", "/site/", testsupport::CannedResponse::text("<p>ok</p>", "text/html"));
+        service->route("GET", "/site/",
+                       testsupport::CannedResponse::text("<p>ok</p>", "text/html"));
         const std::string prefix = testsupport::StandInAccounts::prefix();
         service->route("GET", prefix + "/settings/get/v1/*", [this](const auto&) {
             std::lock_guard lock(mutex);
