@@ -28,7 +28,7 @@ std::string FAQViewController::mailBody() {
 
 void FAQViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
-    setTitle(foundation::localizedString("SUPPORT_MENU_FAQ"));
+    ui::ViewController::setTitle(foundation::localizedString("SUPPORT_MENU_FAQ"));
     setCloseButton();
     auto web = std::make_shared<ui::WebView>(LRVUtilities::boundsBelowTopBars(*this));
     web->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);

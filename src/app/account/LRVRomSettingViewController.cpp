@@ -99,7 +99,7 @@ void LRVRomSettingViewController::viewDidLoad() {
     table->setDataSource(me);
     table->setDelegate(me);
     setTransNavi(true);
-    setTitle(foundation::localizedString("SETTINGSNS_SETTING_TITLE"));
+    ui::ViewController::setTitle(foundation::localizedString("SETTINGSNS_SETTING_TITLE"));
     setCloseButton();
 }
 
@@ -145,7 +145,7 @@ std::shared_ptr<ui::TableViewCell> LRVRomSettingViewController::tableViewCellFor
         title = foundation::localizedString("SETTING_MENU_PUSH");
         on = LRVAccountManager::currentAccount().pushNotificationsEnabled();
         cell->imageView()->setImage(graphics::Image());
-        cell->detailTextLabel()->setText(std::nullopt);
+        cell->detailTextLabel()->setText(std::string());
     } else {
         RomNetworkRow row = romNetworkRow(indexPath.row);
         title = foundation::localizedString(row.title);

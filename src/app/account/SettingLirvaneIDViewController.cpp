@@ -1,5 +1,7 @@
 #include "app/account/SettingLirvaneIDViewController.h"
 
+#include <string>
+
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/shell/UserLogManager.h"
@@ -161,10 +163,13 @@ long SettingLirvaneIDViewController::tableViewNumberOfRowsInSection(ui::TableVie
 
 std::shared_ptr<ui::TableViewCell> SettingLirvaneIDViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    if (auto reused = tableView.dequeueReusableCellWithIdentifier(kIDCellIdentifier))
+    // One reuse identifier per row: a reloaded table hands each row its own filled cell
+    // back (with one identifier the pooled cells came back in another order, the field
+    // and the switch on the wrong rows).
+    const std::string identifier = kIDCellIdentifier + std::to_string(indexPath.row);
+    if (auto reused = tableView.dequeueReusableCellWithIdentifier(identifier))
         return reused;
-    auto cell =
-        std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kIDCellIdentifier);
+    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, identifier);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     auto label = cell->textLabel();
     label->setFont(graphics::Font::boldSystemFont(16));

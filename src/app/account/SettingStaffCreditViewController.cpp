@@ -10,7 +10,7 @@
 
 void SettingStaffCreditViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
-    setTitle(foundation::localizedString("ACTION_SHEET_MENU_ABOUT_APP"));
+    ui::ViewController::setTitle(foundation::localizedString("ACTION_SHEET_MENU_ABOUT_APP"));
     setCloseButton();
     auto web = std::make_shared<ui::WebView>(LRVUtilities::boundsBelowTopBars(*this));
     view()->addSubview(web);

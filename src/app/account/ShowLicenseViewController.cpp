@@ -32,7 +32,7 @@ void ShowLicenseViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     // Its content is laid out below the bars.
     setAutomaticallyAdjustsScrollViewInsets(false);
-    setTitle(foundation::localizedString("SUPPORT_MENU_LICENSE"));
+    ui::ViewController::setTitle(foundation::localizedString("SUPPORT_MENU_LICENSE"));
     setCloseButton();
     scrollView_ = std::make_shared<ui::ScrollView>(LRVUtilities::boundsBelowTopBars(*this));
     scrollView_->setBackgroundColor(graphics::Color::white());

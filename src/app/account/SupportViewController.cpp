@@ -69,7 +69,7 @@ void SupportViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     // Its content is laid out below the bars.
     setAutomaticallyAdjustsScrollViewInsets(false);
-    setTitle(foundation::localizedString("ACTION_SHEET_MENU_SUPPORT"));
+    ui::ViewController::setTitle(foundation::localizedString("ACTION_SHEET_MENU_SUPPORT"));
     view()->setBackgroundColor(graphics::Color::rgb255(240, 240, 240));
     settingTable_ = std::make_shared<ui::TableView>(ui::Rect{10, 84, 300, 44.0 * kRowCount},
                                                     ui::TableViewStyle::Plain);

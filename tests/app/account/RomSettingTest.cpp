@@ -35,8 +35,8 @@ class RomSettingTest : public settingstest::SettingsFixture {
     }
     std::shared_ptr<ui::Switch> switchOf(LRVRomSettingViewController& screen, long section,
                                          long row) {
-        auto cell = screen.tableView()->cellForRowAtIndexPath(
-            ui::IndexPath::indexPathForRow(row, section));
+        auto cell =
+            screen.tableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(row, section));
         return cell ? std::dynamic_pointer_cast<ui::Switch>(cell->accessoryView()) : nullptr;
     }
     void flip(LRVRomSettingViewController& screen, long section, long row) {
@@ -98,8 +98,7 @@ TEST_F(RomSettingTest, FacebookConnectedSucceedsCancelsAndFails) {
     service->route("GET", "/facebook/me", CannedResponse::json({{"id", "fb-7"}, {"name", "Fumi"}}));
     flip(*screen, 2, 0);
     EXPECT_FALSE(switchOf(*screen, 2, 0)->isEnabled());
-    EXPECT_EQ(ui::ProgressOverlay::sharedView()->maskType(),
-              ui::ProgressOverlayMaskType::Gradient);
+    EXPECT_EQ(ui::ProgressOverlay::sharedView()->maskType(), ui::ProgressOverlayMaskType::Gradient);
     facebookBrowserReturns();
     ASSERT_TRUE(waitFor([&] { return !stampsOf("5510").empty(); }));
     advance(1);
@@ -161,8 +160,8 @@ TEST_F(RomSettingTest, RowsOpenTheFilterOrderAndTheSupportMenu) {
     auto presented =
         std::dynamic_pointer_cast<ui::NavigationController>(navigation->presentedViewController());
     ASSERT_TRUE(presented);
-    EXPECT_TRUE(std::dynamic_pointer_cast<NewFilterOrderViewController>(
-        presented->topViewController()));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<NewFilterOrderViewController>(presented->topViewController()));
     navigation->dismissViewControllerAnimated(false);
     advance(1);
     ASSERT_TRUE(tapRow(localizedString("ACTION_SHEET_MENU_SUPPORT")));

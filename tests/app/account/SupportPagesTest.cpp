@@ -37,11 +37,11 @@ class SupportPagesTest : public settingstest::SettingsFixture {
                        testsupport::CannedResponse::text("<p>The answer</p>", "text/html"));
         service->route("GET", "/site/staff_credit/",
                        testsupport::CannedResponse::text("<p>Staff</p>", "text/html"));
-        service->route("GET", "/site/sp_terms.html",
-                       testsupport::CannedResponse::text(
-                           "<p>Terms</p><a href=\"#showpolicy\">Policy</a> "
-                           "<a href=\"#accountRefresh\">Refresh</a>",
-                           "text/html"));
+        service->route(
+            "GET", "/site/sp_terms.html",
+            testsupport::CannedResponse::text("<p>Terms</p><a href=\"#showpolicy\">Policy</a> "
+                                              "<a href=\"#accountRefresh\">Refresh</a>",
+                                              "text/html"));
         // The inquiry flow belongs to the account pages: a stand-in scene here.
         ui::Storyboard::registerScene("LRVInquiry", "InquiryStandIn", [] {
             auto page = std::make_shared<ui::ViewController>();
@@ -49,9 +49,8 @@ class SupportPagesTest : public settingstest::SettingsFixture {
             return std::make_shared<ui::NavigationController>(page);
         });
         ui::Storyboard::registerInitialScene("LRVInquiry", "InquiryStandIn");
-        ui::Application::sharedApplication().setOpenURLHandler([](const std::string&) {
-            return true;
-        });
+        ui::Application::sharedApplication().setOpenURLHandler(
+            [](const std::string&) { return true; });
     }
     void TearDown() override {
         ui::Application::sharedApplication().setOpenURLHandler(nullptr);
@@ -87,7 +86,8 @@ TEST_F(SupportPagesTest, StampsByLevel) {
         navigation->popToRootViewControllerAnimated(false);
         auto menu = openMenu();
         ASSERT_TRUE(tapRow(localizedString("ACTION_SHEET_MENU_ABOUT_APP")));
-        ASSERT_TRUE(waitFor([&] { return topPage<SettingStaffCreditViewController>() != nullptr; }));
+        ASSERT_TRUE(
+            waitFor([&] { return topPage<SettingStaffCreditViewController>() != nullptr; }));
         navigation->popToViewController(menu, false);
         ASSERT_TRUE(tapRow(localizedString("ACTION_SHEET_MENU_TERMS")));
         advance(1);
@@ -196,12 +196,12 @@ TEST_F(SupportPagesTest, FAQMailGoesToTheSupportAddressAndCloseStepsBack) {
     faq->showMailComposeViewController("mailto:someone@elsewhere.example");
     ASSERT_FALSE(ui::Application::sharedApplication().openedURLs().empty());
     const std::string opened = ui::Application::sharedApplication().openedURLs().back();
-    EXPECT_EQ(opened.rfind("mailto:" + SettingPageSupport::supportMailAddress() + "?body=", 0),
-              0u);
+    EXPECT_EQ(opened.rfind("mailto:" + SettingPageSupport::supportMailAddress() + "?body=", 0), 0u);
     EXPECT_EQ(opened.find("elsewhere"), std::string::npos);
     // Close steps back through the visited pages first.
     faq->webView()->tapLink(0);
-    ASSERT_TRUE(waitFor([&] { return faq->webView()->canGoBack() && !faq->webView()->isLoading(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return faq->webView()->canGoBack() && !faq->webView()->isLoading(); }));
     faq->tapCloseBtn(nullptr);
     advance(1);
     EXPECT_EQ(top(), faq);
@@ -269,8 +269,8 @@ TEST_F(SupportPagesTest, ALinkWithBothMarkersOpensThePolicyOnly) {
 
 TEST_F(SupportPagesTest, ClosingTermsOpenedFromTheWelcomeAlertForgetsTheAlert) {
     foundation::UserDefaults::standard().setBool(true, "KEY_SHOW_FIRST_WELCOME_ALERT");
-    auto terms = BaseScreenSupport::instantiate<ui::NavigationController>("SettingStoryboard",
-                                                                         "SNSTerms");
+    auto terms =
+        BaseScreenSupport::instantiate<ui::NavigationController>("SettingStoryboard", "SNSTerms");
     auto page = std::dynamic_pointer_cast<SNSTermOfUseOfView>(terms->topViewController());
     page->setIsFromFirstWelcomeAlert(true);
     home->presentViewController(terms, false);
@@ -288,16 +288,16 @@ TEST_F(SupportPagesTest, PolicyContactOpensTheInquiryAndOtherLinksGoOut) {
     advance(1);
     auto page = std::dynamic_pointer_cast<SNSTermOfUsePolicyOfView>(policy->topViewController());
     ASSERT_TRUE(page);
-    EXPECT_TRUE(page->webViewShouldStartLoadWithRequest(
-        *page->webview(), net::URLRequest("about:blank#contact"),
-        ui::WebViewNavigationType::LinkClicked));
+    EXPECT_TRUE(page->webViewShouldStartLoadWithRequest(*page->webview(),
+                                                        net::URLRequest("about:blank#contact"),
+                                                        ui::WebViewNavigationType::LinkClicked));
     advance(1);
     EXPECT_TRUE(policy->presentedViewController());
     policy->dismissViewControllerAnimated(false);
     advance(1);
-    EXPECT_FALSE(page->webViewShouldStartLoadWithRequest(
-        *page->webview(), net::URLRequest("https://example.org/"),
-        ui::WebViewNavigationType::LinkClicked));
+    EXPECT_FALSE(page->webViewShouldStartLoadWithRequest(*page->webview(),
+                                                         net::URLRequest("https://example.org/"),
+                                                         ui::WebViewNavigationType::LinkClicked));
     EXPECT_EQ(ui::Application::sharedApplication().openedURLs().back(), "https://example.org/");
     // Presented, its back button closes the presentation.
     window->tap(centreOf(*page->backButton()));
