@@ -61,7 +61,8 @@ TEST_F(SettingsScreenshotTest, NotificationsBeforeAndAfterTheAnswer) {
     signInMember(Json{{"pushLikeType", 2}, {"pushCommentType", 0}, {"pushFollowType", 1}});
     auto screen = push<SettingSNSNotificationViewController>("UserSettingStoryboard",
                                                              "SettingSNSNotification", false);
-    advance(0.4);
+    // Drawn before the main loop turns, so before the answer can arrive.
+    ASSERT_FALSE(screen->isSyncedWithServer());
     EXPECT_TRUE(matches("settings_notifications_waiting.png"));
     ASSERT_TRUE(waitFor([&] { return screen->isSyncedWithServer(); }));
     advance(1);
