@@ -13,6 +13,7 @@
 #include "ServiceError.h"
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
+#include "SettingsEndpoints.h"
 #include "ShopEndpoints.h"
 #include "SocialEndpoints.h"
 #include "StorageEndpoints.h"
@@ -51,6 +52,7 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     ProgrammeEndpoints::install(router_, *world_);
     ShopEndpoints::install(router_, *world_);
     WallpaperEndpoints::install(router_, *world_);
+    SettingsEndpoints::install(router_, *world_);
 }
 
 LocalService::~LocalService() {
