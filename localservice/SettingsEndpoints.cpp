@@ -34,8 +34,7 @@ void SettingsEndpoints::install(Router& router, ServiceWorld&) {
                          "<p>A Lirvane account keeps your photos, followers and points when "
                          "you move to a new phone. Register an e-mail address in the account "
                          "settings to take it with you.</p>")));
-    router.add("GET", "/staff_credit/",
-               html(page("Lirvane", "<p>Made by the Lirvane team.</p>")));
+    router.add("GET", "/staff_credit/", html(page("Lirvane", "<p>Made by the Lirvane team.</p>")));
     router.add("GET", "/sp_terms.html",
                html(page("Terms of use",
                          "<p>By using Lirvane you agree to these terms.</p><p>Read the <a "

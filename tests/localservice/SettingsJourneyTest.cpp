@@ -65,8 +65,8 @@ TEST_F(SettingsJourneyTest, APublicIDLikeNotificationsAndTheCameraFirst) {
     // The public ID, found by search.
     menu->tapLirvaneID();
     advance(1);
-    auto identity = std::dynamic_pointer_cast<SettingLirvaneIDViewController>(
-        navigation->topViewController());
+    auto identity =
+        std::dynamic_pointer_cast<SettingLirvaneIDViewController>(navigation->topViewController());
     ASSERT_TRUE(identity);
     ASSERT_TRUE(tapOn("Public ID field"));
     ASSERT_TRUE(ui::Keyboard::shared().insertText("alice_1"));
@@ -83,11 +83,12 @@ TEST_F(SettingsJourneyTest, APublicIDLikeNotificationsAndTheCameraFirst) {
         navigation->topViewController());
     ASSERT_TRUE(notifications);
     ASSERT_TRUE(runUntil([&] { return notifications->isSyncedWithServer(); }));
-    auto row = notifications->goodTable()->cellForRowAtIndexPath(
-        ui::IndexPath::indexPathForRow(1, 0));
+    auto row =
+        notifications->goodTable()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(1, 0));
     ASSERT_TRUE(row);
     window->tap(centreOf(*row));
-    ASSERT_TRUE(runUntil([&] { return column("push_like", alice) == std::optional<std::string>("1"); }));
+    ASSERT_TRUE(
+        runUntil([&] { return column("push_like", alice) == std::optional<std::string>("1"); }));
     EXPECT_EQ(LRVAccountManager::currentAccount().SNSPushNotificationFromLikes(), 1);
     advance(5);
     notifications->tapCloseBtn(nullptr);
