@@ -77,3 +77,80 @@ const Registration mixiOff("m_logo", kMarkSize,
                            [](Context& c, Size s) { networkMark(c, s, "m", kOffGrey); });
 
 }  // namespace
+
+// The other tab: the grounds of the grid's three slots, the tiles' icons, the top
+// buttons' pictures and the sign-up picture of a device-only user.
+namespace {
+
+constexpr Size kTileSize{106, 92};
+
+void tileGround(Context& c, Size s, double leftInset, double rightInset) {
+    c.setFillColor(palette::paper());
+    c.fillRect({leftInset, 1, s.width - leftInset - rightInset, s.height - 2});
+    c.setFillColor(palette::line());
+    c.fillRect({0, s.height - 1, s.width, 1});
+    if (rightInset > 0)
+        c.fillRect({s.width - rightInset, 0, rightInset, s.height});
+}
+
+const Registration menuLeft("info_menu_left", kTileSize,
+                            [](Context& c, Size s) { tileGround(c, s, 0, 1); });
+const Registration menuMiddle("info_menu_middle", kTileSize,
+                              [](Context& c, Size s) { tileGround(c, s, 0, 1); });
+const Registration menuRight("info_menu_right", kTileSize,
+                             [](Context& c, Size s) { tileGround(c, s, 0, 0); });
+
+constexpr Size kIconSize{43, 42};
+
+void roundIcon(Context& c, Size s, const Color& ground,
+               void (*mark)(Context&, const Rect&, const Color&)) {
+    pictogram::roundedPanel(c, {0, 0, s.width, s.height}, 9, ground);
+    mark(c, {s.width * 0.22, s.height * 0.22, s.width * 0.56, s.height * 0.56}, palette::paper());
+}
+
+void letterIcon(Context& c, Size s, const Color& ground, const char* letter) {
+    networkMark(c, s, letter, ground);
+}
+
+const Registration newsIcon("info_menu04_news", kIconSize, [](Context& c, Size s) {
+    roundIcon(c, s, palette::brand(), pictogram::menuLines);
+});
+const Registration twitterIcon("info_menu09_tw", kIconSize, [](Context& c, Size s) {
+    letterIcon(c, s, Color::rgb255(29, 161, 242), "t");
+});
+const Registration facebookIcon("info_menu10_fb", kIconSize, [](Context& c, Size s) {
+    letterIcon(c, s, Color::rgb255(66, 103, 178), "f");
+});
+const Registration collageIcon("info_menu11_collage", kIconSize, [](Context& c, Size s) {
+    roundIcon(c, s, palette::sky(), pictogram::photoGrid);
+});
+const Registration albumIcon("info_menu12_album", kIconSize, [](Context& c, Size s) {
+    roundIcon(c, s, palette::leaf(), pictogram::frame);
+});
+const Registration pointsIcon("sample_point_get_button", kIconSize, [](Context& c, Size s) {
+    roundIcon(c, s, palette::gold(), pictogram::star);
+});
+const Registration modelChangeIcon("setting_btn_modelChange_B", kIconSize, [](Context& c, Size s) {
+    roundIcon(c, s, palette::inkSoft(), pictogram::rotateArrow);
+});
+
+constexpr Size kTopSize{50, 50};
+
+const Registration friendButton("setting_btn_friend_B", kTopSize, [](Context& c, Size s) {
+    roundIcon(c, s, palette::brand(), pictogram::sparkle);
+});
+const Registration settingButton("setting_btn_setting_B", kTopSize, [](Context& c, Size s) {
+    roundIcon(c, s, palette::inkSoft(), pictogram::menuLines);
+});
+const Registration signUpPicture("rom_setting_btn_sineup_B", {107, 105}, [](Context& c, Size s) {
+    c.setFillColor(palette::brand());
+    c.fillRect({0, 0, s.width, s.height});
+    graphics::Font font = graphics::Font::boldSystemFont(30);
+    auto measured = graphics::TextLayout::measure("+", font, {s.width, 0});
+    graphics::TextLayout::draw(
+        c, "+",
+        {(s.width - measured.size.width) / 2, 18, measured.size.width, measured.size.height}, font,
+        palette::paper());
+});
+
+}  // namespace
