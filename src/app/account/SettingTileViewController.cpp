@@ -121,7 +121,7 @@ void SettingTileViewController::viewDidLoad() {
     settingLabel_ = settings.label;
     accountLabel_ = account.label;
     accountImage_ = account.image;
-    auto table = std::make_shared<ui::TableView>(ui::Rect{0, 130, 320, 3 * kRowHeight},
+    auto table = std::make_shared<ui::TableView>(ui::Rect{0, 125, 320, 3 * kRowHeight},
                                                  ui::TableViewStyle::Plain);
     table->setBackgroundColor(graphics::Color::rgb255(240, 240, 240));
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);

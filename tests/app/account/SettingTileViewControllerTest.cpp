@@ -184,11 +184,10 @@ TEST_F(SettingTileTest, ModelChangeChecksTheAddressFirst) {
         page->setTitle(std::string("Help stand-in"));
         return page;
     });
-    ui::Storyboard::registerSegue("UserSettingStoryboard", "SettingTile",
-                                  "SettingModelChangeHelp", "ModelChangeHelpStandIn",
-                                  ui::SegueKind::Push);
-    const std::pair<const char*, const char*> cases[] = {
-        {"", "Model change stand-in"}, {"alice@example.com", "Help stand-in"}};
+    ui::Storyboard::registerSegue("UserSettingStoryboard", "SettingTile", "SettingModelChangeHelp",
+                                  "ModelChangeHelpStandIn", ui::SegueKind::Push);
+    const std::pair<const char*, const char*> cases[] = {{"", "Model change stand-in"},
+                                                         {"alice@example.com", "Help stand-in"}};
     for (const auto& [address, opened] : cases) {
         SCOPED_TRACE(address);
         const std::string verify = testsupport::StandInAccounts::encipher(
@@ -209,7 +208,7 @@ TEST_F(SettingTileTest, ModelChangeChecksTheAddressFirst) {
 TEST_F(SettingTileTest, ForcedFriendSearchOpensAtOnceWithoutStampOrBadge) {
     storeNotices(4, 0);
     foundation::UserDefaults::standard().setBool(true,
-                                                SettingTileViewController::kForceFriendSearchKey);
+                                                 SettingTileViewController::kForceFriendSearchKey);
     auto menu = showMenu();
     EXPECT_EQ(top()->title(), std::optional<std::string>("Friends stand-in"));
     EXPECT_TRUE(stampsOf("2560").empty());
@@ -238,6 +237,19 @@ TEST_F(SettingTileTest, AHandedOverWallpaperGroupOpensOnceAtTheNextAppearance) {
     auto group = std::dynamic_pointer_cast<SettingIncentiveWallpapersViewController>(top());
     ASSERT_TRUE(group);
     EXPECT_FALSE(menu->wgIdentifier());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingTileTest, Screenshots) {
+    storeNotices(5, 2);
+    showMenu();
+    EXPECT_TRUE(matches("other_tab_device_only.png"));
+    signInMember(Json::object());
+    showMenu();
+    EXPECT_TRUE(matches("other_tab_member.png"));
 }
 
 }  // namespace
