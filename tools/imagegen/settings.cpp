@@ -154,3 +154,41 @@ const Registration signUpPicture("rom_setting_btn_sineup_B", {107, 105}, [](Cont
 });
 
 }  // namespace
+
+// The official notices: the open and closed arrows of a title row, the new-notice mark
+// and the back button of the pushed screen.
+namespace {
+
+void chevron(Context& c, Size s, bool down) {
+    c.setStrokeColor(palette::inkSoft());
+    c.setLineWidth(2);
+    c.beginPath();
+    const double top = down ? s.height * 0.38 : s.height * 0.62;
+    const double bottom = down ? s.height * 0.62 : s.height * 0.38;
+    c.moveTo(s.width * 0.25, top);
+    c.lineTo(s.width * 0.5, bottom);
+    c.lineTo(s.width * 0.75, top);
+    c.strokePath();
+}
+
+const Registration spread("btn_cell_spread", {20, 20},
+                          [](Context& c, Size s) { chevron(c, s, true); });
+const Registration contract("btn_cell_contract", {20, 20},
+                            [](Context& c, Size s) { chevron(c, s, false); });
+
+const Registration newMark("filter_new_icon", {30, 14}, [](Context& c, Size s) {
+    pictogram::roundedPanel(c, {0, 0, s.width, s.height}, 3, palette::brand());
+    graphics::Font font = graphics::Font::boldSystemFont(9);
+    auto measured = graphics::TextLayout::measure("NEW", font, {s.width, 0});
+    graphics::TextLayout::draw(
+        c, "NEW",
+        {(s.width - measured.size.width) / 2, (s.height - measured.size.height) / 2,
+         measured.size.width, measured.size.height},
+        font, palette::paper());
+});
+
+const Registration back("icon07", {30, 30}, [](Context& c, Size s) {
+    pictogram::chevronLeft(c, {5, 5, 20, 20}, palette::paper());
+});
+
+}  // namespace

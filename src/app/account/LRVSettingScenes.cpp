@@ -13,6 +13,7 @@
 #include "app/account/ShowLicenseViewController.h"
 #include "app/account/SupportViewController.h"
 #include "app/filters/NewFilterOrderViewController.h"
+#include "app/news/InfoMainViewController.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/ui/NavigationController.h"
@@ -75,4 +76,5 @@ void LRVSettingScenes::registerScenes() {
     registerNavigated<SupportViewController>(kMain);
     registerNavigated<FAQViewController>(kMain);
     registerNavigated<ShowLicenseViewController>(kMain);
+    InfoMainViewController::registerScene();
 }
