@@ -37,8 +37,7 @@ bool InfoDetailCell::isPushContentsLink(const std::string& URL) {
     return !prefix.empty() && foundation::text::hasPrefix(URL, prefix);
 }
 
-bool InfoDetailCell::webViewShouldStartLoadWithRequest(ui::WebView&,
-                                                       const net::URLRequest& request,
+bool InfoDetailCell::webViewShouldStartLoadWithRequest(ui::WebView&, const net::URLRequest& request,
                                                        ui::WebViewNavigationType navigationType) {
     if (navigationType != ui::WebViewNavigationType::LinkClicked)
         return true;

@@ -12,8 +12,8 @@
 #include "app/shell/UserLogManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
-#include "app/uikit/URLLinkManager.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
+#include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Localization.h"
@@ -74,24 +74,26 @@ std::string InfoMainViewController::setStyle(const Json& notice) {
            json::stringFromValue(json::get(notice, "content")).value_or("") + "</span>";
 }
 
+void InfoMainViewController::layoutTable() {
+    ui::Rect frame = LRVUtilities::boundsBelowTopBars(*this);
+    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController());
+        tabs && !tabs->tabBarHidden())
+        frame.size.height -= 49;
+    infoTableView_->setFrame(frame);
+}
+
 long InfoMainViewController::storedTotal() const {
-    auto stored =
-        foundation::UserDefaults::standard().objectForKey(NoticeDataManager::countKey(noticeLanguage()));
+    auto stored = foundation::UserDefaults::standard().objectForKey(
+        NoticeDataManager::countKey(noticeLanguage()));
     return stored ? static_cast<long>(json::integerFromValue(&*stored)) : 0;
 }
 
 void InfoMainViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     setAutomaticallyAdjustsScrollViewInsets(false);
-    infoTableView_ = std::make_shared<ui::TableView>(LRVUtilities::boundsBelowTopBars(*this),
-                                                     ui::TableViewStyle::Plain);
+    infoTableView_ = std::make_shared<ui::TableView>(ui::TableViewStyle::Plain);
     view()->addSubview(infoTableView_);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController());
-        tabs && !tabs->tabBarHidden()) {
-        ui::Rect frame = infoTableView_->frame();
-        frame.size.height -= 49;
-        infoTableView_->setFrame(frame);
-    }
+    layoutTable();
     indexSectionSelected_ = -1;
     noticeDataManager_ = NoticeDataManager::make();
     noticeDataManager_->setDelegate(self<InfoMainViewController>());
@@ -126,6 +128,8 @@ void InfoMainViewController::viewWillAppear(bool animated) {
                        ui::ControlStateNormal);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, animated);
+    // The bar may have been hidden by the screen below when the view loaded.
+    layoutTable();
     UserLogManager::sharedManager().stamp("201");
 }
 
@@ -230,8 +234,8 @@ void InfoMainViewController::openNotice(long section) {
     measuring_ = true;
     indexSectionSelected_ = section;
     const Json& notice = noticeAt(tableItems_, section);
-    webviewMeasureHeight_ = std::make_shared<ui::WebView>(
-        ui::Rect{0, 0, ui::Screen::mainScreen().bounds().width(), 1});
+    webviewMeasureHeight_ =
+        std::make_shared<ui::WebView>(ui::Rect{0, 0, ui::Screen::mainScreen().bounds().width(), 1});
     webviewMeasureHeight_->setDelegate(self<InfoMainViewController>());
     webviewMeasureHeight_->loadHTMLString(setStyle(notice), std::nullopt);
     const Json key = sortKeyOf(notice);
@@ -273,9 +277,9 @@ void InfoMainViewController::tapTipsLink(const std::string& URL) {
             auto screen = weak.lock();
             if (!screen)
                 return;
-            auto container = std::dynamic_pointer_cast<ui::NavigationController>(
-                BaseScreenSupport::instantiate(LRVStoryboards::kMainStoryboard,
-                                               LRVStoryboards::kPushContentsIdentifier));
+            auto container =
+                std::dynamic_pointer_cast<ui::NavigationController>(BaseScreenSupport::instantiate(
+                    LRVStoryboards::kMainStoryboard, LRVStoryboards::kPushContentsIdentifier));
             auto page = container ? std::dynamic_pointer_cast<PushContentsViewController>(
                                         container->topViewController())
                                   : nullptr;

@@ -81,6 +81,7 @@ class InfoMainViewController : public BaseViewController,
     ui::BottomPullToRefreshManager* pullToRefreshManager() const { return pullToRefresh_.get(); }
 
   private:
+    void layoutTable();
     void showPage(const Json& notices);
     void openNotice(long section);
     long storedTotal() const;

@@ -22,9 +22,8 @@ InfoTitleCell::InfoTitleCell(ui::TableViewCellStyle style, const std::string& re
     infoTitle_->setTextColor(graphics::Color::rgb255(63, 63, 71));
     detailBtn_ = std::make_shared<ui::ImageView>(ui::Rect{284, 31, 20, 20});
     detailBtn_->setImage(graphics::Image::named("btn_cell_spread.png"));
-    for (const std::shared_ptr<ui::View>& v :
-         std::initializer_list<std::shared_ptr<ui::View>>{badgeImage_, infoTime_, infoTitle_,
-                                                           detailBtn_})
+    for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{
+             badgeImage_, infoTime_, infoTitle_, detailBtn_})
         contentView()->addSubview(v);
 }
 

@@ -58,8 +58,7 @@ class InfoMainTest : public uikittest::WindowFixture {
         for (int i = first; i < first + count; ++i)
             list.push_back(notice(total - i, "Notice " + std::to_string(total - i),
                                   "<p>Body of notice " + std::to_string(total - i) + "</p>"));
-        service.route("GET",
-                      "/service/notices/get/v1/" + language + "/" + std::to_string(page),
+        service.route("GET", "/service/notices/get/v1/" + language + "/" + std::to_string(page),
                       CannedResponse::json({{"status", "1"}, {"count", total}, {"notices", list}}));
     }
     std::shared_ptr<InfoMainViewController> open() {
@@ -71,7 +70,8 @@ class InfoMainTest : public uikittest::WindowFixture {
             return nullptr;
         container->setViewControllers({}, false);
         screen->setTransNavi(true);
-        navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        navigation =
+            std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
         window->setRootViewController(navigation);
         navigation->pushViewController(screen, false);
         return screen;
@@ -80,8 +80,9 @@ class InfoMainTest : public uikittest::WindowFixture {
         return runUntil([&] { return screen.tableItems().size() == count; });
     }
     std::shared_ptr<InfoTitleCell> titleRow(InfoMainViewController& screen, long section) {
-        return std::dynamic_pointer_cast<InfoTitleCell>(screen.infoTableView()->cellForRowAtIndexPath(
-            ui::IndexPath::indexPathForRow(0, section)));
+        return std::dynamic_pointer_cast<InfoTitleCell>(
+            screen.infoTableView()->cellForRowAtIndexPath(
+                ui::IndexPath::indexPathForRow(0, section)));
     }
     void tapTitle(InfoMainViewController& screen, long section) {
         window->layoutIfNeeded();
@@ -136,7 +137,8 @@ TEST_F(InfoMainTest, OpeningANoticeMarksItReadOnceAndItsTitleClosesIt) {
     // Its title again: closed, the body row back to nothing.
     tapTitle(*screen, 1);
     EXPECT_EQ(screen->indexSectionSelected(), -1);
-    EXPECT_EQ(screen->infoTableView()->rectForRowAtIndexPath(ui::IndexPath::indexPathForRow(1, 1))
+    EXPECT_EQ(screen->infoTableView()
+                  ->rectForRowAtIndexPath(ui::IndexPath::indexPathForRow(1, 1))
                   .height(),
               0);
     // Opened again: still one entry.
