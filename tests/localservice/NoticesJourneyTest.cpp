@@ -35,9 +35,13 @@ TEST_F(NoticesJourneyTest, TwoNoticesAreCountedAndOpeningOneLowersTheCount) {
     const std::string language = foundation::Locale::preferredLanguages().front();
     std::ofstream(directory_ / "notices.json") << Json{
         {language,
-         {{{"sortKey", 12}, {"title", "Summer filters"}, {"timestamp", "2026-07-01 10:00:00.000"},
+         {{{"sortKey", 12},
+           {"title", "Summer filters"},
+           {"timestamp", "2026-07-01 10:00:00.000"},
            {"content", "<p>Three new looks.</p>"}},
-          {{"sortKey", 11}, {"title", "Welcome"}, {"timestamp", "2026-06-01 10:00:00.000"},
+          {{"sortKey", 11},
+           {"title", "Welcome"},
+           {"timestamp", "2026-06-01 10:00:00.000"},
            {"content", "<p>Hello.</p>"}}}}}.dump();
     LRVStoryboards::registerScenes();
     LRVSettingScenes::registerScenes();
@@ -62,11 +66,13 @@ TEST_F(NoticesJourneyTest, TwoNoticesAreCountedAndOpeningOneLowersTheCount) {
     window->layoutIfNeeded();
     ASSERT_TRUE(tapOn(foundation::localizedString("ETC_OFFICIAL_NEWS")));
     advance(1);
-    auto notices = std::dynamic_pointer_cast<InfoMainViewController>(navigation->topViewController());
+    auto notices =
+        std::dynamic_pointer_cast<InfoMainViewController>(navigation->topViewController());
     ASSERT_TRUE(notices);
     ASSERT_TRUE(runUntil([&] { return notices->tableItems().size() == 2; }));
     window->layoutIfNeeded();
-    auto first = notices->infoTableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(0, 0));
+    auto first =
+        notices->infoTableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(0, 0));
     ASSERT_TRUE(first);
     window->tap(centreOf(*first));
     ASSERT_TRUE(runUntil([&] { return notices->heightSelectedDetailCell() > 0; }));

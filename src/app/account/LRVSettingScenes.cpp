@@ -6,6 +6,8 @@
 #include "app/account/SNSTermOfUsePolicyOfView.h"
 #include "app/account/SettingFirstScreenViewController.h"
 #include "app/account/SettingLirvaneIDViewController.h"
+#include "app/account/SettingModelChangeHelpViewController.h"
+#include "app/account/SettingModelChangeViewController.h"
 #include "app/account/SettingSNSNotificationViewController.h"
 #include "app/account/SettingSNSViewController.h"
 #include "app/account/SettingStaffCreditViewController.h"
@@ -45,6 +47,14 @@ void LRVSettingScenes::registerScenes() {
         kUserSetting, SettingSNSNotificationViewController::kStoryboardIdentifier);
     BaseScreenSupport::registerSceneOnce<LRVRomSettingViewController>(
         kUserSetting, LRVRomSettingViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce<SettingModelChangeViewController>(
+        kUserSetting, SettingModelChangeViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce<SettingModelChangeHelpViewController>(
+        kUserSetting, SettingModelChangeHelpViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerPushSegues(
+        kUserSetting, SettingTileViewController::kStoryboardIdentifier,
+        {{"SettingModelChange", SettingModelChangeViewController::kStoryboardIdentifier},
+         {"SettingModelChangeHelp", SettingModelChangeHelpViewController::kStoryboardIdentifier}});
     BaseScreenSupport::registerSceneOnce<SettingLirvaneIDViewController>(
         kUserSetting, SettingLirvaneIDViewController::kStoryboardIdentifier);
     registerNavigated<SettingFirstScreenViewController>(kUserSetting);
