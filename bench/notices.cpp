@@ -21,6 +21,7 @@
 #include "platform/foundation/Shared.h"
 #include "platform/graphics/Context.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 

@@ -30,11 +30,8 @@ void FAQViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     ui::ViewController::setTitle(foundation::localizedString("SUPPORT_MENU_FAQ"));
     setCloseButton();
-    auto web = std::make_shared<ui::WebView>(LRVUtilities::boundsBelowTopBars(*this));
-    web->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
-    view()->addSubview(web);
+    auto web = SettingPageSupport::addPageWebView(*this);
     webView_ = web;
-    SettingPageSupport::shortenForTabBar(*this, *web);
     net::URLRequest request(SettingPageSupport::faqURL(), kTimeout,
                             net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
     web->setDelegate(self<FAQViewController>());

@@ -218,33 +218,11 @@ void LRVRomSettingViewController::reloadSNSInfoAtRow(long row) {
 }
 
 void LRVRomSettingViewController::linkFacebookAccount() {
-    auto& facebook = LRVFBManager::sharedManager();
-    if (facebook.isSessionOpen()) {
-        if (auto table = tableView())
-            table->reloadData();
-        return;
-    }
-    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
-    std::weak_ptr<LRVRomSettingViewController> weak = self<LRVRomSettingViewController>();
-    auto reload = [weak] {
-        if (auto screen = weak.lock())
-            screen->reloadSNSInfoAtRow(kFacebookRow);
-    };
-    facebook.openSessionWithPublishPermission(
-        false,
-        [reload] {
-            stampRomNetwork(kFacebookRow, 1);
-            ui::ProgressOverlay::dismiss();
-            reload();
-        },
-        [reload] {
-            ui::ProgressOverlay::dismiss();
-            reload();
-        },
-        [reload](const foundation::Error& error) {
-            ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
-            reload();
-        });
+    linkNetwork(kFacebookRow, LRVFBManager::sharedManager().isSessionOpen(),
+                [](auto completion, auto cancellation, auto failure) {
+                    LRVFBManager::sharedManager().openSessionWithPublishPermission(
+                        false, completion, cancellation, failure);
+                });
 }
 
 void LRVRomSettingViewController::unlinkFacebookAccount() {
@@ -254,21 +232,28 @@ void LRVRomSettingViewController::unlinkFacebookAccount() {
 }
 
 void LRVRomSettingViewController::linkTwitterAccount() {
-    auto& twitter = LRVTWManager::sharedManager();
-    if (twitter.isSessionOpen()) {
+    linkNetwork(kTwitterRow, LRVTWManager::sharedManager().isSessionOpen(),
+                [](auto completion, auto cancellation, auto failure) {
+                    LRVTWManager::sharedManager().openSessionWithCompletion(completion,
+                                                                            cancellation, failure);
+                });
+}
+
+void LRVRomSettingViewController::linkNetwork(long row, bool connected, const LogIn& logIn) {
+    if (connected) {
         if (auto table = tableView())
             table->reloadData();
         return;
     }
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
     std::weak_ptr<LRVRomSettingViewController> weak = self<LRVRomSettingViewController>();
-    auto reload = [weak] {
+    auto reload = [weak, row] {
         if (auto screen = weak.lock())
-            screen->reloadSNSInfoAtRow(kTwitterRow);
+            screen->reloadSNSInfoAtRow(row);
     };
-    twitter.openSessionWithCompletion(
-        [reload] {
-            stampRomNetwork(kTwitterRow, 1);
+    logIn(
+        [reload, row] {
+            stampRomNetwork(row, 1);
             ui::ProgressOverlay::dismiss();
             reload();
         },

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "app/uikit/BaseViewController.h"
+#include "platform/foundation/Error.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
@@ -43,6 +45,11 @@ class LRVRomSettingViewController : public BaseViewController,
     std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
 
   private:
+    using LogIn =
+        std::function<void(std::function<void()> completion, std::function<void()> cancellation,
+                           std::function<void(const foundation::Error&)> failure)>;
+    // The network's log-in under the overlay, unless it is connected already.
+    void linkNetwork(long row, bool connected, const LogIn& logIn);
     void pushSwitchChanged(ui::Switch& pushSwitch, const ui::IndexPath& indexPath);
     void reloadRow(const ui::IndexPath& indexPath);
 

@@ -2,6 +2,7 @@
 
 #include "app/account/FAQViewController.h"
 #include "app/account/LRVRomSettingViewController.h"
+#include "app/account/NewSettingViewController.h"
 #include "app/account/SNSTermOfUseOfView.h"
 #include "app/account/SNSTermOfUsePolicyOfView.h"
 #include "app/account/SettingFirstScreenViewController.h"
@@ -86,5 +87,6 @@ void LRVSettingScenes::registerScenes() {
     registerNavigated<SupportViewController>(kMain);
     registerNavigated<FAQViewController>(kMain);
     registerNavigated<ShowLicenseViewController>(kMain);
+    registerNavigated<NewSettingViewController>(kMain);
     InfoMainViewController::registerScene();
 }

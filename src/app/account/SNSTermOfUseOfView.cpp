@@ -25,10 +25,8 @@ constexpr const char* kWelcomeAlertKey = "KEY_SHOW_FIRST_WELCOME_ALERT";
 void SNSTermOfUseOfView::viewDidLoad() {
     SNSSettingBaseViewController::viewDidLoad();
     setNavigationBarTitle(foundation::localizedString("NAVIGATIONBAR_TITLE_SNSSETTING_TERMOFUSE"));
-    auto web = std::make_shared<ui::WebView>(LRVUtilities::boundsBelowTopBars(*this));
-    view()->addSubview(web);
+    auto web = SettingPageSupport::addPageWebView(*this);
     webview_ = web;
-    SettingPageSupport::shortenForTabBar(*this, *web);
     setNavigationBarRightDummy();
     auto back = getNavigationBarBackBtn();
     std::weak_ptr<SNSTermOfUseOfView> weak = self<SNSTermOfUseOfView>();

@@ -16,10 +16,8 @@ void SNSTermOfUsePolicyOfView::viewDidLoad() {
     SNSSettingBaseViewController::viewDidLoad();
     setNavigationBarTitle(
         foundation::localizedString("NAVIGATIONBAR_TITLE_SNSSETTING_TERMOFUSE_POLICY"));
-    auto web = std::make_shared<ui::WebView>(LRVUtilities::boundsBelowTopBars(*this));
-    view()->addSubview(web);
+    auto web = SettingPageSupport::addPageWebView(*this);
     webview_ = web;
-    SettingPageSupport::shortenForTabBar(*this, *web);
     setNavigationBarRightDummy();
     auto back = getNavigationBarBackBtn();
     std::weak_ptr<SNSTermOfUsePolicyOfView> weak = self<SNSTermOfUsePolicyOfView>();

@@ -2,8 +2,8 @@
 
 #include "app/account/SettingPageSupport.h"
 #include "app/shell/UserLogManager.h"
-#include "app/uikit/URLLinkManager.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
+#include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/net/URLRequest.h"
@@ -21,10 +21,8 @@ std::string SettingModelChangeHelpViewController::helpURL() {
 void SettingModelChangeHelpViewController::viewDidLoad() {
     SNSBaseViewController::viewDidLoad();
     setTransNavi(true);
-    auto web = std::make_shared<ui::WebView>(LRVUtilities::boundsBelowTopBars(*this));
-    view()->addSubview(web);
+    auto web = SettingPageSupport::addPageWebView(*this);
     webView_ = web;
-    SettingPageSupport::shortenForTabBar(*this, *web);
 }
 
 void SettingModelChangeHelpViewController::viewWillAppear(bool animated) {

@@ -27,8 +27,7 @@ class SettingModelChangeHelpViewController : public SNSBaseViewController,
 
     void webViewDidStartLoad(ui::WebView& webView) override;
     void webViewDidFinishLoad(ui::WebView& webView) override;
-    void webViewDidFailLoadWithError(ui::WebView& webView,
-                                     const foundation::Error& error) override;
+    void webViewDidFailLoadWithError(ui::WebView& webView, const foundation::Error& error) override;
 
     std::shared_ptr<ui::WebView> webView() const { return webView_.lock(); }
 

@@ -127,8 +127,7 @@ void SettingModelChangeViewController::tapKeyboardClose(const std::shared_ptr<ui
 }
 
 void SettingModelChangeViewController::tapPrivacyPolicyButton(const std::shared_ptr<ui::Object>&) {
-    transScreenWithStoryBoardName("SettingStoryboard", "GatewayPrivacyPolicyNavi", false,
-                                  nullptr);
+    transScreenWithStoryBoardName("SettingStoryboard", "GatewayPrivacyPolicyNavi", false, nullptr);
 }
 
 void SettingModelChangeViewController::tapMailCompleteButton(const std::shared_ptr<ui::Object>&) {
@@ -149,8 +148,7 @@ void SettingModelChangeViewController::tapMailCompleteButton(const std::shared_p
     }
     field->resignFirstResponder();
     ui::ProgressOverlay::show();
-    std::weak_ptr<SettingModelChangeViewController> weak =
-        self<SettingModelChangeViewController>();
+    std::weak_ptr<SettingModelChangeViewController> weak = self<SettingModelChangeViewController>();
     LRVAccountManager::registerSNSEmailAddress(
         address,
         [weak] {

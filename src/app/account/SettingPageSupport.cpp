@@ -6,6 +6,7 @@
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVMainTabView.h"
 #include "app/uikit/NSString+LRVUtilities.h"
+#include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Config.h"
@@ -34,6 +35,13 @@ void shortenForTabBar(const ui::ViewController& screen, ui::View& view) {
 bool isSystemBefore7() {
     const std::string version = LRVUtilities::systemVersionString();
     return !version.empty() && std::atoi(version.c_str()) < 7;
+}
+
+std::shared_ptr<ui::WebView> addPageWebView(ui::ViewController& screen) {
+    auto web = std::make_shared<ui::WebView>(LRVUtilities::boundsBelowTopBars(screen));
+    screen.view()->addSubview(web);
+    shortenForTabBar(screen, *web);
+    return web;
 }
 
 void disableCalloutAndSelection(ui::WebView& webView) {

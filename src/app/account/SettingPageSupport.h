@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace ui {
@@ -30,6 +31,10 @@ std::string staffCreditLanguage();
 std::string faqURL();
 std::string staffCreditURL();
 std::string termsURL();
+// A web view filling the screen below its bars, 49 points shorter over a visible main tab
+// bar, added to the screen's view.
+std::shared_ptr<ui::WebView> addPageWebView(ui::ViewController& screen);
+
 // The support team's mail address (setting "support.mailAddress").
 std::string supportMailAddress();
 

@@ -12,10 +12,8 @@ void SettingStaffCreditViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     ui::ViewController::setTitle(foundation::localizedString("ACTION_SHEET_MENU_ABOUT_APP"));
     setCloseButton();
-    auto web = std::make_shared<ui::WebView>(LRVUtilities::boundsBelowTopBars(*this));
-    view()->addSubview(web);
+    auto web = SettingPageSupport::addPageWebView(*this);
     webView_ = web;
-    SettingPageSupport::shortenForTabBar(*this, *web);
     web->setDelegate(self<SettingStaffCreditViewController>());
 }
 

@@ -9,6 +9,7 @@
 #include "app/account/SNSTermOfUsePolicyOfView.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/WebView.h"
 
