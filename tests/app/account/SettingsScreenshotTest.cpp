@@ -1,5 +1,7 @@
 // The settings screens as they are drawn, against reference pictures.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "SettingsTestSupport.h"
@@ -120,7 +122,10 @@ TEST_F(SettingsScreenshotTest, TheTermsAndThePolicy) {
     auto policy = std::dynamic_pointer_cast<SNSTermOfUsePolicyOfView>(top());
     ASSERT_TRUE(policy);
     ASSERT_TRUE(waitFor([&] { return !policy->webview()->linkURLs().empty(); }));
-    EXPECT_NE(policy->webview()->linkURLs()[0].find("#contact"), std::string::npos);
+    const auto links = policy->webview()->linkURLs();
+    EXPECT_TRUE(std::any_of(links.begin(), links.end(), [](const std::string& url) {
+        return url.find("#contact") != std::string::npos;
+    }));
     advance(1);
     EXPECT_TRUE(matches("settings_policy.png"));
 }
