@@ -7,6 +7,7 @@
 #include "app/account/LRVRomSettingViewController.h"
 #include "app/account/SupportViewController.h"
 #include "app/filters/NewFilterOrderViewController.h"
+#include "app/uikit/KVTAlertButton.h"
 #include "platform/foundation/Localization.h"
 #include "platform/kits/FacebookSession.h"
 #include "platform/ui/Switch.h"
@@ -46,6 +47,8 @@ class RomSettingTest : public settingstest::SettingsFixture {
     }
     // The browser comes back from the Facebook login it was handed.
     void facebookBrowserReturns() {
+        // The device holds no Facebook account, so the browser's login comes a turn later.
+        ASSERT_TRUE(waitFor([&] { return !handedURL.empty(); })) << "the browser's login";
         std::string state;
         for (const auto& [key, value] :
              net::FormURLEncoding::parseQueryString(handedURL.substr(handedURL.find('?') + 1))) {
@@ -56,6 +59,7 @@ class RomSettingTest : public settingstest::SettingsFixture {
             "fb1234567890://authorize/#access_token=fb-token&expires_in=3600&granted_scopes="
             "public_profile,user_friends,email&state=" +
             state));
+        handedURL.clear();
     }
     bool refusePush = false;
     std::string pushSetting;
@@ -100,6 +104,13 @@ TEST_F(RomSettingTest, FacebookConnectedSucceedsCancelsAndFails) {
     EXPECT_FALSE(switchOf(*screen, 2, 0)->isEnabled());
     EXPECT_EQ(ui::ProgressOverlay::sharedView()->maskType(), ui::ProgressOverlayMaskType::Gradient);
     facebookBrowserReturns();
+    // The account found is shown for the user to confirm.
+    ASSERT_TRUE(waitFor([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
+    auto confirmation = KVTCustomAlertView::currentAlertView();
+    for (const auto& button : confirmation->buttons()) {
+        if (button->titleForState(ui::ControlStateNormal) == localizedString("ALERT_BUTTON_OK"))
+            confirmation->pressButton(button);
+    }
     ASSERT_TRUE(waitFor([&] { return !stampsOf("5510").empty(); }));
     advance(1);
     EXPECT_EQ(stampsOf("5510")[0].attributes, (Json{{"fb_action_type", 1}, {"sns_flg", 0}}));
