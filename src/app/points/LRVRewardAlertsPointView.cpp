@@ -69,8 +69,8 @@ void LRVRewardAlertsPointView::layoutSubviews() {
     const double height = bounds().height();
     Rect frame = description->frame();
     const double previousHeight = frame.height();
-    frame.size = graphics::TextLayout::sizeOfLine(description->text().value_or(""),
-                                                  description->font());
+    frame.size =
+        graphics::TextLayout::sizeOfLine(description->text().value_or(""), description->font());
     frame.origin.y = (height - previousHeight) * 0.5;
     description->setFrame(frame);
     Rect countFrame = count->frame();

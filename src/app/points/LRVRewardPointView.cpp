@@ -50,9 +50,9 @@ LRVRewardPointView::LRVRewardPointView() : ui::View(Rect(0, 0, kWidth, kHeight))
     limit->setNumberOfLines(2);
     addSubview(limit);
     pointLimitDateLabel_ = limit;
-    auto get = stripButton(Rect(196, 9, 114, 30),
-                           foundation::localizedString("OTHER_MENU_TITLE_REWARD_POINTGET"),
-                           "Get points");
+    auto get =
+        stripButton(Rect(196, 9, 114, 30),
+                    foundation::localizedString("OTHER_MENU_TITLE_REWARD_POINTGET"), "Get points");
     get->addTarget(this, &LRVRewardPointView::tapGetPointButton, ui::ControlEventTouchUpInside);
     get->setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin);
     addSubview(get);
@@ -132,17 +132,16 @@ void LRVRewardPointView::layoutSubviews() {
         frame.origin.x = point->frame().x() + point->frame().width() + 5;
         // The widest of its lines: the label lays its text out line by line.
         frame.size.width =
-            graphics::TextLayout::sizeOfText(limit->text().value_or(""), limit->font(),
-                                             {1e6, 1e6})
+            graphics::TextLayout::sizeOfText(limit->text().value_or(""), limit->font(), {1e6, 1e6})
                 .width;
         limit->setFrame(frame);
     }
     if (auto use = usePointButton()) {
         const Rect old = use->frame();
-        const double title =
-            graphics::TextLayout::sizeOfText(use->titleForState(ui::ControlStateNormal).value_or(""),
-                                             use->titleLabel()->font(), {1e6, old.height()})
-                .width;
+        const double title = graphics::TextLayout::sizeOfText(
+                                 use->titleForState(ui::ControlStateNormal).value_or(""),
+                                 use->titleLabel()->font(), {1e6, old.height()})
+                                 .width;
         const auto insets = use->contentEdgeInsets();
         Rect frame = old;
         frame.size.width = title + insets.left + insets.right;
@@ -150,8 +149,9 @@ void LRVRewardPointView::layoutSubviews() {
         use->setFrame(frame);
         auto background = use->backgroundImageForState(ui::ControlStateNormal);
         if (!background.empty() && !background.isResizable())
-            use->setBackgroundImage(background.resizableImage({0, 3, 0, 3}, graphics::ResizingMode::Stretch),
-                                    ui::ControlStateNormal);
+            use->setBackgroundImage(
+                background.resizableImage({0, 3, 0, 3}, graphics::ResizingMode::Stretch),
+                ui::ControlStateNormal);
     }
 }
 
