@@ -64,17 +64,20 @@ LRVHookItemCell::LRVHookItemCell(ui::TableViewCellStyle style, const std::string
     image->addTarget(this, &LRVHookItemCell::tapApplyButton, ui::ControlEventTouchUpInside);
     content->addSubview(image);
     mainImageButton_ = image;
-    auto indicator = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::Gray);
+    auto indicator =
+        std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::Gray);
     indicator->setCenter({160, 10 + kImageHeightWithoutImage / 2});
     indicator->setHidesWhenStopped(true);
     indicator->setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin |
                                    ui::ViewAutoresizingFlexibleRightMargin);
     content->addSubview(indicator);
     indicatorView_ = indicator;
-    auto limit = columnLabel(Rect(10, 112, 300, 14), Font::systemFont(11), Color::rgb255(143, 143, 148));
+    auto limit =
+        columnLabel(Rect(10, 112, 300, 14), Font::systemFont(11), Color::rgb255(143, 143, 148));
     content->addSubview(limit);
     limitDateLabel_ = limit;
-    auto title = columnLabel(Rect(10, 130, 300, 20), Font::boldSystemFont(16), Color::rgb255(58, 58, 64));
+    auto title =
+        columnLabel(Rect(10, 130, 300, 20), Font::boldSystemFont(16), Color::rgb255(58, 58, 64));
     content->addSubview(title);
     titleLabel_ = title;
     auto description = std::make_shared<ui::LinkLabel>(Rect(10, 156, 300, 16));
@@ -208,8 +211,8 @@ void LRVHookItemCell::setHookProduct(const std::shared_ptr<LRVHookProduct>& prod
     fillLabels(product.get());
     rewardPointButton_->changeProduct(product);
     auto apply = applyButton();
-    const bool rewardProduct =
-        product && (product->isProductTypeRewardSubscribe() || product->isProductTypeRewardPurchase());
+    const bool rewardProduct = product && (product->isProductTypeRewardSubscribe() ||
+                                           product->isProductTypeRewardPurchase());
     if (rewardProduct) {
         rewardPointButton_->setHidden(false);
         apply->setHidden(true);
@@ -217,15 +220,15 @@ void LRVHookItemCell::setHookProduct(const std::shared_ptr<LRVHookProduct>& prod
     } else {
         rewardPointButton_->setHidden(true);
         apply->setHidden(false);
-        apply->setTitle(product ? LRVRewardPointButton::titleForApplyButtonForProduct(*product)
-                                : std::nullopt,
-                        ui::ControlStateNormal);
+        apply->setTitle(
+            product ? LRVRewardPointButton::titleForApplyButtonForProduct(*product) : std::nullopt,
+            ui::ControlStateNormal);
         apply->setEnabled(product && LRVRewardPointButton::buttonEnabledForProduct(*product));
         image->setUserInteractionEnabled(apply->isEnabled());
     }
     if (auto guideline = guidelinesButton())
-        guideline->setHidden(!(product && (product->isProductTypeRewardSubscribe() ||
-                                           product->isHookProduct())));
+        guideline->setHidden(
+            !(product && (product->isProductTypeRewardSubscribe() || product->isHookProduct())));
     setNeedsLayout();
     layoutIfNeeded();
 }
@@ -288,14 +291,15 @@ void LRVHookItemCell::layoutSubviews() {
             {imageFrame.x() + imageFrame.width() / 2, imageFrame.y() + imageFrame.height() / 2});
 }
 
-double LRVHookItemCell::preferredHeightForHookProduct(const std::shared_ptr<LRVHookProduct>& product) {
+double LRVHookItemCell::preferredHeightForHookProduct(
+    const std::shared_ptr<LRVHookProduct>& product) {
     fillLabels(product.get());
     auto cached = product ? product->cachedDisplayImage() : nullptr;
     const double scaled = imageHeight(cached ? *cached : graphics::Image());
     double texts = 0;
-    for (const auto& label : {limitDateLabel(), titleLabel(),
-                              std::static_pointer_cast<ui::Label>(descriptionLabel()),
-                              annotationLabel()})
+    for (const auto& label :
+         {limitDateLabel(), titleLabel(), std::static_pointer_cast<ui::Label>(descriptionLabel()),
+          annotationLabel()})
         texts += LRVUtilities::sizeForText(*label).height - label->frame().height();
     const Rect guideline = guidelinesButton()->frame();
     return scaled + guideline.y() + guideline.height() + 42 + texts -
@@ -323,8 +327,8 @@ void LRVHookItemCell::tapGuidlineButton() {
     if (!user_ || !user_->shopPremiumsUrl())
         return;
     const auto languages = foundation::Locale::preferredLanguages();
-    const std::string url =
-        guidelineURL(*user_->shopPremiumsUrl(), languages.empty() ? std::string() : languages.front());
+    const std::string url = guidelineURL(*user_->shopPremiumsUrl(),
+                                         languages.empty() ? std::string() : languages.front());
     if (!foundation::URL::parse(url))
         return;
     if (auto delegate = this->delegate())

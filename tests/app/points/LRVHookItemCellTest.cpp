@@ -64,13 +64,14 @@ class LRVHookItemCellTest : public uikittest::WindowFixture {
         auto made = std::make_shared<LRVHookProduct>(id, 9);
         made->setProductType(type);
         made->setProductName("Limited " + id);
-        made->setProductDescription(std::string(
-            "A signed print for our fans. #spring https://shop.example/about"));
+        made->setProductDescription(
+            std::string("A signed print for our fans. #spring https://shop.example/about"));
         made->setAnnotation(std::string("One per member."));
         made->setRequirePoint(30);
         made->setEndDate(1798761600);
         if (image)
-            made->setDisplayImageURL(service.url("/pictures/product" + std::to_string(image) + ".jpg"));
+            made->setDisplayImageURL(
+                service.url("/pictures/product" + std::to_string(image) + ".jpg"));
         return made;
     }
 
@@ -98,7 +99,9 @@ TEST_F(LRVHookItemCellTest, ControlsFollowTheProductType) {
     const struct {
         int type;
         bool pointButton, applyButton, guideline;
-    } cases[] = {{1, true, false, true}, {2, true, false, false}, {4, true, false, false},
+    } cases[] = {{1, true, false, true},
+                 {2, true, false, false},
+                 {4, true, false, false},
                  {0, false, true, true}};
     for (const auto& c : cases) {
         shown->setHookProduct(product("p", c.type), seller);
