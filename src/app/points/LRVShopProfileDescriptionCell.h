@@ -6,8 +6,7 @@
 #include "platform/ui/LinkLabel.h"
 
 // A page of the seller's description in the shop header: white text with links.
-class LRVShopProfileDescriptionCell : public ui::CollectionViewCell,
-                                      public ui::LinkLabelDelegate {
+class LRVShopProfileDescriptionCell : public ui::CollectionViewCell, public ui::LinkLabelDelegate {
   public:
     explicit LRVShopProfileDescriptionCell(const ui::Rect& frame);
     void awakeFromNib() override;

@@ -98,8 +98,8 @@ void LRVShopProfileView::awakeFromNib() {
     auto strip = collectionView();
     LRVUtilities::registerCollectionViewCellClass<LRVShopProfileMainCell>(*strip);
     LRVUtilities::registerCollectionViewCellClass<LRVShopProfileDescriptionCell>(*strip);
-    strip->setDataSource(std::static_pointer_cast<ui::CollectionViewDataSource>(
-        self<LRVShopProfileView>()));
+    strip->setDataSource(
+        std::static_pointer_cast<ui::CollectionViewDataSource>(self<LRVShopProfileView>()));
     strip->setDelegate(std::static_pointer_cast<ui::CollectionViewDelegate>(
         std::static_pointer_cast<ui::CollectionViewDelegateFlowLayout>(
             self<LRVShopProfileView>())));
