@@ -7,6 +7,7 @@
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/UIImage+LRVUtilities.h"
 #include "app/uikit/UILabel+LRVUtilities.h"
+#include "app/uikit/UINib+LRVUtilities.h"
 #include "app/uikit/UIView+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/DateFormatter.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/Nib.h"
 
 namespace {
 
@@ -41,12 +43,16 @@ std::shared_ptr<ui::Label> columnLabel(const Rect& frame, const Font& font, cons
 }
 
 std::string limitDateText(const LRVHookProduct& product) {
-    foundation::DateFormatter formatter;
-    formatter.setDateStyle(foundation::DateFormatter::Style::Medium);
-    formatter.setTimeStyle(foundation::DateFormatter::Style::None);
     // Without an end date the line says nothing.
     if (!product.endDate())
         return {};
+    // Made once: heights are measured for every row.
+    static const foundation::DateFormatter formatter = [] {
+        foundation::DateFormatter made;
+        made.setDateStyle(foundation::DateFormatter::Style::Medium);
+        made.setTimeStyle(foundation::DateFormatter::Style::None);
+        return made;
+    }();
     return foundation::localizedFormat("REWARD_LIMITED_TAB_DATE",
                                        formatter.stringFromDate(*product.endDate()));
 }
@@ -104,6 +110,15 @@ LRVHookItemCell::LRVHookItemCell(ui::TableViewCellStyle style, const std::string
     guideline->addTarget(this, &LRVHookItemCell::tapGuidlineButton, ui::ControlEventTouchUpInside);
     content->addSubview(guideline);
     guidelinesButton_ = guideline;
+}
+
+void LRVHookItemCell::registerNib() {
+    const std::string name = LRVUtilities::className<LRVHookItemCell>();
+    if (ui::Nib::exists(name))
+        return;
+    ui::Nib::registerNib(name, [name]() -> std::vector<std::shared_ptr<ui::Object>> {
+        return {std::make_shared<LRVHookItemCell>(ui::TableViewCellStyle::Default, name)};
+    });
 }
 
 void LRVHookItemCell::awakeFromNib() {
@@ -196,9 +211,12 @@ void LRVHookItemCell::setHookProduct(const std::shared_ptr<LRVHookProduct>& prod
                 // The cell shows another product now.
                 if (!tag || *tag != id)
                     return;
-                button->setBackgroundImage(loaded ? *loaded : graphics::Image(),
-                                           ui::ControlStateNormal);
                 cell->indicatorView()->stopAnimating();
+                // Without a picture nothing changes: telling the tab would only make it
+                // fill the cell again, and ask again.
+                if (!loaded)
+                    return;
+                button->setBackgroundImage(*loaded, ui::ControlStateNormal);
                 if (auto delegate = cell->delegate())
                     delegate->hookCellDidChangeLayout(*cell);
                 cell->setNeedsLayout();

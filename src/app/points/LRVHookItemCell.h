@@ -38,6 +38,8 @@ class LRVHookItemCell : public ui::TableViewCell, public ui::LinkLabelDelegate {
     static constexpr double kImageHeightWithoutImage = 94;
 
     LRVHookItemCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
+    // The cell's layout, under the class name, for tables that make cells by class.
+    static void registerNib();
 
     void awakeFromNib() override;
     void layoutSubviews() override;

@@ -73,7 +73,8 @@ std::shared_ptr<LRVRewardAlertsPointView> pointLine(const std::string& descripti
     return line;
 }
 
-std::shared_ptr<ui::ViewController> presenterOver(const std::shared_ptr<ui::ViewController>& screen) {
+std::shared_ptr<ui::ViewController> presenterOver(
+    const std::shared_ptr<ui::ViewController>& screen) {
     auto tabs = screen ? screen->tabBarController() : nullptr;
     return tabs ? std::static_pointer_cast<ui::ViewController>(tabs) : screen;
 }
@@ -90,6 +91,8 @@ bool LRVHookProductsDataSource::initWithUser(
     ui::TableView& inTableView) {
     if (!LRVBaseProfileTableViewDataSource::initWithUser(user, forContainer, inTableView))
         return false;
+    LRVHookItemCell::registerNib();
+    LRVUtilities::registerTableViewCellClass<LRVHookItemCell>(inTableView);
     inTableView.registerPrototype(kBlankCellIdentifier, [] {
         return std::make_shared<LRVProfileBlankCell>(ui::TableViewCellStyle::Default,
                                                      kBlankCellIdentifier);
@@ -99,7 +102,8 @@ bool LRVHookProductsDataSource::initWithUser(
     return true;
 }
 
-void LRVHookProductsDataSource::setHookProductList(const std::shared_ptr<LRVHookProductList>& list) {
+void LRVHookProductsDataSource::setHookProductList(
+    const std::shared_ptr<LRVHookProductList>& list) {
     if (list == hookProductList_)
         return;
     auto old = hookProductList_;
@@ -109,7 +113,8 @@ void LRVHookProductsDataSource::setHookProductList(const std::shared_ptr<LRVHook
     hookProductList_ = list;
     if (list)
         list->addObserver(observer);
-    const bool sameSeller = old && list && old->sellerSNSIdentifier() == list->sellerSNSIdentifier();
+    const bool sameSeller =
+        old && list && old->sellerSNSIdentifier() == list->sellerSNSIdentifier();
     if (list && !sameSeller)
         LRVShopManager::reloadProductList(list, nullptr, nullptr);
 }
@@ -200,10 +205,8 @@ Json LRVHookProductsDataSource::productAttributes(const LRVHookProduct& product,
 std::string LRVHookProductsDataSource::productPageURL(const LRVHookProduct& product) {
     using foundation::percentEncoding::urlEncoded;
     const std::string query = foundation::format(
-        "la=%@&cid=%@&pid=%@",
-        urlEncoded(LRVAccountManager::currentAccount().deviceLanguageCode()),
-        urlEncoded(std::to_string(product.sellerSNSIdentifier())),
-        urlEncoded(product.productID()));
+        "la=%@&cid=%@&pid=%@", urlEncoded(LRVAccountManager::currentAccount().deviceLanguageCode()),
+        urlEncoded(std::to_string(product.sellerSNSIdentifier())), urlEncoded(product.productID()));
     return URLLinkManager::productSiteURL() + "/LC/?" + query;
 }
 
@@ -451,8 +454,8 @@ void LRVHookProductsDataSource::showAfterPurchasedAlertView(const Product& produ
 void LRVHookProductsDataSource::tweetProduct(const Product& product) {
     auto window = ui::Application::sharedApplication().keyWindow();
     auto root = window ? window->rootViewController() : nullptr;
-    auto sheet = ui::ComposeViewController::composeViewControllerForServiceType(
-        ui::kServiceTypeTwitter);
+    auto sheet =
+        ui::ComposeViewController::composeViewControllerForServiceType(ui::kServiceTypeTwitter);
     if (!root || !sheet)
         return;
     sheet->setInitialText(withName(product->isProductTypeRewardSubscribe()

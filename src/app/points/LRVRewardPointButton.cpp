@@ -33,7 +33,6 @@ LRVRewardPointButton::LRVRewardPointButton() : ui::Control(Rect(0, 0, kWidth, kH
     inner->setTitleColor(Color::white(0.85), ui::ControlStateDisabled);
     inner->titleLabel()->setAdjustsFontSizeToFitWidth(true);
     inner->titleLabel()->setMinimumScaleFactor(0.6);
-    inner->setAccessibilityLabel("Apply");
     addSubview(inner);
     button_ = inner;
     auto point = std::make_shared<ui::Label>(Rect(34, 0, 60, kHeight));
