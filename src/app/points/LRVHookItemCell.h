@@ -6,6 +6,9 @@
 #include "platform/ui/LinkLabel.h"
 #include "platform/ui/TableViewCell.h"
 
+namespace graphics {
+class Image;
+}
 namespace ui {
 class ActivityIndicatorView;
 class Button;

@@ -5,7 +5,6 @@
 
 #include "app/points/LRVShopProfileDescriptionCell.h"
 #include "app/points/LRVShopProfileMainCell.h"
-#include "app/profile/LRVProfileInfoDelegate.h"
 #include "app/service/ErrorManager.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/service/User.h"
@@ -13,7 +12,6 @@
 #include "app/uikit/UICollectionView+LRVUtilities.h"
 #include "app/uikit/UILabel+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
-#include "platform/foundation/PercentEncoding.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
@@ -24,10 +22,6 @@ namespace {
 
 using graphics::Color;
 using ui::Rect;
-
-bool shopHeaderIsHashtag(const std::string& text) {
-    return text.rfind("#", 0) == 0 || text.rfind("\xEF\xBC\x83", 0) == 0;
-}
 
 std::shared_ptr<ui::Button> arrowButton(const Rect& frame, const char* image,
                                         const char* accessibility) {
@@ -280,13 +274,4 @@ void LRVShopProfileView::pressProfileButton() {
         strip->cellForItemAtIndexPath(indexPathForPage(0)));
     if (cell)
         cell->pressIconButton();
-}
-
-bool LRVShopProfileView::linkLabelShouldFollowLink(ui::LinkLabel&, const std::string& url) {
-    const std::string decoded = foundation::percentEncoding::decoded(url).value_or(url);
-    if (!shopHeaderIsHashtag(decoded))
-        return true;
-    if (auto delegate = infoDelegate())
-        delegate->profileInfoDidSelectHashtag(decoded);
-    return false;
 }

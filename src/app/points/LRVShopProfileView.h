@@ -35,7 +35,7 @@ class LRVShopProfileView : public LRVProfileBaseView,
     void setUser(const std::shared_ptr<User>& user) override;
     double heightForFrame() override;
     void pressProfileButton() override;
-    bool linkLabelShouldFollowLink(ui::LinkLabel& label, const std::string& url) override;
+    // Hashtags in the description pages go to the info delegate, as in the common header.
 
     bool canScroll() const;
     long selectedPage() const;

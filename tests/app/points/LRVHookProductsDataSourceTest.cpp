@@ -82,9 +82,9 @@ class LRVHookProductsDataSourceTest : public timelinetest::ScreenFixture {
         service.route("GET", "/service/timelines/getUserFeed/v2/*",
                       CannedResponse::json({{"status", 1}, {"posts", Json::array()}}));
         for (int i = 1; i <= 3; ++i) {
-            service.route("GET", "/pictures/item" + std::to_string(i) + ".jpg",
-                          CannedResponse::text(pointstest::picture(600, 300, i / 4.0),
-                                               "image/jpeg"));
+            service.route(
+                "GET", "/pictures/item" + std::to_string(i) + ".jpg",
+                CannedResponse::text(pointstest::picture(600, 300, i / 4.0), "image/jpeg"));
         }
         service.route("GET", kProducts, [this](const testsupport::RecordedRequest&) {
             return CannedResponse::json({{"status", 1},
@@ -131,8 +131,9 @@ class LRVHookProductsDataSourceTest : public timelinetest::ScreenFixture {
     }
     static double alertPoints() {
         auto shown = alert();
-        auto line = shown ? std::dynamic_pointer_cast<LRVRewardAlertsPointView>(shown->customTopView())
-                          : nullptr;
+        auto line =
+            shown ? std::dynamic_pointer_cast<LRVRewardAlertsPointView>(shown->customTopView())
+                  : nullptr;
         return line && line->pointCount() ? *line->pointCount() : -1;
     }
     void closeAlert() {
@@ -274,9 +275,9 @@ TEST_F(LRVHookProductsDataSourceTest, ApplySpendTweet) {
     ASSERT_TRUE(runUntil([&] { return !stampsOf("404000").empty(); }));
     EXPECT_EQ(stampsOf("403010").size(), 1u);
     ASSERT_TRUE(runUntil([&] {
-        return alert() && alert()->title() ==
-                              foundation::localizedFormat("REWARD_LIMITED_ALERT_POINT_DESCRIPTION5",
-                                                          "Item print");
+        return alert() &&
+               alert()->title() == foundation::localizedFormat(
+                                       "REWARD_LIMITED_ALERT_POINT_DESCRIPTION5", "Item print");
     }));
     settle();
     EXPECT_EQ(alert()->message(), std::optional<std::string>(""));
@@ -301,9 +302,10 @@ TEST_F(LRVHookProductsDataSourceTest, ShortageFromTheStateAnswerAndAFailingReloa
     products = Json::array({productJSON("lottery", 1, 30, 1)});
     open();
     auto product = source()->hookProductList()->productAtIndex(0);
-    service.route("GET", "/service/rewards/checkState/v1/*",
-                  CannedResponse::json(
-                      {{"status", 1}, {"subscribeStatus", 2}, {"point", 12}, {"requiredPoint", 40}}));
+    service.route(
+        "GET", "/service/rewards/checkState/v1/*",
+        CannedResponse::json(
+            {{"status", 1}, {"subscribeStatus", 2}, {"point", 12}, {"requiredPoint", 40}}));
     source()->purchaseRewardProductStartTransaction(product);
     ASSERT_TRUE(runUntil([&] { return alert() != nullptr; }));
     settle();
@@ -326,9 +328,9 @@ TEST_F(LRVHookProductsDataSourceTest, ShortageFromTheStateAnswerAndAFailingReloa
         return ui::ProgressOverlay::isVisible() &&
                ui::ProgressOverlay::sharedView()->kind() == ui::ProgressOverlayKind::Success;
     }));
-    EXPECT_EQ(ui::ProgressOverlay::sharedView()->status(),
-              foundation::localizedFormat("REWARD_LIMITED_ALERT_POINT_DESCRIPTION4",
-                                          "Item lottery"));
+    EXPECT_EQ(
+        ui::ProgressOverlay::sharedView()->status(),
+        foundation::localizedFormat("REWARD_LIMITED_ALERT_POINT_DESCRIPTION4", "Item lottery"));
     EXPECT_FALSE(alert()) << "no after-purchase alert";
 }
 
@@ -352,9 +354,8 @@ TEST_F(LRVHookProductsDataSourceTest, UseABoughtWallpaperWithAndWithoutItsConten
     settle();
     ASSERT_TRUE(tapOn(localizedString("REWARD_WALL_PAPER_CELL_DOWNLOAD_BUTTON")));
     ASSERT_TRUE(runUntil([&] { return alert() != nullptr; }));
-    EXPECT_EQ(alert()->message(),
-              foundation::localizedFormat("REWARD_WALL_PAPER_ALERT_DOWNLOAD_TITLE",
-                                          "Item wallpaper"));
+    EXPECT_EQ(alert()->message(), foundation::localizedFormat(
+                                      "REWARD_WALL_PAPER_ALERT_DOWNLOAD_TITLE", "Item wallpaper"));
 }
 
 }  // namespace
