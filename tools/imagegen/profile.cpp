@@ -1,5 +1,6 @@
 // Pictures of the profile screens: the follow buttons of profile headers and info rows,
-// the seller's tab bar with its badge, and the limited-products guidance jewel.
+// the seller's tab bar with its badge, the limited-products guidance jewel and the
+// profile form.
 
 #include "imagegen/ImageRegistry.h"
 #include "imagegen/Palette.h"
@@ -95,6 +96,19 @@ const Registration jewel("s_limited_guide_icon_jewel", {24, 24}, [](Context& c, 
     c.fillPath();
     c.setFillColor(palette::brandLight());
     c.fillRect({2, 8.5, 20, 1.5});
+});
+
+// The profile form's save button: a small pink pill, its title drawn over it.
+const Registration saveButton("info_bt_doing", {52, 30}, [](Context& c, Size s) {
+    pill(c, s, palette::brand(), palette::brandDark());
+});
+
+// The ground of the profile form's inputs: white with a soft grey edge, stretched from
+// its 7-point corners.
+const Registration inputGround("profile_setting_input_bg", {20, 20}, [](Context& c, Size s) {
+    Color border = palette::line();
+    pictogram::roundedPanel(c, {0.5, 0.5, s.width - 1, s.height - 1}, 5, palette::paper(), &border,
+                            1);
 });
 
 }  // namespace

@@ -37,6 +37,20 @@ namespace {
 
 using namespace LRVProfileSupport;
 
+// A reused cell of the class, else a new one woken as the table's prototype cells are:
+// the cells finish their set-up (the like button's delegate among it) on waking.
+template <class Cell>
+std::shared_ptr<Cell> dequeuePrototype(ui::TableView& table,
+                                       const std::string& subIdentifier = {}) {
+    return std::dynamic_pointer_cast<Cell>(LRVUtilities::dequeueReusableCell(
+        table, LRVUtilities::className<Cell>(), subIdentifier,
+        [](const std::string& identifier) -> std::shared_ptr<ui::TableViewCell> {
+            auto cell = std::make_shared<Cell>(ui::TableViewCellStyle::Default, identifier);
+            cell->awakeFromNib();
+            return cell;
+        }));
+}
+
 }  // namespace
 
 bool LRVProfileTimelineDataSource::initWithUser(
@@ -110,7 +124,7 @@ std::shared_ptr<ui::TableViewCell> LRVProfileTimelineDataSource::tableViewCellFo
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row == 0) {
-        auto cell = LRVUtilities::dequeueReusableCellWithClass<LRVProfileInfoCell>(
+        auto cell = dequeuePrototype<LRVProfileInfoCell>(
             tableView, isMember(user()) ? "ForMySelf" : "ForUser");
         cell->setDelegate(std::dynamic_pointer_cast<LRVProfileInfoDelegate>(shared_from_this()));
         cell->setUser(user());
@@ -123,7 +137,7 @@ std::shared_ptr<ui::TableViewCell> LRVProfileTimelineDataSource::tableViewCellFo
 
 std::shared_ptr<ui::TableViewCell> LRVProfileTimelineDataSource::postCell(
     ui::TableView& tableView, const ui::IndexPath&, const std::shared_ptr<Post>& post) {
-    auto cell = LRVUtilities::dequeueReusableCellWithClass<LRVPostViewCell>(tableView);
+    auto cell = dequeuePrototype<LRVPostViewCell>(tableView);
     cell->setPost(post);
     cell->setDelegate(std::dynamic_pointer_cast<LRVPostViewCellDelegate>(shared_from_this()));
     return cell;
@@ -131,7 +145,7 @@ std::shared_ptr<ui::TableViewCell> LRVProfileTimelineDataSource::postCell(
 
 std::shared_ptr<ui::TableViewCell> LRVProfileTimelineDataSource::loadMoreCell(
     ui::TableView& tableView, const ui::IndexPath&) {
-    auto cell = LRVUtilities::dequeueReusableCellWithClass<MoreLoadCell>(tableView);
+    auto cell = dequeuePrototype<MoreLoadCell>(tableView);
     auto indicator = cell->indicator();
     indicator->setHidden(true);
     indicator->stopAnimating();

@@ -15,6 +15,7 @@
 #include "app/profile/LRVProfileTimelineLegacyDataSource.h"
 #include "app/profile/LRVProfileView.h"
 #include "app/profile/LRVUsersProfileDataManager.h"
+#include "app/profile/ProfileSettingViewController.h"
 #include "app/profile/UsersViewController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
@@ -72,6 +73,7 @@ void LRVProfileViewController::registerScene() {
     PostViewController::registerScene();
     UsersViewController::registerScene();
     LikePostViewController::registerScene();
+    ProfileSettingViewController::registerScene();
     BaseScreenSupport::registerPushSegues(
         kStoryboardName, kStoryboardIdentifier,
         {{kPhotoSegue, PostViewController::kStoryboardIdentifier},
@@ -80,7 +82,8 @@ void LRVProfileViewController::registerScene() {
          {kLikeListSegue, UsersViewController::kStoryboardIdentifier},
          {kFollowerListSegue, UsersViewController::kStoryboardIdentifier},
          {kFollowListSegue, UsersViewController::kStoryboardIdentifier},
-         {kLikePostListSegue, LikePostViewController::kStoryboardIdentifier}});
+         {kLikePostListSegue, LikePostViewController::kStoryboardIdentifier},
+         {kSettingProfileSegue, ProfileSettingViewController::kStoryboardIdentifier}});
 }
 
 std::shared_ptr<LRVProfileViewController> LRVProfileViewController::defaultViewController() {
@@ -710,6 +713,8 @@ void LRVProfileViewController::prepareForSegue(const std::shared_ptr<ui::Storybo
     if (identifier == kLikePostListSegue) {
         log.stamp("3120");
     } else if (identifier == kSettingProfileSegue) {
+        if (auto setting = std::dynamic_pointer_cast<ProfileSettingViewController>(destination))
+            setting->setUser(user_);
         willAppearActionType_ = 1;
         log.stamp("3130");
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/uikit/SNSBaseViewController.h"
+#include "platform/foundation/Error.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 

@@ -20,6 +20,7 @@
 #include "app/shell/LRVLogUserStatus.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVUserAccount+LRVUserLog.h"
+#include "app/shell/Rovinel.h"
 #include "app/shell/UserLogManager.h"
 #include "app/timeline/CommentPostDataManager.h"
 #include "app/timeline/CommentsDataManager.h"
@@ -29,6 +30,7 @@
 #include "app/timeline/MentionDisplayText.h"
 #include "app/timeline/PostCommentCell.h"
 #include "app/timeline/PostLikeToggle.h"
+#include "app/timeline/PostTweetSheet.h"
 #include "app/timeline/PostViewButton.h"
 #include "app/timeline/PreviewImageView.h"
 #include "app/timeline/ReportManager.h"
@@ -488,7 +490,13 @@ void PostViewController::pressCommentLikeListButton(const std::shared_ptr<ui::Bu
     performSegueWithIdentifier("CommentLikeList", std::any(sender));
 }
 
+void PostViewController::countSignificantEventIfFromNews() const {
+    if (isFromNotificationView_)
+        Rovinel::userDidSignificantEvent(true);
+}
+
 void PostViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
+    countSignificantEventIfFromNews();
     if (auto navigation = navigationController()) {
         const auto& stack = navigation->viewControllers();
         if (stack.size() >= 2) {
@@ -527,6 +535,7 @@ unsigned long PostViewController::usersPreviousControllerType() const {
 
 void PostViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
                                          const std::any& sender) {
+    countSignificantEventIfFromNews();
     const std::string& identifier = segue->identifier();
     auto profile =
         std::dynamic_pointer_cast<LRVProfileViewController>(segue->destinationViewController());
@@ -625,10 +634,14 @@ void PostViewController::runAsMember(long previousViewType,
 void PostViewController::pressLikeButton(const std::shared_ptr<ui::Button>& sender) {
     if (!post_)
         return;
+    // A member's tap counts on its own, and the like it makes counts again.
+    if (LRVAccountManager::currentAccount().isSNSUser())
+        countSignificantEventIfFromNews();
     runAsMember(kLikeViewType, [sender](PostViewController& self) { self.actionLike(sender); });
 }
 
 void PostViewController::actionLike(const std::shared_ptr<ui::Button>& sender) {
+    countSignificantEventIfFromNews();
     UserLogManager::sharedManager().stamp("150030", {{"root", root()}});
     std::weak_ptr<PostViewController> weak = self<PostViewController>();
     PostLikeToggle::toggle(post_, sender, [weak] {
@@ -638,6 +651,8 @@ void PostViewController::actionLike(const std::shared_ptr<ui::Button>& sender) {
 }
 
 void PostViewController::pressCommentLikeButton(const std::shared_ptr<ui::Button>& sender) {
+    if (LRVAccountManager::currentAccount().isSNSUser())
+        countSignificantEventIfFromNews();
     runAsMember(kLikeViewType,
                 [sender](PostViewController& self) { self.actionCommentLike(sender); });
 }
@@ -648,6 +663,7 @@ void PostViewController::actionCommentLike(const std::shared_ptr<ui::Button>& se
     const long row = sender->tag();
     if (row < 0 || row >= static_cast<long>(post_->comments()->size()))
         return;
+    countSignificantEventIfFromNews();
     auto comment = (*post_->comments())[row];
     const bool wasLiked = comment->liked();
     comment->setLiked(!wasLiked);
@@ -759,8 +775,9 @@ void PostViewController::actionSheet(ui::ActionSheet& sheet, long clickedButtonA
 
 void PostViewController::postMenuChoice(long index) {
     if (index == 0) {
-        // Tweeting needs a device Twitter account, which this system does not hold.
         UserLogManager::sharedManager().stamp("150120", {{"snsId", "1"}});
+        if (post_)
+            PostTweetSheet::present(self<PostViewController>(), *post_, nullptr);
     } else if (index == 1 && isOwnPost()) {
         confirmPostDelete();
     } else if (index == 1) {

@@ -151,6 +151,8 @@ class PostViewController : public SNSBaseViewController,
     bool isCommentLoad() const { return isCommentLoad_; }
 
   private:
+    // The rating prompt counts what a member does on a post opened from the news.
+    void countSignificantEventIfFromNews() const;
     void loadCommentBar();
     void observeSystem();
     void stopObservingSystem();

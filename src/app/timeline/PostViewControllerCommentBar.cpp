@@ -422,6 +422,7 @@ void PostViewController::keyboardWillHide(const foundation::Notification& notifi
     searchResultTableView_->setHidden(true);
     view()->removeGestureRecognizer(tapGesture_);
     setEnableCells(true);
+    countSignificantEventIfFromNews();
 }
 
 void PostViewController::didEnterBackground() {

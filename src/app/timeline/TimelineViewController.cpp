@@ -18,6 +18,7 @@
 #include "app/timeline/LikePostViewController.h"
 #include "app/timeline/MentionDisplayText.h"
 #include "app/timeline/PostLikeToggle.h"
+#include "app/timeline/PostTweetSheet.h"
 #include "app/timeline/PostViewButton.h"
 #include "app/timeline/PostViewController.h"
 #include "app/timeline/ReportManager.h"
@@ -536,9 +537,17 @@ void TimelineViewController::actionSheet(ui::ActionSheet&, long clickedButtonAtI
         return;
     }
     if (clickedButtonAtIndex == 0) {
-        // Tweeting a post needs a device Twitter account, which this system does not
-        // hold; the stamp still records the choice.
         UserLogManager::sharedManager().stamp("1470");
+        const Json author =
+            post->user() && post->user()->identifier() ? Json(*post->user()->identifier()) : Json();
+        const Json photo = post->identifier() ? Json(*post->identifier()) : Json();
+        PostTweetSheet::present(self<TimelineViewController>(), *post, [author, photo](bool sent) {
+            if (sent)
+                UserLogManager::sharedManager().stamp("1480",
+                                                      {{"photo_id", photo}, {"user_id", author}});
+            else
+                UserLogManager::sharedManager().stamp("1490");
+        });
         return;
     }
     UserLogManager::sharedManager().stamp("1550");

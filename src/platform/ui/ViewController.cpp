@@ -211,6 +211,9 @@ void ViewController::dismissViewControllerAnimated(bool flag, Completion complet
         target = self<ViewController>();
     else if (auto p = presentingViewController())
         target = p;
+    else if (auto outer = outermost(); outer.get() != this && outer->presented_)
+        // A child's present went to its outermost container, so its dismiss does too.
+        target = outer;
     if (!target)
         return;
     auto presented = target->presented_;

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "app/uikit/UikitTestSupport.h"
 #include "platform/foundation/Json.h"
 
 namespace profiletest {
@@ -32,6 +34,15 @@ inline Json postsJSON(std::size_t count, std::int64_t first = 1000) {
 
 inline Json feedPage(const Json& posts) {
     return {{"status", 1}, {"userFeed", posts}};
+}
+
+// The usage stamps of one event code so far.
+inline std::vector<uikittest::Stamp> stampsOf(const std::string& code) {
+    std::vector<uikittest::Stamp> found;
+    for (const auto& stamp : uikittest::stamps())
+        if (stamp.name == uikittest::eventName(code))
+            found.push_back(stamp);
+    return found;
 }
 
 }  // namespace profiletest

@@ -1,3 +1,4 @@
+#include "app/shell/Rovinel.h"
 #include "app/timeline/PostViewController.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -238,6 +240,32 @@ TEST_F(PostViewControllerTest, ADeviceOnlyUsersLikeOpensTheSignUpAndSendsNothing
     advance(1);
     EXPECT_FALSE(shown->liked());
     EXPECT_EQ(requestsTo("/service/likes/add/v1"), 0u);
+}
+
+TEST_F(PostViewControllerTest, OpenedFromTheNewsTheLikeAndTheCloseCountForTheRatingPrompt) {
+    auto significant = [] {
+        return foundation::UserDefaults::standard().integerForKey("kRovinelSignificantEventCount");
+    };
+    for (const bool fromNews : {false, true}) {
+        SCOPED_TRACE(fromNews ? "from the news" : "from elsewhere");
+        Rovinel::cleanSignificantEventCount();
+        answerComments(0, comments(1, 120));
+        service.route("POST", "/service/likes/add/v1",
+                      CannedResponse::json({{"status", 1}, {"count", 1}, {"isLiked", true}}));
+        open(post());
+        screen->setIsFromNotificationView(fromNews);
+        auto cell =
+            std::dynamic_pointer_cast<TimelineViewCell>(table().cellForRowAtIndexPath({0, 0}));
+        ASSERT_TRUE(cell);
+        screen->pressLikeButton(cell->likeButton());
+        advance(1);
+        // The member's tap and the like itself each count.
+        const long afterLike = fromNews ? 2 : 0;
+        EXPECT_TRUE(runUntil([&] { return significant() == afterLike; }));
+        screen->tapCloseBtn(nullptr);
+        advance(1);
+        EXPECT_TRUE(runUntil([&] { return significant() == afterLike + (fromNews ? 1 : 0); }));
+    }
 }
 
 TEST_F(PostViewControllerTest, MatchesItsReference) {

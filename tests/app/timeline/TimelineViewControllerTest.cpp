@@ -13,10 +13,13 @@
 #include "app/timeline/TimelineViewCell.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/WebImageCache.h"
 #include "platform/net/WebImageManager.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ComposeViewController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -210,6 +213,45 @@ TEST_F(TimelineViewControllerTest, LikeIsSentAndAFailedLikeReverts) {
     EXPECT_EQ(post->likeCount(), 7);
     TimelineDataManager::sharedManager().setManagedData(nullptr);
     EXPECT_TRUE(TimelineDataManager::sharedManager().timeLineItems()[0]->liked());
+}
+
+TEST_F(TimelineViewControllerTest, TheMenusTweetCarriesTheNameTheLinkAndTheShownPhoto) {
+    answer(0, posts(10, 100));
+    show();
+    auto post = screen->timelineItems()[0];
+    post->setShareURL("https://share.example.com/p/100");
+    table().setContentOffset({0, 200});
+    ui::View::layoutPendingViews();
+    auto cell = std::dynamic_pointer_cast<TimelineViewCell>(table().cellForRowAtIndexPath({1, 0}));
+    ASSERT_TRUE(cell);
+    // The photo is on screen, so the disk cache keeps it too.
+    auto& cache = net::WebImageManager::sharedManager().imageCache();
+    const std::string photo = *(*post->photos())[1];
+    ASSERT_TRUE(runUntil([&] {
+        return cache.imageFromMemoryCacheForKey(photo) && cache.diskImageExistsWithKey(photo);
+    }));
+    window->tap(centreOf(*cell->menuButton()));
+    advance(1);
+    ASSERT_TRUE(tapOn(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_3")));
+    advance(1);
+    auto sheet = std::dynamic_pointer_cast<ui::ComposeViewController>(
+        window->rootViewController()->presentedViewController());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->serviceType(), ui::kServiceTypeTwitter);
+    EXPECT_NE(sheet->text().find("Author 100"), std::string::npos);
+    EXPECT_EQ(sheet->urls(), std::vector<std::string>{"https://share.example.com/p/100"});
+    EXPECT_EQ(sheet->images().size(), 1u);
+    sheet->pressPost();
+    advance(1);
+    EXPECT_EQ(window->rootViewController()->presentedViewController(), nullptr);
+    std::vector<Json> done;
+    for (const auto& stamp : uikittest::stamps()) {
+        if (stamp.name == uikittest::eventName("1480"))
+            done.push_back(stamp.attributes);
+    }
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0]["photo_id"], 100);
+    EXPECT_EQ(done[0]["user_id"], 101);
 }
 
 TEST_F(TimelineViewControllerTest, ReturningReloadsUnlessScrolledFarDownAndScrollsUpAfterAPost) {

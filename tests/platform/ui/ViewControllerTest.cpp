@@ -252,6 +252,19 @@ TEST_F(ViewControllerTest, DismissingAPresentedNavigationFromItsRootAndStackedPr
     root->dismissViewControllerAnimated(false, [&] { FAIL(); });
 }
 
+TEST_F(ViewControllerTest, AChildDismissesWhatItPresentedThroughItsContainer) {
+    auto child = make("child");
+    auto navigation = std::make_shared<NavigationController>(child);
+    auto window = showInWindow(navigation);
+    auto sheet = make("sheet");
+    child->presentViewController(sheet, false);
+    EXPECT_EQ(navigation->presentedViewController(), sheet);
+    bool done = false;
+    child->dismissViewControllerAnimated(false, [&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
+}
+
 TEST_F(ViewControllerTest, PresentingWhileADismissalRunsKeepsTheNewOne) {
     auto root = make("root");
     auto window = showInWindow(root);
