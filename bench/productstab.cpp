@@ -20,8 +20,9 @@ namespace {
 using benchdevice::device;
 
 std::string description(std::size_t length, int seed) {
-    static const char* words[] = {"flowers", "spring", "bouquet", "#season", "delivery",
-                                  "https://shop.example/about", "tulips", "for", "you", "and"};
+    static const char* words[] = {
+        "flowers", "spring", "bouquet", "#season", "delivery", "https://shop.example/about",
+        "tulips",  "for",    "you",     "and"};
     std::string text;
     for (int i = seed; text.size() < length; ++i)
         text += std::string(words[i % 10]) + (i % 17 == 0 ? "\n" : " ");
