@@ -15,16 +15,7 @@ NewsListManager::Data NewsListManager::loadManagedData() {
 }
 
 NewsListManager::Notifications NewsListManager::parseNotificationItems(const Json& JSON) {
-    Notifications result;
-    const Json* list = foundation::json::get(JSON, "notifications");
-    if (!list || !list->is_array())
-        return result;
-    result.reserve(list->size());
-    for (const auto& entry : *list) {
-        if (auto item = Notification::initWithDictionary(entry))
-            result.push_back(std::move(item));
-    }
-    return result;
+    return ModelObject::listForKey<Notification>(JSON, "notifications");
 }
 
 std::shared_ptr<Notification> NewsListManager::searchNotificationFromArray(

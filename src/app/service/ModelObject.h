@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Json.h"
@@ -31,6 +33,22 @@ class ModelObject : public foundation::Coding {
     // The service's date: the first 19 characters read as "yyyy-MM-dd HH:mm:ss" in GMT
     // (Gregorian calendar, system locale); nullopt for no text or text that does not match.
     static std::optional<double> dateFromString(const std::optional<std::string>& text);
+
+    // The `T` models of the dictionaries listed under `key`, in order (entries that are not
+    // dictionaries skipped); empty when `key` holds no array.
+    template <class T>
+    static std::vector<std::shared_ptr<T>> listForKey(const Json& JSON, std::string_view key) {
+        std::vector<std::shared_ptr<T>> result;
+        const Json* list = foundation::json::get(JSON, key);
+        if (!list || !list->is_array())
+            return result;
+        result.reserve(list->size());
+        for (const auto& entry : *list) {
+            if (auto object = T::initWithDictionary(entry))
+                result.push_back(std::move(object));
+        }
+        return result;
+    }
 
   protected:
     // Reads the dictionary's keys into this object; only called with a dictionary.

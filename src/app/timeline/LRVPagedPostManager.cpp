@@ -4,15 +4,7 @@
 
 LRVPagedPostManager::Posts LRVPagedPostManager::postsInAnswer(const Json& JSON,
                                                               std::string_view key) {
-    Posts posts;
-    const Json* list = foundation::json::get(JSON, key);
-    if (!list || !list->is_array())
-        return posts;
-    for (const auto& entry : *list) {
-        if (auto post = Post::initWithDictionary(entry))
-            posts.push_back(std::move(post));
-    }
-    return posts;
+    return ModelObject::listForKey<Post>(JSON, key);
 }
 
 std::function<void(const Json& JSON)> LRVPagedPostManager::pageReader(

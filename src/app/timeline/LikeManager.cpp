@@ -59,17 +59,9 @@ void countLike(const std::shared_ptr<Post>& post, std::optional<std::int64_t> co
 
 // One user per entry of the answer's `key`; nothing unless the status reads "1".
 std::vector<std::shared_ptr<User>> likeUsersOf(const Json& JSON, const char* key) {
-    std::vector<std::shared_ptr<User>> users;
     if (foundation::json::stringFromValue(foundation::json::get(JSON, "status")) != "1")
-        return users;
-    const Json* list = foundation::json::get(JSON, key);
-    if (!list || !list->is_array())
-        return users;
-    for (const auto& entry : *list) {
-        if (auto user = User::initWithDictionary(entry))
-            users.push_back(std::move(user));
-    }
-    return users;
+        return {};
+    return ModelObject::listForKey<User>(JSON, key);
 }
 
 void getList(const std::string& path, const char* key, LikeManager::ListCompleteHandler complete,

@@ -20,16 +20,7 @@ TimelineDataManager::Data TimelineDataManager::loadManagedData() {
 }
 
 TimelineDataManager::Posts TimelineDataManager::parseTimeLineItems(const Json& JSON) {
-    Posts result;
-    const Json* list = foundation::json::get(JSON, "posts");
-    if (!list || !list->is_array())
-        return result;
-    result.reserve(list->size());
-    for (const auto& entry : *list) {
-        if (auto post = Post::initWithDictionary(entry))
-            result.push_back(std::move(post));
-    }
-    return result;
+    return ModelObject::listForKey<Post>(JSON, "posts");
 }
 
 void TimelineDataManager::loadTimelineWithIdentifier(std::int64_t identifier,
