@@ -15,6 +15,7 @@
 #include "ServiceError.h"
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
+#include "SettingsEndpoints.h"
 #include "ShopEndpoints.h"
 #include "ShopMailLinkEndpoints.h"
 #include "SiteEndpoints.h"
@@ -59,6 +60,7 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     ShopEndpoints::install(router_, *world_);
     ShopMailLinkEndpoints::install(router_, *world_);
     WallpaperEndpoints::install(router_, *world_);
+    SettingsEndpoints::install(router_, *world_);
 }
 
 LocalService::~LocalService() {

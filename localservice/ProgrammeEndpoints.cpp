@@ -1,6 +1,7 @@
 #include "ProgrammeEndpoints.h"
 
 #include <fstream>
+#include <sstream>
 
 #include "Router.h"
 #include "ServiceError.h"
@@ -38,13 +39,33 @@ Json pointAnswer(ServiceWorld& world, std::int64_t member) {
                 {"pointExpireLimit", static_cast<std::int64_t>(world.now()) + 365 * 24 * 3600}};
 }
 
-void installNotices(Router& router, ServiceWorld&) {
-    router.add("GET", "/notices/get/v1/:language/:page", [](ServiceRequest& request) {
-        std::int64_t page = request.integer("page");
-        Json list = page <= 1 ? notices(request.text("language")) : Json::array();
-        return ServiceAnswer::json(Json{{"status", "1"},
-                                        {"count", notices(request.text("language")).size()},
-                                        {"notices", list}});
+// The notices of a language: those of "notices.json" in the data folder ({"<language>":
+// [notice, ...]}, newest first) when it holds the language, else the built-in pair.
+Json noticesOf(const ServiceWorld& world, const std::string& language) {
+    std::ifstream in(world.dataDirectory() / "notices.json");
+    if (in) {
+        std::stringstream text;
+        text << in.rdbuf();
+        auto parsed = foundation::json::parse(text.str());
+        const Json* list = parsed ? foundation::json::get(*parsed, language) : nullptr;
+        if (list && list->is_array())
+            return *list;
+    }
+    return notices(language);
+}
+
+void installNotices(Router& router, ServiceWorld& world) {
+    router.add("GET", "/notices/get/v1/:language/:page", [&world](ServiceRequest& request) {
+        constexpr std::int64_t kPageSize = 20;
+        const std::int64_t page = request.integer("page");
+        Json all = noticesOf(world, request.text("language"));
+        Json list = Json::array();
+        if (page >= 0) {
+            const auto first = static_cast<std::size_t>(page * kPageSize);
+            for (std::size_t i = first; i < all.size() && i < first + kPageSize; ++i)
+                list.push_back(all[i]);
+        }
+        return ServiceAnswer::json(Json{{"status", "1"}, {"count", all.size()}, {"notices", list}});
     });
 }
 

@@ -1,28 +1,575 @@
 #include "app/account/SettingTileViewController.h"
 
+#include <cstdio>
+#include <functional>
+#include <unordered_map>
+
+#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/account/LRVSettingScenes.h"
+#include "app/account/SettingPageSupport.h"
+#include "app/account/SettingTileViewCell.h"
+#include "app/news/NoticeDataManager.h"
+#include "app/points/SettingIncentiveWallpapersViewController.h"
+#include "app/profile/LRVProfileViewController.h"
+#include "app/service/ErrorManager.h"
+#include "app/service/ImageCacheManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/service/MyProfileDataManager.h"
+#include "app/service/User.h"
+#include "app/shell/LRVMainTabBarController.h"
+#include "app/shell/LRVMainTabView.h"
 #include "app/shell/LRVStoryboards.h"
+#include "app/shell/UserLogManager.h"
+#include "app/uikit/BadgeView.h"
+#include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/UIView+LRVUtilities.h"
+#include "platform/foundation/Config.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Uuid.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/StoryboardSegue.h"
+#include "platform/ui/TableView.h"
 
 namespace {
 
 constexpr const char* kSettingNavigation = "SettingNavigation";
-constexpr const char* kTile = "SettingTile";
+constexpr const char* kTileCellIdentifier = "Cell";
+constexpr const char* kCachedIconMarker = "ICON_CACHED";
+// Where a device-only user's sign-up started, for the registration flow.
+constexpr long kAccountViewType = 14;
+constexpr long kPointsViewType = 16;
+
+std::string setting(const char* key, const char* fallback) {
+    return foundation::Config::shared().string(key, fallback);
+}
+
+void stampTile(const char* code) {
+    UserLogManager::sharedManager().stamp(code);
+}
+
+bool isMember() {
+    return LRVAccountManager::currentAccount().isSNSUser();
+}
+
+// A top button: its picture over a label, sending `action`.
+struct TopButton {
+    std::shared_ptr<ui::View> container;
+    std::shared_ptr<ui::ImageView> image;
+    std::shared_ptr<ui::Label> label;
+    std::shared_ptr<ui::Button> button;
+};
+
+TopButton topButton(double x, const char* imageName) {
+    TopButton top;
+    top.container = std::make_shared<ui::View>(ui::Rect{x, 20, 107, 105});
+    top.container->setBackgroundColor(graphics::Color::white());
+    top.image = std::make_shared<ui::ImageView>(ui::Rect{28, 15, 50, 50});
+    top.image->setImage(graphics::Image::named(imageName));
+    top.label = std::make_shared<ui::Label>(ui::Rect{4, 72, 99, 20});
+    top.label->setFont(graphics::Font::boldSystemFont(12));
+    top.label->setTextAlignment(graphics::TextAlignment::Center);
+    top.label->setTextColor(graphics::Color::rgb255(63, 63, 71));
+    top.label->setAdjustsFontSizeToFitWidth(true);
+    top.button = std::make_shared<ui::Button>(ui::Rect{0, 0, 107, 105});
+    top.container->addSubview(top.image);
+    top.container->addSubview(top.label);
+    top.container->addSubview(top.button);
+    return top;
+}
 
 }  // namespace
 
 void SettingTileViewController::registerStoryboard() {
+    LRVSettingScenes::registerScenes();
     if (ui::Storyboard::hasScene(kStoryboardName, kSettingNavigation))
         return;
-    ui::Storyboard::registerScene(kStoryboardName, kTile,
+    ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier,
                                   [] { return std::make_shared<SettingTileViewController>(); });
-    LRVStoryboards::registerNavigationScene(kStoryboardName, kSettingNavigation, kTile, true);
+    LRVStoryboards::registerNavigationScene(kStoryboardName, kSettingNavigation,
+                                            kStoryboardIdentifier, true);
 }
 
 void SettingTileViewController::viewDidLoad() {
-    SNSBaseViewController::viewDidLoad();
-    // The root of its tab: nothing to close.
-    setCustomizeBackBtn(true);
-    setTitle(foundation::localizedString("SNS_TAB_MENU_OTHER"));
+    BaseViewController::viewDidLoad();
+    setAutomaticallyAdjustsScrollViewInsets(false);
+    view()->setBackgroundColor(graphics::Color::rgb255(240, 240, 240));
+    // Held weakly by the account: a screen that goes away leaves its observers.
+    LRVAccountManager::currentAccount().addObserver(self<SettingTileViewController>());
+
+    TopButton friends = topButton(0, "setting_btn_friend_B.png");
+    TopButton settings = topButton(107, "setting_btn_setting_B.png");
+    TopButton account = topButton(214, "info_img_account_photo.png");
+    friends.button->addTarget(this, &SettingTileViewController::tapAddFriend,
+                              ui::ControlEventTouchUpInside);
+    settings.button->addTarget(this, &SettingTileViewController::tapSetting,
+                               ui::ControlEventTouchUpInside);
+    account.button->addTarget(this, &SettingTileViewController::tapAccount,
+                              ui::ControlEventTouchUpInside);
+    for (auto* top : {&friends, &settings, &account})
+        view()->addSubview(top->container);
+    addFriendLabel_ = friends.label;
+    settingLabel_ = settings.label;
+    accountLabel_ = account.label;
+    accountImage_ = account.image;
+    auto table = std::make_shared<ui::TableView>(ui::Rect{0, 125, 320, 3 * kRowHeight},
+                                                 ui::TableViewStyle::Plain);
+    table->setBackgroundColor(graphics::Color::rgb255(240, 240, 240));
+    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    table->setAllowsSelection(false);
+    view()->addSubview(table);
+    menuTable_ = table;
+
+    localized();
+    friends.button->setAccessibilityLabel(friends.label->text());
+    settings.button->setAccessibilityLabel(settings.label->text());
+    table->setDataSource(self<SettingTileViewController>());
+    table->setDelegate(self<SettingTileViewController>());
+    table->setScrollEnabled(false);
+    account.image->setClipsToBounds(true);
+    account.image->layer().setCornerRadius(5);
+    newsBadge_.reset();
+
+    adView_ = std::make_shared<ui::BannerAdView>(
+        ui::Size{320, 50}, setting("ads.otherTabUnitID", "7c0d4a92e61f8b35d07a2c94f1e6b803"));
+    adView_->setDelegate(self<SettingTileViewController>());
+    double tabHeight = 0;
+    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+        tabHeight = tabs->tabView() ? tabs->tabView()->frame().height() : LRVMainTabView::kHeight;
+    adView_->setFrame({0, view()->frame().height() - 50 - tabHeight, 320, 50});
+    view()->addSubview(adView_);
+    adView_->loadAd();
+}
+
+void SettingTileViewController::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    resetTiles();
+    setHidesBottomBarWhenPushed(true);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(true, animated);
+    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+        tabs->setTabBarHidden(false);
+    auto& defaults = foundation::UserDefaults::standard();
+    if (defaults.boolForKey(kForceFriendSearchKey)) {
+        BaseScreenSupport::transScreen(*this, kStoryboardName, "SettingFriend", true, nullptr,
+                                       false);
+        // Unanimated: the search replaces the menu at once.
+        if (auto navigation = navigationController())
+            navigation->popToViewController(navigation->topViewController(), false);
+        return;
+    }
+    initializeForSNS();
+    refreshAllBadge();
+    openWallpaperGroupIfHandedOver();
+}
+
+void SettingTileViewController::viewDidAppear(bool animated) {
+    BaseViewController::viewDidAppear(animated);
+    stampTile("204");
+}
+
+void SettingTileViewController::viewDidUnload() {
+    if (newsBadge_)
+        newsBadge_->removeFromSuperview();
+    newsBadge_.reset();
+    BaseViewController::viewDidUnload();
+}
+
+void SettingTileViewController::localized() {
+    if (auto label = addFriendLabel_.lock())
+        label->setText(foundation::localizedString("SETTING_FRIEND_TITLE"));
+    if (auto label = settingLabel_.lock())
+        label->setText(foundation::localizedString("SETTINGSNS_SETTING_TITLE"));
+    if (auto label = accountLabel_.lock()) {
+        label->setText(foundation::localizedString(isMember() ? "ETC_ACCOUNT_TITLE"
+                                                              : "ROM_ETC_BUTTON_TITLE_PROFILE"));
+        if (auto container = label->superview()) {
+            for (const auto& sub : container->subviews()) {
+                if (std::dynamic_pointer_cast<ui::Button>(sub))
+                    sub->setAccessibilityLabel(label->text());
+            }
+        }
+    }
+}
+
+void SettingTileViewController::addTile(const char* title, const char* image, const char* action) {
+    menuTitles_.push_back(foundation::localizedString(title));
+    menuImages_.push_back(image);
+    menuSelectors_.push_back(action);
+}
+
+void SettingTileViewController::resetTiles() {
+    menuTitles_.clear();
+    menuImages_.clear();
+    menuSelectors_.clear();
+    addTile("ETC_OFFICIAL_NEWS", "info_menu04_news.png", "tapAnnouncement");
+    addTile("ACTION_SHEET_MENU_TWITTER", "info_menu09_tw.png", "tapOfficialTwitter");
+    addTile("ACTION_SHEET_MENU_FACEBOOK", "info_menu10_fb.png", "tapOfficialFacebook");
+    addTile("ETC_COLLAGE", "info_menu11_collage.png", "tapCollage");
+    addTile("ETC_ALBUM", "info_menu12_album.png", "tapAlbum");
+}
+
+void SettingTileViewController::addMemberTiles() {
+    addTile("OTHER_MENU_TITLE_REWARD_POINTGET", "sample_point_get_button.png", "tapGetPoint:");
+    addTile("SNS_MODEL_CHANGE_TITLE", "setting_btn_modelChange_B.png", "tapModelChange:");
+}
+
+void SettingTileViewController::initializeForSNS() {
+    auto image = accountImage();
+    if (!isMember()) {
+        if (image) {
+            image->setFrame({0, 0, 107, 105});
+            image->setImage(graphics::Image::named("rom_setting_btn_sineup_B.png"));
+        }
+        return;
+    }
+    if (image)
+        image->setFrame({28, 15, 50, 50});
+    updateAccountIcon();
+    std::weak_ptr<SettingTileViewController> weak = self<SettingTileViewController>();
+    MyProfileDataManager::sharedManager().loadMyProfileCompleteHandler(
+        [weak] {
+            if (auto screen = weak.lock())
+                screen->updateAccountIcon();
+        },
+        [weak](const foundation::Error& error) {
+            std::fprintf(stderr, "other tab: own profile not loaded: %s\n",
+                         ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)).c_str());
+            if (auto screen = weak.lock())
+                screen->updateAccountIcon();
+        });
+    addMemberTiles();
+    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+        tabs->setEtcBadge();
+    if (auto table = menuTable())
+        table->reloadData();
+}
+
+void SettingTileViewController::updateAccountIcon() {
+    auto image = accountImage();
+    if (!image)
+        return;
+    auto tag = std::make_shared<std::string>(foundation::uuidString());
+    LRVUtilities::setAsyncTagID(*image, tag);
+    auto& account = LRVAccountManager::currentAccount();
+    if (auto cached = account.cachedSNSDisplayIcon()) {
+        image->setImage(*cached);
+        return;
+    }
+    image->setImage(graphics::Image::named("info_img_account_photo.png"));
+    std::weak_ptr<ui::ImageView> weakImage = image;
+    std::weak_ptr<SettingTileViewController> weak = self<SettingTileViewController>();
+    account.loadSNSDisplayIconWithCompletion([weak, weakImage, tag](LRVUserAccount::ImagePtr icon) {
+        auto view = weakImage.lock();
+        // A later update owns the view by now.
+        if (!weak.lock() || !view || !icon || LRVUtilities::asyncTagID(*view) != tag)
+            return;
+        view->setImage(*icon);
+    });
+}
+
+void SettingTileViewController::refreshAllBadge() {
+    refreshNewsBadge();
+    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+        tabs->setEtcBadge();
+}
+
+void SettingTileViewController::refreshNewsBadge() {
+    const long count = NoticeDataManager::getNewNoticeNumPlusNum(0);
+    if (count > 0) {
+        if (!newsBadge_) {
+            const double y = SettingPageSupport::isSystemBefore7() ? 94 : 114;
+            newsBadge_ = std::make_shared<BadgeView>(ui::Rect{65, y, 22, 22});
+        }
+        newsBadge_->setHidden(false);
+        newsBadge_->setBadgeCount(count);
+        view()->addSubview(newsBadge_);
+    } else if (newsBadge_) {
+        newsBadge_->setHidden(true);
+    }
+}
+
+void SettingTileViewController::openWallpaperGroupIfHandedOver() {
+    // The news tab hands over a reward-wallpaper group: it opens once, at this appearance.
+    if (!wgIdentifier_ || *wgIdentifier_ < 1)
+        return;
+    const long group = *wgIdentifier_;
+    wgIdentifier_.reset();
+    BaseScreenSupport::transScreen(
+        *this, kStoryboardName, SettingIncentiveWallpapersViewController::kStoryboardIdentifier,
+        true, nullptr, true, [group](ui::ViewController& screen) {
+            if (auto groupScreen = dynamic_cast<SettingIncentiveWallpapersViewController*>(&screen))
+                groupScreen->setWgIdentifier(group);
+        });
+}
+
+bool SettingTileViewController::sendTileAction(const std::string& name) {
+    static const std::unordered_map<std::string, std::function<void(SettingTileViewController&)>>
+        actions = {
+            {"tapAnnouncement", [](SettingTileViewController& s) { s.tapAnnouncement(); }},
+            {"tapOfficialTwitter", [](SettingTileViewController& s) { s.tapOfficialTwitter(); }},
+            {"tapOfficialFacebook", [](SettingTileViewController& s) { s.tapOfficialFacebook(); }},
+            {"tapCollage", [](SettingTileViewController& s) { s.tapCollage(); }},
+            {"tapAlbum", [](SettingTileViewController& s) { s.tapAlbum(); }},
+            {"tapGetPoint:", [](SettingTileViewController& s) { s.tapGetPoint(nullptr); }},
+            {"tapModelChange:", [](SettingTileViewController& s) { s.tapModelChange(nullptr); }},
+        };
+    auto found = actions.find(name);
+    if (found == actions.end())
+        return false;
+    found->second(*this);
+    return true;
+}
+
+void SettingTileViewController::tapAddFriend(const std::shared_ptr<ui::Object>&) {
+    BaseScreenSupport::transScreen(*this, kStoryboardName, "SettingFriend", true, nullptr, false);
+    stampTile("2560");
+}
+
+void SettingTileViewController::tapSetting(const std::shared_ptr<ui::Object>&) {
+    if (!isMember()) {
+        performSegueWithIdentifier("RomSetting", self<SettingTileViewController>());
+        return;
+    }
+    performSegueWithIdentifier("SettingSNSSetting", self<SettingTileViewController>());
+    stampTile("2570");
+}
+
+void SettingTileViewController::tapAccount(const std::shared_ptr<ui::Object>&) {
+    if (!isMember()) {
+        std::shared_ptr<ui::ViewController> host = tabBarController();
+        if (!host)
+            host = self<ui::ViewController>();
+        LRVRegistrationNavigationController::showFromViewController(host, kAccountViewType,
+                                                                    nullptr);
+        return;
+    }
+    auto profile = BaseScreenSupport::instantiate<LRVProfileViewController>(
+        LRVStoryboards::kMainStoryboard, LRVProfileViewController::kStoryboardIdentifier);
+    auto navigation = navigationController();
+    if (profile && navigation) {
+        profile->setTransNavi(true);
+        auto user = std::make_shared<User>();
+        user->setIdentifier(LRVAccountManager::currentAccount().SNSIdentifier());
+        profile->prepareWithUser(user);
+        navigation->pushViewController(profile, true);
+    }
+    stampTile("2580");
+}
+
+void SettingTileViewController::tapAnnouncement() {
+    transScreen("Notices", true);
+    stampTile("2590");
+}
+
+void SettingTileViewController::tapOfficialTwitter() {
+    ui::Application::sharedApplication().openURL(
+        setting("other.officialTwitterURL", "https://twitter.com/lirvane"));
+    stampTile("2640");
+}
+
+void SettingTileViewController::openURLOrFallback(const std::string& url,
+                                                  const std::string& fallback) {
+    auto& application = ui::Application::sharedApplication();
+    if (application.canOpenURL(url) && application.openURL(url))
+        return;
+    application.openURL(fallback);
+}
+
+void SettingTileViewController::tapOfficialFacebook() {
+    openURLOrFallback("fb://profile/" + setting("other.facebookPageID", "1234567890"),
+                      setting("other.officialFacebookURL", "https://www.facebook.com/lirvane"));
+    stampTile("2620");
+}
+
+void SettingTileViewController::tapCollage() {
+    openURLOrFallback(setting("other.collageScheme", "lirvanecollage") + "://app",
+                      setting("other.collageStoreURL", "https://apps.apple.com/app/id000000001"));
+    stampTile("2600");
+}
+
+void SettingTileViewController::tapAlbum() {
+    openURLOrFallback(setting("other.albumScheme", "lirvanealbum") + "://app",
+                      setting("other.albumStoreURL", "https://apps.apple.com/app/id000000002"));
+    stampTile("2610");
+}
+
+void SettingTileViewController::openPoints() {
+    // The points screen belongs to the points programme: reached by its storyboard.
+    auto storyboard = ui::Storyboard::storyboardWithName("Reward");
+    auto points = storyboard ? storyboard->instantiateInitialViewController() : nullptr;
+    if (points)
+        presentViewController(points, true);
+    UserLogManager::sharedManager().stamp("402000",
+                                          Json{{"from_view", "SettingTileViewController"}});
+}
+
+void SettingTileViewController::tapGetPoint(const std::shared_ptr<ui::Object>&) {
+    if (isMember()) {
+        openPoints();
+        return;
+    }
+    std::shared_ptr<ui::ViewController> host = tabBarController();
+    if (!host)
+        host = self<ui::ViewController>();
+    std::weak_ptr<SettingTileViewController> weak = self<SettingTileViewController>();
+    LRVRegistrationNavigationController::showFromViewController(host, kPointsViewType, [weak] {
+        auto screen = weak.lock();
+        if (screen && isMember())
+            screen->openPoints();
+    });
+}
+
+void SettingTileViewController::tapModelChange(const std::shared_ptr<ui::Object>&) {
+    stampTile("230000");
+    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
+    std::weak_ptr<SettingTileViewController> weak = self<SettingTileViewController>();
+    LRVAccountManager::checkSNSAccountIfEmailAddressVerifiedWithCompletion(
+        [weak](const std::optional<std::string>& address) {
+            ui::ProgressOverlay::dismiss();
+            if (auto screen = weak.lock())
+                screen->performSegueWithIdentifier(
+                    address ? "SettingModelChangeHelp" : "SettingModelChange", screen);
+        },
+        [](const foundation::Error& error) {
+            ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
+        });
+}
+
+void SettingTileViewController::tapOfficialAccount() {
+    performSegueWithIdentifier("SettingOfficialAccount", self<SettingTileViewController>());
+}
+
+void SettingTileViewController::tapWallPaper() {
+    transScreen("GalleryList", true);
+    stampTile("2690");
+}
+
+void SettingTileViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
+                                                const std::any& sender) {
+    BaseViewController::prepareForSegue(segue, sender);
+    auto destination = segue->destinationViewController();
+    if (!destination)
+        return;
+    if (auto* button = std::any_cast<std::shared_ptr<ui::Button>>(&sender); button && *button) {
+        const long n = (*button)->tag();
+        if (n >= 0 && n < static_cast<long>(menuTitles_.size()))
+            destination->setTitle(menuTitles_[static_cast<std::size_t>(n)]);
+    }
+    if (segue->identifier() == "SettingMyProfile") {
+        if (auto profile = std::dynamic_pointer_cast<LRVProfileViewController>(destination)) {
+            auto user = std::make_shared<User>();
+            user->setIdentifier(LRVAccountManager::currentAccount().SNSIdentifier());
+            profile->prepareWithUser(user);
+        }
+    }
+}
+
+long SettingTileViewController::tableViewNumberOfRowsInSection(ui::TableView&, long) {
+    return (static_cast<long>(menuTitles_.size()) + SettingTileViewCell::kSlots - 1) /
+           SettingTileViewCell::kSlots;
+}
+
+double SettingTileViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
+                                                                   const ui::IndexPath&) {
+    return kRowHeight;
+}
+
+std::shared_ptr<ui::TableViewCell> SettingTileViewController::tableViewCellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<SettingTileViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(kTileCellIdentifier));
+    if (!cell)
+        cell = std::make_shared<SettingTileViewCell>(ui::TableViewCellStyle::Default,
+                                                     kTileCellIdentifier);
+    static constexpr const char* kBacks[] = {"info_menu_left.png", "info_menu_middle.png",
+                                             "info_menu_right.png"};
+    const long count = static_cast<long>(menuTitles_.size());
+    for (int slot = 0; slot < SettingTileViewCell::kSlots; ++slot) {
+        const long n = indexPath.row * SettingTileViewCell::kSlots + slot;
+        auto container = cell->buttonViews()[slot];
+        auto button = cell->buttons()[slot];
+        if (n >= count) {
+            container->setHidden(true);
+            continue;
+        }
+        const auto index = static_cast<std::size_t>(n);
+        auto title = cell->titleLabels()[slot];
+        title->setAdjustsFontSizeToFitWidth(true);
+        title->setMinimumScaleFactor(8 / graphics::Font::labelFontSize());
+        title->setText(menuTitles_[index]);
+        cell->backImageViews()[slot]->setImage(graphics::Image::named(kBacks[slot]));
+        auto icon = cell->iconImageViews()[slot];
+        const std::string& image = menuImages_[index];
+        if (image.empty()) {
+            icon->setImage(graphics::Image());
+        } else {
+            if (image.find(kCachedIconMarker) != std::string::npos) {
+                const std::string url = image.size() > 11 ? image.substr(11) : std::string();
+                std::weak_ptr<ui::ImageView> weakIcon = icon;
+                icon->setImage(graphics::Image());
+                auto cached = ImageCacheManager::sharedInstance().imageWithURL(
+                    url, [weakIcon](RemoteImageCache::ImagePtr loaded,
+                                    const std::optional<foundation::Error>&) {
+                        if (auto target = weakIcon.lock(); target && loaded)
+                            target->setImage(*loaded);
+                    });
+                if (cached)
+                    icon->setImage(*cached);
+            } else {
+                icon->setImage(graphics::Image::named(image));
+            }
+            const ui::Rect frame = container->frame();
+            icon->setFrame({(frame.width() - 43) / 2, (frame.height() - 42) / 2 - 10, 43, 42});
+        }
+        const std::string& action = menuSelectors_[index];
+        if (action.empty()) {
+            button->setHidden(true);
+            continue;
+        }
+        button->setHidden(false);
+        button->setTag(n);
+        container->setHidden(false);
+        // Reused cells: the button sends exactly this tile's action, once.
+        button->removeEventHandlersForControlEvents(ui::ControlEventTouchUpInside);
+        std::weak_ptr<SettingTileViewController> weak = self<SettingTileViewController>();
+        button->addEventHandler(
+            [weak, action](ui::Control&) {
+                if (auto screen = weak.lock())
+                    screen->sendTileAction(action);
+            },
+            ui::ControlEventTouchUpInside);
+        button->setAccessibilityLabel(menuTitles_[index]);
+    }
+    return cell;
+}
+
+void SettingTileViewController::userAccountDidChangeSNSIdentity(LRVUserAccount& account) {
+    resetTiles();
+    if (account.isSNSUser())
+        addMemberTiles();
+    localized();
+    if (viewIfLoaded())
+        initializeForSNS();
+    refreshAllBadge();
+    if (auto table = menuTable())
+        table->reloadData();
+    auto navigation = navigationController();
+    if (!account.isSNSUser() && navigation && !navigation->viewControllers().empty() &&
+        navigation->viewControllers().front().get() == this)
+        navigation->popToRootViewControllerAnimated(true);
+}
+
+std::shared_ptr<ui::ViewController>
+SettingTileViewController::viewControllerForPresentingModalView() {
+    return self<ui::ViewController>();
 }

@@ -66,16 +66,24 @@ void NoticeDataManager::getDataFromServer(long page) {
         [self](const net::URLRequest&, const net::HTTPURLResponse*, const foundation::Error&,
                const Json&) {
             net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(false);
+            self->isCountNewOn_ = false;
+            self->noticeArray_.reset();
             if (auto delegate = self->delegate())
                 delegate->getServerDataFailed();
-            self->isCountNewOn_ = false;
         });
     operation->start();
 }
 
 void NoticeDataManager::handleAnswer(const Json& JSON, const std::string& language) {
-    if (foundation::json::stringFromValue(foundation::json::get(JSON, "status")) != "1")
+    // Read as the service client reads it (1, "1" and true succeed). Any other answer is a
+    // failure, so that the receiver stops waiting and keeps what it shows.
+    if (foundation::json::stringFromValue(foundation::json::get(JSON, "status")) != "1") {
+        isCountNewOn_ = false;
+        noticeArray_.reset();
+        if (auto delegate = this->delegate())
+            delegate->getServerDataFailed();
         return;
+    }
     const Json* count = foundation::json::get(JSON, "count");
     auto& defaults = foundation::UserDefaults::standard();
     if (count)
@@ -92,8 +100,10 @@ void NoticeDataManager::handleAnswer(const Json& JSON, const std::string& langua
     }
     if (const Json* notices = foundation::json::get(JSON, "notices");
         notices && notices->is_array()) {
-        for (const auto& notice : *notices)
-            noticeArray_->push_back(notice);
+        for (const auto& notice : *notices) {
+            if (notice.is_object())
+                noticeArray_->push_back(notice);
+        }
     }
     Json page = *noticeArray_;
     if (delegate)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/news/FollowerNotificationManager.h"
+#include "app/news/NoticePostButton.h"
 #include "app/news/Notification.h"
 #include "app/news/NotificationDataManager.h"
 #include "app/news/NotificationUser.h"
@@ -14,6 +15,7 @@
 #include "app/shell/LRVApplicationMetadata.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/UserLogManager.h"
+#include "app/uikit/CellButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"

@@ -95,7 +95,11 @@ std::optional<std::string> ErrorManager::messageKeyForCode(long code) {
 }
 
 std::string ErrorManager::getErrorMessage(long code) {
-    if (auto key = messageKeyForCode(code))
+    if (auto key = messageKeyForCode(code)) {
+        // The taken-ID text names the ID; without one it reads with an empty name.
+        if (code == 5)
+            return foundation::format(foundation::localizedString(*key), std::string());
         return foundation::localizedString(*key);
+    }
     return foundation::format("Server error.（%ld）", code);
 }

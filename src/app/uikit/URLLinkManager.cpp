@@ -40,7 +40,7 @@ void probe(std::function<void()> whenYES,
 
 std::string URLLinkManager::productSiteURL() {
     std::string site =
-        foundation::Config::shared().string("site.baseURL", "http://www.lirvane.com");
+        foundation::Config::shared().string("site.baseURL", "https://www.lirvane.com");
     while (!site.empty() && site.back() == '/')
         site.pop_back();
     return site;

@@ -161,6 +161,11 @@ void TableViewCell::layoutSubviews() {
         detailTextLabel_->setFrame(Rect());
         if (textLabel_)
             textLabel_->setFrame(Rect(x, 0, width, b.height()));
+    } else if (detailTextLabel_ && detailTextLabel_->text().value_or("").empty()) {
+        // No detail to show: the title takes the whole width.
+        detailTextLabel_->setFrame(Rect(x + width, 0, 0, b.height()));
+        if (textLabel_)
+            textLabel_->setFrame(Rect(x, 0, width, b.height()));
     } else if (detailTextLabel_) {
         if (textLabel_)
             textLabel_->setFrame(Rect(x, 0, width / 2, b.height()));

@@ -97,3 +97,52 @@ TEST_F(NoticeDataManagerTest, CountsAndPagesComeFromTheService) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NoticeDataManagerTest, OnlyAStatusOfOneSucceedsAnyOtherFails) {
+    struct Case {
+        const char* name;
+        Json status;
+        bool succeeds;
+    };
+    const Case cases[] = {{"1", Json(1), true},
+                          {"\"1\"", Json("1"), true},
+                          {"true", Json(true), true},
+                          {"0", Json(0), false},
+                          {"missing", Json(), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json answer{{"count", 3}, {"notices", Json::array({{{"sortKey", 4}}, 7, "x"})}};
+        if (!c.status.is_null())
+            answer["status"] = c.status;
+        service.route("GET", "/service/notices/get/v1/" + language + "/0",
+                      CannedResponse::json(answer));
+        auto manager = NoticeDataManager::make();
+        auto receiver = std::make_shared<Receiver>();
+        manager->setDelegate(receiver);
+        manager->getDataFromServer(0);
+        ASSERT_TRUE(runUntil([&] { return receiver->failures + receiver->pages.size() > 0; }));
+        EXPECT_EQ(receiver->failures, c.succeeds ? 0 : 1);
+        if (c.succeeds) {
+            // Entries that are not notices are skipped.
+            EXPECT_EQ(receiver->pages.at(0), (Json{{{"sortKey", 4}}}));
+        }
+        EXPECT_FALSE(manager->noticeArray());
+    }
+}
+
+TEST_F(NoticeDataManagerTest, ACountThatIsNoNumberIsNoTotal) {
+    store(std::nullopt, 0);
+    service.route("GET", "/service/notices/get/v1/" + language + "/0",
+                  CannedResponse::json({{"status", 1}, {"count", "many"}, {"notices", "none"}}));
+    auto manager = NoticeDataManager::make();
+    auto receiver = std::make_shared<Receiver>();
+    manager->setDelegate(receiver);
+    manager->getCountNew();
+    ASSERT_TRUE(runUntil([&] { return !receiver->counts.empty(); }));
+    EXPECT_EQ(receiver->counts[0], 0);
+    EXPECT_EQ(NoticeDataManager::getNewNoticeNumPlusNum(5), 5);
+}
+
+}  // namespace

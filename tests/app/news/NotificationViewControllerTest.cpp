@@ -10,6 +10,7 @@
 #include "app/news/NotificationRomViewController.h"
 #include "app/news/NotificationUser.h"
 #include "app/news/NotificationViewCell.h"
+#include "app/points/SettingIncentiveWallpapersViewController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/UsersViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
@@ -644,9 +645,16 @@ TEST_F(NotificationViewControllerTest, CelebrityLinkOpensTheWallpaperGroupOnTheO
     kits::KitRecorder::shared().clear();
     EXPECT_FALSE(screen->linkLabelShouldFollowLink(*celebrity->attributedLabel(), "celeb_3_1"));
     ASSERT_TRUE(runUntil([&] { return tabs->selectedIndex() == 3; }));
-    EXPECT_EQ(menu->wgIdentifier(), 3);
-    EXPECT_EQ(other->viewControllers().size(), 1u);
-    EXPECT_EQ(stamps(), (std::vector<Json>{{{"news_paper_celeb_id", "3"}}}));
+    // The menu, popped to, opens the handed-over group once.
+    EXPECT_EQ(menu->wgIdentifier(), std::nullopt);
+    ASSERT_EQ(other->viewControllers().size(), 2u);
+    auto group = std::dynamic_pointer_cast<SettingIncentiveWallpapersViewController>(
+        other->viewControllers()[1]);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->wgIdentifier(), 3);
+    auto celebrityStamps = stamps();
+    std::erase(celebrityStamps, Json());
+    EXPECT_EQ(celebrityStamps, (std::vector<Json>{{{"news_paper_celeb_id", "3"}}}));
 
     // A group below 1 or a link of too few parts does nothing.
     tabs->setSelectedIndex(2);

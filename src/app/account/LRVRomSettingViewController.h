@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "app/uikit/BaseViewController.h"
+#include "platform/foundation/Error.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+namespace ui {
+class Switch;
+class TableView;
+}  // namespace ui
+
+// The settings of a device-only user: the filter order, the device's push switch, the
+// device's own Facebook and Twitter log-ins (nothing is linked to an account) and the
+// support menu. Every row is drawn from the account and the network managers.
+class LRVRomSettingViewController : public BaseViewController,
+                                    public ui::TableViewDataSource,
+                                    public ui::TableViewDelegate {
+  public:
+    static constexpr const char* kStoryboardIdentifier = "RomSetting";
+    // Rows of the networks' section.
+    static constexpr long kFacebookRow = 0;
+    static constexpr long kTwitterRow = 1;
+    static constexpr long kMixiRow = 2;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    long numberOfSectionsInTableView(ui::TableView& tableView) override;
+    long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
+        ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                          const ui::IndexPath& indexPath) override;
+
+    void reloadSNSInfoAtRow(long row);
+    void linkFacebookAccount();
+    void unlinkFacebookAccount();
+    void linkTwitterAccount();
+    void unlinkTwitterAccount();
+
+    std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
+
+  private:
+    using LogIn =
+        std::function<void(std::function<void()> completion, std::function<void()> cancellation,
+                           std::function<void(const foundation::Error&)> failure)>;
+    // The network's log-in under the overlay, unless it is connected already.
+    void linkNetwork(long row, bool connected, const LogIn& logIn);
+    void pushSwitchChanged(ui::Switch& pushSwitch, const ui::IndexPath& indexPath);
+    void reloadRow(const ui::IndexPath& indexPath);
+
+    std::weak_ptr<ui::TableView> tableView_;
+};

@@ -1,0 +1,92 @@
+#include "app/account/LRVSettingScenes.h"
+
+#include "app/account/FAQViewController.h"
+#include "app/account/LRVRomSettingViewController.h"
+#include "app/account/NewSettingViewController.h"
+#include "app/account/SNSTermOfUseOfView.h"
+#include "app/account/SNSTermOfUsePolicyOfView.h"
+#include "app/account/SettingFirstScreenViewController.h"
+#include "app/account/SettingLirvaneIDViewController.h"
+#include "app/account/SettingModelChangeHelpViewController.h"
+#include "app/account/SettingModelChangeViewController.h"
+#include "app/account/SettingSNSNotificationViewController.h"
+#include "app/account/SettingSNSViewController.h"
+#include "app/account/SettingStaffCreditViewController.h"
+#include "app/account/SettingTileViewController.h"
+#include "app/account/ShowLicenseViewController.h"
+#include "app/account/SupportViewController.h"
+#include "app/filters/NewFilterOrderViewController.h"
+#include "app/news/InfoMainViewController.h"
+#include "app/shell/LRVStoryboards.h"
+#include "app/uikit/BaseScreenSupport.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+
+namespace {
+
+using ui::Storyboard;
+
+constexpr const char* kUserSetting = "UserSettingStoryboard";
+constexpr const char* kSetting = "SettingStoryboard";
+constexpr const char* kMain = "MainStoryboard";
+
+template <class Screen>
+void registerNavigated(const char* storyboard) {
+    BaseScreenSupport::registerSceneOnce<Screen>(storyboard, Screen::kStoryboardIdentifier);
+    LRVStoryboards::registerNavigationScene(storyboard, Screen::kNavigationIdentifier,
+                                            Screen::kStoryboardIdentifier);
+}
+
+}  // namespace
+
+void LRVSettingScenes::registerScenes() {
+    if (Storyboard::hasScene(kUserSetting, SettingSNSViewController::kStoryboardIdentifier))
+        return;
+    BaseScreenSupport::registerSceneOnce<SettingSNSViewController>(
+        kUserSetting, SettingSNSViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce<SettingSNSNotificationViewController>(
+        kUserSetting, SettingSNSNotificationViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce<LRVRomSettingViewController>(
+        kUserSetting, LRVRomSettingViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce<SettingModelChangeViewController>(
+        kUserSetting, SettingModelChangeViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce<SettingModelChangeHelpViewController>(
+        kUserSetting, SettingModelChangeHelpViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerPushSegues(
+        kUserSetting, SettingTileViewController::kStoryboardIdentifier,
+        {{"SettingModelChange", SettingModelChangeViewController::kStoryboardIdentifier},
+         {"SettingModelChangeHelp", SettingModelChangeHelpViewController::kStoryboardIdentifier}});
+    BaseScreenSupport::registerSceneOnce<SettingLirvaneIDViewController>(
+        kUserSetting, SettingLirvaneIDViewController::kStoryboardIdentifier);
+    registerNavigated<SettingFirstScreenViewController>(kUserSetting);
+    registerNavigated<SettingStaffCreditViewController>(kUserSetting);
+    // The filter order screen of the filter engine, under the settings' own name.
+    BaseScreenSupport::registerSceneOnce(kUserSetting, "SettingFilterOrderView", [] {
+        return std::shared_ptr<ui::ViewController>(
+            NewFilterOrderViewController::instantiateFromStoryboard());
+    });
+    Storyboard::registerSegue(kUserSetting, SettingTileViewController::kStoryboardIdentifier,
+                              "SettingSNSSetting", SettingSNSViewController::kStoryboardIdentifier,
+                              ui::SegueKind::Push);
+    Storyboard::registerSegue(kUserSetting, SettingTileViewController::kStoryboardIdentifier,
+                              "RomSetting", LRVRomSettingViewController::kStoryboardIdentifier,
+                              ui::SegueKind::Push);
+    Storyboard::registerSegue(kUserSetting, SettingSNSViewController::kStoryboardIdentifier,
+                              "SettingFilterOrder", "SettingFilterOrderView", ui::SegueKind::Modal);
+    BaseScreenSupport::registerPushSegues(
+        kUserSetting, SettingSNSViewController::kStoryboardIdentifier,
+        {{"SettingSNSNotification", SettingSNSNotificationViewController::kStoryboardIdentifier},
+         {"SettingLirvaneID", SettingLirvaneIDViewController::kStoryboardIdentifier}});
+
+    registerNavigated<SNSTermOfUseOfView>(kSetting);
+    registerNavigated<SNSTermOfUsePolicyOfView>(kSetting);
+    BaseScreenSupport::registerPushSegues(
+        kSetting, SNSTermOfUseOfView::kStoryboardIdentifier,
+        {{SNSTermOfUseOfView::kPolicySegue, SNSTermOfUsePolicyOfView::kStoryboardIdentifier}});
+
+    registerNavigated<SupportViewController>(kMain);
+    registerNavigated<FAQViewController>(kMain);
+    registerNavigated<ShowLicenseViewController>(kMain);
+    registerNavigated<NewSettingViewController>(kMain);
+    InfoMainViewController::registerScene();
+}

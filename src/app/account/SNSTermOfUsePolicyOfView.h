@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/account/SNSSettingBaseViewController.h"
+#include "platform/ui/WebViewDelegate.h"
+
+namespace ui {
+class WebView;
+}
+
+// The policy text the program carries; its contact link opens the inquiry screens, other
+// links go to the system.
+class SNSTermOfUsePolicyOfView : public SNSSettingBaseViewController, public ui::WebViewDelegate {
+  public:
+    static constexpr const char* kStoryboardIdentifier = "SNSTermsPolicy";
+    static constexpr const char* kNavigationIdentifier = "GatewayPrivacyPolicyNavi";
+
+    void viewDidLoad() override;
+
+    void tapInquiry(const std::shared_ptr<ui::Object>& sender);
+    void tapNaviBackBtn();
+    static std::string mailBody();
+
+    bool webViewShouldStartLoadWithRequest(ui::WebView& webView, const net::URLRequest& request,
+                                           ui::WebViewNavigationType navigationType) override;
+    void webViewDidFinishLoad(ui::WebView& webView) override;
+
+    std::shared_ptr<ui::WebView> webview() const { return webview_.lock(); }
+
+  private:
+    std::weak_ptr<ui::WebView> webview_;
+};

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "AccountScreensTestSupport.h"
+#include "app/account/LRVSettingScenes.h"
+#include "app/service/LRVAccountTestSupport.h"
+#include "app/shell/LRVStoryboards.h"
+#include "app/uikit/BaseScreenSupport.h"
+#include "platform/display/Screenshot.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "support/Screenshots.h"
+
+namespace settingstest {
+
+// The settings screens over a navigation stack in the window, the member's settings held
+// by the stand-in service (settings, public-ID check and update) and the product site's
+// pages on the stand-in.
+class SettingsFixture : public accountscreens::ScreenFixture {
+  protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        LRVStoryboards::registerScenes();
+        LRVSettingScenes::registerScenes();
+        home = std::make_shared<ui::ViewController>();
+        navigation = std::make_shared<ui::NavigationController>(home);
+        window->setRootViewController(navigation);
+        foundation::Config::shared().set("site.baseURL", service->url("/site"));
+        service->route("GET", "/site/",
+                       testsupport::CannedResponse::text("<p>ok</p>", "text/html"));
+        const std::string prefix = testsupport::StandInAccounts::prefix();
+        service->route("GET", prefix + "/settings/get/v1/*", [this](const auto&) {
+            std::lock_guard lock(mutex);
+            if (!refusal.empty())
+                return failure(refusal);
+            return testsupport::CannedResponse::json(Json{{"status", 1}, {"settings", settings}});
+        });
+        service->route("POST", prefix + "/settings/update/v2",
+                       [this](const testsupport::RecordedRequest& request) {
+                           std::lock_guard lock(mutex);
+                           if (!updateRefusal.empty())
+                               return failure(updateRefusal);
+                           for (const char* key : {"pushLikeType", "pushCommentType",
+                                                   "pushFollowType", "openLirvaneIdType"}) {
+                               if (auto value = request.formValue(key))
+                                   settings[key] = std::stoll(*value);
+                           }
+                           if (auto name = request.formValue("lirvaneId"))
+                               settings["lirvaneId"] = *name;
+                           return testsupport::CannedResponse::json(
+                               Json{{"status", 1}, {"settings", settings}});
+                       });
+        service->route("POST", prefix + "/accounts/uniqueCheck/v1",
+                       [this](const testsupport::RecordedRequest& request) {
+                           std::lock_guard lock(mutex);
+                           if (request.formValue("lirvaneId") == takenID)
+                               return failure("err.005");
+                           return testsupport::CannedResponse::json(Json{{"status", 1}});
+                       });
+    }
+    void TearDown() override {
+        navigation.reset();
+        home.reset();
+        ScreenFixture::TearDown();
+    }
+
+    static testsupport::CannedResponse failure(const std::string& code) {
+        return testsupport::CannedResponse::json(Json{{"status", 0}, {"error", {{"code", code}}}});
+    }
+    // A member signed in whose service settings are `values`.
+    void signInMember(Json values) {
+        {
+            std::lock_guard lock(mutex);
+            settings = std::move(values);
+        }
+        accounttest::becomeMember(accounts->addMember({.displayName = "Me"}));
+    }
+    Json serviceSettings() {
+        std::lock_guard lock(mutex);
+        return settings;
+    }
+    void refuseSettings(const std::string& code) {
+        std::lock_guard lock(mutex);
+        refusal = code;
+    }
+    void refuseUpdates(const std::string& code) {
+        std::lock_guard lock(mutex);
+        updateRefusal = code;
+    }
+    void takeID(const std::string& identifier) {
+        std::lock_guard lock(mutex);
+        takenID = identifier;
+    }
+    std::size_t requestsTo(const std::string& path) {
+        std::size_t count = 0;
+        for (const auto& request : service->requests()) {
+            if (request.path.find(path) != std::string::npos)
+                ++count;
+        }
+        return count;
+    }
+
+    // Pushes a new screen of the scene (a navigation scene gives its top screen).
+    template <class Screen>
+    std::shared_ptr<Screen> push(const std::string& storyboard, const std::string& identifier,
+                                 bool settle = true) {
+        auto made = BaseScreenSupport::instantiate(storyboard, identifier);
+        if (auto container = std::dynamic_pointer_cast<ui::NavigationController>(made)) {
+            made = container->topViewController();
+            container->setViewControllers({}, false);
+        }
+        auto screen = std::dynamic_pointer_cast<Screen>(made);
+        if (!screen)
+            return nullptr;
+        BaseScreenSupport::setTransNavi(*screen, true);
+        navigation->pushViewController(screen, false);
+        if (settle)
+            advance(0.5);
+        return screen;
+    }
+    std::shared_ptr<ui::ViewController> top() const { return navigation->topViewController(); }
+
+    // Taps the row showing `label` in a table of the window.
+    bool tapRow(const std::string& label) { return tapOn(label); }
+
+    bool matches(const std::string& name) {
+        window->layoutIfNeeded();
+        return testsupport::matchesScreenshot(display::Screenshot::capture(*window, 2),
+                                              "account/" + name);
+    }
+
+    std::shared_ptr<ui::ViewController> home;
+    std::shared_ptr<ui::NavigationController> navigation;
+    std::mutex mutex;
+    Json settings = Json::object();
+    std::string refusal;
+    std::string updateRefusal;
+    std::string takenID;
+};
+
+}  // namespace settingstest

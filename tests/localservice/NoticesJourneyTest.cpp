@@ -1,0 +1,86 @@
+// The service publishes notices; the other tab counts them and opening one lowers the
+// count. Against the local service, through touches.
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "JourneyFixture.h"
+#include "app/account/LRVSettingScenes.h"
+#include "app/account/SettingTileViewController.h"
+#include "app/news/InfoMainViewController.h"
+#include "app/news/InfoTitleCell.h"
+#include "app/news/NoticeDataManager.h"
+#include "app/news/NoticeDataManagerDelegate.h"
+#include "app/shell/LRVStoryboards.h"
+#include "app/uikit/BadgeView.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/TableView.h"
+
+namespace {
+
+class CountReceiver : public NoticeDataManagerDelegate {
+  public:
+    std::optional<long> count;
+    void getServerDataFailed() override { count = -1; }
+    void getCountNewSucceed(long unread) override { count = unread; }
+};
+
+class NoticesJourneyTest : public localservicetest::JourneyFixture {};
+
+TEST_F(NoticesJourneyTest, TwoNoticesAreCountedAndOpeningOneLowersTheCount) {
+    const std::string language = foundation::Locale::preferredLanguages().front();
+    std::ofstream(directory_ / "notices.json") << Json{
+        {language,
+         {{{"sortKey", 12},
+           {"title", "Summer filters"},
+           {"timestamp", "2026-07-01 10:00:00.000"},
+           {"content", "<p>Three new looks.</p>"}},
+          {{"sortKey", 11},
+           {"title", "Welcome"},
+           {"timestamp", "2026-06-01 10:00:00.000"},
+           {"content", "<p>Hello.</p>"}}}}}.dump();
+    LRVStoryboards::registerScenes();
+    LRVSettingScenes::registerScenes();
+
+    // What the tab bar asks for at each appearance.
+    auto manager = NoticeDataManager::make();
+    auto receiver = std::make_shared<CountReceiver>();
+    manager->setDelegate(receiver);
+    manager->getCountNew();
+    ASSERT_TRUE(runUntil([&] { return receiver->count.has_value(); }));
+    EXPECT_EQ(*receiver->count, 2);
+
+    auto menu = std::dynamic_pointer_cast<SettingTileViewController>(
+        ui::Storyboard::storyboardWithName("UserSettingStoryboard")
+            ->instantiateViewControllerWithIdentifier("SettingTile"));
+    auto navigation = std::make_shared<ui::NavigationController>(menu);
+    window->setRootViewController(navigation);
+    advance(1);
+    ASSERT_TRUE(menu->newsBadge());
+    EXPECT_EQ(menu->newsBadge()->badgeCount(), 2);
+
+    window->layoutIfNeeded();
+    ASSERT_TRUE(tapOn(foundation::localizedString("ETC_OFFICIAL_NEWS")));
+    advance(1);
+    auto notices =
+        std::dynamic_pointer_cast<InfoMainViewController>(navigation->topViewController());
+    ASSERT_TRUE(notices);
+    ASSERT_TRUE(runUntil([&] { return notices->tableItems().size() == 2; }));
+    window->layoutIfNeeded();
+    auto first =
+        notices->infoTableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(0, 0));
+    ASSERT_TRUE(first);
+    window->tap(centreOf(*first));
+    ASSERT_TRUE(runUntil([&] { return notices->heightSelectedDetailCell() > 0; }));
+    notices->tapCloseBtn(nullptr);
+    advance(1);
+    ASSERT_EQ(navigation->topViewController(), menu);
+    EXPECT_EQ(menu->newsBadge()->badgeCount(), 1);
+    EXPECT_EQ(NoticeDataManager::getNewNoticeNumPlusNum(0), 1);
+}
+
+}  // namespace
