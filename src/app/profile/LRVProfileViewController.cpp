@@ -2,6 +2,10 @@
 
 #include "app/account/LRVRegistrationNavigationController.h"
 #include "app/news/NotificationViewController.h"
+#include "app/points/LRVHookProductsDataSource.h"
+#include "app/points/LRVRewardPointView.h"
+#include "app/points/LRVShopManager.h"
+#include "app/points/LRVShopProfileView.h"
 #include "app/profile/BlockManager.h"
 #include "app/profile/LRVBaseProfileTableViewDataSource.h"
 #include "app/profile/LRVProfileBaseView.h"
@@ -175,10 +179,7 @@ void LRVProfileViewController::viewDidLoad() {
     const ui::Rect bounds = view()->bounds();
     auto self = this->self<LRVProfileViewController>();
     if (profileType_ == 1) {
-        // The seller's header is the shop's; the common part stands in for it here.
-        auto header = std::make_shared<LRVProfileBaseView>(bounds);
-        header->awakeFromNib();
-        profileView_ = header;
+        profileView_ = LRVShopProfileView::initWithFrame(bounds);
         std::weak_ptr<LRVProfileViewController> weak = self;
         tabView_ = LRVProfileTabView::initWithSelection([weak](unsigned long type) {
             auto screen = weak.lock();
@@ -191,6 +192,9 @@ void LRVProfileViewController::viewDidLoad() {
     } else if (profileType_ == 0) {
         profileView_ = LRVProfileView::create(bounds);
     }
+    rewardPointView_ = LRVRewardPointView::rewardPointViewFromNib();
+    rewardPointView_->setPointViewType(0);
+    view()->addSubview(rewardPointView_);
     setSelectedTabType(selectedTabType_);
     auto table = tableView();
     table->setDelegate(self);
@@ -211,11 +215,18 @@ void LRVProfileViewController::viewDidLoad() {
             Json{{"userIdentifier", *user_->identifier()}});
     }
     reloadUserProfileAndDataSource();
+    rewardPointView_->setHidden(
+        !(LRVApplicationMetadata::isShopEnabled() && profileType_ == 1 && selectedTabType_ == 1));
 }
 
 void LRVProfileViewController::viewDidLayoutSubviews() {
     SNSBaseViewController::viewDidLayoutSubviews();
     layoutProfileView();
+    if (rewardPointView_) {
+        const ui::Rect bounds = view()->bounds();
+        rewardPointView_->setFrame(
+            {0, bounds.height() - kPointViewHeight, bounds.width(), kPointViewHeight});
+    }
 }
 
 std::shared_ptr<LRVBaseProfileTableViewDataSource> LRVProfileViewController::dataSourceForTabType(
@@ -233,7 +244,10 @@ std::shared_ptr<LRVBaseProfileTableViewDataSource> LRVProfileViewController::dat
         return LRVBaseProfileTableViewDataSource::cachedDataSourceWithUser<
             LRVProfileTimelineDataSource>(user_, owner, *table);
     }
-    // The limited-products tab belongs to the shop, which is not in this application yet.
+    if (profileType_ == 1 && type == 1) {
+        return LRVBaseProfileTableViewDataSource::cachedDataSourceWithUser<
+            LRVHookProductsDataSource>(user_, owner, *table);
+    }
     return nullptr;
 }
 
@@ -244,15 +258,21 @@ void LRVProfileViewController::setSelectedTabType(unsigned long type) {
     setDataSource(dataSourceForTabType(type));
     if (auto table = tableView()) {
         auto inset = table->contentInset();
-        inset.bottom = 0;
+        inset.bottom = std::dynamic_pointer_cast<LRVHookProductsDataSource>(dataSource_)
+                           ? kProductsBottomInset
+                           : 0;
         table->setContentInset(inset);
     }
+    if (rewardPointView_)
+        rewardPointView_->setHidden(true);
     if (type != 1) {
         reloadUserProfileAndDataSource();
         return;
     }
     if (!isShownSeller())
         return;
+    if (rewardPointView_)
+        rewardPointView_->setHidden(false);
     if (user_ && user_->identifier())
         LRVLogUserStatus::sharedObject().logCelebrityWithUserIdentifier(*user_->identifier());
     auto& log = UserLogManager::sharedManager();
@@ -366,6 +386,10 @@ void LRVProfileViewController::viewWillAppear(bool animated) {
     if (willAppearActionType_ == 1)
         reloadUserProfileAndDataSource();
     willAppearActionType_ = 0;
+    setHookProductList(LRVShopManager::productListForSellerSNSIdentifier(
+        user_ && user_->identifier() ? *user_->identifier() : 0));
+    if (hookProductList_)
+        hookProductList_->addObserver(self<LRVProfileViewController>());
     const Json info = userInfoForLog();
     center.addObserver(this, ui::UIApplicationWillEnterForegroundNotification, nullptr,
                        [info](const foundation::Notification&) {
@@ -380,8 +404,30 @@ void LRVProfileViewController::viewWillAppear(bool animated) {
         });
     }
     center.post(LRVLogUserStatusViewWillAppearNotification, nullptr, info);
+    if (tabView_ && hookProductList_)
+        tabView_->setBadgeNumber(hookProductList_->badgeCount(), 1);
     if (auto table = tableView())
         table->reloadData();
+}
+
+void LRVProfileViewController::setHookProductList(const std::shared_ptr<LRVHookProductList>& list) {
+    if (list == hookProductList_)
+        return;
+    auto observer =
+        std::static_pointer_cast<LRVHookProductListObserver>(self<LRVProfileViewController>());
+    auto old = hookProductList_;
+    if (old)
+        old->removeObserver(observer);
+    hookProductList_ = list;
+    if (list)
+        list->addObserver(observer);
+    if (list && !(old && old->sellerSNSIdentifier() == list->sellerSNSIdentifier()))
+        LRVShopManager::reloadProductList(list, nullptr, nullptr);
+}
+
+void LRVProfileViewController::hookProductListDidUpdateMetadata(LRVHookProductList& list) {
+    if (tabView_)
+        tabView_->setBadgeNumber(list.badgeCount(), 1);
 }
 
 void LRVProfileViewController::viewDidAppear(bool animated) {
@@ -404,6 +450,8 @@ void LRVProfileViewController::viewDidDisappear(bool animated) {
     if (isShownSeller())
         UserLogManager::sharedManager().stamp("300000", userStatusAttributes(true));
     center.removeObserver(this, LRVRootScenesManager::kURLSchemeNotification);
+    if (hookProductList_)
+        hookProductList_->removeObserver(self<LRVProfileViewController>());
 }
 
 void LRVProfileViewController::openURLSchemeNotificationHandler(const Json& userInfo) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/points/LRVHookProductList.h"
 #include "app/profile/LRVProfileTableViewDataSourceOwner.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
@@ -18,6 +19,7 @@ class TableView;
 class LRVBaseProfileTableViewDataSource;
 class LRVProfileBaseView;
 class LRVProfileTabView;
+class LRVRewardPointView;
 class User;
 
 // One user's profile: a header (ordinary or seller), a seller's tab bar, and a table fed
@@ -27,7 +29,8 @@ class User;
 class LRVProfileViewController : public SNSBaseViewController,
                                  public LRVProfileTableViewDataSourceOwner,
                                  public ui::TableViewDelegate,
-                                 public ui::RefreshTableHeaderDelegate {
+                                 public ui::RefreshTableHeaderDelegate,
+                                 public LRVHookProductListObserver {
   public:
     using DidFollowHandler = std::function<void(bool follow)>;
     using Completion = std::function<void()>;
@@ -69,6 +72,12 @@ class LRVProfileViewController : public SNSBaseViewController,
     std::shared_ptr<ui::RefreshTableHeaderView> refreshHeaderView() const {
         return refreshHeaderView_.lock();
     }
+    const std::shared_ptr<LRVRewardPointView>& rewardPointView() const { return rewardPointView_; }
+    const std::shared_ptr<LRVHookProductList>& hookProductList() const { return hookProductList_; }
+    // Observes another list (by identity); a different seller's list is reloaded.
+    void setHookProductList(const std::shared_ptr<LRVHookProductList>& list);
+    // The list's badge on the limited-products tab.
+    void hookProductListDidUpdateMetadata(LRVHookProductList& list) override;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -128,4 +137,6 @@ class LRVProfileViewController : public SNSBaseViewController,
     std::shared_ptr<LRVProfileTabView> tabView_;
     std::shared_ptr<LRVBaseProfileTableViewDataSource> dataSource_;
     std::weak_ptr<ui::RefreshTableHeaderView> refreshHeaderView_;
+    std::shared_ptr<LRVRewardPointView> rewardPointView_;
+    std::shared_ptr<LRVHookProductList> hookProductList_;
 };

@@ -1,6 +1,8 @@
 #include "app/uikit/UILabel+LRVUtilities.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Label.h"
@@ -47,22 +49,46 @@ std::vector<std::string> linesGroupForLinesCount(const ui::Label& label, long co
     const graphics::Font font = label.font();
     const graphics::Size box{label.bounds().width(), TextLayout::unlimited};
     const double limit = double(count) * std::ceil(font.lineHeight());
-    std::string current;
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t n = characterLength(text, i);
-        std::string candidate = current + text.substr(i, n);
-        i += n;
-        if (i >= text.size()) {
-            groups.push_back(std::move(candidate));
-            break;
+    // Character boundaries, so that no piece splits a character.
+    std::vector<std::size_t> bounds;
+    for (std::size_t i = 0; i < text.size(); i += characterLength(text, i))
+        bounds.push_back(i);
+    bounds.push_back(text.size());
+    // A line break that ends a piece belongs to it: the next piece starts on a new line.
+    auto fits = [&](std::size_t from, std::size_t to) {
+        std::string_view piece(text.data() + from, to - from);
+        if (piece.size() > 1 && piece.back() == '\n')
+            piece.remove_suffix(1);
+        return TextLayout::sizeOfText(std::string(piece), font, box).height <= limit;
+    };
+    // Each piece grows by doubling until it no longer fits, then the longest fitting end
+    // is searched between: a few layouts of about a piece's length each, so long texts
+    // take time in proportion to their length.
+    std::size_t first = 0;
+    const std::size_t last = bounds.size() - 1;
+    while (first < last) {
+        std::size_t good = first + 1;  // at least one character per piece
+        std::size_t step = 32;
+        std::size_t bad = last + 1;
+        while (good < last) {
+            const std::size_t probe = std::min(last, good + step);
+            if (fits(bounds[first], bounds[probe])) {
+                good = probe;
+                step *= 2;
+            } else {
+                bad = probe;
+                break;
+            }
         }
-        double height = TextLayout::sizeOfText(candidate, font, box).height;
-        if (height > limit) {
-            groups.push_back(std::move(current));
-            current = text.substr(i - n, n);
-        } else {
-            current = std::move(candidate);
+        while (bad - good > 1) {
+            const std::size_t middle = good + (bad - good) / 2;
+            if (fits(bounds[first], bounds[middle]))
+                good = middle;
+            else
+                bad = middle;
         }
+        groups.push_back(text.substr(bounds[first], bounds[good] - bounds[first]));
+        first = good;
     }
     return groups;
 }

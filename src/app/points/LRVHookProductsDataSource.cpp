@@ -1,0 +1,609 @@
+#include "app/points/LRVHookProductsDataSource.h"
+
+#include <cmath>
+
+#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/points/LRVHookProduct.h"
+#include "app/points/LRVRewardAlertsPointView.h"
+#include "app/points/LRVRewardTransactionManager.h"
+#include "app/points/LRVShopManager.h"
+#include "app/profile/LRVProfileBlankCell.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/service/User.h"
+#include "app/shell/LRVApplicationMetadata.h"
+#include "app/shell/LRVLogCelebrity.h"
+#include "app/shell/LRVLogUserStatus.h"
+#include "app/shell/LRVUserAccount+LRVUserLog.h"
+#include "app/shell/Rovinel.h"
+#include "app/shell/UserLogManager.h"
+#include "app/timeline/LRVHashTagManager.h"
+#include "app/timeline/LikePostViewController.h"
+#include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/LRVInternalError.h"
+#include "app/uikit/LRVWebViewController.h"
+#include "app/uikit/UINib+LRVUtilities.h"
+#include "app/uikit/UITableView+LRVUtilities.h"
+#include "app/uikit/UIViewController+LRVUtilities.h"
+#include "app/uikit/URLLinkManager.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/PercentEncoding.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ComposeViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+using foundation::localizedString;
+using Product = LRVHookProductsDataSource::Product;
+
+constexpr const char* kRewardStoryboard = "Reward";
+
+// A whole number of points; an absent one counts as none.
+long long wholePoints(const std::optional<double>& points) {
+    return points ? static_cast<long long>(std::trunc(*points)) : 0;
+}
+
+std::string withName(const char* key, const LRVHookProduct& product) {
+    return foundation::localizedFormat(key, product.productName());
+}
+
+void showBusyOverlay() {
+    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
+}
+
+void showErrorOverlay(const foundation::Error& error) {
+    ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
+}
+
+std::shared_ptr<LRVRewardAlertsPointView> pointLine(const std::string& description, double count) {
+    auto line = LRVRewardAlertsPointView::rewardAlertsPointViewFromNib();
+    line->setFrame({0, 0, 200, 18});
+    line->setPointDescription(description);
+    line->setPointCount(count);
+    return line;
+}
+
+std::shared_ptr<ui::ViewController> presenterOver(
+    const std::shared_ptr<ui::ViewController>& screen) {
+    auto tabs = screen ? screen->tabBarController() : nullptr;
+    return tabs ? std::static_pointer_cast<ui::ViewController>(tabs) : screen;
+}
+
+}  // namespace
+
+LRVHookProductsDataSource::~LRVHookProductsDataSource() {
+    // The list's observer table holds this weakly; an expired entry is dropped there.
+}
+
+bool LRVHookProductsDataSource::initWithUser(
+    const std::shared_ptr<User>& user,
+    const std::shared_ptr<LRVProfileTableViewDataSourceOwner>& forContainer,
+    ui::TableView& inTableView) {
+    if (!LRVBaseProfileTableViewDataSource::initWithUser(user, forContainer, inTableView))
+        return false;
+    LRVHookItemCell::registerNib();
+    LRVUtilities::registerTableViewCellClass<LRVHookItemCell>(inTableView);
+    inTableView.registerPrototype(kBlankCellIdentifier, [] {
+        return std::make_shared<LRVProfileBlankCell>(ui::TableViewCellStyle::Default,
+                                                     kBlankCellIdentifier);
+    });
+    setHookProductList(LRVShopManager::productListForSellerSNSIdentifier(
+        user && user->identifier() ? *user->identifier() : 0));
+    return true;
+}
+
+void LRVHookProductsDataSource::setHookProductList(
+    const std::shared_ptr<LRVHookProductList>& list) {
+    if (list == hookProductList_)
+        return;
+    auto old = hookProductList_;
+    auto observer = std::static_pointer_cast<LRVHookProductListObserver>(selfPointer());
+    if (old)
+        old->removeObserver(observer);
+    hookProductList_ = list;
+    if (list)
+        list->addObserver(observer);
+    const bool sameSeller =
+        old && list && old->sellerSNSIdentifier() == list->sellerSNSIdentifier();
+    if (list && !sameSeller)
+        LRVShopManager::reloadProductList(list, nullptr, nullptr);
+}
+
+long LRVHookProductsDataSource::numberOfSectionsInTableView(ui::TableView&) {
+    return 1;
+}
+
+long LRVHookProductsDataSource::tableViewNumberOfRowsInSection(ui::TableView&, long) {
+    const std::size_t count = hookProductList_ ? hookProductList_->numberOfProducts() : 0;
+    return count == 0 ? 1 : static_cast<long>(count);
+}
+
+std::shared_ptr<ui::TableViewCell> LRVHookProductsDataSource::tableViewCellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    if (!hookProductList_ || hookProductList_->numberOfProducts() == 0)
+        return tableView.dequeueReusableCellWithIdentifier(kBlankCellIdentifier, indexPath);
+    auto product = hookProductList_->productAtIndex(static_cast<std::size_t>(indexPath.row));
+    auto cell = LRVUtilities::dequeueReusableCellWithClass<LRVHookItemCell>(tableView);
+    cell->setDelegate(std::static_pointer_cast<LRVHookItemCellDelegate>(selfPointer()));
+    if (product)
+        LRVShopManager::markProductsAsViewed({product});
+    cell->setHookProduct(product, user());
+    return cell;
+}
+
+double LRVHookProductsDataSource::heightForCellAtIndex(unsigned long index) {
+    if (!hookProductList_ || hookProductList_->numberOfProducts() == 0)
+        return kBlankCellHeight;
+    auto table = tableView();
+    if (!table)
+        return 0;
+    auto sizing = LRVUtilities::cellForQueryingHeightWithClass<LRVHookItemCell>(*table);
+    return sizing->preferredHeightForHookProduct(hookProductList_->productAtIndex(index));
+}
+
+void LRVHookProductsDataSource::clearCell(ui::TableViewCell& cell) {
+    if (auto product = dynamic_cast<LRVHookItemCell*>(&cell))
+        product->setHookProduct(nullptr, nullptr);
+}
+
+void LRVHookProductsDataSource::reloadDataAsynchronouslyWithCompletion(Completion completion,
+                                                                       Failure failure) {
+    LRVShopManager::reloadProductList(hookProductList_, std::move(completion), std::move(failure));
+}
+
+void LRVHookProductsDataSource::hookProductListDidUpdateList(LRVHookProductList&) {
+    if (auto table = tableView())
+        table->reloadData();
+}
+
+bool LRVHookProductsDataSource::isSellerProfile() const {
+    return user() && LRVApplicationMetadata::isSellerUserID(
+                         user()->identifier() ? Json(*user()->identifier()) : Json());
+}
+
+Json LRVHookProductsDataSource::userStatusAttributes() const {
+    auto& status = LRVLogUserStatus::sharedObject();
+    const auto seller = user() ? user()->identifier() : std::nullopt;
+    if (seller)
+        status.logCelebrityWithUserIdentifier(*seller);
+    auto& account = LRVAccountManager::currentAccount();
+    Json attributes = status.logAttributes();
+    attributes["user_type"] = LRVUserLog::accountLevelForUserLog(account);
+    attributes["user_id"] = account.SNSIdentifier().value_or(0);
+    attributes["target_id"] = seller.value_or(0);
+    return attributes;
+}
+
+Json LRVHookProductsDataSource::productAttributes(const LRVHookProduct& product,
+                                                  bool shortForm) const {
+    const auto point = LRVRewardTransactionManager::rewardPoint();
+    Json attributes = {
+        {"productId", product.productID()},
+        {"name", product.productName().value_or("")},
+        {"requirePoint", product.requirePoint().value_or(0)},
+        {"point", point.value_or(0)},
+        {"user_id", LRVAccountManager::currentAccount().SNSIdentifier().value_or(0)},
+        {"target_id", user() && user()->identifier() ? *user()->identifier() : 0},
+    };
+    if (!shortForm) {
+        attributes["subscribeStatus"] = product.subscribeStatus();
+        attributes["purchaseStatus"] = product.purchaseStatus();
+    }
+    return attributes;
+}
+
+std::string LRVHookProductsDataSource::productPageURL(const LRVHookProduct& product) {
+    using foundation::percentEncoding::urlEncoded;
+    const std::string query = foundation::format(
+        "la=%@&cid=%@&pid=%@", urlEncoded(LRVAccountManager::currentAccount().deviceLanguageCode()),
+        urlEncoded(std::to_string(product.sellerSNSIdentifier())), urlEncoded(product.productID()));
+    return URLLinkManager::productSiteURL() + "/LC/?" + query;
+}
+
+std::string LRVHookProductsDataSource::storePageURL() {
+    return foundation::Config::shared().string("shop.storePageURL", Rovinel::storeURL());
+}
+
+// Apply.
+
+void LRVHookProductsDataSource::hookCellDidSelectApply(const Product& product) {
+    if (!product)
+        return;
+    if (isSellerProfile())
+        UserLogManager::sharedManager().stamp("300020", userStatusAttributes());
+    const auto balance = LRVRewardTransactionManager::rewardPoint();
+    auto& account = LRVAccountManager::currentAccount();
+    const long long required = wholePoints(product->requirePoint());
+    const long long held = wholePoints(balance);
+    if (product->purchaseStatus() != 1 && required > held && account.isSNSUser()) {
+        showShortageAlert(static_cast<double>(required - held), false, product);
+        return;
+    }
+    if (!product->isAllowedUseForThisAppVersion()) {
+        showNeedUpdatePopUp(product);
+        return;
+    }
+    showBusyOverlay();
+    std::weak_ptr<LRVHookProductsDataSource> weak = selfPointer();
+    auto strong = selfPointer();
+    product->checkRewardItemWithStartPurchaseHandler(
+        [weak, product] {
+            ui::ProgressOverlay::dismiss();
+            if (auto source = weak.lock())
+                source->purchaseRewardProduct(product);
+        },
+        // Kept alive until the sign-up ends, so that the tap can run again.
+        [strong, product] {
+            ui::ProgressOverlay::dismiss();
+            auto screen = strong->viewController();
+            if (!screen)
+                return;
+            LRVRegistrationNavigationController::showFromViewController(
+                presenterOver(screen), 20, [strong, product] {
+                    if (LRVAccountManager::currentAccount().isSNSUser())
+                        strong->hookCellDidSelectApply(product);
+                });
+        },
+        [] {
+            // The e-mail start screen of the questionnaire road is not in this
+            // application yet.
+            ui::ProgressOverlay::dismiss();
+        },
+        [weak, product] {
+            ui::ProgressOverlay::dismiss();
+            auto source = weak.lock();
+            if (!source)
+                return;
+            if (LRVAccountManager::currentAccount().isSNSUser()) {
+                source->subscribeToProduct(product);
+                return;
+            }
+            auto screen = source->viewController();
+            if (!screen)
+                return;
+            LRVRegistrationNavigationController::showFromViewController(
+                presenterOver(screen), 20, [weak, product] {
+                    auto source = weak.lock();
+                    if (source && LRVAccountManager::currentAccount().isSNSUser())
+                        source->subscribeToProduct(product);
+                });
+        },
+        [](const foundation::Error& error) { showErrorOverlay(error); });
+}
+
+void LRVHookProductsDataSource::showShortageAlert(double missing, bool afterTransaction,
+                                                  const Product& product) {
+    auto alert = KVTCustomAlertView::alertViewWithTitle(
+        std::nullopt, localizedString("REWARD_LIMITED_ALERT_POINT_DESCRIPTION3"), std::nullopt,
+        pointLine(localizedString("REWARD_LIMITED_ALERT_POINT_TITLE2"), missing));
+    alert->setTopImage(graphics::Image::named("s_limited_contents_alert_shortage.png"));
+    std::weak_ptr<LRVHookProductsDataSource> weak = selfPointer();
+    const Json attributes = productAttributes(*product, true);
+    alert->addCancelButtonWithTitle(localizedString("REWARD_POINTGET_CELL_BUTTON_CLOSE"),
+                                    [afterTransaction, attributes](KVTCustomAlertView&) {
+                                        if (afterTransaction)
+                                            UserLogManager::sharedManager().stamp("405020",
+                                                                                  attributes);
+                                    });
+    alert->addButtonWithTitle(localizedString("OTHER_MENU_TITLE_REWARD_POINTGET"),
+                              [weak, afterTransaction, attributes](KVTCustomAlertView&) {
+                                  if (afterTransaction)
+                                      UserLogManager::sharedManager().stamp("405010", attributes);
+                                  if (auto source = weak.lock())
+                                      source->openPointGetViewForMembers();
+                              });
+    alert->showWithMaskType(1);
+    if (afterTransaction)
+        UserLogManager::sharedManager().stamp("405000", attributes);
+}
+
+void LRVHookProductsDataSource::showNeedUpdatePopUp(const Product& product) {
+    std::optional<std::string> message;
+    if (product->isProductTypeRewardSubscribe())
+        message = localizedString("REWARD_NEED_UPDATE_ALERT_TITLE_SUBSCRIBE");
+    else if (product->isProductTypeRewardPurchase())
+        message = localizedString("REWARD_NEED_UPDATE_ALERT_TITLE_PURCHASE");
+    auto alert = KVTCustomAlertView::alertViewWithTitle(std::nullopt, message);
+    alert->setTopImage(graphics::Image::named("icon120.png"));
+    std::weak_ptr<LRVHookProductsDataSource> weak = selfPointer();
+    alert->addCancelButtonWithTitle(localizedString("REWARD_POINTGET_CELL_BUTTON_CLOSE"), nullptr);
+    alert->addButtonWithTitle(localizedString("REWARD_NEED_UPDATE_ALERT_GO_TO_STORE"),
+                              [weak](KVTCustomAlertView&) {
+                                  if (weak.lock())
+                                      ui::Application::sharedApplication().openURL(storePageURL());
+                              });
+    alert->showWithMaskType(1);
+}
+
+// Questionnaire products.
+
+void LRVHookProductsDataSource::subscribeToProduct(const Product& product) {
+    showBusyOverlay();
+    std::weak_ptr<LRVHookProductsDataSource> weak = selfPointer();
+    // The confirmation waits for the thumbnail load, whichever way it ends.
+    auto confirm = [product](const std::string& message, std::function<void()> next) {
+        auto show = [product, message, next] {
+            ui::ProgressOverlay::dismiss();
+            auto alert = KVTCustomAlertView::alertViewWithTitle(product->productName(), message);
+            alert->addCancelButtonWithTitle(localizedString("ACTION_SHEET_MENU_CANCEL"), nullptr);
+            alert->addButtonWithTitle(localizedString("RIDD_PRODUCTSUBSCRIBE_CONFIRMBUTTON"),
+                                      [next](KVTCustomAlertView&) { next(); });
+            alert->showWithMaskType(1);
+        };
+        product->loadThumbnailImageWithCompletion(
+            [show](LRVHookProduct::ImagePtr, const std::string&) { show(); },
+            [show](const foundation::Error&) { show(); });
+    };
+    LRVAccountManager::checkSNSAccountIfGRIDSurveyCompletedWithCompletion(
+        [confirm, product] {
+            confirm(localizedString("RIDD_PRODUCTSUBSCRIBE_SURVEYCOMPLETE_CONFIRMDIALOG"),
+                    [product] {
+                        showBusyOverlay();
+                        LRVShopManager::subscribeToHookProduct(
+                            product, [] { ui::ProgressOverlay::dismiss(); },
+                            [](const foundation::Error& error) { showErrorOverlay(error); });
+                    });
+        },
+        // The questionnaire form and the e-mail screens are not in this application yet.
+        [confirm] { confirm(localizedString("RIDD_PRODUCTSUBSCRIBE_CONFIRMDIALOG"), [] {}); },
+        [confirm] { confirm(localizedString("RIDD_PRODUCTSUBSCRIBE_CONFIRMDIALOG"), [] {}); },
+        [](const foundation::Error& error) { showErrorOverlay(error); });
+    (void)weak;
+}
+
+// Spending points.
+
+void LRVHookProductsDataSource::purchaseRewardProduct(const Product& product) {
+    const bool lottery = product->isProductTypeRewardSubscribe();
+    auto alert = KVTCustomAlertView::alertViewWithTitle(
+        std::nullopt,
+        withName(lottery ? "REWARD_LIMITED_ALERT_POINT_DESCRIPTION1"
+                         : "REWARD_LIMITED_ALERT_POINT_DESCRIPTION2",
+                 *product),
+        product->popupAnnotation(),
+        pointLine(localizedString("REWARD_LIMITED_ALERT_POINT_TITLE1"),
+                  product->requirePoint().value_or(0)));
+    if (auto icon = product->alertIconImage())
+        alert->setTopImage(*icon);
+    std::weak_ptr<LRVHookProductsDataSource> weak = selfPointer();
+    alert->addCancelButtonWithTitle(localizedString("REWARD_POINTGET_CELL_BUTTON_CLOSE"), nullptr);
+    alert->addButtonWithTitle(
+        localizedString(lottery ? "REWARD_LIMITED_TAB_BUTTON1" : "REWARD_LIMITED_TAB_BUTTON5"),
+        [weak, product](KVTCustomAlertView&) {
+            auto source = weak.lock();
+            if (!source)
+                return;
+            UserLogManager::sharedManager().stamp("403020", source->productAttributes(*product));
+            source->purchaseRewardProductStartTransaction(product);
+        });
+    alert->showWithMaskType(1);
+    UserLogManager::sharedManager().stamp("403000", productAttributes(*product));
+}
+
+void LRVHookProductsDataSource::purchaseRewardProductStartTransaction(const Product& product) {
+    showBusyOverlay();
+    std::weak_ptr<LRVHookProductsDataSource> weak = selfPointer();
+    LRVRewardTransactionManager::startTransactionWithProduct(
+        product,
+        [weak, product](const Product&, auto, auto, auto, auto, int) {
+            auto source = weak.lock();
+            if (!source)
+                return;
+            LRVShopManager::reloadProductList(
+                source->hookProductList(),
+                [weak, product] {
+                    if (auto source = weak.lock())
+                        source->showAfterPurchasedAlertView(product);
+                },
+                [product](const foundation::Error&) {
+                    ui::ProgressOverlay::showSuccessWithStatus(
+                        withName(product->isProductTypeRewardSubscribe()
+                                     ? "REWARD_LIMITED_ALERT_POINT_DESCRIPTION4"
+                                     : "REWARD_LIMITED_ALERT_POINT_DESCRIPTION5",
+                                 *product));
+                });
+            auto& log = UserLogManager::sharedManager();
+            log.stamp("403010", source->productAttributes(*product));
+            log.stamp("404000", source->productAttributes(*product));
+        },
+        [weak, product](std::optional<double> point, std::optional<double> requiredPoint) {
+            ui::ProgressOverlay::dismiss();
+            if (auto source = weak.lock())
+                source->showShortageAlert(
+                    static_cast<double>(wholePoints(requiredPoint) - wholePoints(point)), true,
+                    product);
+        },
+        [weak](const foundation::Error& error) {
+            showErrorOverlay(error);
+            if (auto source = weak.lock(); source && source->tableView())
+                source->tableView()->reloadData();
+        });
+}
+
+void LRVHookProductsDataSource::showAfterPurchasedAlertView(const Product& product) {
+    ui::ProgressOverlay::dismiss();
+    const bool lottery = product->isProductTypeRewardSubscribe();
+    auto alert = KVTCustomAlertView::alertViewWithTitle(
+        withName(lottery ? "REWARD_LIMITED_ALERT_POINT_DESCRIPTION4"
+                         : "REWARD_LIMITED_ALERT_POINT_DESCRIPTION5",
+                 *product),
+        lottery ? localizedString("REWARD_LIMITED_ALERT_TITLE_TWEET") : std::string());
+    alert->setTopImage(graphics::Image::named(lottery
+                                                  ? "s_limited_contents_alert_icon_type_lottery_A"
+                                                  : "s_limited_contents_alert_icon_type_purchase"));
+    std::weak_ptr<LRVHookProductsDataSource> weak = selfPointer();
+    alert->addCancelButtonWithTitle(localizedString("APPIRATER_NEW_NO_BUTTON"), nullptr);
+    alert->addButtonWithTitle(localizedString("SNS_POST_ACTIONSHEET_BUTTON_3"),
+                              [weak, product](KVTCustomAlertView&) {
+                                  if (auto source = weak.lock())
+                                      source->tweetProduct(product);
+                              });
+    alert->showWithMaskType(1);
+}
+
+void LRVHookProductsDataSource::tweetProduct(const Product& product) {
+    auto window = ui::Application::sharedApplication().keyWindow();
+    auto root = window ? window->rootViewController() : nullptr;
+    auto sheet =
+        ui::ComposeViewController::composeViewControllerForServiceType(ui::kServiceTypeTwitter);
+    if (!root || !sheet)
+        return;
+    sheet->setInitialText(withName(product->isProductTypeRewardSubscribe()
+                                       ? "REWARD_LIMITED_TWEET_TEXT_SUBSCRIBED"
+                                       : "REWARD_LIMITED_TWEET_TEXT_PURCHASED",
+                                   *product));
+    sheet->addURL(productPageURL(*product));
+    if (auto image = product->cachedDisplayImage())
+        sheet->addImage(*image);
+    std::weak_ptr<ui::ViewController> weakRoot = root;
+    sheet->setCompletionHandler([weakRoot](ui::ComposeViewControllerResult result) {
+        if (result == ui::ComposeViewControllerResult::Done)
+            ui::ProgressOverlay::showSuccessWithStatus(
+                localizedString("REWARD_LIMITED_ALERT_TITLE_TWEETED"));
+        if (auto root = weakRoot.lock())
+            root->dismissViewControllerAnimated(true);
+    });
+    root->presentViewController(sheet, true);
+}
+
+// Getting points.
+
+void LRVHookProductsDataSource::openPointGetViewForMembers() {
+    if (!LRVAccountManager::currentAccount().isROMUser()) {
+        openPointGetView();
+        return;
+    }
+    auto screen = viewController();
+    if (!screen)
+        return;
+    std::weak_ptr<LRVHookProductsDataSource> weak = selfPointer();
+    LRVRegistrationNavigationController::showFromViewController(presenterOver(screen), 20, [weak] {
+        auto source = weak.lock();
+        if (source && LRVAccountManager::currentAccount().isSNSUser())
+            source->openPointGetView();
+    });
+}
+
+void LRVHookProductsDataSource::openPointGetView() {
+    auto screen = viewController();
+    if (!screen)
+        return;
+    auto storyboard = ui::Storyboard::storyboardWithName(kRewardStoryboard);
+    auto navigation = storyboard ? std::dynamic_pointer_cast<ui::NavigationController>(
+                                       storyboard->instantiateInitialViewController())
+                                 : nullptr;
+    if (!navigation)
+        return;
+    UserLogManager::sharedManager().stamp(
+        "402000", Json{{"from_view", LRVUtilities::className(typeid(*screen))}});
+    screen->presentViewController(navigation, true);
+}
+
+// Use.
+
+void LRVHookProductsDataSource::hookCellDidSelectUse(const Product& product) {
+    if (!product)
+        return;
+    showBusyOverlay();
+    std::weak_ptr<LRVHookProductsDataSource> weak = selfPointer();
+    LRVRewardTransactionManager::checkRewardProductStatus(
+        product,
+        [weak](const Product& checked) {
+            ui::ProgressOverlay::dismiss();
+            auto source = weak.lock();
+            if (source && checked && checked->productType() == 4 && checked->contentsUrl())
+                source->showWallParperDownloadPopUp(checked);
+        },
+        [](std::optional<double>, std::optional<double>) {
+            ui::ProgressOverlay::showErrorWithStatus(LRVInternalError::errorDescription(0));
+        },
+        [](const foundation::Error& error) { showErrorOverlay(error); });
+}
+
+void LRVHookProductsDataSource::showWallParperDownloadPopUp(const Product& product) {
+    auto alert = KVTCustomAlertView::alertViewWithTitle(
+        std::nullopt, withName("REWARD_WALL_PAPER_ALERT_DOWNLOAD_TITLE", *product));
+    if (auto icon = product->alertIconImage())
+        alert->setTopImage(*icon);
+    std::weak_ptr<LRVHookProductsDataSource> weak = selfPointer();
+    alert->addCancelButtonWithTitle(localizedString("REWARD_POINTGET_CELL_BUTTON_CLOSE"), nullptr);
+    alert->addButtonWithTitle(localizedString("REWARD_WALL_PAPER_ALERT_DOWNLOAD_BUTTON"),
+                              [weak, product](KVTCustomAlertView&) {
+                                  if (auto source = weak.lock())
+                                      source->downloadWallParper(product);
+                              });
+    alert->showWithMaskType(1);
+}
+
+void LRVHookProductsDataSource::downloadWallParper(const Product& product) {
+    ui::ProgressOverlay::showWithStatus(localizedString("REWARD_WALL_PAPER_DOWNLOADING"),
+                                        ui::ProgressOverlayMaskType::None);
+    product->saveWallPaperToCameraRoll(
+        [product] {
+            ui::ProgressOverlay::dismiss();
+            auto alert = KVTCustomAlertView::alertViewWithTitle(
+                std::nullopt, withName("REWARD_WALL_PAPER_DOWNLOADED", *product));
+            alert->addCancelButtonWithTitle(localizedString("REWARD_POINTGET_CELL_BUTTON_CLOSE"),
+                                            nullptr);
+            alert->showWithMaskType(1);
+        },
+        [](const foundation::Error& error) { showErrorOverlay(error); });
+}
+
+// Links and layout.
+
+void LRVHookProductsDataSource::hookCellDidSelectGuidelineURL(const std::string& url) {
+    auto screen = viewController();
+    if (!screen)
+        return;
+    std::weak_ptr<ui::ViewController> weakScreen = screen;
+    auto page = std::make_shared<LRVWebViewController>(url, true, [weakScreen] {
+        if (auto screen = weakScreen.lock())
+            screen->dismissViewControllerAnimated(true);
+    });
+    page->setTitle(localizedString("RIDD_PROFILE_GUIDELINE_BUTTON_TITLE"));
+    screen->presentViewController(LRVUtilities::wrapInLightNavigationController(page), true);
+    if (isSellerProfile())
+        UserLogManager::sharedManager().stamp("300150", userStatusAttributes());
+}
+
+void LRVHookProductsDataSource::hookCellDidSelectHashTag(const std::string& hashtag) {
+    auto screen = viewController();
+    if (hashtag.empty() || !screen || !screen->navigationController())
+        return;
+    auto list = LikePostViewController::newFromStoryboad();
+    if (!list)
+        return;
+    list->setPostManager(LRVHashTagManager::initWithHashTag(hashtag));
+    screen->navigationController()->pushViewController(list, true);
+}
+
+void LRVHookProductsDataSource::profileInfoDidSelectHashtag(const std::string& hashtag) {
+    hookCellDidSelectHashTag(hashtag);
+}
+
+void LRVHookProductsDataSource::hookCellDidChangeLayout(LRVHookItemCell& cell) {
+    auto table = tableView();
+    if (!table)
+        return;
+    auto indexPath = table->indexPathForCell(&cell);
+    if (!indexPath)
+        return;
+    std::weak_ptr<ui::TableView> weakTable = table;
+    const ui::IndexPath row = *indexPath;
+    // Not inside the cell's own layout pass.
+    foundation::dispatch::main([weakTable, row] {
+        if (auto table = weakTable.lock())
+            table->reloadRowsAtIndexPaths({row}, ui::TableViewRowAnimation::Fade);
+    });
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "app/points/LRVHookItemCell.h"
+#include "app/points/LRVHookProductList.h"
+#include "app/profile/LRVBaseProfileTableViewDataSource.h"
+
+class LRVHookProduct;
+
+// The limited-products tab of a seller's profile: one product cell per product of the
+// seller's list (an empty-state row without products), and every action on a product:
+// apply (point check, version check, the product's decision and its road), spending
+// points with its alerts and the tweet, use of a bought product, the guideline page,
+// hashtags and getting points. It owns nothing on disk; the list belongs to the shop
+// manager.
+class LRVHookProductsDataSource : public LRVBaseProfileTableViewDataSource,
+                                  public LRVHookProductListObserver,
+                                  public LRVHookItemCellDelegate {
+  public:
+    using Product = std::shared_ptr<LRVHookProduct>;
+
+    static constexpr double kBlankCellHeight = 200;
+    static constexpr const char* kBlankCellIdentifier = "BlankCell";
+
+    ~LRVHookProductsDataSource() override;
+
+    // Attaches the seller's list, which starts its reload.
+    bool initWithUser(const std::shared_ptr<User>& user,
+                      const std::shared_ptr<LRVProfileTableViewDataSourceOwner>& forContainer,
+                      ui::TableView& inTableView) override;
+
+    const std::shared_ptr<LRVHookProductList>& hookProductList() const { return hookProductList_; }
+    // Another list (by identity) is observed instead; a different seller's list reloads.
+    void setHookProductList(const std::shared_ptr<LRVHookProductList>& list);
+
+    // Table.
+    long numberOfSectionsInTableView(ui::TableView& tableView) override;
+    long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
+        ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double heightForCellAtIndex(unsigned long index) override;
+    void clearCell(ui::TableViewCell& cell) override;
+    void reloadDataAsynchronouslyWithCompletion(Completion completion, Failure failure) override;
+    bool isLoadingData() const override { return false; }
+    void tableViewDidScroll() override {}
+
+    void hookProductListDidUpdateList(LRVHookProductList& list) override;
+
+    // Cells.
+    void hookCellDidSelectGuidelineURL(const std::string& url) override;
+    void hookCellDidSelectHashTag(const std::string& hashtag) override;
+    void hookCellDidSelectApply(const Product& product) override;
+    void hookCellDidSelectUse(const Product& product) override;
+    void hookCellDidChangeLayout(LRVHookItemCell& cell) override;
+    // The shop header.
+    void profileInfoDidSelectHashtag(const std::string& hashtag) override;
+
+    // The steps of the flows.
+    void subscribeToProduct(const Product& product);
+    void purchaseRewardProduct(const Product& product);
+    void purchaseRewardProductStartTransaction(const Product& product);
+    void showAfterPurchasedAlertView(const Product& product);
+    void openPointGetView();
+    void showWallParperDownloadPopUp(const Product& product);
+    void downloadWallParper(const Product& product);
+    void showNeedUpdatePopUp(const Product& product);
+
+    // The stamp attributes: the viewer and the seller, and a product with the balance
+    // (the short form without the two statuses).
+    nlohmann::json userStatusAttributes() const;
+    nlohmann::json productAttributes(const LRVHookProduct& product, bool shortForm = false) const;
+    // The product's page on the service's site, for the tweet.
+    static std::string productPageURL(const LRVHookProduct& product);
+    // The application's page in the store (a setting).
+    static std::string storePageURL();
+
+  private:
+    std::shared_ptr<LRVHookProductsDataSource> selfPointer() {
+        return std::static_pointer_cast<LRVHookProductsDataSource>(shared_from_this());
+    }
+    bool isSellerProfile() const;
+    void showShortageAlert(double missing, bool afterTransaction, const Product& product);
+    // Sends a device-only user to sign-up first; `then` runs for members.
+    void openPointGetViewForMembers();
+    void tweetProduct(const Product& product);
+
+    std::shared_ptr<LRVHookProductList> hookProductList_;
+};

@@ -1,0 +1,361 @@
+// The limited-products tab in a seller's profile: rows and heights, apply with its checks,
+// spending with its alerts and the tweet, use of a bought product.
+
+#include <gtest/gtest.h>
+
+#include "PointsTestSupport.h"
+#include "app/points/LRVHookItemCell.h"
+#include "app/points/LRVHookProduct.h"
+#include "app/points/LRVHookProductsDataSource.h"
+#include "app/points/LRVRewardAlertsPointView.h"
+#include "app/points/LRVRewardPointButton.h"
+#include "app/points/LRVRewardPointView.h"
+#include "app/points/LRVRewardTransactionManager.h"
+#include "app/points/LRVShopManager.h"
+#include "app/points/LRVShopProfileView.h"
+#include "app/profile/LRVProfileBlankCell.h"
+#include "app/profile/LRVProfileTabView.h"
+#include "app/profile/LRVProfileViewController.h"
+#include "app/service/LRVAccountTestSupport.h"
+#include "app/shell/LRVApplicationMetadata.h"
+#include "app/timeline/ScreenTestSupport.h"
+#include "app/uikit/KVTAlertButton.h"
+#include "app/uikit/KVTCustomAlertView.h"
+#include "platform/display/Screenshot.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ComposeViewController.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/TableView.h"
+#include "support/Screenshots.h"
+
+namespace {
+
+using foundation::localizedString;
+using pointstest::stampsOf;
+using testsupport::CannedResponse;
+
+constexpr const char* kProducts = "/service/ridds/getProductList/v2/token-5/9/*";
+
+Json productJSON(const std::string& id, int type, int price, int sortNo, int purchased = 0) {
+    return {{"productId", id},
+            {"productType", type},
+            {"name", "Item " + id},
+            {"description", "A limited item of the shop. #flowers"},
+            {"tagline", "Members only"},
+            {"endDate", "2099-12-31T00:00:00Z"},
+            {"sortNo", sortNo},
+            {"requirePoint", price},
+            {"requireAppVersion", "1.0"},
+            {"purchaseStatus", purchased},
+            {"subscribeCount", 0}};
+}
+
+class LRVHookProductsDataSourceTest : public timelinetest::ScreenFixture {
+  protected:
+    testsupport::StandInService service;
+    std::shared_ptr<LRVProfileViewController> screen;
+    Json products = Json::array();
+    int balance = 50;
+
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        foundation::Config::shared().set("timeZone", "UTC");
+        service.useForAllEndpoints();
+        timelinetest::servePhotos(service);
+        accounttest::becomeMember(5);
+        LRVApplicationMetadata::sharedInstance().userDefaults().setValue(Json::array({9}),
+                                                                         "sellerUserIDs");
+        service.route("GET", "/service/accounts/get/v3/token-5/9",
+                      CannedResponse::json({{"status", 1},
+                                            {"account",
+                                             {{"identifier", 9},
+                                              {"displayName", "Hana's Flower Shop"},
+                                              {"description", "Seasonal flowers"}}}}));
+        service.route("GET", "/service/ridds/getStatus/v1/*",
+                      CannedResponse::json({{"status", 1},
+                                            {"userStatus", 1},
+                                            {"emailStatus", 1},
+                                            {"questionnaireStatus", 0}}));
+        service.route("GET", "/service/timelines/getUserFeed/v2/*",
+                      CannedResponse::json({{"status", 1}, {"posts", Json::array()}}));
+        for (int i = 1; i <= 3; ++i) {
+            service.route(
+                "GET", "/pictures/item" + std::to_string(i) + ".jpg",
+                CannedResponse::text(pointstest::picture(600, 300, i / 4.0), "image/jpeg"));
+        }
+        service.route("GET", kProducts, [this](const testsupport::RecordedRequest&) {
+            return CannedResponse::json({{"status", 1},
+                                         {"point", balance},
+                                         {"pointExpireLimit", 1798761600},
+                                         {"productItems", products},
+                                         {"hasNext", 0}});
+        });
+    }
+
+    void open() {
+        screen = LRVProfileViewController::defaultViewController();
+        screen->prepareWithUser(User::initWithDictionary({{"identifier", 9}}), 1);
+        showInTabs(screen);
+        ASSERT_TRUE(runUntil([&] { return productRequests() >= 1; }));
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 20; ++i)
+            advance(0.1);
+        ui::View::layoutPendingViews();
+    }
+    std::size_t productRequests() {
+        std::size_t n = 0;
+        for (const auto& request : service.requests())
+            n += request.path.rfind("/service/ridds/getProductList/", 0) == 0;
+        return n;
+    }
+    std::size_t requestsTo(const std::string& prefix) {
+        std::size_t n = 0;
+        for (const auto& request : service.requests())
+            n += request.path.rfind(prefix, 0) == 0;
+        return n;
+    }
+    std::shared_ptr<LRVHookProductsDataSource> source() {
+        return std::dynamic_pointer_cast<LRVHookProductsDataSource>(screen->dataSource());
+    }
+    std::shared_ptr<LRVHookItemCell> cell(long row) {
+        return std::dynamic_pointer_cast<LRVHookItemCell>(
+            screen->tableView()->cellForRowAtIndexPath({0, row}));
+    }
+    static std::shared_ptr<KVTCustomAlertView> alert() {
+        return KVTCustomAlertView::currentAlertView();
+    }
+    static double alertPoints() {
+        auto shown = alert();
+        auto line =
+            shown ? std::dynamic_pointer_cast<LRVRewardAlertsPointView>(shown->customTopView())
+                  : nullptr;
+        return line && line->pointCount() ? *line->pointCount() : -1;
+    }
+    void closeAlert() {
+        if (auto shown = alert())
+            shown->dismiss();
+        settle();
+    }
+};
+
+TEST_F(LRVHookProductsDataSourceTest, ASellersProfileShowsTheProductsTheStripAndTheBadge) {
+    products = Json::array({productJSON("lottery", 1, 10, 1), productJSON("print", 4, 30, 2),
+                            productJSON("wallpaper", 4, 20, 3, 1)});
+    products[0]["image"] = service.url("/pictures/item1.jpg");
+    products[1]["image"] = service.url("/pictures/item2.jpg");
+    products[2]["image"] = service.url("/pictures/item3.jpg");
+    open();
+    EXPECT_EQ(screen->profileType(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<LRVShopProfileView>(screen->profileView()));
+    ASSERT_TRUE(source());
+    EXPECT_EQ(rows(*screen->tableView()), std::vector<long>{3});
+    EXPECT_EQ(screen->tableView()->contentInset().bottom, 50);
+    auto strip = screen->rewardPointView();
+    ASSERT_TRUE(strip);
+    EXPECT_FALSE(strip->isHidden());
+    EXPECT_EQ(strip->pointLabel()->text(), std::optional<std::string>("50"));
+    EXPECT_EQ(strip->frame(), ui::Rect(0, screen->view()->bounds().height() - 48, 320, 48));
+    // Shown products are marked viewed: the badge counts only the rest.
+    ASSERT_TRUE(cell(0));
+    EXPECT_TRUE(cell(0)->hookProduct()->isViewedByUser());
+    ASSERT_TRUE(runUntil([&] {
+        return cell(0) && !cell(0)->mainImageButton()->backgroundImageForState(0).empty();
+    }));
+    settle();
+    EXPECT_DOUBLE_EQ(screen->tableView()->rectForRowAtIndexPath({0, 0}).height(),
+                     cell(0)->guidelinesButton()->frame().maxY() + 43);
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 2),
+                                               "points/seller_products_tab.png"));
+    // The timeline tab hides the strip.
+    screen->setSelectedTabType(0);
+    EXPECT_TRUE(strip->isHidden());
+    EXPECT_EQ(screen->tableView()->contentInset().bottom, 0);
+}
+
+TEST_F(LRVHookProductsDataSourceTest, ASellerWithoutProductsShowsTheEmptyRow) {
+    open();
+    ASSERT_TRUE(source());
+    EXPECT_EQ(rows(*screen->tableView()), std::vector<long>{1});
+    EXPECT_EQ(source()->heightForCellAtIndex(0), 200);
+    auto blank = std::dynamic_pointer_cast<LRVProfileBlankCell>(
+        screen->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(blank);
+    source()->clearCell(*blank);
+    EXPECT_EQ(blank->blankLabel()->text(), localizedString("REWARD_LIMITED_TAB_BLANK_TITLE"));
+    // The same list again changes nothing.
+    const auto requests = productRequests();
+    source()->setHookProductList(source()->hookProductList());
+    settle();
+    EXPECT_EQ(productRequests(), requests);
+}
+
+TEST_F(LRVHookProductsDataSourceTest, ApplyChecksPointsThenTheVersionBeforeAnyRequest) {
+    products = Json::array({productJSON("print", 4, 5, 1), productJSON("old", 4, 1, 2),
+                            productJSON("owned", 4, 500, 3, 1)});
+    products[1].erase("requireAppVersion");
+    balance = 3;
+    open();
+    auto list = source()->hookProductList();
+    ASSERT_EQ(list->numberOfProducts(), 3u);
+    const auto before = service.requests().size();
+
+    source()->hookCellDidSelectApply(list->productAtIndex(0));
+    settle();
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->message(), localizedString("REWARD_LIMITED_ALERT_POINT_DESCRIPTION3"));
+    EXPECT_EQ(alertPoints(), 2) << "5 required, 3 held";
+    EXPECT_EQ(stampsOf("300020").size(), 1u) << "a seller's profile";
+    closeAlert();
+
+    LRVRewardTransactionManager::setRewardPoint(std::nullopt, std::nullopt);
+    source()->hookCellDidSelectApply(list->productAtIndex(0));
+    settle();
+    EXPECT_EQ(alertPoints(), 5) << "no known balance";
+    closeAlert();
+
+    // No version named: the update alert, whatever the balance.
+    LRVRewardTransactionManager::setRewardPoint(100, std::nullopt);
+    source()->hookCellDidSelectApply(list->productAtIndex(1));
+    settle();
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->message(), localizedString("REWARD_NEED_UPDATE_ALERT_TITLE_PURCHASE"));
+    closeAlert();
+    EXPECT_EQ(service.requests().size(), before) << "nothing sent";
+
+    // A bought product skips the point check and reaches the decision.
+    LRVRewardTransactionManager::setRewardPoint(0, std::nullopt);
+    source()->hookCellDidSelectApply(list->productAtIndex(2));
+    ASSERT_TRUE(runUntil([&] { return alert() != nullptr; }));
+    settle();
+    EXPECT_EQ(alert()->message(),
+              foundation::localizedFormat("REWARD_LIMITED_ALERT_POINT_DESCRIPTION2", "Item owned"));
+    EXPECT_EQ(stampsOf("403000").size(), 1u);
+    closeAlert();
+    EXPECT_TRUE(stampsOf("403020").empty()) << "closing sends nothing";
+}
+
+TEST_F(LRVHookProductsDataSourceTest, ApplySpendTweet) {
+    products = Json::array({productJSON("print", 4, 30, 1)});
+    products[0]["image"] = service.url("/pictures/item1.jpg");
+    open();
+    service.route("GET", "/service/rewards/checkState/v1/*",
+                  CannedResponse::json({{"status", 1}, {"purchaseStatus", 0}, {"point", 50}}));
+    service.route("POST", "/service/rewards/purchase/v1",
+                  CannedResponse::json({{"status", 1},
+                                        {"purchaseStatus", 1},
+                                        {"previousPoint", 50},
+                                        {"consumedPoint", 30},
+                                        {"point", 20}}));
+    ASSERT_TRUE(runUntil([&] {
+        return cell(0) && !cell(0)->mainImageButton()->backgroundImageForState(0).empty();
+    }));
+    settle();
+    // The product's button above the balance strip.
+    screen->tableView()->setContentOffset({0, 160});
+    settle();
+    ASSERT_TRUE(tapOn(localizedString("REWARD_LIMITED_TAB_BUTTON5")));
+    ASSERT_TRUE(runUntil([&] { return alert() != nullptr; }));
+    settle();
+    EXPECT_EQ(alertPoints(), 30);
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 2),
+                                               "points/point_use_alert.png"));
+    products[0]["purchaseStatus"] = 1;
+    balance = 20;
+    // The alert's spend button (the cell's button has the same title).
+    ASSERT_EQ(alert()->buttons().size(), 2u);
+    window->tap(centreOf(*alert()->buttons().back()));
+    settle();
+    EXPECT_EQ(stampsOf("403020").size(), 1u);
+    ASSERT_TRUE(runUntil([&] { return requestsTo("/service/rewards/purchase/v1") == 1; }));
+    ASSERT_TRUE(runUntil([&] { return !stampsOf("404000").empty(); }));
+    EXPECT_EQ(stampsOf("403010").size(), 1u);
+    ASSERT_TRUE(runUntil([&] {
+        return alert() &&
+               alert()->title() == foundation::localizedFormat(
+                                       "REWARD_LIMITED_ALERT_POINT_DESCRIPTION5", "Item print");
+    }));
+    settle();
+    EXPECT_EQ(alert()->message(), std::optional<std::string>(""));
+    EXPECT_EQ(screen->rewardPointView()->pointLabel()->text(), std::optional<std::string>("20"));
+    EXPECT_EQ(source()->hookProductList()->productAtIndex(0)->purchaseStatus(), 1);
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 2),
+                                               "points/after_purchase_alert.png"));
+    ASSERT_TRUE(tapOn(localizedString("SNS_POST_ACTIONSHEET_BUTTON_3")));
+    settle();
+    auto sheet = std::dynamic_pointer_cast<ui::ComposeViewController>(
+        window->rootViewController()->presentedViewController());
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->urls().size(), 1u);
+    EXPECT_NE(sheet->urls()[0].find("/LC/?la=en&cid=9&pid=print"), std::string::npos);
+    EXPECT_EQ(sheet->images().size(), 1u) << "the cached display image";
+    sheet->pressPost();
+    settle();
+    EXPECT_FALSE(window->rootViewController()->presentedViewController());
+}
+
+TEST_F(LRVHookProductsDataSourceTest, ShortageFromTheStateAnswerAndAFailingReload) {
+    products = Json::array({productJSON("lottery", 1, 30, 1)});
+    open();
+    auto product = source()->hookProductList()->productAtIndex(0);
+    service.route(
+        "GET", "/service/rewards/checkState/v1/*",
+        CannedResponse::json(
+            {{"status", 1}, {"subscribeStatus", 2}, {"point", 12}, {"requiredPoint", 40}}));
+    source()->purchaseRewardProductStartTransaction(product);
+    ASSERT_TRUE(runUntil([&] { return alert() != nullptr; }));
+    settle();
+    EXPECT_EQ(alertPoints(), 28) << "from the state answer";
+    EXPECT_EQ(stampsOf("405000").size(), 1u);
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 2),
+                                               "points/shortage_alert.png"));
+    ASSERT_TRUE(tapOn(localizedString("REWARD_POINTGET_CELL_BUTTON_CLOSE")));
+    settle();
+    EXPECT_EQ(stampsOf("405020").size(), 1u);
+
+    service.route("GET", "/service/rewards/checkState/v1/*",
+                  CannedResponse::json({{"status", 1}, {"subscribeStatus", 1}}));
+    service.route("POST", "/service/rewards/subscribe/v1",
+                  CannedResponse::json({{"status", 1}, {"subscribeStatus", 1}, {"point", 20}}));
+    service.route("GET", kProducts, CannedResponse::json({{"status", 0}}, 500));
+    source()->purchaseRewardProductStartTransaction(product);
+    ASSERT_TRUE(runUntil([&] { return !stampsOf("404000").empty(); }));
+    ASSERT_TRUE(runUntil([&] {
+        return ui::ProgressOverlay::isVisible() &&
+               ui::ProgressOverlay::sharedView()->kind() == ui::ProgressOverlayKind::Success;
+    }));
+    EXPECT_EQ(
+        ui::ProgressOverlay::sharedView()->status(),
+        foundation::localizedFormat("REWARD_LIMITED_ALERT_POINT_DESCRIPTION4", "Item lottery"));
+    EXPECT_FALSE(alert()) << "no after-purchase alert";
+}
+
+TEST_F(LRVHookProductsDataSourceTest, UseABoughtWallpaperWithAndWithoutItsContents) {
+    products = Json::array({productJSON("wallpaper", 4, 20, 1, 1)});
+    open();
+    auto product = source()->hookProductList()->productAtIndex(0);
+    service.route("GET", "/service/rewards/checkState/v1/*",
+                  CannedResponse::json({{"status", 1}, {"purchaseStatus", 1}}));
+    source()->hookCellDidSelectUse(product);
+    ASSERT_TRUE(runUntil([&] { return requestsTo("/service/rewards/checkState/") == 1; }));
+    settle();
+    EXPECT_FALSE(alert()) << "no contents address: " << alert()->message().value_or("");
+    EXPECT_FALSE(ui::ProgressOverlay::isVisible());
+
+    service.route("GET", "/service/rewards/checkState/v1/*",
+                  CannedResponse::json({{"status", 1},
+                                        {"purchaseStatus", 1},
+                                        {"contentsUrl", service.url("/contents/w.zip")}}));
+    screen->tableView()->setContentOffset({0, 160});
+    settle();
+    ASSERT_TRUE(tapOn(localizedString("REWARD_WALL_PAPER_CELL_DOWNLOAD_BUTTON")));
+    ASSERT_TRUE(runUntil([&] { return alert() != nullptr; }));
+    EXPECT_EQ(alert()->message(), foundation::localizedFormat(
+                                      "REWARD_WALL_PAPER_ALERT_DOWNLOAD_TITLE", "Item wallpaper"));
+}
+
+}  // namespace
