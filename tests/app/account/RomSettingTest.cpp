@@ -111,6 +111,7 @@ TEST_F(RomSettingTest, FacebookConnectedSucceedsCancelsAndFails) {
         if (button->titleForState(ui::ControlStateNormal) == localizedString("ALERT_BUTTON_OK"))
             confirmation->pressButton(button);
     }
+    advance(1);  // the alert's closing, which answers the button
     ASSERT_TRUE(waitFor([&] { return !stampsOf("5510").empty(); }));
     advance(1);
     EXPECT_EQ(stampsOf("5510")[0].attributes, (Json{{"fb_action_type", 1}, {"sns_flg", 0}}));
@@ -129,8 +130,10 @@ TEST_F(RomSettingTest, FacebookConnectedSucceedsCancelsAndFails) {
     EXPECT_FALSE(LRVFBManager::sharedManager().isSessionOpen());
     EXPECT_EQ(stampsOf("5510").at(0).attributes, (Json{{"fb_action_type", 0}, {"sns_flg", 0}}));
     EXPECT_FALSE(switchOf(*screen, 2, 0)->isOn());
-    // Cancelled: off without a message.
+    // Cancelled: off without a message, once the browser's login has been left.
     flip(*screen, 2, 0);
+    ASSERT_TRUE(waitFor([&] { return !handedURL.empty(); })) << "the browser's login";
+    handedURL.clear();
     kits::FacebookSession::activeSession()->handleDidBecomeActive();
     advance(1);
     EXPECT_EQ(overlayState(), "hidden");
