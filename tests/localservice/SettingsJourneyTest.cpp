@@ -95,10 +95,15 @@ TEST_F(SettingsJourneyTest, APublicIDLikeNotificationsAndTheCameraFirst) {
     advance(1);
 
     // The camera first, kept for the next start.
-    ASSERT_TRUE(tapOn(localizedString("SETTINGSNS_FIRSTSCREEN_TITLE")));
-    advance(1);
-    auto first = std::dynamic_pointer_cast<SettingFirstScreenViewController>(
-        navigation->topViewController());
+    // The menu reloads when the account's refresh answers (real time); a tap that lands
+    // during that reload is lost, and a person taps again.
+    std::shared_ptr<SettingFirstScreenViewController> first;
+    for (int attempt = 0; attempt < 3 && !first; ++attempt) {
+        ASSERT_TRUE(tapOn(localizedString("SETTINGSNS_FIRSTSCREEN_TITLE")));
+        advance(1);
+        first = std::dynamic_pointer_cast<SettingFirstScreenViewController>(
+            navigation->topViewController());
+    }
     ASSERT_TRUE(first);
     window->tap(centreOf(*first->cameraButton()));
     foundation::UserDefaults::resetStandard();

@@ -45,10 +45,13 @@ class RomSettingTest : public settingstest::SettingsFixture {
         ASSERT_TRUE(control);
         window->tap(centreOf(*control));
     }
+    // The device holds no Facebook account, so the browser's login comes a turn later.
+    void facebookBrowserHanded() {
+        ASSERT_TRUE(waitFor([&] { return !handedURL.empty(); })) << "the browser's login";
+    }
     // The browser comes back from the Facebook login it was handed.
     void facebookBrowserReturns() {
-        // The device holds no Facebook account, so the browser's login comes a turn later.
-        ASSERT_TRUE(waitFor([&] { return !handedURL.empty(); })) << "the browser's login";
+        ASSERT_NO_FATAL_FAILURE(facebookBrowserHanded());
         std::string state;
         for (const auto& [key, value] :
              net::FormURLEncoding::parseQueryString(handedURL.substr(handedURL.find('?') + 1))) {
@@ -108,10 +111,13 @@ TEST_F(RomSettingTest, FacebookConnectedSucceedsCancelsAndFails) {
     ASSERT_TRUE(waitFor([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
     auto confirmation = KVTCustomAlertView::currentAlertView();
     for (const auto& button : confirmation->buttons()) {
-        if (button->titleForState(ui::ControlStateNormal) == localizedString("ALERT_BUTTON_OK"))
+        if (button->titleForState(ui::ControlStateNormal) == localizedString("ALERT_BUTTON_OK")) {
             confirmation->pressButton(button);
+            break;
+        }
     }
-    advance(1);  // the alert's closing, which answers the button
+    // The button's action runs once the alert's closing animation has played.
+    advance(1);
     ASSERT_TRUE(waitFor([&] { return !stampsOf("5510").empty(); }));
     advance(1);
     EXPECT_EQ(stampsOf("5510")[0].attributes, (Json{{"fb_action_type", 1}, {"sns_flg", 0}}));
@@ -130,9 +136,9 @@ TEST_F(RomSettingTest, FacebookConnectedSucceedsCancelsAndFails) {
     EXPECT_FALSE(LRVFBManager::sharedManager().isSessionOpen());
     EXPECT_EQ(stampsOf("5510").at(0).attributes, (Json{{"fb_action_type", 0}, {"sns_flg", 0}}));
     EXPECT_FALSE(switchOf(*screen, 2, 0)->isOn());
-    // Cancelled: off without a message, once the browser's login has been left.
+    // Cancelled: off without a message.
     flip(*screen, 2, 0);
-    ASSERT_TRUE(waitFor([&] { return !handedURL.empty(); })) << "the browser's login";
+    facebookBrowserHanded();
     handedURL.clear();
     kits::FacebookSession::activeSession()->handleDidBecomeActive();
     advance(1);
