@@ -7,6 +7,7 @@
 #include "app/news/NoticePostButton.h"
 #include "app/news/Notification.h"
 #include "app/news/NotificationDataManager.h"
+#include "app/news/NotificationRomViewController.h"
 #include "app/news/NotificationUser.h"
 #include "app/news/NotificationViewCell.h"
 #include "app/points/SettingIncentiveWallpapersViewController.h"
@@ -614,7 +615,11 @@ TEST_F(NotificationViewControllerTest, MemberChangesReloadAndADeviceOnlyAccountP
     LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
         [](LRVMutableUserAccount& m) { m.setLevelToROMDeleteIDSInfo(true); });
     advance(1);
-    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    // Back at the list, whose reappearance puts the read-only news over it.
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_EQ(navigation->viewControllers().front(), screen);
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<NotificationRomViewController>(navigation->topViewController()));
 }
 
 TEST_F(NotificationViewControllerTest, CelebrityLinkOpensTheWallpaperGroupOnTheOtherTab) {

@@ -44,8 +44,10 @@ class RecordingNews : public NotificationViewController {
 
 class LRVMainTabBarControllerTest : public ApplicationFixture {
   protected:
-    // The tab bar built again with the news screen that records.
+    // The tab bar built again with the news screen that records, for a member: a
+    // device-only user's news tab holds the read-only news over it.
     void launchWithRecordingNews() {
+        accounttest::storeMember(42);
         launch();
         ui::Storyboard::registerScene(LRVStoryboards::kMainStoryboard,
                                       LRVStoryboards::kNotificationIdentifier, [this] {

@@ -10,6 +10,7 @@
 #include "ShellApplicationFixture.h"
 #include "app/account/LRVAccountRecoveryViewController.h"
 #include "app/camera/LRVCameraNavigationController.h"
+#include "app/points/LRVHookProduct.h"
 #include "app/points/LRVSurveyPasswordRegistrationViewController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
@@ -272,7 +273,12 @@ TEST_F(LRVRootScenesManagerTest, MailLinksCheckTheAccountAndTheirExpiry) {
     EXPECT_FALSE(KVTCustomAlertView::currentAlertView());
     EXPECT_EQ(profileShown(), std::optional<std::int64_t>(8));
 
-    // Not expiring: the password screen over the home tab.
+    // Not expiring: the password screen over the home tab. The product is one the shop
+    // knows, and the member's status does not come meanwhile, so the screen stays up.
+    LRVHookProduct::cacheProducts({std::make_shared<LRVHookProduct>("p-1", 8)});
+    auto stalled = testsupport::CannedResponse::json(Json{{"status", 1}});
+    stalled.stallAfter = 0;
+    service.route("GET", "/service/ridds/getStatus/v1/service-token", stalled);
     mailLink({{"id", "5"}, {"targetId", "8"}, {"productId", "p-1"}, {"expire", "0"}});
     EXPECT_EQ(tabBar()->selectedIndex(), 0);
     auto presented =
