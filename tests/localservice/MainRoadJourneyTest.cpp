@@ -1,20 +1,28 @@
 // The main road: a new member shoots a photo, gives it a look, captions it with a hashtag
 // and a mention, and shares it to the local service, all by touches and typing.
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include <gtest/gtest.h>
 
 #include "JourneyFixture.h"
-#include "app/camera/EditorTestSupport.h"
 #include "app/camera/LRVCameraNavigationController.h"
 #include "app/camera/NewMainViewController.h"
+#include "app/filters/FiltersManager.h"
+#include "app/filters/LirvaneFilter.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/Post.h"
 #include "app/share/LRVShareViewController.h"
 #include "app/share/ReplyTextView.h"
+#include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVStoryboards.h"
+#include "app/shell/MainAppDelegate.h"
+#include "app/timeline/PostViewController.h"
+#include "app/timeline/TimelineViewController.h"
+#include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UserDefaultManager.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Config.h"
@@ -24,6 +32,8 @@
 #include "platform/graphics/ImageIO.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/PatternCameraSource.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -46,7 +56,6 @@ class MainRoadJourneyTest : public localservicetest::JourneyFixture {
         media::CaptureDevice::setDevices({std::make_shared<media::CaptureDevice>(
             "pattern:back", "Back Camera", media::CaptureDevicePosition::Back,
             std::make_shared<media::PatternCameraSource>(960, 720, 0))});
-        editortest::installFilters(editortest::standardList());
         UserDefaultManager::sharedManager().setBoolValue(true, "KEY_SHOW_GUIDANCE_FILTER");
     }
     void TearDown() override {
@@ -58,6 +67,8 @@ class MainRoadJourneyTest : public localservicetest::JourneyFixture {
         editor_.reset();
         navigation_.reset();
         JourneyFixture::TearDown();
+        ui::Application::sharedApplication().setDelegate(nullptr);
+        delegate_.reset();
     }
 
     localservice::Database& db() { return world->service->world().db(); }
@@ -72,21 +83,32 @@ class MainRoadJourneyTest : public localservicetest::JourneyFixture {
 
     std::shared_ptr<ui::NavigationController> navigation_;
     std::shared_ptr<NewMainViewController> editor_;
+    std::shared_ptr<MainAppDelegate> delegate_;
 };
 
 TEST_F(MainRoadJourneyTest, ANewMemberShootsEditsCaptionsAndSharesAPhoto) {
     auto bob = world->signUp("Bob");
+
+    // The application launched as the program does; its camera films the pattern, and the
+    // shutter opens the editor with the square photo.
+    auto& application = ui::Application::sharedApplication();
+    application.setMainStoryboardName(std::string(MainAppDelegate::kMainStoryboard));
+    delegate_ = std::make_shared<MainAppDelegate>();
+    application.setDelegate(delegate_);
+    application.launch(Json::object());
+    ui::View::layoutPendingViews();
+    window = delegate_->window();
+    ASSERT_TRUE(window);
+    advance(1);
+    ASSERT_TRUE(std::dynamic_pointer_cast<LRVMainTabBarController>(window->rootViewController()));
+    ASSERT_TRUE(LRVAccountManager::currentAccount().isROMUser());
     ASSERT_NO_FATAL_FAILURE(signUp("Alice"));
     const std::int64_t alice = LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
     ASSERT_NE(alice, 0);
-
-    // The camera, filming its pattern; the shutter opens the editor with the square photo.
-    navigation_ = std::dynamic_pointer_cast<ui::NavigationController>(
-        ui::Storyboard::storyboardWithName("CameraStoryboard")
-            ->instantiateViewControllerWithIdentifier("NewCameraGateway"));
-    ASSERT_TRUE(navigation_);
-    window->setRootViewController(navigation_);
+    ASSERT_TRUE(tapOn("Camera"));
     advance(0.5);
+    navigation_ = std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
+    ASSERT_TRUE(navigation_);
     ASSERT_TRUE(tapOn("Shutter"));
     ASSERT_TRUE(runUntil([&] { return top<NewMainViewController>() != nullptr; }));
     editor_ = top<NewMainViewController>();
@@ -96,8 +118,15 @@ TEST_F(MainRoadJourneyTest, ANewMemberShootsEditsCaptionsAndSharesAPhoto) {
     settle();
 
     // A look, then Finish: the share screen takes the rendered photo.
-    ASSERT_TRUE(tapOn("Ornaments"));
+    // The service's filter news shows over the editor first; its OK closes it.
+    ASSERT_TRUE(runUntil([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
+    advance(0.5);
+    ASSERT_TRUE(tapOn(localizedString("ALERT_BUTTON_OK")));
+    advance(1);
+    ASSERT_FALSE(KVTCustomAlertView::currentAlertView());
+    ASSERT_TRUE(tapOn("Sunrise"));
     settle();
+    EXPECT_NE(editor_->imageView()->image(), editor_->originalImage());
     ASSERT_TRUE(tapOn("Finish"));
     ASSERT_TRUE(runUntil([&] { return top<LRVShareViewController>() != nullptr; }));
     auto share = top<LRVShareViewController>();
@@ -124,13 +153,12 @@ TEST_F(MainRoadJourneyTest, ANewMemberShootsEditsCaptionsAndSharesAPhoto) {
     ASSERT_TRUE(runUntil([&] {
         return db().integer("SELECT COUNT(*) FROM posts WHERE member_id = ?", {alice}) == 1;
     }));
-    const auto post =
-        db().integer("SELECT id FROM posts WHERE member_id = ?", {alice}).value_or(0);
+    const auto post = db().integer("SELECT id FROM posts WHERE member_id = ?", {alice}).value_or(0);
     EXPECT_EQ(db().text("SELECT text FROM posts WHERE id = ?", {post}),
               "Golden hour #sunset with <-{{->id" + std::to_string(bob.identifier) + "<-}}-> ");
-    EXPECT_EQ(db().integer("SELECT COUNT(*) FROM hashtags WHERE post_id = ? AND tag = '#sunset'",
-                           {post}),
-              1);
+    EXPECT_EQ(
+        db().integer("SELECT COUNT(*) FROM hashtags WHERE post_id = ? AND tag = '#sunset'", {post}),
+        1);
     EXPECT_EQ(db().integer("SELECT member_id FROM post_mentions WHERE post_id = ?", {post}),
               bob.identifier);
     const auto name = db().text("SELECT photo FROM posts WHERE id = ?", {post}).value_or("");
@@ -142,6 +170,56 @@ TEST_F(MainRoadJourneyTest, ANewMemberShootsEditsCaptionsAndSharesAPhoto) {
     ASSERT_TRUE(photo);
     EXPECT_EQ(photo->width(), 640);
     EXPECT_EQ(photo->height(), 640);
+    // The look reached the stored photo: it is not the shot as the camera took it.
+    const graphics::Image& taken = editor_->originalImage();
+    double difference = 0;
+    for (int y = 0; y < 640; y += 8)
+        for (int x = 0; x < 640; x += 8)
+            for (int c = 0; c < 3; ++c)
+                difference += std::abs(int(photo->pixel(x, y)[c]) - int(taken.pixel(x, y)[c]));
+    EXPECT_GT(difference / (80 * 80 * 3), 4.0);
+
+    // Back on the home timeline, the post is at the top; opened, it takes a like and a
+    // comment.
+    ASSERT_TRUE(runUntil([&] {
+        return std::dynamic_pointer_cast<LRVMainTabBarController>(window->rootViewController()) !=
+               nullptr;
+    }));
+    advance(1);
+    auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(window->rootViewController());
+    auto home = std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers()[0]);
+    ASSERT_TRUE(home);
+    auto timeline = std::dynamic_pointer_cast<TimelineViewController>(home->topViewController());
+    ASSERT_TRUE(timeline);
+    ASSERT_TRUE(runUntil([&] {
+        return !timeline->isLoading() && !timeline->timelineItems().empty() &&
+               timeline->timelineItems()[0]->identifier() == std::optional<std::int64_t>(post);
+    }));
+    advance(1);
+    ui::View::layoutPendingViews();
+    ASSERT_TRUE(tapOn("Photo"));
+    advance(1);
+    auto detail = std::dynamic_pointer_cast<PostViewController>(home->topViewController());
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(runUntil([&] { return detail->isCommentLoad(); }));
+    advance(1);
+    ui::View::layoutPendingViews();
+    ASSERT_TRUE(tapOn("Like"));
+    ASSERT_TRUE(runUntil(
+        [&] { return db().integer("SELECT like_count FROM posts WHERE id = ?", {post}) == 1; }));
+    ASSERT_TRUE(tapOn(localizedString("COMMENT_INPUT")));
+    advance(0.5);
+    ASSERT_TRUE(keyboard.insertText("What a sky"));
+    advance(0.5);
+    ui::View::layoutPendingViews();
+    ASSERT_TRUE(tapOn(localizedString("COMMENT_SEND_BUTTON")));
+    ASSERT_TRUE(runUntil(
+        [&] { return db().integer("SELECT comment_count FROM posts WHERE id = ?", {post}) == 1; }));
+    EXPECT_EQ(db().text("SELECT text FROM comments WHERE post_id = ?", {post}), "What a sky");
+    EXPECT_EQ(db().integer("SELECT COUNT(*) FROM likes WHERE post_id = ? AND member_id = ?",
+                           {post, alice}),
+              1);
+    advance(1);
 }
 
 }  // namespace
