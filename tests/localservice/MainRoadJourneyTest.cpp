@@ -1,5 +1,6 @@
-// The main road: a new member shoots a photo, gives it a look, captions it with a hashtag
-// and a mention, and shares it to the local service, all by touches and typing.
+// The main road, against the local service: the application launches, a new member shoots a
+// photo, gives it a look, captions it with a hashtag and a mention, shares it, and finds it on
+// top of her timeline, where she likes it and comments on it; by touches and typing.
 
 #include <cstdlib>
 #include <fstream>
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "JourneyFixture.h"
-#include "app/camera/LRVCameraNavigationController.h"
 #include "app/camera/NewMainViewController.h"
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
@@ -18,7 +18,6 @@
 #include "app/share/LRVShareViewController.h"
 #include "app/share/ReplyTextView.h"
 #include "app/shell/LRVMainTabBarController.h"
-#include "app/shell/LRVStoryboards.h"
 #include "app/shell/MainAppDelegate.h"
 #include "app/timeline/PostViewController.h"
 #include "app/timeline/TimelineViewController.h"
@@ -51,8 +50,6 @@ class MainRoadJourneyTest : public localservicetest::JourneyFixture {
         auto& config = foundation::Config::shared();
         config.set("device.systemVersion", "8.1");
         config.set("photos.authorization", "authorized");
-        LRVStoryboards::registerScenes();
-        LRVCameraNavigationController::registerStoryboard();
         media::CaptureDevice::setDevices({std::make_shared<media::CaptureDevice>(
             "pattern:back", "Back Camera", media::CaptureDevicePosition::Back,
             std::make_shared<media::PatternCameraSource>(960, 720, 0))});
@@ -86,7 +83,7 @@ class MainRoadJourneyTest : public localservicetest::JourneyFixture {
     std::shared_ptr<MainAppDelegate> delegate_;
 };
 
-TEST_F(MainRoadJourneyTest, ANewMemberShootsEditsCaptionsAndSharesAPhoto) {
+TEST_F(MainRoadJourneyTest, ANewMemberSharesAShotAndFindsItOnHerTimeline) {
     auto bob = world->signUp("Bob");
 
     // The application launched as the program does; its camera films the pattern, and the
@@ -117,8 +114,8 @@ TEST_F(MainRoadJourneyTest, ANewMemberShootsEditsCaptionsAndSharesAPhoto) {
     advance(1);
     settle();
 
-    // A look, then Finish: the share screen takes the rendered photo.
-    // The service's filter news shows over the editor first; its OK closes it.
+    // The service's filter news shows over the editor first; its OK closes it. Then a look,
+    // and Finish: the share screen takes the rendered photo.
     ASSERT_TRUE(runUntil([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
     advance(0.5);
     ASSERT_TRUE(tapOn(localizedString("ALERT_BUTTON_OK")));
@@ -142,8 +139,11 @@ TEST_F(MainRoadJourneyTest, ANewMemberShootsEditsCaptionsAndSharesAPhoto) {
         << share->commentView()->text() << " kb " << keyboard.isVisible();
     advance(0.5);
     ui::View::layoutPendingViews();
-    ASSERT_TRUE(find("Suggestions"));
-    ASSERT_TRUE(tapOn("Bob"));
+    auto suggestions = find("Suggestions");
+    ASSERT_TRUE(suggestions);
+    auto bobRow = suggestions->viewWithAccessibilityLabel("Bob");
+    ASSERT_TRUE(bobRow);
+    window->tap(centreOf(*bobRow));
     EXPECT_FALSE(share->searchResultVisible());
     EXPECT_EQ(share->commentView()->text(), "Golden hour #sunset with Bob ");
     auto shot = display::Screenshot::capture(*window, 2);
