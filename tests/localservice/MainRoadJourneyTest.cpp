@@ -121,6 +121,15 @@ TEST_F(MainRoadJourneyTest, ANewMemberSharesAShotAndFindsItOnHerTimeline) {
     ASSERT_TRUE(tapOn(localizedString("ALERT_BUTTON_OK")));
     advance(1);
     ASSERT_FALSE(KVTCustomAlertView::currentAlertView());
+    // The first of the service's filters downloads on its own after launch.
+    ASSERT_TRUE(runUntil([] {
+        auto& filters = FiltersManager::sharedManager();
+        for (const auto& filter : filters.filters())
+            if (filter->displayName() == std::optional<std::string>("Sunrise"))
+                return filters.isDownloadFilter(*filter);
+        return false;
+    }));
+    advance(0.5);
     ASSERT_TRUE(tapOn("Sunrise"));
     settle();
     EXPECT_NE(editor_->imageView()->image(), editor_->originalImage());
@@ -219,7 +228,14 @@ TEST_F(MainRoadJourneyTest, ANewMemberSharesAShotAndFindsItOnHerTimeline) {
     EXPECT_EQ(db().integer("SELECT COUNT(*) FROM likes WHERE post_id = ? AND member_id = ?",
                            {post, alice}),
               1);
-    advance(1);
+    keyboard.pressReturn();
+    for (int i = 0; i < 4; ++i) {
+        runUntil([] { return false; }, 0.5);
+        advance(1);
+    }
+    ui::View::layoutPendingViews();
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 2),
+                                               "journey/main_road_post.png"));
 }
 
 }  // namespace
