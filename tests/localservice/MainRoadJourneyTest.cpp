@@ -142,8 +142,9 @@ TEST_F(MainRoadJourneyTest, ANewMemberSharesAShotAndFindsItOnHerTimeline) {
     // The caption: a hashtag and a mention picked from the suggestions.
     ASSERT_TRUE(tapOn(localizedString("C_POST_PLACE_HOLDER")));
     auto& keyboard = ui::Keyboard::shared();
-    // Three letters: a shorter word reaches the service escaped twice and is refused.
-    ASSERT_TRUE(keyboard.insertText("Golden hour #sunset with @bob"));
+    // Two letters: the encoded query ends in an escaped "=", which must reach the service
+    // escaped once.
+    ASSERT_TRUE(keyboard.insertText("Golden hour #sunset with @bo"));
     ASSERT_TRUE(runUntil([&] { return share->searchResultVisible(); }))
         << share->commentView()->text() << " kb " << keyboard.isVisible();
     advance(0.5);

@@ -1,5 +1,7 @@
 #include "app/service/APIManager.h"
 
+#include <cctype>
+
 #include "app/service/IDServerManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
@@ -181,6 +183,29 @@ std::string APIManager::serviceAPIKey() {
     return foundation::Config::shared().string("service.apiKey", kDefaultServiceAPIKey);
 }
 
+namespace {
+
+// A path piece made safe for the URL: a caller's own escapes ("%3D" of an encoded query)
+// pass as they are, so they are not escaped twice; anything else that cannot stand in a
+// path, "?" and "#" included, is escaped.
+std::string escapedPathPiece(std::string_view piece) {
+    auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    std::string out;
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+        if (piece[i] == '%' && i + 2 < piece.size() && isHex(piece[i + 1]) && isHex(piece[i + 2])) {
+            out += foundation::percentEncoding::encoded(piece.substr(plain, i - plain), "?#");
+            out += piece.substr(i, 3);
+            i += 2;
+            plain = i + 1;
+        }
+    }
+    out += foundation::percentEncoding::encoded(piece.substr(plain), "?#");
+    return out;
+}
+
+}  // namespace
+
 std::string APIManager::URLForPath(const std::string& urlPath) {
     if (foundation::text::hasPrefix(urlPath, "https://") ||
         foundation::text::hasPrefix(urlPath, "http://")) {
@@ -191,7 +216,7 @@ std::string APIManager::URLForPath(const std::string& urlPath) {
         if (piece.empty())
             continue;
         joined += "/";
-        joined += foundation::percentEncoding::encoded(piece, "?#");
+        joined += escapedPathPiece(piece);
     }
     std::string base = serviceBaseURL();
     while (!base.empty() && base.back() == '/')

@@ -198,6 +198,11 @@ TEST_F(APIManagerTest, UrlJoiningRule) {
     EXPECT_EQ(APIManager::URLForPath("https://other.example/x/"), "https://other.example/x/");
     foundation::Config::shared().set("service.baseURL", base + "/");
     EXPECT_EQ(APIManager::URLForPath("/a"), base + "/a");
+    // A piece the caller escaped already (an encoded query) is not escaped twice; what
+    // cannot stand in a path is.
+    EXPECT_EQ(APIManager::URLForPath("/mentions/Ym8%3D"), base + "/mentions/Ym8%3D");
+    EXPECT_EQ(APIManager::URLForPath("/q/100%/a b?x#y"), base + "/q/100%25/a%20b%3Fx%23y");
+    EXPECT_EQ(APIManager::URLForPath("/q/%zz%4"), base + "/q/%25zz%254");
 
     routeJSON("GET", "/joined/path", Json{{"status", 1}});
     EXPECT_TRUE(send(kAPIMethodGET, "//joined//path/").json);
