@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "TimelineTestSupport.h"
+#include "app/service/APIManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
 #include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LRVHashtag.h"
+#include "app/timeline/LRVHashtagAPIManager.h"
 #include "app/timeline/LRVLatestPhotosManager.h"
 #include "app/timeline/LRVLikePostManager.h"
 #include "platform/foundation/Config.h"
@@ -135,11 +137,11 @@ TEST_F(PostSourcesTest, AReloadSupersedesPagesInFlight) {
 TEST_F(PostSourcesTest, HashtagPagesRecordViewsOnlyForFurtherPages) {
     auto source = LRVHashTagManager::initWithHashTag("#猫");
     EXPECT_EQ(source->title(), "#猫");
-    service.route("GET", "/service/hashtags/getPhotosByHashtag/v1/0/%23%E7%8C%AB",
+    service.route("GET", "/service/hashtags/getPhotosByHashtag/v1/0/#猫",
                   CannedResponse::json(page("photos", postsJSON(30, 1000))));
-    service.route("GET", "/service/hashtags/getPhotosByHashtag/v1/971/%23%E7%8C%AB",
+    service.route("GET", "/service/hashtags/getPhotosByHashtag/v1/971/#猫",
                   CannedResponse::json(page("photos", postsJSON(30, 970))));
-    service.route("GET", "/service/hashtags/getPhotosByHashtag/v1/941/%23%E7%8C%AB",
+    service.route("GET", "/service/hashtags/getPhotosByHashtag/v1/941/#猫",
                   CannedResponse::json(page("photos", postsJSON(1, 940))));
     next(*source);
     ASSERT_TRUE(settle(1));
@@ -153,8 +155,10 @@ TEST_F(PostSourcesTest, HashtagPagesRecordViewsOnlyForFurtherPages) {
     EXPECT_EQ(LRVHashtag::objectForPrimaryKey("#猫")->count, 3);
     EXPECT_TRUE(source->isLastPage());
     EXPECT_EQ(source->posts().size(), 61u);
-    // The hashtag is escaped ("#" too) and the path carries no member token.
-    EXPECT_EQ(service.requests()[0].path, "/service/hashtags/getPhotosByHashtag/v1/0/%23%E7%8C%AB");
+    // The hashtag goes escaped once ("#" too) and the path carries no member token.
+    EXPECT_EQ(service.requests()[0].path, "/service/hashtags/getPhotosByHashtag/v1/0/#猫");
+    const std::string url = APIManager::URLForPath(LRVHashtagAPIManager::pathForHashTag("#猫", 0));
+    EXPECT_EQ(url.substr(url.find("/hashtags/")), "/hashtags/getPhotosByHashtag/v1/0/%23%E7%8C%AB");
 }
 
 TEST_F(PostSourcesTest, NewestPostsOfAnotherMemberAreDroppedAndAnEmptyPageEndsThePaging) {
