@@ -342,6 +342,8 @@ TEST_F(LRVHookProductsDataSourceTest, UseABoughtWallpaperWithAndWithoutItsConten
                   CannedResponse::json({{"status", 1}, {"purchaseStatus", 1}}));
     source()->hookCellDidSelectUse(product);
     ASSERT_TRUE(runUntil([&] { return requestsTo("/service/rewards/checkState/") == 1; }));
+    // The overlay stays until the answer is handled.
+    ASSERT_TRUE(runUntil([] { return !ui::ProgressOverlay::isVisible(); }));
     settle();
     EXPECT_FALSE(alert()) << "no contents address: " << alert()->message().value_or("");
     EXPECT_FALSE(ui::ProgressOverlay::isVisible());
