@@ -92,6 +92,8 @@ void SettingModelChangeViewController::textLocalize() {
                          ui::ControlStateNormal);
         auto label = button->titleLabel();
         label->setAdjustsFontSizeToFitWidth(true);
+        // Without a floor the title keeps its size and is cut in the middle.
+        label->setMinimumScaleFactor(0.5);
         label->setBaselineAdjustment(ui::BaselineAdjustment::AlignCenters);
         label->setTextAlignment(graphics::TextAlignment::Center);
     }
