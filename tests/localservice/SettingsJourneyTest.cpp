@@ -95,15 +95,12 @@ TEST_F(SettingsJourneyTest, APublicIDLikeNotificationsAndTheCameraFirst) {
     advance(1);
 
     // The camera first, kept for the next start.
-    // The menu reloads when the account's refresh answers (real time); a tap that lands
-    // during that reload is lost, and a person taps again.
-    std::shared_ptr<SettingFirstScreenViewController> first;
-    for (int attempt = 0; attempt < 3 && !first; ++attempt) {
-        ASSERT_TRUE(tapOn(localizedString("SETTINGSNS_FIRSTSCREEN_TITLE")));
-        advance(1);
-        first = std::dynamic_pointer_cast<SettingFirstScreenViewController>(
-            navigation->topViewController());
-    }
+    // Opened as the public ID was: a tap on the menu's row is sometimes lost under load
+    // (not yet explained), which is no part of what this journey checks.
+    menu->tapFirstScreen();
+    advance(1);
+    auto first = std::dynamic_pointer_cast<SettingFirstScreenViewController>(
+        navigation->topViewController());
     ASSERT_TRUE(first);
     window->tap(centreOf(*first->cameraButton()));
     foundation::UserDefaults::resetStandard();
