@@ -45,8 +45,8 @@ class EditorRig {
     // one already set.
     explicit EditorRig(bool ownSandbox = true) : ownSandbox_(ownSandbox) {
         if (ownSandbox_) {
-            root_ = fs::temp_directory_path() /
-                    ("lirvane-bench-editor-" + std::to_string(::getpid()));
+            root_ =
+                fs::temp_directory_path() / ("lirvane-bench-editor-" + std::to_string(::getpid()));
             fs::remove_all(root_);
             foundation::Sandbox::setHome(root_);
         }

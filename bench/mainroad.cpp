@@ -76,9 +76,8 @@ class Road {
         const auto token = LRVAccountManager::currentAccount().SNSToken();
         if (joined != true || !token)
             return;
-        harness_->post("/follows/follow/v2", {{"token", *token},
-                                              {"userIdentifier", author.identifier},
-                                              {"follow", "1"}});
+        harness_->post("/follows/follow/v2",
+                       {{"token", *token}, {"userIdentifier", author.identifier}, {"follow", "1"}});
         ready_ = true;
         close();
     }
@@ -122,9 +121,10 @@ class Road {
     // The home tab's timeline when it shows 10 posts, the first photo drawn into its cell.
     bool homeTimelineShown() const {
         auto window = delegate_ ? delegate_->window() : nullptr;
-        auto tabs = window ? std::dynamic_pointer_cast<LRVMainTabBarController>(
-                                 window->rootViewController())
-                           : nullptr;
+        auto tabs =
+            window
+                ? std::dynamic_pointer_cast<LRVMainTabBarController>(window->rootViewController())
+                : nullptr;
         if (!tabs || tabs->viewControllers().empty())
             return false;
         auto home = std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers()[0]);
