@@ -23,6 +23,7 @@
 #include "app/timeline/TimelineDataManager.h"
 #include "app/timeline/TimelineViewCell.h"
 #include "app/timeline/TimelineViewController.h"
+#include "localservice/ApplicationLaunch.h"
 #include "localservice/LocalServiceTestSupport.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Config.h"
@@ -90,14 +91,7 @@ class Road {
     bool ready() const { return ready_; }
 
     // The application launched as the program does.
-    void launch() {
-        auto& application = ui::Application::sharedApplication();
-        application.setMainStoryboardName(std::string(MainAppDelegate::kMainStoryboard));
-        delegate_ = std::make_shared<MainAppDelegate>();
-        application.setDelegate(delegate_);
-        application.launch(Json::object());
-        ui::View::layoutPendingViews();
-    }
+    void launch() { delegate_ = localservicetest::launchTheApplication(); }
     // The process ends: nothing shared stays but the sandbox, the keychain and the service.
     void close() {
         ui::ProgressOverlay::dismiss();
