@@ -17,12 +17,14 @@ inline constexpr long kAccountStoreDuplicate = 2;
 // The user refused the application access to the accounts.
 inline constexpr long kAccountStorePermissionDenied = 7;
 
-// A Twitter account held by the device, with the credential the device signs with.
+// A Twitter account held by the device, with the credential the device signs with. The
+// credential's members have initialisers of their own: GCC 12 miscompiles a braced
+// temporary that leaves plain string members out (their destruction freed a literal).
 struct DeviceTwitterAccount {
     std::string identifier;
     std::string username;
-    std::string token;
-    std::string tokenSecret;
+    std::string token = {};
+    std::string tokenSecret = {};
 };
 
 // The device's store of Twitter accounts. This system keeps no such accounts: access is
