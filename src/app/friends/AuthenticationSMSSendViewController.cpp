@@ -9,8 +9,8 @@
 #include "app/service/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/Utf16.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -82,8 +82,8 @@ void AuthenticationSMSSendViewController::loadView() {
     panel->addSubview(closer);
     keyboardCloseBtn_ = closer;
 
-    auto table = std::make_shared<ui::TableView>(ui::Rect(10, 10, 300, 132),
-                                                 ui::TableViewStyle::Plain);
+    auto table =
+        std::make_shared<ui::TableView>(ui::Rect(10, 10, 300, 132), ui::TableViewStyle::Plain);
     panel->addSubview(table);
     phoneNumberTable_ = table;
 
@@ -177,8 +177,9 @@ long AuthenticationSMSSendViewController::tableViewNumberOfRowsInSection(ui::Tab
     return 3;
 }
 
-std::shared_ptr<ui::TableViewCell> AuthenticationSMSSendViewController::
-    tableViewCellForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+std::shared_ptr<ui::TableViewCell>
+AuthenticationSMSSendViewController::tableViewCellForRowAtIndexPath(
+    ui::TableView&, const ui::IndexPath& indexPath) {
     auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     auto text = cell->textLabel();

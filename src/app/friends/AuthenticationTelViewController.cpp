@@ -34,7 +34,8 @@ AuthenticationTelViewController::~AuthenticationTelViewController() {
 void AuthenticationTelViewController::loadView() {
     AuthenticationSMSBaseViewController::loadView();
     auto root = view();
-    auto upper = makeTextLabel({10, kVoiceTop, 300, 44}, 16, graphics::Color::rgb255(143, 143, 148));
+    auto upper =
+        makeTextLabel({10, kVoiceTop, 300, 44}, 16, graphics::Color::rgb255(143, 143, 148));
     root->addSubview(upper);
     upperLabel_ = upper;
 
@@ -76,11 +77,9 @@ void AuthenticationTelViewController::viewDidLoad() {
     auto middle = middleLabel_.lock();
     auto caption = phoneNumberLabel_.lock();
     if (upper)
-        upper->setText(
-            foundation::localizedString("SNSWELCOME_AUTHTEL_UPPER_LABEL_DESCRIPTION"));
+        upper->setText(foundation::localizedString("SNSWELCOME_AUTHTEL_UPPER_LABEL_DESCRIPTION"));
     if (middle)
-        middle->setText(
-            foundation::localizedString("SNSWELCOME_AUTHTEL_MIDDLE_LABEL_DESCRIPTION"));
+        middle->setText(foundation::localizedString("SNSWELCOME_AUTHTEL_MIDDLE_LABEL_DESCRIPTION"));
     if (caption)
         caption->setText(foundation::localizedString("SNSWELCOME_AUTHTEL_TEL_LABEL"));
     if (auto call = authCall()) {

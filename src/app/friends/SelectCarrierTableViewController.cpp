@@ -18,8 +18,7 @@ void SelectCarrierTableViewController::viewDidLoad() {
     back->titleLabel()->setFont(graphics::Font::systemFont(12));
     back->setTitleColor(graphics::Color::white(), ui::ControlStateNormal);
     back->setAccessibilityLabel(std::string("Back"));
-    std::weak_ptr<SelectCarrierTableViewController> weak =
-        self<SelectCarrierTableViewController>();
+    std::weak_ptr<SelectCarrierTableViewController> weak = self<SelectCarrierTableViewController>();
     back->addEventHandler(
         [weak](ui::Control&) {
             if (auto screen = weak.lock())

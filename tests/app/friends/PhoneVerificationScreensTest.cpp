@@ -82,8 +82,8 @@ class PhoneVerificationScreensTest : public timelinetest::ScreenFixture {
             ui::Storyboard::storyboardWithName("SettingStoryboard")
                 ->instantiateViewControllerWithIdentifier("AuthSMS"));
         EXPECT_TRUE(entry);
-        auto screen =
-            std::dynamic_pointer_cast<AuthenticationSMSSendViewController>(entry->topViewController());
+        auto screen = std::dynamic_pointer_cast<AuthenticationSMSSendViewController>(
+            entry->topViewController());
         navigation->pushViewController(screen, false);
         advance(1);
         return screen;
