@@ -41,8 +41,8 @@ ServiceAnswer ok(Json answer) {
 
 // The host's failures: a text "status" and the error's code, outside 2xx.
 ServiceAnswer refused(const char* code, const std::string& message) {
-    return ServiceAnswer::json(
-        {{"status", "0"}, {"error", {{"code", code}, {"message", message}}}}, 400);
+    return ServiceAnswer::json({{"status", "0"}, {"error", {{"code", code}, {"message", message}}}},
+                               400);
 }
 
 // An international number: "+" and 7 to 15 digits.
@@ -61,7 +61,8 @@ void VerificationEndpoints::install(Router& router, ServiceWorld& world) {
             return refused("err.001", "the number is malformed");
         const double now = world.now();
         std::string key = kits::RandomToken::hex(16);
-        std::string code = std::to_string(10000 + std::stoul(key.substr(0, 6), nullptr, 16) % 90000);
+        std::string code =
+            std::to_string(10000 + std::stoul(key.substr(0, 6), nullptr, 16) % 90000);
         {
             std::lock_guard lock(state->mutex);
             auto last = state->lastSMS.find(number);
