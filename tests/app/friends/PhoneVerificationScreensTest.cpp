@@ -444,6 +444,58 @@ TEST_F(PhoneVerificationScreensTest, FourFailedUploadsLeaveThreeSecondsLaterToTh
     EXPECT_EQ(navigation->viewControllers().size(), 1u) << "back to the first entry";
 }
 
+TEST_F(PhoneVerificationScreensTest, AFailedAccountUpdateLeavesTwoSecondsLater) {
+    service.route("POST", "/service/accounts/modify/v1",
+                  CannedResponse::json({{"status", 0}, {"error", {{"code", "err.500"}}}}, 500));
+    auto code = openCodeEntry();
+    typeInto(*code->tf_authenticationNumber(), "4321");
+    window->tap(centreOf(*code->authenticationBtn()));
+    ASSERT_TRUE(runUntil([&] { return requestsTo("/service/accounts/modify/v1") == 1u; }));
+    advance(1);
+    EXPECT_EQ(top<AuthenticationSMSViewController>(), code) << "the error shows first";
+    EXPECT_FALSE(LRVAccountManager::currentAccount().SNSPhoneNumberHash());
+    advance(2);
+    EXPECT_EQ(navigation->topViewController(), opener);
+    EXPECT_EQ(requestsTo("/service/incentive/add/v1"), 0u);
+}
+
+TEST_F(PhoneVerificationScreensTest, ADeniedAddressBookKeepsTheUserOnTheScreen) {
+    friendstest::becomeDeviceOnly();
+    friendstest::contactsFolder();
+    foundation::Config::shared().set("contacts.authorization", "denied");
+    auto code = openCodeEntry();
+    typeInto(*code->tf_authenticationNumber(), "4321");
+    window->tap(centreOf(*code->authenticationBtn()));
+    ASSERT_TRUE(runUntil([&] { return !code->btnLockAuthSMS(); }));
+    advance(1);
+    EXPECT_EQ(overlayText(), "Allow access to your contacts in the settings to find friends.");
+    EXPECT_EQ(top<AuthenticationSMSViewController>(), code);
+    EXPECT_EQ(requestsTo("/service/friends/add/v1"), 0u);
+}
+
+TEST_F(PhoneVerificationScreensTest, AFailedCallCheckOfADeviceOnlyUserFollowsTheTextSeven) {
+    friendstest::becomeDeviceOnly();
+    foundation::UserDefaults::standard().setObject("7",
+                                                   "KEY_KVTUSERLOG_INCENTIVE_CREATE_ACCOUNT_FROM");
+    foundation::Config::shared().set("device.carrierName", "KDDI");
+    ui::Application::sharedApplication().setOpenURLHandler([](const std::string&) { return true; });
+    ivrAuthAnswer = {{"status", "0"}};
+    auto entry = openEntry();
+    typeInto(*entry->tf_phoneNumber(), kNumber);
+    window->tap(centreOf(*entry->authenticationBtn()));
+    ASSERT_TRUE(waitForTop<AuthenticationTelViewController>());
+    window->tap(centreOf(*top<AuthenticationTelViewController>()->authCall()));
+    auto& application = ui::Application::sharedApplication();
+    application.resignActive();
+    application.enterBackground();
+    application.enterForeground();
+    application.becomeActive();
+    ASSERT_TRUE(runUntil([&] { return requestsTo("/verification/ivr/auth") == 1u; }));
+    advance(4);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    application.setOpenURLHandler(nullptr);
+}
+
 // The contacts road: menu → number → code → back with the contacts row on → list.
 TEST_F(PhoneVerificationScreensTest, TheContactsRoad) {
     auto folder = friendstest::contactsFolder();
