@@ -14,10 +14,12 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/TextField.h"
 
 namespace {
 
@@ -92,6 +94,43 @@ std::shared_ptr<ui::Label> AuthenticationSMSBaseViewController::makeTextLabel(
     label->setNumberOfLines(0);
     label->setLineBreakMode(graphics::LineBreakMode::WordWrap);
     return label;
+}
+
+std::shared_ptr<ui::View> AuthenticationSMSBaseViewController::makeBox(const ui::Rect& frame) {
+    auto box = std::make_shared<ui::View>(frame);
+    box->setBackgroundColor(graphics::Color::white());
+    box->layer().setCornerRadius(10);
+    box->layer().setBorderColor(graphics::Color::rgb255(204, 204, 204));
+    box->layer().setBorderWidth(1);
+    return box;
+}
+
+std::optional<std::string> AuthenticationSMSBaseViewController::digitsEdit(
+    const ui::TextField& field, foundation::Range range, const std::string& replacement,
+    std::size_t limit, ui::Button* button) {
+    std::string after = foundation::utf16::replacing(field.text(), range, replacement);
+    if (foundation::utf16::length(after) >= limit)
+        return std::nullopt;
+    if (button) {
+        if (!after.empty() && after.find_first_not_of("0123456789") == std::string::npos)
+            enableBtn(*button);
+        else
+            disableBtn(*button);
+    }
+    return after;
+}
+
+std::shared_ptr<ui::View> AuthenticationSMSBaseViewController::makePanel() {
+    auto root = view();
+    const ui::Rect bounds = root->bounds();
+    auto panel =
+        std::make_shared<ui::View>(ui::Rect(0, kPanelTop, bounds.width(), bounds.height()));
+    root->addSubview(panel);
+    auto closer = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    closer->setFrame(panel->bounds());
+    closer->setAccessibilityLabel(std::string("Close keyboard"));
+    panel->addSubview(closer);
+    return panel;
 }
 
 std::optional<std::string> AuthenticationSMSBaseViewController::getCarrierName() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/account/SNSSettingBaseViewController.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/ui/Control.h"
 
 class SendAuthSMSDelegate;
@@ -76,11 +77,27 @@ class AuthenticationSMSBaseViewController : public SNSSettingBaseViewController 
     // A label of the flow's explanations: bold, clear background, word wrap.
     static std::shared_ptr<ui::Label> makeTextLabel(const ui::Rect& frame, double size,
                                                     const graphics::Color& color);
+    // A white box with rounded corners and a light-grey border.
+    static std::shared_ptr<ui::View> makeBox(const ui::Rect& frame);
+    // The text after an edit of a field for digits, or nullopt when it would reach `limit`
+    // characters; `button` is on exactly while that text is digits only.
+    static std::optional<std::string> digitsEdit(const ui::TextField& field,
+                                                 foundation::Range range,
+                                                 const std::string& replacement, std::size_t limit,
+                                                 ui::Button* button);
+    // The screen's panel below the bar, with a button behind everything else that runs
+    // `closeKeyboard` on a touch outside the controls.
+    template <class Screen>
+    std::shared_ptr<ui::View> addPanel(void (Screen::*closeKeyboard)()) {
+        auto panel = makePanel();
+        onTap(*panel->subviews().front(), closeKeyboard);
+        return panel;
+    }
     // Runs `action` of this screen on a touch-up inside `control`, while the screen lives.
     template <class Screen>
-    void onTap(ui::Control& control, void (Screen::*action)()) {
+    void onTap(ui::View& control, void (Screen::*action)()) {
         std::weak_ptr<Screen> weak = self<Screen>();
-        control.addEventHandler(
+        static_cast<ui::Control&>(control).addEventHandler(
             [weak, action](ui::Control&) {
                 if (auto screen = weak.lock())
                     (screen.get()->*action)();
@@ -89,6 +106,8 @@ class AuthenticationSMSBaseViewController : public SNSSettingBaseViewController 
     }
 
   private:
+    std::shared_ptr<ui::View> makePanel();
+
     std::string phoneNumber_;
     std::string authKey_;
     bool btnLockAuthSMS_ = false;

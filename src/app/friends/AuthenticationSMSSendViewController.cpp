@@ -10,7 +10,6 @@
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/foundation/Utf16.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -31,10 +30,6 @@ constexpr std::size_t kNumberLimit = 16;
 const graphics::Color& rowTextColor() {
     static const graphics::Color color = graphics::Color::rgb255(63, 63, 71);
     return color;
-}
-
-bool onlyDigits(const std::string& text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 void storeDefault(const char* key, const std::string& value) {
@@ -67,20 +62,9 @@ std::string AuthenticationSMSSendViewController::carrierLabelFor(
 
 void AuthenticationSMSSendViewController::loadView() {
     AuthenticationSMSBaseViewController::loadView();
-    auto root = view();
-    const ui::Rect bounds = root->bounds();
-    auto panel =
-        std::make_shared<ui::View>(ui::Rect(0, kPanelTop, bounds.width(), bounds.height()));
-    root->addSubview(panel);
+    auto panel = addPanel(&AuthenticationSMSSendViewController::tapKeyboardCloseBtn);
     mainPanel_ = panel;
-
-    // Behind everything else: a touch outside the controls closes the keyboard.
-    auto closer = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    closer->setFrame(panel->bounds());
-    closer->setAccessibilityLabel(std::string("Close keyboard"));
-    onTap(*closer, &AuthenticationSMSSendViewController::tapKeyboardCloseBtn);
-    panel->addSubview(closer);
-    keyboardCloseBtn_ = closer;
+    keyboardCloseBtn_ = std::dynamic_pointer_cast<ui::Button>(panel->subviews().front());
 
     auto table =
         std::make_shared<ui::TableView>(ui::Rect(10, 10, 300, 132), ui::TableViewStyle::Plain);
@@ -228,17 +212,8 @@ void AuthenticationSMSSendViewController::tableViewDidSelectRowAtIndexPath(
 bool AuthenticationSMSSendViewController::textField(ui::TextField& textField,
                                                     foundation::Range range,
                                                     const std::string& replacementString) {
-    const std::string after =
-        foundation::utf16::replacing(textField.text(), range, replacementString);
-    if (foundation::utf16::length(after) >= kNumberLimit)
-        return false;
-    if (auto send = authenticationBtn()) {
-        if (onlyDigits(after))
-            enableBtn(*send);
-        else
-            disableBtn(*send);
-    }
-    return true;
+    return digitsEdit(textField, range, replacementString, kNumberLimit, authenticationBtn().get())
+        .has_value();
 }
 
 bool AuthenticationSMSSendViewController::textFieldShouldClear(ui::TextField&) {

@@ -9,7 +9,6 @@
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Timer.h"
-#include "platform/foundation/Utf16.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -35,28 +34,14 @@ AuthenticationSMSViewController::~AuthenticationSMSViewController() {
 
 void AuthenticationSMSViewController::loadView() {
     AuthenticationSMSBaseViewController::loadView();
-    auto root = view();
-    const ui::Rect bounds = root->bounds();
-    auto panel =
-        std::make_shared<ui::View>(ui::Rect(0, kPanelTop, bounds.width(), bounds.height()));
-    root->addSubview(panel);
+    auto panel = addPanel(&AuthenticationSMSViewController::hideKeyboard);
     mainPanel_ = panel;
-
-    auto closer = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    closer->setFrame(panel->bounds());
-    closer->setAccessibilityLabel(std::string("Close keyboard"));
-    onTap(*closer, &AuthenticationSMSViewController::hideKeyboard);
-    panel->addSubview(closer);
 
     auto upper = makeTextLabel({10, 10, 300, 40}, 16, codeScreenGrey());
     panel->addSubview(upper);
     upperLabel_ = upper;
 
-    auto box = std::make_shared<ui::View>(ui::Rect(10, 58, 300, 44));
-    box->setBackgroundColor(graphics::Color::white());
-    box->layer().setCornerRadius(10);
-    box->layer().setBorderColor(graphics::Color::rgb255(204, 204, 204));
-    box->layer().setBorderWidth(1);
+    auto box = makeBox({10, 58, 300, 44});
     panel->addSubview(box);
     auto field = makeDigitField({10, 5, 280, 35}, "SNSWELCOME_AUTHSMS_TF_PLACEHOLDER");
     box->addSubview(field);
@@ -153,17 +138,11 @@ void AuthenticationSMSViewController::fitFieldFont(bool empty) {
 
 bool AuthenticationSMSViewController::textField(ui::TextField& textField, foundation::Range range,
                                                 const std::string& replacementString) {
-    const std::string after =
-        foundation::utf16::replacing(textField.text(), range, replacementString);
-    if (foundation::utf16::length(after) >= kCodeLimit)
+    auto after =
+        digitsEdit(textField, range, replacementString, kCodeLimit, authenticationBtn().get());
+    if (!after)
         return false;
-    if (auto check = authenticationBtn()) {
-        if (!after.empty() && after.find_first_not_of("0123456789") == std::string::npos)
-            enableBtn(*check);
-        else
-            disableBtn(*check);
-    }
-    fitFieldFont(after.empty());
+    fitFieldFont(after->empty());
     return true;
 }
 

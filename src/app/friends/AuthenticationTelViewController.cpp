@@ -39,11 +39,7 @@ void AuthenticationTelViewController::loadView() {
     root->addSubview(upper);
     upperLabel_ = upper;
 
-    auto box = std::make_shared<ui::View>(ui::Rect(10, kVoiceTop + 56, 300, 72));
-    box->setBackgroundColor(graphics::Color::white());
-    box->layer().setCornerRadius(10);
-    box->layer().setBorderColor(graphics::Color::rgb255(204, 204, 204));
-    box->layer().setBorderWidth(1);
+    auto box = makeBox({10, kVoiceTop + 56, 300, 72});
     root->addSubview(box);
     auto caption = std::make_shared<ui::Label>(ui::Rect(12, 8, 276, 18));
     caption->setBackgroundColor(graphics::Color::clear());

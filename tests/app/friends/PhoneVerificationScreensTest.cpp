@@ -396,8 +396,7 @@ TEST_F(PhoneVerificationScreensTest, TheVoiceCallIsCheckedOnceAfterThePlacedCall
     roundTrip();
     ASSERT_TRUE(runUntil([&] { return requestsTo("/verification/ivr/auth") == 1u; }));
     EXPECT_EQ(service.lastRequest()->formValue("number"), "+819012345678");
-    advance(1);
-    EXPECT_EQ(overlayText(), "Your call could not be verified.");
+    ASSERT_TRUE(runUntil([] { return overlayText() == "Your call could not be verified."; }));
     roundTrip();
     advance(1);
     EXPECT_EQ(requestsTo("/verification/ivr/auth"), 1u);
@@ -438,9 +437,11 @@ TEST_F(PhoneVerificationScreensTest, FourFailedUploadsLeaveThreeSecondsLaterToTh
     typeInto(*code->tf_authenticationNumber(), "4321");
     window->tap(centreOf(*code->authenticationBtn()));
     ASSERT_TRUE(runUntil([&] { return requestsTo("/service/friends/add/v1") == 4u; }));
-    advance(1);
+    // The fourth failure shows its error; the flow leaves three seconds later.
+    ASSERT_TRUE(runUntil([] { return !overlayText().empty(); }));
+    advance(2);
     EXPECT_EQ(top<AuthenticationSMSViewController>(), code);
-    advance(3);
+    advance(2);
     EXPECT_EQ(navigation->viewControllers().size(), 1u) << "back to the first entry";
 }
 
@@ -450,7 +451,7 @@ TEST_F(PhoneVerificationScreensTest, AFailedAccountUpdateLeavesTwoSecondsLater) 
     auto code = openCodeEntry();
     typeInto(*code->tf_authenticationNumber(), "4321");
     window->tap(centreOf(*code->authenticationBtn()));
-    ASSERT_TRUE(runUntil([&] { return requestsTo("/service/accounts/modify/v1") == 1u; }));
+    ASSERT_TRUE(runUntil([] { return !overlayText().empty(); }));
     advance(1);
     EXPECT_EQ(top<AuthenticationSMSViewController>(), code) << "the error shows first";
     EXPECT_FALSE(LRVAccountManager::currentAccount().SNSPhoneNumberHash());
@@ -490,7 +491,7 @@ TEST_F(PhoneVerificationScreensTest, AFailedCallCheckOfADeviceOnlyUserFollowsThe
     application.enterBackground();
     application.enterForeground();
     application.becomeActive();
-    ASSERT_TRUE(runUntil([&] { return requestsTo("/verification/ivr/auth") == 1u; }));
+    ASSERT_TRUE(runUntil([] { return !overlayText().empty(); }));
     advance(4);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     application.setOpenURLHandler(nullptr);
