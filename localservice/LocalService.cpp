@@ -21,6 +21,7 @@
 #include "SiteEndpoints.h"
 #include "SocialEndpoints.h"
 #include "StorageEndpoints.h"
+#include "VerificationEndpoints.h"
 #include "WallpaperEndpoints.h"
 
 namespace localservice {
@@ -61,6 +62,7 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     ShopMailLinkEndpoints::install(router_, *world_);
     WallpaperEndpoints::install(router_, *world_);
     SettingsEndpoints::install(router_, *world_);
+    VerificationEndpoints::install(router_, *world_);
 }
 
 LocalService::~LocalService() {

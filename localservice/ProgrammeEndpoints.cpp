@@ -7,7 +7,6 @@
 #include "ServiceError.h"
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
-#include "platform/kits/RandomToken.h"
 
 namespace localservice {
 namespace {
@@ -130,58 +129,12 @@ void installPoints(Router& router, ServiceWorld& world) {
     });
 }
 
-// The telephone verification host: the code of an SMS or a call is written to the outbox
-// folder of the data instead of being sent. Its answers carry "status" as text.
-void installVerification(Router& router, ServiceWorld& world) {
-    auto ok = [](Json answer) {
-        answer["status"] = "1";
-        return ServiceAnswer::json(answer);
-    };
-    auto checkNumber = [](const std::string& number) {
-        if (number.size() < 4 || number.size() > 20 ||
-            number.find_first_not_of("+0123456789") != std::string::npos)
-            throw ServiceError(ServiceError::kBadRequest, "the number is malformed");
-    };
-    router.add("POST", "/sms/send", [&world, ok, checkNumber](ServiceRequest& request) {
-        std::string number = request.text("number");
-        checkNumber(number);
-        std::string key = kits::RandomToken::hex(8);
-        std::string code =
-            std::to_string(100000 + std::stoul(key.substr(0, 5), nullptr, 16) % 900000);
-        world.db().run(
-            "INSERT INTO mails(token, member_id, address, purpose, created) "
-            "VALUES(?, 0, ?, ?, ?)",
-            {key, number, "sms:" + code, world.now()});
-        std::ofstream(world.mailDirectory() / ("sms-" + key + ".txt"))
-            << "To: " << number << "\nYour code: " << code << "\n";
-        return ok({{"authKey", key}});
-    });
-    router.add("POST", "/sms/auth", [&world, ok](ServiceRequest& request) {
-        auto purpose = world.db().text(
-            "SELECT purpose FROM mails WHERE token = ? AND used = 0 AND purpose LIKE 'sms:%'",
-            {request.text("authKey")});
-        if (!purpose || purpose->substr(4) != request.text("authCode"))
-            return ServiceAnswer::json({{"status", "0"}, {"error", {{"code", "err.002"}}}}, 400);
-        world.db().run("UPDATE mails SET used = 1 WHERE token = ?", {request.text("authKey")});
-        return ok(Json::object());
-    });
-    router.add("GET", "/ivr/number", [ok, checkNumber](ServiceRequest& request) {
-        checkNumber(request.text("number"));
-        return ok({{"number", "+810000000000"}});
-    });
-    router.add("POST", "/ivr/auth", [ok, checkNumber](ServiceRequest& request) {
-        checkNumber(request.text("number"));
-        return ok(Json::object());
-    });
-}
-
 }  // namespace
 
 void ProgrammeEndpoints::install(Router& router, ServiceWorld& world) {
     installNotices(router, world);
     installIncentives(router, world);
     installPoints(router, world);
-    installVerification(router, world);
 }
 
 }  // namespace localservice
