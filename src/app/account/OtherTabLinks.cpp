@@ -31,8 +31,9 @@ void OtherTabLinks::openOfficialTwitter() {
 }
 
 void OtherTabLinks::openCollage() {
-    openURLOrFallback(linkSetting("other.collageScheme", "lirvanecollage") + "://app",
-                      linkSetting("other.collageStoreURL", "https://apps.apple.com/app/id000000001"));
+    openURLOrFallback(
+        linkSetting("other.collageScheme", "lirvanecollage") + "://app",
+        linkSetting("other.collageStoreURL", "https://apps.apple.com/app/id000000001"));
 }
 
 void OtherTabLinks::openAlbum() {

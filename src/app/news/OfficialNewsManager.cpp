@@ -72,10 +72,9 @@ bool OfficialNewsManager::mergeAnswer(const Json& JSON) {
 
 void OfficialNewsManager::loadOfficialNewsWithPage(long page, CompleteHandler completeHandler,
                                                    FailedHandler failedHandler) {
-    std::string path =
-        foundation::format("/notices/get/v1/%@/%ld", officialNewsLanguage(), page);
-    net::URLRequest request = APIManager::getRequest(kAPIRequestTypePlain, kAPIMethodGET, path,
-                                                     Json::object(), nullptr);
+    std::string path = foundation::format("/notices/get/v1/%@/%ld", officialNewsLanguage(), page);
+    net::URLRequest request =
+        APIManager::getRequest(kAPIRequestTypePlain, kAPIMethodGET, path, Json::object(), nullptr);
     request.setValue(APIManager::serviceAPIKey(), "API-KEY");
     auto operation = net::JSONRequestOperation::JSONRequestOperationWithRequest(
         std::move(request),

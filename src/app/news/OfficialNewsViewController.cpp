@@ -73,14 +73,15 @@ void OfficialNewsViewController::loadView() {
     auto root = view();
     root->setBackgroundColor(graphics::Color::rgb255(246, 246, 248));
     const double width = root->bounds().width();
-    auto header = std::make_shared<ui::ImageView>(ui::Rect{0, 0, width, kHeaderTop + kHeaderHeight});
+    auto header =
+        std::make_shared<ui::ImageView>(ui::Rect{0, 0, width, kHeaderTop + kHeaderHeight});
     header->setBackgroundColor(graphics::Color::rgb255(236, 92, 130));
     header->setImage(BaseScreenSupport::navigationBarBackgroundImage());
     header->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
     header->setUserInteractionEnabled(true);
     root->addSubview(header);
-    titleLabel_ = BaseScreenSupport::navigationTitleLabel(
-        foundation::localizedString("ETC_OFFICIAL_NEWS"));
+    titleLabel_ =
+        BaseScreenSupport::navigationTitleLabel(foundation::localizedString("ETC_OFFICIAL_NEWS"));
     titleLabel_->setCenter({width / 2, kHeaderTop + kHeaderHeight / 2});
     header->addSubview(titleLabel_);
     std::weak_ptr<OfficialNewsViewController> weak = self<OfficialNewsViewController>();
@@ -235,9 +236,10 @@ void OfficialNewsViewController::webViewDidFinishLoad(ui::WebView& webView) {
         return;
     const long section = nowOpenContentSection_;
     contentCellHeightArray_[static_cast<std::size_t>(section)] = std::max(
-        0L, std::atol(webView.stringByEvaluatingJavaScriptFromString(
-                                 "document.documentElement.clientHeight;")
-                          .c_str()));
+        0L,
+        std::atol(
+            webView.stringByEvaluatingJavaScriptFromString("document.documentElement.clientHeight;")
+                .c_str()));
     if (openLoadFlg_) {
         tableView_->setDelegate(self<OfficialNewsViewController>());
         tableView_->setDataSource(self<OfficialNewsViewController>());
@@ -319,7 +321,8 @@ std::shared_ptr<ui::TableViewCell> OfficialNewsViewController::tableViewCellForR
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     if (indexPath.section >= noticeCount()) {
         auto cell = std::dynamic_pointer_cast<OfficialNewsMoreLoadCell>(
-            tableView.dequeueReusableCellWithIdentifier(OfficialNewsMoreLoadCell::kReuseIdentifier));
+            tableView.dequeueReusableCellWithIdentifier(
+                OfficialNewsMoreLoadCell::kReuseIdentifier));
         if (!cell)
             cell = std::make_shared<OfficialNewsMoreLoadCell>(
                 ui::TableViewCellStyle::Default, OfficialNewsMoreLoadCell::kReuseIdentifier);

@@ -37,7 +37,8 @@ void OtherMenuBudgeView::setCountString(const std::string& text) {
         grown.origin.x -= width - grown.width();
         grown.size.width = width;
         setFrame(grown);
-        bgView_->setImage(bgView_->image().resizableImage({0, 13, 0, 13}, graphics::ResizingMode::Stretch));
+        bgView_->setImage(
+            bgView_->image().resizableImage({0, 13, 0, 13}, graphics::ResizingMode::Stretch));
     }
     label_->setText(text);
     ui::Rect place = label_->frame();

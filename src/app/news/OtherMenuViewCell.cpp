@@ -52,13 +52,14 @@ OtherMenuViewCell::OtherMenuViewCell(ui::TableViewCellStyle style,
     } else if (kind == "FamilyCell") {
         titleLabel_ = menuLabel({12, 6, 296, 20}, graphics::Font::boldSystemFont(14), menuInk());
         contentView()->addSubview(titleLabel_);
-        layOutPair(32, "info_menu11_collage", "info_menu12_album", 57, 57);
-        subLabel1_ = menuLabel({12, 108, 140, 18}, graphics::Font::systemFont(12), menuInk());
-        subLabel2_ = menuLabel({168, 108, 140, 18}, graphics::Font::systemFont(12), menuInk());
+        subLabel1_ = menuLabel({10, 108, 140, 18}, graphics::Font::systemFont(12), menuInk());
+        subLabel2_ = menuLabel({170, 108, 140, 18}, graphics::Font::systemFont(12), menuInk());
         for (const auto& label : {subLabel1_, subLabel2_}) {
             label->setTextAlignment(graphics::TextAlignment::Center);
             contentView()->addSubview(label);
         }
+        // Above the captions: a person finds an application by its icon.
+        layOutPair(32, "info_menu11_collage", "info_menu12_album", 57, 57);
     } else {
         layOutTitleRow(false, false);
         titleLabel_->setFrame({16, 0, 280, 44});
@@ -77,10 +78,10 @@ void OtherMenuViewCell::layOutBanner() {
     iconImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 5, 300, 90});
     iconImageView_->setImage(graphics::Image::named("c_menu_banner"));
     contentView()->addSubview(iconImageView_);
-    subLabel1_ = menuLabel({84, 24, 210, 22}, graphics::Font::boldSystemFont(16),
-                           graphics::Color::white());
-    subLabel2_ = menuLabel({84, 50, 210, 18}, graphics::Font::systemFont(12),
-                           graphics::Color::white());
+    subLabel1_ =
+        menuLabel({84, 24, 210, 22}, graphics::Font::boldSystemFont(16), graphics::Color::white());
+    subLabel2_ =
+        menuLabel({84, 50, 210, 18}, graphics::Font::systemFont(12), graphics::Color::white());
     contentView()->addSubview(subLabel1_);
     contentView()->addSubview(subLabel2_);
     firstButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -90,10 +91,9 @@ void OtherMenuViewCell::layOutBanner() {
 
 void OtherMenuViewCell::layOutTitleRow(bool heading, bool badge) {
     setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
-    titleLabel_ = menuLabel(heading ? ui::Rect{16, 0, 220, 44} : ui::Rect{28, 0, 264, 44},
-                            heading ? graphics::Font::boldSystemFont(15)
-                                    : graphics::Font::systemFont(13),
-                            menuInk());
+    titleLabel_ = menuLabel(
+        heading ? ui::Rect{16, 0, 220, 44} : ui::Rect{28, 0, 264, 44},
+        heading ? graphics::Font::boldSystemFont(15) : graphics::Font::systemFont(13), menuInk());
     contentView()->addSubview(titleLabel_);
     if (badge) {
         budgeView_ = std::make_shared<OtherMenuBudgeView>(ui::Rect{262, 11, 30, 22});

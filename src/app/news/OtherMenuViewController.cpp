@@ -250,9 +250,10 @@ void OtherMenuViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
         case kNewsSection: {
             const long row = indexPath.row;
             auto& news = OfficialNewsManager::sharedManager().officialNews();
-            const std::string title = row >= 0 && row < static_cast<long>(news.size())
-                                          ? news[static_cast<std::size_t>(row)]->title().value_or("")
-                                          : std::string();
+            const std::string title =
+                row >= 0 && row < static_cast<long>(news.size())
+                    ? news[static_cast<std::size_t>(row)]->title().value_or("")
+                    : std::string();
             receiver->otherMenuControllerDidSelectMenuWithType(3 + row);
             performSegueWithIdentifier(kOfficialNewsSegue, row + 1);
             UserLogManager::sharedManager().stamp(
@@ -274,8 +275,8 @@ void OtherMenuViewController::prepareForSegue(const std::shared_ptr<ui::Storyboa
                                               const std::any& sender) {
     if (segue->identifier() != kOfficialNewsSegue)
         return;
-    if (auto news =
-            std::dynamic_pointer_cast<OfficialNewsViewController>(segue->destinationViewController())) {
+    if (auto news = std::dynamic_pointer_cast<OfficialNewsViewController>(
+            segue->destinationViewController())) {
         const long* type = std::any_cast<long>(&sender);
         news->setOpenType(type && *type > 0 ? static_cast<unsigned long>(*type) : 0);
         news->setLinkCompletion(linkCompletion_);
@@ -310,9 +311,10 @@ void OtherMenuViewController::pressArtistWallPaper(const std::shared_ptr<ui::But
     auto screen = host();
     auto navigation = screen ? screen->navigationController() : nullptr;
     auto storyboard = ui::Storyboard::storyboardWithName("UserSettingStoryboard");
-    auto wallpapers = storyboard ? storyboard->instantiateViewControllerWithIdentifier(
-                                       "SettingIncentiveWallpapers")
-                                 : nullptr;
+    auto wallpapers =
+        storyboard
+            ? storyboard->instantiateViewControllerWithIdentifier("SettingIncentiveWallpapers")
+            : nullptr;
     if (navigation && wallpapers)
         navigation->pushViewController(wallpapers, true);
 }

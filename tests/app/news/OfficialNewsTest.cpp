@@ -132,7 +132,8 @@ TEST_F(OfficialNewsTest, ANoticeReadsItsKeysAndKeepsItsReadMarkInTheArchive) {
     EXPECT_FALSE(notice->readed());
     notice->setReaded(true);
     auto path = foundation::Sandbox::tmp() / "official_new.dat";
-    ASSERT_TRUE(foundation::KeyedArchiver::archiveRootObject(foundation::ArchiveValue(notice), path));
+    ASSERT_TRUE(
+        foundation::KeyedArchiver::archiveRootObject(foundation::ArchiveValue(notice), path));
     auto back = foundation::KeyedUnarchiver::unarchiveObjectWithFile(path);
     ASSERT_TRUE(back);
     auto again = back->objectAs<OfficialNew>();
@@ -159,7 +160,8 @@ TEST_F(OfficialNewsTest, PagesMergeBySortKeyKeepingReadMarksAndAddNewOnesAtTheEn
     store.officialNews()[1]->setReaded(true);
     EXPECT_TRUE(store.save());
     EXPECT_TRUE(foundation::FileManager::fileExistsAtPath(store.filePath()));
-    EXPECT_NE(store.filePath().filename().string().find("officialnews_" + language), std::string::npos);
+    EXPECT_NE(store.filePath().filename().string().find("officialnews_" + language),
+              std::string::npos);
 
     // The same page again, now with a newer notice first: held ones are replaced in place
     // and keep their marks, the new one is added at the end.
@@ -183,8 +185,8 @@ TEST_F(OfficialNewsTest, AnswersThatAreNotAcceptedAreFailuresAndLeaveTheListAlon
         Json status;
         bool accepted;
     };
-    const Case cases[] = {{"1", true}, {1, true}, {true, true}, {"0", false}, {0, false},
-                          {nullptr, false}};
+    const Case cases[] = {{"1", true},  {1, true},  {true, true},
+                          {"0", false}, {0, false}, {nullptr, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status.dump());
         Json answer = officialPage(0, 2, 2);
@@ -228,7 +230,8 @@ TEST_F(OfficialNewsTest, OpeningTheThirdNoticeAtOnceMeasuresItAndThenMarksShownT
     EXPECT_TRUE(shownList().empty());
     // Title rows shown from now on are read.
     auto table = screen->tableView();
-    table->setContentOffset({0, table->rectForRowAtIndexPath(ui::IndexPath::indexPathForRow(0, 9)).y()});
+    table->setContentOffset(
+        {0, table->rectForRowAtIndexPath(ui::IndexPath::indexPathForRow(0, 9)).y()});
     window->layoutIfNeeded();
     EXPECT_FALSE(shownList().empty());
     EXPECT_TRUE(shownList().size() < 20);
