@@ -67,9 +67,8 @@ class OtherMenuTest : public uikittest::WindowFixture {
              {std::pair<const char*, const char*>{"MainStoryboard", "GalleryList"},
               {"UserSettingStoryboard", "SettingIncentiveWallpapers"}}) {
             if (!ui::Storyboard::hasScene(storyboard, identifier))
-                ui::Storyboard::registerScene(storyboard, identifier, [] {
-                    return std::make_shared<BaseViewController>();
-                });
+                ui::Storyboard::registerScene(
+                    storyboard, identifier, [] { return std::make_shared<BaseViewController>(); });
         }
         ui::Application::sharedApplication().setOpenURLHandler([this](const std::string& url) {
             opened.push_back(url);
@@ -153,7 +152,8 @@ TEST_F(OtherMenuTest, ANoticeRowOpensTheOlderNewsAtThatNoticeAndTheMenuFades) {
     auto menu = open(3);
     tapRow(*menu, 3, 1);
     EXPECT_EQ(host->types, std::vector<long>{4});
-    auto news = std::dynamic_pointer_cast<OfficialNewsViewController>(navigation->topViewController());
+    auto news =
+        std::dynamic_pointer_cast<OfficialNewsViewController>(navigation->topViewController());
     ASSERT_TRUE(news);
     EXPECT_EQ(news->openType(), 2u);
     auto stamps = uikittest::stamps();
@@ -184,7 +184,8 @@ TEST_F(OtherMenuTest, TwoTapsWithinHalfASecondSelectOneRow) {
     advance(1);
     // One settings page pushed above the host and the menu.
     EXPECT_EQ(navigation->viewControllers().size(), 3u);
-    EXPECT_TRUE(std::dynamic_pointer_cast<NewSettingViewController>(navigation->topViewController()));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<NewSettingViewController>(navigation->topViewController()));
     auto page = std::dynamic_pointer_cast<BaseViewController>(navigation->topViewController());
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->transNavi());
