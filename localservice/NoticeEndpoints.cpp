@@ -10,8 +10,13 @@
 namespace localservice {
 namespace {
 
-Json builtInNotices(const std::string& language) {
+// The built-in notices; the filters notice links to its how-to page on the site, which
+// the application opens in its push-contents page.
+Json builtInNotices(const std::string& language, const std::string& site) {
     bool japanese = language.rfind("ja", 0) == 0;
+    const std::string howTo = "<a href=\"" + site +
+                              "/howto/filters.html?locale=" + (japanese ? "ja" : "en") + "\">" +
+                              (japanese ? "使い方を見る" : "See how") + "</a>";
     return Json::array(
         {{{"sortKey", 2},
           {"title", japanese ? "ローカルの世界へようこそ" : "Welcome to the local world"},
@@ -24,8 +29,9 @@ Json builtInNotices(const std::string& language) {
          {{"sortKey", 1},
           {"title", japanese ? "新しいフィルター" : "New filters"},
           {"timestamp", "2024-01-01 09:00:00.000"},
-          {"content", japanese ? "<p>3 つのフィルターをダウンロードできます。</p>"
-                               : "<p>Three filters are ready to download.</p>"},
+          {"content", (japanese ? "<p>3 つのフィルターをダウンロードできます。</p>"
+                                : "<p>Three filters are ready to download.</p>") +
+                          ("<p>" + howTo + "</p>")},
           {"version", 1},
           {"keyStr", "filters"}}});
 }
@@ -42,7 +48,7 @@ Json noticesOf(const ServiceWorld& world, const std::string& language) {
         if (list && list->is_array())
             return *list;
     }
-    return builtInNotices(language);
+    return builtInNotices(language, world.baseURL());
 }
 
 }  // namespace
@@ -67,6 +73,17 @@ void NoticeEndpoints::install(Router& router, ServiceWorld& world, const std::st
                 list.push_back(all[i]);
         }
         return ServiceAnswer::json(Json{{"status", "1"}, {"count", all.size()}, {"notices", list}});
+    });
+    // The site's how-to pages that notices link to.
+    router.add("GET", "/howto/:page", [](ServiceRequest& request) {
+        const std::string page = request.text("page");
+        const bool known = page == "filters.html";
+        const std::string body =
+            known ? "<html><head><title>How to</title></head><body><h1>New filters</h1><p>Open "
+                    "the camera, take a photo and pick a filter from the row under it.</p></body>"
+                    "</html>"
+                  : "<html><body><p>No such page.</p></body></html>";
+        return ServiceAnswer::raw(body, "text/html; charset=utf-8", known ? 200 : 404);
     });
 }
 

@@ -80,4 +80,20 @@ TEST_F(LocalServiceNoticesTest, AServiceGivenTheKeyTakesOnlyThatKey) {
     EXPECT_EQ(foundation::json::integer(*parsed, "count"), 2);
 }
 
+TEST_F(LocalServiceNoticesTest, TheBuiltInNoticesLinkToAHowToPageOfTheSite) {
+    Harness world(directory_);
+    Answer answer = world.get("/notices/get/v1/en/0", {{"API-KEY", "any-key"}});
+    ASSERT_TRUE(answer.ok());
+    const std::string link = world.service->baseURL() + "/howto/filters.html?locale=en";
+    bool linked = false;
+    for (const auto& notice : answer.json["notices"])
+        linked =
+            linked || foundation::json::string(notice, "content").find(link) != std::string::npos;
+    EXPECT_TRUE(linked);
+    Answer page = world.get("/howto/filters.html?locale=en");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("New filters"), std::string::npos);
+    EXPECT_EQ(world.get("/howto/other.html").status, 404);
+}
+
 }  // namespace
