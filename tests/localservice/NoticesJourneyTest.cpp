@@ -16,6 +16,8 @@
 #include "app/news/NoticeDataManagerDelegate.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/shell/LRVMainTabBarController.h"
+#include "app/shell/LRVMainTabView.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/uikit/BadgeView.h"
 #include "platform/foundation/Locale.h"
@@ -64,13 +66,28 @@ TEST_F(NoticesJourneyTest, TwoNoticesAreCountedAndOpeningOneLowersTheCount) {
         ui::Storyboard::storyboardWithName("UserSettingStoryboard")
             ->instantiateViewControllerWithIdentifier("SettingTile"));
     auto navigation = std::make_shared<ui::NavigationController>(menu);
-    window->setRootViewController(navigation);
+    // The menu as the last tab of the main tab bar, whose "other" badge counts the notices.
+    auto tabBar = std::dynamic_pointer_cast<LRVMainTabBarController>(
+        ui::Storyboard::storyboardWithName(LRVStoryboards::kMainStoryboard)
+            ->instantiateViewControllerWithIdentifier(
+                LRVMainTabBarController::kStoryboardIdentifier));
+    ASSERT_TRUE(tabBar);
+    auto tabs = tabBar->viewControllers();
+    tabs.push_back(navigation);
+    tabBar->setViewControllers(tabs, false);
+    window->setRootViewController(tabBar);
+    tabBar->setSelectedIndex(3);
     advance(1);
     ASSERT_TRUE(menu->newsBadge());
     EXPECT_EQ(menu->newsBadge()->badgeCount(), 2);
+    ASSERT_TRUE(runUntil([&] { return tabBar->tabView()->etcBadge()->badgeCount() == 2; }));
 
     window->layoutIfNeeded();
-    ASSERT_TRUE(tapOn(foundation::localizedString("ETC_OFFICIAL_NEWS")));
+    // The tile (the tab bar has a news tab of the same name).
+    auto tile =
+        menu->view()->viewWithAccessibilityLabel(foundation::localizedString("ETC_OFFICIAL_NEWS"));
+    ASSERT_TRUE(tile);
+    window->tap(centreOf(*tile));
     advance(1);
     auto notices =
         std::dynamic_pointer_cast<InfoMainViewController>(navigation->topViewController());
@@ -87,6 +104,7 @@ TEST_F(NoticesJourneyTest, TwoNoticesAreCountedAndOpeningOneLowersTheCount) {
     ASSERT_EQ(navigation->topViewController(), menu);
     EXPECT_EQ(menu->newsBadge()->badgeCount(), 1);
     EXPECT_EQ(NoticeDataManager::getNewNoticeNumPlusNum(0), 1);
+    EXPECT_EQ(tabBar->tabView()->etcBadge()->badgeCount(), 1);
 }
 
 TEST_F(NoticesJourneyTest, AMemberWithoutAVerifiedAddressStartsAModelChange) {
