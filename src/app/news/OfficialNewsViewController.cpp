@@ -155,6 +155,8 @@ void OfficialNewsViewController::firstPageLoaded(bool save) {
     const long opening = static_cast<long>(openType_) - 1;
     if (openType_ >= 1 && opening < count) {
         openLoadFlg_ = true;
+        // Opened afresh even when it was left open on an earlier visit.
+        contentCellHeightArray_[static_cast<std::size_t>(opening)] = 0;
         toggleNotice(opening);
     } else {
         readedFlg_ = true;

@@ -7,9 +7,11 @@
 #include "app/news/NoticeDataManager.h"
 #include "app/news/OfficialNew.h"
 #include "app/news/OfficialNewsContentCell.h"
+#include "app/news/OfficialNewsContentCellDelegate.h"
 #include "app/news/OfficialNewsManager.h"
 #include "app/news/OfficialNewsTitleCell.h"
 #include "app/news/OfficialNewsViewController.h"
+#include "app/shell/LRVPushDataManager.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
@@ -19,6 +21,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/URLRequest.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -320,6 +324,38 @@ TEST_F(OfficialNewsTest, ABodyIsStyledAsTheRowsShowIt) {
     EXPECT_EQ(OfficialNewsContentCell::setStyleToContent("<b>x</b>"),
               "<body style=\"background-color:transparent\"><span "
               "style=font-size:14px;color:#B2B2B2><b>x</b></span></body>");
+}
+
+TEST_F(OfficialNewsTest, BodyLinksOpenThePushContentsPageOnlyForItsPrefix) {
+    LRVPushDataManager::sharedHelper().setUrlPrefix("https://www.lirvane.com/howto/");
+    std::vector<std::string> opened;
+    ui::Application::sharedApplication().setOpenURLHandler([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    OfficialNewsContentCell cell(ui::TableViewCellStyle::Default,
+                                 OfficialNewsContentCell::kReuseIdentifier);
+    struct Receiver : OfficialNewsContentCellDelegate {
+        std::vector<std::string> links;
+        void tapTipsLink(const std::string& URL) override { links.push_back(URL); }
+    };
+    auto receiver = std::make_shared<Receiver>();
+    cell.setDelegate(receiver);
+    auto decide = [&](const std::string& url, ui::WebViewNavigationType type) {
+        net::URLRequest request;
+        request.setURL(url);
+        return cell.webViewShouldStartLoadWithRequest(*cell.webView(), request, type);
+    };
+    const auto click = ui::WebViewNavigationType::LinkClicked;
+    EXPECT_TRUE(decide("about:blank", ui::WebViewNavigationType::Other));
+    EXPECT_FALSE(decide("https://www.lirvane.com/howto/a.html?locale=en", click));
+    EXPECT_EQ(receiver->links,
+              std::vector<std::string>{"https://www.lirvane.com/howto/a.html?locale=en"});
+    EXPECT_FALSE(decide("https://evil.example/?u=https://www.lirvane.com/howto/a.html", click));
+    EXPECT_EQ(receiver->links.size(), 1u);
+    EXPECT_EQ(opened, std::vector<std::string>{
+                          "https://evil.example/?u=https://www.lirvane.com/howto/a.html"});
+    ui::Application::sharedApplication().setOpenURLHandler(nullptr);
 }
 
 TEST_F(OfficialNewsTest, Screenshot) {
