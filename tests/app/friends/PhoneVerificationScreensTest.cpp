@@ -529,7 +529,9 @@ TEST_F(PhoneVerificationScreensTest, TheContactsRoad) {
     ASSERT_TRUE(tapOn("Contacts"));
     ASSERT_TRUE(waitForTop<SettingFriendDetailViewController>());
     EXPECT_EQ(top<SettingFriendDetailViewController>()->snsKind(), 2);
-    EXPECT_EQ(service.lastRequest()->path, "/service/friends/findByPhoneNumber/v1");
+    // The list asks for the contacts that are members; the request may land a moment later.
+    EXPECT_TRUE(
+        runUntil([&] { return requestsTo("/service/friends/findByPhoneNumber/v1") == 1; }));
     RecordedRequest upload;
     for (const auto& request : service.requests())
         if (request.path == "/service/friends/add/v1")
