@@ -24,6 +24,9 @@ class SettingMailCheckViewController : public SettingMailBaseViewController,
     // How far the screen moves up while the password is typed, and how fast.
     static constexpr double kLift = 40;
 
+    // Registers the scene, and how a page that reaches it by its scene prepares it for an
+    // account refresh.
+    static void registerScene();
     // Pushes the identification before an account refresh, with the member's verified
     // address.
     static void pushForRefresh(ui::NavigationController& navigation, const std::string& address);
@@ -65,6 +68,7 @@ class SettingMailCheckViewController : public SettingMailBaseViewController,
     std::shared_ptr<ui::Button> forgotPasswordButton() const { return forgotPasswordButton_; }
 
   private:
+    void prepareForRefresh(const std::string& address);
     void localized();
     void initializeButtons();
 
