@@ -60,8 +60,8 @@ void SettingMailChangerViewController::viewWillAppear(bool animated) {
 void SettingMailChangerViewController::prepareForSegue(
     const std::shared_ptr<ui::StoryboardSegue>& segue, const std::any& sender) {
     SettingMailBaseViewController::prepareForSegue(segue, sender);
-    auto check =
-        std::dynamic_pointer_cast<SettingMailCheckViewController>(segue->destinationViewController());
+    auto check = std::dynamic_pointer_cast<SettingMailCheckViewController>(
+        segue->destinationViewController());
     if (!check)
         return;
     const bool* address = std::any_cast<bool>(&sender);
@@ -88,9 +88,9 @@ std::shared_ptr<ui::TableViewCell> SettingMailChangerViewController::tableViewCe
         cell->setAccessibilityLabel(mailAddress());
         return cell;
     }
-    std::string title = localizedString(&tableView == mailTableView_.get()
-                                            ? "MAIL_ADDRESS_CHANGER_TITLE"
-                                            : "MAIL_PASSWORD_CHANGER_TITLE");
+    std::string title =
+        localizedString(&tableView == mailTableView_.get() ? "MAIL_ADDRESS_CHANGER_TITLE"
+                                                           : "MAIL_PASSWORD_CHANGER_TITLE");
     cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
     cell->textLabel()->setFont(graphics::Font::boldSystemFont(15));
     cell->textLabel()->setText(title);

@@ -28,8 +28,8 @@ void SettingMailPWChangeCompleteViewController::viewDidLoad() {
     doneButton_->setTitle(foundation::localizedString("ALERT_BUTTON_OK"), ui::ControlStateNormal);
     doneButton_->setExclusiveTouch(true);
     ui::Rect frame = doneButton_->frame();
-    doneButton_->setFrame({frame.x(), descriptionLabel1_->frame().maxY() + 24, frame.width(),
-                           frame.height()});
+    doneButton_->setFrame(
+        {frame.x(), descriptionLabel1_->frame().maxY() + 24, frame.width(), frame.height()});
 }
 
 void SettingMailPWChangeCompleteViewController::viewWillAppear(bool animated) {

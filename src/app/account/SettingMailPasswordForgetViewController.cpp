@@ -114,15 +114,14 @@ void SettingMailPasswordForgetViewController::tapSendBtn(const std::shared_ptr<u
             // The overlay stays up until the member has read that the mail is on its way.
             auto alert = KVTCustomAlertView::alertViewWithTitle(
                 std::nullopt, localizedString("MAIL_SEND_PASSWORD_FORGOTMAIL_SEND_SUCCESS"));
-            alert->addCancelButtonWithTitle(localizedString("ALERT_BUTTON_OK"),
-                                            [weak](KVTCustomAlertView&) {
-                                                if (auto screen = weak.lock()) {
-                                                    if (auto navigation =
-                                                            screen->navigationController())
-                                                        navigation->popViewControllerAnimated(true);
-                                                }
-                                                ui::ProgressOverlay::dismiss();
-                                            });
+            alert->addCancelButtonWithTitle(
+                localizedString("ALERT_BUTTON_OK"), [weak](KVTCustomAlertView&) {
+                    if (auto screen = weak.lock()) {
+                        if (auto navigation = screen->navigationController())
+                            navigation->popViewControllerAnimated(true);
+                    }
+                    ui::ProgressOverlay::dismiss();
+                });
             alert->showWithMaskType(1);
         },
         [](const foundation::Error& error) {
@@ -148,7 +147,7 @@ bool SettingMailPasswordForgetViewController::textFieldShouldReturn(ui::TextFiel
 }
 
 void SettingMailPasswordForgetViewController::initializeButtons() {
-    for (const std::shared_ptr<ui::View>& view : std::initializer_list<std::shared_ptr<ui::View>>{
-             mailAddresssTF_, sendBtn_, cancelBtn_})
+    for (const std::shared_ptr<ui::View>& view :
+         std::initializer_list<std::shared_ptr<ui::View>>{mailAddresssTF_, sendBtn_, cancelBtn_})
         view->setExclusiveTouch(true);
 }

@@ -93,7 +93,8 @@ void SettingMailRegisterViewController::sendConfirmMail() {
         [weak] {
             ui::ProgressOverlay::dismiss();
             if (auto screen = weak.lock())
-                screen->showAlertWithMessage(localizedString("MAIL_REGISTER_MAIL_ADDRESS_ALERT_MSG"));
+                screen->showAlertWithMessage(
+                    localizedString("MAIL_REGISTER_MAIL_ADDRESS_ALERT_MSG"));
         },
         [](const foundation::Error& error) {
             ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());

@@ -69,6 +69,16 @@ class MailFixture : public accountscreens::ScreenFixture {
             alert->dismiss();
         advance(1);
     }
+    // Taps the button of the shown alert titled `title`.
+    bool tapAlertButton(const std::string& title) {
+        auto alert = KVTCustomAlertView::currentAlertView();
+        auto button = alert ? alert->viewWithAccessibilityLabel(title) : nullptr;
+        if (!button)
+            return false;
+        window->tap(centreOf(*button));
+        advance(1);
+        return true;
+    }
     static void setTracker(const std::string& value) {
         foundation::UserDefaults::standard().setObject(
             value, SettingMailBaseViewController::kPrevScreenTrackerKey);

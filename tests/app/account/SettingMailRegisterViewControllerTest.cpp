@@ -22,9 +22,7 @@ class SettingMailRegisterViewControllerTest : public mailscreens::MailFixture {
         openSettingsStack({screen});
         return screen;
     }
-    void send() {
-        ASSERT_TRUE(tapOn(localizedString("MAIL_REGISTER_COMPLETE_BUTTON")));
-    }
+    void send() { ASSERT_TRUE(tapOn(localizedString("MAIL_REGISTER_COMPLETE_BUTTON"))); }
 };
 
 TEST_F(SettingMailRegisterViewControllerTest, TheAddressIsCheckedBeforeAnythingIsSent) {
@@ -95,7 +93,9 @@ TEST_F(SettingMailRegisterViewControllerTest, ARefusalOrAFailureKeepsTheScreen) 
          {{"status", 1}, {"result", false}},
          localizedString("MAIL_SEND_REGISTER_CONFIRM_MAIL_ERROR"),
          "hidden"},
-        {"no result", {{"status", 1}}, localizedString("MAIL_SEND_REGISTER_CONFIRM_MAIL_ERROR"),
+        {"no result",
+         {{"status", 1}},
+         localizedString("MAIL_SEND_REGISTER_CONFIRM_MAIL_ERROR"),
          "hidden"},
         {"result as text",
          {{"status", 1}, {"result", "yes"}},
