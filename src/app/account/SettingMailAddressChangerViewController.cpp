@@ -75,6 +75,8 @@ void SettingMailAddressChangerViewController::viewDidLoad() {
     }
     for (const auto& container : {addressView_, passwordView_})
         container->setBackgroundColor(graphics::Color::rgb255(240, 240, 240));
+    passwordTitleLabel_->sizeToFit();
+    descriptionPassword1_->sizeToFit();
     ui::Rect button = completeButton_->frame();
     if (addressDispFlg_) {
         passwordView_->setHidden(true);

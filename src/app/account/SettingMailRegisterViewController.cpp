@@ -45,6 +45,14 @@ void SettingMailRegisterViewController::viewDidLoad() {
     styleTextField(*mailTextField_);
     mailTextField_->setKeyboardType(ui::KeyboardType::EmailAddress);
     commentLabel_->sizeToFit();
+    // The field and the buttons follow the comment, however long its text.
+    double y = commentLabel_->frame().maxY() + 12;
+    for (const std::shared_ptr<ui::View>& below : std::initializer_list<std::shared_ptr<ui::View>>{
+             mailTextField_, completeButton_, privacyPolicyBtn_}) {
+        ui::Rect frame = below->frame();
+        below->setFrame({frame.x(), y, frame.width(), frame.height()});
+        y += frame.height() + (below == mailTextField_ ? 20 : 12);
+    }
     privacyPolicyBtn_->setTitleColor(commentColor(), ui::ControlStateNormal);
     privacyPolicyBtn_->titleLabel()->setFont(graphics::Font::boldSystemFont(12));
     if (isLocaleFR())

@@ -67,7 +67,8 @@ TEST_F(SendConfirmMailViewControllerTest, TheOpenerDecidesTheStampAndTheWayBack)
 
 TEST_F(SendConfirmMailViewControllerTest, ShowsTheStepsWithoutABackControl) {
     auto screen = open();
-    EXPECT_EQ(screen->title(), std::optional(localizedString("MAIL_SEND_CONFIRM_MAIL_COMPLETE_TITLE")));
+    EXPECT_EQ(screen->title(),
+              std::optional(localizedString("MAIL_SEND_CONFIRM_MAIL_COMPLETE_TITLE")));
     EXPECT_EQ(screen->descriptionLabel1()->text(),
               std::optional(localizedString("MAIL_CONFIRM_MAIL_DESCRIPTION1") + "\n\n" +
                             localizedString("MAIL_CONFIRM_MAIL_DESCRIPTION2") + "\n\n" +

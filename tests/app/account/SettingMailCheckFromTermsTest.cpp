@@ -31,11 +31,11 @@ class SettingMailCheckFromTermsTest : public settingstest::SettingsFixture {
                    {"username", "alice@example.com"},
                    {"password", ""},
                    {"type", "response"}};
-        service->route("POST", accounts->prefix() + "/verifyEmails/getStatus/v1",
-                         testsupport::CannedResponse::json(Json{
-                             {"status", 1},
-                             {"verify", accounttest::encipher(plain.dump(2),
-                                                              accounttest::kEmergencyToken)}}));
+        service->route(
+            "POST", accounts->prefix() + "/verifyEmails/getStatus/v1",
+            testsupport::CannedResponse::json(Json{
+                {"status", 1},
+                {"verify", accounttest::encipher(plain.dump(2), accounttest::kEmergencyToken)}}));
     }
 };
 

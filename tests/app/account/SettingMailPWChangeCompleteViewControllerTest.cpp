@@ -31,8 +31,9 @@ class SettingMailPWChangeCompleteViewControllerTest : public mailscreens::MailFi
         auto menu = make<SettingMailChangerViewController>("SettingMailChanger");
         auto check = make<SettingMailCheckViewController>("SettingMailCheck");
         auto changer = make<Changer>(Changer::kStoryboardIdentifier);
-        for (const auto& screen : std::initializer_list<std::shared_ptr<SettingMailBaseViewController>>{
-                 menu, check, changer})
+        for (const auto& screen :
+             std::initializer_list<std::shared_ptr<SettingMailBaseViewController>>{menu, check,
+                                                                                   changer})
             screen->setMailAddress("alice@example.com");
         changer->setAddressDispFlg(false);
         openSettingsStack({menu, check, changer});
@@ -48,7 +49,8 @@ class SettingMailPWChangeCompleteViewControllerTest : public mailscreens::MailFi
         ASSERT_TRUE(tapOn(*navigation->topViewController(),
                           localizedString("MAIL_ADDRESS_CHANGER_PASSWORD_CHANGE_BUTTON")));
         advance(1);
-        ASSERT_EQ(alertMessage(), localizedString("MAIL_ADDRESS_CHANGE_PASSWORD_CHANGE_CONFIRM_MSG"));
+        ASSERT_EQ(alertMessage(),
+                  localizedString("MAIL_ADDRESS_CHANGE_PASSWORD_CHANGE_CONFIRM_MSG"));
         ASSERT_TRUE(tapAlertButton(localizedString("MAIL_ADDRESS_CHANGER_PASSWORD_CHANGE_BUTTON")));
     }
 };

@@ -26,8 +26,9 @@ class SettingMailPasswordForgetViewControllerTest : public mailscreens::MailFixt
         check->setMailAddress("alice@example.com");
         std::vector<std::shared_ptr<ui::ViewController>> screens{check};
         if (throughMenu)
-            screens.insert(screens.begin(), make<SettingMailChangerViewController>(
-                                                SettingMailChangerViewController::kStoryboardIdentifier));
+            screens.insert(screens.begin(),
+                           make<SettingMailChangerViewController>(
+                               SettingMailChangerViewController::kStoryboardIdentifier));
         openSettingsStack(screens);
         identification = check;
         EXPECT_TRUE(tapOn(*check, localizedString("MAIL_IDENTIFICATION_FORGOT_PASSWORD_TITLE")));
@@ -41,7 +42,8 @@ class SettingMailPasswordForgetViewControllerTest : public mailscreens::MailFixt
     std::shared_ptr<Check> identification;
 };
 
-TEST_F(SettingMailPasswordForgetViewControllerTest, TheIdentificationsAddressIsOfferedInTheSettings) {
+TEST_F(SettingMailPasswordForgetViewControllerTest,
+       TheIdentificationsAddressIsOfferedInTheSettings) {
     auto screen = openFromIdentification(true);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->mailAddresssTF()->text(), "alice@example.com");
@@ -114,7 +116,10 @@ TEST_F(SettingMailPasswordForgetViewControllerTest, ARefusalOrAFailureKeepsTheSc
          {{"status", 1}, {"result", false}},
          localizedString("MAIL_SEND_CONFIRM_MAIL_ERROR"),
          "hidden"},
-        {"without result", {{"status", 1}}, localizedString("MAIL_SEND_CONFIRM_MAIL_ERROR"), "hidden"},
+        {"without result",
+         {{"status", 1}},
+         localizedString("MAIL_SEND_CONFIRM_MAIL_ERROR"),
+         "hidden"},
         {"failed",
          {{"status", 0}, {"error", {{"code", "err.049"}}}},
          "",
@@ -146,7 +151,8 @@ TEST_F(SettingMailPasswordForgetViewControllerTest, StampsOnlyWhenOpenedFromTheI
         setTracker(from);
         send(*screen);
         closeAlert();
-        ASSERT_TRUE(tapOn(*screen, localizedString("MAIL_SEND_PASSWORD_FORGOTMAIL_CANCEL_BTN_TEXT")));
+        ASSERT_TRUE(
+            tapOn(*screen, localizedString("MAIL_SEND_PASSWORD_FORGOTMAIL_CANCEL_BTN_TEXT")));
         advance(1);
         EXPECT_EQ(topTitle(), "account");
         bool stamped = std::string(from) == "fromAuth";
