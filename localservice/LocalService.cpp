@@ -9,6 +9,7 @@
 #include "AccountEndpoints.h"
 #include "FilterCatalogue.h"
 #include "FriendEndpoints.h"
+#include "MailPageEndpoints.h"
 #include "NewsEndpoints.h"
 #include "PostEndpoints.h"
 #include "ProgrammeEndpoints.h"
@@ -61,6 +62,7 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     ShopMailLinkEndpoints::install(router_, *world_);
     WallpaperEndpoints::install(router_, *world_);
     SettingsEndpoints::install(router_, *world_);
+    MailPageEndpoints::install(router_, *world_);
 }
 
 LocalService::~LocalService() {

@@ -51,8 +51,7 @@ TEST_F(MailScreensScreenshotTest, TheMenuWithTheCurrentAddress) {
 
 TEST_F(MailScreensScreenshotTest, TheChangerInBothModes) {
     for (bool address : {true, false}) {
-        auto screen =
-            show<SettingMailAddressChangerViewController>("SettingMailAddressChanger");
+        auto screen = show<SettingMailAddressChangerViewController>("SettingMailAddressChanger");
         screen->setAddressDispFlg(address);
         openSettingsStack({screen});
         if (address)
