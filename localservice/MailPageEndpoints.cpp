@@ -86,9 +86,10 @@ void MailPageEndpoints::install(Router& router, ServiceWorld& world) {
         bool taken = false;
         world.db().transaction([&] {
             taken = world.db()
-                        .integer("SELECT 1 FROM members WHERE email = ? AND email_verified = 1 "
-                                 "AND id <> ?",
-                                 {link->address, link->member})
+                        .integer(
+                            "SELECT 1 FROM members WHERE email = ? AND email_verified = 1 "
+                            "AND id <> ?",
+                            {link->address, link->member})
                         .has_value();
             if (taken)
                 return;
@@ -107,8 +108,9 @@ void MailPageEndpoints::install(Router& router, ServiceWorld& world) {
         if (taken)
             return page("Address in use",
                         "<p>Another member has confirmed this address already.</p>", 409);
-        return page("Done", "<p>Your password is set. You can log in with your e-mail address "
-                            "in the application.</p>");
+        return page("Done",
+                    "<p>Your password is set. You can log in with your e-mail address "
+                    "in the application.</p>");
     });
 }
 

@@ -48,9 +48,10 @@ TEST_F(MailPageTest, TheAddressIsShownEscapedAndBadPasswordsAreRefused) {
 }
 
 TEST_F(MailPageTest, AResetSetsThePasswordOfTheVerifiedAddressOnly) {
-    db().run("UPDATE members SET email = 'hanako@example.com', email_verified = 1, "
-             "password_hash = ? WHERE id = ?",
-             {localservice::PasswordHash::make("old1pass"), member});
+    db().run(
+        "UPDATE members SET email = 'hanako@example.com', email_verified = 1, "
+        "password_hash = ? WHERE id = ?",
+        {localservice::PasswordHash::make("old1pass"), member});
     EXPECT_EQ(world->post(mail("r1", "hanako@example.com", "reset"), twice("new1pass")).status,
               200);
     EXPECT_TRUE(localservice::PasswordHash::verify("new1pass", *storedHash()));
@@ -71,9 +72,9 @@ TEST_F(MailPageTest, ALinkIsGoodForADayOnceAndNotForAnAddressAnotherMemberConfir
     std::int64_t other = *LRVAccountManager::currentAccount().SNSIdentifier();
     db().run("UPDATE members SET email = 'taken@example.com', email_verified = 1 WHERE id = ?",
              {other});
-    EXPECT_EQ(world->post(mail("c1", "taken@example.com", "register", first), twice("pass1word"))
-                  .status,
-              409);
+    EXPECT_EQ(
+        world->post(mail("c1", "taken@example.com", "register", first), twice("pass1word")).status,
+        409);
     auto email = db().text("SELECT email FROM members WHERE id = ?", {first});
     EXPECT_NE(email, std::optional<std::string>("taken@example.com"));
 }

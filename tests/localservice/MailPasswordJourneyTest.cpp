@@ -81,7 +81,8 @@ class MailPasswordJourneyTest : public localservicetest::JourneyFixture {
             std::string body = text.str();
             std::smatch match;
             if (body.find("To: " + address) != 0 ||
-                !std::regex_search(body, match, std::regex("https?://[^/\\s]+(/mail/confirm/\\w+)")))
+                !std::regex_search(body, match,
+                                   std::regex("https?://[^/\\s]+(/mail/confirm/\\w+)")))
                 continue;
             if (page.empty() || entry.last_write_time() > newest) {
                 page = match[1];
@@ -172,9 +173,9 @@ TEST_F(MailPasswordJourneyTest, RegisterConfirmIdentifyChangeThenLogInWithTheNew
 
     // Out, and in again with the address and the new password only.
     std::optional<bool> loggedOut;
-    LRVAccountManager::logoutUserWithCompletion([&] { loggedOut = true; },
-                                                [&] { loggedOut = false; },
-                                                [&](const foundation::Error&) { loggedOut = false; });
+    LRVAccountManager::logoutUserWithCompletion(
+        [&] { loggedOut = true; }, [&] { loggedOut = false; },
+        [&](const foundation::Error&) { loggedOut = false; });
     ASSERT_TRUE(runUntil([&] { return loggedOut.has_value(); }));
     ASSERT_TRUE(*loggedOut);
     EXPECT_FALSE(LRVAccountManager::currentAccount().isSNSUser());

@@ -137,14 +137,8 @@ void SettingMailAddressChangerViewController::changeAddress() {
     mailTextField_->resignFirstResponder();
     UserLogManager::sharedManager().stamp("5130");
     std::string address = correctAtSigns(*mailTextField_);
-    if (address.empty()) {
-        alertAndDismissOverlay(localizedString("MAIL_ADDRESS_INPUT_ALERT"));
+    if (!acceptsAddress(address))
         return;
-    }
-    if (!validateEmail(address)) {
-        alertAndDismissOverlay(localizedString("MAIL_REGISTER_MAIL_ADDRESS_ALERT_MSG"));
-        return;
-    }
     if (mailAddress() && address == *mailAddress()) {
         alertAndDismissOverlay(localizedString("ERROR_MESSAGE_061"));
         return;
@@ -222,10 +216,7 @@ void SettingMailAddressChangerViewController::doPasswordChange() {
             if (auto screen = weak.lock())
                 screen->performSegueWithIdentifier("CompleteMailPWSegue", screen);
         },
-        [](const foundation::Error& error) {
-            ui::ProgressOverlay::showErrorWithStatus(
-                ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
-        });
+        showFailureInOverlay);
 }
 
 void SettingMailAddressChangerViewController::tapBackBtn() {

@@ -7,11 +7,13 @@
 #include "app/account/SettingMailPWChangeCompleteViewController.h"
 #include "app/account/SettingMailPasswordForgetViewController.h"
 #include "app/account/SettingMailRegisterViewController.h"
+#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/NSString+validation.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Utf16.h"
@@ -165,6 +167,23 @@ std::string SettingMailBaseViewController::correctAtSigns(ui::TextField& textFie
         textField.setText(text);
     }
     return text;
+}
+
+bool SettingMailBaseViewController::acceptsAddress(const std::string& address) {
+    if (address.empty()) {
+        alertAndDismissOverlay(foundation::localizedString("MAIL_ADDRESS_INPUT_ALERT"));
+        return false;
+    }
+    if (!validateEmail(address)) {
+        alertAndDismissOverlay(foundation::localizedString("MAIL_REGISTER_MAIL_ADDRESS_ALERT_MSG"));
+        return false;
+    }
+    return true;
+}
+
+void SettingMailBaseViewController::showFailureInOverlay(const foundation::Error& error) {
+    ui::ProgressOverlay::showErrorWithStatus(
+        ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
 }
 
 void SettingMailBaseViewController::alertAndDismissOverlay(const std::string& message) {

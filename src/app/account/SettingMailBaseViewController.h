@@ -5,6 +5,9 @@
 
 #include "app/uikit/SNSBaseViewController.h"
 
+namespace foundation {
+struct Error;
+}
 namespace ui {
 class Button;
 class Label;
@@ -60,6 +63,10 @@ class SettingMailBaseViewController : public SNSBaseViewController {
     static std::shared_ptr<ui::Button> makeActionButton(const ui::Rect& frame);
     // Every full-width "＠" of the field becomes "@", in the field too; the field's text.
     static std::string correctAtSigns(ui::TextField& textField);
+    // An empty or invalid address gets its alert and takes the overlay down: false.
+    static bool acceptsAddress(const std::string& address);
+    // The overlay's error state with the service's message for the error's code.
+    static void showFailureInOverlay(const foundation::Error& error);
     // The alert of an input error, and the progress overlay taken down.
     static void alertAndDismissOverlay(const std::string& message);
     // The bar's left item becomes a hidden button: no back control shows.

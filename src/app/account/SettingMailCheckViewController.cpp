@@ -3,7 +3,6 @@
 #include "app/account/MailLinkDataManager.h"
 #include "app/account/SettingMailAddressChangerViewController.h"
 #include "app/account/SettingPageSupport.h"
-#include "app/service/ErrorManager.h"
 #include "app/shell/UserLogManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/foundation/Error.h"
@@ -141,10 +140,7 @@ void SettingMailCheckViewController::tapComplete(const std::shared_ptr<ui::Butto
                 screen->whenSuccessAuth();
             ui::ProgressOverlay::dismiss();
         },
-        [](const foundation::Error& error) {
-            ui::ProgressOverlay::showErrorWithStatus(
-                ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
-        });
+        showFailureInOverlay);
 }
 
 void SettingMailCheckViewController::whenSuccessAuth() {

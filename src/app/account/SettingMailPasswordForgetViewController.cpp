@@ -1,7 +1,6 @@
 #include "app/account/SettingMailPasswordForgetViewController.h"
 
 #include "app/account/MailLinkDataManager.h"
-#include "app/service/ErrorManager.h"
 #include "app/shell/UserLogManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Error.h"
@@ -94,14 +93,8 @@ void SettingMailPasswordForgetViewController::tapSendBtn(const std::shared_ptr<u
         UserLogManager::sharedManager().stamp("5100");
     // Sent as typed: a full-width "＠" is refused here, not corrected.
     std::string address = mailAddresssTF_->text();
-    if (address.empty()) {
-        alertAndDismissOverlay(localizedString("MAIL_ADDRESS_INPUT_ALERT"));
+    if (!acceptsAddress(address))
         return;
-    }
-    if (!validateEmail(address)) {
-        alertAndDismissOverlay(localizedString("MAIL_REGISTER_MAIL_ADDRESS_ALERT_MSG"));
-        return;
-    }
     std::weak_ptr<SettingMailPasswordForgetViewController> weak =
         self<SettingMailPasswordForgetViewController>();
     MailLinkDataManager::setupPasswordWithEmailAddress(
@@ -124,10 +117,7 @@ void SettingMailPasswordForgetViewController::tapSendBtn(const std::shared_ptr<u
                 });
             alert->showWithMaskType(1);
         },
-        [](const foundation::Error& error) {
-            ui::ProgressOverlay::showErrorWithStatus(
-                ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
-        });
+        showFailureInOverlay);
 }
 
 void SettingMailPasswordForgetViewController::tapCancelBtn(const std::shared_ptr<ui::Button>&) {

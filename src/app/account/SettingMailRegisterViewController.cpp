@@ -70,14 +70,8 @@ void SettingMailRegisterViewController::tapCompleteButton(const std::shared_ptr<
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     UserLogManager::sharedManager().stamp("5210");
     std::string address = correctAtSigns(*mailTextField_);
-    if (address.empty()) {
-        alertAndDismissOverlay(localizedString("MAIL_ADDRESS_INPUT_ALERT"));
+    if (!acceptsAddress(address))
         return;
-    }
-    if (!validateEmail(address)) {
-        alertAndDismissOverlay(localizedString("MAIL_REGISTER_MAIL_ADDRESS_ALERT_MSG"));
-        return;
-    }
     sendConfirmMail();
 }
 
