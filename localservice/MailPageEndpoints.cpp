@@ -20,7 +20,7 @@ struct MailLink {
     std::string purpose;
 };
 
-std::optional<MailLink> openLink(ServiceWorld& world, const std::string& token) {
+std::optional<MailLink> openMailLink(ServiceWorld& world, const std::string& token) {
     std::optional<MailLink> link;
     double created = 0;
     world.db().run(
@@ -35,7 +35,7 @@ std::optional<MailLink> openLink(ServiceWorld& world, const std::string& token) 
     return link;
 }
 
-ServiceAnswer page(const std::string& title, const std::string& content, int status = 200) {
+ServiceAnswer mailPage(const std::string& title, const std::string& content, int status = 200) {
     return ServiceAnswer::raw(
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" +
             foundation::text::xmlEscaped(title) + "</title></head><body><h2>" +
@@ -43,12 +43,14 @@ ServiceAnswer page(const std::string& title, const std::string& content, int sta
         "text/html; charset=utf-8", status);
 }
 
-ServiceAnswer expired() {
-    return page("Link expired",
-                "<p>This link is no longer valid. Ask the application for a new mail.</p>", 404);
+ServiceAnswer expiredLinkPage() {
+    return mailPage("Link expired",
+                    "<p>This link is no longer valid. Ask the application for a new mail.</p>",
+                    404);
 }
 
-ServiceAnswer form(const std::string& token, const MailLink& link, const std::string& problem) {
+ServiceAnswer passwordForm(const std::string& token, const MailLink& link,
+                           const std::string& problem) {
     std::string content = "<p>" + foundation::text::xmlEscaped(link.address) + "</p>";
     if (!problem.empty())
         content += "<p class=\"problem\">" + foundation::text::xmlEscaped(problem) + "</p>";
@@ -57,8 +59,8 @@ ServiceAnswer form(const std::string& token, const MailLink& link, const std::st
                "\"><label>Password <input type=\"password\" name=\"password\"></label>"
                "<label>Again <input type=\"password\" name=\"repeat\"></label>"
                "<button type=\"submit\">Set password</button></form>";
-    return page(link.purpose == "reset" ? "Set a new password" : "Confirm your e-mail address",
-                content);
+    return mailPage(link.purpose == "reset" ? "Set a new password" : "Confirm your e-mail address",
+                    content);
 }
 
 }  // namespace
@@ -70,19 +72,19 @@ std::string MailPageEndpoints::pageURL(const ServiceWorld& world, const std::str
 void MailPageEndpoints::install(Router& router, ServiceWorld& world) {
     router.add("GET", "/mail/confirm/:token", [&world](ServiceRequest& request) {
         std::string token = request.text("token");
-        auto link = openLink(world, token);
-        return link ? form(token, *link, "") : expired();
+        auto link = openMailLink(world, token);
+        return link ? passwordForm(token, *link, "") : expiredLinkPage();
     });
     router.add("POST", "/mail/confirm/:token", [&world](ServiceRequest& request) {
         std::string token = request.text("token");
-        auto link = openLink(world, token);
+        auto link = openMailLink(world, token);
         if (!link)
-            return expired();
+            return expiredLinkPage();
         std::string password = request.text("password", "");
         if (password.size() < kMinimumPassword || password.size() > kMaximumPassword)
-            return form(token, *link, "Use 6 to 64 characters.");
+            return passwordForm(token, *link, "Use 6 to 64 characters.");
         if (password != request.text("repeat", ""))
-            return form(token, *link, "The two passwords are not the same.");
+            return passwordForm(token, *link, "The two passwords are not the same.");
         bool taken = false;
         world.db().transaction([&] {
             taken = world.db()
@@ -106,11 +108,11 @@ void MailPageEndpoints::install(Router& router, ServiceWorld& world) {
                     {link->address, PasswordHash::make(password), link->member});
         });
         if (taken)
-            return page("Address in use",
-                        "<p>Another member has confirmed this address already.</p>", 409);
-        return page("Done",
-                    "<p>Your password is set. You can log in with your e-mail address "
-                    "in the application.</p>");
+            return mailPage("Address in use",
+                            "<p>Another member has confirmed this address already.</p>", 409);
+        return mailPage("Done",
+                        "<p>Your password is set. You can log in with your e-mail address "
+                        "in the application.</p>");
     });
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 using foundation::localizedString;
 
-constexpr const char* kMenuCellIdentifier = "Cell";
+constexpr const char* kMailMenuCellIdentifier = "Cell";
 
 std::shared_ptr<ui::TableView> menuTable(const ui::Rect& frame) {
     auto table = std::make_shared<ui::TableView>(frame, ui::TableViewStyle::Plain);
@@ -76,10 +76,10 @@ long SettingMailChangerViewController::tableViewNumberOfRowsInSection(ui::TableV
 
 std::shared_ptr<ui::TableViewCell> SettingMailChangerViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kMenuCellIdentifier);
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kMailMenuCellIdentifier);
     if (!cell)
         cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default,
-                                                   kMenuCellIdentifier);
+                                                   kMailMenuCellIdentifier);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Blue);
     if (indexPath.row == 1) {
         // Under the current address: selecting it changes the address too.

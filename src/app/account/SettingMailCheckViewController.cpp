@@ -3,6 +3,7 @@
 #include "app/account/MailLinkDataManager.h"
 #include "app/account/SettingMailAddressChangerViewController.h"
 #include "app/account/SettingPageSupport.h"
+#include "app/service/ErrorManager.h"
 #include "app/shell/UserLogManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/foundation/Error.h"
@@ -130,6 +131,12 @@ void SettingMailCheckViewController::tapComplete(const std::shared_ptr<ui::Butto
     }
     if (!passwordTextField_->hasText()) {
         alertAndDismissOverlay(localizedString("MAIL_PASSWORD_INPUT_ALERT"));
+        return;
+    }
+    // No member has a name or password that long: refused without asking the service.
+    if (foundation::utf16::length(mailTextField_->text()) > kMaximumNameLength ||
+        foundation::utf16::length(passwordTextField_->text()) > kMaximumPasswordLength) {
+        ui::ProgressOverlay::showErrorWithStatus(ErrorManager::getErrorMessage(kLoginFailedCode));
         return;
     }
     std::weak_ptr<SettingMailCheckViewController> weak = self<SettingMailCheckViewController>();

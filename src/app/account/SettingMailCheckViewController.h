@@ -23,6 +23,11 @@ class SettingMailCheckViewController : public SettingMailBaseViewController,
     static constexpr double kFontSize = 14;
     // How far the screen moves up while the password is typed, and how fast.
     static constexpr double kLift = 40;
+    // The longest public ID or address, and password, the service can know; longer ones
+    // are refused with the service's wrong-login message.
+    static constexpr std::size_t kMaximumNameLength = 254;
+    static constexpr std::size_t kMaximumPasswordLength = 64;
+    static constexpr long kLoginFailedCode = 4;
 
     // Registers the scene, and how a page that reaches it by its scene prepares it for an
     // account refresh.

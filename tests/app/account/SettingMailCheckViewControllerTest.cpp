@@ -75,6 +75,24 @@ TEST_F(SettingMailCheckViewControllerTest, TheNameIsAskedForBeforeThePasswordAnd
     EXPECT_TRUE(accounts->requestsTo(kAuth).empty());
 }
 
+TEST_F(SettingMailCheckViewControllerTest, OverlongNamesAndPasswordsAreRefusedWithoutARequest) {
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(10000, 'a') + "@example.com", "abc123"},
+        {"alice@example.com", std::string(10000, 'a')},
+        {"alice@example.com", std::string(Check::kMaximumPasswordLength + 1, 'a')},
+    };
+    for (const auto& [name, password] : cases) {
+        check->mailTextField()->setText(name);
+        check->passwordTextField()->setText(password);
+        complete();
+        EXPECT_EQ(overlayState(), "error: " + ErrorManager::getErrorMessage(4));
+        EXPECT_EQ(alertMessage(), "");
+        ui::ProgressOverlay::dismiss();
+        advance(5);
+    }
+    EXPECT_TRUE(accounts->requestsTo(kAuth).empty());
+}
+
 TEST_F(SettingMailCheckViewControllerTest, OpenedForARefreshTheRightPasswordLeadsToTheRefresh) {
     EXPECT_EQ(check->mailTextField()->text(), "alice@example.com");
     EXPECT_EQ(stampsOf("5080").size(), 1u);

@@ -12,16 +12,16 @@
 namespace {
 
 using foundation::localizedString;
-using Forget = SettingMailPasswordForgetViewController;
+using SettingsForget = SettingMailPasswordForgetViewController;
 using Check = SettingMailCheckViewController;
 
-constexpr const char* kReset = "/verifyEmails/resetPassword/v1";
+constexpr const char* kResetPath = "/verifyEmails/resetPassword/v1";
 
 class SettingMailPasswordForgetViewControllerTest : public mailscreens::MailFixture {
   protected:
     // From the identification, as the member reaches it: with the mail menu in the
     // settings flow (the identification at index 4), or for a refresh (index 3).
-    std::shared_ptr<Forget> openFromIdentification(bool throughMenu) {
+    std::shared_ptr<SettingsForget> openFromIdentification(bool throughMenu) {
         auto check = make<Check>(Check::kStoryboardIdentifier);
         check->setMailAddress("alice@example.com");
         std::vector<std::shared_ptr<ui::ViewController>> screens{check};
@@ -33,9 +33,9 @@ class SettingMailPasswordForgetViewControllerTest : public mailscreens::MailFixt
         identification = check;
         EXPECT_TRUE(tapOn(*check, localizedString("MAIL_IDENTIFICATION_FORGOT_PASSWORD_TITLE")));
         advance(1);
-        return std::dynamic_pointer_cast<Forget>(navigation->topViewController());
+        return std::dynamic_pointer_cast<SettingsForget>(navigation->topViewController());
     }
-    void send(Forget& screen) {
+    void send(SettingsForget& screen) {
         ASSERT_TRUE(tapOn(screen, localizedString("MAIL_SEND_PASSWORD_FORGOTMAIL_SEND_BTN_TEXT")));
     }
 
@@ -81,11 +81,11 @@ TEST_F(SettingMailPasswordForgetViewControllerTest, TheAddressIsCheckedAsTypedBe
         EXPECT_EQ(screen->mailAddresssTF()->text(), c.typed);
         closeAlert();
     }
-    EXPECT_TRUE(accounts->requestsTo(kReset).empty());
+    EXPECT_TRUE(accounts->requestsTo(kResetPath).empty());
 }
 
 TEST_F(SettingMailPasswordForgetViewControllerTest, TheOverlayStaysUntilTheSentMailIsAcknowledged) {
-    answer(kReset, {{"status", 1}, {"result", true}});
+    answer(kResetPath, {{"status", 1}, {"result", true}});
     auto screen = openFromIdentification(true);
     ASSERT_NE(screen, nullptr);
     send(*screen);
@@ -94,7 +94,7 @@ TEST_F(SettingMailPasswordForgetViewControllerTest, TheOverlayStaysUntilTheSentM
     EXPECT_EQ(overlayState(), "busy");
     advance(10);
     EXPECT_EQ(navigation->topViewController(), screen);
-    auto sent = accounts->requestsTo(kReset);
+    auto sent = accounts->requestsTo(kResetPath);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].formValue("email"), std::optional<std::string>("alice@example.com"));
     EXPECT_FALSE(sent[0].formValue("token"));
@@ -129,7 +129,7 @@ TEST_F(SettingMailPasswordForgetViewControllerTest, ARefusalOrAFailureKeepsTheSc
     ASSERT_NE(screen, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        answer(kReset, c.answer);
+        answer(kResetPath, c.answer);
         send(*screen);
         ASSERT_TRUE(waitFor(
             [&] { return overlayState() != "busy" || KVTCustomAlertView::currentAlertView(); }));
@@ -146,7 +146,7 @@ TEST_F(SettingMailPasswordForgetViewControllerTest, StampsOnlyWhenOpenedFromTheI
     for (const char* from : {"fromAuth", "fromLogin"}) {
         SCOPED_TRACE(from);
         kits::KitRecorder::shared().clear();
-        auto screen = make<Forget>(Forget::kStoryboardIdentifier);
+        auto screen = make<SettingsForget>(SettingsForget::kStoryboardIdentifier);
         openSettingsStack({screen});
         setTracker(from);
         send(*screen);
