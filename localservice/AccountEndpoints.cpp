@@ -3,6 +3,7 @@
 #include <cctype>
 #include <fstream>
 
+#include "MailPageEndpoints.h"
 #include "PasswordHash.h"
 #include "Router.h"
 #include "ServiceError.h"
@@ -206,7 +207,10 @@ bool mailConfirmation(ServiceWorld& world, std::int64_t member, const std::strin
         {token, member, address, purpose, world.now()});
     sendMail(world, address,
              purpose == "reset" ? "Reset your password" : "Confirm your e-mail address",
-             "Your confirmation code: " + token + "\nlirvane://maillink?id=" + token);
+             "Your confirmation code: " + token + "\n" +
+                 (purpose == "reset" ? "Set a new password on this page: "
+                                     : "Confirm the address and set your password on this page: ") +
+                 MailPageEndpoints::pageURL(world, token));
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "AccountEndpoints.h"
 #include "FilterCatalogue.h"
 #include "FriendEndpoints.h"
+#include "MailPageEndpoints.h"
 #include "NewsEndpoints.h"
 #include "NoticeEndpoints.h"
 #include "PostEndpoints.h"
@@ -64,6 +65,7 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     ShopMailLinkEndpoints::install(router_, *world_);
     WallpaperEndpoints::install(router_, *world_);
     SettingsEndpoints::install(router_, *world_);
+    MailPageEndpoints::install(router_, *world_);
     VerificationEndpoints::install(router_, *world_);
 }
 

@@ -5,15 +5,12 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/shell/UserLogManager.h"
-#include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -23,24 +20,11 @@ namespace {
 
 using foundation::localizedString;
 
-std::shared_ptr<ui::Label> greyLabel(const ui::Rect& frame, double size) {
-    auto label = std::make_shared<ui::Label>(frame);
-    label->setFont(graphics::Font::boldSystemFont(size));
-    label->setTextColor(SettingMailBaseViewController::commentColor());
-    label->setNumberOfLines(0);
-    return label;
-}
-
 std::shared_ptr<ui::TextField> changerField(const ui::Rect& frame, const char* accessibilityLabel) {
     auto field = std::make_shared<ui::TextField>(frame);
     field->setAccessibilityLabel(std::string(accessibilityLabel));
     field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
     return field;
-}
-
-void alertThenDismissOverlay(const std::string& message) {
-    BaseScreenSupport::showAlertWithMessage(message);
-    ui::ProgressOverlay::dismiss();
 }
 
 }  // namespace
@@ -50,40 +34,30 @@ SettingMailAddressChangerViewController::SettingMailAddressChangerViewController
 SettingMailAddressChangerViewController::~SettingMailAddressChangerViewController() = default;
 
 void SettingMailAddressChangerViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 568});
-    root->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                              ui::ViewAutoresizingFlexibleHeight);
-    setView(root);
+    auto root = makeMailRootView();
     addressView_ = std::make_shared<ui::View>(ui::Rect{0, 64, 320, 120});
-    addressTitleLabel_ = greyLabel({20, 16, 280, 20}, 15);
+    addressTitleLabel_ = makeCommentLabel({20, 16, 280, 20}, 15);
     mailTextField_ = changerField({20, 42, 280, 40}, "New e-mail address");
     addressView_->addSubview(addressTitleLabel_);
     addressView_->addSubview(mailTextField_);
 
     passwordView_ = std::make_shared<ui::View>(ui::Rect{0, 64, 320, 300});
-    nicknameTitleLabel_ = greyLabel({20, 14, 110, 18}, 12);
-    nicknameLabel_ = greyLabel({130, 14, 170, 18}, 12);
-    mailAddressTitleLabel_ = greyLabel({20, 36, 110, 18}, 12);
-    mailAddressLabel_ = greyLabel({130, 36, 170, 18}, 12);
-    passwordTitleLabel_ = greyLabel({20, 66, 280, 20}, 15);
+    nicknameTitleLabel_ = makeCommentLabel({20, 14, 110, 18}, 12);
+    nicknameLabel_ = makeCommentLabel({130, 14, 170, 18}, 12);
+    mailAddressTitleLabel_ = makeCommentLabel({20, 36, 110, 18}, 12);
+    mailAddressLabel_ = makeCommentLabel({130, 36, 170, 18}, 12);
+    passwordTitleLabel_ = makeCommentLabel({20, 66, 280, 20}, 15);
     passwordTextField_ = changerField({20, 92, 280, 40}, "New password");
     repeatTextField_ = changerField({20, 140, 280, 40}, "New password again");
     for (const auto& secret : {passwordTextField_, repeatTextField_})
         secret->setSecureTextEntry(true);
-    descriptionPassword1_ = greyLabel({20, 188, 280, 32}, 12);
+    descriptionPassword1_ = makeCommentLabel({20, 188, 280, 32}, 12);
     for (const std::shared_ptr<ui::View>& view : std::initializer_list<std::shared_ptr<ui::View>>{
              nicknameTitleLabel_, nicknameLabel_, mailAddressTitleLabel_, mailAddressLabel_,
              passwordTitleLabel_, passwordTextField_, repeatTextField_, descriptionPassword1_})
         passwordView_->addSubview(view);
 
-    completeButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    completeButton_->setFrame({20, 384, 280, 44});
-    completeButton_->setBackgroundImage(
-        graphics::Image::named("c_welcome_btn_lirvane_ON.png")
-            .resizableImage({0, 40, 0, 36}, graphics::ResizingMode::Stretch),
-        ui::ControlStateNormal);
-    completeButton_->setTitleColor(graphics::Color::white(), ui::ControlStateNormal);
-    completeButton_->titleLabel()->setFont(graphics::Font::boldSystemFont(15));
+    completeButton_ = makeActionButton({20, 384, 280, 44});
     completeButton_->addTarget(this, &SettingMailAddressChangerViewController::tapComplete,
                                ui::ControlEventTouchUpInside);
     for (const std::shared_ptr<ui::View>& view : std::initializer_list<std::shared_ptr<ui::View>>{
@@ -101,6 +75,8 @@ void SettingMailAddressChangerViewController::viewDidLoad() {
     }
     for (const auto& container : {addressView_, passwordView_})
         container->setBackgroundColor(graphics::Color::rgb255(240, 240, 240));
+    passwordTitleLabel_->sizeToFit();
+    descriptionPassword1_->sizeToFit();
     ui::Rect button = completeButton_->frame();
     if (addressDispFlg_) {
         passwordView_->setHidden(true);
@@ -160,21 +136,11 @@ void SettingMailAddressChangerViewController::changeAddress() {
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     mailTextField_->resignFirstResponder();
     UserLogManager::sharedManager().stamp("5130");
-    std::string address = mailTextField_->text();
-    if (address.find("＠") != std::string::npos) {
-        address = foundation::text::replacingAll(address, "＠", "@");
-        mailTextField_->setText(address);
-    }
-    if (address.empty()) {
-        alertThenDismissOverlay(localizedString("MAIL_ADDRESS_INPUT_ALERT"));
+    std::string address = correctAtSigns(*mailTextField_);
+    if (!acceptsAddress(address))
         return;
-    }
-    if (!validateEmail(address)) {
-        alertThenDismissOverlay(localizedString("MAIL_REGISTER_MAIL_ADDRESS_ALERT_MSG"));
-        return;
-    }
     if (mailAddress() && address == *mailAddress()) {
-        alertThenDismissOverlay(localizedString("ERROR_MESSAGE_061"));
+        alertAndDismissOverlay(localizedString("ERROR_MESSAGE_061"));
         return;
     }
     std::weak_ptr<SettingMailAddressChangerViewController> weak =
@@ -183,7 +149,7 @@ void SettingMailAddressChangerViewController::changeAddress() {
         address,
         [weak](const Json& answer) {
             if (!foundation::json::boolFromValue(foundation::json::get(answer, "result"))) {
-                alertThenDismissOverlay(
+                alertAndDismissOverlay(
                     localizedString("MAIL_SEND_EDIT_ADDRESS_CONFIRM_MAIL_ERROR"));
                 return;
             }
@@ -198,7 +164,7 @@ void SettingMailAddressChangerViewController::changeAddress() {
             long code = ErrorManager::getErrorCode(error);
             std::string message = ErrorManager::getErrorMessage(code);
             if (code == 49)
-                alertThenDismissOverlay(message);
+                alertAndDismissOverlay(message);
             else
                 ui::ProgressOverlay::showErrorWithStatus(message);
         });
@@ -209,19 +175,19 @@ void SettingMailAddressChangerViewController::checkPassword() {
     std::string password = passwordTextField_->text();
     int code = validatePasswordWhenRegister(password);
     if (password.empty()) {
-        alertThenDismissOverlay(localizedString("MAIL_PASSWORD_INPUT_ALERT"));
+        alertAndDismissOverlay(localizedString("MAIL_PASSWORD_INPUT_ALERT"));
         return;
     }
     if (code == kPasswordBadLength) {
-        alertThenDismissOverlay(localizedString("MAIL_ADDRESS_CHANGER_PASSWORD_PLACEHOLDER"));
+        alertAndDismissOverlay(localizedString("MAIL_ADDRESS_CHANGER_PASSWORD_PLACEHOLDER"));
         return;
     }
     if (code != kPasswordValid) {
-        alertThenDismissOverlay(localizedString("MAIL_PASSWORD_ALERT"));
+        alertAndDismissOverlay(localizedString("MAIL_PASSWORD_ALERT"));
         return;
     }
     if (repeatTextField_->text() != password) {
-        alertThenDismissOverlay(localizedString("MAIL_PASSWORD_CONFIRM_ALERT"));
+        alertAndDismissOverlay(localizedString("MAIL_PASSWORD_CONFIRM_ALERT"));
         return;
     }
     auto alert = KVTCustomAlertView::alertViewWithTitle(
@@ -244,16 +210,13 @@ void SettingMailAddressChangerViewController::doPasswordChange() {
         passwordTextField_->text(), mailAddress().value_or(""),
         [weak](const Json& answer) {
             if (!foundation::json::boolFromValue(foundation::json::get(answer, "result"))) {
-                alertThenDismissOverlay(ErrorManager::getErrorMessage(1));
+                alertAndDismissOverlay(ErrorManager::getErrorMessage(1));
                 return;
             }
             if (auto screen = weak.lock())
                 screen->performSegueWithIdentifier("CompleteMailPWSegue", screen);
         },
-        [](const foundation::Error& error) {
-            ui::ProgressOverlay::showErrorWithStatus(
-                ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
-        });
+        showFailureInOverlay);
 }
 
 void SettingMailAddressChangerViewController::tapBackBtn() {

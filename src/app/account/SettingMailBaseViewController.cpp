@@ -1,12 +1,29 @@
 #include "app/account/SettingMailBaseViewController.h"
 
+#include "app/account/SendConfirmMailViewController.h"
 #include "app/account/SettingMailAddressChangerViewController.h"
+#include "app/account/SettingMailChangerViewController.h"
 #include "app/account/SettingMailCheckViewController.h"
+#include "app/account/SettingMailPWChangeCompleteViewController.h"
+#include "app/account/SettingMailPasswordForgetViewController.h"
+#include "app/account/SettingMailRegisterViewController.h"
+#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/shell/LRVStoryboards.h"
+#include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/NSString+validation.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/Regex.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
@@ -23,19 +40,41 @@ bool matches(const char* pattern, const std::string& text) {
 }  // namespace
 
 void SettingMailBaseViewController::registerStoryboard() {
-    using ui::Storyboard;
-    if (Storyboard::hasScene(kStoryboardName,
-                             SettingMailCheckViewController::kStoryboardIdentifier))
+    using Changer = SettingMailAddressChangerViewController;
+    if (ui::Storyboard::hasScene(kStoryboardName,
+                                 SettingMailCheckViewController::kStoryboardIdentifier))
         return;
-    Storyboard::registerScene(kStoryboardName,
-                              SettingMailCheckViewController::kStoryboardIdentifier,
-                              [] { return std::make_shared<SettingMailCheckViewController>(); });
-    Storyboard::registerScene(
-        kStoryboardName, SettingMailAddressChangerViewController::kStoryboardIdentifier,
-        [] { return std::make_shared<SettingMailAddressChangerViewController>(); });
-    Storyboard::registerSegue(
-        kStoryboardName, SettingMailCheckViewController::kStoryboardIdentifier, "EmailChangeSegue",
-        SettingMailAddressChangerViewController::kStoryboardIdentifier, ui::SegueKind::Push);
+    SettingMailCheckViewController::registerScene();
+    BaseScreenSupport::registerSceneOnce<Changer>(kStoryboardName, Changer::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce<SettingMailRegisterViewController>(
+        kStoryboardName, SettingMailRegisterViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce<SettingMailChangerViewController>(
+        kStoryboardName, SettingMailChangerViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce<SettingMailPasswordForgetViewController>(
+        kStoryboardName, SettingMailPasswordForgetViewController::kStoryboardIdentifier);
+    LRVStoryboards::registerNavigationScene(
+        kStoryboardName, SettingMailPasswordForgetViewController::kNavigationIdentifier,
+        SettingMailPasswordForgetViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce<SettingMailPWChangeCompleteViewController>(
+        kStoryboardName, SettingMailPWChangeCompleteViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce<SendConfirmMailViewController>(
+        kStoryboardName, SendConfirmMailViewController::kStoryboardIdentifier);
+
+    const char* sent = SendConfirmMailViewController::kStoryboardIdentifier;
+    BaseScreenSupport::registerPushSegues(kStoryboardName,
+                                          SettingMailCheckViewController::kStoryboardIdentifier,
+                                          {{"EmailChangeSegue", Changer::kStoryboardIdentifier}});
+    BaseScreenSupport::registerPushSegues(kStoryboardName,
+                                          SettingMailRegisterViewController::kStoryboardIdentifier,
+                                          {{"SendConfirmMailSegue", sent}});
+    BaseScreenSupport::registerPushSegues(
+        kStoryboardName, SettingMailChangerViewController::kStoryboardIdentifier,
+        {{"SettingMailChecker", SettingMailCheckViewController::kStoryboardIdentifier}});
+    BaseScreenSupport::registerPushSegues(
+        kStoryboardName, Changer::kStoryboardIdentifier,
+        {{"SendConfirmMailSegue", sent},
+         {"CompleteMailPWSegue",
+          SettingMailPWChangeCompleteViewController::kStoryboardIdentifier}});
 }
 
 void SettingMailBaseViewController::viewDidLoad() {
@@ -91,6 +130,83 @@ void SettingMailBaseViewController::moveView(double by) {
             screen->view()->setFrame({frame.x(), frame.y() + by, frame.width(), frame.height()});
         }
     });
+}
+
+std::shared_ptr<ui::View> SettingMailBaseViewController::makeMailRootView() {
+    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 568});
+    root->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
+                              ui::ViewAutoresizingFlexibleHeight);
+    setView(root);
+    return root;
+}
+
+std::shared_ptr<ui::Label> SettingMailBaseViewController::makeCommentLabel(const ui::Rect& frame,
+                                                                           double size) {
+    auto label = std::make_shared<ui::Label>(frame);
+    label->setFont(graphics::Font::boldSystemFont(size));
+    label->setTextColor(commentColor());
+    label->setNumberOfLines(0);
+    return label;
+}
+
+std::shared_ptr<ui::Button> SettingMailBaseViewController::makeActionButton(const ui::Rect& frame) {
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    button->setFrame(frame);
+    button->setBackgroundImage(graphics::Image::named("c_welcome_btn_lirvane_ON.png")
+                                   .resizableImage({0, 40, 0, 36}, graphics::ResizingMode::Stretch),
+                               ui::ControlStateNormal);
+    button->setTitleColor(graphics::Color::white(), ui::ControlStateNormal);
+    button->titleLabel()->setFont(graphics::Font::boldSystemFont(15));
+    return button;
+}
+
+std::string SettingMailBaseViewController::correctAtSigns(ui::TextField& textField) {
+    std::string text = textField.text();
+    if (text.find("＠") != std::string::npos) {
+        text = foundation::text::replacingAll(text, "＠", "@");
+        textField.setText(text);
+    }
+    return text;
+}
+
+bool SettingMailBaseViewController::acceptsAddress(const std::string& address) {
+    if (address.empty()) {
+        alertAndDismissOverlay(foundation::localizedString("MAIL_ADDRESS_INPUT_ALERT"));
+        return false;
+    }
+    if (!validateEmail(address)) {
+        alertAndDismissOverlay(foundation::localizedString("MAIL_REGISTER_MAIL_ADDRESS_ALERT_MSG"));
+        return false;
+    }
+    return true;
+}
+
+void SettingMailBaseViewController::showFailureInOverlay(const foundation::Error& error) {
+    ui::ProgressOverlay::showErrorWithStatus(
+        ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
+}
+
+void SettingMailBaseViewController::alertAndDismissOverlay(const std::string& message) {
+    BaseScreenSupport::showAlertWithMessage(message);
+    ui::ProgressOverlay::dismiss();
+}
+
+void SettingMailBaseViewController::hideBackControl() {
+    auto hidden = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    hidden->setHidden(true);
+    navigationItem()->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(hidden));
+}
+
+void SettingMailBaseViewController::popBackToAccountScreen(std::size_t index) {
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    const auto& stack = navigation->viewControllers();
+    bool below = stack.size() > index + 1 && stack[index].get() != this;
+    if (below && !std::dynamic_pointer_cast<SettingMailBaseViewController>(stack[index]))
+        navigation->popToViewController(stack[index], true);
+    else
+        navigation->popViewControllerAnimated(true);
 }
 
 graphics::Color SettingMailBaseViewController::commentColor() {

@@ -5,9 +5,15 @@
 
 #include "app/uikit/SNSBaseViewController.h"
 
-namespace ui {
-class TextField;
+namespace foundation {
+struct Error;
 }
+namespace ui {
+class Button;
+class Label;
+class TextField;
+class View;
+}  // namespace ui
 
 // The base of the e-mail and password screens of the account settings: the address the
 // screens hand on to each other, the rules for addresses and passwords, and their look.
@@ -49,6 +55,26 @@ class SettingMailBaseViewController : public SNSBaseViewController {
   protected:
     // Moves the screen's view up (negative) or down, for the keyboard, in 0.25 s.
     void moveView(double by);
+    // The screens' root view: a phone screen that follows its window's size.
+    std::shared_ptr<ui::View> makeMailRootView();
+    // A grey bold text of `size` points, on as many lines as it needs.
+    static std::shared_ptr<ui::Label> makeCommentLabel(const ui::Rect& frame, double size);
+    // The pink button of the screens' main action, with its bold 15 white title.
+    static std::shared_ptr<ui::Button> makeActionButton(const ui::Rect& frame);
+    // Every full-width "＠" of the field becomes "@", in the field too; the field's text.
+    static std::string correctAtSigns(ui::TextField& textField);
+    // An empty or invalid address gets its alert and takes the overlay down: false.
+    static bool acceptsAddress(const std::string& address);
+    // The overlay's error state with the service's message for the error's code.
+    static void showFailureInOverlay(const foundation::Error& error);
+    // The alert of an input error, and the progress overlay taken down.
+    static void alertAndDismissOverlay(const std::string& message);
+    // The bar's left item becomes a hidden button: no back control shows.
+    void hideBackControl();
+    // Pops back to the screen at `index` of the stack when one stands there that is not a
+    // mail screen (the account settings, in the settings flow); on a shorter stack, or
+    // with a mail screen there, goes back one screen.
+    void popBackToAccountScreen(std::size_t index);
 
   private:
     std::optional<std::string> mailAddress_;

@@ -2,47 +2,51 @@
 
 #include "app/account/MailLinkDataManager.h"
 #include "app/account/SettingMailAddressChangerViewController.h"
+#include "app/account/SettingPageSupport.h"
 #include "app/service/ErrorManager.h"
 #include "app/shell/UserLogManager.h"
+#include "app/uikit/BaseScreenSupport.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
-#include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
 
 namespace {
 
 using foundation::localizedString;
 
-std::shared_ptr<ui::Label> titleLabel(const ui::Rect& frame, double size) {
-    auto label = std::make_shared<ui::Label>(frame);
-    label->setFont(graphics::Font::boldSystemFont(size));
-    label->setTextColor(SettingMailBaseViewController::commentColor());
-    label->setNumberOfLines(0);
-    return label;
-}
-
 }  // namespace
+
+void SettingMailCheckViewController::registerScene() {
+    BaseScreenSupport::registerSceneOnce<SettingMailCheckViewController>(kStoryboardName,
+                                                                         kStoryboardIdentifier);
+    SettingPageSupport::setMailCheckPreparation(
+        [](ui::ViewController& screen, const std::string& address) {
+            if (auto* check = dynamic_cast<SettingMailCheckViewController*>(&screen))
+                check->prepareForRefresh(address);
+        });
+}
 
 void SettingMailCheckViewController::pushForRefresh(ui::NavigationController& navigation,
                                                     const std::string& address) {
     registerStoryboard();
-    auto storyboard = ui::Storyboard::storyboardWithName(kStoryboardName);
-    auto screen = std::dynamic_pointer_cast<SettingMailCheckViewController>(
-        storyboard ? storyboard->instantiateViewControllerWithIdentifier(kStoryboardIdentifier)
-                   : nullptr);
+    auto screen = BaseScreenSupport::instantiate<SettingMailCheckViewController>(
+        kStoryboardName, kStoryboardIdentifier);
     if (!screen)
         return;
-    screen->setNextRefresh(true);
-    screen->setAddressDispFlg(true);
-    screen->setMailAddress(address);
+    screen->prepareForRefresh(address);
     navigation.pushViewController(screen, true);
+}
+
+void SettingMailCheckViewController::prepareForRefresh(const std::string& address) {
+    nextRefresh_ = true;
+    addressDispFlg_ = true;
+    setMailAddress(address);
 }
 
 SettingMailCheckViewController::SettingMailCheckViewController() = default;
@@ -50,34 +54,25 @@ SettingMailCheckViewController::SettingMailCheckViewController() = default;
 SettingMailCheckViewController::~SettingMailCheckViewController() = default;
 
 void SettingMailCheckViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 568});
-    root->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                              ui::ViewAutoresizingFlexibleHeight);
-    setView(root);
-    commentTopLabel_ = titleLabel({20, 80, 280, 40}, 14);
-    addressTitleLabel_ = titleLabel({20, 128, 280, 20}, 14);
+    auto root = makeMailRootView();
+    commentTopLabel_ = makeCommentLabel({20, 80, 280, 40}, 14);
+    addressTitleLabel_ = makeCommentLabel({20, 128, 280, 20}, 14);
     mailTextField_ = std::make_shared<ui::TextField>(ui::Rect{20, 152, 280, 40});
     mailTextField_->setAccessibilityLabel(std::string("Public ID or e-mail address"));
     mailTextField_->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-    passwordTitleLabel_ = titleLabel({20, 204, 280, 20}, 14);
+    passwordTitleLabel_ = makeCommentLabel({20, 204, 280, 20}, 14);
     passwordTextField_ = std::make_shared<ui::TextField>(ui::Rect{20, 228, 280, 40});
     passwordTextField_->setAccessibilityLabel(std::string("Password"));
     // What is typed here is never shown, copied or kept.
     passwordTextField_->setSecureTextEntry(true);
-    completeButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    completeButton_->setFrame({20, 288, 280, 44});
-    completeButton_->setBackgroundImage(
-        graphics::Image::named("c_welcome_btn_lirvane_ON.png")
-            .resizableImage({0, 40, 0, 36}, graphics::ResizingMode::Stretch),
-        ui::ControlStateNormal);
-    completeButton_->setTitleColor(graphics::Color::white(), ui::ControlStateNormal);
+    completeButton_ = makeActionButton({20, 288, 280, 44});
     completeButton_->addTarget(this, &SettingMailCheckViewController::tapComplete,
                                ui::ControlEventTouchUpInside);
     forgotPasswordButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
     forgotPasswordButton_->setFrame({20, 340, 280, 30});
     forgotPasswordButton_->addTarget(this, &SettingMailCheckViewController::tapForgotPassword,
                                      ui::ControlEventTouchUpInside);
-    commentBottomLabel_ = titleLabel({20, 380, 280, 40}, 14);
+    commentBottomLabel_ = makeCommentLabel({20, 380, 280, 40}, 14);
     for (const std::shared_ptr<ui::View>& view : std::initializer_list<std::shared_ptr<ui::View>>{
              commentTopLabel_, addressTitleLabel_, mailTextField_, passwordTitleLabel_,
              passwordTextField_, completeButton_, forgotPasswordButton_, commentBottomLabel_})
@@ -131,13 +126,17 @@ void SettingMailCheckViewController::prepareForSegue(
 void SettingMailCheckViewController::tapComplete(const std::shared_ptr<ui::Button>&) {
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     if (!mailTextField_->hasText()) {
-        showAlertWithMessage(localizedString("MAIL_USERNAME_INPUT_ALERT"));
-        ui::ProgressOverlay::dismiss();
+        alertAndDismissOverlay(localizedString("MAIL_USERNAME_INPUT_ALERT"));
         return;
     }
     if (!passwordTextField_->hasText()) {
-        showAlertWithMessage(localizedString("MAIL_PASSWORD_INPUT_ALERT"));
-        ui::ProgressOverlay::dismiss();
+        alertAndDismissOverlay(localizedString("MAIL_PASSWORD_INPUT_ALERT"));
+        return;
+    }
+    // No member has a name or password that long: refused without asking the service.
+    if (foundation::utf16::length(mailTextField_->text()) > kMaximumNameLength ||
+        foundation::utf16::length(passwordTextField_->text()) > kMaximumPasswordLength) {
+        ui::ProgressOverlay::showErrorWithStatus(ErrorManager::getErrorMessage(kLoginFailedCode));
         return;
     }
     std::weak_ptr<SettingMailCheckViewController> weak = self<SettingMailCheckViewController>();
@@ -148,10 +147,7 @@ void SettingMailCheckViewController::tapComplete(const std::shared_ptr<ui::Butto
                 screen->whenSuccessAuth();
             ui::ProgressOverlay::dismiss();
         },
-        [](const foundation::Error& error) {
-            ui::ProgressOverlay::showErrorWithStatus(
-                ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
-        });
+        showFailureInOverlay);
 }
 
 void SettingMailCheckViewController::whenSuccessAuth() {

@@ -23,7 +23,15 @@ class SettingMailCheckViewController : public SettingMailBaseViewController,
     static constexpr double kFontSize = 14;
     // How far the screen moves up while the password is typed, and how fast.
     static constexpr double kLift = 40;
+    // The longest public ID or address, and password, the service can know; longer ones
+    // are refused with the service's wrong-login message.
+    static constexpr std::size_t kMaximumNameLength = 254;
+    static constexpr std::size_t kMaximumPasswordLength = 64;
+    static constexpr long kLoginFailedCode = 4;
 
+    // Registers the scene, and how a page that reaches it by its scene prepares it for an
+    // account refresh.
+    static void registerScene();
     // Pushes the identification before an account refresh, with the member's verified
     // address.
     static void pushForRefresh(ui::NavigationController& navigation, const std::string& address);
@@ -65,6 +73,7 @@ class SettingMailCheckViewController : public SettingMailBaseViewController,
     std::shared_ptr<ui::Button> forgotPasswordButton() const { return forgotPasswordButton_; }
 
   private:
+    void prepareForRefresh(const std::string& address);
     void localized();
     void initializeButtons();
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AccountScreensTestSupport.h"
+#include "app/account/SettingMailPasswordForgetViewController.h"
 #include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "platform/foundation/Localization.h"
@@ -28,11 +29,6 @@ class SettingMailCheckViewControllerTest : public accountscreens::ScreenFixture 
             auto screen = std::make_shared<ui::ViewController>();
             screen->setTitle(std::string("refresh"));
             return screen;
-        });
-        ui::Storyboard::registerScene(Check::kStoryboardName, "GatewayPasswordForgotNavi", [] {
-            auto screen = std::make_shared<ui::ViewController>();
-            screen->setTitle(std::string("forgot"));
-            return std::make_shared<ui::NavigationController>(screen);
         });
         navigation =
             std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
@@ -79,6 +75,24 @@ TEST_F(SettingMailCheckViewControllerTest, TheNameIsAskedForBeforeThePasswordAnd
     EXPECT_TRUE(accounts->requestsTo(kAuth).empty());
 }
 
+TEST_F(SettingMailCheckViewControllerTest, OverlongNamesAndPasswordsAreRefusedWithoutARequest) {
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(10000, 'a') + "@example.com", "abc123"},
+        {"alice@example.com", std::string(10000, 'a')},
+        {"alice@example.com", std::string(Check::kMaximumPasswordLength + 1, 'a')},
+    };
+    for (const auto& [name, password] : cases) {
+        check->mailTextField()->setText(name);
+        check->passwordTextField()->setText(password);
+        complete();
+        EXPECT_EQ(overlayState(), "error: " + ErrorManager::getErrorMessage(4));
+        EXPECT_EQ(alertMessage(), "");
+        ui::ProgressOverlay::dismiss();
+        advance(5);
+    }
+    EXPECT_TRUE(accounts->requestsTo(kAuth).empty());
+}
+
 TEST_F(SettingMailCheckViewControllerTest, OpenedForARefreshTheRightPasswordLeadsToTheRefresh) {
     EXPECT_EQ(check->mailTextField()->text(), "alice@example.com");
     EXPECT_EQ(stampsOf("5080").size(), 1u);
@@ -119,7 +133,8 @@ TEST_F(SettingMailCheckViewControllerTest, ForgotOpensTheResetAndComingBackRefil
     EXPECT_EQ(stampsOf("5090").size(), 1u);
     EXPECT_EQ(foundation::UserDefaults::standard().stringForKey(Check::kPrevScreenTrackerKey),
               Text("fromAuth"));
-    EXPECT_EQ(topTitle(), "forgot");
+    EXPECT_TRUE(std::dynamic_pointer_cast<SettingMailPasswordForgetViewController>(
+        navigation->topViewController()));
     navigation->popViewControllerAnimated(false);
     advance(1);
     EXPECT_EQ(check->mailTextField()->text(), "alice@example.com");
