@@ -530,8 +530,7 @@ TEST_F(PhoneVerificationScreensTest, TheContactsRoad) {
     ASSERT_TRUE(waitForTop<SettingFriendDetailViewController>());
     EXPECT_EQ(top<SettingFriendDetailViewController>()->snsKind(), 2);
     // The list asks for the contacts that are members; the request may land a moment later.
-    EXPECT_TRUE(
-        runUntil([&] { return requestsTo("/service/friends/findByPhoneNumber/v1") == 1; }));
+    EXPECT_TRUE(runUntil([&] { return requestsTo("/service/friends/findByPhoneNumber/v1") == 1; }));
     RecordedRequest upload;
     for (const auto& request : service.requests())
         if (request.path == "/service/friends/add/v1")
