@@ -5,6 +5,7 @@
 #include "app/account/LRVRegistrationNavigationController.h"
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVRewardAlertsPointView.h"
+#include "app/points/LRVRewardItemsViewController.h"
 #include "app/points/LRVRewardTransactionManager.h"
 #include "app/points/LRVShopManager.h"
 #include "app/profile/LRVProfileBlankCell.h"
@@ -45,8 +46,6 @@ namespace {
 
 using foundation::localizedString;
 using Product = LRVHookProductsDataSource::Product;
-
-constexpr const char* kRewardStoryboard = "Reward";
 
 // A whole number of points; an absent one counts as none.
 long long wholePoints(const std::optional<double>& points) {
@@ -498,12 +497,18 @@ void LRVHookProductsDataSource::openPointGetView() {
     auto screen = viewController();
     if (!screen)
         return;
-    auto storyboard = ui::Storyboard::storyboardWithName(kRewardStoryboard);
-    auto navigation = storyboard ? std::dynamic_pointer_cast<ui::NavigationController>(
-                                       storyboard->instantiateInitialViewController())
-                                 : nullptr;
-    if (!navigation)
+    auto navigation = LRVRewardItemsViewController::navigationControllerFromStoryboard();
+    auto offers = navigation && !navigation->viewControllers().empty()
+                      ? std::dynamic_pointer_cast<LRVRewardItemsViewController>(
+                            navigation->viewControllers().front())
+                      : nullptr;
+    if (!offers)
         return;
+    std::weak_ptr<ui::ViewController> weakScreen = screen;
+    offers->setRewardItemPointUseHandler([weakScreen] {
+        if (auto profile = weakScreen.lock())
+            profile->dismissViewControllerAnimated(true);
+    });
     UserLogManager::sharedManager().stamp(
         "402000", Json{{"from_view", LRVUtilities::className(typeid(*screen))}});
     screen->presentViewController(navigation, true);
