@@ -10,6 +10,7 @@
 #include "FilterCatalogue.h"
 #include "FriendEndpoints.h"
 #include "NewsEndpoints.h"
+#include "OfferEndpoints.h"
 #include "PostEndpoints.h"
 #include "ProgrammeEndpoints.h"
 #include "ServiceError.h"
@@ -58,6 +59,7 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     SiteEndpoints::install(router_);
     ProgrammeEndpoints::install(router_, *world_);
     ShopEndpoints::install(router_, *world_);
+    OfferEndpoints::install(router_, *world_);
     ShopMailLinkEndpoints::install(router_, *world_);
     WallpaperEndpoints::install(router_, *world_);
     SettingsEndpoints::install(router_, *world_);

@@ -89,8 +89,8 @@ std::optional<LRVAppToAppManager::Path> LRVAppToAppManager::filePathForAppToApp(
     const std::string& appId) {
     if (!isAppRecordFileName(appId))
         return std::nullopt;
-    Path folder = checkDirectoryComponents({".InternalAppToApp", "Apps"},
-                                           foundation::Sandbox::documents());
+    Path folder =
+        checkDirectoryComponents({".InternalAppToApp", "Apps"}, foundation::Sandbox::documents());
     return folder / (appId + ".dat");
 }
 

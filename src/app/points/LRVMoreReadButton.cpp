@@ -53,11 +53,10 @@ void LRVMoreReadButton::layoutSubviews() {
     const ui::Rect innerFrame = inner->frame();
     const ui::EdgeInsets insets = inner->contentEdgeInsets();
     const std::string title = inner->titleForState(ui::ControlStateNormal).value_or("");
-    const double titleWidth =
-        graphics::TextLayout::sizeOfText(title, inner->titleLabel()->font(),
-                                         {1e6, innerFrame.height()},
-                                         inner->titleLabel()->lineBreakMode())
-            .width;
+    const double titleWidth = graphics::TextLayout::sizeOfText(title, inner->titleLabel()->font(),
+                                                               {1e6, innerFrame.height()},
+                                                               inner->titleLabel()->lineBreakMode())
+                                  .width;
     const double width = std::ceil(titleWidth + insets.left + insets.right);
     if (width == innerFrame.width() && frame().width() == width)
         return;
@@ -68,6 +67,6 @@ void LRVMoreReadButton::layoutSubviews() {
     inner->setFrame({0, innerFrame.y(), width, innerFrame.height()});
     setFrame(frame);
     if (auto arrow = arrowImageView())
-        arrow->setFrame({0, innerFrame.y() + (innerFrame.height() - kArrowSize) / 2, kArrowSize,
-                         kArrowSize});
+        arrow->setFrame(
+            {0, innerFrame.y() + (innerFrame.height() - kArrowSize) / 2, kArrowSize, kArrowSize});
 }

@@ -6,8 +6,8 @@
 
 LRVPoint LRVPoint::initWithJSON(const Json& answer) {
     auto point = LRVRewardTransactionManager::lenientNumber(answer, "point");
-    const char* limitKey =
-        LRVRewardTransactionManager::lenientNumber(answer, "pointExpireLimit") ? "pointExpireLimit"
-                                                                                : "expireDate";
+    const char* limitKey = LRVRewardTransactionManager::lenientNumber(answer, "pointExpireLimit")
+                               ? "pointExpireLimit"
+                               : "expireDate";
     return LRVPoint(point, static_cast<double>(LRVPointItem::integerReading(answer, limitKey)));
 }

@@ -50,7 +50,8 @@ APIManager::FailureHandler offerFormattedFailure(const API::Failure& failure) {
 }
 
 // The path of the two per-device GET requests.
-std::string offerDevicePath(const char* base, const OfferCredentials& keys, const std::string& last) {
+std::string offerDevicePath(const char* base, const OfferCredentials& keys,
+                            const std::string& last) {
     return foundation::format(std::string(base) + "/%1$@/%2$@/%3$@/%4$@/%5$@", keys.token,
                               keys.uuid, keys.language, API::systemVersionPathValue(), last);
 }
@@ -88,8 +89,11 @@ void LRVPointItemAPIManager::checkPointItemStatus(const LRVPointItem& item,
         return;
     }
     APIManager::apiRequest(
-        kAPIMethodGET, offerDevicePath("/rewards/getPointGrantItemState/v1", *keys, *item.pointItemId()),
-        [completion](const Json& answer) { callOfferBlock(completion, LRVPoint::initWithJSON(answer)); },
+        kAPIMethodGET,
+        offerDevicePath("/rewards/getPointGrantItemState/v1", *keys, *item.pointItemId()),
+        [completion](const Json& answer) {
+            callOfferBlock(completion, LRVPoint::initWithJSON(answer));
+        },
         offerFormattedFailure(failure));
 }
 
@@ -104,7 +108,9 @@ void LRVPointItemAPIManager::getPoint(const LRVPointItem& item, PointCompletion 
         kAPIMethodPOST, kAPIRequestTypePlain, "/rewards/grantPoint/v1",
         Json{{"token", keys->token}, {"uuid", keys->uuid}, {"pointGrantId", *item.pointItemId()}},
         nullptr,
-        [completion](const Json& answer) { callOfferBlock(completion, LRVPoint::initWithJSON(answer)); },
+        [completion](const Json& answer) {
+            callOfferBlock(completion, LRVPoint::initWithJSON(answer));
+        },
         [failure](const foundation::Error& error) { callOfferBlock(failure, error); });
 }
 
@@ -115,7 +121,8 @@ void LRVPointItemAPIManager::canPointGetItems(ItemsCompletion completion, Failur
         return;
     }
     APIManager::apiRequest(
-        kAPIMethodGET, foundation::format("/rewards/getAchievedPointGrantIdList/v1/%1$@", keys->token),
+        kAPIMethodGET,
+        foundation::format("/rewards/getAchievedPointGrantIdList/v1/%1$@", keys->token),
         [completion](const Json& answer) {
             const Json* list = foundation::json::get(answer, "pointGrantIds");
             callOfferBlock(completion, list ? pointItemsArrayFromOnlyIdsJSON(*list) : Items{});

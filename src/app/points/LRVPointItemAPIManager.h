@@ -21,8 +21,8 @@ class LRVPointItemAPIManager {
     using Item = std::shared_ptr<LRVPointItem>;
     using Items = std::vector<Item>;
     using Failure = std::function<void(const foundation::Error& error)>;
-    using PageCompletion = std::function<void(const LRVPoint& point, const Items& items,
-                                              bool hasNext)>;
+    using PageCompletion =
+        std::function<void(const LRVPoint& point, const Items& items, bool hasNext)>;
     using PointCompletion = std::function<void(const LRVPoint& point)>;
     using ItemsCompletion = std::function<void(const Items& items)>;
 

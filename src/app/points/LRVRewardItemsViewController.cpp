@@ -12,8 +12,8 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Nib.h"
@@ -36,15 +36,13 @@ void LRVRewardItemsViewController::registerStoryboard() {
     if (ui::Storyboard::hasScene(kStoryboardName, kStoryboardIdentifier))
         return;
     LRVRewardPointItemCell::registerNib();
-    ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier, [] {
-        return std::make_shared<LRVRewardItemsViewController>();
-    });
-    ui::Storyboard::registerScene(kStoryboardName, kNavigationIdentifier,
-                                  [](ui::Storyboard& storyboard) {
-                                      return LRVUtilities::wrapInLightNavigationController(
-                                          storyboard.instantiateViewControllerWithIdentifier(
-                                              kStoryboardIdentifier));
-                                  });
+    ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier,
+                                  [] { return std::make_shared<LRVRewardItemsViewController>(); });
+    ui::Storyboard::registerScene(
+        kStoryboardName, kNavigationIdentifier, [](ui::Storyboard& storyboard) {
+            return LRVUtilities::wrapInLightNavigationController(
+                storyboard.instantiateViewControllerWithIdentifier(kStoryboardIdentifier));
+        });
     ui::Storyboard::registerInitialScene(kStoryboardName, kNavigationIdentifier);
 }
 
@@ -71,7 +69,8 @@ void LRVRewardItemsViewController::loadView() {
     table->setContentInset({0, 0, LRVRewardPointView::kHeight, 0});
     table->registerNib(ui::Nib::nibWithName(LRVRewardPointItemCell::kIdentifier),
                        LRVRewardPointItemCell::kIdentifier);
-    table->registerClass<LRVRewardPointItemIndicatorCell>(LRVRewardPointItemIndicatorCell::kIdentifier);
+    table->registerClass<LRVRewardPointItemIndicatorCell>(
+        LRVRewardPointItemIndicatorCell::kIdentifier);
     table->setTableHeaderView(LRVRewardPointItemsHeaderView::headerViewFromNib());
     table->setAccessibilityLabel("Offers");
     view()->addSubview(table);
@@ -110,8 +109,8 @@ void LRVRewardItemsViewController::viewDidLayoutSubviews() {
     if (!rewardPointView_)
         return;
     const ui::Rect bounds = view()->bounds();
-    rewardPointView_->setFrame(
-        {0, bounds.height() - LRVRewardPointView::kHeight, bounds.width(), LRVRewardPointView::kHeight});
+    rewardPointView_->setFrame({0, bounds.height() - LRVRewardPointView::kHeight, bounds.width(),
+                                LRVRewardPointView::kHeight});
 }
 
 void LRVRewardItemsViewController::viewWillAppear(bool animated) {
@@ -297,7 +296,8 @@ std::shared_ptr<ui::TableViewCell> LRVRewardItemsViewController::tableViewCellFo
 
 double LRVRewardItemsViewController::tableViewHeightForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    if (indexPath.section != kOfferSection || indexPath.row >= static_cast<long>(pointItems_.size()))
+    if (indexPath.section != kOfferSection ||
+        indexPath.row >= static_cast<long>(pointItems_.size()))
         return tableView.rowHeight();
     auto measure = LRVUtilities::cellForQueryingHeightWithClass<LRVRewardPointItemCell>(tableView);
     if (!measure)
@@ -316,7 +316,8 @@ void LRVRewardItemsViewController::scrollViewDidEndDragging(ui::ScrollView& scro
         refreshControl_->refreshScrollViewDidEndDragging(scrollView);
 }
 
-void LRVRewardItemsViewController::refreshTableHeaderDidTriggerRefresh(ui::RefreshTableHeaderView&) {
+void LRVRewardItemsViewController::refreshTableHeaderDidTriggerRefresh(
+    ui::RefreshTableHeaderView&) {
     refreshTableView();
 }
 

@@ -67,12 +67,12 @@ LRVRewardPointItemCell::LRVRewardPointItemCell(ui::TableViewCellStyle style,
     icon->setClipsToBounds(true);
     content->addSubview(icon);
     iconImageView_ = icon;
-    auto category = offerLabel(Rect(80, 14, 130, 14), Font::systemFont(11),
-                               Color::rgb255(143, 143, 148));
+    auto category =
+        offerLabel(Rect(80, 14, 130, 14), Font::systemFont(11), Color::rgb255(143, 143, 148));
     content->addSubview(category);
     categoryLabel_ = category;
-    auto title = offerLabel(Rect(80, 29, 130, 34), Font::boldSystemFont(13),
-                            Color::rgb255(58, 58, 64));
+    auto title =
+        offerLabel(Rect(80, 29, 130, 34), Font::boldSystemFont(13), Color::rgb255(58, 58, 64));
     title->setNumberOfLines(2);
     content->addSubview(title);
     titleLabel_ = title;
@@ -80,8 +80,8 @@ LRVRewardPointItemCell::LRVRewardPointItemCell(ui::TableViewCellStyle style,
     coin->setImage(graphics::Image::named("reward_point_icon"));
     content->addSubview(coin);
     pointIconImageView_ = coin;
-    auto points = offerLabel(Rect(98, 63, 110, 18), Font::boldSystemFont(14),
-                             Color::rgb255(233, 84, 132));
+    auto points =
+        offerLabel(Rect(98, 63, 110, 18), Font::boldSystemFont(14), Color::rgb255(233, 84, 132));
     content->addSubview(points);
     pointLabel_ = points;
     auto apply = std::make_shared<ui::Button>(Rect(215, 30, 90, 30));
@@ -106,11 +106,13 @@ LRVRewardPointItemCell::LRVRewardPointItemCell(ui::TableViewCellStyle style,
 }
 
 void LRVRewardPointItemCell::registerNib() {
-    for (const std::string name : {std::string(kIdentifier), std::string("LRVRewardPointItemCell")}) {
+    for (const std::string name :
+         {std::string(kIdentifier), std::string("LRVRewardPointItemCell")}) {
         if (ui::Nib::exists(name))
             continue;
         ui::Nib::registerNib(name, [name]() -> std::vector<std::shared_ptr<ui::Object>> {
-            return {std::make_shared<LRVRewardPointItemCell>(ui::TableViewCellStyle::Default, name)};
+            return {
+                std::make_shared<LRVRewardPointItemCell>(ui::TableViewCellStyle::Default, name)};
         });
     }
 }

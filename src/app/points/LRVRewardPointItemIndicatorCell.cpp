@@ -2,8 +2,8 @@
 
 #include "platform/ui/ActivityIndicatorView.h"
 
-LRVRewardPointItemIndicatorCell::LRVRewardPointItemIndicatorCell(
-    ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+LRVRewardPointItemIndicatorCell::LRVRewardPointItemIndicatorCell(ui::TableViewCellStyle style,
+                                                                 const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {
     setFrame({0, 0, 320, 44});
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
