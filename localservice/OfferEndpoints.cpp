@@ -27,13 +27,12 @@ struct Offer {
 // Two pages of offers. "welcome" is collectable from the start.
 constexpr Offer kOffers[] = {
     {"welcome", 101, 10, "Welcome bonus", "はじめてボーナス", nullptr, nullptr},
-    {"game-install", 0, 30, "Install Lirvane Puzzle", "Lirvane Puzzleをインストール",
-     "900000001", "lirvanepuzzle://"},
+    {"game-install", 0, 30, "Install Lirvane Puzzle", "Lirvane Puzzleをインストール", "900000001",
+     "lirvanepuzzle://"},
     {"survey", 105, 5, "Answer a short survey", "かんたんアンケートに回答", nullptr, nullptr},
     {"video", 106, 3, "Watch a video", "動画を見る", nullptr, nullptr},
     {"campaign", 111, 8, "Join the summer campaign", "夏のキャンペーンに参加", nullptr, nullptr},
-    {"newsletter", 117, 4, "Subscribe to the newsletter", "ニュースレターを購読", nullptr,
-     nullptr},
+    {"newsletter", 117, 4, "Subscribe to the newsletter", "ニュースレターを購読", nullptr, nullptr},
 };
 constexpr std::size_t kOffersPerPage = 4;
 
@@ -64,9 +63,9 @@ void ensureOfferTable(ServiceWorld& world) {
 
 // The member's status of an offer: 0 open, 1 got, 2 installed before, 4 achieved.
 int offerStatus(ServiceWorld& world, std::int64_t member, const Offer& offer) {
-    auto stored = world.db().integer(
-        "SELECT status FROM offer_states WHERE member_id = ? AND offer_id = ?",
-        {member, std::string(offer.identifier)});
+    auto stored =
+        world.db().integer("SELECT status FROM offer_states WHERE member_id = ? AND offer_id = ?",
+                           {member, std::string(offer.identifier)});
     if (stored)
         return static_cast<int>(*stored);
     return std::string(offer.identifier) == "welcome" ? kAchieved : 0;
@@ -87,8 +86,8 @@ Json balance(ServiceWorld& world, std::int64_t member) {
 }
 
 std::string completionURL(ServiceWorld& world, const Offer& offer, std::int64_t member) {
-    return world.baseURL() + "/offers/" + offer.identifier + "/complete?member=" +
-           std::to_string(member);
+    return world.baseURL() + "/offers/" + offer.identifier +
+           "/complete?member=" + std::to_string(member);
 }
 
 Json offerJSON(ServiceWorld& world, const Offer& offer, std::int64_t member, bool japanese) {
@@ -100,9 +99,10 @@ Json offerJSON(ServiceWorld& world, const Offer& offer, std::int64_t member, boo
                          std::to_string(1 + (offer.category % 5)) + ".jpg"},
         {"locale", japanese ? "ja" : "en"},
         {"name", japanese ? offer.japanese : offer.english},
-        {"description", japanese ? "条件を達成するとポイントがもらえます。達成後にこの画面に戻ってください。"
-                                 : "Complete this offer to earn points. Come back to this "
-                                   "screen when it is done and collect them."},
+        {"description",
+         japanese ? "条件を達成するとポイントがもらえます。達成後にこの画面に戻ってください。"
+                  : "Complete this offer to earn points. Come back to this "
+                    "screen when it is done and collect them."},
         {"tagline", japanese ? "期間限定" : "For a limited time"},
         {"getPoint", offer.points},
         {"pointGetStatus", offerStatus(world, member, offer)},
@@ -205,9 +205,10 @@ void OfferEndpoints::install(Router& router, ServiceWorld& world) {
     });
     router.add("GET", "/offers/:offer/store", [](ServiceRequest& request) {
         requireOffer(request.text("offer"));
-        return ServiceAnswer::raw("<html><body><p>Lirvane Puzzle: install it, then return to "
-                                  "Lirvane to collect your points.</p></body></html>",
-                                  "text/html; charset=utf-8");
+        return ServiceAnswer::raw(
+            "<html><body><p>Lirvane Puzzle: install it, then return to "
+            "Lirvane to collect your points.</p></body></html>",
+            "text/html; charset=utf-8");
     });
     // The page an offer's action leads to: visiting it completes the action.
     router.add("GET", "/offers/:offer/complete", [&world](ServiceRequest& request) {
@@ -216,9 +217,10 @@ void OfferEndpoints::install(Router& router, ServiceWorld& world) {
         world.requireMember(member);
         if (!offer.appStoreId && offerStatus(world, member, offer) == 0)
             setOfferStatus(world, member, offer, kAchieved);
-        return ServiceAnswer::raw("<html><body><p>Done. Return to Lirvane to collect your "
-                                  "points.</p></body></html>",
-                                  "text/html; charset=utf-8");
+        return ServiceAnswer::raw(
+            "<html><body><p>Done. Return to Lirvane to collect your "
+            "points.</p></body></html>",
+            "text/html; charset=utf-8");
     });
 }
 
