@@ -138,8 +138,7 @@ TEST(LRVPointItemTest, ConversionsSkipWhatIsNotAnOffer) {
     EXPECT_EQ(ids[0]->pointGetStatus(), 0u);
     EXPECT_EQ(ids[0]->startDate(), 0);
 
-    EXPECT_EQ(LRVPointItemAPIManager::pointGrantIds({item({{"pointGrantId", "a"}})}),
-              std::nullopt);
+    EXPECT_EQ(LRVPointItemAPIManager::pointGrantIds({item({{"pointGrantId", "a"}})}), std::nullopt);
     EXPECT_EQ(LRVPointItemAPIManager::pointGrantIds(
                   {item({{"pointGrantId", "a"}, {"pointGetStatus", 2}}),
                    item({{"pointGrantId", "z"}, {"pointGetStatus", 4}}),
@@ -166,9 +165,9 @@ TEST_F(LRVPointItemAPIManagerTest, APageCarriesTheVersionAndTheNextIndex) {
         nullptr);
     ASSERT_TRUE(runUntil([&] { return page.has_value(); }));
     auto& account = LRVAccountManager::currentAccount();
-    EXPECT_EQ(service.lastRequest()->path,
-              "/service/rewards/getPointGrantItemList/v1/token-5/" + account.deviceUUID() + "/" +
-                  account.deviceLanguageCode() + "/8.001000/3");
+    EXPECT_EQ(service.lastRequest()->path, "/service/rewards/getPointGrantItemList/v1/token-5/" +
+                                               account.deviceUUID() + "/" +
+                                               account.deviceLanguageCode() + "/8.001000/3");
     EXPECT_EQ(page->first.size(), 1u);
     EXPECT_TRUE(page->second);
     EXPECT_EQ(balance->point(), 12);
@@ -225,8 +224,8 @@ TEST_F(LRVPointItemAPIManagerTest, FailuresAreFormattedExceptTheGrants) {
                   CannedResponse::json({{"status", 0}, {"errorCode", 12}}));
     auto offer = item({{"pointGrantId", "a"}});
     std::optional<foundation::Error> listError, grantError;
-    LRVPointItemAPIManager::pointItems(
-        0, nullptr, [&](const foundation::Error& error) { listError = error; });
+    LRVPointItemAPIManager::pointItems(0, nullptr,
+                                       [&](const foundation::Error& error) { listError = error; });
     LRVPointItemAPIManager::getPoint(*offer, nullptr,
                                      [&](const foundation::Error& error) { grantError = error; });
     ASSERT_TRUE(runUntil([&] { return listError && grantError; }));
@@ -242,7 +241,8 @@ TEST_F(LRVPointItemAPIManagerTest, NothingIsSentWithoutAToken) {
     LRVPointItemAPIManager::canPointGetItems(nullptr,
                                              [&](const foundation::Error& e) { error = e; });
     EXPECT_TRUE(error.has_value());
-    LRVPointItemAPIManager::postAlreadyHaveStatus({item({{"pointGrantId", "a"}, {"pointGetStatus", 2}})});
+    LRVPointItemAPIManager::postAlreadyHaveStatus(
+        {item({{"pointGrantId", "a"}, {"pointGetStatus", 2}})});
     advance(0.1);
     EXPECT_EQ(service.requestCount(), 0u);
 }
