@@ -19,7 +19,6 @@ LRVMoreReadButton::LRVMoreReadButton(const ui::Rect& frame) : ui::Control(frame)
     inner->titleLabel()->setFont(graphics::Font::systemFont(12));
     inner->setTitleColor(graphics::Color::rgb255(143, 143, 148), ui::ControlStateNormal);
     inner->setContentEdgeInsets({0, kArrowInset, 0, 0});
-    inner->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
     addSubview(inner);
     button_ = inner;
     auto arrow = std::make_shared<ui::ImageView>(
@@ -64,8 +63,8 @@ void LRVMoreReadButton::layoutSubviews() {
     // The right edge stays where the layout put it.
     frame.origin.x = frame.x() + innerFrame.width() - width;
     frame.size = {width, innerFrame.height()};
-    inner->setFrame({0, innerFrame.y(), width, innerFrame.height()});
     setFrame(frame);
+    inner->setFrame({0, innerFrame.y(), width, innerFrame.height()});
     if (auto arrow = arrowImageView())
         arrow->setFrame(
             {0, innerFrame.y() + (innerFrame.height() - kArrowSize) / 2, kArrowSize, kArrowSize});

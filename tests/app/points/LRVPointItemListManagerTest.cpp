@@ -19,9 +19,7 @@ using Number = std::optional<double>;
 
 struct BalanceObserver : LRVRewardTransactionManagerObserver {
     std::vector<Number> points;
-    void rewardTransactionDidChangePoint(Number point, Number) override {
-        points.push_back(point);
-    }
+    void rewardTransactionDidChangePoint(Number point, Number) override { points.push_back(point); }
 };
 
 class LRVPointItemListManagerTest : public testsupport::Fixture {
@@ -41,7 +39,8 @@ class LRVPointItemListManagerTest : public testsupport::Fixture {
             [this](const std::string& url) { return installed.count(url) > 0; });
         service.route("GET", "/service/rewards/getPointGrantItemList/v1/*",
                       [this](const testsupport::RecordedRequest& request) {
-                          std::size_t page = std::stoul(request.path.substr(request.path.rfind('/') + 1));
+                          std::size_t page =
+                              std::stoul(request.path.substr(request.path.rfind('/') + 1));
                           if (page == 0 || page > pages.size())
                               return CannedResponse::json({{"status", 0}, {"errorCode", 1}});
                           return CannedResponse::json(pages[page - 1]);
@@ -55,7 +54,10 @@ class LRVPointItemListManagerTest : public testsupport::Fixture {
     }
 
     static Json page(Json items, int hasNext, int point) {
-        return {{"status", 1}, {"point", point}, {"pointItems", std::move(items)}, {"hasNext", hasNext}};
+        return {{"status", 1},
+                {"point", point},
+                {"pointItems", std::move(items)},
+                {"hasNext", hasNext}};
     }
     bool load(bool reload = false) {
         std::optional<bool> done;
@@ -90,7 +92,10 @@ TEST_F(LRVPointItemListManagerTest, PagesAppendInOrderAndTheLastEndsTheList) {
     // The completion sees the page appended but neither the end nor the new balance yet.
     std::optional<std::pair<bool, std::size_t>> seen;
     manager->getPointItemsNextPage(
-        [&] { seen = {manager->isLastPage(), balance->points.size()}; }, nullptr);
+        [&] {
+            seen = {manager->isLastPage(), balance->points.size()};
+        },
+        nullptr);
     ASSERT_TRUE(runUntil([&] { return seen.has_value(); }));
     EXPECT_EQ(seen->second, 0u);
     EXPECT_EQ(ids(), (std::vector<std::string>{"a", "b"}));
@@ -175,7 +180,8 @@ TEST_F(LRVPointItemListManagerTest, CollectingTakesTheStateThenTheGrant) {
     service.route("POST", "/service/rewards/grantPoint/v1",
                   CannedResponse::json({{"status", 1}, {"point", 15}}));
     std::optional<bool> done;
-    manager->getPoint(manager->pointItems()[0], [&] { done = true; }, nullptr);
+    manager->getPoint(
+        manager->pointItems()[0], [&] { done = true; }, nullptr);
     ASSERT_TRUE(runUntil([&] { return done.has_value(); }));
     EXPECT_EQ(balance->points, (std::vector<Number>{1, 5, 15}));
     EXPECT_EQ(manager->pointItems()[0]->pointGetStatus(), 1u);
