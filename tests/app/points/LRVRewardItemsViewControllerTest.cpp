@@ -18,6 +18,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -132,15 +133,10 @@ class LRVRewardItemsViewControllerTest : public timelinetest::ScreenFixture {
         screen = std::dynamic_pointer_cast<LRVRewardItemsViewController>(
             navigation->viewControllers().front());
         ASSERT_TRUE(screen);
-        root->presentViewController(navigation, true);
-        // The presentation's animation ends on the clock; the empty table's loading row may
-        // ask for the first page before the refresh of the appearance does. Wait until the
-        // screen has appeared and nothing loads.
-        settle();
-        ASSERT_TRUE(runUntil([&] {
-            return !stampsOf("401000").empty() && !screen->isLoading() &&
-                   !screen->pointItems().empty();
-        }));
+        // Shown at once, so that the appearance's refresh is the first load.
+        root->presentViewController(navigation, false);
+        ASSERT_TRUE(
+            runUntil([&] { return !stampsOf("401000").empty() && !screen->pointItems().empty(); }));
         settle();
     }
     void settle() {
@@ -205,6 +201,16 @@ TEST_F(LRVRewardItemsViewControllerTest, TheOffersWithAnOpenDescriptionAndTheLoa
         return false;
     }));
     EXPECT_TRUE(screen->isLoading());
+    // Every icon in view has arrived.
+    ASSERT_TRUE(runUntil([&] {
+        ui::View::layoutPendingViews();
+        for (long row = 0; row < 3; ++row) {
+            auto shown = cell(row);
+            if (shown && shown->iconImageView()->image().size().width == 0)
+                return false;
+        }
+        return true;
+    }));
     settle();
     EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 2),
                                                "points/reward_items.png"));
@@ -215,8 +221,9 @@ TEST_F(LRVRewardItemsViewControllerTest, CollectingPointsTurnsTheRowToGot) {
     EXPECT_EQ(LRVRewardPointItemCell::applyButtonType(*screen->pointItems()[0]), 5);
     tapView(cell(0)->applyButton());
     ASSERT_TRUE(runUntil([&] { return requestsTo("/service/rewards/grantPoint/v1") == 1; }));
-    ASSERT_TRUE(runUntil([&] { return ui::ProgressOverlay::sharedView()->kind() ==
-                                      ui::ProgressOverlayKind::Success; }));
+    ASSERT_TRUE(runUntil([&] {
+        return ui::ProgressOverlay::sharedView()->kind() == ui::ProgressOverlayKind::Success;
+    }));
     settle();
     EXPECT_EQ(screen->pointItems()[0]->pointGetStatus(), 1u);
     EXPECT_FALSE(cell(0)->applyButton()->isEnabled());
@@ -264,11 +271,10 @@ TEST_F(LRVRewardItemsViewControllerTest, InstallingTheAppMakesItsOfferCollectabl
     const auto pages = requestsTo("/service/rewards/getPointGrantItemList");
     EXPECT_EQ(LRVRewardPointItemCell::applyButtonType(*screen->pointItems()[2]), 4);
     installed.insert("lirvanepuzzle://");
-    const auto checks = requestsTo("/service/rewards/getAchievedPointGrantIdList");
     foundation::NotificationCenter::defaultCenter().post(
         ui::UIApplicationDidBecomeActiveNotification);
     ASSERT_TRUE(runUntil([&] {
-        return requestsTo("/service/rewards/getAchievedPointGrantIdList") == checks + 1;
+        return screen->pointItems()[2]->pointGetStatus() == 4 && !ui::ProgressOverlay::isVisible();
     }));
     settle();
     EXPECT_EQ(requestsTo("/service/rewards/getPointGrantItemList"), pages);
