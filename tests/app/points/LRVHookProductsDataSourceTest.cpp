@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PointsTestSupport.h"
+#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/points/LRVHookItemCell.h"
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVHookProductsDataSource.h"
@@ -17,6 +18,7 @@
 #include "app/profile/LRVProfileBlankCell.h"
 #include "app/profile/LRVProfileTabView.h"
 #include "app/profile/LRVProfileViewController.h"
+#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/shell/LRVApplicationMetadata.h"
 #include "app/timeline/ScreenTestSupport.h"
@@ -493,6 +495,29 @@ TEST_F(LRVHookProductsDataSourceTest, GuidelineHashtagsAndDeferredRowReloads) {
     auto stray = std::make_shared<LRVHookItemCell>(ui::TableViewCellStyle::Default, "stray");
     source()->hookCellDidChangeLayout(*stray);
     settle();
+}
+
+TEST_F(LRVHookProductsDataSourceTest, ADeviceOnlyUserSignsUpAndTheTapRunsAgain) {
+    products = Json::array({productJSON("print", 4, 5, 1)});
+    balance = 3;
+    open();
+    LRVRegistrationNavigationController::registerStoryboard();
+    LRVAccountManager::setLevelToROMForced();
+    LRVRewardTransactionManager::setRewardPoint(3, std::nullopt);
+    auto product = source()->hookProductList()->productAtIndex(0);
+    source()->hookCellDidSelectApply(product);
+    settle();
+    EXPECT_FALSE(alert()) << "short of points, but sent to sign up first";
+    auto flow = LRVRegistrationNavigationController::shownNavigationController();
+    ASSERT_TRUE(flow);
+    EXPECT_EQ(flow->previousViewType(), 20);
+    accounttest::becomeMember(5);
+    LRVRegistrationNavigationController::dismiss();
+    settle();
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->message(), localizedString("REWARD_LIMITED_ALERT_POINT_DESCRIPTION3"));
+    EXPECT_EQ(alertPoints(), 2);
+    EXPECT_EQ(stampsOf("300020").size(), 2u) << "the replay starts from the beginning";
 }
 
 }  // namespace
