@@ -612,11 +612,12 @@ void LRVHookProductsDataSource::showWallParperDownloadPopUp(const Product& produ
 void LRVHookProductsDataSource::downloadWallParper(const Product& product) {
     ui::ProgressOverlay::showWithStatus(localizedString("REWARD_WALL_PAPER_DOWNLOADING"),
                                         ui::ProgressOverlayMaskType::None);
+    // The product keeps its handlers: they must not hold the product in turn.
+    const std::string saved = withName("REWARD_WALL_PAPER_DOWNLOADED", *product);
     product->saveWallPaperToCameraRoll(
-        [product] {
+        [saved] {
             ui::ProgressOverlay::dismiss();
-            auto alert = KVTCustomAlertView::alertViewWithTitle(
-                std::nullopt, withName("REWARD_WALL_PAPER_DOWNLOADED", *product));
+            auto alert = KVTCustomAlertView::alertViewWithTitle(std::nullopt, saved);
             alert->addCancelButtonWithTitle(localizedString("REWARD_POINTGET_CELL_BUTTON_CLOSE"),
                                             nullptr);
             alert->showWithMaskType(1);

@@ -29,6 +29,7 @@
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Localization.h"
+#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComposeViewController.h"
 #include "platform/ui/Label.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TableView.h"
 #include "support/Screenshots.h"
+#include "support/ZipWriter.h"
 
 namespace {
 
@@ -518,6 +520,37 @@ TEST_F(LRVHookProductsDataSourceTest, ADeviceOnlyUserSignsUpAndTheTapRunsAgain) 
     EXPECT_EQ(alert()->message(), localizedString("REWARD_LIMITED_ALERT_POINT_DESCRIPTION3"));
     EXPECT_EQ(alertPoints(), 2);
     EXPECT_EQ(stampsOf("300020").size(), 2u) << "the replay starts from the beginning";
+}
+
+TEST_F(LRVHookProductsDataSourceTest, ABoughtWallpaperReachesTheAlbum) {
+    products = Json::array({productJSON("wallpaper", 4, 20, 1, 1)});
+    open();
+    testsupport::ZipWriter zip;
+    zip.addFolder("summer");
+    zip.addFile("summer/a.jpg", pointstest::picture(64, 96, 0.2));
+    zip.addFile("summer/b.jpg", pointstest::picture(64, 96, 0.7));
+    CannedResponse archive;
+    archive.contentType = "application/zip";
+    archive.body = zip.finish();
+    service.route("GET", "/contents/summer.zip", archive);
+    service.route("GET", "/service/rewards/checkState/v1/*",
+                  CannedResponse::json({{"status", 1},
+                                        {"purchaseStatus", 1},
+                                        {"contentsUrl", service.url("/contents/summer.zip")}}));
+    source()->hookCellDidSelectUse(source()->hookProductList()->productAtIndex(0));
+    ASSERT_TRUE(runUntil([&] { return alert() != nullptr; }));
+    settle();
+    ASSERT_TRUE(tapOn(localizedString("REWARD_WALL_PAPER_ALERT_DOWNLOAD_BUTTON")));
+    // The archive's folder is named like the archive.
+    ASSERT_TRUE(runUntil([&] {
+        advance(0.1);
+        return alert() &&
+               alert()->message() ==
+                   foundation::localizedFormat("REWARD_WALL_PAPER_DOWNLOADED", "Item wallpaper");
+    }));
+    EXPECT_EQ(media::PhotoLibrary::shared().assets(media::PhotoLibrary::kSavedPhotosName).size(),
+              2u);
+    EXPECT_FALSE(ui::ProgressOverlay::isVisible());
 }
 
 }  // namespace
