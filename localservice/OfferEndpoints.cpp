@@ -24,15 +24,16 @@ struct Offer {
     const char* urlScheme;
 };
 
-// Two pages of offers. "welcome" is collectable from the start.
+// Two pages of offers, worth what the shops ask. "welcome" is collectable from the start.
 constexpr Offer kOffers[] = {
-    {"welcome", 101, 10, "Welcome bonus", "はじめてボーナス", nullptr, nullptr},
-    {"game-install", 0, 30, "Install Lirvane Puzzle", "Lirvane Puzzleをインストール", "900000001",
+    {"welcome", 101, 200, "Welcome bonus", "はじめてボーナス", nullptr, nullptr},
+    {"game-install", 0, 150, "Install Lirvane Puzzle", "Lirvane Puzzleをインストール", "900000001",
      "lirvanepuzzle://"},
-    {"survey", 105, 5, "Answer a short survey", "かんたんアンケートに回答", nullptr, nullptr},
-    {"video", 106, 3, "Watch a video", "動画を見る", nullptr, nullptr},
-    {"campaign", 111, 8, "Join the summer campaign", "夏のキャンペーンに参加", nullptr, nullptr},
-    {"newsletter", 117, 4, "Subscribe to the newsletter", "ニュースレターを購読", nullptr, nullptr},
+    {"survey", 105, 100, "Answer a short survey", "かんたんアンケートに回答", nullptr, nullptr},
+    {"video", 106, 50, "Watch a video", "動画を見る", nullptr, nullptr},
+    {"campaign", 111, 80, "Join the summer campaign", "夏のキャンペーンに参加", nullptr, nullptr},
+    {"newsletter", 117, 40, "Subscribe to the newsletter", "ニュースレターを購読", nullptr,
+     nullptr},
 };
 constexpr std::size_t kOffersPerPage = 4;
 

@@ -32,13 +32,6 @@ Json notices(const std::string& language) {
           {"keyStr", "filters"}}});
 }
 
-Json pointAnswer(ServiceWorld& world, std::int64_t member) {
-    std::int64_t points =
-        world.db().integer("SELECT points FROM members WHERE id = ?", {member}).value_or(0);
-    return Json{{"point", points},
-                {"pointExpireLimit", static_cast<std::int64_t>(world.now()) + 365 * 24 * 3600}};
-}
-
 // The notices of a language: those of "notices.json" in the data folder ({"<language>":
 // [notice, ...]}, newest first) when it holds the language, else the built-in pair.
 Json noticesOf(const ServiceWorld& world, const std::string& language) {
@@ -103,33 +96,6 @@ void installIncentives(Router& router, ServiceWorld& world) {
     });
 }
 
-void installPoints(Router& router, ServiceWorld& world) {
-    router.json("GET", "/rewards/getPointGrantItemList/v1/:token/:uuid/:language/:os/:page",
-                [&world](ServiceRequest& request) {
-                    Json answer = pointAnswer(world, world.authenticate(request));
-                    answer["pointItems"] = Json::array();
-                    return answer;
-                });
-    router.json("GET", "/rewards/getPointGrantItemState/v1/:token/:uuid/:language/:os/:item",
-                [&world](ServiceRequest& request) {
-                    return pointAnswer(world, world.authenticate(request));
-                });
-    router.json("POST", "/rewards/grantPoint/v1", [&world](ServiceRequest& request) {
-        (void)request.text("pointGrantId");
-        throw ServiceError(ServiceError::kNotFound, "no such point offer");
-        return Json::object();
-    });
-    router.json("GET", "/rewards/getAchievedPointGrantIdList/v1/:token",
-                [&world](ServiceRequest& request) {
-                    world.authenticate(request);
-                    return Json{{"pointGrantIds", Json::array()}};
-                });
-    router.json("POST", "/rewards/setInstalledApps/v1", [&world](ServiceRequest& request) {
-        world.authenticate(request);
-        return Json::object();
-    });
-}
-
 // The telephone verification host: the code of an SMS or a call is written to the outbox
 // folder of the data instead of being sent. Its answers carry "status" as text.
 void installVerification(Router& router, ServiceWorld& world) {
@@ -180,7 +146,6 @@ void installVerification(Router& router, ServiceWorld& world) {
 void ProgrammeEndpoints::install(Router& router, ServiceWorld& world) {
     installNotices(router, world);
     installIncentives(router, world);
-    installPoints(router, world);
     installVerification(router, world);
 }
 
