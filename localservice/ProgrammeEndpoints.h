@@ -5,9 +5,8 @@ namespace localservice {
 class Router;
 class ServiceWorld;
 
-// The service's notices and its points programme, as far as the local world keeps them:
-// official notices, action incentives, shop product lists (the point offers are
-// OfferEndpoints'), and the telephone verification host.
+// The service's points programme, as far as the local world keeps it: action incentives
+// and shop product lists (the point offers are OfferEndpoints').
 class ProgrammeEndpoints {
   public:
     static void install(Router& router, ServiceWorld& world);
