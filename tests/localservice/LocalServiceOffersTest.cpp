@@ -25,8 +25,9 @@ class LocalServiceOffersTest : public ::testing::Test {
                std::to_string(page);
     }
     Answer grant(const localservicetest::Member& member, const std::string& offer) {
-        return world->post("/rewards/grantPoint/v1",
-                           {{"token", member.token}, {"uuid", member.uuid}, {"pointGrantId", offer}});
+        return world->post(
+            "/rewards/grantPoint/v1",
+            {{"token", member.token}, {"uuid", member.uuid}, {"pointGrantId", offer}});
     }
 
     std::filesystem::path directory_;

@@ -3,7 +3,7 @@
 #include "app/points/LRVPointItem.h"
 
 namespace {
-const bool registered = foundation::Coding::registerClass<LRVAppToApp>("LRVAppToApp");
+const bool appToAppRegistered = foundation::Coding::registerClass<LRVAppToApp>("LRVAppToApp");
 }  // namespace
 
 std::shared_ptr<LRVAppToApp> LRVAppToApp::initWithPointItem(const LRVPointItem& item) {

@@ -27,7 +27,7 @@ namespace {
 using testsupport::CannedResponse;
 using Items = std::vector<std::shared_ptr<LRVPointItem>>;
 
-std::shared_ptr<LRVPointItem> item(const Json& dictionary) {
+std::shared_ptr<LRVPointItem> offerItem(const Json& dictionary) {
     return LRVPointItem::initWithDictionary(dictionary);
 }
 
@@ -54,7 +54,7 @@ class LRVPointItemAPIManagerTest : public testsupport::Fixture {
 };
 
 TEST(LRVPointItemTest, ReadsEveryFieldLeniently) {
-    auto offer = item({{"pointGrantId", 42},
+    auto offer = offerItem({{"pointGrantId", 42},
                        {"pointGrantType", "103"},
                        {"iconFile", "http://img.example/icon.png"},
                        {"image", "not a url"},
@@ -100,7 +100,7 @@ TEST(LRVPointItemTest, CategoryNamesAndStatusChanges) {
         else
             EXPECT_EQ(name, std::nullopt);
     }
-    auto offer = item({{"pointGetStatus", 2}});
+    auto offer = offerItem({{"pointGetStatus", 2}});
     offer->beDonePoitGetStatus();
     EXPECT_EQ(offer->pointGetStatus(), 2u);  // already have never becomes got
     offer->beCanGetPointStatus();
@@ -138,11 +138,11 @@ TEST(LRVPointItemTest, ConversionsSkipWhatIsNotAnOffer) {
     EXPECT_EQ(ids[0]->pointGetStatus(), 0u);
     EXPECT_EQ(ids[0]->startDate(), 0);
 
-    EXPECT_EQ(LRVPointItemAPIManager::pointGrantIds({item({{"pointGrantId", "a"}})}), std::nullopt);
+    EXPECT_EQ(LRVPointItemAPIManager::pointGrantIds({offerItem({{"pointGrantId", "a"}})}), std::nullopt);
     EXPECT_EQ(LRVPointItemAPIManager::pointGrantIds(
-                  {item({{"pointGrantId", "a"}, {"pointGetStatus", 2}}),
-                   item({{"pointGrantId", "z"}, {"pointGetStatus", 4}}),
-                   item({{"pointGrantId", "b"}, {"pointGetStatus", 2}})}),
+                  {offerItem({{"pointGrantId", "a"}, {"pointGetStatus", 2}}),
+                   offerItem({{"pointGrantId", "z"}, {"pointGetStatus", 4}}),
+                   offerItem({{"pointGrantId", "b"}, {"pointGetStatus", 2}})}),
               "a,b");
 }
 
@@ -198,7 +198,7 @@ TEST_F(LRVPointItemAPIManagerTest, GrantStateAndAchievedRequests) {
                   CannedResponse::json({{"status", 1}, {"point", 8}, {"pointExpireLimit", 99}}));
     service.route("GET", "/service/rewards/getAchievedPointGrantIdList/v1/token-5",
                   CannedResponse::json({{"status", 1}, {"pointGrantIds", {"a", "b"}}}));
-    auto offer = item({{"pointGrantId", "a"}});
+    auto offer = offerItem({{"pointGrantId", "a"}});
     std::optional<double> state, granted;
     Items achieved;
     LRVPointItemAPIManager::checkPointItemStatus(
@@ -222,7 +222,7 @@ TEST_F(LRVPointItemAPIManagerTest, GrantStateAndAchievedRequests) {
 TEST_F(LRVPointItemAPIManagerTest, FailuresAreFormattedExceptTheGrants) {
     service.route("*", "/service/rewards/*",
                   CannedResponse::json({{"status", 0}, {"errorCode", 12}}));
-    auto offer = item({{"pointGrantId", "a"}});
+    auto offer = offerItem({{"pointGrantId", "a"}});
     std::optional<foundation::Error> listError, grantError;
     LRVPointItemAPIManager::pointItems(0, nullptr,
                                        [&](const foundation::Error& error) { listError = error; });
@@ -242,7 +242,7 @@ TEST_F(LRVPointItemAPIManagerTest, NothingIsSentWithoutAToken) {
                                              [&](const foundation::Error& e) { error = e; });
     EXPECT_TRUE(error.has_value());
     LRVPointItemAPIManager::postAlreadyHaveStatus(
-        {item({{"pointGrantId", "a"}, {"pointGetStatus", 2}})});
+        {offerItem({{"pointGrantId", "a"}, {"pointGetStatus", 2}})});
     advance(0.1);
     EXPECT_EQ(service.requestCount(), 0u);
 }
@@ -250,12 +250,12 @@ TEST_F(LRVPointItemAPIManagerTest, NothingIsSentWithoutAToken) {
 TEST_F(LRVPointItemAPIManagerTest, InstalledAppsAreReportedOnlyWhenThereAreAny) {
     service.route("POST", "/service/rewards/setInstalledApps/v1",
                   CannedResponse::json({{"status", 1}}));
-    LRVPointItemAPIManager::postAlreadyHaveStatus({item({{"pointGrantId", "a"}})});
+    LRVPointItemAPIManager::postAlreadyHaveStatus({offerItem({{"pointGrantId", "a"}})});
     advance(0.1);
     EXPECT_EQ(service.requestCount(), 0u);
     LRVPointItemAPIManager::postAlreadyHaveStatus(
-        {item({{"pointGrantId", "a"}, {"pointGetStatus", 2}}),
-         item({{"pointGrantId", "b"}, {"pointGetStatus", 2}})});
+        {offerItem({{"pointGrantId", "a"}, {"pointGetStatus", 2}}),
+         offerItem({{"pointGrantId", "b"}, {"pointGetStatus", 2}})});
     ASSERT_TRUE(runUntil([&] { return service.requestCount() == 1; }));
     EXPECT_EQ(service.lastRequest()->formValue("pointGrantIds"), "a,b");
 }
@@ -271,7 +271,7 @@ Json appOffer(const std::string& appId, const std::string& scheme, int status = 
 TEST_F(LRVPointItemAPIManagerTest, AnAppInstalledAtFirstSightIsDroppedAndNeverRecorded) {
     installed.insert("puzzle://");
     for (int load = 0; load < 2; ++load) {
-        auto offer = item(appOffer("111", "puzzle://"));
+        auto offer = offerItem(appOffer("111", "puzzle://"));
         auto visible = LRVAppToAppManager::removeExceptedPointItems({offer});
         EXPECT_TRUE(visible.empty());
         EXPECT_EQ(offer->pointGetStatus(), 2u);
@@ -281,7 +281,7 @@ TEST_F(LRVPointItemAPIManagerTest, AnAppInstalledAtFirstSightIsDroppedAndNeverRe
 }
 
 TEST_F(LRVPointItemAPIManagerTest, AnAppAbsentAtFirstSightKeepsItsOfferAfterInstalling) {
-    auto first = item(appOffer("222", "game://"));
+    auto first = offerItem(appOffer("222", "game://"));
     EXPECT_EQ(LRVAppToAppManager::removeExceptedPointItems({first}).size(), 1u);
     ASSERT_TRUE(std::filesystem::exists(recordPath("222")));
     auto record = LRVAppToAppManager::appToAppFromDocumentWithAppId("222");
@@ -289,20 +289,20 @@ TEST_F(LRVPointItemAPIManagerTest, AnAppAbsentAtFirstSightKeepsItsOfferAfterInst
     EXPECT_FALSE(record->isAlreadyHave());
     EXPECT_EQ(record->urlScheme(), "game://");
     installed.insert("game://");
-    auto again = item(appOffer("222", "game://"));
+    auto again = offerItem(appOffer("222", "game://"));
     EXPECT_EQ(LRVAppToAppManager::removeExceptedPointItems({again}).size(), 1u);
     EXPECT_TRUE(LRVAppToAppManager::isDownloadedApp(*again));
     // Another application has its own record.
-    LRVAppToAppManager::removeExceptedPointItems({item(appOffer("333", "other://"))});
+    LRVAppToAppManager::removeExceptedPointItems({offerItem(appOffer("333", "other://"))});
     EXPECT_TRUE(std::filesystem::exists(recordPath("333")));
 }
 
 TEST_F(LRVPointItemAPIManagerTest, TheVisibleOfferRules) {
     installed.insert("cat://");
     auto visible = LRVAppToAppManager::removeExceptedPointItems(
-        {item({{"pointGrantId", "gone"}, {"pointGrantType", 105}, {"pointGetStatus", 2}}),
-         item({{"pointGrantId", "survey"}, {"pointGrantType", 103}, {"urlScheme", "cat://"}}),
-         item(appOffer("444", "cat://", 4)), item(appOffer("555", "cat://", 1))});
+        {offerItem({{"pointGrantId", "gone"}, {"pointGrantType", 105}, {"pointGetStatus", 2}}),
+         offerItem({{"pointGrantId", "survey"}, {"pointGrantType", 103}, {"urlScheme", "cat://"}}),
+         offerItem(appOffer("444", "cat://", 4)), offerItem(appOffer("555", "cat://", 1))});
     ASSERT_EQ(visible.size(), 3u);
     EXPECT_EQ(visible[0]->pointItemId(), "survey");
     // A category other than app install is never tested for installation.
@@ -313,7 +313,7 @@ TEST_F(LRVPointItemAPIManagerTest, TheVisibleOfferRules) {
 TEST_F(LRVPointItemAPIManagerTest, RecordsAreWrittenOnlyUnderPlainNames) {
     for (const std::string bad : {"../escape", "a/b", "..", ""}) {
         SCOPED_TRACE(bad);
-        auto offer = item(appOffer(bad, "none://"));
+        auto offer = offerItem(appOffer(bad, "none://"));
         EXPECT_FALSE(LRVAppToAppManager::saveAppToAppFromPointItem(*offer));
         // No record: the offer stays visible and is tested again next time.
         EXPECT_EQ(LRVAppToAppManager::removeExceptedPointItems({offer}).size(), 1u);
@@ -330,7 +330,7 @@ TEST_F(LRVPointItemAPIManagerTest, AnUnreadableRecordIsEmptiedAndCountsAsAbsent)
     EXPECT_NE(foundation::FileManager::contentsAtPath(*path).value_or(std::vector<std::uint8_t>{}),
               std::vector<std::uint8_t>({'g', 'a', 'r', 'b', 'a', 'g', 'e'}));
     // Seen again while absent: a fresh record is written over it.
-    auto offer = item(appOffer("666", "six://"));
+    auto offer = offerItem(appOffer("666", "six://"));
     EXPECT_EQ(LRVAppToAppManager::removeExceptedPointItems({offer}).size(), 1u);
     EXPECT_TRUE(LRVAppToAppManager::appToAppFromDocumentWithAppId("666"));
 }
