@@ -55,16 +55,16 @@ class LRVPointItemAPIManagerTest : public testsupport::Fixture {
 
 TEST(LRVPointItemTest, ReadsEveryFieldLeniently) {
     auto offer = offerItem({{"pointGrantId", 42},
-                       {"pointGrantType", "103"},
-                       {"iconFile", "http://img.example/icon.png"},
-                       {"image", "not a url"},
-                       {"name", "Survey"},
-                       {"description", Json::array()},
-                       {"getPoint", "12"},
-                       {"pointGetStatus", 4.0},
-                       {"url", "https://offers.example/a"},
-                       {"startDate", 1700000000},
-                       {"endDate", "1700000100"}});
+                            {"pointGrantType", "103"},
+                            {"iconFile", "http://img.example/icon.png"},
+                            {"image", "not a url"},
+                            {"name", "Survey"},
+                            {"description", Json::array()},
+                            {"getPoint", "12"},
+                            {"pointGetStatus", 4.0},
+                            {"url", "https://offers.example/a"},
+                            {"startDate", 1700000000},
+                            {"endDate", "1700000100"}});
     ASSERT_TRUE(offer);
     EXPECT_EQ(offer->pointItemId(), "42");
     EXPECT_EQ(offer->pointGrantType(), 103u);
@@ -138,7 +138,8 @@ TEST(LRVPointItemTest, ConversionsSkipWhatIsNotAnOffer) {
     EXPECT_EQ(ids[0]->pointGetStatus(), 0u);
     EXPECT_EQ(ids[0]->startDate(), 0);
 
-    EXPECT_EQ(LRVPointItemAPIManager::pointGrantIds({offerItem({{"pointGrantId", "a"}})}), std::nullopt);
+    EXPECT_EQ(LRVPointItemAPIManager::pointGrantIds({offerItem({{"pointGrantId", "a"}})}),
+              std::nullopt);
     EXPECT_EQ(LRVPointItemAPIManager::pointGrantIds(
                   {offerItem({{"pointGrantId", "a"}, {"pointGetStatus", 2}}),
                    offerItem({{"pointGrantId", "z"}, {"pointGetStatus", 4}}),
