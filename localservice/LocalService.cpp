@@ -12,6 +12,7 @@
 #include "MailPageEndpoints.h"
 #include "NewsEndpoints.h"
 #include "NoticeEndpoints.h"
+#include "OfferEndpoints.h"
 #include "PostEndpoints.h"
 #include "ProgrammeEndpoints.h"
 #include "ServiceError.h"
@@ -62,6 +63,7 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     ProgrammeEndpoints::install(router_, *world_);
     NoticeEndpoints::install(router_, *world_, options_.apiKey);
     ShopEndpoints::install(router_, *world_);
+    OfferEndpoints::install(router_, *world_);
     ShopMailLinkEndpoints::install(router_, *world_);
     WallpaperEndpoints::install(router_, *world_);
     SettingsEndpoints::install(router_, *world_);

@@ -10,13 +10,6 @@
 namespace localservice {
 namespace {
 
-Json pointAnswer(ServiceWorld& world, std::int64_t member) {
-    std::int64_t points =
-        world.db().integer("SELECT points FROM members WHERE id = ?", {member}).value_or(0);
-    return Json{{"point", points},
-                {"pointExpireLimit", static_cast<std::int64_t>(world.now()) + 365 * 24 * 3600}};
-}
-
 void installIncentives(Router& router, ServiceWorld& world) {
     router.json("POST", "/incentive/add/v1", [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
@@ -51,38 +44,10 @@ void installIncentives(Router& router, ServiceWorld& world) {
     });
 }
 
-void installPoints(Router& router, ServiceWorld& world) {
-    router.json("GET", "/rewards/getPointGrantItemList/v1/:token/:uuid/:language/:os/:page",
-                [&world](ServiceRequest& request) {
-                    Json answer = pointAnswer(world, world.authenticate(request));
-                    answer["pointItems"] = Json::array();
-                    return answer;
-                });
-    router.json("GET", "/rewards/getPointGrantItemState/v1/:token/:uuid/:language/:os/:item",
-                [&world](ServiceRequest& request) {
-                    return pointAnswer(world, world.authenticate(request));
-                });
-    router.json("POST", "/rewards/grantPoint/v1", [&world](ServiceRequest& request) {
-        (void)request.text("pointGrantId");
-        throw ServiceError(ServiceError::kNotFound, "no such point offer");
-        return Json::object();
-    });
-    router.json("GET", "/rewards/getAchievedPointGrantIdList/v1/:token",
-                [&world](ServiceRequest& request) {
-                    world.authenticate(request);
-                    return Json{{"pointGrantIds", Json::array()}};
-                });
-    router.json("POST", "/rewards/setInstalledApps/v1", [&world](ServiceRequest& request) {
-        world.authenticate(request);
-        return Json::object();
-    });
-}
-
 }  // namespace
 
 void ProgrammeEndpoints::install(Router& router, ServiceWorld& world) {
     installIncentives(router, world);
-    installPoints(router, world);
 }
 
 }  // namespace localservice

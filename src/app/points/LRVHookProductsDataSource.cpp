@@ -3,8 +3,12 @@
 #include <cmath>
 
 #include "app/account/LRVRegistrationNavigationController.h"
+#include "app/points/LRVGRIDSurveyInputViewController.h"
 #include "app/points/LRVHookProduct.h"
+#include "app/points/LRVProductSubscriptionCompleteViewController.h"
+#include "app/points/LRVProductSubscriptionEmailStartViewController.h"
 #include "app/points/LRVRewardAlertsPointView.h"
+#include "app/points/LRVRewardItemsViewController.h"
 #include "app/points/LRVRewardTransactionManager.h"
 #include "app/points/LRVShopManager.h"
 #include "app/profile/LRVProfileBlankCell.h"
@@ -45,8 +49,6 @@ namespace {
 
 using foundation::localizedString;
 using Product = LRVHookProductsDataSource::Product;
-
-constexpr const char* kRewardStoryboard = "Reward";
 
 // A whole number of points; an absent one counts as none.
 long long wholePoints(const std::optional<double>& points) {
@@ -147,8 +149,17 @@ double LRVHookProductsDataSource::heightForCellAtIndex(unsigned long index) {
     auto table = tableView();
     if (!table)
         return 0;
+    auto product = hookProductList_->productAtIndex(index);
+    const double width = table->bounds().width();
+    auto cached = heights_.find(product.get());
+    if (cached != heights_.end() && cached->second.product.lock() == product &&
+        cached->second.width == width)
+        return cached->second.height;
     auto sizing = LRVUtilities::cellForQueryingHeightWithClass<LRVHookItemCell>(*table);
-    return sizing->preferredHeightForHookProduct(hookProductList_->productAtIndex(index));
+    const double height = sizing->preferredHeightForHookProduct(product);
+    if (product)
+        heights_[product.get()] = {product, width, height};
+    return height;
 }
 
 void LRVHookProductsDataSource::clearCell(ui::TableViewCell& cell) {
@@ -162,6 +173,7 @@ void LRVHookProductsDataSource::reloadDataAsynchronouslyWithCompletion(Completio
 }
 
 void LRVHookProductsDataSource::hookProductListDidUpdateList(LRVHookProductList&) {
+    heights_.clear();
     if (auto table = tableView())
         table->reloadData();
 }
@@ -254,10 +266,10 @@ void LRVHookProductsDataSource::hookCellDidSelectApply(const Product& product) {
                         strong->hookCellDidSelectApply(product);
                 });
         },
-        [] {
-            // The e-mail start screen of the questionnaire road is not in this
-            // application yet.
+        // Kept alive until it runs.
+        [strong, product] {
             ui::ProgressOverlay::dismiss();
+            strong->presentEmailStart(product);
         },
         [weak, product] {
             ui::ProgressOverlay::dismiss();
@@ -345,20 +357,60 @@ void LRVHookProductsDataSource::subscribeToProduct(const Product& product) {
             [show](const foundation::Error&) { show(); });
     };
     LRVAccountManager::checkSNSAccountIfGRIDSurveyCompletedWithCompletion(
-        [confirm, product] {
+        [confirm, product, weak] {
             confirm(localizedString("RIDD_PRODUCTSUBSCRIBE_SURVEYCOMPLETE_CONFIRMDIALOG"),
-                    [product] {
+                    [product, weak] {
                         showBusyOverlay();
                         LRVShopManager::subscribeToHookProduct(
-                            product, [] { ui::ProgressOverlay::dismiss(); },
+                            product,
+                            [product, weak] {
+                                ui::ProgressOverlay::dismiss();
+                                auto source = weak.lock();
+                                if (!source)
+                                    return;
+                                source->presentWrapped(
+                                    std::make_shared<LRVProductSubscriptionCompleteViewController>(
+                                        product, source->dismissingCompletion()));
+                            },
                             [](const foundation::Error& error) { showErrorOverlay(error); });
                     });
         },
-        // The questionnaire form and the e-mail screens are not in this application yet.
-        [confirm] { confirm(localizedString("RIDD_PRODUCTSUBSCRIBE_CONFIRMDIALOG"), [] {}); },
-        [confirm] { confirm(localizedString("RIDD_PRODUCTSUBSCRIBE_CONFIRMDIALOG"), [] {}); },
+        [confirm, product, weak] {
+            confirm(localizedString("RIDD_PRODUCTSUBSCRIBE_CONFIRMDIALOG"), [product, weak] {
+                if (auto source = weak.lock())
+                    source->presentWrapped(
+                        LRVGRIDSurveyInputViewController::initForOldUserWithProduct(
+                            product, source->dismissingCompletion()));
+            });
+        },
+        [confirm, product, weak] {
+            confirm(localizedString("RIDD_PRODUCTSUBSCRIBE_CONFIRMDIALOG"), [product, weak] {
+                if (auto source = weak.lock())
+                    source->presentEmailStart(product);
+            });
+        },
         [](const foundation::Error& error) { showErrorOverlay(error); });
-    (void)weak;
+}
+
+void LRVHookProductsDataSource::presentEmailStart(const Product& product) {
+    presentWrapped(std::make_shared<LRVProductSubscriptionEmailStartViewController>(
+        product, dismissingCompletion()));
+}
+
+std::function<void(const LRVHookProductsDataSource::Product&)>
+LRVHookProductsDataSource::dismissingCompletion() {
+    std::weak_ptr<ui::ViewController> weakScreen = viewController();
+    return [weakScreen](const Product&) {
+        if (auto screen = weakScreen.lock())
+            screen->dismissViewControllerAnimated(true);
+    };
+}
+
+void LRVHookProductsDataSource::presentWrapped(const std::shared_ptr<ui::ViewController>& screen) {
+    auto profile = viewController();
+    if (!profile || !screen)
+        return;
+    profile->presentViewController(LRVUtilities::wrapInLightNavigationController(screen), true);
 }
 
 // Spending points.
@@ -402,8 +454,12 @@ void LRVHookProductsDataSource::purchaseRewardProductStartTransaction(const Prod
             LRVShopManager::reloadProductList(
                 source->hookProductList(),
                 [weak, product] {
-                    if (auto source = weak.lock())
-                        source->showAfterPurchasedAlertView(product);
+                    auto source = weak.lock();
+                    if (!source)
+                        return;
+                    // The spent product's row may have changed its look.
+                    source->heights_.clear();
+                    source->showAfterPurchasedAlertView(product);
                 },
                 [product](const foundation::Error&) {
                     ui::ProgressOverlay::showSuccessWithStatus(
@@ -425,8 +481,10 @@ void LRVHookProductsDataSource::purchaseRewardProductStartTransaction(const Prod
         },
         [weak](const foundation::Error& error) {
             showErrorOverlay(error);
-            if (auto source = weak.lock(); source && source->tableView())
+            if (auto source = weak.lock(); source && source->tableView()) {
+                source->heights_.clear();
                 source->tableView()->reloadData();
+            }
         });
 }
 
@@ -498,12 +556,18 @@ void LRVHookProductsDataSource::openPointGetView() {
     auto screen = viewController();
     if (!screen)
         return;
-    auto storyboard = ui::Storyboard::storyboardWithName(kRewardStoryboard);
-    auto navigation = storyboard ? std::dynamic_pointer_cast<ui::NavigationController>(
-                                       storyboard->instantiateInitialViewController())
-                                 : nullptr;
-    if (!navigation)
+    auto navigation = LRVRewardItemsViewController::navigationControllerFromStoryboard();
+    auto offers = navigation && !navigation->viewControllers().empty()
+                      ? std::dynamic_pointer_cast<LRVRewardItemsViewController>(
+                            navigation->viewControllers().front())
+                      : nullptr;
+    if (!offers)
         return;
+    std::weak_ptr<ui::ViewController> weakScreen = screen;
+    offers->setRewardItemPointUseHandler([weakScreen] {
+        if (auto profile = weakScreen.lock())
+            profile->dismissViewControllerAnimated(true);
+    });
     UserLogManager::sharedManager().stamp(
         "402000", Json{{"from_view", LRVUtilities::className(typeid(*screen))}});
     screen->presentViewController(navigation, true);
@@ -548,11 +612,12 @@ void LRVHookProductsDataSource::showWallParperDownloadPopUp(const Product& produ
 void LRVHookProductsDataSource::downloadWallParper(const Product& product) {
     ui::ProgressOverlay::showWithStatus(localizedString("REWARD_WALL_PAPER_DOWNLOADING"),
                                         ui::ProgressOverlayMaskType::None);
+    // The product keeps its handlers: they must not hold the product in turn.
+    const std::string saved = withName("REWARD_WALL_PAPER_DOWNLOADED", *product);
     product->saveWallPaperToCameraRoll(
-        [product] {
+        [saved] {
             ui::ProgressOverlay::dismiss();
-            auto alert = KVTCustomAlertView::alertViewWithTitle(
-                std::nullopt, withName("REWARD_WALL_PAPER_DOWNLOADED", *product));
+            auto alert = KVTCustomAlertView::alertViewWithTitle(std::nullopt, saved);
             alert->addCancelButtonWithTitle(localizedString("REWARD_POINTGET_CELL_BUTTON_CLOSE"),
                                             nullptr);
             alert->showWithMaskType(1);
@@ -599,6 +664,9 @@ void LRVHookProductsDataSource::hookCellDidChangeLayout(LRVHookItemCell& cell) {
     auto indexPath = table->indexPathForCell(&cell);
     if (!indexPath)
         return;
+    // The picture arrived: the row's height is measured again.
+    if (auto product = cell.hookProduct())
+        heights_.erase(product.get());
     std::weak_ptr<ui::TableView> weakTable = table;
     const ui::IndexPath row = *indexPath;
     // Not inside the cell's own layout pass.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -87,6 +89,19 @@ class LRVHookProductsDataSource : public LRVBaseProfileTableViewDataSource,
     // Sends a device-only user to sign-up first; `then` runs for members.
     void openPointGetViewForMembers();
     void tweetProduct(const Product& product);
+    // The questionnaire road's screens, each in a light navigation controller presented by
+    // the profile screen; their completion dismisses them.
+    void presentEmailStart(const Product& product);
+    void presentWrapped(const std::shared_ptr<ui::ViewController>& screen);
+    std::function<void(const Product&)> dismissingCompletion();
 
     std::shared_ptr<LRVHookProductList> hookProductList_;
+    // Measured row heights, per product and table width, until the product's row changes
+    // (a list update, its picture arriving, a failed spending).
+    struct MeasuredHeight {
+        std::weak_ptr<LRVHookProduct> product;
+        double width = 0;
+        double height = 0;
+    };
+    std::unordered_map<const LRVHookProduct*, MeasuredHeight> heights_;
 };

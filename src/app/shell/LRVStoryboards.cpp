@@ -14,6 +14,7 @@
 #include "app/news/NotificationViewController.h"
 #include "app/news/TimelineRomViewController.h"
 #include "app/points/GalleryListViewController.h"
+#include "app/points/LRVRewardItemsViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/UsersViewController.h"
@@ -123,6 +124,7 @@ void LRVStoryboards::registerScenes() {
     FriendSearchScenes::registerScenes();
     SettingIncentiveWallpapersViewController::registerStoryboard();
     GalleryListViewController::registerStoryboard();
+    LRVRewardItemsViewController::registerStoryboard();
     LRVAccountRecoveryViewController::registerStoryboard();
     LRVRegistrationNavigationController::registerStoryboard();
     LRVInquiryCategoriesViewController::registerStoryboard();

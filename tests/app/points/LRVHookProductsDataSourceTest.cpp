@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "PointsTestSupport.h"
+#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/points/LRVHookItemCell.h"
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVHookProductsDataSource.h"
 #include "app/points/LRVRewardAlertsPointView.h"
+#include "app/points/LRVRewardItemsViewController.h"
 #include "app/points/LRVRewardPointButton.h"
 #include "app/points/LRVRewardPointView.h"
 #include "app/points/LRVRewardTransactionManager.h"
@@ -16,20 +18,26 @@
 #include "app/profile/LRVProfileBlankCell.h"
 #include "app/profile/LRVProfileTabView.h"
 #include "app/profile/LRVProfileViewController.h"
+#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/shell/LRVApplicationMetadata.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/UINib+LRVUtilities.h"
+#include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Localization.h"
+#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComposeViewController.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TableView.h"
 #include "support/Screenshots.h"
+#include "support/ZipWriter.h"
 
 namespace {
 
@@ -358,6 +366,191 @@ TEST_F(LRVHookProductsDataSourceTest, UseABoughtWallpaperWithAndWithoutItsConten
     ASSERT_TRUE(runUntil([&] { return alert() != nullptr; }));
     EXPECT_EQ(alert()->message(), foundation::localizedFormat(
                                       "REWARD_WALL_PAPER_ALERT_DOWNLOAD_TITLE", "Item wallpaper"));
+}
+
+// The questionnaire product's three roads and the refused status answer.
+TEST_F(LRVHookProductsDataSourceTest, QuestionnaireRoads) {
+    open();
+    service.route("POST", "/service/ridds/subscribe/v1",
+                  CannedResponse::json({{"status", 1}, {"subscribe", 1}}));
+    struct Road {
+        Json status;
+        const char* confirmation;  // nullptr: the overlay's error
+        const char* screenClass;
+    };
+    const std::vector<Road> roads = {
+        {{{"userStatus", 1}, {"emailStatus", 1}, {"questionnaireStatus", 1}},
+         "RIDD_PRODUCTSUBSCRIBE_SURVEYCOMPLETE_CONFIRMDIALOG",
+         "LRVProductSubscriptionCompleteViewController"},
+        {{{"userStatus", 1}, {"emailStatus", 1}, {"questionnaireStatus", 0}},
+         "RIDD_PRODUCTSUBSCRIBE_CONFIRMDIALOG",
+         "LRVGRIDSurveyInputViewController"},
+        {{{"userStatus", 1}, {"emailStatus", 0}, {"questionnaireStatus", 0}},
+         "RIDD_PRODUCTSUBSCRIBE_CONFIRMDIALOG",
+         "LRVProductSubscriptionEmailStartViewController"},
+        {{{"userStatus", 2}, {"emailStatus", 1}, {"questionnaireStatus", 1}}, nullptr, nullptr},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.status.dump());
+        Json answer = road.status;
+        answer["status"] = 1;
+        service.route("GET", "/service/ridds/getStatus/v1/*", CannedResponse::json(answer));
+        auto product = LRVHookProduct::productWithID(
+            "survey", 9, {{"productType", 1}, {"name", "Flower survey"}});
+        ASSERT_TRUE(product);
+        const auto subscribes = requestsTo("/service/ridds/subscribe/v1");
+        source()->subscribeToProduct(product);
+        if (!road.confirmation) {
+            ASSERT_TRUE(runUntil([] {
+                return ui::ProgressOverlay::sharedView()->kind() == ui::ProgressOverlayKind::Error;
+            }));
+            EXPECT_FALSE(alert());
+            settle();
+            continue;
+        }
+        // The confirmation waits for the thumbnail load, which fails here at once.
+        ASSERT_TRUE(runUntil([&] { return alert() != nullptr; }));
+        settle();
+        EXPECT_EQ(alert()->title(), "Flower survey");
+        EXPECT_EQ(alert()->message(), localizedString(road.confirmation));
+        EXPECT_FALSE(ui::ProgressOverlay::isVisible());
+        ASSERT_TRUE(tapOn(localizedString("RIDD_PRODUCTSUBSCRIBE_CONFIRMBUTTON")));
+        std::shared_ptr<ui::ViewController> shown;
+        ASSERT_TRUE(runUntil([&] {
+            advance(0.1);
+            shown = LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController());
+            return shown && LRVUtilities::className(typeid(*shown)) == road.screenClass;
+        }));
+        EXPECT_TRUE(
+            std::dynamic_pointer_cast<ui::NavigationController>(shown->navigationController()));
+        EXPECT_EQ(
+            requestsTo("/service/ridds/subscribe/v1"),
+            subscribes + (road.confirmation == std::string("RIDD_PRODUCTSUBSCRIBE_SURVEYCOMPLETE_"
+                                                           "CONFIRMDIALOG")
+                              ? 1
+                              : 0));
+        // Their completion closes them.
+        tabs->dismissViewControllerAnimated(false);
+        settle();
+    }
+}
+
+TEST_F(LRVHookProductsDataSourceTest, GetPointsOpensTheOffersAndUsePointsClosesThem) {
+    open();
+    service.route("GET", "/service/rewards/*",
+                  CannedResponse::json({{"status", 1}, {"pointItems", Json::array()}}));
+    source()->openPointGetView();
+    std::shared_ptr<LRVRewardItemsViewController> offers;
+    ASSERT_TRUE(runUntil([&] {
+        advance(0.1);
+        offers = std::dynamic_pointer_cast<LRVRewardItemsViewController>(
+            LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController()));
+        return offers != nullptr;
+    }));
+    auto stamps = stampsOf("402000");
+    ASSERT_EQ(stamps.size(), 1u);
+    EXPECT_EQ(stamps[0].attributes.value("from_view", ""), "LRVProfileViewController");
+    ASSERT_TRUE(offers->rewardItemPointUseHandler());
+    offers->rewardPointViewDidTapPointUseButton();
+    settle();
+    EXPECT_EQ(LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController()), screen);
+}
+
+TEST_F(LRVHookProductsDataSourceTest, GuidelineHashtagsAndDeferredRowReloads) {
+    products = Json::array({productJSON("print", 4, 5, 1), productJSON("card", 4, 5, 2)});
+    open();
+    source()->hookCellDidSelectGuidelineURL(service.url("/guideline?locale=en"));
+    std::shared_ptr<ui::ViewController> shown;
+    ASSERT_TRUE(runUntil([&] {
+        advance(0.1);
+        shown = LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController());
+        return shown && shown != screen;
+    }));
+    EXPECT_EQ(shown->title(), localizedString("RIDD_PROFILE_GUIDELINE_BUTTON_TITLE"));
+    EXPECT_EQ(stampsOf("300150").size(), 1u);
+    tabs->dismissViewControllerAnimated(false);
+    settle();
+
+    const auto depth = navigation->viewControllers().size();
+    source()->hookCellDidSelectHashTag("");
+    settle();
+    EXPECT_EQ(navigation->viewControllers().size(), depth) << "no text, no page";
+    source()->profileInfoDidSelectHashtag("#flowers");
+    settle();
+    ASSERT_EQ(navigation->viewControllers().size(), depth + 1);
+    EXPECT_EQ(LRVUtilities::className(typeid(*navigation->viewControllers().back())),
+              "LikePostViewController");
+    navigation->popViewControllerAnimated(false);
+    settle();
+
+    // Two layout changes reload the row twice, each on a later turn; a cell out of the
+    // table reloads nothing.
+    screen->tableView()->setContentOffset({0, 160});
+    settle();
+    auto row = cell(0);
+    ASSERT_TRUE(row);
+    source()->hookCellDidChangeLayout(*row);
+    source()->hookCellDidChangeLayout(*row);
+    EXPECT_EQ(screen->tableView()->cellForRowAtIndexPath({0, 0}), row) << "not at once";
+    settle();
+    EXPECT_NE(screen->tableView()->cellForRowAtIndexPath({0, 0}), nullptr);
+    auto stray = std::make_shared<LRVHookItemCell>(ui::TableViewCellStyle::Default, "stray");
+    source()->hookCellDidChangeLayout(*stray);
+    settle();
+}
+
+TEST_F(LRVHookProductsDataSourceTest, ADeviceOnlyUserSignsUpAndTheTapRunsAgain) {
+    products = Json::array({productJSON("print", 4, 5, 1)});
+    balance = 3;
+    open();
+    LRVRegistrationNavigationController::registerStoryboard();
+    LRVAccountManager::setLevelToROMForced();
+    LRVRewardTransactionManager::setRewardPoint(3, std::nullopt);
+    auto product = source()->hookProductList()->productAtIndex(0);
+    source()->hookCellDidSelectApply(product);
+    settle();
+    EXPECT_FALSE(alert()) << "short of points, but sent to sign up first";
+    auto flow = LRVRegistrationNavigationController::shownNavigationController();
+    ASSERT_TRUE(flow);
+    EXPECT_EQ(flow->previousViewType(), 20);
+    accounttest::becomeMember(5);
+    LRVRegistrationNavigationController::dismiss();
+    settle();
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->message(), localizedString("REWARD_LIMITED_ALERT_POINT_DESCRIPTION3"));
+    EXPECT_EQ(alertPoints(), 2);
+    EXPECT_EQ(stampsOf("300020").size(), 2u) << "the replay starts from the beginning";
+}
+
+TEST_F(LRVHookProductsDataSourceTest, ABoughtWallpaperReachesTheAlbum) {
+    products = Json::array({productJSON("wallpaper", 4, 20, 1, 1)});
+    open();
+    testsupport::ZipWriter zip;
+    zip.addFolder("summer");
+    zip.addFile("summer/a.jpg", pointstest::picture(64, 96, 0.2));
+    zip.addFile("summer/b.jpg", pointstest::picture(64, 96, 0.7));
+    CannedResponse archive;
+    archive.contentType = "application/zip";
+    archive.body = zip.finish();
+    service.route("GET", "/contents/summer.zip", archive);
+    service.route("GET", "/service/rewards/checkState/v1/*",
+                  CannedResponse::json({{"status", 1},
+                                        {"purchaseStatus", 1},
+                                        {"contentsUrl", service.url("/contents/summer.zip")}}));
+    source()->hookCellDidSelectUse(source()->hookProductList()->productAtIndex(0));
+    ASSERT_TRUE(runUntil([&] { return alert() != nullptr; }));
+    settle();
+    ASSERT_TRUE(tapOn(localizedString("REWARD_WALL_PAPER_ALERT_DOWNLOAD_BUTTON")));
+    // The archive's folder is named like the archive.
+    ASSERT_TRUE(runUntil([&] {
+        advance(0.1);
+        return alert() &&
+               alert()->message() ==
+                   foundation::localizedFormat("REWARD_WALL_PAPER_DOWNLOADED", "Item wallpaper");
+    }));
+    EXPECT_EQ(media::PhotoLibrary::shared().assets(media::PhotoLibrary::kSavedPhotosName).size(),
+              2u);
+    EXPECT_FALSE(ui::ProgressOverlay::isVisible());
 }
 
 }  // namespace

@@ -1,0 +1,228 @@
+#include "OfferEndpoints.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Router.h"
+#include "ServiceError.h"
+#include "ServiceRequest.h"
+#include "ServiceWorld.h"
+
+namespace localservice {
+
+namespace {
+
+struct Offer {
+    const char* identifier;
+    int category;
+    int points;
+    const char* english;
+    const char* japanese;
+    const char* appStoreId;  // app-install offers only
+    const char* urlScheme;
+};
+
+// Two pages of offers, worth what the shops ask. "welcome" is collectable from the start.
+constexpr Offer kOffers[] = {
+    {"welcome", 101, 200, "Welcome bonus", "はじめてボーナス", nullptr, nullptr},
+    {"game-install", 0, 150, "Install Lirvane Puzzle", "Lirvane Puzzleをインストール", "900000001",
+     "lirvanepuzzle://"},
+    {"survey", 105, 100, "Answer a short survey", "かんたんアンケートに回答", nullptr, nullptr},
+    {"video", 106, 50, "Watch a video", "動画を見る", nullptr, nullptr},
+    {"campaign", 111, 80, "Join the summer campaign", "夏のキャンペーンに参加", nullptr, nullptr},
+    {"newsletter", 117, 40, "Subscribe to the newsletter", "ニュースレターを購読", nullptr,
+     nullptr},
+};
+constexpr std::size_t kOffersPerPage = 4;
+
+constexpr int kGot = 1;
+constexpr int kAlreadyHave = 2;
+constexpr int kAchieved = 4;
+
+const Offer* findOffer(const std::string& identifier) {
+    for (const auto& offer : kOffers) {
+        if (identifier == offer.identifier)
+            return &offer;
+    }
+    return nullptr;
+}
+
+const Offer& requireOffer(const std::string& identifier) {
+    const Offer* offer = findOffer(identifier);
+    if (!offer)
+        throw ServiceError(ServiceError::kBadRequest, "no such offer");
+    return *offer;
+}
+
+void ensureOfferTable(ServiceWorld& world) {
+    world.db().script(
+        "CREATE TABLE IF NOT EXISTS offer_states(member_id INTEGER NOT NULL, offer_id TEXT NOT "
+        "NULL, status INTEGER NOT NULL, PRIMARY KEY(member_id, offer_id));");
+}
+
+// The member's status of an offer: 0 open, 1 got, 2 installed before, 4 achieved.
+int offerStatus(ServiceWorld& world, std::int64_t member, const Offer& offer) {
+    auto stored =
+        world.db().integer("SELECT status FROM offer_states WHERE member_id = ? AND offer_id = ?",
+                           {member, std::string(offer.identifier)});
+    if (stored)
+        return static_cast<int>(*stored);
+    return std::string(offer.identifier) == "welcome" ? kAchieved : 0;
+}
+
+void setOfferStatus(ServiceWorld& world, std::int64_t member, const Offer& offer, int status) {
+    world.db().run(
+        "INSERT INTO offer_states(member_id, offer_id, status) VALUES(?, ?, ?) "
+        "ON CONFLICT(member_id, offer_id) DO UPDATE SET status = excluded.status",
+        {member, std::string(offer.identifier), std::int64_t(status)});
+}
+
+Json balance(ServiceWorld& world, std::int64_t member) {
+    std::int64_t points =
+        world.db().integer("SELECT points FROM members WHERE id = ?", {member}).value_or(0);
+    return {{"point", points},
+            {"pointExpireLimit", static_cast<std::int64_t>(world.now()) + 365 * 24 * 3600}};
+}
+
+std::string completionURL(ServiceWorld& world, const Offer& offer, std::int64_t member) {
+    return world.baseURL() + "/offers/" + offer.identifier +
+           "/complete?member=" + std::to_string(member);
+}
+
+Json offerJSON(ServiceWorld& world, const Offer& offer, std::int64_t member, bool japanese) {
+    const auto now = static_cast<std::int64_t>(world.now());
+    Json item = {
+        {"pointGrantId", offer.identifier},
+        {"pointGrantType", offer.category},
+        {"iconFile", world.baseURL() + "/wallpaper-pictures/g" +
+                         std::to_string(1 + (offer.category % 5)) + ".jpg"},
+        {"locale", japanese ? "ja" : "en"},
+        {"name", japanese ? offer.japanese : offer.english},
+        {"description",
+         japanese ? "条件を達成するとポイントがもらえます。達成後にこの画面に戻ってください。"
+                  : "Complete this offer to earn points. Come back to this "
+                    "screen when it is done and collect them."},
+        {"tagline", japanese ? "期間限定" : "For a limited time"},
+        {"getPoint", offer.points},
+        {"pointGetStatus", offerStatus(world, member, offer)},
+        {"startDate", now - 24 * 3600},
+        {"endDate", now + 90 * 24 * 3600},
+        {"displayEndDate", now + 90 * 24 * 3600},
+        {"expireDate", now + 365 * 24 * 3600}};
+    if (offer.appStoreId) {
+        item["appStoreId"] = offer.appStoreId;
+        item["appName"] = "Lirvane Puzzle";
+        item["urlScheme"] = offer.urlScheme;
+        item["url"] = world.baseURL() + "/offers/" + offer.identifier + "/store";
+    } else {
+        item["url"] = completionURL(world, offer, member);
+    }
+    return item;
+}
+
+std::vector<std::string> splitIdentifiers(const std::string& text) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t comma = text.find(',', start);
+        if (comma == std::string::npos)
+            comma = text.size();
+        if (comma > start)
+            pieces.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return pieces;
+}
+
+}  // namespace
+
+void OfferEndpoints::install(Router& router, ServiceWorld& world) {
+    ensureOfferTable(world);
+    router.json("GET", "/rewards/getPointGrantItemList/v1/:token/:uuid/:language/:version/:page",
+                [&world](ServiceRequest& request) {
+                    std::int64_t member = world.authenticate(request);
+                    std::int64_t page = request.integer("page");
+                    if (page < 1)
+                        throw ServiceError(ServiceError::kBadRequest, "pages count from 1");
+                    bool japanese = request.text("language").rfind("ja", 0) == 0;
+                    const std::size_t total = std::size(kOffers);
+                    const std::size_t first = std::min<std::size_t>(
+                        total, static_cast<std::size_t>(page - 1) * kOffersPerPage);
+                    const std::size_t end = std::min(total, first + kOffersPerPage);
+                    Json items = Json::array();
+                    for (std::size_t i = first; i < end; ++i)
+                        items.push_back(offerJSON(world, kOffers[i], member, japanese));
+                    Json answer = balance(world, member);
+                    answer["pointItems"] = items;
+                    answer["hasNext"] = end < total ? 1 : 0;
+                    return answer;
+                });
+    router.json("GET", "/rewards/getPointGrantItemState/v1/:token/:uuid/:language/:version/:offer",
+                [&world](ServiceRequest& request) {
+                    std::int64_t member = world.authenticate(request);
+                    const Offer& offer = requireOffer(request.text("offer"));
+                    Json answer = balance(world, member);
+                    answer["pointGetStatus"] = offerStatus(world, member, offer);
+                    return answer;
+                });
+    router.json("GET", "/rewards/getAchievedPointGrantIdList/v1/:token",
+                [&world](ServiceRequest& request) {
+                    std::int64_t member = world.authenticate(request);
+                    Json ids = Json::array();
+                    for (const auto& offer : kOffers) {
+                        if (offerStatus(world, member, offer) == kAchieved)
+                            ids.push_back(offer.identifier);
+                    }
+                    return Json{{"pointGrantIds", ids}};
+                });
+    router.json("POST", "/rewards/grantPoint/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        (void)request.text("uuid");
+        const Offer& offer = requireOffer(request.text("pointGrantId"));
+        const int status = offerStatus(world, member, offer);
+        // An app-install offer counts when the device found its application installed
+        // after the offer was seen; the others when their action was done.
+        const bool collectable = status == kAchieved || (offer.appStoreId && status == 0);
+        if (!collectable)
+            throw ServiceError(ServiceError::kBadRequest, "the offer cannot be collected");
+        world.db().transaction([&] {
+            world.db().run("UPDATE members SET points = points + ? WHERE id = ?",
+                           {std::int64_t(offer.points), member});
+            setOfferStatus(world, member, offer, kGot);
+        });
+        return balance(world, member);
+    });
+    router.json("POST", "/rewards/setInstalledApps/v1", [&world](ServiceRequest& request) {
+        std::int64_t member = world.authenticate(request);
+        (void)request.text("uuid");
+        for (const auto& identifier : splitIdentifiers(request.text("pointGrantIds"))) {
+            const Offer* offer = findOffer(identifier);
+            if (offer && offer->appStoreId && offerStatus(world, member, *offer) == 0)
+                setOfferStatus(world, member, *offer, kAlreadyHave);
+        }
+        return Json::object();
+    });
+    router.add("GET", "/offers/:offer/store", [](ServiceRequest& request) {
+        requireOffer(request.text("offer"));
+        return ServiceAnswer::raw(
+            "<html><body><p>Lirvane Puzzle: install it, then return to "
+            "Lirvane to collect your points.</p></body></html>",
+            "text/html; charset=utf-8");
+    });
+    // The page an offer's action leads to: visiting it completes the action.
+    router.add("GET", "/offers/:offer/complete", [&world](ServiceRequest& request) {
+        const Offer& offer = requireOffer(request.text("offer"));
+        std::int64_t member = request.integer("member");
+        world.requireMember(member);
+        if (!offer.appStoreId && offerStatus(world, member, offer) == 0)
+            setOfferStatus(world, member, offer, kAchieved);
+        return ServiceAnswer::raw(
+            "<html><body><p>Done. Return to Lirvane to collect your "
+            "points.</p></body></html>",
+            "text/html; charset=utf-8");
+    });
+}
+
+}  // namespace localservice

@@ -1,0 +1,183 @@
+#include "app/points/LRVPointItemAPIManager.h"
+
+#include "app/points/LRVPoint.h"
+#include "app/points/LRVPointItem.h"
+#include "app/service/APIManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/service/NSError+LRVUtilities.h"
+#include "app/uikit/UIDevice+LRVUtilities.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Json.h"
+
+namespace {
+
+using API = LRVPointItemAPIManager;
+
+struct OfferCredentials {
+    std::string token;
+    std::string uuid;
+    std::string language;
+};
+
+// The account's values; nothing when the token or the device is missing, so that no
+// request is built from absent values.
+std::optional<OfferCredentials> offerCredentials() {
+    auto& account = LRVAccountManager::currentAccount();
+    auto token = account.SNSToken();
+    std::string uuid = account.deviceUUID();
+    if (!token || token->empty() || uuid.empty())
+        return std::nullopt;
+    return OfferCredentials{*token, uuid, account.deviceLanguageCode()};
+}
+
+foundation::Error offerMissingCredentialsError() {
+    return LRVUtilities::formattedErrorWithError(
+        foundation::Error(kLirvaneErrorDomain, 401, Json::object()));
+}
+
+template <class Block, class... Args>
+void callOfferBlock(const Block& block, Args&&... args) {
+    if (block)
+        block(std::forward<Args>(args)...);
+}
+
+APIManager::FailureHandler offerFormattedFailure(const API::Failure& failure) {
+    return [failure](const foundation::Error& error) {
+        callOfferBlock(failure, LRVUtilities::formattedErrorWithError(error));
+    };
+}
+
+// The path of the two per-device GET requests.
+std::string offerDevicePath(const char* base, const OfferCredentials& keys,
+                            const std::string& last) {
+    return foundation::format(std::string(base) + "/%1$@/%2$@/%3$@/%4$@/%5$@", keys.token,
+                              keys.uuid, keys.language, API::systemVersionPathValue(), last);
+}
+
+}  // namespace
+
+std::string LRVPointItemAPIManager::systemVersionPathValue() {
+    return foundation::format("%f", static_cast<double>(LRVUtilities::floatSystemVersion()));
+}
+
+void LRVPointItemAPIManager::pointItems(long pageIndex, PageCompletion completion,
+                                        Failure failure) {
+    auto keys = offerCredentials();
+    if (!keys) {
+        callOfferBlock(failure, offerMissingCredentialsError());
+        return;
+    }
+    APIManager::apiRequest(
+        kAPIMethodGET,
+        offerDevicePath("/rewards/getPointGrantItemList/v1", *keys, std::to_string(pageIndex + 1)),
+        [completion](const Json& answer) {
+            const Json* list = foundation::json::get(answer, "pointItems");
+            Items items = list ? pointItemsArrayFromJSON(*list) : Items{};
+            bool hasNext = LRVPointItem::integerReading(answer, "hasNext") != 0;
+            callOfferBlock(completion, LRVPoint::initWithJSON(answer), items, hasNext);
+        },
+        offerFormattedFailure(failure));
+}
+
+void LRVPointItemAPIManager::checkPointItemStatus(const LRVPointItem& item,
+                                                  PointCompletion completion, Failure failure) {
+    auto keys = offerCredentials();
+    if (!keys || !item.pointItemId()) {
+        callOfferBlock(failure, offerMissingCredentialsError());
+        return;
+    }
+    APIManager::apiRequest(
+        kAPIMethodGET,
+        offerDevicePath("/rewards/getPointGrantItemState/v1", *keys, *item.pointItemId()),
+        [completion](const Json& answer) {
+            callOfferBlock(completion, LRVPoint::initWithJSON(answer));
+        },
+        offerFormattedFailure(failure));
+}
+
+void LRVPointItemAPIManager::getPoint(const LRVPointItem& item, PointCompletion completion,
+                                      Failure failure) {
+    auto keys = offerCredentials();
+    if (!keys || !item.pointItemId()) {
+        callOfferBlock(failure, offerMissingCredentialsError());
+        return;
+    }
+    APIManager::apiRequest(
+        kAPIMethodPOST, kAPIRequestTypePlain, "/rewards/grantPoint/v1",
+        Json{{"token", keys->token}, {"uuid", keys->uuid}, {"pointGrantId", *item.pointItemId()}},
+        nullptr,
+        [completion](const Json& answer) {
+            callOfferBlock(completion, LRVPoint::initWithJSON(answer));
+        },
+        [failure](const foundation::Error& error) { callOfferBlock(failure, error); });
+}
+
+void LRVPointItemAPIManager::canPointGetItems(ItemsCompletion completion, Failure failure) {
+    auto keys = offerCredentials();
+    if (!keys) {
+        callOfferBlock(failure, offerMissingCredentialsError());
+        return;
+    }
+    APIManager::apiRequest(
+        kAPIMethodGET,
+        foundation::format("/rewards/getAchievedPointGrantIdList/v1/%1$@", keys->token),
+        [completion](const Json& answer) {
+            const Json* list = foundation::json::get(answer, "pointGrantIds");
+            callOfferBlock(completion, list ? pointItemsArrayFromOnlyIdsJSON(*list) : Items{});
+        },
+        offerFormattedFailure(failure));
+}
+
+void LRVPointItemAPIManager::postAlreadyHaveStatus(const Items& items) {
+    auto ids = pointGrantIds(items);
+    if (!ids)
+        return;
+    // The client lives on the main thread; the report may be made from any queue.
+    foundation::dispatch::main([ids = *ids] {
+        auto keys = offerCredentials();
+        if (!keys)
+            return;
+        APIManager::apiRequest(
+            kAPIMethodPOST, kAPIRequestTypePlain, "/rewards/setInstalledApps/v1",
+            Json{{"token", keys->token}, {"uuid", keys->uuid}, {"pointGrantIds", ids}}, nullptr,
+            [](const Json&) {}, [](const foundation::Error&) {});
+    });
+}
+
+LRVPointItemAPIManager::Items LRVPointItemAPIManager::pointItemsArrayFromJSON(const Json& list) {
+    Items items;
+    if (!list.is_array())
+        return items;
+    items.reserve(list.size());
+    for (const auto& entry : list) {
+        if (auto item = LRVPointItem::initWithDictionary(entry))
+            items.push_back(std::move(item));
+    }
+    return items;
+}
+
+LRVPointItemAPIManager::Items LRVPointItemAPIManager::pointItemsArrayFromOnlyIdsJSON(
+    const Json& list) {
+    Items items;
+    if (!list.is_array())
+        return items;
+    items.reserve(list.size());
+    for (const auto& entry : list) {
+        if (auto item = LRVPointItem::initWithDictionary(Json{{"pointGrantId", entry}}))
+            items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::optional<std::string> LRVPointItemAPIManager::pointGrantIds(const Items& items) {
+    std::optional<std::string> joined;
+    for (const auto& item : items) {
+        if (!item || item->pointGetStatus() != LRVPointItem::kStatusAlreadyHave)
+            continue;
+        std::string id = item->pointItemId().value_or("");
+        joined = joined ? *joined + "," + id : id;
+    }
+    return joined;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+
+class LRVPoint;
+class LRVPointItem;
+
+// The point offers one offers screen shows: loaded page by page, only the offers that may
+// be shown, with the collectable ones marked; hands every balance the service reports to
+// the balance manager. Main thread; answers for a manager that is gone change nothing of
+// it.
+class LRVPointItemListManager : public std::enable_shared_from_this<LRVPointItemListManager> {
+  public:
+    using Item = std::shared_ptr<LRVPointItem>;
+    using Completion = std::function<void()>;
+    using Failure = std::function<void(const foundation::Error& error)>;
+
+    static std::shared_ptr<LRVPointItemListManager> create();
+
+    void reloadPointItems(Completion completion, Failure failure);
+    void getPointItemsNextPage(Completion completion, Failure failure);
+    void checkCanGetPointItmes(Completion completion, Failure failure);
+    void getPoint(const Item& item, Completion completion, Failure failure);
+    void checkPointItemStatus(const Item& item, std::function<void(const LRVPoint&)> completion,
+                              Failure failure);
+    // Marks collectable the offers whose application is installed now or whose id the
+    // service listed; got offers never change, collectable ones never go back.
+    void changeStatusToCanGetPoint();
+
+    const std::vector<Item>& pointItems() const { return pointItems_; }
+    void setPointItems(std::vector<Item> items) { pointItems_ = std::move(items); }
+    long pageIndex() const { return pageIndex_; }
+    void setPageIndex(long index) { pageIndex_ = index; }
+    bool isLastPage() const { return isLastPage_; }
+    void setIsLastPage(bool last) { isLastPage_ = last; }
+    const std::vector<Item>& canPointGetItems() const { return canPointGetItems_; }
+    void setCanPointGetItems(std::vector<Item> items) { canPointGetItems_ = std::move(items); }
+
+  private:
+    LRVPointItemListManager() = default;
+
+    std::vector<Item> pointItems_;
+    long pageIndex_ = 0;
+    bool isLastPage_ = false;
+    std::vector<Item> canPointGetItems_;
+};

@@ -1,0 +1,378 @@
+#include "app/points/LRVRewardItemsViewController.h"
+
+#include "app/points/LRVPointItem.h"
+#include "app/points/LRVPointItemListManager.h"
+#include "app/points/LRVRewardPointItemIndicatorCell.h"
+#include "app/points/LRVRewardPointItemsHeaderView.h"
+#include "app/shell/UserLogManager.h"
+#include "app/uikit/UIBarButtonItem+LRVUtilities.h"
+#include "app/uikit/UITableView+LRVUtilities.h"
+#include "app/uikit/UIViewController+LRVUtilities.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Nib.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/TableView.h"
+
+namespace {
+
+constexpr long kOfferSection = 0;
+
+// Offers open in the browser only when they are web pages.
+bool isWebOfferURL(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+}  // namespace
+
+void LRVRewardItemsViewController::registerStoryboard() {
+    if (ui::Storyboard::hasScene(kStoryboardName, kStoryboardIdentifier))
+        return;
+    LRVRewardPointItemCell::registerNib();
+    ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier,
+                                  [] { return std::make_shared<LRVRewardItemsViewController>(); });
+    ui::Storyboard::registerScene(
+        kStoryboardName, kNavigationIdentifier, [](ui::Storyboard& storyboard) {
+            return LRVUtilities::wrapInLightNavigationController(
+                storyboard.instantiateViewControllerWithIdentifier(kStoryboardIdentifier));
+        });
+    ui::Storyboard::registerInitialScene(kStoryboardName, kNavigationIdentifier);
+}
+
+std::shared_ptr<ui::NavigationController>
+LRVRewardItemsViewController::navigationControllerFromStoryboard() {
+    registerStoryboard();
+    auto storyboard = ui::Storyboard::storyboardWithName(kStoryboardName);
+    return std::dynamic_pointer_cast<ui::NavigationController>(
+        storyboard ? storyboard->instantiateInitialViewController() : nullptr);
+}
+
+LRVRewardItemsViewController::~LRVRewardItemsViewController() {
+    foundation::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void LRVRewardItemsViewController::loadView() {
+    ui::ViewController::loadView();
+    auto table = std::make_shared<ui::TableView>();
+    table->setFrame(view()->bounds());
+    table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
+                               ui::ViewAutoresizingFlexibleHeight);
+    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    table->setAllowsSelection(false);
+    table->setContentInset({0, 0, LRVRewardPointView::kHeight, 0});
+    table->registerNib(ui::Nib::nibWithName(LRVRewardPointItemCell::kIdentifier),
+                       LRVRewardPointItemCell::kIdentifier);
+    table->registerClass<LRVRewardPointItemIndicatorCell>(
+        LRVRewardPointItemIndicatorCell::kIdentifier);
+    table->setTableHeaderView(LRVRewardPointItemsHeaderView::headerViewFromNib());
+    table->setAccessibilityLabel("Offers");
+    view()->addSubview(table);
+    tableView_ = table;
+}
+
+void LRVRewardItemsViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    auto self = this->self<LRVRewardItemsViewController>();
+    setTitle(foundation::localizedString("OTHER_MENU_TITLE_REWARD_POINTGET"));
+    navigationItem()->setHidesBackButton(true);
+    navigationItem()->setLeftBarButtonItem(LRVUtilities::lightBackBarButtonItemWithTarget(
+        self, &LRVRewardItemsViewController::tapCloseButton));
+    openItemSet_.clear();
+    pointItemListManager_ = LRVPointItemListManager::create();
+    rewardPointView_ = LRVRewardPointView::rewardPointViewFromNib();
+    rewardPointView_->setDelegate(self);
+    rewardPointView_->setPointViewType(1);
+    if (auto get = rewardPointView_->getPointButton())
+        get->setHidden(true);
+    view()->addSubview(rewardPointView_);
+    auto table = tableView();
+    table->setDataSource(self);
+    table->setDelegate(self);
+    const ui::Rect bounds = table->bounds();
+    refreshControl_ = std::make_shared<ui::RefreshTableHeaderView>(
+        ui::Rect(0, -bounds.height(), bounds.width(), bounds.height()), "grayArrow.png",
+        graphics::Color::lightGray());
+    refreshControl_->setBackgroundColor(graphics::Color::clear());
+    refreshControl_->setDelegate(self);
+    table->addSubview(refreshControl_);
+}
+
+void LRVRewardItemsViewController::viewDidLayoutSubviews() {
+    ui::ViewController::viewDidLayoutSubviews();
+    if (!rewardPointView_)
+        return;
+    const ui::Rect bounds = view()->bounds();
+    rewardPointView_->setFrame({0, bounds.height() - LRVRewardPointView::kHeight, bounds.width(),
+                                LRVRewardPointView::kHeight});
+}
+
+void LRVRewardItemsViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (!observingActivation_) {
+        std::weak_ptr<LRVRewardItemsViewController> weak = self<LRVRewardItemsViewController>();
+        foundation::NotificationCenter::defaultCenter().addObserver(
+            this, ui::UIApplicationDidBecomeActiveNotification, nullptr,
+            [weak](const foundation::Notification&) {
+                if (auto screen = weak.lock())
+                    screen->applicationDidBecomeActiveHandler();
+            });
+        observingActivation_ = true;
+    }
+    applicationDidBecomeActiveHandler();
+}
+
+void LRVRewardItemsViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    refreshTableView();
+    UserLogManager::sharedManager().stamp("401000",
+                                          Json{{"on_view", "LRVRewardItemsViewController"}});
+}
+
+void LRVRewardItemsViewController::viewDidDisappear(bool animated) {
+    ui::ViewController::viewDidDisappear(animated);
+    foundation::NotificationCenter::defaultCenter().removeObserver(
+        this, ui::UIApplicationDidBecomeActiveNotification);
+    observingActivation_ = false;
+}
+
+void LRVRewardItemsViewController::tapCloseButton() {
+    auto navigation = navigationController();
+    if (navigation && navigation->viewControllers().size() > 1 &&
+        navigation->viewControllers().front().get() != this) {
+        navigation->popViewControllerAnimated(true);
+        return;
+    }
+    if (navigation)
+        navigation->dismissViewControllerAnimated(true);
+    else
+        dismissViewControllerAnimated(true);
+}
+
+void LRVRewardItemsViewController::showError(const foundation::Error& error) {
+    ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
+}
+
+void LRVRewardItemsViewController::endRefreshing() {
+    auto table = tableView();
+    if (refreshControl_ && table && refreshControl_->state() == ui::RefreshState::Loading)
+        refreshControl_->refreshScrollViewDataSourceDidFinishedLoading(*table);
+}
+
+void LRVRewardItemsViewController::applicationDidBecomeActiveHandler() {
+    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
+    std::weak_ptr<LRVRewardItemsViewController> weak = self<LRVRewardItemsViewController>();
+    pointItemListManager_->checkCanGetPointItmes(
+        [weak] {
+            if (auto screen = weak.lock(); screen && screen->tableView())
+                screen->tableView()->reloadData();
+            ui::ProgressOverlay::dismiss();
+        },
+        [](const foundation::Error& error) {
+            ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
+        });
+}
+
+void LRVRewardItemsViewController::refreshTableView() {
+    if (isLoading_)
+        return;
+    isLoading_ = true;
+    std::weak_ptr<LRVRewardItemsViewController> weak = self<LRVRewardItemsViewController>();
+    auto failed = [weak](const foundation::Error& error) {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        screen->endRefreshing();
+        screen->isLoading_ = false;
+        screen->showError(error);
+    };
+    pointItemListManager_->checkCanGetPointItmes(
+        [weak, failed] {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            screen->pointItemListManager_->reloadPointItems(
+                [weak] {
+                    auto screen = weak.lock();
+                    if (!screen)
+                        return;
+                    screen->pointItems_ = screen->pointItemListManager_->pointItems();
+                    if (auto table = screen->tableView())
+                        table->reloadData();
+                    screen->endRefreshing();
+                    screen->isLoading_ = false;
+                },
+                failed);
+        },
+        failed);
+}
+
+void LRVRewardItemsViewController::loadNextPage() {
+    if (isLoading_ || pointItemListManager_->isLastPage()) {
+        endRefreshing();
+        return;
+    }
+    isLoading_ = true;
+    const long count = static_cast<long>(pointItems_.size());
+    std::weak_ptr<LRVRewardItemsViewController> weak = self<LRVRewardItemsViewController>();
+    pointItemListManager_->getPointItemsNextPage(
+        [weak, count] {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            screen->pointItems_ = screen->pointItemListManager_->pointItems();
+            const long total = static_cast<long>(screen->pointItems_.size());
+            if (auto table = screen->tableView()) {
+                if (total > count) {
+                    std::vector<ui::IndexPath> rows;
+                    for (long row = count; row < total; ++row)
+                        rows.push_back(ui::IndexPath::indexPathForRow(row, kOfferSection));
+                    table->insertRowsAtIndexPaths(rows, ui::TableViewRowAnimation::Fade);
+                } else {
+                    table->reloadData();
+                }
+            }
+            screen->endRefreshing();
+            screen->isLoading_ = false;
+        },
+        [weak](const foundation::Error& error) {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            screen->showError(error);
+            if (auto table = screen->tableView())
+                table->reloadData();
+            screen->endRefreshing();
+            screen->isLoading_ = false;
+        });
+}
+
+long LRVRewardItemsViewController::numberOfSectionsInTableView(ui::TableView&) {
+    return pointItemListManager_ && pointItemListManager_->isLastPage() ? 1 : 2;
+}
+
+long LRVRewardItemsViewController::tableViewNumberOfRowsInSection(ui::TableView&, long section) {
+    return section == kOfferSection ? static_cast<long>(pointItems_.size()) : 1;
+}
+
+std::shared_ptr<ui::TableViewCell> LRVRewardItemsViewController::tableViewCellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    if (indexPath.section == kOfferSection) {
+        auto cell = std::dynamic_pointer_cast<LRVRewardPointItemCell>(
+            tableView.dequeueReusableCellWithIdentifier(LRVRewardPointItemCell::kIdentifier,
+                                                        indexPath));
+        if (!cell || indexPath.row >= static_cast<long>(pointItems_.size()))
+            return cell;
+        cell->setDelegate(self<LRVRewardItemsViewController>());
+        cell->setPointItem(pointItems_[indexPath.row], indexPath,
+                           openItemSet_.count(indexPath.row) > 0);
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<LRVRewardPointItemIndicatorCell>(
+        tableView.dequeueReusableCellWithIdentifier(LRVRewardPointItemIndicatorCell::kIdentifier,
+                                                    indexPath));
+    if (!cell)
+        return cell;
+    if (!isLoading_ && !pointItemListManager_->isLastPage()) {
+        cell->activityIndicatorView()->startAnimating();
+        loadNextPage();
+    } else if (!isLoading_) {
+        cell->activityIndicatorView()->stopAnimating();
+        // The list ended: the loading section goes on the next turn, outside this pass.
+        std::weak_ptr<ui::TableView> table = tableView_;
+        foundation::dispatch::main([table] {
+            if (auto view = table.lock())
+                view->reloadData();
+        });
+    }
+    return cell;
+}
+
+double LRVRewardItemsViewController::tableViewHeightForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    if (indexPath.section != kOfferSection ||
+        indexPath.row >= static_cast<long>(pointItems_.size()))
+        return tableView.rowHeight();
+    auto measure = LRVUtilities::cellForQueryingHeightWithClass<LRVRewardPointItemCell>(tableView);
+    if (!measure)
+        return LRVRewardPointItemCell::kClosedHeight;
+    return measure->heightForCellWithPointItem(pointItems_[indexPath.row],
+                                               openItemSet_.count(indexPath.row) > 0);
+}
+
+void LRVRewardItemsViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    if (refreshControl_)
+        refreshControl_->refreshScrollViewDidScroll(scrollView);
+}
+
+void LRVRewardItemsViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool) {
+    if (refreshControl_)
+        refreshControl_->refreshScrollViewDidEndDragging(scrollView);
+}
+
+void LRVRewardItemsViewController::refreshTableHeaderDidTriggerRefresh(
+    ui::RefreshTableHeaderView&) {
+    refreshTableView();
+}
+
+bool LRVRewardItemsViewController::refreshTableHeaderDataSourceIsLoading(
+    ui::RefreshTableHeaderView&) {
+    // The refresh itself decides: a pull during a page load starts nothing and the
+    // control stops when that load ends.
+    return false;
+}
+
+void LRVRewardItemsViewController::rewardPointItemCellDidChangeCellOpen(
+    LRVRewardPointItemCell& cell, bool open) {
+    auto table = tableView();
+    if (!table)
+        return;
+    auto indexPath = table->indexPathForCell(cell.self<LRVRewardPointItemCell>());
+    if (!indexPath)
+        return;
+    if (open)
+        openItemSet_.insert(indexPath->row);
+    else
+        openItemSet_.erase(indexPath->row);
+    table->reloadData();
+    if (!open)
+        table->scrollToRowAtIndexPath(*indexPath, ui::TableViewScrollPosition::Top, false);
+}
+
+void LRVRewardItemsViewController::rewardPointItemCellDidSelectApplyWithPointItem(
+    LRVRewardPointItemCell&, const std::shared_ptr<LRVPointItem>& item, long buttonType) {
+    if (!item)
+        return;
+    const Json attributes = LRVRewardPointItemCell::usageAttributes(*item);
+    if (buttonType == LRVRewardPointItemCell::kApplyCollect) {
+        ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
+        std::weak_ptr<LRVRewardItemsViewController> weak = self<LRVRewardItemsViewController>();
+        pointItemListManager_->getPoint(
+            item,
+            [weak] {
+                if (auto screen = weak.lock(); screen && screen->tableView())
+                    screen->tableView()->reloadData();
+                ui::ProgressOverlay::showSuccessWithStatus(
+                    foundation::localizedString("REWARD_POINTGET_ALERT_DESCRIPTION1"));
+            },
+            [](const foundation::Error& error) {
+                ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
+            });
+        UserLogManager::sharedManager().stamp("402020", attributes);
+        return;
+    }
+    if (item->url() && isWebOfferURL(*item->url()))
+        ui::Application::sharedApplication().openURL(*item->url());
+    UserLogManager::sharedManager().stamp("402010", attributes);
+}
+
+void LRVRewardItemsViewController::rewardPointViewDidTapPointUseButton() {
+    if (rewardItemPointUseHandler_)
+        rewardItemPointUseHandler_();
+}

@@ -1,0 +1,296 @@
+// The point offers screen: its look, collecting points, descriptions that open and close,
+// offers that open their page, the check on activation, closing and the point-use handler.
+
+#include <gtest/gtest.h>
+
+#include "PointsTestSupport.h"
+#include "app/points/LRVMoreReadButton.h"
+#include "app/points/LRVPointItem.h"
+#include "app/points/LRVPointItemListManager.h"
+#include "app/points/LRVRewardItemsViewController.h"
+#include "app/points/LRVRewardPointItemCell.h"
+#include "app/points/LRVRewardPointView.h"
+#include "app/points/LRVRewardTransactionManager.h"
+#include "app/service/LRVAccountTestSupport.h"
+#include "app/timeline/ScreenTestSupport.h"
+#include "platform/display/Screenshot.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/TableView.h"
+#include "support/Screenshots.h"
+
+namespace {
+
+using foundation::localizedString;
+using pointstest::stampsOf;
+using testsupport::CannedResponse;
+
+class LRVRewardItemsViewControllerTest : public timelinetest::ScreenFixture {
+  protected:
+    testsupport::StandInService service;
+    std::shared_ptr<ui::NavigationController> navigation;
+    std::shared_ptr<LRVRewardItemsViewController> screen;
+    std::set<std::string> installed;
+    std::vector<std::string> opened;
+    Json achieved = Json::array({"welcome"});
+    int balance = 20;
+    bool moreOffers = false;
+
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        service.useForAllEndpoints();
+        accounttest::becomeMember(5);
+        auto& application = ui::Application::sharedApplication();
+        application.setCanOpenURLHandler(
+            [this](const std::string& url) { return installed.count(url) > 0; });
+        application.setOpenURLHandler([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+        for (int i = 1; i <= 3; ++i)
+            service.route(
+                "GET", "/pictures/offer" + std::to_string(i) + ".jpg",
+                CannedResponse::text(pointstest::picture(110, 110, i / 4.0), "image/jpeg"));
+        service.route("GET", "/service/rewards/getAchievedPointGrantIdList/v1/token-5",
+                      [this](const testsupport::RecordedRequest&) {
+                          return CannedResponse::json({{"status", 1}, {"pointGrantIds", achieved}});
+                      });
+        service.route("GET", "/service/rewards/getPointGrantItemList/v1/*",
+                      [this](const testsupport::RecordedRequest& request) {
+                          if (!request.path.ends_with("/1")) {
+                              // Later pages never come: their loading row stays.
+                              CannedResponse pending = CannedResponse::json({{"status", 1}});
+                              pending.stallAfter = 0;
+                              return pending;
+                          }
+                          return CannedResponse::json({{"status", 1},
+                                                       {"point", balance},
+                                                       {"pointExpireLimit", 1798761600},
+                                                       {"pointItems", offers()},
+                                                       {"hasNext", moreOffers ? 1 : 0}});
+                      });
+        service.route("GET", "/service/rewards/getPointGrantItemState/v1/*",
+                      [this](const testsupport::RecordedRequest&) {
+                          return CannedResponse::json({{"status", 1}, {"point", balance}});
+                      });
+        service.route("POST", "/service/rewards/grantPoint/v1",
+                      [this](const testsupport::RecordedRequest&) {
+                          balance += 10;
+                          achieved = Json::array();
+                          return CannedResponse::json({{"status", 1}, {"point", balance}});
+                      });
+        service.route("POST", "/service/rewards/setInstalledApps/v1",
+                      CannedResponse::json({{"status", 1}}));
+    }
+    void TearDown() override {
+        auto& application = ui::Application::sharedApplication();
+        application.setCanOpenURLHandler(nullptr);
+        application.setOpenURLHandler(nullptr);
+        screen.reset();
+        navigation.reset();
+        ScreenFixture::TearDown();
+    }
+
+    Json offers() const {
+        return Json::array(
+            {{{"pointGrantId", "welcome"},
+              {"pointGrantType", 101},
+              {"name", "Welcome bonus"},
+              {"iconFile", service.url("/pictures/offer1.jpg")},
+              {"description", "Collect your first points."},
+              {"getPoint", 10},
+              {"url", "https://offers.example/welcome"}},
+             {{"pointGrantId", "survey"},
+              {"pointGrantType", 105},
+              {"name", "Answer a short survey"},
+              {"iconFile", service.url("/pictures/offer2.jpg")},
+              {"description",
+               "Tell us what you like to photograph. The survey takes about three minutes and "
+               "your answers help us choose the next filters. Come back here when you are done "
+               "to collect your points."},
+              {"getPoint", 5},
+              {"url", "https://offers.example/survey"}},
+             {{"pointGrantId", "puzzle"},
+              {"pointGrantType", 0},
+              {"name", "Install Lirvane Puzzle"},
+              {"iconFile", service.url("/pictures/offer3.jpg")},
+              {"description", "Install the game and open it once."},
+              {"getPoint", 30},
+              {"appStoreId", "900000001"},
+              {"urlScheme", "lirvanepuzzle://"},
+              {"url", "javascript:alert(1)"}}});
+    }
+
+    void open() {
+        navigation = LRVRewardItemsViewController::navigationControllerFromStoryboard();
+        ASSERT_TRUE(navigation);
+        screen = std::dynamic_pointer_cast<LRVRewardItemsViewController>(
+            navigation->viewControllers().front());
+        ASSERT_TRUE(screen);
+        // Shown at once, so that the appearance's refresh is the first load.
+        root->presentViewController(navigation, false);
+        ASSERT_TRUE(
+            runUntil([&] { return !stampsOf("401000").empty() && !screen->pointItems().empty(); }));
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 30; ++i)
+            advance(0.1);
+        ui::View::layoutPendingViews();
+    }
+    std::size_t requestsTo(const std::string& prefix) {
+        std::size_t n = 0;
+        for (const auto& request : service.requests())
+            n += request.path.rfind(prefix, 0) == 0;
+        return n;
+    }
+    std::shared_ptr<LRVRewardPointItemCell> cell(long row) {
+        return std::dynamic_pointer_cast<LRVRewardPointItemCell>(
+            screen->tableView()->cellForRowAtIndexPath({0, row}));
+    }
+    void tapView(const std::shared_ptr<ui::View>& view) {
+        ASSERT_TRUE(view);
+        window->tap(centreOf(*view));
+    }
+};
+
+TEST_F(LRVRewardItemsViewControllerTest, TheOffersWithAnOpenDescriptionAndTheLoadingRow) {
+    moreOffers = true;
+    open();
+    EXPECT_EQ(screen->title(), localizedString("OTHER_MENU_TITLE_REWARD_POINTGET"));
+    EXPECT_EQ(cell(0)->applyButton()->currentTitle(),
+              localizedString("OTHER_MENU_TITLE_REWARD_POINTGET"));
+    EXPECT_EQ(cell(1)->applyButton()->currentTitle(),
+              localizedString("REWARD_POINTGET_BUTTON_TYPE1"));
+    EXPECT_EQ(cell(2)->applyButton()->currentTitle(),
+              localizedString("REWARD_POINTGET_BUTTON_TYPE2"));
+    EXPECT_EQ(cell(1)->categoryLabel()->text(),
+              localizedString("REWARD_POINT_ITEM_CATEGORY_NAME_105"));
+    EXPECT_EQ(cell(1)->pointLabel()->text(), "5");
+    // A closed description keeps beside its toggle.
+    EXPECT_LE(cell(2)->informationLabel()->frame().maxX() + 5,
+              cell(2)->moreReadButton()->frame().x());
+    tapView(cell(1)->moreReadButton()->button());
+    settle();
+    EXPECT_EQ(screen->openItemSet(), std::set<long>{1});
+    EXPECT_GT(screen->tableView()->rectForRowAtIndexPath({0, 1}).height(), 124);
+    EXPECT_EQ(screen->tableView()->rectForRowAtIndexPath({0, 0}).height(), 124);
+    EXPECT_EQ(stampsOf("402030").size(), 1u);
+    // The strip sits along the bottom, showing the balance of the page.
+    const ui::Rect strip = screen->rewardPointView()->frame();
+    EXPECT_EQ(strip.maxY(), screen->view()->bounds().height());
+    EXPECT_EQ(strip.height(), 48);
+    EXPECT_EQ(screen->rewardPointView()->pointCount(), 20);
+    auto table = screen->tableView();
+    table->setContentOffset(
+        {0, table->contentSize().height + table->contentInset().bottom - table->bounds().height()});
+    settle();
+    EXPECT_EQ(screen->tableView()->numberOfSections(), 2);
+    EXPECT_TRUE(runUntil([&] {
+        for (const auto& request : service.requests()) {
+            if (request.path.rfind("/service/rewards/getPointGrantItemList/v1/", 0) == 0 &&
+                request.path.ends_with("/2"))
+                return true;
+        }
+        return false;
+    }));
+    EXPECT_TRUE(screen->isLoading());
+    // Every icon in view has arrived.
+    ASSERT_TRUE(runUntil([&] {
+        ui::View::layoutPendingViews();
+        for (long row = 0; row < 3; ++row) {
+            auto shown = cell(row);
+            if (shown && shown->iconImageView()->image().size().width == 0)
+                return false;
+        }
+        return true;
+    }));
+    settle();
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 2),
+                                               "points/reward_items.png"));
+}
+
+TEST_F(LRVRewardItemsViewControllerTest, CollectingPointsTurnsTheRowToGot) {
+    open();
+    EXPECT_EQ(LRVRewardPointItemCell::applyButtonType(*screen->pointItems()[0]), 5);
+    tapView(cell(0)->applyButton());
+    ASSERT_TRUE(runUntil([&] { return requestsTo("/service/rewards/grantPoint/v1") == 1; }));
+    ASSERT_TRUE(runUntil([&] {
+        return ui::ProgressOverlay::sharedView()->kind() == ui::ProgressOverlayKind::Success;
+    }));
+    settle();
+    EXPECT_EQ(screen->pointItems()[0]->pointGetStatus(), 1u);
+    EXPECT_FALSE(cell(0)->applyButton()->isEnabled());
+    EXPECT_EQ(cell(0)->applyButton()->currentTitle(),
+              localizedString("REWARD_POINTGET_BUTTON_TYPE3"));
+    EXPECT_EQ(screen->rewardPointView()->pointCount(), 30);
+    auto stamps = stampsOf("402020");
+    ASSERT_EQ(stamps.size(), 1u);
+    EXPECT_EQ(stamps[0].attributes.value("productId", ""), "welcome");
+    EXPECT_EQ(stamps[0].attributes.value("getPoint", 0), 10);
+    // A got offer cannot be tapped.
+    tapView(cell(0)->applyButton());
+    settle();
+    EXPECT_EQ(requestsTo("/service/rewards/grantPoint/v1"), 1u);
+}
+
+TEST_F(LRVRewardItemsViewControllerTest, OffersOpenOnlyWebPages) {
+    open();
+    tapView(cell(1)->applyButton());
+    settle();
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://offers.example/survey"}));
+    tapView(cell(2)->applyButton());
+    settle();
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(stampsOf("402010").size(), 2u);
+}
+
+TEST_F(LRVRewardItemsViewControllerTest, ADescriptionClosesAndItsRowGoesToTheTop) {
+    open();
+    EXPECT_LE(screen->tableView()->contentOffset().y, 0);
+    tapView(cell(1)->moreReadButton()->button());
+    settle();
+    ASSERT_EQ(screen->openItemSet(), std::set<long>{1});
+    EXPECT_EQ(cell(1)->moreReadButton()->button()->currentTitle(),
+              localizedString("REWARD_POINTGET_CELL_BUTTON_CLOSE"));
+    tapView(cell(1)->moreReadButton()->button());
+    settle();
+    EXPECT_TRUE(screen->openItemSet().empty());
+    // Scrolled towards the row's top, as far as the content allows.
+    EXPECT_GT(screen->tableView()->contentOffset().y, 0);
+}
+
+TEST_F(LRVRewardItemsViewControllerTest, InstallingTheAppMakesItsOfferCollectableOnReturn) {
+    open();
+    const auto pages = requestsTo("/service/rewards/getPointGrantItemList");
+    EXPECT_EQ(LRVRewardPointItemCell::applyButtonType(*screen->pointItems()[2]), 4);
+    installed.insert("lirvanepuzzle://");
+    foundation::NotificationCenter::defaultCenter().post(
+        ui::UIApplicationDidBecomeActiveNotification);
+    ASSERT_TRUE(runUntil([&] {
+        return screen->pointItems()[2]->pointGetStatus() == 4 && !ui::ProgressOverlay::isVisible();
+    }));
+    settle();
+    EXPECT_EQ(requestsTo("/service/rewards/getPointGrantItemList"), pages);
+    EXPECT_EQ(cell(2)->applyButton()->currentTitle(),
+              localizedString("OTHER_MENU_TITLE_REWARD_POINTGET"));
+}
+
+TEST_F(LRVRewardItemsViewControllerTest, UsePointsRunsTheHandlerAndCloseDismisses) {
+    open();
+    int used = 0;
+    screen->setRewardItemPointUseHandler([&] { ++used; });
+    tapView(screen->rewardPointView()->usePointButton());
+    EXPECT_EQ(used, 1);
+    screen->tapCloseButton();
+    settle();
+    EXPECT_FALSE(root->presentedViewController());
+}
+
+}  // namespace
