@@ -7,6 +7,7 @@
 #include "app/account/LRVInquiryCategoriesViewController.h"
 #include "app/account/LRVRegistrationNavigationController.h"
 #include "app/account/SettingMailBaseViewController.h"
+#include "app/account/SettingSNSAccountViewController.h"
 #include "app/account/SettingTileViewController.h"
 #include "app/camera/LRVCameraNavigationController.h"
 #include "app/friends/FriendSearchScenes.h"
@@ -127,5 +128,6 @@ void LRVStoryboards::registerScenes() {
     LRVRegistrationNavigationController::registerStoryboard();
     LRVInquiryCategoriesViewController::registerStoryboard();
     SettingMailBaseViewController::registerStoryboard();
+    SettingSNSAccountViewController::registerStoryboard();
     LRVCameraNavigationController::registerStoryboard();
 }
