@@ -119,7 +119,8 @@ void SettingSNSAccountViewController::viewDidLoad() {
     table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
                                ui::ViewAutoresizingFlexibleHeight);
     table->registerPrototype(kAccountPushCell, [] {
-        return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kAccountPushCell);
+        return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default,
+                                                   kAccountPushCell);
     });
     table->registerPrototype(kAccountSwitchCell, [] {
         auto cell =
@@ -239,8 +240,8 @@ void SettingSNSAccountViewController::prepareForSegue(
     const std::shared_ptr<ui::StoryboardSegue>& segue, const std::any&) {
     if (!segue || segue->identifier() != kMailChangerSegue)
         return;
-    if (auto changer =
-            std::dynamic_pointer_cast<SettingMailBaseViewController>(segue->destinationViewController()))
+    if (auto changer = std::dynamic_pointer_cast<SettingMailBaseViewController>(
+            segue->destinationViewController()))
         changer->setMailAddress(emailAddress_);
 }
 
@@ -249,8 +250,7 @@ long SettingSNSAccountViewController::numberOfSectionsInTableView(ui::TableView&
     return 7;
 }
 
-long SettingSNSAccountViewController::tableViewNumberOfRowsInSection(ui::TableView&,
-                                                                     long section) {
+long SettingSNSAccountViewController::tableViewNumberOfRowsInSection(ui::TableView&, long section) {
     switch (section) {
         case kNetworkSection:
             return 3;
@@ -364,8 +364,7 @@ std::shared_ptr<ui::View> SettingSNSAccountViewController::tableViewViewForFoote
 
 double SettingSNSAccountViewController::tableViewHeightForFooterInSection(ui::TableView&,
                                                                           long section) {
-    return section == kMailSection && descriptionView_ ? descriptionView_->frame().size.height
-                                                       : 0;
+    return section == kMailSection && descriptionView_ ? descriptionView_->frame().size.height : 0;
 }
 
 void SettingSNSAccountViewController::tableViewDidSelectRowAtIndexPath(
@@ -393,9 +392,8 @@ void SettingSNSAccountViewController::tableViewDidSelectRowAtIndexPath(
 
 void SettingSNSAccountViewController::mailMagazineChanged(ui::Switch& toggle) {
     toggle.setEnabled(false);
-    Json params{
-        {"token", LRVAccountManager::currentAccount().SNSToken().value_or(std::string())},
-        {"lirvaneMmKbn", toggle.isOn() ? "H" : "0"}};
+    Json params{{"token", LRVAccountManager::currentAccount().SNSToken().value_or(std::string())},
+                {"lirvaneMmKbn", toggle.isOn() ? "H" : "0"}};
     std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
     APIManager::apiRequest(
         kAPIMethodPOST, kAPIRequestTypePlain, "/ridds/setMmStatus/v1", params, nullptr,
@@ -403,7 +401,8 @@ void SettingSNSAccountViewController::mailMagazineChanged(ui::Switch& toggle) {
             auto screen = weak.lock();
             if (!screen)
                 return;
-            auto value = foundation::json::stringFromValue(foundation::json::get(JSON, "lirvaneMmKbn"));
+            auto value =
+                foundation::json::stringFromValue(foundation::json::get(JSON, "lirvaneMmKbn"));
             screen->isMailMagazineChecked_ = value == "H";
             screen->reloadMailMagazineRow();
         },
@@ -442,39 +441,39 @@ void SettingSNSAccountViewController::checkEmail(
 
 void SettingSNSAccountViewController::tapSettingMail() {
     UserLogManager::sharedManager().stamp("5050");
-    checkEmail([](SettingSNSAccountViewController& screen,
-                  const std::optional<std::string>& address) {
-        auto me = screen.self<SettingSNSAccountViewController>();
-        if (address) {
-            screen.emailAddress_ = address;
-            screen.performSegueWithIdentifier(kMailChangerSegue, me);
-        } else {
-            screen.performSegueWithIdentifier(kMailRegisterSegue, me);
-        }
-    });
+    checkEmail(
+        [](SettingSNSAccountViewController& screen, const std::optional<std::string>& address) {
+            auto me = screen.self<SettingSNSAccountViewController>();
+            if (address) {
+                screen.emailAddress_ = address;
+                screen.performSegueWithIdentifier(kMailChangerSegue, me);
+            } else {
+                screen.performSegueWithIdentifier(kMailRegisterSegue, me);
+            }
+        });
 }
 
 void SettingSNSAccountViewController::tapRefresh() {
-    checkEmail([](SettingSNSAccountViewController& screen,
-                  const std::optional<std::string>& address) {
-        if (!address) {
-            auto alert = KVTCustomAlertView::alertViewWithTitle(
-                std::nullopt, accountText("TERMOFUSE_REFREAH_ALERT_BODY"));
-            alert->addButtonWithTitle(accountText("ALERT_BUTTON_OK"), nullptr);
-            alert->showWithMaskType(1);
-            return;
-        }
-        auto check = BaseScreenSupport::instantiate<SettingMailCheckViewController>(
-            kStoryboardName, SettingMailCheckViewController::kStoryboardIdentifier);
-        auto navigation = screen.navigationController();
-        if (!check || !navigation)
-            return;
-        check->setNextRefresh(true);
-        check->setAddressDispFlg(true);
-        check->setMailAddress(address);
-        check->setTransNavi(true);
-        navigation->pushViewController(check, true);
-    });
+    checkEmail(
+        [](SettingSNSAccountViewController& screen, const std::optional<std::string>& address) {
+            if (!address) {
+                auto alert = KVTCustomAlertView::alertViewWithTitle(
+                    std::nullopt, accountText("TERMOFUSE_REFREAH_ALERT_BODY"));
+                alert->addButtonWithTitle(accountText("ALERT_BUTTON_OK"), nullptr);
+                alert->showWithMaskType(1);
+                return;
+            }
+            auto check = BaseScreenSupport::instantiate<SettingMailCheckViewController>(
+                kStoryboardName, SettingMailCheckViewController::kStoryboardIdentifier);
+            auto navigation = screen.navigationController();
+            if (!check || !navigation)
+                return;
+            check->setNextRefresh(true);
+            check->setAddressDispFlg(true);
+            check->setMailAddress(address);
+            check->setTransNavi(true);
+            navigation->pushViewController(check, true);
+        });
 }
 
 void SettingSNSAccountViewController::tapLirvaneID() {
@@ -515,8 +514,8 @@ void SettingSNSAccountViewController::tapLogout() {
 
 void SettingSNSAccountViewController::showLogoutAlert() {
     std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
-    auto alert =
-        KVTCustomAlertView::alertViewWithTitle(std::nullopt, accountText("LOGOUT_ALERT_LIRVANE_ID"));
+    auto alert = KVTCustomAlertView::alertViewWithTitle(std::nullopt,
+                                                        accountText("LOGOUT_ALERT_LIRVANE_ID"));
     alert->addCancelButtonWithTitle(accountText("ACTION_SHEET_MENU_CANCEL"), nullptr);
     alert->addCancelButtonWithTitle(accountText("LOGOUT_ALERT_BUTTON_LOGOUT"),
                                     [weak](KVTCustomAlertView&) {
@@ -682,7 +681,8 @@ void SettingSNSAccountViewController::linkMixiAccount() {
             reload();
         },
         [reload] {
-            ui::ProgressOverlay::showErrorWithStatus(accountText("SHAREVIEW_ALERT_MIXI_LOGIN_FAILED"));
+            ui::ProgressOverlay::showErrorWithStatus(
+                accountText("SHAREVIEW_ALERT_MIXI_LOGIN_FAILED"));
             reload();
         });
 }

@@ -107,20 +107,22 @@ class SettingSNSAccountTest : public settingstest::SettingsFixture {
         window->layoutIfNeeded();
     }
     void answerVerifiedAddress(const std::string& address) {
-        Json plain{{"timestamp", "1"}, {"username", address}, {"password", ""}, {"type", "response"}};
-        service->route("POST", testsupport::StandInAccounts::prefix() + "/verifyEmails/getStatus/v1",
-                       CannedResponse::json(
-                           Json{{"status", 1},
-                                {"verify", accounttest::encipher(plain.dump(),
-                                                                 accounttest::kEmergencyToken)}}));
+        Json plain{
+            {"timestamp", "1"}, {"username", address}, {"password", ""}, {"type", "response"}};
+        service->route(
+            "POST", testsupport::StandInAccounts::prefix() + "/verifyEmails/getStatus/v1",
+            CannedResponse::json(Json{
+                {"status", 1},
+                {"verify", accounttest::encipher(plain.dump(), accounttest::kEmergencyToken)}}));
     }
     std::shared_ptr<ui::TableViewCell> cellAt(SettingSNSAccountViewController& screen, long row,
                                               long section) {
         return screen.tableView()->cellForRowAtIndexPath(
             ui::IndexPath::indexPathForRow(row, section));
     }
-    std::shared_ptr<ui::Switch> switchAt(SettingSNSAccountViewController& screen, long row,
-                                         long section = SettingSNSAccountViewController::kNetworkSection) {
+    std::shared_ptr<ui::Switch> switchAt(
+        SettingSNSAccountViewController& screen, long row,
+        long section = SettingSNSAccountViewController::kNetworkSection) {
         auto cell = cellAt(screen, row, section);
         return cell ? std::dynamic_pointer_cast<ui::Switch>(cell->accessoryView()) : nullptr;
     }
@@ -199,8 +201,8 @@ TEST_F(SettingSNSAccountTest, TheMailMagazineRowFollowsTheQuestionnaireAndTheSer
         Json code;
         long rows;
         bool on;
-    } cases[] = {{false, "H", 0, false}, {true, "H", 1, true},  {true, "T", 1, false},
-                 {true, "0", 1, false},  {true, 1, 1, false},   {true, nullptr, 1, false}};
+    } cases[] = {{false, "H", 0, false}, {true, "H", 1, true}, {true, "T", 1, false},
+                 {true, "0", 1, false},  {true, 1, 1, false},  {true, nullptr, 1, false}};
     for (const auto& c : cases) {
         auto screen = open(Json::object(), c.survey, c.code);
         auto& table = *screen->tableView();
@@ -211,9 +213,9 @@ TEST_F(SettingSNSAccountTest, TheMailMagazineRowFollowsTheQuestionnaireAndTheSer
             << c.code.dump();
         EXPECT_EQ(screen->tableViewNumberOfRowsInSection(table, 5), 0);
         if (c.rows)
-            EXPECT_EQ(switchAt(*screen, 0, SettingSNSAccountViewController::kMailMagazineSection)
-                          ->isOn(),
-                      c.on)
+            EXPECT_EQ(
+                switchAt(*screen, 0, SettingSNSAccountViewController::kMailMagazineSection)->isOn(),
+                c.on)
                 << c.code.dump();
         navigation->popToRootViewControllerAnimated(false);
         advance(1);
@@ -282,9 +284,9 @@ TEST_F(SettingSNSAccountTest, FacebookLinksUnlinksAndAKeptLinkClosesTheSessionOn
     // The unlink asks first; its cancel keeps the link but closes the device's session.
     flip(*screen, 0);
     EXPECT_EQ(alertMessage(), localizedString("ACCOUNT_SNS_FACEBOOK_DELETE_ACCOUNT"));
-    EXPECT_EQ(alertButtons(),
-              (std::vector<std::string>{localizedString("ACCOUNT_SNS_FACEBOOK_ALERT_CANCEL"),
-                                        localizedString("ACCOUNT_SNS_FACEBOOK_ALERT_DELETE_ACCOUNT")}));
+    EXPECT_EQ(alertButtons(), (std::vector<std::string>{
+                                  localizedString("ACCOUNT_SNS_FACEBOOK_ALERT_CANCEL"),
+                                  localizedString("ACCOUNT_SNS_FACEBOOK_ALERT_DELETE_ACCOUNT")}));
     ASSERT_TRUE(press("ACCOUNT_SNS_FACEBOOK_ALERT_CANCEL"));
     EXPECT_FALSE(LRVFBManager::sharedManager().isSessionOpen());
     EXPECT_TRUE(account().hasFacebookAccount());
@@ -331,9 +333,8 @@ TEST_F(SettingSNSAccountTest, MixiLinksThroughItsAuthorisationAndUnlinksAtOnce) 
     // Cancelled: the mixi text, off.
     flip(*screen, SettingSNSAccountViewController::kMixiRow);
     ASSERT_FALSE(handedURL.empty());
-    EXPECT_TRUE(kits::MixiClient::shared().handleOpenURL(std::string(kMixiRedirect) +
-                                                         "?error=access_denied&state=" +
-                                                         mixiState()));
+    EXPECT_TRUE(kits::MixiClient::shared().handleOpenURL(
+        std::string(kMixiRedirect) + "?error=access_denied&state=" + mixiState()));
     EXPECT_EQ(overlayState(), "error: " + localizedString("SHAREVIEW_ALERT_MIXI_LOGIN_FAILED"));
     advance(5);
     EXPECT_FALSE(switchAt(*screen, 2)->isOn());
@@ -379,10 +380,15 @@ TEST_F(SettingSNSAccountTest, LogoutAsksByWhatTheAccountHoldsAndEndsDeviceOnly) 
         const char* message;
         std::vector<const char*> buttons;
     } cases[] = {
-        {"linked", Json{{"facebookId", "fb-1"}, {"facebookName", "F"}, {"facebookToken", "t"}}, "",
+        {"linked",
+         Json{{"facebookId", "fb-1"}, {"facebookName", "F"}, {"facebookToken", "t"}},
+         "",
          "LOGOUT_ALERT_LIRVANE_ID",
          {"ACTION_SHEET_MENU_CANCEL", "LOGOUT_ALERT_BUTTON_LOGOUT"}},
-        {"nothing, logged out already", Json::object(), "err.108", "LOGOUT_ALERT_NO_LIRVANE_ID",
+        {"nothing, logged out already",
+         Json::object(),
+         "err.108",
+         "LOGOUT_ALERT_NO_LIRVANE_ID",
          {"LOGOUT_ALERT_BUTTON_MAIL_REGISTRATION", "LOGOUT_ALERT_BUTTON_LOGOUT",
           "ACTION_SHEET_MENU_CANCEL"}},
     };
@@ -486,9 +492,9 @@ TEST_F(SettingSNSAccountTest, AnAccountChangeRedrawsEveryRow) {
 }
 
 TEST_F(SettingSNSAccountTest, LinkedToFacebookWithTheMailMagazine) {
-    auto screen = open(Json{{"facebookId", "fb-1"}, {"facebookName", "Fumi Sato"},
-                            {"facebookToken", "t"}},
-                       true, "H");
+    auto screen =
+        open(Json{{"facebookId", "fb-1"}, {"facebookName", "Fumi Sato"}, {"facebookToken", "t"}},
+             true, "H");
     EXPECT_TRUE(matches("settings_account.png"));
 }
 
