@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/account/AccountRefreshViewController.h"
 #include "app/account/LRVAccountRecoveryViewController.h"
 #include "app/account/LRVInquiryCategoriesViewController.h"
 #include "app/account/LRVRegistrationNavigationController.h"
@@ -129,5 +130,6 @@ void LRVStoryboards::registerScenes() {
     LRVInquiryCategoriesViewController::registerStoryboard();
     SettingMailBaseViewController::registerStoryboard();
     SettingSNSAccountViewController::registerStoryboard();
+    AccountRefreshViewController::registerStoryboard();
     LRVCameraNavigationController::registerStoryboard();
 }

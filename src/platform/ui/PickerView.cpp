@@ -68,9 +68,10 @@ void PickerView::setDelegate(const std::shared_ptr<PickerViewDelegate>& delegate
 long PickerView::numberOfComponents() const {
     auto dataSource = dataSource_.lock();
     // One component is shown, whatever more the data source declares.
-    return dataSource ? std::min(1L, dataSource->numberOfComponentsInPickerView(
-                                         const_cast<PickerView&>(*this)))
-                      : 0;
+    return dataSource
+               ? std::min(
+                     1L, dataSource->numberOfComponentsInPickerView(const_cast<PickerView&>(*this)))
+               : 0;
 }
 
 long PickerView::numberOfRowsInComponent(long component) const {
@@ -79,9 +80,9 @@ long PickerView::numberOfRowsInComponent(long component) const {
 
 double PickerView::rowHeight() const {
     auto delegate = delegate_.lock();
-    double height = delegate ? delegate->pickerViewRowHeightForComponent(
-                                   const_cast<PickerView&>(*this), 0)
-                             : kDefaultRowHeight;
+    double height =
+        delegate ? delegate->pickerViewRowHeightForComponent(const_cast<PickerView&>(*this), 0)
+                 : kDefaultRowHeight;
     return height > 0 ? height : kDefaultRowHeight;
 }
 
@@ -127,7 +128,8 @@ void PickerView::settleOn(long row, bool animated, bool tellDelegate) {
     settling_ = true;
     std::weak_ptr<PickerView> weak = self<PickerView>();
     View::animateWithDuration(
-        kSettleDuration, [weak] {
+        kSettleDuration,
+        [weak] {
             if (auto picker = weak.lock())
                 picker->placeRows(false);
         },
@@ -260,7 +262,8 @@ void PickerView::touchesMoved(const TouchSet& touches, const Event*) {
     dragging_ = true;
     // The rows follow the finger, half a row beyond either end at most.
     const double height = rowHeight();
-    offset_ = std::clamp(offsetAtTouchStart_ - moved, -height / 2, (rows_ - 1) * height + height / 2);
+    offset_ =
+        std::clamp(offsetAtTouchStart_ - moved, -height / 2, (rows_ - 1) * height + height / 2);
     placeRows(false);
 }
 
