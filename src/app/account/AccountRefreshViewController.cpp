@@ -140,9 +140,10 @@ void AccountRefreshViewController::buildViews() {
         if (auto screen = weak.lock())
             screen->tapPickerRightButton(item);
     });
-    pickerTool_->setItems({std::make_shared<ui::BarButtonItem>(pickerLeftSegment_),
-                           std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::FlexibleSpace),
-                           pickerRightCompleteButton_});
+    pickerTool_->setItems(
+        {std::make_shared<ui::BarButtonItem>(pickerLeftSegment_),
+         std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::FlexibleSpace),
+         pickerRightCompleteButton_});
     reasonPicker_ = std::make_shared<ui::PickerView>(
         ui::Rect{0, kToolbarHeight, width, ui::PickerView::kHeight});
     reasonPicker_->setAccessibilityLabel(std::string("Reasons"));
@@ -269,7 +270,8 @@ void AccountRefreshViewController::tapPickerRightButton(ui::BarButtonItem&) {
 
 void AccountRefreshViewController::tapPickerLeftSeg(
     const std::shared_ptr<ui::SegmentedControl>& sender) {
-    const long segment = sender ? sender->selectedSegmentIndex() : pickerLeftSegment_->selectedSegmentIndex();
+    const long segment =
+        sender ? sender->selectedSegmentIndex() : pickerLeftSegment_->selectedSegmentIndex();
     long row = selectedRow_;
     if (segment == 0)
         --row;

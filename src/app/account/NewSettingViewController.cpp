@@ -13,6 +13,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"

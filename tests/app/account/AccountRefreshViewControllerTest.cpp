@@ -34,8 +34,9 @@ class AccountRefreshTest : public settingstest::SettingsFixture {
         signInMember(Json::object());
     }
     std::shared_ptr<AccountRefreshViewController> open() {
-        auto screen = push<AccountRefreshViewController>(AccountRefreshViewController::kStoryboardName,
-                                                         AccountRefreshViewController::kStoryboardIdentifier);
+        auto screen =
+            push<AccountRefreshViewController>(AccountRefreshViewController::kStoryboardName,
+                                               AccountRefreshViewController::kStoryboardIdentifier);
         window->layoutIfNeeded();
         return screen;
     }
@@ -190,17 +191,18 @@ TEST_F(AccountRefreshTest, ThePanelUp) {
 // From the account settings through the identification to the refresh, by touch.
 TEST_F(AccountRefreshTest, FromTheAccountSettingsThroughIdentificationToDone) {
     for (const char* path : {"/accounts/getLinkid/v1/*", "/ridds/getStatus/v1/*"}) {
-        service->route("GET", testsupport::StandInAccounts::prefix() + path,
-                       CannedResponse::json(Json{{"status", 1},
-                                                 {"userStatus", 1},
-                                                 {"emailStatus", 1},
-                                                 {"questionnaireStatus", 0}}));
+        service->route(
+            "GET", testsupport::StandInAccounts::prefix() + path,
+            CannedResponse::json(Json{
+                {"status", 1}, {"userStatus", 1}, {"emailStatus", 1}, {"questionnaireStatus", 0}}));
     }
-    Json plain{{"timestamp", "1"}, {"username", "me@example.com"}, {"password", ""}, {"type", "response"}};
-    service->route("POST", testsupport::StandInAccounts::prefix() + "/verifyEmails/getStatus/v1",
-                   CannedResponse::json(Json{
-                       {"status", 1},
-                       {"verify", accounttest::encipher(plain.dump(), accounttest::kEmergencyToken)}}));
+    Json plain{
+        {"timestamp", "1"}, {"username", "me@example.com"}, {"password", ""}, {"type", "response"}};
+    service->route(
+        "POST", testsupport::StandInAccounts::prefix() + "/verifyEmails/getStatus/v1",
+        CannedResponse::json(
+            Json{{"status", 1},
+                 {"verify", accounttest::encipher(plain.dump(), accounttest::kEmergencyToken)}}));
     service->route("POST", testsupport::StandInAccounts::prefix() + "/verifyEmails/auth/v1",
                    CannedResponse::json(Json{{"status", 1}}));
     auto settings = push<SettingSNSAccountViewController>(
@@ -210,7 +212,9 @@ TEST_F(AccountRefreshTest, FromTheAccountSettingsThroughIdentificationToDone) {
     advance(1);
     window->layoutIfNeeded();
     ASSERT_TRUE(tapOn(localizedString("REFRESH_SCREEN_TITLE")));
-    ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<SettingMailCheckViewController>(top()) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] {
+        return std::dynamic_pointer_cast<SettingMailCheckViewController>(top()) != nullptr;
+    }));
     advance(1);
     auto check = std::dynamic_pointer_cast<SettingMailCheckViewController>(top());
     ASSERT_TRUE(typeInto("Password", "secret12"));
@@ -218,7 +222,8 @@ TEST_F(AccountRefreshTest, FromTheAccountSettingsThroughIdentificationToDone) {
     check->passwordTextField()->resignFirstResponder();
     advance(1);
     ASSERT_TRUE(tapOn(*check, localizedString("MAIL_COMPLETE_BUTTON_TITLE")));
-    ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<AccountRefreshViewController>(top()) != nullptr; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return std::dynamic_pointer_cast<AccountRefreshViewController>(top()) != nullptr; }));
     advance(1);
     auto refresh = std::dynamic_pointer_cast<AccountRefreshViewController>(top());
     ASSERT_TRUE(tapOn(*refresh, localizedString("REFRESH_BUTTON_TITLE")));
