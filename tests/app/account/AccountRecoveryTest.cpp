@@ -136,7 +136,8 @@ TEST_F(AccountRecoveryTest, TheComposersResultsLeadBackOrStay) {
             auto mail = std::dynamic_pointer_cast<ui::MailComposeViewController>(composer);
             ASSERT_TRUE(mail);
             EXPECT_EQ(mail->message().toRecipients, support);
-            EXPECT_EQ(mail->message().subject, Text(localizedString("ACCOUNT_RECOVERY_MAIL_SUBJECT")));
+            EXPECT_EQ(mail->message().subject,
+                      Text(localizedString("ACCOUNT_RECOVERY_MAIL_SUBJECT")));
             EXPECT_EQ(mail->message().body, body);
             step->mailComposeController(*mail, ui::MailComposeResult(c.result), std::nullopt);
         } else {
@@ -205,9 +206,9 @@ TEST_F(AccountRecoveryTest, AFailedLocalSwitchIsLoggedAndMayBeTriedAgain) {
     ASSERT_TRUE(press(localizedString("ACCOUNT_RECOVERY_ALERT_OK")));
     const auto lines = crashLines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.back().find(
-                  "$ UserAccountDeletedFailedException : The User Account is not deleted."),
-              std::string::npos);
+    EXPECT_NE(
+        lines.back().find("$ UserAccountDeletedFailedException : The User Account is not deleted."),
+        std::string::npos);
     EXPECT_TRUE(step->view()->isUserInteractionEnabled());
     EXPECT_TRUE(ui::ProgressOverlay::isVisible());
     EXPECT_EQ(*ui::ProgressOverlay::sharedView()->status(),

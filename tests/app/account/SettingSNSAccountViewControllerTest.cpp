@@ -11,7 +11,6 @@
 #include "app/uikit/KVTAlertButton.h"
 #include "platform/foundation/Localization.h"
 #include "platform/kits/FacebookSession.h"
-#include "platform/kits/MixiClient.h"
 #include "platform/ui/Switch.h"
 
 namespace {
@@ -21,17 +20,11 @@ using testsupport::CannedResponse;
 using testsupport::RecordedRequest;
 using Text = std::optional<std::string>;
 
-constexpr const char* kMixiRedirect = "https://site.test/mixi";
-
 class SettingSNSAccountTest : public settingstest::SettingsFixture {
   protected:
     void SetUp() override {
         SettingsFixture::SetUp();
-        auto& config = foundation::Config::shared();
-        config.set("mixi.clientID", "client-id-1");
-        config.set("mixi.clientSecret", "client-secret-1");
-        config.set("mixi.redirectURL", kMixiRedirect);
-        config.set("mixi.authorizeURL", "https://auth.test/connect_authorize");
+        useMixi();
         const std::string prefix = testsupport::StandInAccounts::prefix();
         service->route("GET", prefix + "/accounts/getLinkid/v1/*", [this](const auto&) {
             std::lock_guard lock(mutex);
@@ -170,14 +163,6 @@ class SettingSNSAccountTest : public settingstest::SettingsFixture {
         // The account found is shown for the user to confirm.
         ASSERT_TRUE(waitFor([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
         ASSERT_TRUE(press("ALERT_BUTTON_OK"));
-    }
-    std::string mixiState() const {
-        for (const auto& [key, value] :
-             net::FormURLEncoding::parseQueryString(handedURL.substr(handedURL.find('?') + 1))) {
-            if (key == "state")
-                return value;
-        }
-        return {};
     }
     // A scene another screen of the storyboard stands for in these tests.
     static void standIn(const char* identifier) {
@@ -332,27 +317,15 @@ TEST_F(SettingSNSAccountTest, MixiLinksThroughItsAuthorisationAndUnlinksAtOnce) 
     auto screen = open();
     // Cancelled: the mixi text, off.
     flip(*screen, SettingSNSAccountViewController::kMixiRow);
-    ASSERT_FALSE(handedURL.empty());
-    EXPECT_TRUE(kits::MixiClient::shared().handleOpenURL(
-        std::string(kMixiRedirect) + "?error=access_denied&state=" + mixiState()));
+    ASSERT_TRUE(mixiReturns(false));
     EXPECT_EQ(overlayState(), "error: " + localizedString("SHAREVIEW_ALERT_MIXI_LOGIN_FAILED"));
     advance(5);
     EXPECT_FALSE(switchAt(*screen, 2)->isOn());
     EXPECT_TRUE(stampsOf("5530").empty());
 
     // Authorised.
-    service->route("POST", "/mixi/token",
-                   CannedResponse::json({{"access_token", "a"},
-                                         {"refresh_token", "r"},
-                                         {"expires_in", 900},
-                                         {"scope", "r_profile w_photo"}}));
-    service->route("GET", "/mixi/people/@me/@self",
-                   CannedResponse::json({{"entry", {{"displayName", "Taro"}}}}));
-    handedURL.clear();
     flip(*screen, 2);
-    ASSERT_FALSE(handedURL.empty());
-    EXPECT_TRUE(kits::MixiClient::shared().handleOpenURL(std::string(kMixiRedirect) +
-                                                         "?code=c&state=" + mixiState()));
+    ASSERT_TRUE(mixiReturns(true));
     ASSERT_TRUE(waitFor([&] { return !stampsOf("5530").empty(); }));
     advance(1);
     EXPECT_EQ(stampsOf("5530")[0].attributes, (Json{{"mi_action_type", 1}, {"sns_flg", 1}}));
