@@ -411,7 +411,10 @@ std::optional<Json> ServiceWorld::postJSON(std::int64_t post, std::int64_t viewe
             Json p = Json::object();
             p["identifier"] = row.integer(0);
             p["mentionText"] = row.text(1);
-            p["photos"] = Json::array({photoURL(row.text(2))});
+            // The client shows the entry at index 1 and grids the one at index 0; this
+            // service keeps one size of each photo, so both name it.
+            const std::string url = photoURL(row.text(2));
+            p["photos"] = Json::array({url, url});
             p["created"] = dateText(row.real(3));
             p["likeCount"] = row.integer(4);
             p["commentsCount"] = row.integer(5);

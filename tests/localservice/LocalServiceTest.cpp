@@ -137,8 +137,11 @@ TEST_F(LocalServiceTest, APostIsStoredServedAndReachesTheFollowersTimeline) {
     EXPECT_EQ(foundation::json::integer((*post)["mentionUsers"][0], "identifier"), bob.identifier);
     EXPECT_EQ((*post)["created"].get<std::string>(), "2026-01-01 00:00:00");
 
-    // The photo comes back as the same JPEG from its own URL.
-    std::string url = (*post)["photos"][0].get<std::string>();
+    // The photo comes back as the same JPEG from its own URL, at the index the client shows
+    // and at the grids' index.
+    ASSERT_EQ((*post)["photos"].size(), 2u);
+    std::string url = (*post)["photos"][1].get<std::string>();
+    EXPECT_EQ((*post)["photos"][0], (*post)["photos"][1]);
     Answer photo = world->get(url.substr(url.find("/photos/")));
     EXPECT_EQ(photo.status, 200);
     EXPECT_EQ(photo.contentType, "image/jpeg");
