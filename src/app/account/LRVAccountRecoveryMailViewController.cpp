@@ -1,7 +1,7 @@
 #include "app/account/LRVAccountRecoveryMailViewController.h"
 
 #include "app/account/LRVAccountRecoveryViewController.h"
-#include "app/account/LRVInquiryDetailsViewController.h"
+#include "app/account/LRVSupportMail.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -12,16 +12,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
-
-namespace {
-
-void showRecoveryAlert(const std::optional<std::string>& title, const std::string& message) {
-    auto alert = KVTCustomAlertView::alertViewWithTitle(title, message);
-    alert->addCancelButtonWithTitle("OK", nullptr);
-    alert->showWithMaskType(1);
-}
-
-}  // namespace
 
 std::string LRVAccountRecoveryMailViewController::recoveryMailBody() {
     return foundation::format(
@@ -48,31 +38,23 @@ void LRVAccountRecoveryMailViewController::viewDidLoad() {
 }
 
 void LRVAccountRecoveryMailViewController::tapMailButton(const std::shared_ptr<ui::Button>&) {
-    const std::string address = LRVInquiryDetailsViewController::supportMailAddress();
-    if (ui::MailComposeViewController::canSendMail()) {
-        auto composer = std::make_shared<ui::MailComposeViewController>();
-        composer->setToRecipients({address});
-        composer->setMailComposeDelegate(self<LRVAccountRecoveryMailViewController>());
-        composer->setSubject(foundation::localizedString("ACCOUNT_RECOVERY_MAIL_SUBJECT"));
-        composer->setMessageBody(recoveryMailBody(), false);
-        presentViewController(composer, true);
+    auto me = self<LRVAccountRecoveryMailViewController>();
+    if (LRVSupportMail::present(*this, me, me,
+                                foundation::localizedString("ACCOUNT_RECOVERY_MAIL_SUBJECT"),
+                                recoveryMailBody()))
         return;
-    }
-    if (ui::MessageComposeViewController::canSendText()) {
-        auto composer = std::make_shared<ui::MessageComposeViewController>();
-        composer->setRecipients({address});
-        composer->setMessageComposeDelegate(self<LRVAccountRecoveryMailViewController>());
-        composer->setBody(recoveryMailBody());
-        presentViewController(composer, true);
-        return;
-    }
-    showRecoveryAlert(std::nullopt, foundation::localizedString("ALERT_BODY_CAN_NOT_MAIL"));
+    auto alert = KVTCustomAlertView::alertViewWithTitle(
+        std::nullopt, foundation::localizedString("ALERT_BODY_CAN_NOT_MAIL"));
+    alert->addCancelButtonWithTitle("OK", nullptr);
+    alert->showWithMaskType(1);
 }
 
-void LRVAccountRecoveryMailViewController::composerSent(ui::ViewController& composer) {
+void LRVAccountRecoveryMailViewController::composerFinished(ui::ViewController& composer,
+                                                            LRVSupportMail::Outcome outcome) {
     std::weak_ptr<LRVAccountRecoveryMailViewController> weak =
         self<LRVAccountRecoveryMailViewController>();
-    composer.dismissViewControllerAnimated(true, [weak] {
+    // A sent message leads back to the entry screen.
+    LRVSupportMail::finish(composer, outcome, [weak] {
         auto screen = weak.lock();
         if (!screen)
             return;
@@ -84,33 +66,10 @@ void LRVAccountRecoveryMailViewController::composerSent(ui::ViewController& comp
 void LRVAccountRecoveryMailViewController::mailComposeController(
     ui::MailComposeViewController& controller, ui::MailComposeResult didFinishWithResult,
     const std::optional<foundation::Error>&) {
-    switch (didFinishWithResult) {
-        case ui::MailComposeResult::Sent:
-            composerSent(controller);
-            break;
-        case ui::MailComposeResult::Failed:
-            // The composer stays: the user may send again or cancel.
-            showRecoveryAlert(foundation::localizedString("ALERT_TITLE_MAIL_FAILED"),
-                              foundation::localizedString("ALERT_BODY_MAIL_FAILED"));
-            break;
-        default:
-            controller.dismissViewControllerAnimated(true);
-            break;
-    }
+    composerFinished(controller, LRVSupportMail::outcomeOf(didFinishWithResult));
 }
 
 void LRVAccountRecoveryMailViewController::messageComposeViewController(
     ui::MessageComposeViewController& controller, ui::MessageComposeResult didFinishWithResult) {
-    switch (didFinishWithResult) {
-        case ui::MessageComposeResult::Sent:
-            composerSent(controller);
-            break;
-        case ui::MessageComposeResult::Failed:
-            showRecoveryAlert(foundation::localizedString("ALERT_TITLE_MAIL_FAILED"),
-                              foundation::localizedString("ALERT_BODY_MAIL_FAILED"));
-            break;
-        default:
-            controller.dismissViewControllerAnimated(true);
-            break;
-    }
+    composerFinished(controller, LRVSupportMail::outcomeOf(didFinishWithResult));
 }

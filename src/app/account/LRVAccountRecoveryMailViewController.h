@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/account/LRVSupportMail.h"
 #include "platform/ui/MailComposeViewController.h"
 #include "platform/ui/MessageComposeViewController.h"
 #include "platform/ui/ViewController.h"
@@ -40,7 +41,7 @@ class LRVAccountRecoveryMailViewController : public ui::ViewController,
     std::shared_ptr<ui::Label> informationLabel() const { return informationLabel_.lock(); }
 
   private:
-    void composerSent(ui::ViewController& composer);
+    void composerFinished(ui::ViewController& composer, LRVSupportMail::Outcome outcome);
 
     std::weak_ptr<ui::Button> mailButton_;
     std::weak_ptr<ui::Label> informationLabel_;

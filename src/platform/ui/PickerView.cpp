@@ -11,10 +11,10 @@ namespace ui {
 namespace {
 
 // A finger that moves less than this taps.
-constexpr double kTapSlop = 4.0;
-constexpr double kRowInset = 4.0;
+constexpr double kPickerTapSlop = 4.0;
+constexpr double kPickerRowInset = 4.0;
 
-graphics::Color bandLineColor() {
+graphics::Color pickerBandLineColor() {
     return graphics::Color::rgb255(200, 199, 204);
 }
 
@@ -49,7 +49,7 @@ void PickerView::setUp() {
     bandTopLine_ = std::make_shared<View>();
     bandBottomLine_ = std::make_shared<View>();
     for (const auto& line : {bandTopLine_, bandBottomLine_}) {
-        line->setBackgroundColor(bandLineColor());
+        line->setBackgroundColor(pickerBandLineColor());
         line->setUserInteractionEnabled(false);
         addSubview(line);
     }
@@ -227,7 +227,8 @@ void PickerView::placeRows(bool reloadVisible) {
         } else {
             view = found->second;
         }
-        view->setFrame({kRowInset, top + row * height - offset_, width - 2 * kRowInset, height});
+        view->setFrame(
+            {kPickerRowInset, top + row * height - offset_, width - 2 * kPickerRowInset, height});
         if (view->superview().get() != this)
             insertSubview(view, 0);
     }
@@ -257,7 +258,7 @@ void PickerView::touchesMoved(const TouchSet& touches, const Event*) {
     if (touches.empty() || rows_ <= 0)
         return;
     const double moved = touches.front()->locationInView(this).y - touchStartY_;
-    if (!dragging_ && std::abs(moved) < kTapSlop)
+    if (!dragging_ && std::abs(moved) < kPickerTapSlop)
         return;
     dragging_ = true;
     // The rows follow the finger, half a row beyond either end at most.

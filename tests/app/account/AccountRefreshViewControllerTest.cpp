@@ -8,6 +8,7 @@
 #include "SettingsTestSupport.h"
 #include "app/account/SettingMailCheckViewController.h"
 #include "app/account/SettingSNSAccountViewController.h"
+#include "app/shell/ShellApplicationFixture.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"
@@ -233,6 +234,45 @@ TEST_F(AccountRefreshTest, FromTheAccountSettingsThroughIdentificationToDone) {
     // Before the refresh, the way back led past the identification to the settings.
     EXPECT_EQ(navigation->viewControllers().size(), 4u);
     EXPECT_EQ(navigation->viewControllers()[1], settings);
+}
+
+}  // namespace
+
+namespace {
+
+// Inside the main tab bar: the bar goes while the screen is shown and comes back with the
+// completion.
+class AccountRefreshInTheTabBarTest : public shelltest::ApplicationFixture {};
+
+TEST_F(AccountRefreshInTheTabBarTest, TheTabBarIsHiddenWhileShownAndBackWhenDone) {
+    service.route("DELETE", testsupport::StandInAccounts::prefix() + kReflesh,
+                  CannedResponse::json(Json{{"status", 1}}));
+    launch();
+    accounttest::becomeMember(1001);
+    LRVRootScenesManager::switchSceneWithSceneType(LRVRootScenesManager::LRVRootSceneTypeMainTabBar,
+                                                   0, false, nullptr);
+    advance(1);
+    auto home = tab(0);
+    ASSERT_TRUE(home);
+    auto screen = BaseScreenSupport::instantiate<AccountRefreshViewController>(
+        AccountRefreshViewController::kStoryboardName,
+        AccountRefreshViewController::kStoryboardIdentifier);
+    ASSERT_TRUE(screen);
+    home->pushViewController(screen, false);
+    advance(1);
+    EXPECT_TRUE(tabBar()->tabBarHidden());
+    screen->tapOpenPicker(nullptr);
+    advance(1);
+    ASSERT_TRUE(screen->isPickerOpen());
+    screen->tapRefresh(nullptr);
+    auto alert = KVTCustomAlertView::currentAlertView();
+    ASSERT_TRUE(alert);
+    alert->pressButton(alert->buttons().back());
+    advance(1);
+    ASSERT_TRUE(runUntil([&] { return !screen->completeView()->isHidden(); }));
+    advance(AccountRefreshViewController::kPanelDuration + 0.1);
+    EXPECT_FALSE(screen->isPickerOpen());
+    EXPECT_FALSE(tabBar()->tabBarHidden());
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 
 namespace {
 
-// Rows named "row 0", "row 1", …, each made by the delegate and counted, reusing the
+// PickerRows named "row 0", "row 1", …, each made by the delegate and counted, reusing the
 // view it is given.
-class Rows : public ui::PickerViewDataSource, public ui::PickerViewDelegate {
+class PickerRows : public ui::PickerViewDataSource, public ui::PickerViewDelegate {
   public:
-    explicit Rows(long count) : count(count) {}
+    explicit PickerRows(long count) : count(count) {}
     long numberOfComponentsInPickerView(ui::PickerView&) override { return 1; }
     long pickerViewNumberOfRowsInComponent(ui::PickerView&, long) override { return count; }
     double pickerViewRowHeightForComponent(ui::PickerView&, long) override { return 40; }
@@ -45,7 +45,7 @@ class PickerViewTest : public uitest::PresentingFixture {
         root->view()->addSubview(picker);
     }
     void use(long count) {
-        rows = std::make_shared<Rows>(count);
+        rows = std::make_shared<PickerRows>(count);
         picker->setDataSource(rows);
         picker->setDelegate(rows);
         window->layoutIfNeeded();
@@ -60,7 +60,7 @@ class PickerViewTest : public uitest::PresentingFixture {
     void settle() { foundation::RunLoop::main().advance(ui::PickerView::kSettleDuration + 0.05); }
 
     std::shared_ptr<ui::PickerView> picker;
-    std::shared_ptr<Rows> rows;
+    std::shared_ptr<PickerRows> rows;
 };
 
 TEST_F(PickerViewTest, RowsComeFromTheDelegateAndOnlyTheVisibleOnesExist) {
