@@ -23,10 +23,11 @@ class LRVSupportMail {
 
     // Presents the composer (the subject goes only into a mail); false, showing nothing,
     // when the device can send neither.
-    static bool present(ui::ViewController& from,
-                        const std::shared_ptr<ui::MailComposeViewControllerDelegate>& mailDelegate,
-                        const std::shared_ptr<ui::MessageComposeViewControllerDelegate>& messageDelegate,
-                        const std::optional<std::string>& subject, const std::string& body);
+    static bool present(
+        ui::ViewController& from,
+        const std::shared_ptr<ui::MailComposeViewControllerDelegate>& mailDelegate,
+        const std::shared_ptr<ui::MessageComposeViewControllerDelegate>& messageDelegate,
+        const std::optional<std::string>& subject, const std::string& body);
 
     // Sent: the composer is dismissed, then `afterSent` runs. Failed: the composer stays
     // under the failure alert, for the user to send again or cancel. Otherwise the

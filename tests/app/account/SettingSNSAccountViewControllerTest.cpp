@@ -333,7 +333,14 @@ TEST_F(SettingSNSAccountTest, MixiLinksThroughItsAuthorisationAndUnlinksAtOnce) 
     EXPECT_EQ(cellAt(*screen, 2, 1)->detailTextLabel()->text(), Text("Taro"));
 
     // Off: at once, no confirmation and no request to the own service.
-    const auto before = service->requestCount();
+    auto ownRequests = [this] {
+        std::size_t count = 0;
+        for (const auto& request : service->requests())
+            count += request.path.rfind(testsupport::StandInAccounts::prefix(), 0) == 0;
+        return count;
+    };
+    advance(1);
+    const auto before = ownRequests();
     kits::KitRecorder::shared().clear();
     flip(*screen, 2);
     EXPECT_EQ(KVTCustomAlertView::currentAlertView(), nullptr);
@@ -342,7 +349,7 @@ TEST_F(SettingSNSAccountTest, MixiLinksThroughItsAuthorisationAndUnlinksAtOnce) 
     advance(1);
     EXPECT_FALSE(switchAt(*screen, 2)->isOn());
     EXPECT_EQ(cellAt(*screen, 2, 1)->detailTextLabel()->text(), std::nullopt);
-    EXPECT_EQ(service->requestCount(), before);
+    EXPECT_EQ(ownRequests(), before);
 }
 
 TEST_F(SettingSNSAccountTest, LogoutAsksByWhatTheAccountHoldsAndEndsDeviceOnly) {
