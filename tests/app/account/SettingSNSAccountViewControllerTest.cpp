@@ -7,6 +7,7 @@
 
 #include "SettingsTestSupport.h"
 #include "app/account/SettingMailCheckViewController.h"
+#include "app/share/LRVTwitterAuthViewController.h"
 #include "app/share/MixiShareHelper.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "platform/foundation/Localization.h"
@@ -311,6 +312,67 @@ TEST_F(SettingSNSAccountTest, TwitterWithoutALoginPageFailsAndStaysOff) {
     advance(1);
     EXPECT_FALSE(switchAt(*screen, 1)->isOn());
     EXPECT_TRUE(stampsOf("5520").empty());
+}
+
+TEST_F(SettingSNSAccountTest, TwitterLinksAfterItsSignInPageOrGoesOffWhenTheIDIsTaken) {
+    auto& config = foundation::Config::shared();
+    config.set("twitter.consumerKey", "key");
+    config.set("twitter.consumerSecret", "secret");
+    config.set("twitter.oauthBaseURL", service->url("/auth"));
+    service->route("POST", "/auth/oauth/request_token",
+                   CannedResponse::text("oauth_token=req-1&oauth_token_secret=s", "text/html"));
+    service->route("GET", "/auth/oauth/authorize",
+                   CannedResponse::text("<html><body>Sign in</body></html>", "text/html"));
+    service->route("POST", "/auth/oauth/access_token",
+                   CannedResponse::text(
+                       "oauth_token=user-t&oauth_token_secret=user-s&user_id=42&screen_name=alice",
+                       "text/html"));
+    service->route(
+        "GET", "/twitter/users/show.json",
+        CannedResponse::json({{"id_str", "42"}, {"name", "Alice"}, {"screen_name", "alice"}}));
+    for (bool taken : {true, false}) {
+        SCOPED_TRACE(taken ? "taken" : "free");
+        service->route("POST", testsupport::StandInAccounts::prefix() + "/accounts/uniqueCheck/v1",
+                       taken ? failure("err.004") : CannedResponse::json(Json{{"status", 1}}));
+        service->route("POST", testsupport::StandInAccounts::prefix() + "/accounts/modify/v1",
+                       CannedResponse::json(Json{{"status", 1}}));
+        auto screen = open();
+        flip(*screen, SettingSNSAccountViewController::kTwitterRow);
+        std::shared_ptr<LRVTwitterAuthViewController> page;
+        ASSERT_TRUE(waitFor([&] {
+            auto shown = std::dynamic_pointer_cast<ui::NavigationController>(
+                navigation->presentedViewController());
+            page = shown ? std::dynamic_pointer_cast<LRVTwitterAuthViewController>(
+                               shown->topViewController())
+                         : nullptr;
+            return page != nullptr;
+        }));
+        advance(1);
+        EXPECT_FALSE(page->shouldLoadRequest(
+            net::URLRequest(LRVTwitterAuthViewController::callbackURLString() +
+                            "?oauth_token=req-1&oauth_verifier=pin-9"),
+            ui::WebViewNavigationType::Other));
+        advance(1);
+        if (taken) {
+            ASSERT_TRUE(waitFor([] { return overlayState().rfind("error", 0) == 0; }));
+            advance(1);
+            EXPECT_FALSE(LRVTWManager::sharedManager().isSessionOpen());
+            EXPECT_FALSE(account().hasTwitterAccount());
+            EXPECT_FALSE(switchAt(*screen, 1)->isOn());
+            EXPECT_TRUE(stampsOf("5520").empty());
+        } else {
+            ASSERT_TRUE(waitFor([] { return !stampsOf("5520").empty(); }));
+            advance(1);
+            EXPECT_EQ(stampsOf("5520")[0].attributes,
+                      (Json{{"tw_action_type", 1}, {"sns_flg", 1}}));
+            EXPECT_TRUE(account().hasTwitterAccount());
+            EXPECT_TRUE(switchAt(*screen, 1)->isOn());
+            EXPECT_EQ(cellAt(*screen, 1, 1)->detailTextLabel()->text(), Text("@alice"));
+        }
+        EXPECT_TRUE(switchAt(*screen, 1)->isEnabled());
+        navigation->popToRootViewControllerAnimated(false);
+        advance(5);
+    }
 }
 
 TEST_F(SettingSNSAccountTest, MixiLinksThroughItsAuthorisationAndUnlinksAtOnce) {
