@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "EditorBenchRig.h"
 #include "PipelineBench.h"
 #include "app/camera/NewMainViewController.h"
 #include "app/camera/StaticFilterThumbnailsView.h"
@@ -27,19 +28,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The editor, counting the renders it puts on the photo.
-class CountingEditor : public NewMainViewController {
-  public:
-    int previews = 0;
-    int fulls = 0;
-
-  protected:
-    void displayRenderedImage(const graphics::Image& image) override {
-        (image.width() == kWorkingSide ? previews : fulls) += 1;
-        NewMainViewController::displayRenderedImage(image);
-    }
-};
+using editorbench::CountingEditor;
+using editorbench::EditorRig;
 
 // A colour slider as the panel has it, with its tag.
 std::shared_ptr<ui::Slider> colourSlider(long tag, double value) {
@@ -50,59 +40,6 @@ std::shared_ptr<ui::Slider> colourSlider(long tag, double value) {
     slider->setValue(value);
     return slider;
 }
-
-// The shipped list and a 640 × 640 photo in a pushed edit screen, its first renders done.
-class EditorRig {
-  public:
-    EditorRig() {
-        root_ = fs::temp_directory_path() / ("lirvane-bench-editor-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        foundation::Sandbox::setHome(root_);
-        foundation::RunLoop::main().bindToCurrentThread();
-        gpu::KernelPool::shared().setThreadCount(2);
-        editor_ = std::make_shared<CountingEditor>();
-        editor_->setOriginalImage(pipelinebench::photo(640));
-        window_ = std::make_shared<ui::Window>(ui::Rect(0, 0, 320, 568));
-        navigation_ =
-            std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-        window_->setRootViewController(navigation_);
-        window_->makeKeyAndVisible();
-        navigation_->pushViewController(editor_, false);
-        settle();
-        // A look with steps, so that previews and full renders have work to do.
-        const auto& list = FiltersManager::sharedManager().filters();
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (list[i]->recipes().size() > 0 && !list[i]->staticFilter()) {
-                section_ = static_cast<long>(i);
-                break;
-            }
-        }
-        editor_->processImageWithFilter({section_, 0});
-        settle();
-    }
-    ~EditorRig() {
-        settle();
-        navigation_.reset();
-        window_.reset();
-        editor_.reset();
-        fs::remove_all(root_);
-    }
-    void settle() {
-        foundation::RunLoop::main().runUntil(
-            [&] { return editor_->operationQueue().operationCount() == 0; }, 30);
-        foundation::RunLoop::main().runUntil([] { return false; }, 0.001);
-        GPUImageContext::waitForProcessingQueue();
-    }
-    CountingEditor& editor() { return *editor_; }
-    long section() const { return section_; }
-
-  private:
-    fs::path root_;
-    std::shared_ptr<CountingEditor> editor_;
-    std::shared_ptr<ui::Window> window_;
-    std::shared_ptr<ui::NavigationController> navigation_;
-    long section_ = 0;
-};
 
 // A brightness commit to its preview on the photo. Arg 1: a full render of the change
 // before is still running when the commit comes.

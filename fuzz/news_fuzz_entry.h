@@ -1,7 +1,9 @@
 #pragma once
 
 // One fuzz input: a news answer read into items, each item archived and read back, and its
-// sentence built for both lists, so nothing the service sends can make the news tab fail.
+// sentence built for both lists, so nothing the service sends can make the news tab fail;
+// the same input as an official-notices answer, read into the older screen's notices and
+// archived and read back.
 // The libFuzzer program and the corpus test both call fuzzOneInput.
 
 #include <cstddef>
@@ -13,6 +15,7 @@
 #include "app/news/FollowerNotificationManager.h"
 #include "app/news/Notification.h"
 #include "app/news/NotificationDataManager.h"
+#include "app/news/OfficialNew.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/KeyedArchive.h"
 
@@ -31,6 +34,18 @@ inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
     for (const auto& item : items) {
         (void)NotificationDataManager::newsAttributeText(*item);
         (void)FollowerNotificationManager::newsAttributeText(*item);
+    }
+    if (const Json* notices = foundation::json::get(*value, "notices");
+        notices && notices->is_array()) {
+        std::vector<std::shared_ptr<OfficialNew>> official;
+        for (const auto& entry : *notices) {
+            if (auto notice = OfficialNew::initWithDictionary(entry))
+                official.push_back(std::move(notice));
+        }
+        const auto archived = foundation::KeyedArchiver::archivedDataWithRootObject(
+            foundation::ArchiveValue(official));
+        if (auto back = foundation::KeyedUnarchiver::unarchiveObjectWithData(archived))
+            (void)back->objectsAs<OfficialNew>();
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "FilterCatalogue.h"
 #include "FriendEndpoints.h"
 #include "NewsEndpoints.h"
+#include "NoticeEndpoints.h"
 #include "PostEndpoints.h"
 #include "ProgrammeEndpoints.h"
 #include "ServiceError.h"
@@ -21,6 +22,7 @@
 #include "SiteEndpoints.h"
 #include "SocialEndpoints.h"
 #include "StorageEndpoints.h"
+#include "VerificationEndpoints.h"
 #include "WallpaperEndpoints.h"
 
 namespace localservice {
@@ -57,10 +59,12 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     StorageEndpoints::install(router_, *world_, *filters_);
     SiteEndpoints::install(router_);
     ProgrammeEndpoints::install(router_, *world_);
+    NoticeEndpoints::install(router_, *world_, options_.apiKey);
     ShopEndpoints::install(router_, *world_);
     ShopMailLinkEndpoints::install(router_, *world_);
     WallpaperEndpoints::install(router_, *world_);
     SettingsEndpoints::install(router_, *world_);
+    VerificationEndpoints::install(router_, *world_);
 }
 
 LocalService::~LocalService() {

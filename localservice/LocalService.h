@@ -37,6 +37,9 @@ class LocalService {
         // Where the application's resources are (its built-in filter list).
         std::filesystem::path resourceDirectory;
         BodyLimits limits;
+        // The key the application signs its keyed requests with ("API-KEY"); empty: any
+        // key that is not empty is taken.
+        std::string apiKey;
         int threads = 16;
         // How long an idle kept-alive connection stays open; stopping waits for it.
         int keepAliveSeconds = 5;

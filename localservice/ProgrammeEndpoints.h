@@ -5,9 +5,8 @@ namespace localservice {
 class Router;
 class ServiceWorld;
 
-// The service's notices and its points programme, as far as the local world keeps them:
-// official notices, action incentives, the point balance and offers, shop product lists,
-// and the telephone verification host.
+// The service's points programme, as far as the local world keeps it: action incentives,
+// the point balance and offers, shop product lists.
 class ProgrammeEndpoints {
   public:
     static void install(Router& router, ServiceWorld& world);

@@ -13,7 +13,8 @@
 namespace {
 
 const char* kHelp = R"(usage: lirvane-localservice --data DIR [--port N] [--host ADDRESS]
-                            [--token-lifetime SECONDS] [--resources DIR] [--routes]
+                            [--token-lifetime SECONDS] [--resources DIR] [--api-key KEY]
+                            [--routes]
 
 A local world for trying the Lirvane application and for its tests: one program that
 answers every request the application makes (its service, token server, log hosts and
@@ -27,6 +28,8 @@ follows in one SQLite file and a photo folder. It is not the product's service.
   --host ADDRESS           the address to listen on (default 127.0.0.1, loopback only)
   --token-lifetime SECONDS how long a member's service token lasts (default 30 days)
   --resources DIR          the application's resources (its built-in filter list)
+  --api-key KEY            the key the application sends with its keyed requests (its
+                           setting service.apiKey); without it any non-empty key is taken
   --routes                 print the endpoints served and exit
 
 Point the application at it with settings (config.json in its sandbox or the
@@ -69,6 +72,8 @@ int main(int argc, char** argv) {
             options.tokenLifetimeSeconds = std::atof(value().c_str());
         } else if (arg == "--resources") {
             options.resourceDirectory = value();
+        } else if (arg == "--api-key") {
+            options.apiKey = value();
         } else if (arg == "--routes") {
             listRoutes = true;
         } else {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ApplicationLaunch.h"
 #include "JourneyFixture.h"
 #include "PasswordHash.h"
 #include "app/account/LRVEmailLoginViewController.h"
@@ -75,12 +76,7 @@ class MainRoadJourneyTest : public localservicetest::JourneyFixture {
     }
     // The application launched as the program does.
     void launch() {
-        auto& application = ui::Application::sharedApplication();
-        application.setMainStoryboardName(std::string(MainAppDelegate::kMainStoryboard));
-        delegate_ = std::make_shared<MainAppDelegate>();
-        application.setDelegate(delegate_);
-        application.launch(Json::object());
-        ui::View::layoutPendingViews();
+        delegate_ = localservicetest::launchTheApplication();
         window = delegate_->window();
         ASSERT_TRUE(window);
         advance(1);

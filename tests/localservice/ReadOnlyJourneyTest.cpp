@@ -1,6 +1,7 @@
 // A device-only user browses the read-only tabs against the local service: the example
 // news move on the news placeholder, the terms open and close, and a nickname sign-up from
-// the timeline placeholder leads to the member's tab.
+// the timeline placeholder leads to the member's tab; after joining, the news tab leaves its
+// placeholder too and both tabs show the member's content.
 
 #include <gtest/gtest.h>
 
@@ -9,18 +10,26 @@
 #include "app/account/LRVRegistrationNavigationController.h"
 #include "app/account/LRVTermOfUseViewController.h"
 #include "app/news/LRVRomNoticeCelebrityManager.h"
+#include "app/news/Notification.h"
 #include "app/news/NotificationRomExampleView.h"
 #include "app/news/NotificationRomViewController.h"
+#include "app/news/NotificationUser.h"
+#include "app/news/NotificationViewController.h"
 #include "app/news/TimelineRomViewController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/Post.h"
+#include "app/service/User.h"
 #include "app/shell/LRVApplicationMetadata.h"
+#include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVStoryboards.h"
+#include "app/timeline/TimelineViewController.h"
 #include "app/uikit/Carrovel.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarController.h"
@@ -125,6 +134,79 @@ TEST_F(ReadOnlyJourneyTest, ExamplesTermsAndASignUpFromTheTimeline) {
     auto& db = world->service->world().db();
     EXPECT_EQ(db.text("SELECT display_name FROM members WHERE id = ?", {alice}), "Alice");
     EXPECT_EQ(db.integer("SELECT COUNT(*) FROM follows WHERE follower_id = ?", {alice}), 1);
+}
+
+TEST_F(ReadOnlyJourneyTest, AfterJoiningFromThePlaceholderBothTabsShowTheMembersContent) {
+    auto bob = world->signUp("Bob");
+    ASSERT_TRUE(world->postPhoto(bob, "Harbour lights", R"({"mentionUsers":[]})").ok());
+    LRVStoryboards::registerScenes();
+    ASSERT_TRUE(LRVAccountManager::currentAccount().isROMUser());
+
+    // The real tab bar: home, popular, news. A device-only user finds the placeholders in
+    // the news and home tabs.
+    auto tabBar = std::dynamic_pointer_cast<LRVMainTabBarController>(
+        ui::Storyboard::storyboardWithName(LRVStoryboards::kMainStoryboard)
+            ->instantiateViewControllerWithIdentifier(
+                LRVMainTabBarController::kStoryboardIdentifier));
+    ASSERT_NE(tabBar, nullptr);
+    window->setRootViewController(tabBar);
+    auto tabStack = [&](long index) {
+        return std::dynamic_pointer_cast<ui::NavigationController>(
+            tabBar->viewControllers().at(static_cast<std::size_t>(index)));
+    };
+    auto home = tabStack(0);
+    auto news = tabStack(2);
+    tabBar->setSelectedIndex(2);
+    advance(1);
+    ASSERT_NE(std::dynamic_pointer_cast<NotificationRomViewController>(news->topViewController()),
+              nullptr);
+    tabBar->setSelectedIndex(0);
+    advance(1);
+    ASSERT_NE(std::dynamic_pointer_cast<TimelineRomViewController>(home->topViewController()),
+              nullptr);
+
+    // A nickname sign-up from the home tab, following the suggested member.
+    ASSERT_TRUE(tapOn("Nickname"));
+    ASSERT_TRUE(ui::Keyboard::shared().insertText("Alice"));
+    ASSERT_TRUE(tapOn(localizedString("ROM_HOME_BUTTON_TITLE_LIRVANE")));
+    ASSERT_TRUE(runUntil([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
+    advance(1);
+    ASSERT_NE(Flow::shownNavigationController(), nullptr);
+    ASSERT_TRUE(tapOn(localizedString("SNSWELCOME_BULKFOLLOW_CUSTOMALERT_BTN_TEXT")));
+    advance(1);
+    ASSERT_TRUE(tapOn(localizedString("SNSWELCOME_BULKFOLLOW_FINISH_BUTTON")));
+    ASSERT_TRUE(runUntil([&] { return home->viewControllers().size() == 1; }));
+    advance(1);
+    ASSERT_TRUE(LRVAccountManager::currentAccount().isSNSUser());
+    const auto alice = *LRVAccountManager::currentAccount().SNSIdentifier();
+
+    // Home: the member's timeline, with the post of the member followed.
+    auto timeline = std::dynamic_pointer_cast<TimelineViewController>(home->topViewController());
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_TRUE(runUntil([&] {
+        for (const auto& post : timeline->timelineItems())
+            if (post->user() && post->user()->identifier() == bob.identifier)
+                return true;
+        return false;
+    }));
+
+    // Meanwhile the followed member follows back; the news tab leaves its placeholder and
+    // lists the member's own news.
+    ASSERT_TRUE(world
+                    ->post("/follows/follow/v2",
+                           {{"token", bob.token}, {"userIdentifier", alice}, {"follow", "1"}})
+                    .ok());
+    tabBar->setSelectedIndex(2);
+    advance(1);
+    auto newsScreen =
+        std::dynamic_pointer_cast<NotificationViewController>(news->topViewController());
+    ASSERT_NE(newsScreen, nullptr);
+    EXPECT_EQ(news->viewControllers().size(), 1u);
+    ASSERT_TRUE(
+        runUntil([&] { return !newsScreen->isLoading() && !newsScreen->notifications().empty(); }));
+    const auto& first = newsScreen->notifications().front();
+    EXPECT_EQ(first->action(), 0);
+    EXPECT_EQ(first->user()->identifier(), bob.identifier);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "app/account/SupportViewController.h"
 #include "app/filters/NewFilterOrderViewController.h"
 #include "app/news/InfoMainViewController.h"
+#include "app/news/OtherMenuViewController.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/ui/NavigationController.h"
@@ -89,4 +90,5 @@ void LRVSettingScenes::registerScenes() {
     registerNavigated<ShowLicenseViewController>(kMain);
     registerNavigated<NewSettingViewController>(kMain);
     InfoMainViewController::registerScene();
+    OtherMenuViewController::registerScene();
 }

@@ -6,6 +6,7 @@
 
 #include "app/account/LRVRegistrationNavigationController.h"
 #include "app/account/LRVSettingScenes.h"
+#include "app/account/OtherTabLinks.h"
 #include "app/account/SettingPageSupport.h"
 #include "app/account/SettingTileViewCell.h"
 #include "app/news/NoticeDataManager.h"
@@ -372,34 +373,22 @@ void SettingTileViewController::tapAnnouncement() {
 }
 
 void SettingTileViewController::tapOfficialTwitter() {
-    ui::Application::sharedApplication().openURL(
-        setting("other.officialTwitterURL", "https://twitter.com/lirvane"));
+    OtherTabLinks::openOfficialTwitter();
     stampTile("2640");
 }
 
-void SettingTileViewController::openURLOrFallback(const std::string& url,
-                                                  const std::string& fallback) {
-    auto& application = ui::Application::sharedApplication();
-    if (application.canOpenURL(url) && application.openURL(url))
-        return;
-    application.openURL(fallback);
-}
-
 void SettingTileViewController::tapOfficialFacebook() {
-    openURLOrFallback("fb://profile/" + setting("other.facebookPageID", "1234567890"),
-                      setting("other.officialFacebookURL", "https://www.facebook.com/lirvane"));
+    OtherTabLinks::openOfficialFacebook();
     stampTile("2620");
 }
 
 void SettingTileViewController::tapCollage() {
-    openURLOrFallback(setting("other.collageScheme", "lirvanecollage") + "://app",
-                      setting("other.collageStoreURL", "https://apps.apple.com/app/id000000001"));
+    OtherTabLinks::openCollage();
     stampTile("2600");
 }
 
 void SettingTileViewController::tapAlbum() {
-    openURLOrFallback(setting("other.albumScheme", "lirvanealbum") + "://app",
-                      setting("other.albumStoreURL", "https://apps.apple.com/app/id000000002"));
+    OtherTabLinks::openAlbum();
     stampTile("2610");
 }
 

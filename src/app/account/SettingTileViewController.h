@@ -96,7 +96,6 @@ class SettingTileViewController : public BaseViewController,
     void addTile(const char* title, const char* image, const char* action);
     void updateAccountIcon();
     void openPoints();
-    void openURLOrFallback(const std::string& url, const std::string& fallback);
     void openWallpaperGroupIfHandedOver();
 
     std::vector<std::string> menuTitles_;

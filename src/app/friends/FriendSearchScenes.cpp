@@ -1,5 +1,6 @@
 #include "app/friends/FriendSearchScenes.h"
 
+#include "app/friends/PhoneVerificationScenes.h"
 #include "app/friends/SettingFriendDetailViewController.h"
 #include "app/friends/SettingFriendReadQRViewController.h"
 #include "app/friends/SettingFriendResultQRViewController.h"
@@ -43,4 +44,5 @@ void FriendSearchScenes::registerScenes() {
               SettingFriendResultQRViewController::kStoryboardIdentifier}});
     BaseScreenSupport::registerSceneOnce<SettingFriendResultQRViewController>(
         kStoryboard, SettingFriendResultQRViewController::kStoryboardIdentifier);
+    PhoneVerificationScenes::registerScenes();
 }

@@ -37,11 +37,11 @@ bool InfoDetailCell::isPushContentsLink(const std::string& URL) {
     return !prefix.empty() && foundation::text::hasPrefix(URL, prefix);
 }
 
-bool InfoDetailCell::webViewShouldStartLoadWithRequest(ui::WebView&, const net::URLRequest& request,
-                                                       ui::WebViewNavigationType navigationType) {
+bool InfoDetailCell::shouldStartBodyLoad(
+    const std::string& URL, ui::WebViewNavigationType navigationType,
+    const std::function<void(const std::string&)>& tapTipsLink) {
     if (navigationType != ui::WebViewNavigationType::LinkClicked)
         return true;
-    const std::string& URL = request.URL();
     // Only links that start with the push-contents prefix open in the application; a
     // prefix somewhere inside another address does not.
     if (!isPushContentsLink(URL)) {
@@ -49,7 +49,15 @@ bool InfoDetailCell::webViewShouldStartLoadWithRequest(ui::WebView&, const net::
         return false;
     }
     LRVPushDataManager::sharedHelper().setPushContentsUrl(URL);
-    if (auto receiver = delegate())
-        receiver->tapTipsLink(URL);
+    if (tapTipsLink)
+        tapTipsLink(URL);
     return false;
+}
+
+bool InfoDetailCell::webViewShouldStartLoadWithRequest(ui::WebView&, const net::URLRequest& request,
+                                                       ui::WebViewNavigationType navigationType) {
+    return shouldStartBodyLoad(request.URL(), navigationType, [this](const std::string& URL) {
+        if (auto receiver = delegate())
+            receiver->tapTipsLink(URL);
+    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,12 @@ class InfoDetailCell : public ui::TableViewCell, public ui::WebViewDelegate {
     // Where a tapped body link goes: the push-contents page for its own prefix, the system
     // opener for http, https and mailto, nowhere otherwise.
     static bool isPushContentsLink(const std::string& URL);
+    // The decision on a body's navigation: links go where isPushContentsLink says (a
+    // push-contents link is recorded and handed to `tapTipsLink`) and never load in place;
+    // other loads go on.
+    static bool shouldStartBodyLoad(const std::string& URL,
+                                    ui::WebViewNavigationType navigationType,
+                                    const std::function<void(const std::string&)>& tapTipsLink);
 
   private:
     std::shared_ptr<ui::WebView> webView_;

@@ -271,9 +271,14 @@ void InfoMainViewController::webViewDidFinishLoad(ui::WebView& webView) {
 }
 
 void InfoMainViewController::tapTipsLink(const std::string& URL) {
-    std::weak_ptr<InfoMainViewController> weak = self<InfoMainViewController>();
+    presentPushContents(*this, URL, nullptr);
+}
+
+void InfoMainViewController::presentPushContents(ui::ViewController& from, const std::string& URL,
+                                                 std::function<void()> linkCompletion) {
+    std::weak_ptr<ui::ViewController> weak = from.self<ui::ViewController>();
     URLLinkManager::isConnectedToInternetWhenYES(
-        [weak, URL] {
+        [weak, URL, linkCompletion] {
             auto screen = weak.lock();
             if (!screen)
                 return;
@@ -287,6 +292,8 @@ void InfoMainViewController::tapTipsLink(const std::string& URL) {
                 return;
             page->setTransNavi(false);
             page->setContentsUrl(URL);
+            if (linkCompletion)
+                page->setLinkCompletion(linkCompletion);
             screen->presentViewController(container, true);
             UserLogManager::sharedManager().stamp(
                 "220000",

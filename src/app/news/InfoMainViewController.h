@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,11 @@ class InfoMainViewController : public BaseViewController,
                                           const ui::IndexPath& indexPath) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
+
+    // Presents the push-contents page of a body link over `from` (an alert when offline);
+    // the page runs `linkCompletion`, when given, once it has followed a link.
+    static void presentPushContents(ui::ViewController& from, const std::string& URL,
+                                    std::function<void()> linkCompletion);
 
     // The body as the rows show it.
     static std::string setStyle(const Json& notice);

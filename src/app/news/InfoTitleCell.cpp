@@ -1,7 +1,7 @@
 #include "app/news/InfoTitleCell.h"
 
-#include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/TimeZone.h"
+#include "app/news/NoticeTime.h"
+
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
@@ -28,18 +28,8 @@ InfoTitleCell::InfoTitleCell(ui::TableViewCellStyle style, const std::string& re
 }
 
 std::string InfoTitleCell::displayTime(const std::string& timestamp) {
-    foundation::DateFormatter reader = foundation::DateFormatter::gregorian();
-    reader.setLocaleIdentifier("en_US_POSIX");
-    reader.setTimeZone(foundation::TimeZone::gmt());
-    reader.setDateFormat("yyyy-MM-dd HH:mm:ss.SSS");
-    auto date = reader.dateFromString(timestamp);
-    if (!date)
-        return std::string();
-    foundation::DateFormatter writer = foundation::DateFormatter::gregorian();
-    writer.setLocaleIdentifier("en_US_POSIX");
-    writer.setTimeZone(foundation::TimeZone::system());
-    writer.setDateFormat("yy/MM/dd HH:mm");
-    return writer.stringFromDate(*date);
+    auto date = NoticeTime::dateFromString(timestamp);
+    return date ? NoticeTime::displayText(*date) : std::string();
 }
 
 void InfoTitleCell::setCell(const Json& notice, bool isShowBadge) {

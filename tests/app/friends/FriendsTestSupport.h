@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVMutableUserAccount.h"
@@ -24,7 +25,7 @@
 namespace friendstest {
 
 // A Facebook session logged in through the browser, made the active one, for "fb-1".
-inline void openFacebookSession() {
+inline void openFacebookSession(std::vector<std::string> permissions = {"public_profile"}) {
     foundation::Config::shared().set("facebook.appID", "1234567890");
     std::string handed;
     kits::DesktopHandoff::shared().setHook([&handed](const std::string& url, bool open) {
@@ -36,7 +37,7 @@ inline void openFacebookSession() {
     defaults.setFacebookID("fb-1");
     defaults.setFacebookName("FB Name");
     defaults.setFacebookToken("fb-token");
-    auto session = kits::FacebookSession::make({"public_profile"});
+    auto session = kits::FacebookSession::make(std::move(permissions));
     session->open(kits::FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
     std::string state;
     for (const auto& [key, value] :

@@ -13,6 +13,8 @@
 #include "app/service/User.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/KVTAlertButton.h"
+#include "app/uikit/KVTCustomAlertView.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/security/Digest.h"
@@ -203,6 +205,41 @@ TEST_F(SettingFriendViewControllerTest, FollowingASuggestionFlipsAtOnceAndRevert
     row = std::dynamic_pointer_cast<SettingFriendsListCell>(table.cellForRowAtIndexPath({1, 0}));
     window->tap(centreOf(*row->followButton()));
     ASSERT_TRUE(runUntil([&] { return requestsTo("/service/friends/suggestion/") > before; }));
+}
+
+TEST_F(SettingFriendViewControllerTest, AFacebookSessionOfAnotherAccountIsLinkedAfterTheAlert) {
+    // The member's account names one Facebook account, the device's session another.
+    service.route("GET", "/service/accounts/getLinkid/v1/*",
+                  CannedResponse::json({{"status", 1},
+                                        {"facebookId", "fb-other"},
+                                        {"facebookToken", "other-token"},
+                                        {"facebookName", "Other Name"}}));
+    service.route("POST", "/service/friends/findByFacebookId/v1",
+                  CannedResponse::json({{"status", 1}, {"friends", Json::array()}}));
+    friendstest::openFacebookSession(LRVFBManager::readPermissions());
+    open();
+    advance(1);
+    ASSERT_TRUE(tapOn("Facebook friends"));
+    ASSERT_TRUE(runUntil([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
+    auto alert = KVTCustomAlertView::currentAlertView();
+    EXPECT_EQ(alert->message(), "Change the linked Facebook account from Other Name to FB Name?");
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<SettingFriendViewController>(navigation->topViewController()))
+        << "nothing happens before the answer";
+    for (const auto& button : alert->buttons())
+        if (button->titleForState(ui::ControlStateNormal) == "OK")
+            alert->pressButton(button);
+    advance(1);
+    ASSERT_TRUE(runUntil([&] {
+        return std::dynamic_pointer_cast<SettingFriendDetailViewController>(
+                   navigation->topViewController()) != nullptr;
+    }));
+    auto list = std::dynamic_pointer_cast<SettingFriendDetailViewController>(
+        navigation->topViewController());
+    EXPECT_EQ(list->snsKind(), 0);
+    EXPECT_EQ(LRVAccountManager::currentAccount().facebookID(), "fb-1");
+    EXPECT_TRUE(stamp("4540"));
+    EXPECT_EQ((*stamp("2780"))["comp_flg"], 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LinkLabel.h"
 #include "platform/ui/TabBarController.h"
@@ -232,6 +233,36 @@ TEST_F(LRVRomViewControllerTest, TheTimelinePlaceholderAsksForTheLightStatusBar)
     EXPECT_EQ(ui::Application::sharedApplication().statusBarStyle(),
               ui::StatusBarStyle::LightContent);
     EXPECT_TRUE(stack->isNavigationBarHidden());
+}
+
+TEST_F(LRVRomViewControllerTest, TheKeyboardComesUpAtOnceWithTheNicknameFieldInSight) {
+    for (bool news : {true, false}) {
+        SCOPED_TRACE(news ? "news" : "timeline");
+        auto screen = placeAny(news);
+        auto& keyboard = ui::Keyboard::shared();
+        advance(1);
+        ASSERT_TRUE(keyboard.isVisible());
+        auto field = screen->nicknameTextField();
+        const ui::Rect bounds = field->bounds();
+        const ui::Point bottom =
+            field->convertPointToView(ui::Point{bounds.x(), bounds.maxY()}, nullptr);
+        EXPECT_LE(bottom.y, keyboard.frame().y());
+        // Typing goes into the field; return with text lowers the keyboard.
+        ASSERT_TRUE(keyboard.insertText("Mio"));
+        EXPECT_EQ(field->text(), "Mio");
+        ASSERT_TRUE(keyboard.pressReturn());
+        advance(1);
+        EXPECT_FALSE(keyboard.isVisible());
+        // A touch on the field brings it up again, a tap beside the field lowers it.
+        window->tap(centreOf(*field));
+        advance(1);
+        ASSERT_TRUE(keyboard.isVisible());
+        const ui::Point beside =
+            field->convertPointToView(ui::Point{bounds.x() - 4, bounds.y() - 20}, nullptr);
+        window->tap(beside);
+        advance(1);
+        EXPECT_FALSE(keyboard.isVisible());
+    }
 }
 
 }  // namespace

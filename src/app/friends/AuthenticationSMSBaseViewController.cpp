@@ -1,0 +1,271 @@
+#include "app/friends/AuthenticationSMSBaseViewController.h"
+
+#include "app/friends/AddressBookManager.h"
+#include "app/friends/SNSSettingDataManager.h"
+#include "app/friends/SNSSettingLocaleManager.h"
+#include "app/friends/SendAuthSMSDelegate.h"
+#include "app/points/IncentiveDataManager.h"
+#include "app/service/ErrorManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/shell/UserLogManager.h"
+#include "app/uikit/UITextFieldNoMenu.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/TextField.h"
+
+namespace {
+
+// The incentive of a verified address book.
+constexpr long kAddressBookIncentive = 6;
+constexpr long kLastRetry = 2;
+
+}  // namespace
+
+void AuthenticationSMSBaseViewController::setUpBar(const std::string& titleKey, long frenchSize) {
+    const std::string title = foundation::localizedString(titleKey);
+    if (isLocaleFR())
+        setNavigationBarTitle(title, frenchSize);
+    else
+        setNavigationBarTitle(title);
+    onTap<SNSSettingBaseViewController>(*getNavigationBarBackBtn(),
+                                        &SNSSettingBaseViewController::back);
+    setNavigationBarRightDummy();
+}
+
+std::shared_ptr<ui::TextField> AuthenticationSMSBaseViewController::makeDigitField(
+    const ui::Rect& frame, const std::string& placeholderKey) {
+    auto field = std::make_shared<UITextFieldNoMenu>(frame);
+    const std::string placeholder = foundation::localizedString(placeholderKey);
+    field->setPlaceholder(placeholder);
+    field->setAccessibilityLabel(placeholder);
+    field->setKeyboardType(ui::KeyboardType::NumberPad);
+    field->setKeyboardAppearance(ui::KeyboardAppearance::Dark);
+    field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    field->setBorderStyle(ui::TextBorderStyle::None);
+    field->setFont(graphics::Font::boldSystemFont(16));
+    field->setTextColor(graphics::Color::rgb255(63, 63, 71));
+    return field;
+}
+
+void AuthenticationSMSBaseViewController::slidePanel(ui::View& panel, double dy) {
+    std::weak_ptr<ui::View> weak = panel.self<ui::View>();
+    ui::View::animateWithDuration(0.25, [weak, dy] {
+        if (auto view = weak.lock()) {
+            ui::Rect frame = view->frame();
+            frame.origin.y += dy;
+            view->setFrame(frame);
+        }
+    });
+}
+
+std::shared_ptr<ui::Button> AuthenticationSMSBaseViewController::makeActionButton(
+    const ui::Rect& frame, bool filled) {
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    button->setFrame(frame);
+    button->layer().setCornerRadius(6);
+    if (filled) {
+        button->setBackgroundColor(graphics::Color::rgb255(229, 75, 106));
+        button->setTitleColor(graphics::Color::white(), ui::ControlStateNormal);
+        button->titleLabel()->setFont(graphics::Font::boldSystemFont(14));
+    } else {
+        button->setBackgroundColor(graphics::Color::white());
+        button->layer().setBorderColor(graphics::Color::rgb255(204, 204, 204));
+        button->layer().setBorderWidth(1);
+        button->setTitleColor(graphics::Color::rgb255(143, 143, 148), ui::ControlStateNormal);
+        button->titleLabel()->setFont(graphics::Font::boldSystemFont(11));
+    }
+    return button;
+}
+
+std::shared_ptr<ui::Label> AuthenticationSMSBaseViewController::makeTextLabel(
+    const ui::Rect& frame, double size, const graphics::Color& color) {
+    auto label = std::make_shared<ui::Label>(frame);
+    label->setBackgroundColor(graphics::Color::clear());
+    label->setFont(graphics::Font::boldSystemFont(size));
+    label->setTextColor(color);
+    label->setNumberOfLines(0);
+    label->setLineBreakMode(graphics::LineBreakMode::WordWrap);
+    return label;
+}
+
+std::shared_ptr<ui::View> AuthenticationSMSBaseViewController::makeBox(const ui::Rect& frame) {
+    auto box = std::make_shared<ui::View>(frame);
+    box->setBackgroundColor(graphics::Color::white());
+    box->layer().setCornerRadius(10);
+    box->layer().setBorderColor(graphics::Color::rgb255(204, 204, 204));
+    box->layer().setBorderWidth(1);
+    return box;
+}
+
+std::optional<std::string> AuthenticationSMSBaseViewController::digitsEdit(
+    const ui::TextField& field, foundation::Range range, const std::string& replacement,
+    std::size_t limit, ui::Button* button) {
+    std::string after = foundation::utf16::replacing(field.text(), range, replacement);
+    if (foundation::utf16::length(after) >= limit)
+        return std::nullopt;
+    if (button) {
+        if (!after.empty() && after.find_first_not_of("0123456789") == std::string::npos)
+            enableBtn(*button);
+        else
+            disableBtn(*button);
+    }
+    return after;
+}
+
+std::shared_ptr<ui::View> AuthenticationSMSBaseViewController::makePanel() {
+    auto root = view();
+    const ui::Rect bounds = root->bounds();
+    auto panel =
+        std::make_shared<ui::View>(ui::Rect(0, kPanelTop, bounds.width(), bounds.height()));
+    root->addSubview(panel);
+    auto closer = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    closer->setFrame(panel->bounds());
+    closer->setAccessibilityLabel(std::string("Close keyboard"));
+    panel->addSubview(closer);
+    return panel;
+}
+
+std::optional<std::string> AuthenticationSMSBaseViewController::getCarrierName() {
+    auto name = foundation::Config::shared().optionalString("device.carrierName");
+    if (!name || name->empty())
+        return std::nullopt;
+    return name;
+}
+
+std::string AuthenticationSMSBaseViewController::storedNation() {
+    return foundation::UserDefaults::standard().stringForKey(kNationKey).value_or("JP");
+}
+
+bool AuthenticationSMSBaseViewController::createAccountFromIsSeven() {
+    return foundation::UserDefaults::standard().integerForKey(kCreateAccountFromKey) == 7;
+}
+
+bool AuthenticationSMSBaseViewController::createAccountFromIsSevenText() {
+    return foundation::UserDefaults::standard().stringForKey(kCreateAccountFromKey) ==
+           std::optional<std::string>("7");
+}
+
+void AuthenticationSMSBaseViewController::sendAuthSMS(const std::string& number,
+                                                      std::function<void()> success) {
+    std::weak_ptr<AuthenticationSMSBaseViewController> weak =
+        self<AuthenticationSMSBaseViewController>();
+    SNSSettingDataManager::sendAuthSMS(
+        SNSSettingLocaleManager::getPhoneNumberLocalized(number, "jp"), "ja",
+        [weak, success](const Json& JSON) {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            // The client passes only answers with a text "authKey".
+            if (auto delegate = screen->sendAuthSMSDelegate())
+                delegate->whenSendAuthSMSSucceed(JSON["authKey"].get<std::string>());
+            if (success)
+                success();
+        },
+        [weak](const foundation::Error& error) {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            const std::string message =
+                ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error));
+            if (auto delegate = screen->sendAuthSMSDelegate())
+                delegate->whenSendAuthSMSFailed(message);
+        });
+}
+
+void AuthenticationSMSBaseViewController::whenAuthSucceed() {
+    if (!LRVAccountManager::currentAccount().isSNSUser()) {
+        toAPIaddFriendsPhonenumberList(0);
+        return;
+    }
+    std::weak_ptr<AuthenticationSMSBaseViewController> weak =
+        self<AuthenticationSMSBaseViewController>();
+    auto strong = self<AuthenticationSMSBaseViewController>();
+    LRVAccountManager::setSNSAccountPhoneNumber(
+        phoneNumber_,
+        [weak] {
+            IncentiveDataManager::sharedManager().permitIncentive(
+                kAddressBookIncentive, [weak](int, int) {
+                    UserLogManager::sharedManager().stamp("2850");
+                    ui::ProgressOverlay::dismiss();
+                    if (auto screen = weak.lock())
+                        screen->dismissAuthSMS();
+                });
+        },
+        [strong](const foundation::Error& error) {
+            ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
+            foundation::dispatch::after(2, [strong] { strong->dismissAuthSMS(); });
+        });
+}
+
+void AuthenticationSMSBaseViewController::toAPIaddFriendsPhonenumberList(long retry) {
+    if (retry == 0)
+        ui::ProgressOverlay::show();
+    std::weak_ptr<AuthenticationSMSBaseViewController> weak =
+        self<AuthenticationSMSBaseViewController>();
+    AddressBookManager::addressBookAccessRequestWithCompleteHandler(
+        [weak, retry] {
+            foundation::dispatch::main([weak, retry] {
+                auto screen = weak.lock();
+                if (!screen)
+                    return;
+                std::string list = AddressBookManager::addressBookGetPhoneNumber();
+                const std::string own =
+                    AddressBookManager::getSha256(screen->phoneNumber_).value_or("");
+                if (list.empty())
+                    list = own;
+                SNSSettingDataManager::addFriendsPhonenumberList(
+                    own, list,
+                    [weak](const Json&) {
+                        ui::ProgressOverlay::dismiss();
+                        if (auto screen = weak.lock())
+                            screen->dismissAuthSMS();
+                    },
+                    [weak, retry](const foundation::Error& error) {
+                        auto screen = weak.lock();
+                        if (!screen)
+                            return;
+                        if (retry <= kLastRetry) {
+                            screen->toAPIaddFriendsPhonenumberList(retry + 1);
+                            return;
+                        }
+                        ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
+                        foundation::dispatch::after(3, [weak] {
+                            if (auto screen = weak.lock())
+                                screen->dismissAuthSMS();
+                        });
+                    });
+            });
+        },
+        [weak](const std::optional<foundation::Error>&) {
+            foundation::dispatch::main([weak] {
+                ui::ProgressOverlay::showErrorWithStatus(
+                    foundation::localizedString("SNSWELCOME_ADDRESSBOOK_PRIVACY_ALERT"));
+                if (auto screen = weak.lock())
+                    screen->btnLockAuthSMS_ = false;
+            });
+        });
+}
+
+void AuthenticationSMSBaseViewController::popToEntry(std::size_t index) {
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    const auto& stack = navigation->viewControllers();
+    if (index < stack.size())
+        navigation->popToViewController(stack[index], true);
+    else
+        navigation->popToRootViewControllerAnimated(true);
+}
+
+void AuthenticationSMSBaseViewController::dismissAuthSMS() {
+    popToEntry(createAccountFromIsSeven() ? 0 : 1);
+    ui::ProgressOverlay::dismiss();
+}

@@ -1,0 +1,321 @@
+#include "app/friends/AuthenticationSMSViewController.h"
+
+#include "app/friends/AuthenticationTelViewController.h"
+#include "app/friends/FriendSearchSupport.h"
+#include "app/friends/SNSSettingDataManager.h"
+#include "app/friends/SNSSettingLocaleManager.h"
+#include "app/service/ErrorManager.h"
+#include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/KVTCustomAlertView.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Timer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/StoryboardSegue.h"
+
+namespace {
+
+// Codes have at most five characters.
+constexpr std::size_t kCodeLimit = 6;
+constexpr float kAlertMessageMaximumHeight = 400;
+
+const graphics::Color& codeScreenGrey() {
+    static const graphics::Color color = graphics::Color::rgb255(143, 143, 148);
+    return color;
+}
+
+}  // namespace
+
+AuthenticationSMSViewController::~AuthenticationSMSViewController() {
+    if (resendLimitTimer_)
+        resendLimitTimer_->invalidate();
+}
+
+void AuthenticationSMSViewController::loadView() {
+    AuthenticationSMSBaseViewController::loadView();
+    auto panel = addPanel(&AuthenticationSMSViewController::hideKeyboard);
+    mainPanel_ = panel;
+
+    auto upper = makeTextLabel({10, 10, 300, 40}, 16, codeScreenGrey());
+    panel->addSubview(upper);
+    upperLabel_ = upper;
+
+    auto box = makeBox({10, 58, 300, 44});
+    panel->addSubview(box);
+    auto field = makeDigitField({10, 5, 280, 35}, "SNSWELCOME_AUTHSMS_TF_PLACEHOLDER");
+    box->addSubview(field);
+    tf_authenticationNumber_ = field;
+
+    auto check = makeActionButton({10, 116, 300, 44}, true);
+    onTap(*check, &AuthenticationSMSViewController::tapAutheticationBtn);
+    panel->addSubview(check);
+    authenticationBtn_ = check;
+
+    auto middle = makeTextLabel({10, 168, 300, 40}, 12, graphics::Color::rgb255(176, 176, 180));
+    panel->addSubview(middle);
+    middleLabel_ = middle;
+
+    auto resend = makeActionButton({10, 216, 145, 36}, false);
+    onTap(*resend, &AuthenticationSMSViewController::tapResendSMSBtn);
+    panel->addSubview(resend);
+    resendSMSBtn_ = resend;
+
+    auto voice = makeActionButton({165, 216, 145, 36}, false);
+    onTap(*voice, &AuthenticationSMSViewController::tapAuthTelBtn);
+    panel->addSubview(voice);
+    goAuthTelBtn_ = voice;
+}
+
+void AuthenticationSMSViewController::viewDidLoad() {
+    AuthenticationSMSBaseViewController::viewDidLoad();
+    setUpBar("NAVIGATIONBAR_TITLE_SNSSETTING_AUTHSMS2", 13);
+    const bool english = isLocaleEN();
+    const bool french = isLocaleFR();
+    auto pick = [english, french](double en, double fr, double other) {
+        return english ? en : french ? fr : other;
+    };
+    auto self = this->self<AuthenticationSMSViewController>();
+    if (auto field = tf_authenticationNumber()) {
+        field->setDelegate(self);
+        field->setFont(graphics::Font::boldSystemFont(pick(11, 9, 16)));
+    }
+    if (auto upper = upperLabel()) {
+        upper->setText(foundation::localizedString("SNSWELCOME_AUTHSMS_UPPER_LABEL"));
+        upper->setFont(graphics::Font::boldSystemFont(english || french ? 14 : 16));
+        if (english || french) {
+            upper->setNumberOfLines(2);
+            ui::Rect frame = upper->frame();
+            frame.origin.x += english ? 5 : 0;
+            frame.origin.y -= 10;
+            frame.size.height += 15;
+            upper->setFrame(frame);
+        }
+    }
+    if (auto middle = middleLabel()) {
+        middle->setText(foundation::localizedString("SNSWELCOME_AUTHSMS_MIDDLE_LABEL"));
+        middle->setFont(graphics::Font::boldSystemFont(pick(10, 9, 12)));
+    }
+    auto title = [](ui::Button& button, const char* key, double size) {
+        const std::string text = foundation::localizedString(key);
+        button.setTitle(text, ui::ControlStateNormal);
+        button.setAccessibilityLabel(text);
+        button.titleLabel()->setFont(graphics::Font::boldSystemFont(size));
+    };
+    if (auto voice = goAuthTelBtn()) {
+        title(*voice, "SNSWELCOME_AUTHSMS_AUTHTEL_BTN_TITLE", pick(9, 7, 11));
+        if (storedNation() != "JP")
+            disableBtn(*voice);
+    }
+    if (auto resend = resendSMSBtn())
+        title(*resend, "SNSWELCOME_AUTHSMS_RESEND_BTN_TITLE", pick(8, 7, 11));
+    if (auto check = authenticationBtn()) {
+        title(*check, "SNSWELCOME_AUTHSMS_AUTH_BTN_TITLE", 14);
+        disableBtn(*check);
+    }
+    setSendAuthSMSDelegate(self);
+}
+
+void AuthenticationSMSViewController::viewWillAppear(bool animated) {
+    AuthenticationSMSBaseViewController::viewWillAppear(animated);
+    setBtnLockAuthSMS(false);
+    // Seconds left from before the screen went away run down again.
+    if (limitTime_ > 0 && !resendLimitTimer_)
+        startCountdown();
+}
+
+void AuthenticationSMSViewController::viewWillDisappear(bool animated) {
+    AuthenticationSMSBaseViewController::viewWillDisappear(animated);
+    stopCountdown();
+}
+
+void AuthenticationSMSViewController::fitFieldFont(bool empty) {
+    auto field = tf_authenticationNumber();
+    if (!field || !(isLocaleEN() || isLocaleFR()))
+        return;
+    field->setFont(graphics::Font::boldSystemFont(empty ? (isLocaleEN() ? 11 : 9) : 16));
+}
+
+bool AuthenticationSMSViewController::textField(ui::TextField& textField, foundation::Range range,
+                                                const std::string& replacementString) {
+    auto after =
+        digitsEdit(textField, range, replacementString, kCodeLimit, authenticationBtn().get());
+    if (!after)
+        return false;
+    fitFieldFont(after->empty());
+    return true;
+}
+
+bool AuthenticationSMSViewController::textFieldShouldClear(ui::TextField&) {
+    fitFieldFont(true);
+    if (auto check = authenticationBtn())
+        disableBtn(*check);
+    return true;
+}
+
+void AuthenticationSMSViewController::textFieldDidBeginEditing(ui::TextField&) {
+    if (auto panel = mainPanel_.lock())
+        slidePanel(*panel, -40);
+}
+
+void AuthenticationSMSViewController::textFieldDidEndEditing(ui::TextField&) {
+    if (auto panel = mainPanel_.lock())
+        slidePanel(*panel, 40);
+}
+
+void AuthenticationSMSViewController::hideKeyboard() {
+    if (auto field = tf_authenticationNumber())
+        field->resignFirstResponder();
+}
+
+void AuthenticationSMSViewController::tapNaviBackBtn() {
+    back();
+}
+
+void AuthenticationSMSViewController::tapAutheticationBtn() {
+    confirmAuthCode();
+}
+
+void AuthenticationSMSViewController::confirmAuthCode() {
+    if (btnLockAuthSMS())
+        return;
+    setBtnLockAuthSMS(true);
+    auto field = tf_authenticationNumber();
+    const std::string code = field ? field->text() : std::string();
+    if (code.empty()) {
+        ui::ProgressOverlay::showErrorWithStatus(
+            foundation::localizedString("SNSWELCOME_AUTHSMS_ALERT_NOINPUT_AUTHNUMBER"));
+        setBtnLockAuthSMS(false);
+        return;
+    }
+    std::weak_ptr<AuthenticationSMSViewController> weak = self<AuthenticationSMSViewController>();
+    auto strong = self<AuthenticationSMSViewController>();
+    SNSSettingDataManager::confirmAuthSMS(
+        authKey(), code,
+        [weak](const Json&) {
+            if (auto screen = weak.lock())
+                screen->whenAuthSucceed();
+        },
+        [weak, strong](const std::optional<foundation::Error>& error) mutable {
+            if (error) {
+                ui::ProgressOverlay::showErrorWithStatus(
+                    ErrorManager::getErrorMessage(ErrorManager::getErrorCode(*error)));
+                strong->setBtnLockAuthSMS(false);
+            } else if (auto screen = weak.lock()) {
+                screen->whenSMSAuthFailed();
+            }
+            strong.reset();
+        });
+}
+
+void AuthenticationSMSViewController::whenSMSAuthFailed() {
+    ++countFailNum_;
+    if (countFailNum_ < kAllowedFailures) {
+        ui::ProgressOverlay::showErrorWithStatus(
+            foundation::localizedString("SNSWELCOME_AUTHSMS_ALERT_FAILED_AUTH"));
+    } else {
+        ui::ProgressOverlay::showErrorWithStatus(
+            foundation::localizedString("SNSWELCOME_AUTHSMS_ALERT_FAILED_AUTH_THIRDTIME"));
+        if (auto field = tf_authenticationNumber()) {
+            field->resignFirstResponder();
+            field->setEnabled(false);
+        }
+        if (auto check = authenticationBtn())
+            disableBtn(*check);
+        if (auto resend = resendSMSBtn())
+            disableBtn(*resend);
+    }
+    if (auto field = tf_authenticationNumber())
+        field->setText(std::string());
+    fitFieldFont(true);
+    setBtnLockAuthSMS(false);
+}
+
+void AuthenticationSMSViewController::tapResendSMSBtn() {
+    if (limitTime_ < 1) {
+        std::weak_ptr<AuthenticationSMSViewController> weak =
+            self<AuthenticationSMSViewController>();
+        sendAuthSMS(phoneNumber(), [weak] {
+            if (auto screen = weak.lock()) {
+                screen->limitTime_ = kResendInterval;
+                screen->startCountdown();
+            }
+        });
+        return;
+    }
+    const std::string message =
+        foundation::localizedString("SNSWELCOME_AUTHSMS_RESEND_TIMELIMIT_ALERT_TITLE") + "\n" +
+        foundation::localizedFormat("SNSWELCOME_AUTHSMS_RESEND_TIMELIMIT_ALERT", limitTime_);
+    auto alert = KVTCustomAlertView::alertViewWithTitle(std::nullopt, message);
+    alert->addCancelButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"), nullptr);
+    alert->setMessageMaximumHeight(kAlertMessageMaximumHeight);
+    alert->showWithMaskType(FriendSearchSupport::kBlackMask);
+}
+
+void AuthenticationSMSViewController::startCountdown() {
+    stopCountdown();
+    // The screen owns the timer and stops it when it goes; the timer only looks it up.
+    std::weak_ptr<AuthenticationSMSViewController> weak = self<AuthenticationSMSViewController>();
+    resendLimitTimer_ = foundation::Timer::scheduledTimer(1, true, [weak](foundation::Timer&) {
+        if (auto screen = weak.lock())
+            screen->resendLimitTimeHandler();
+    });
+}
+
+void AuthenticationSMSViewController::stopCountdown() {
+    if (!resendLimitTimer_)
+        return;
+    resendLimitTimer_->invalidate();
+    resendLimitTimer_.reset();
+}
+
+void AuthenticationSMSViewController::resendLimitTimeHandler() {
+    const long before = limitTime_;
+    --limitTime_;
+    if (before <= 1) {
+        limitTime_ = std::max(limitTime_, 0L);
+        stopCountdown();
+    }
+}
+
+void AuthenticationSMSViewController::tapAuthTelBtn() {
+    std::weak_ptr<AuthenticationSMSViewController> weak = self<AuthenticationSMSViewController>();
+    SNSSettingDataManager::sendAuthIVR(
+        SNSSettingLocaleManager::getPhoneNumberLocalized(phoneNumber(), "jp"),
+        [weak](const Json& JSON) {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            // The client passes only a dialable text "number".
+            screen->authTelCallNumber_ = JSON["number"].get<std::string>();
+            screen->hideKeyboard();
+            screen->performSegueWithIdentifier(kVoiceSegue, {});
+        },
+        [](const foundation::Error& error) {
+            ui::ProgressOverlay::showErrorWithStatus(
+                ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
+        });
+}
+
+void AuthenticationSMSViewController::whenSendAuthSMSSucceed(const std::string& key) {
+    setAuthKey(key);
+    ui::ProgressOverlay::showSuccessWithStatus(
+        foundation::localizedString("SNSWELCOME_AUTHSMS_RESEND_MSG"));
+}
+
+void AuthenticationSMSViewController::whenSendAuthSMSFailed(const std::string& message) {
+    ui::ProgressOverlay::showErrorWithStatus(message);
+}
+
+void AuthenticationSMSViewController::prepareForSegue(
+    const std::shared_ptr<ui::StoryboardSegue>& segue, const std::any& sender) {
+    AuthenticationSMSBaseViewController::prepareForSegue(segue, sender);
+    auto destination = segue->destinationViewController();
+    if (!destination || segue->identifier() != kVoiceSegue)
+        return;
+    BaseScreenSupport::setTransNavi(*destination, true);
+    if (auto voice = std::dynamic_pointer_cast<AuthenticationTelViewController>(destination)) {
+        voice->setPhoneNumber(phoneNumber());
+        voice->setAuthTelCallNumber(authTelCallNumber_);
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/friends/AuthenticationSMSBaseViewController.h"
+
+namespace ui {
+class Button;
+class Label;
+}  // namespace ui
+
+// The voice-call step of the phone verification: the user calls the verification number;
+// back in the foreground after the call, the screen asks whether the call came from the
+// user's number.
+class AuthenticationTelViewController : public AuthenticationSMSBaseViewController {
+  public:
+    static constexpr const char* kStoryboardIdentifier = "AuthenticationTelViewController";
+
+    ~AuthenticationTelViewController() override;
+    void loadView() override;
+    void viewDidLoad() override;
+
+    void tapAuthCall();
+    void tapNaviBackBtn();
+    void goAuthTelConfirm();
+    void authTelConfirm();
+    void whenAuthFailed();
+
+    bool ivrFlg() const { return ivrFlg_; }
+    const std::string& authTelCallNumber() const { return authTelCallNumber_; }
+    void setAuthTelCallNumber(std::string number) { authTelCallNumber_ = std::move(number); }
+    std::shared_ptr<ui::Label> lb_phoneNumber() const { return lb_phoneNumber_.lock(); }
+    std::shared_ptr<ui::Button> authCall() const { return authCall_.lock(); }
+
+  private:
+    bool ivrFlg_ = false;
+    std::string authTelCallNumber_;
+    bool observing_ = false;
+    std::weak_ptr<ui::Label> lb_phoneNumber_;
+    std::weak_ptr<ui::Label> phoneNumberLabel_;
+    std::weak_ptr<ui::Label> upperLabel_;
+    std::weak_ptr<ui::Label> middleLabel_;
+    std::weak_ptr<ui::Button> authCall_;
+};

@@ -1,0 +1,36 @@
+#include "app/friends/PhoneVerificationScenes.h"
+
+#include "app/friends/AuthenticationSMSSendViewController.h"
+#include "app/friends/AuthenticationSMSViewController.h"
+#include "app/friends/AuthenticationTelViewController.h"
+#include "app/friends/SelectCarrierTableViewController.h"
+#include "app/friends/SelectNationTableViewController.h"
+#include "app/shell/LRVStoryboards.h"
+#include "app/uikit/BaseScreenSupport.h"
+
+void PhoneVerificationScenes::registerScenes() {
+    constexpr const char* storyboard = AuthenticationSMSBaseViewController::kStoryboardName;
+    using Entry = AuthenticationSMSSendViewController;
+    if (!BaseScreenSupport::registerSceneOnce<Entry>(storyboard, Entry::kStoryboardIdentifier))
+        return;
+    LRVStoryboards::registerNavigationScene(storyboard, Entry::kNavigationIdentifier,
+                                            Entry::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce<SelectCarrierTableViewController>(
+        storyboard, SelectCarrierTableViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce<SelectNationTableViewController>(
+        storyboard, SelectNationTableViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce<AuthenticationSMSViewController>(
+        storyboard, AuthenticationSMSViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce<AuthenticationTelViewController>(
+        storyboard, AuthenticationTelViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerPushSegues(
+        storyboard, Entry::kStoryboardIdentifier,
+        {{Entry::kCarrierSegue, SelectCarrierTableViewController::kStoryboardIdentifier},
+         {Entry::kNationSegue, SelectNationTableViewController::kStoryboardIdentifier},
+         {Entry::kCodeSegue, AuthenticationSMSViewController::kStoryboardIdentifier},
+         {Entry::kVoiceSegue, AuthenticationTelViewController::kStoryboardIdentifier}});
+    BaseScreenSupport::registerPushSegues(
+        storyboard, AuthenticationSMSViewController::kStoryboardIdentifier,
+        {{AuthenticationSMSViewController::kVoiceSegue,
+          AuthenticationTelViewController::kStoryboardIdentifier}});
+}
