@@ -37,8 +37,8 @@ TEST_F(LocalServiceAccountSettingsTest, TheMailMagazineTakesHOr0AndReadsBack) {
         const char* stored;
     } cases[] = {{"H", true, "H"}, {"T", false, "H"}, {"", false, "H"}, {"0", true, "0"}};
     for (const auto& c : cases) {
-        Answer written =
-            world->post("/ridds/setMmStatus/v1", {{"token", member.token}, {"lirvaneMmKbn", c.sent}});
+        Answer written = world->post("/ridds/setMmStatus/v1",
+                                     {{"token", member.token}, {"lirvaneMmKbn", c.sent}});
         EXPECT_EQ(written.ok(), c.accepted) << c.sent;
         if (c.accepted)
             EXPECT_EQ(written.json.value("lirvaneMmKbn", ""), c.sent);
@@ -62,11 +62,11 @@ TEST_F(LocalServiceAccountSettingsTest, TheShopStatusAndTheLinksOfANewMember) {
 
 TEST_F(LocalServiceAccountSettingsTest, TheRefreshTakesAReasonAndTheLogoutHappensOnce) {
     Member member = world->signUp("Mia");
-    Answer refreshed = world->del("/accounts/reflesh/v1", {{"token", member.token},
-                                                           {"uuid", member.uuid},
-                                                           {"reason", 3}});
+    Answer refreshed = world->del("/accounts/reflesh/v1",
+                                  {{"token", member.token}, {"uuid", member.uuid}, {"reason", 3}});
     EXPECT_TRUE(refreshed.ok()) << refreshed.body;
-    Answer out = world->post("/accounts/logout/v1/", {{"token", member.token}, {"uuid", member.uuid}});
+    Answer out =
+        world->post("/accounts/logout/v1/", {{"token", member.token}, {"uuid", member.uuid}});
     EXPECT_TRUE(out.ok()) << out.body;
     Answer again =
         world->post("/accounts/logout/v1/", {{"token", member.token}, {"uuid", member.uuid}});

@@ -46,19 +46,7 @@ class AccountRefreshTest : public settingstest::SettingsFixture {
         control->setSelectedSegmentIndex(segment);
         screen.tapPickerLeftSeg(control);
     }
-    bool press(const char* key) {
-        auto alert = KVTCustomAlertView::currentAlertView();
-        if (!alert)
-            return false;
-        for (const auto& button : alert->buttons()) {
-            if (button->titleForState(ui::ControlStateNormal) == localizedString(key)) {
-                alert->pressButton(button);
-                advance(1);
-                return true;
-            }
-        }
-        return false;
-    }
+    bool press(const char* key) { return pressAlertButton(localizedString(key)); }
     std::vector<testsupport::RecordedRequest> refreshes() { return accounts->requestsTo(kReflesh); }
     bool refuseRefresh = false;
 };

@@ -127,19 +127,7 @@ class SettingSNSAccountTest : public settingstest::SettingsFixture {
         window->tap(centreOf(*control));
     }
     // Presses the button of the alert on screen titled by `key`'s text.
-    bool press(const char* key) {
-        auto alert = KVTCustomAlertView::currentAlertView();
-        if (!alert)
-            return false;
-        for (const auto& button : alert->buttons()) {
-            if (button->titleForState(ui::ControlStateNormal) == localizedString(key)) {
-                alert->pressButton(button);
-                advance(1);
-                return true;
-            }
-        }
-        return false;
-    }
+    bool press(const char* key) { return pressAlertButton(localizedString(key)); }
     std::vector<std::string> alertButtons() {
         std::vector<std::string> titles;
         if (auto alert = KVTCustomAlertView::currentAlertView()) {
