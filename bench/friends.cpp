@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchDevice.h"
+#include "TableScrollBench.h"
 
 #include "app/friends/AddressBookManager.h"
 #include "app/friends/QREncoder.h"
@@ -14,8 +15,9 @@
 #include "platform/security/Digest.h"
 
 // The friend search's budgets: the digest list of a 5,000-person address book (10,000
-// numbers, read from vCards), merging 1,000 matched members into it, and drawing QR Codes
-// (the own code at M/v2, and the largest symbol).
+// numbers, read from vCards), merging 1,000 matched members into it, drawing QR Codes
+// (the own code at M/v2, and the largest symbol), and scrolling 1,000 found friends within
+// a frame (16.7 ms).
 namespace {
 
 using benchdevice::device;
@@ -81,5 +83,41 @@ void BM_QRCodeVersion40L(benchmark::State& state) {
             encoder->encodeData(QREncoder::LevelL, 40, 0, -1, text.data(), int(text.size())));
 }
 BENCHMARK(BM_QRCodeVersion40L)->Unit(benchmark::kMillisecond);
+
+// Found Facebook friends, members and others alternating, without pictures (the icons
+// come from the image cache apart from the frame).
+std::vector<SettingFriendDetailViewController::Row> foundFriends() {
+    std::vector<SettingFriendDetailViewController::Row> rows;
+    for (int i = 0; i < 1000; ++i) {
+        SettingFriendDetailViewController::Row row;
+        row.record = {{"identifier", 100 + i},
+                      {"displayName", "Found friend " + std::to_string(i)},
+                      {"lirvaneUser", i % 2 == 0},
+                      {"follow", i % 3 == 0},
+                      {"facebookId", "fb" + std::to_string(i)}};
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void BM_ScrollThousandFoundFriends(benchmark::State& state) {
+    device();
+    auto screen = std::make_shared<SettingFriendDetailViewController>();
+    screen->setSnsKind(0);
+    // The list screen's own table and rows, without the requests of its first appearance.
+    screen->loadView();
+    screen->setFriendList(foundFriends());
+    auto table = screen->listTable();
+    table->setFrame(ui::Rect(0, 0, 320, 455));
+    table->setRowHeight(44);
+    table->setDataSource(screen);
+    table->reloadData();
+    table->layoutIfNeeded();
+    display::Renderer renderer;
+    double offset = 0;
+    for (auto _ : state)
+        tablescrollbench::scrollFrame(*table, renderer, offset);
+}
+BENCHMARK(BM_ScrollThousandFoundFriends)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,11 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "TableScrollBench.h"
+
 #include "app/news/Notification.h"
 #include "app/news/NotificationViewCell.h"
 #include "app/news/NotificationViewController.h"
-#include "platform/display/Renderer.h"
-#include "platform/graphics/Context.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -93,16 +93,8 @@ void BM_ScrollTwoHundredRows(benchmark::State& state) {
     table->layoutIfNeeded();
     display::Renderer renderer;
     double offset = 0;
-    for (auto _ : state) {
-        // One frame: a step of the scroll, the layout and the drawing of what shows.
-        offset += 40;
-        if (offset > table->contentSize().height - 455)
-            offset = 0;
-        table->setContentOffset({0, offset});
-        table->layoutIfNeeded();
-        graphics::Context context({320, 455}, true, 2);
-        renderer.draw(context, *table);
-    }
+    for (auto _ : state)
+        tablescrollbench::scrollFrame(*table, renderer, offset);
 }
 BENCHMARK(BM_ScrollTwoHundredRows)->Unit(benchmark::kMillisecond);
 

@@ -27,8 +27,10 @@ class ServiceError : public std::runtime_error {
     static constexpr int kTokenUnknown = 37;
     static constexpr int kCommentNotFound = 38;
     static constexpr int kUserNotFound = 40;
+    static constexpr int kFacebookAuthFailed = 42;
     static constexpr int kDeviceNotActivated = 45;
     static constexpr int kEmailNotVerified = 66;
+    static constexpr int kTwitterAuthFailed = 57;
     static constexpr int kTextTooLong = 75;
     static constexpr int kPhotoRefused = 77;
     static constexpr int kNotAllowed = 79;

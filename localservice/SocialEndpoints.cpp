@@ -154,8 +154,7 @@ void installFriends(Router& router, ServiceWorld& world) {
     router.json("POST", "/friends/suggestion/v1r", [&world](ServiceRequest& request) {
         return Json{{"friendsSuggestionList", world.userJSONs(suggestions(world, 0, 0), 0)}};
     });
-    // Friends found by an identity of another network or a display name: the members who
-    // hold it, as "friends" entries.
+    // Members found by their display name, as "friends" entries.
     auto find = [&world](const char* column, const char* parameter, bool member) {
         return [&world, column, parameter, member](ServiceRequest& request) {
             std::int64_t viewer = member ? world.authenticate(request) : 0;
@@ -179,10 +178,6 @@ void installFriends(Router& router, ServiceWorld& world) {
     router.json("POST", "/friends/findByDisplayName/v1", find("display_name", "displayName", true));
     router.json("POST", "/friends/findByDisplayName/v1r",
                 find("display_name", "displayName", false));
-    router.json("POST", "/friends/findByFacebookId/v1", find("facebook_id", "facebookId", true));
-    router.json("POST", "/friends/findByFacebookId/v1r", find("facebook_id", "facebookId", false));
-    router.json("POST", "/friends/findByTwitterId/v1", find("twitter_id", "twitterId", true));
-    router.json("POST", "/friends/findByTwitterId/v1r", find("twitter_id", "twitterId", false));
     router.json("POST", "/friends/findByPhoneNumber/v1", [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
         auto phones = world.db().text(

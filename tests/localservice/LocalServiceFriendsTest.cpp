@@ -55,4 +55,109 @@ TEST_F(LocalServiceFriendsTest, ContactsWhoVerifiedTheirNumbersAreFound) {
     EXPECT_FALSE(upload(a, std::string(65, 'a'), "").ok());
 }
 
+// Friends on Facebook and Twitter: the stand-in identities' friendships, members among
+// them as users and the others with what an invitation needs.
+TEST_F(LocalServiceFriendsTest, NetworkFriendsOfTheLinkedOrSessionIdentity) {
+    Member a = world->signUp("Alice");
+    Member b = world->signUp("Bob");
+    ASSERT_TRUE(world
+                    ->post("/accounts/modify/v1", {{"token", a.token},
+                                                   {"facebookId", "fb-a"},
+                                                   {"facebookToken", "fbt-a"},
+                                                   {"twitterId", "tw-a"},
+                                                   {"twitterToken", "twt-a"},
+                                                   {"twitterTokenSecret", "tws-a"},
+                                                   {"twitterScreenName", "alice"}})
+                    .ok());
+    ASSERT_TRUE(world
+                    ->post("/accounts/modify/v1",
+                           {{"token", b.token}, {"facebookId", "fb-b"}, {"facebookToken", "fbt-b"}})
+                    .ok());
+    auto befriend = [&](const char* network, const char* identity, const char* friendID,
+                        const char* name, const char* screenName) {
+        ASSERT_TRUE(world
+                        ->post("/dev/networkFriends/v1", {{"network", network},
+                                                          {"identity", identity},
+                                                          {"friendId", friendID},
+                                                          {"name", name},
+                                                          {"screenName", screenName}})
+                        .ok());
+    };
+    befriend("facebook", "fb-a", "fb-b", "Bob", "");
+    befriend("facebook", "fb-a", "fb-c", "Carol", "");
+    befriend("twitter", "tw-a", "tw-d", "Dave", "dave");
+
+    // The member form: the token and the account's stored network tokens.
+    Answer facebook = world->post(
+        "/friends/findByFacebookId/v1/",
+        {{"token", a.token}, {"page", 0}, {"deviceOS", "7.0"}, {"facebookToken", "fbt-a"}});
+    ASSERT_TRUE(facebook.ok()) << facebook.json;
+    const Json& found = facebook.json["friends"];
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]["identifier"], b.identifier);
+    EXPECT_EQ(found[0]["lirvaneUser"], 1);
+    EXPECT_EQ(found[0]["facebookId"], "fb-b");
+    EXPECT_EQ(found[1]["lirvaneUser"], 0);
+    EXPECT_EQ(found[1]["facebookId"], "fb-c");
+    EXPECT_EQ(found[1]["displayName"], "Carol");
+    // The next page is empty; the friendship holds both ways.
+    EXPECT_TRUE(world
+                    ->post("/friends/findByFacebookId/v1/",
+                           {{"token", a.token}, {"page", 1}, {"facebookToken", "fbt-a"}})
+                    .json["friends"]
+                    .empty());
+    Answer ofBob = world->post("/friends/findByFacebookId/v1/",
+                               {{"token", b.token}, {"page", 0}, {"facebookToken", "fbt-b"}});
+    ASSERT_EQ(ofBob.json["friends"].size(), 1u);
+    EXPECT_EQ(ofBob.json["friends"][0]["identifier"], a.identifier);
+
+    Answer twitter = world->post("/friends/findByTwitterId/v1/", {{"token", a.token},
+                                                                  {"page", 0},
+                                                                  {"twitterToken", "twt-a"},
+                                                                  {"twitterTokenSecret", "tws-a"}});
+    ASSERT_TRUE(twitter.ok()) << twitter.json;
+    ASSERT_EQ(twitter.json["friends"].size(), 1u);
+    EXPECT_EQ(twitter.json["friends"][0]["screenName"], "dave");
+    EXPECT_EQ(twitter.json["friends"][0]["twitterId"], "tw-d");
+
+    // The device-only form: the session's identity and tokens, no page.
+    Answer session = world->post("/friends/findByFacebookId/v1r/",
+                                 {{"facebookId", "fb-c"}, {"facebookToken", "any"}});
+    ASSERT_TRUE(session.ok()) << session.json;
+    ASSERT_EQ(session.json["friends"].size(), 1u);
+    EXPECT_EQ(session.json["friends"][0]["identifier"], a.identifier);
+
+    // Missing or wrong tokens, or no identity: the network's authorisation is refused.
+    struct Refusal {
+        const char* path;
+        Json form;
+        const char* code;
+    };
+    const Refusal refusals[] = {
+        {"/friends/findByFacebookId/v1/", {{"token", a.token}, {"page", 0}}, "err.042"},
+        {"/friends/findByFacebookId/v1/",
+         {{"token", a.token}, {"page", 0}, {"facebookToken", "stale"}},
+         "err.042"},
+        {"/friends/findByTwitterId/v1/",
+         {{"token", b.token}, {"page", 0}, {"twitterToken", "x"}, {"twitterTokenSecret", "y"}},
+         "err.057"},
+        {"/friends/findByTwitterId/v1/",
+         {{"token", a.token}, {"page", 0}, {"twitterToken", "twt-a"}},
+         "err.057"},
+        {"/friends/findByFacebookId/v1r/", {{"deviceOS", "7.0"}}, "err.042"},
+        {"/friends/findByFacebookId/v1r/",
+         {{"facebookId", "fb-b"}, {"facebookToken", "not-bobs"}},
+         "err.042"},
+        {"/friends/findByTwitterId/v1r/",
+         {{"twitterId", "tw-z"}, {"twitterToken", "t"}},
+         "err.057"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.form.dump());
+        Answer refused = world->post(refusal.path, refusal.form);
+        EXPECT_FALSE(refused.ok());
+        EXPECT_EQ(refused.errorCode(), refusal.code);
+    }
+}
+
 }  // namespace

@@ -428,7 +428,8 @@ void SettingFriendDetailViewController::failTwitter(const foundation::Error& err
     std::weak_ptr<SettingFriendDetailViewController> weak =
         self<SettingFriendDetailViewController>();
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
-    LRVTWManager::sharedManager().openSessionIfNeededWithCompletion(
+    LRVTWManager::sharedManager().openSessionForTwitterScreenNameIfNeeded(
+        LRVAccountManager::currentAccount().twitterScreenName(),
         [weak] {
             LRVAccountManager::linkSNSAccountWithTwitterManager(
                 LRVTWManager::sharedManager(),
@@ -531,7 +532,8 @@ void SettingFriendDetailViewController::tapFollowBtn(const std::shared_ptr<ui::B
     if (!isMemberRow(snsKind_, row.record)) {
         if (snsKind_ == 2)
             inviteContact(row);
-        // Facebook and Twitter invitations go through the sharing kits' dialogs.
+        else
+            inviteNetworkFriend(row, identity);
         return;
     }
     std::weak_ptr<SettingFriendDetailViewController> weak =
@@ -625,6 +627,46 @@ void SettingFriendDetailViewController::follow(long row, const Json& record, boo
                 complete();
         },
         showCodeError);
+}
+
+void SettingFriendDetailViewController::inviteNetworkFriend(const Row& row, const Json& identity) {
+    const bool twitter = snsKind_ == 1;
+    const auto target =
+        json::stringFromValue(json::get(row.record, twitter ? "screenName" : "facebookId"));
+    if (!target || target->empty())
+        return;
+    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
+    std::weak_ptr<SettingFriendDetailViewController> weak =
+        self<SettingFriendDetailViewController>();
+    auto completion = [weak, twitter, identity, record = row.record] {
+        if (!LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(identity)) {
+            // Sent for someone no longer here: nothing is counted, and nothing stays on screen.
+            ui::ProgressOverlay::dismiss();
+            return;
+        }
+        if (LRVAccountManager::currentAccount().isSNSUser()) {
+            Rovinel::setSource("7");
+            Rovinel::userDidSignificantEvent(true);
+        }
+        if (auto screen = weak.lock())
+            screen->inviteIncentive(twitter ? 1 : 0);
+        const char* key = twitter ? "twitterId" : "facebookId";
+        if (const Json* value = json::get(record, key); value && !value->is_null()) {
+            UserLogManager::sharedManager().stamp(
+                twitter ? "2950" : "2990", Json{{twitter ? "twitter_id" : "facebookId", *value}});
+        }
+        ui::ProgressOverlay::showSuccessWithStatus(
+            foundation::localizedString("ALERT_BODY_SHARE_COMPLETION"));
+        stampConversion();
+    };
+    auto cancellation = [] { ui::ProgressOverlay::dismiss(); };
+    if (twitter) {
+        LRVTWManager::sharedManager().inviteTwitterFriendWithScreenName(
+            *target, completion, cancellation, showDescription);
+    } else {
+        LRVFBManager::sharedManager().inviteFacebookFriendWithFacebookID(
+            *target, completion, cancellation, showDescription);
+    }
 }
 
 void SettingFriendDetailViewController::inviteContact(const Row& row) {

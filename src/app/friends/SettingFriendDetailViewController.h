@@ -91,8 +91,10 @@ class SettingFriendDetailViewController : public SNSBaseViewController,
     void failTwitter(const foundation::Error& error);
     void follow(long row, const Json& target, bool contact, std::function<void()> complete);
     void inviteContact(const Row& row);
+    // The Facebook or Twitter invitation; its outcome counts only for the member who sent it.
+    void inviteNetworkFriend(const Row& row, const Json& identity);
     void invitationSent(bool addressBook);
-    void stampConversion();
+    static void stampConversion();
 
     std::int32_t snsKind_ = -1;
     bool isFirstTime_ = false;

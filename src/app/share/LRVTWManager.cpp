@@ -17,6 +17,7 @@
 #include "platform/graphics/ImageIO.h"
 #include "platform/kits/TwitterAccountStore.h"
 #include "platform/kits/TwitterClient.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ComposeViewController.h"
 #include "platform/ui/NavigationController.h"
@@ -85,6 +86,16 @@ std::optional<std::string> LRVTWManager::displayProfileName() const {
     return std::string();
 }
 
+std::optional<std::string> LRVTWManager::displayAccountIDOrProfileName() const {
+    if (!isSessionOpen())
+        return std::nullopt;
+    if (auto screenName = defaults_.twitterScreenName(); !LRVUtilities::isNullString(screenName))
+        return "@" + *screenName;
+    if (auto name = defaults_.twitterName(); !LRVUtilities::isNullString(name))
+        return name;
+    return std::string();
+}
+
 namespace {
 
 // A user object's value as text: text, a number's decimal form; anything else is absent.
@@ -112,18 +123,115 @@ void LRVTWManager::openSessionIfNeededWithCompletion(Completion completion,
 
 void LRVTWManager::openSessionWithCompletion(Completion completion, Cancellation cancellation,
                                              Failure failure) {
-    // Whatever the device holds, the user may sign in on the page; this system keeps no
-    // device accounts, so the page is the way in.
+    auto web = [completion, cancellation, failure] {
+        sharedManager().openSessionWithNewAccountWithScreenName(std::nullopt, completion,
+                                                                cancellation, failure);
+    };
     loadSystemAccountsWithCompletion(
-        [completion, cancellation, failure](const std::vector<kits::DeviceTwitterAccount>&) {
-            sharedManager().openSessionWithNewAccountWithScreenName(std::nullopt, completion,
-                                                                    cancellation, failure);
+        [web, completion, cancellation,
+         failure](const std::vector<kits::DeviceTwitterAccount>& accounts) {
+            if (accounts.empty())
+                web();
+            else
+                sharedManager().chooseSystemAccount(accounts, completion, cancellation, failure);
         },
-        cancellation,
-        [completion, cancellation, failure](const foundation::Error&) {
-            sharedManager().openSessionWithNewAccountWithScreenName(std::nullopt, completion,
-                                                                    cancellation, failure);
+        cancellation, [web](const foundation::Error&) { web(); });
+}
+
+void LRVTWManager::chooseSystemAccount(const std::vector<kits::DeviceTwitterAccount>& accounts,
+                                       Completion completion, Cancellation cancellation,
+                                       Failure failure) {
+    auto withAccount = [completion, failure](const kits::DeviceTwitterAccount& account) {
+        ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
+        sharedManager().openSessionWithSystemAccount(account, completion, failure);
+    };
+    auto another = [completion, cancellation, failure] {
+        ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
+        sharedManager().openSessionWithNewAccountWithScreenName(std::nullopt, completion,
+                                                                cancellation, failure);
+    };
+    ui::ProgressOverlay::dismiss();
+    if (accounts.size() == 1) {
+        const kits::DeviceTwitterAccount account = accounts.front();
+        auto alert = KVTCustomAlertView::alertViewWithTitle(
+            std::nullopt,
+            foundation::format("%@\n@%@", foundation::localizedString("ALERT_CONFIRM_LOGIN"),
+                               account.username));
+        alert->addButtonWithTitle(
+            foundation::localizedString("ALERT_BUTTON_OK"),
+            [withAccount, account](KVTCustomAlertView&) { withAccount(account); });
+        alert->addCancelButtonWithTitle(foundation::localizedString("ALERT_CONFIRM_LOGIN_ANOTHER"),
+                                        [another](KVTCustomAlertView&) { another(); });
+        alert->addCancelButtonWithTitle(foundation::localizedString("ACTION_SHEET_MENU_CANCEL"),
+                                        [cancellation](KVTCustomAlertView&) {
+                                            if (cancellation)
+                                                cancellation();
+                                        });
+        alert->showWithMaskType(1);
+        return;
+    }
+    auto windows = ui::Application::sharedApplication().windows();
+    if (windows.empty()) {
+        if (cancellation)
+            cancellation();
+        return;
+    }
+    auto sheet = std::make_shared<ui::ActionSheet>("Select twitter account", nullptr, std::nullopt,
+                                                   std::nullopt, std::vector<std::string>{});
+    for (const auto& account : accounts) {
+        sheet->addButtonWithTitle("@" + account.username,
+                                  [withAccount, account] { withAccount(account); });
+    }
+    sheet->addButtonWithTitle(foundation::localizedString("ALERT_CONFIRM_LOGIN_ANOTHER"), another);
+    // Unlike the one-account question, cancelling the sheet also ends the session held.
+    sheet->setCancelButtonIndex(sheet->addButtonWithTitle(
+        foundation::localizedString("ACTION_SHEET_MENU_CANCEL"), [cancellation] {
+            sharedManager().closeSession();
+            if (cancellation)
+                cancellation();
+        }));
+    sheet->showInView(windows.front());
+}
+
+void LRVTWManager::openSessionWithSystemAccount(const kits::DeviceTwitterAccount& account,
+                                                Completion completion, Failure failure) {
+    auto abort = [failure](const std::optional<foundation::Error>& error) {
+        foundation::dispatch::main([failure, error] {
+            sharedManager().closeSession();
+            ui::ProgressOverlay::dismiss();
+            if (!failure)
+                return;
+            // A renewal that ends without an error still fails with one.
+            failure(error ? loginErrorFromError(*error) : LRVUtilities::tryAgainError());
         });
+    };
+    kits::TwitterClient app = kits::TwitterClient::appClient();
+    app.reverseAuthToken(
+        [account, completion, abort](const std::string& header) {
+            kits::TwitterClient device = kits::TwitterClient::deviceClient(account);
+            device.verifyCredentials(
+                [device, account, header, completion, abort](const std::string&) mutable {
+                    device.reverseAuthAccessToken(
+                        header,
+                        [device, account, completion,
+                         abort](const kits::TwitterClient::AccessToken& answer) {
+                            if (answer.token.empty() || answer.tokenSecret.empty()) {
+                                // The device's credential no longer holds: the user is asked
+                                // to renew it, and this sign-in fails whatever they answer.
+                                kits::TwitterAccountStore().renewCredentials(
+                                    account, [abort](const std::optional<foundation::Error>& e) {
+                                        abort(e);
+                                    });
+                                return;
+                            }
+                            storeSignedInUser(device, answer.userID, answer.token,
+                                              answer.tokenSecret, answer.screenName, completion);
+                        },
+                        abort);
+                },
+                abort);
+        },
+        abort);
 }
 
 void LRVTWManager::loadSystemAccountsWithCompletion(
@@ -163,15 +271,36 @@ void LRVTWManager::openSessionForTwitterScreenNameIfNeeded(
         return;
     }
     const std::string name = *screenName;
-    auto web = [name, completion, cancellation, failure] {
-        sharedManager().openSessionWithNewAccountWithScreenName(name, completion, cancellation,
-                                                                failure);
-    };
     if (isSessionOpen() && defaults_.twitterScreenName() == name) {
-        refreshSessionWithCompletion(completion, [web](const foundation::Error&) { web(); });
+        refreshSessionWithCompletion(
+            completion, [name, completion, cancellation, failure](const foundation::Error&) {
+                sharedManager().openSessionWithDeviceAccountNamed(name, completion, cancellation,
+                                                                  failure);
+            });
         return;
     }
-    web();
+    openSessionWithDeviceAccountNamed(name, completion, cancellation, failure);
+}
+
+void LRVTWManager::openSessionWithDeviceAccountNamed(const std::string& screenName,
+                                                     Completion completion,
+                                                     Cancellation cancellation, Failure failure) {
+    auto web = [screenName, completion, cancellation, failure] {
+        sharedManager().openSessionWithNewAccountWithScreenName(screenName, completion,
+                                                                cancellation, failure);
+    };
+    loadSystemAccountsWithCompletion(
+        [screenName, web, completion](const std::vector<kits::DeviceTwitterAccount>& accounts) {
+            for (const auto& account : accounts) {
+                if (account.username == screenName) {
+                    sharedManager().openSessionWithSystemAccount(
+                        account, completion, [web](const foundation::Error&) { web(); });
+                    return;
+                }
+            }
+            web();
+        },
+        cancellation, [web](const foundation::Error&) { web(); });
 }
 
 void LRVTWManager::storeSignedInUser(kits::TwitterClient client, const std::string& userID,
@@ -331,6 +460,13 @@ void LRVTWManager::setCurrentTwitterID(
     twitterAPI_ = std::make_unique<kits::TwitterClient>(
         kits::TwitterClient::userClient(*twitterToken, *twitterTokenSecret));
     defaults_.save();
+    // The device keeps the account for other applications too; whether it could is of no
+    // concern here (it may hold it already).
+    if (accountStore_->accessGranted()) {
+        kits::DeviceTwitterAccount account;
+        account.username = *twitterScreenName;
+        accountStore_->saveAccount(account, *twitterToken, *twitterTokenSecret, nullptr);
+    }
 }
 
 foundation::Error LRVTWManager::loginErrorFromError(const foundation::Error& error) {

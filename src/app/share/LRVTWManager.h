@@ -50,12 +50,17 @@ class LRVTWManager {
     // in. Each callback may be empty.
     void openSessionIfNeededWithCompletion(Completion completion, Cancellation cancellation,
                                            Failure failure);
+    // "@" and the screen name, else the name, else ""; nullopt while no session is open.
+    std::optional<std::string> displayAccountIDOrProfileName() const;
+
     // The login: the device's Twitter accounts are asked for (a refusal is shown and
-    // cancels); this system holds none, so the user signs in on Twitter's page.
+    // cancels). With none the user signs in on Twitter's page; one is offered for
+    // confirmation, several in a sheet, each beside signing in with another account.
     void openSessionWithCompletion(Completion completion, Cancellation cancellation,
                                    Failure failure);
     // Opens the session for the screen name the service knows: a refresh when the open
-    // session is that user's, else the sign-in page with the name as a hint.
+    // session is that user's, else the device's account of that name, else the sign-in
+    // page with the name as a hint.
     void openSessionForTwitterScreenNameIfNeeded(const std::optional<std::string>& screenName,
                                                  Completion completion, Cancellation cancellation,
                                                  Failure failure);
@@ -63,6 +68,10 @@ class LRVTWManager {
     void loadSystemAccountsWithCompletion(
         std::function<void(const std::vector<kits::DeviceTwitterAccount>&)> completion,
         Cancellation cancellation, Failure failure);
+    // A session from a device account: the device trades its credential for a token of
+    // this application (reverse auth). Any failure closes the session.
+    void openSessionWithSystemAccount(const kits::DeviceTwitterAccount& account,
+                                      Completion completion, Failure failure);
     // The sign-in page: a request token, Twitter's page in the application, then the
     // verifier exchanged for the user's token. The callback must carry the request token
     // and a verifier. Any failure closes the session.
@@ -75,7 +84,8 @@ class LRVTWManager {
     // Forgets the session and goes back to the application-only client.
     void closeSession();
     // Stores a session; an identifier, token, secret or screen name that is missing or
-    // blank clears all of it.
+    // blank clears all of it. A stored session is also offered to the device's accounts
+    // when the application may use them.
     void setCurrentTwitterID(const std::optional<std::string>& twitterID,
                              const std::optional<std::string>& twitterName,
                              const std::optional<std::string>& twitterToken,
@@ -113,6 +123,14 @@ class LRVTWManager {
                              const std::optional<std::string>& sharePageURL, Completion completion,
                              Cancellation cancellation);
     LRVTWManager();
+
+    // The device's account of `screenName` (a failure there goes to the page), else the
+    // sign-in page with the name as a hint.
+    void openSessionWithDeviceAccountNamed(const std::string& screenName, Completion completion,
+                                           Cancellation cancellation, Failure failure);
+    // Offers the one account for confirmation, or shows the sheet of several.
+    void chooseSystemAccount(const std::vector<kits::DeviceTwitterAccount>& accounts,
+                             Completion completion, Cancellation cancellation, Failure failure);
 
     // A stored value, or nullopt while no session is open.
     std::optional<std::string> whileOpen(std::optional<std::string> value) const;

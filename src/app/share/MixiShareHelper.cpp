@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/uikit/NSString+LRVUtilities.h"
+#include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/PropertyListTags.h"
 #include "platform/foundation/Shared.h"
@@ -46,6 +47,8 @@ MixiShareHelper::~MixiShareHelper() {
 void MixiShareHelper::initMixi() {
     migrateLegacyAuthorization();
     auto& client = kits::MixiClient::shared();
+    // mixi sends the browser back to the product's site, the address registered for us.
+    client.setRedirectURL(URLLinkManager::productSiteURL());
     client.setAuthorizerHandler([](kits::MixiClient::AuthorizerEvent event,
                                    const std::string& endpoint,
                                    const std::optional<foundation::Error>&) {

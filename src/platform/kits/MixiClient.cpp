@@ -23,6 +23,7 @@ struct MixiClient::State {
     double expiryDate = 0;
     std::vector<std::string> permissions;
     std::string pendingState;
+    std::string redirectURL;
     AuthorizerHandler authorizerHandler;
 };
 
@@ -42,9 +43,6 @@ std::string clientID() {
 }
 std::string clientSecret() {
     return setting("mixi.clientSecret");
-}
-std::string redirectURL() {
-    return setting("mixi.redirectURL");
 }
 std::string apiBaseURL() {
     return setting("mixi.baseURL", "https://api.mixi-platform.com/2/");
@@ -214,6 +212,14 @@ MixiClient& MixiClient::shared() {
 
 MixiClient::MixiClient() : state_(std::make_shared<State>()) {}
 
+void MixiClient::setRedirectURL(const std::string& url) {
+    state_->redirectURL = url;
+}
+
+const std::string& MixiClient::redirectURL() const {
+    return state_->redirectURL;
+}
+
 void MixiClient::setAuthorizerHandler(AuthorizerHandler handler) {
     state_->authorizerHandler = std::move(handler);
 }
@@ -250,7 +256,7 @@ std::vector<std::string> MixiClient::permissions() const {
 }
 
 bool MixiClient::authorize(const std::vector<std::string>& scopes) {
-    if (clientID().empty() || redirectURL().empty())
+    if (clientID().empty() || state_->redirectURL.empty())
         return false;
     state_->pendingState = RandomToken::hex();
     std::string scope;
@@ -271,9 +277,9 @@ bool MixiClient::authorize(const std::vector<std::string>& scopes) {
 }
 
 bool MixiClient::handleOpenURL(const std::string& url) {
-    if (state_->pendingState.empty() || redirectURL().empty())
+    if (state_->pendingState.empty() || state_->redirectURL.empty())
         return false;
-    if (withoutQuery(url) != withoutQuery(redirectURL()))
+    if (withoutQuery(url) != withoutQuery(state_->redirectURL))
         return false;
     const auto question = url.find('?');
     std::vector<std::pair<std::string, std::string>> parameters;
@@ -312,13 +318,13 @@ bool MixiClient::handleOpenURL(const std::string& url) {
                mixiError(kMixiAuthorizationFailed, "mixi gave no authorisation code."));
         return true;
     }
-    tokenRequest(
-        state,
-        Json{
-            {"grant_type", "authorization_code"}, {"code", *code}, {"redirect_uri", redirectURL()}},
-        [report](const std::optional<Error>& error) {
-            report(error ? AuthorizerEvent::Failure : AuthorizerEvent::Success, error);
-        });
+    tokenRequest(state,
+                 Json{{"grant_type", "authorization_code"},
+                      {"code", *code},
+                      {"redirect_uri", state_->redirectURL}},
+                 [report](const std::optional<Error>& error) {
+                     report(error ? AuthorizerEvent::Failure : AuthorizerEvent::Success, error);
+                 });
     return true;
 }
 

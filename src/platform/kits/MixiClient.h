@@ -27,7 +27,8 @@ inline constexpr long kMixiAuthorizationFailed = 4;
 // public identifier by default) and "mixi.clientSecret" (no default: a secret is never
 // built into the program).
 // Authorisation hands the page at "mixi.authorizeURL" to the browser through
-// DesktopHandoff; the browser's return to "mixi.redirectURL" is given to handleOpenURL,
+// DesktopHandoff; the browser's return to the application's redirect address (set with
+// setRedirectURL; without one nothing is authorised) is given to handleOpenURL,
 // and the code is exchanged at "mixi.tokenBaseURL" (which defaults to "mixi.baseURL").
 // The tokens are kept in the keychain only; an expired access token is renewed with the
 // refresh token before a request. Handlers run on the main queue.
@@ -44,6 +45,10 @@ class MixiClient {
     MixiClient();
 
     void setAuthorizerHandler(AuthorizerHandler handler);
+    // The address the authorisation page returns to, registered with mixi for this
+    // application.
+    void setRedirectURL(const std::string& url);
+    const std::string& redirectURL() const;
 
     // Reads the stored authorisation; true when one was found.
     bool restore();

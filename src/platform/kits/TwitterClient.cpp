@@ -137,6 +137,10 @@ TwitterClient TwitterClient::userClient(const std::string& token, const std::str
     return client;
 }
 
+TwitterClient TwitterClient::deviceClient(const DeviceTwitterAccount& account) {
+    return userClient(account.token, account.tokenSecret);
+}
+
 TwitterClient::TwitterClient(OAuth1::Credentials credentials) : state_(std::make_shared<State>()) {
     state_->credentials = std::move(credentials);
 }
@@ -221,6 +225,55 @@ void TwitterClient::accessTokenWithVerifier(const std::optional<std::string>& ve
         }
     };
     send(std::move(request), credentials, extra, true, std::move(answer), failure);
+}
+
+void TwitterClient::reverseAuthToken(std::function<void(const std::string&)> success,
+                                     Failure failure) {
+    net::HTTPClient client(oauthBaseURL());
+    auto request = client.requestWithMethod("POST", "oauth/request_token",
+                                            Json{{"x_auth_mode", "reverse_auth"}});
+    OAuth1::Credentials credentials = state_->credentials;
+    credentials.token.clear();
+    credentials.tokenSecret.clear();
+    Answer answer = [success, failure](long status, const std::string& body) {
+        // The header is OAuth parameters; anything else is no header.
+        if (status < 200 || status > 299 || body.rfind("OAuth ", 0) != 0) {
+            if (failure)
+                failure(twitterError(kTwitterOAuthErrorDomain, kTwitterOAuthExchangeFailed,
+                                     "Twitter gave no reverse-auth header.", status));
+            return;
+        }
+        if (success)
+            success(body);
+    };
+    send(std::move(request), credentials, {}, true, std::move(answer), failure);
+}
+
+void TwitterClient::reverseAuthAccessToken(const std::string& header,
+                                           std::function<void(const AccessToken&)> success,
+                                           Failure failure) {
+    net::HTTPClient client(oauthBaseURL());
+    auto request = client.requestWithMethod(
+        "POST", "oauth/access_token",
+        Json{{"x_reverse_auth_target",
+              foundation::Config::shared().string("twitter.consumerKey", "")},
+             {"x_reverse_auth_parameters", header}});
+    Answer answer = [success, failure](long status, const std::string& body) {
+        if (status < 200 || status > 299) {
+            if (failure)
+                failure(twitterError(kTwitterOAuthErrorDomain, kTwitterOAuthExchangeFailed,
+                                     "Twitter refused the reverse-auth exchange.", status));
+            return;
+        }
+        const auto fields = OAuth1::parseFormEncoded(body);
+        if (success) {
+            success({formValue(fields, "oauth_token").value_or(""),
+                     formValue(fields, "oauth_token_secret").value_or(""),
+                     formValue(fields, "user_id").value_or(""),
+                     formValue(fields, "screen_name").value_or("")});
+        }
+    };
+    send(std::move(request), state_->credentials, {}, true, std::move(answer), failure);
 }
 
 void TwitterClient::verifyCredentials(std::function<void(const std::string&)> success,

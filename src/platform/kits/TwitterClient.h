@@ -8,6 +8,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/kits/OAuth1.h"
+#include "platform/kits/TwitterAccountStore.h"
 
 namespace kits {
 
@@ -47,6 +48,8 @@ class TwitterClient {
     static TwitterClient appClient();
     // A client acting for the user whose token and secret are given.
     static TwitterClient userClient(const std::string& token, const std::string& tokenSecret);
+    // A client signing with a device account's credential.
+    static TwitterClient deviceClient(const DeviceTwitterAccount& account);
 
     explicit TwitterClient(OAuth1::Credentials credentials);
 
@@ -63,6 +66,14 @@ class TwitterClient {
     // success the client acts for the user.
     void accessTokenWithVerifier(const std::optional<std::string>& verifier,
                                  std::function<void(const AccessToken&)> success, Failure failure);
+    // Reverse auth, first half (app client): POST oauth/request_token with
+    // "x_auth_mode=reverse_auth"; the answer is the signed header the device passes on.
+    void reverseAuthToken(std::function<void(const std::string& header)> success, Failure failure);
+    // Reverse auth, second half (device client): POST oauth/access_token with the header
+    // and this application's consumer key as the target. The answer's token and secret may
+    // be empty when the device's credential no longer holds; the caller decides.
+    void reverseAuthAccessToken(const std::string& header,
+                                std::function<void(const AccessToken&)> success, Failure failure);
     // GET account/verify_credentials.json: the signed-in user's screen name.
     void verifyCredentials(std::function<void(const std::string& userName)> success,
                            Failure failure);

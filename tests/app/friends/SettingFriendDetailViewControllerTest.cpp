@@ -6,17 +6,25 @@
 #include "app/friends/SettingFriendDetailViewCell.h"
 #include "app/profile/MoreLoadCell.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/service/LRVMutableUserAccount.h"
+#include "app/share/LRVTwitterAuthViewController.h"
 #include "app/shell/Rovinel.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/display/Screenshot.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/kits/DesktopHandoff.h"
+#include "platform/kits/FacebookSession.h"
 #include "platform/kits/Outbox.h"
+#include "platform/net/FormURLEncoding.h"
 #include "platform/security/Digest.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageComposeViewController.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TableView.h"
 #include "support/Screenshots.h"
@@ -167,6 +175,120 @@ TEST_F(SettingFriendDetailViewControllerTest, TwitterLoginErrorsOpenNoAlert) {
     ASSERT_TRUE(runUntil([&] { return screen->isLoadLimited(); }));
     advance(1);
     EXPECT_FALSE(KVTCustomAlertView::currentAlertView());
+}
+
+// Code 57: the Twitter login for the screen name the account linked, with no alert first.
+TEST_F(SettingFriendDetailViewControllerTest, AnExpiredTwitterLoginSignsInAsTheLinkedName) {
+    LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
+        [](LRVMutableUserAccount& m) { m.setTwitterScreenName("alice"); });
+    foundation::Config::shared().set("twitter.oauthBaseURL", service.url("/auth"));
+    service.route("POST", "/auth/oauth/request_token",
+                  CannedResponse::text("oauth_token=req-1&oauth_token_secret=s", "text/html"));
+    service.route("GET", "/auth/oauth/authorize",
+                  CannedResponse::text("<html><body>Sign in</body></html>", "text/html"));
+    service.route("POST", "/service/friends/findByTwitterId/v1",
+                  CannedResponse::json({{"status", 0}, {"error", {{"code", "err.057"}}}}));
+    open(1);
+    auto page = [&]() -> std::shared_ptr<LRVTwitterAuthViewController> {
+        auto navigation =
+            std::dynamic_pointer_cast<ui::NavigationController>(tabs->presentedViewController());
+        return navigation ? std::dynamic_pointer_cast<LRVTwitterAuthViewController>(
+                                navigation->topViewController())
+                          : nullptr;
+    };
+    ASSERT_TRUE(runUntil([&] { return page() != nullptr; }));
+    EXPECT_NE(page()->URL().find("screen_name=alice"), std::string::npos) << page()->URL();
+    EXPECT_FALSE(KVTCustomAlertView::currentAlertView());
+}
+
+// Friends on Twitter and Facebook who are not members are invited through the networks;
+// an invitation counts only for the member who sent it.
+TEST_F(SettingFriendDetailViewControllerTest, TwitterInvitationCountsForTheMemberWhoSentIt) {
+    friendstest::openTwitterSession();
+    foundation::Config::shared().set("site.baseURL", "https://site.test");
+    service.route("POST", "/service/friends/findByTwitterId/v1",
+                  CannedResponse::json({{"status", 1},
+                                        {"friends",
+                                         {{{"lirvaneUser", 0},
+                                           {"twitterId", "tw-d"},
+                                           {"screenName", "dave"},
+                                           {"displayName", "Dave"}}}}}));
+    service.route("POST", "/twitter/statuses/update.json", CannedResponse::json({{"id", 1}}));
+    open(1);
+    ASSERT_TRUE(runUntil([&] { return screen->friendList().size() == 1; }));
+    advance(1);
+    ASSERT_EQ(row(0)->userBtn()->titleForState(ui::ControlStateNormal), "Invite");
+    window->tap(centreOf(*row(0)->userBtn()));
+    EXPECT_TRUE(ui::ProgressOverlay::isVisible());
+    ASSERT_TRUE(runUntil([&] { return stamp("100250").has_value(); }));
+    std::optional<std::string> status;
+    for (const auto& request : service.requests()) {
+        if (request.path == "/twitter/statuses/update.json")
+            status = request.formValue("status");
+    }
+    EXPECT_EQ(status, "@dave " + foundation::localizedString("LIRVANE_SNS_INVITE_MESSAGE") +
+                          " https://site.test");
+    EXPECT_EQ((*stamp("2950"))["twitter_id"], "tw-d");
+    EXPECT_EQ(Rovinel::source(), "7");
+
+    // Sent, then another member logs in before Twitter answers: nothing counts, and the
+    // overlay goes.
+    advance(3);
+    ASSERT_FALSE(ui::ProgressOverlay::isVisible());
+    kits::KitRecorder::shared().clear();
+    Rovinel::setSource("");
+    const auto sent = requestsTo("/twitter/statuses/update.json");
+    window->tap(centreOf(*row(0)->userBtn()));
+    accounttest::becomeMember(8);
+    ASSERT_TRUE(runUntil([&] { return requestsTo("/twitter/statuses/update.json") > sent; }));
+    advance(0.5);
+    EXPECT_FALSE(ui::ProgressOverlay::isVisible());
+    EXPECT_FALSE(stamp("2950").has_value());
+    EXPECT_FALSE(stamp("100250").has_value());
+    EXPECT_EQ(Rovinel::source(), "");
+}
+
+TEST_F(SettingFriendDetailViewControllerTest, FacebookInvitationThroughTheRequestDialog) {
+    friendstest::openFacebookSession();
+    std::string handed;
+    kits::DesktopHandoff::shared().setHook([&handed](const std::string& url, bool open) {
+        if (open)
+            handed = url;
+        return true;
+    });
+    service.route("POST", "/service/friends/findByFacebookId/v1",
+                  CannedResponse::json({{"status", 1}, {"friends", people(2, 8, false)}}));
+    open(0);
+    ASSERT_TRUE(runUntil([&] { return screen->friendList().size() == 2; }));
+    advance(1);
+    ASSERT_EQ(row(1)->userBtn()->titleForState(ui::ControlStateNormal), "Invite");
+    auto dialogState = [&] {
+        for (const auto& [key, value] :
+             net::FormURLEncoding::parseQueryString(handed.substr(handed.find('?') + 1))) {
+            if (key == "state")
+                return value;
+        }
+        return std::string();
+    };
+    auto session = kits::FacebookSession::activeSession();
+    // Closed without inviting: the overlay goes, nothing counts.
+    window->tap(centreOf(*row(1)->userBtn()));
+    ASSERT_NE(handed.find("to=fb9"), std::string::npos) << handed;
+    EXPECT_TRUE(session->handleOpenURL("fb1234567890://dialog/apprequests?error_code=4201&state=" +
+                                       dialogState()));
+    advance(0.5);
+    EXPECT_FALSE(ui::ProgressOverlay::isVisible());
+    EXPECT_FALSE(stamp("2990").has_value());
+    // Sent.
+    handed.clear();
+    window->tap(centreOf(*row(1)->userBtn()));
+    ASSERT_FALSE(handed.empty());
+    EXPECT_TRUE(session->handleOpenURL(
+        "fb1234567890://dialog/apprequests?request=1&to%5B0%5D=fb9&state=" + dialogState()));
+    ASSERT_TRUE(runUntil([&] { return stamp("2990").has_value(); }));
+    EXPECT_EQ((*stamp("2990"))["facebookId"], "fb9");
+    EXPECT_TRUE(stamp("100250").has_value());
+    kits::DesktopHandoff::shared().setHook(nullptr);
 }
 
 TEST_F(SettingFriendDetailViewControllerTest, FollowingARowStampsAndCloseStampsBeforeTheRating) {

@@ -8,6 +8,7 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/share/LRVFBManager.h"
 #include "app/share/LRVShareMentionUsersDataSource.h"
 #include "app/share/LRVShareUsersConfigure.h"
 #include "app/share/LRVTWManager.h"
@@ -18,6 +19,7 @@
 #include "app/shell/LRVApplicationMetadataDefaults.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/timeline/LRVHashtag.h"
+#include "app/timeline/PreviewImageView.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/LRVToggleButton.h"
@@ -29,7 +31,12 @@
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/kits/DesktopHandoff.h"
+#include "platform/kits/FacebookSession.h"
+#include "platform/kits/MixiClient.h"
 #include "platform/kits/TwitterClient.h"
+#include "platform/net/FormURLEncoding.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ComposeViewController.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
@@ -503,6 +510,198 @@ TEST_F(LRVShareViewControllerTest, QuestionnairePrompt) {
         navigation.reset();
         window->setRootViewController(root);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The links of Facebook and mixi from the share screen, and the photo preview.
+class LRVShareViewControllerLinkTest : public LRVShareViewControllerTest {
+  protected:
+    void SetUp() override {
+        LRVShareViewControllerTest::SetUp();
+        foundation::Config::shared().set("facebook.appID", "1234567890");
+        kits::DesktopHandoff::shared().setHook([this](const std::string& url, bool open) {
+            if (open)
+                handed = url;
+            return true;
+        });
+    }
+    void TearDown() override {
+        kits::DesktopHandoff::shared().setHook(nullptr);
+        LRVShareViewControllerTest::TearDown();
+    }
+    std::string handedValue(const std::string& name) const {
+        for (const auto& [key, value] :
+             net::FormURLEncoding::parseQueryString(handed.substr(handed.find('?') + 1))) {
+            if (key == name)
+                return value;
+        }
+        return {};
+    }
+    // A Facebook login of "fb-1" ("FB Name") granted `scopes`, made the active one.
+    void openFacebookSession(const std::string& scopes) {
+        if (auto previous = kits::FacebookSession::activeSession())
+            previous->closeAndClearTokenInformation();
+        handed.clear();
+        auto& defaults = LRVFBManager::sharedManager().defaults();
+        defaults.setFacebookID("fb-1");
+        defaults.setFacebookName("FB Name");
+        defaults.setFacebookToken("fb-token");
+        auto session = kits::FacebookSession::make({"public_profile"});
+        session->open(kits::FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
+        ASSERT_TRUE(session->handleOpenURL(
+            "fb1234567890://authorize/#access_token=fb-token&expires_in=3600&granted_scopes=" +
+            scopes + "&state=" + handedValue("state")));
+        kits::FacebookSession::setActiveSession(session);
+        ASSERT_TRUE(LRVFBManager::sharedManager().isSessionOpen());
+    }
+    static LRVShareUsersConfigure& stored() { return LRVShareUsersConfigure::standardConfigure(); }
+    static std::optional<std::string> overlayError() {
+        auto overlay = ui::ProgressOverlay::sharedView();
+        if (!ui::ProgressOverlay::isVisible() || overlay->kind() != ui::ProgressOverlayKind::Error)
+            return std::nullopt;
+        return overlay->status();
+    }
+    std::string handed;
+};
+
+// A device-only user's Facebook toggle follows the login with publishing rights: granted
+// (already held), cancelled (silently off) or failed (off with the error shown).
+TEST_F(LRVShareViewControllerLinkTest, FacebookLoginOutcomesOfADeviceOnlyUser) {
+    struct Case {
+        const char* name;
+        const char* scopes;
+        const char* answer;  // the browser's return from the permission request
+        bool on;
+        bool errorShown;
+    };
+    const Case cases[] = {
+        {"granted", "public_profile,user_friends,email,publish_actions", nullptr, true, false},
+        {"cancelled", "public_profile,user_friends,email",
+         "error=access_denied&error_reason=user_denied", false, false},
+        {"failed", "public_profile,user_friends,email", "error=server_error&error_code=2", false,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openFacebookSession(c.scopes);
+        stored().setFacebookToggleButtonOn(false);
+        open(false);
+        ASSERT_FALSE(screen->facebookToggleButton()->on());
+        handed.clear();
+        ASSERT_TRUE(tapOn("Facebook"));
+        if (c.answer) {
+            EXPECT_TRUE(screen->facebookToggleButton()->on()) << "shown on while asking";
+            ASSERT_TRUE(runUntil([&] { return !handed.empty(); }));
+            EXPECT_NE(handedValue("scope").find("publish_actions"), std::string::npos);
+            EXPECT_TRUE(kits::FacebookSession::activeSession()->handleOpenURL(
+                std::string("fb1234567890://authorize/?") + c.answer +
+                "&state=" + handedValue("state")));
+        }
+        ASSERT_TRUE(runUntil([&] { return stored().facebookToggleButtonOn() == c.on; }));
+        advance(0.5);
+        EXPECT_EQ(screen->facebookToggleButton()->on(), c.on);
+        EXPECT_EQ(overlayError().has_value(), c.errorShown);
+        if (c.errorShown) {
+            EXPECT_EQ(overlayError(), Text(foundation::localizedString("HUD_MESSAGE_ERROR_07")))
+                << overlayError().value_or("none");
+        }
+        ui::ProgressOverlay::dismiss();
+        advance(3);
+        screen.reset();
+        navigation.reset();
+        window->setRootViewController(root);
+    }
+}
+
+// A member turning Facebook on confirms the login's account, which is then linked.
+TEST_F(LRVShareViewControllerLinkTest, MemberLinksFacebookAfterConfirming) {
+    openFacebookSession("public_profile,user_friends,email,publish_actions");
+    stored().setFacebookToggleButtonOn(false);
+    service.route("GET", "/service/accounts/getLinkid/v1/token-42",
+                  CannedResponse::json({{"status", 1}}));
+    service.route("GET", "/facebook/me",
+                  CannedResponse::json({{"id", "fb-1"}, {"name", "FB Name"}}));
+    service.route("POST", "/service/accounts/uniqueCheck/v1",
+                  CannedResponse::json({{"status", 1}}));
+    service.route("POST", "/service/accounts/modify/v1", CannedResponse::json({{"status", 1}}));
+    open();
+    ASSERT_TRUE(tapOn("Facebook"));
+    ASSERT_TRUE(runUntil([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
+    auto alert = KVTCustomAlertView::currentAlertView();
+    EXPECT_EQ(alert->title(), Text(foundation::localizedString("ACCOUNT_SNS_FACEBOOK_TITLE")));
+    EXPECT_EQ(alert->message(),
+              Text(foundation::localizedString("ALERT_CONFIRM_LOGIN") + "\nFB Name"));
+    for (const auto& button : alert->buttons()) {
+        if (button->titleForState(ui::ControlStateNormal) ==
+            foundation::localizedString("ALERT_BUTTON_OK"))
+            alert->pressButton(button);
+    }
+    advance(1);
+    ASSERT_TRUE(runUntil([] { return stored().facebookToggleButtonOn(); }));
+    EXPECT_TRUE(screen->facebookToggleButton()->on());
+    bool linked = false;
+    for (const auto& request : service.requests()) {
+        if (request.path == "/service/accounts/modify/v1")
+            linked = request.formValue("facebookId") == Text("fb-1");
+    }
+    EXPECT_TRUE(linked);
+}
+
+// mixi: the authorisation in the browser; a success turns mixi on, a refusal leaves it off
+// with the mixi message.
+TEST_F(LRVShareViewControllerLinkTest, MixiAuthorisationOutcomes) {
+    service.route("POST", "/mixi/token",
+                  CannedResponse::json({{"access_token", "a"},
+                                        {"refresh_token", "r"},
+                                        {"expires_in", 900},
+                                        {"scope", "r_profile w_photo"}}));
+    service.route("GET", "/mixi/people/@me/@self",
+                  CannedResponse::json({{"entry", {{"displayName", "Taro"}}}}));
+    stored().setMixiToggleButtonOn(false);
+    open();
+    for (const bool allow : {false, true}) {
+        SCOPED_TRACE(allow ? "allowed" : "refused");
+        handed.clear();
+        ASSERT_TRUE(tapOn("mixi"));
+        EXPECT_TRUE(screen->mixiToggleButton()->on()) << "shown on while asking";
+        ASSERT_FALSE(handed.empty());
+        // mixi returns the browser to the product's site.
+        EXPECT_TRUE(kits::MixiClient::shared().handleOpenURL(
+            "https://site.test?" + std::string(allow ? "code=c" : "error=access_denied") +
+            "&state=" + handedValue("state")));
+        ASSERT_TRUE(runUntil([&] { return stored().mixiToggleButtonOn() == allow; }));
+        advance(0.5);
+        EXPECT_EQ(screen->mixiToggleButton()->on(), allow);
+        EXPECT_EQ(overlayError(),
+                  allow ? std::nullopt
+                        : Text(foundation::localizedString("SHAREVIEW_ALERT_MIXI_POST_FAILED")));
+        ui::ProgressOverlay::dismiss();
+        advance(3);
+    }
+    // On: a tap turns it off without asking.
+    handed.clear();
+    ASSERT_TRUE(tapOn("mixi"));
+    EXPECT_FALSE(stored().mixiToggleButtonOn());
+    EXPECT_FALSE(screen->mixiToggleButton()->on());
+    EXPECT_TRUE(handed.empty());
+}
+
+TEST_F(LRVShareViewControllerLinkTest, ThePhotoOpensItsPreview) {
+    auto application = std::make_shared<ui::ApplicationDelegate>();
+    application->setWindow(window);
+    ui::Application::sharedApplication().setDelegate(application);
+    open();
+    ASSERT_TRUE(tapOn("Photo"));
+    auto preview = PreviewImageView::current();
+    ASSERT_TRUE(preview);
+    advance(1);
+    EXPECT_EQ(preview->scrollViews().size(), 1u) << "the one photo";
+    EXPECT_TRUE(runUntil([] { return count(stampNames(), "6230") == 1; }));
+    PreviewImageView::dismiss();
+    ui::Application::sharedApplication().setDelegate(nullptr);
 }
 
 }  // namespace

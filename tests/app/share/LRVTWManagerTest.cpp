@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "app/service/NSError+LRVUtilities.h"
 #include "app/share/LRVFacebookDefaults.h"
 #include "app/share/LRVTwitterAuthViewController.h"
+#include "app/uikit/KVTAlertButton.h"
+#include "app/uikit/KVTCustomAlertView.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
+#include "platform/kits/TwitterAccountStore.h"
 #include "platform/kits/TwitterClient.h"
 #include "platform/net/URLRequest.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/ComposeViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
@@ -314,6 +319,305 @@ TEST_F(LRVTWManagerSignInTest, ClosingThePageCancels) {
     page()->completion()();
     EXPECT_EQ(outcome.cancelled, 1);
     EXPECT_FALSE(outcome.error);
+}
+
+}  // namespace
+
+namespace {
+
+using kits::TwitterAccountStore;
+
+// Sign-in with the accounts the device holds (a scripted device): reverse auth, the
+// choice between accounts, and the device keeping a new session.
+class LRVTWManagerDeviceTest : public LRVTWManagerSignInTest {
+  protected:
+    void SetUp() override {
+        LRVTWManagerSignInTest::SetUp();
+        device = std::make_shared<TwitterAccountStore::Device>();
+        TwitterAccountStore::setDevice(device);
+        routeReverseAuth(true, kTokens);
+        service.route("GET", "/twitter/account/verify_credentials.json", [](const auto& request) {
+            // Only a device's own credential verifies.
+            if (request.header("Authorization").value_or("").find("oauth_token=\"dev-") ==
+                std::string::npos)
+                return CannedResponse::json({{"errors", {{{"code", 89}}}}}, 401);
+            return CannedResponse::json({{"screen_name", "bob"}});
+        });
+        service.route("GET", "/twitter/users/show.json", [](const auto& request) {
+            const std::string name = request.queryValue("screen_name").value_or("");
+            return CannedResponse::json({{"id_str", name == "bob" ? "7" : "42"},
+                                         {"name", name == "bob" ? "Bob" : "Alice"},
+                                         {"screen_name", name},
+                                         {"profile_image_url", "http://img.test/p_normal.png"}});
+        });
+    }
+    static constexpr const char* kTokens =
+        "oauth_token=rev-t&oauth_token_secret=rev-s&user_id=7&screen_name=bob";
+    static constexpr const char* kHeader = "OAuth oauth_consumer_key=\"key\"";
+    // The token endpoints, for the page and for reverse auth: whether the header is given,
+    // and the exchange's answer (empty: refused).
+    void routeReverseAuth(bool giveHeader, std::string exchangeAnswer) {
+        service.route("POST", "/auth/oauth/request_token", [giveHeader](const auto& request) {
+            if (request.formValue("x_auth_mode") == Text("reverse_auth")) {
+                return giveHeader ? CannedResponse::text(kHeader, "text/plain")
+                                  : CannedResponse::text("no", "text/plain", 401);
+            }
+            return CannedResponse::text("oauth_token=req-1&oauth_token_secret=s", "text/html");
+        });
+        service.route("POST", "/auth/oauth/access_token", [exchangeAnswer](const auto& request) {
+            if (auto header = request.formValue("x_reverse_auth_parameters")) {
+                if (exchangeAnswer.empty() || *header != kHeader ||
+                    request.formValue("x_reverse_auth_target") != Text("key"))
+                    return CannedResponse::text("refused", "text/plain", 401);
+                return CannedResponse::text(exchangeAnswer, "text/html");
+            }
+            return CannedResponse::text(
+                "oauth_token=user-t&oauth_token_secret=user-s&user_id=42&screen_name=alice",
+                "text/html");
+        });
+    }
+    void TearDown() override {
+        TwitterAccountStore::setDevice(nullptr);
+        LRVTWManagerSignInTest::TearDown();
+    }
+    static kits::DeviceTwitterAccount account(const std::string& name) {
+        return {"id-" + name, name, "dev-" + name, "dev-secret-" + name};
+    }
+    void login(Outcome& outcome) {
+        manager().openSessionWithCompletion([&] { ++outcome.completed; },
+                                            [&] { ++outcome.cancelled; },
+                                            [&](const foundation::Error& e) { outcome.error = e; });
+    }
+    // Presses the alert button titled by `key` and lets the alert close.
+    void pressAlertButton(const char* key) {
+        ASSERT_TRUE(runUntil([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
+        advance(0.5);
+        auto alert = KVTCustomAlertView::currentAlertView();
+        for (const auto& button : alert->buttons()) {
+            if (button->currentTitle() == Text(foundation::localizedString(key))) {
+                button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+                advance(0.5);
+                return;
+            }
+        }
+        FAIL() << "no button " << key;
+    }
+    std::shared_ptr<ui::ActionSheet> sheet() const {
+        for (const auto& view : window->subviews()) {
+            if (auto shown = std::dynamic_pointer_cast<ui::ActionSheet>(view))
+                return shown;
+        }
+        return nullptr;
+    }
+    std::size_t requestsTo(const std::string& path) const {
+        std::size_t count = 0;
+        for (const auto& request : service.requests())
+            count += request.path == path;
+        return count;
+    }
+    std::shared_ptr<TwitterAccountStore::Device> device;
+};
+
+TEST_F(LRVTWManagerDeviceTest, ADeviceAccountSignsInThroughReverseAuth) {
+    Outcome outcome;
+    manager().openSessionWithSystemAccount(
+        account("bob"), [&] { ++outcome.completed; },
+        [&](const foundation::Error& e) { outcome.error = e; });
+    ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+    ASSERT_EQ(outcome.completed, 1) << outcome.error->description();
+    EXPECT_EQ(manager().twitterID(), Text("7"));
+    EXPECT_EQ(manager().twitterName(), Text("Bob"));
+    EXPECT_EQ(manager().twitterToken(), Text("rev-t"));
+    EXPECT_EQ(manager().twitterTokenSecret(), Text("rev-s"));
+    EXPECT_EQ(manager().displayAccountIDOrProfileName(), Text("@bob"));
+    EXPECT_EQ(manager().twitterProfileImageURLString(), Text("http://img.test/p.png"));
+    // The exchange was signed with the device's credential, the header asked for by the
+    // application alone.
+    for (const auto& request : service.requests()) {
+        const auto authorization = request.header("Authorization").value_or("");
+        if (request.formValue("x_auth_mode"))
+            EXPECT_EQ(authorization.find("oauth_token="), std::string::npos);
+        if (request.formValue("x_reverse_auth_parameters"))
+            EXPECT_NE(authorization.find("oauth_token=\"dev-bob\""), std::string::npos);
+    }
+}
+
+TEST_F(LRVTWManagerDeviceTest, ReverseAuthFailuresCloseTheSession) {
+    struct Case {
+        const char* name;
+        bool giveHeader;
+        std::string exchangeAnswer;
+        std::optional<foundation::Error> renewError;
+        kits::DeviceTwitterAccount account;
+        std::string description;
+        int renewals;
+    };
+    const std::string exchangeFailed = foundation::localizedString("HUD_MESSAGE_ERROR_27");
+    const Case cases[] = {
+        {"header refused", false, kTokens, std::nullopt, account("bob"), exchangeFailed, 0},
+        {"credential not verified",
+         true,
+         kTokens,
+         std::nullopt,
+         {"id-x", "bob", "stale", "s"},
+         foundation::localizedString("HUD_MESSAGE_ERROR_04"),
+         0},
+        {"exchange refused", true, "", std::nullopt, account("bob"), exchangeFailed, 0},
+        {"no token: renewal with its error", true, "user_id=7&screen_name=bob",
+         foundation::Error(kits::kAccountStoreErrorDomain, 3), account("bob"),
+         foundation::localizedString("HUD_MESSAGE_ERROR_10"), 1},
+        {"no secret: renewal without error", true, "oauth_token=rev-t&user_id=7&screen_name=bob",
+         std::nullopt, account("bob"), LRVUtilities::tryAgainError().localizedDescription(), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store("Old", "old");
+        openSession();
+        device->renewals = 0;
+        device->renewError = c.renewError;
+        routeReverseAuth(c.giveHeader, c.exchangeAnswer);
+        Outcome outcome;
+        manager().openSessionWithSystemAccount(
+            c.account, [&] { ++outcome.completed; },
+            [&](const foundation::Error& e) { outcome.error = e; });
+        ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->localizedDescription(), c.description);
+        EXPECT_FALSE(manager().isSessionOpen());
+        EXPECT_EQ(device->renewals, c.renewals);
+    }
+}
+
+TEST_F(LRVTWManagerDeviceTest, OneAccountIsOfferedForConfirmation) {
+    device->accounts = {account("bob")};
+    {
+        Outcome outcome;
+        login(outcome);
+        ASSERT_TRUE(runUntil([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
+        EXPECT_EQ(KVTCustomAlertView::currentAlertView()->message(),
+                  Text(foundation::localizedString("ALERT_CONFIRM_LOGIN") + "\n@bob"));
+        pressAlertButton("ALERT_BUTTON_OK");
+        ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+        EXPECT_EQ(outcome.completed, 1);
+        EXPECT_EQ(manager().twitterScreenName(), Text("bob"));
+    }
+    {
+        // Cancel keeps the session held.
+        Outcome outcome;
+        login(outcome);
+        pressAlertButton("ACTION_SHEET_MENU_CANCEL");
+        EXPECT_EQ(outcome.cancelled, 1);
+        EXPECT_TRUE(manager().isSessionOpen());
+    }
+    {
+        // Another account: the page, with no hint.
+        Outcome outcome;
+        login(outcome);
+        pressAlertButton("ALERT_CONFIRM_LOGIN_ANOTHER");
+        ASSERT_TRUE(runUntil([&] { return page() != nullptr; }));
+        EXPECT_EQ(requestsTo("/auth/oauth/request_token"), 2u) << "one reverse auth, one page";
+        EXPECT_EQ(page()->URL().find("screen_name"), std::string::npos);
+        EXPECT_FALSE(outcome.done());
+    }
+}
+
+TEST_F(LRVTWManagerDeviceTest, SeveralAccountsAreChosenInASheet) {
+    device->accounts = {account("ann"), account("bob")};
+    store("Old", "old");
+    openSession();
+    Outcome cancelled;
+    login(cancelled);
+    ASSERT_TRUE(runUntil([&] { return sheet() != nullptr; }));
+    auto shown = sheet();
+    EXPECT_EQ(shown->title(), Text("Select twitter account"));
+    ASSERT_EQ(shown->numberOfButtons(), 4);
+    EXPECT_EQ(shown->buttonTitleAtIndex(0), Text("@ann"));
+    EXPECT_EQ(shown->buttonTitleAtIndex(1), Text("@bob"));
+    EXPECT_EQ(shown->buttonTitleAtIndex(2),
+              Text(foundation::localizedString("ALERT_CONFIRM_LOGIN_ANOTHER")));
+    EXPECT_EQ(shown->cancelButtonIndex(), 3);
+    // Cancelling the sheet also ends the session held.
+    shown->pressButtonAtIndex(3);
+    ASSERT_TRUE(runUntil([&] { return cancelled.done(); }));
+    EXPECT_EQ(cancelled.cancelled, 1);
+    EXPECT_FALSE(manager().isSessionOpen());
+
+    Outcome chosen;
+    login(chosen);
+    ASSERT_TRUE(runUntil([&] { return sheet() != nullptr; }));
+    sheet()->pressButtonAtIndex(1);
+    ASSERT_TRUE(runUntil([&] { return chosen.done(); }));
+    EXPECT_EQ(chosen.completed, 1);
+    EXPECT_EQ(manager().twitterScreenName(), Text("bob"));
+}
+
+TEST_F(LRVTWManagerDeviceTest, RefusedAccessIsShownThenCancels) {
+    device->grantsAccess = false;
+    device->accounts = {account("bob")};
+    Outcome outcome;
+    login(outcome);
+    ASSERT_TRUE(runUntil([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
+    EXPECT_EQ(KVTCustomAlertView::currentAlertView()->message(),
+              Text(foundation::localizedString("HUD_MESSAGE_ERROR_23")));
+    pressAlertButton("ALERT_BUTTON_OK");
+    EXPECT_EQ(outcome.cancelled, 1);
+    EXPECT_EQ(service.requestCount(), 0u) << "the page is not offered";
+}
+
+TEST_F(LRVTWManagerDeviceTest, AScreenNameUsesItsDeviceAccountElseThePage) {
+    device->accounts = {account("ann"), account("bob")};
+    // The service's screen name is on the device: no question asked.
+    Outcome outcome;
+    manager().openSessionForTwitterScreenNameIfNeeded(
+        "bob", [&] { ++outcome.completed; }, [&] { ++outcome.cancelled; },
+        [&](const foundation::Error& e) { outcome.error = e; });
+    ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+    EXPECT_EQ(outcome.completed, 1);
+    EXPECT_EQ(manager().twitterScreenName(), Text("bob"));
+    EXPECT_EQ(requestsTo("/auth/oauth/access_token"), 1u);
+
+    // The open session is that user's: a refresh only.
+    const auto before = service.requestCount();
+    Outcome refreshed;
+    manager().setTwitterAPI(std::make_unique<kits::TwitterClient>(
+        kits::TwitterClient::userClient("dev-bob", "dev-secret-bob")));
+    manager().openSessionForTwitterScreenNameIfNeeded(
+        "bob", [&] { ++refreshed.completed; }, nullptr, nullptr);
+    ASSERT_TRUE(runUntil([&] { return refreshed.done(); }));
+    EXPECT_EQ(requestsTo("/auth/oauth/access_token"), 1u);
+    EXPECT_EQ(service.requestCount(), before + 2) << "verify and user information";
+
+    // A name the device does not hold, or whose reverse auth fails: the page with the hint.
+    device->accounts = {{"id-x", "carol", "stale", "stale"}};
+    for (const char* name : {"dave", "carol"}) {
+        SCOPED_TRACE(name);
+        Outcome paged;
+        manager().openSessionForTwitterScreenNameIfNeeded(
+            name, [&] { ++paged.completed; }, [&] { ++paged.cancelled; },
+            [&](const foundation::Error& e) { paged.error = e; });
+        ASSERT_TRUE(runUntil([&] { return page() != nullptr; }));
+        EXPECT_NE(page()->URL().find(std::string("screen_name=") + name), std::string::npos);
+        EXPECT_FALSE(paged.done());
+        window->rootViewController()->dismissViewControllerAnimated(false, nullptr);
+        advance(1);
+    }
+}
+
+TEST_F(LRVTWManagerDeviceTest, AStoredSessionIsKeptOnTheDevice) {
+    Outcome outcome;
+    signIn(outcome);
+    EXPECT_FALSE(navigate("oauth_token=req-1&oauth_verifier=pin-9"));
+    advance(1);
+    ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+    ASSERT_TRUE(runUntil([&] { return !device->accounts.empty(); }));
+    ASSERT_EQ(device->accounts.size(), 1u);
+    EXPECT_EQ(device->accounts[0].username, "alice");
+    EXPECT_EQ(device->accounts[0].token, "user-t");
+    EXPECT_EQ(device->accounts[0].tokenSecret, "user-s");
+    // Storing the same user again leaves the device as it was.
+    manager().setCurrentTwitterID("42", "Alice", "user-t", "user-s", "alice", std::nullopt);
+    advance(0.1);
+    EXPECT_EQ(device->accounts.size(), 1u);
 }
 
 }  // namespace

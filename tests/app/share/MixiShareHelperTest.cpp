@@ -17,7 +17,7 @@ namespace {
 using testsupport::CannedResponse;
 using Text = std::optional<std::string>;
 
-constexpr const char* kRedirect = "https://site.test/mixi";
+constexpr const char* kRedirect = "https://site.test";
 
 class MixiShareHelperTest : public testsupport::Fixture {
   protected:
@@ -27,7 +27,7 @@ class MixiShareHelperTest : public testsupport::Fixture {
         auto& config = foundation::Config::shared();
         config.set("mixi.clientID", "client-id-1");
         config.set("mixi.clientSecret", "client-secret-1");
-        config.set("mixi.redirectURL", kRedirect);
+        config.set("site.baseURL", kRedirect);
         config.set("mixi.authorizeURL", "https://auth.test/connect_authorize");
         kits::DesktopHandoff::shared().setHook([this](const std::string& url, bool open) {
             if (open)
@@ -153,6 +153,11 @@ TEST_F(MixiShareHelperTest, AuthorisationSucceedsWithTheUserInformation) {
     ASSERT_TRUE(runUntil([&] { return succeeded + failed > 0; }));
     EXPECT_EQ(succeeded, 1);
     EXPECT_EQ(helper.mixiGetAccountName(), "Taro");
+    // The code was exchanged for the product's site, where mixi sent the browser back.
+    for (const auto& request : service.requests()) {
+        if (request.path == "/mixi/token")
+            EXPECT_EQ(request.formValue("redirect_uri"), Text(kRedirect));
+    }
     // Already authorised: at once, nothing shown.
     handedURL.clear();
     helper.auth(

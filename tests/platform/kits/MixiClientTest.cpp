@@ -34,13 +34,13 @@ class MixiClientTest : public testsupport::Fixture {
         auto& config = foundation::Config::shared();
         config.set("mixi.clientID", "client-id-1");
         config.set("mixi.clientSecret", "client-secret-1");
-        config.set("mixi.redirectURL", kRedirect);
         config.set("mixi.authorizeURL", "https://auth.test/connect_authorize");
         kits::DesktopHandoff::shared().setHook([this](const std::string& url, bool open) {
             if (open)
                 handedURLs_.push_back(url);
             return true;
         });
+        client_.setRedirectURL(kRedirect);
         client_.setAuthorizerHandler([this](Event event, const std::string& endpoint,
                                             const std::optional<foundation::Error>& error) {
             reported_.push_back({event, endpoint, error});
@@ -110,6 +110,13 @@ TEST_F(MixiClientTest, ForeignOrForgedReturnsAreNotTaken) {
     EXPECT_FALSE(client_.handleOpenURL(std::string(kRedirect) + "?code=x&state=forged"));
     EXPECT_TRUE(reported_.empty());
     EXPECT_EQ(service_.requestCount(), 0u);
+}
+
+TEST_F(MixiClientTest, WithoutARedirectAddressNothingIsAuthorised) {
+    MixiClient unconfigured;
+    EXPECT_FALSE(unconfigured.authorize({"r_profile"}));
+    EXPECT_TRUE(handedURLs_.empty());
+    EXPECT_FALSE(unconfigured.handleOpenURL(std::string(kRedirect) + "?code=x&state="));
 }
 
 TEST_F(MixiClientTest, DeniedAuthorisationIsACancel) {

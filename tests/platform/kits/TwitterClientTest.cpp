@@ -263,6 +263,54 @@ INSTANTIATE_TEST_SUITE_P(
                          kits::kTwitterHTTPErrorDomain, kits::kTwitterBadAnswer}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Reverse auth: the application signs for a header, the device's own credential signs the
+// exchange of it for a token of this application.
+TEST_F(TwitterClientTest, ReverseAuthHeaderThenTheDeviceSignedExchange) {
+    const std::string header = "OAuth oauth_consumer_key=\"test-consumer-key\", oauth_nonce=\"n\"";
+    service_.route("POST", "/twitter/oauth/request_token",
+                   CannedResponse::text(header, "text/plain"));
+    service_.route("POST", "/twitter/oauth/access_token",
+                   CannedResponse::text("user_id=7&screen_name=bob", "text/html"));
+    std::optional<std::string> given;
+    TwitterClient::appClient().reverseAuthToken(
+        [&](const std::string& answer) { given = answer; },
+        [](const foundation::Error& error) { ADD_FAILURE() << error.description(); });
+    ASSERT_TRUE(runUntil([&] { return given.has_value(); }));
+    EXPECT_EQ(*given, header);
+    auto first = service_.lastRequest();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->formValue("x_auth_mode"), "reverse_auth");
+    EXPECT_TRUE(signatureHolds(*first, ""));
+    EXPECT_EQ(valueOf(authorizationParameters(*first->header("Authorization")), "oauth_token"),
+              std::nullopt);
+
+    // A credential that no longer holds gives no token: the caller decides what follows.
+    const kits::DeviceTwitterAccount account{"id-1", "bob", "device-token", "device-secret"};
+    std::optional<TwitterClient::AccessToken> exchanged;
+    TwitterClient::deviceClient(account).reverseAuthAccessToken(
+        header, [&](const TwitterClient::AccessToken& token) { exchanged = token; },
+        [](const foundation::Error& error) { ADD_FAILURE() << error.description(); });
+    ASSERT_TRUE(runUntil([&] { return exchanged.has_value(); }));
+    EXPECT_TRUE(exchanged->token.empty());
+    EXPECT_EQ(exchanged->screenName, "bob");
+    auto second = service_.lastRequest();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->formValue("x_reverse_auth_target"), kConsumerKey);
+    EXPECT_EQ(second->formValue("x_reverse_auth_parameters"), header);
+    EXPECT_TRUE(signatureHolds(*second, "device-secret"));
+    EXPECT_EQ(valueOf(authorizationParameters(*second->header("Authorization")), "oauth_token"),
+              "device-token");
+
+    // A body that is no header is refused.
+    service_.route("POST", "/twitter/oauth/request_token",
+                   CannedResponse::text("<html>error</html>", "text/html"));
+    std::optional<foundation::Error> refused;
+    TwitterClient::appClient().reverseAuthToken([](const std::string&) { ADD_FAILURE(); },
+                                                [&](const foundation::Error& e) { refused = e; });
+    ASSERT_TRUE(runUntil([&] { return refused.has_value(); }));
+    EXPECT_EQ(refused->domain, kits::kTwitterOAuthErrorDomain);
+}
+
 TEST_F(TwitterClientTest, RefusedTokenExchangesAreOAuthErrors) {
     service_.route(
         "POST", "/twitter/oauth/request_token",
