@@ -128,12 +128,10 @@ class SettingsFixture : public accountscreens::ScreenFixture {
     std::shared_ptr<ui::ViewController> top() const { return navigation->topViewController(); }
 
     // The mixi client's settings; its authorisation pages are handed to the desktop.
-    static constexpr const char* kMixiRedirect = "https://site.test/mixi";
     void useMixi() {
         auto& config = foundation::Config::shared();
         config.set("mixi.clientID", "client-id-1");
         config.set("mixi.clientSecret", "client-secret-1");
-        config.set("mixi.redirectURL", kMixiRedirect);
         config.set("mixi.authorizeURL", "https://auth.test/connect_authorize");
         service->route("POST", "/mixi/token",
                        testsupport::CannedResponse::json({{"access_token", "a"},
@@ -155,9 +153,10 @@ class SettingsFixture : public accountscreens::ScreenFixture {
                 state = value;
         }
         handedURL.clear();
-        return kits::MixiClient::shared().handleOpenURL(
-            std::string(kMixiRedirect) +
-            (authorised ? "?code=c&state=" : "?error=access_denied&state=") + state);
+        auto& client = kits::MixiClient::shared();
+        return client.handleOpenURL(
+            client.redirectURL() + (authorised ? "?code=c&state=" : "?error=access_denied&state=") +
+            state);
     }
 
     // Taps the row showing `label` in a table of the window.
