@@ -1,5 +1,7 @@
 #include "app/account/LRVInquiryDetailsViewController.h"
 
+#include "app/account/LRVSupportMail.h"
+
 #include "app/account/LRVInquiry.h"
 #include "app/account/LRVInquiryTableViewCell.h"
 #include "app/service/LRVAccountManager.h"
@@ -80,22 +82,9 @@ void LRVInquiryDetailsViewController::tapBackButton(ui::BarButtonItem&) {
 void LRVInquiryDetailsViewController::sendInquiryWithDetail(const std::string& detail) {
     std::string category = inquiry_ && inquiry_->category() ? *inquiry_->category() : "";
     std::string body = LRVInquiryManager::mailBodyForInquiryCategory(category, detail);
-    if (ui::MailComposeViewController::canSendMail()) {
-        auto composer = std::make_shared<ui::MailComposeViewController>();
-        composer->setMailComposeDelegate(self<LRVInquiryDetailsViewController>());
-        composer->setToRecipients({supportMailAddress()});
-        composer->setMessageBody(body, false);
-        presentViewController(composer, true);
+    auto me = self<LRVInquiryDetailsViewController>();
+    if (LRVSupportMail::present(*this, me, me, std::nullopt, body))
         return;
-    }
-    if (ui::MessageComposeViewController::canSendText()) {
-        auto composer = std::make_shared<ui::MessageComposeViewController>();
-        composer->setMessageComposeDelegate(self<LRVInquiryDetailsViewController>());
-        composer->setRecipients({supportMailAddress()});
-        composer->setBody(body);
-        presentViewController(composer, true);
-        return;
-    }
     auto alert = KVTCustomAlertView::alertViewWithTitle(std::nullopt,
                                                         localizedString("ALERT_BODY_CAN_NOT_MAIL"));
     alert->addCancelButtonWithTitle("OK", nullptr);
@@ -104,10 +93,12 @@ void LRVInquiryDetailsViewController::sendInquiryWithDetail(const std::string& d
                                                                                           : "3750");
 }
 
-void LRVInquiryDetailsViewController::composerSent(ui::ViewController& composer) {
-    UserLogManager::sharedManager().stamp("3760");
+void LRVInquiryDetailsViewController::composerFinished(ui::ViewController& composer,
+                                                       LRVSupportMail::Outcome outcome) {
+    if (outcome == LRVSupportMail::Outcome::Sent)
+        UserLogManager::sharedManager().stamp("3760");
     std::weak_ptr<LRVInquiryDetailsViewController> weak = self<LRVInquiryDetailsViewController>();
-    composer.dismissViewControllerAnimated(true, [weak] {
+    LRVSupportMail::finish(composer, outcome, [weak] {
         auto screen = weak.lock();
         if (!screen)
             return;
@@ -117,42 +108,15 @@ void LRVInquiryDetailsViewController::composerSent(ui::ViewController& composer)
     });
 }
 
-void LRVInquiryDetailsViewController::showSendFailure() {
-    auto alert = KVTCustomAlertView::alertViewWithTitle(localizedString("ALERT_TITLE_MAIL_FAILED"),
-                                                        localizedString("ALERT_BODY_MAIL_FAILED"));
-    alert->addCancelButtonWithTitle("OK", nullptr);
-    alert->showWithMaskType(1);
-}
-
 void LRVInquiryDetailsViewController::mailComposeController(
     ui::MailComposeViewController& controller, ui::MailComposeResult didFinishWithResult,
     const std::optional<foundation::Error>&) {
-    switch (didFinishWithResult) {
-        case ui::MailComposeResult::Sent:
-            composerSent(controller);
-            break;
-        case ui::MailComposeResult::Failed:
-            showSendFailure();
-            break;
-        default:
-            controller.dismissViewControllerAnimated(true);
-            break;
-    }
+    composerFinished(controller, LRVSupportMail::outcomeOf(didFinishWithResult));
 }
 
 void LRVInquiryDetailsViewController::messageComposeViewController(
     ui::MessageComposeViewController& controller, ui::MessageComposeResult didFinishWithResult) {
-    switch (didFinishWithResult) {
-        case ui::MessageComposeResult::Sent:
-            composerSent(controller);
-            break;
-        case ui::MessageComposeResult::Failed:
-            showSendFailure();
-            break;
-        default:
-            controller.dismissViewControllerAnimated(true);
-            break;
-    }
+    composerFinished(controller, LRVSupportMail::outcomeOf(didFinishWithResult));
 }
 
 long LRVInquiryDetailsViewController::tableViewNumberOfRowsInSection(ui::TableView&, long) {

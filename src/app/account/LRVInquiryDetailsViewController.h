@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/account/LRVSupportMail.h"
 #include "platform/ui/MailComposeViewController.h"
 #include "platform/ui/MessageComposeViewController.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -57,8 +58,7 @@ class LRVInquiryDetailsViewController : public ui::ViewController,
     std::vector<std::string> details() const;
 
   private:
-    void composerSent(ui::ViewController& composer);
-    static void showSendFailure();
+    void composerFinished(ui::ViewController& composer, LRVSupportMail::Outcome outcome);
 
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<LRVInquiry> inquiry_;

@@ -6,6 +6,7 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/share/LRVFBManager.h"
 #include "app/share/LRVTWManager.h"
+#include "app/share/MixiShareHelper.h"
 #include "app/shell/UserLogManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -68,9 +69,10 @@ RomNetworkRow romNetworkRow(long row) {
             return {"SETTING_MENU_TWITTER", "t_logo", twitter.isSessionOpen(),
                     twitterAccountText(twitter)};
         }
-        default:
-            // No mixi client is kept on this device.
-            return {"SETTING_MENU_MIXI", "m_logo", false, std::nullopt};
+        default: {
+            auto& mixi = MixiShareHelper::sharedInstance();
+            return {"SETTING_MENU_MIXI", "m_logo", mixi.mixiIsLogined(), mixi.mixiGetAccountName()};
+        }
     }
 }
 
@@ -157,8 +159,7 @@ std::shared_ptr<ui::TableViewCell> LRVRomSettingViewController::tableViewCellFor
     }
     cell->textLabel()->setText(title);
     control->setAccessibilityLabel(title);
-    // No mixi client is kept on this device, so its switch cannot be turned on.
-    control->setEnabled(!(section == 2 && indexPath.row == kMixiRow));
+    control->setEnabled(true);
     if (control->isOn() != on)
         control->setOn(on, true);
     // Cells are reused: the switch keeps one handler, for this row.
@@ -181,6 +182,8 @@ std::shared_ptr<ui::TableViewCell> LRVRomSettingViewController::tableViewCellFor
                 link ? screen->linkFacebookAccount() : screen->unlinkFacebookAccount();
             else if (path.row == kTwitterRow)
                 link ? screen->linkTwitterAccount() : screen->unlinkTwitterAccount();
+            else
+                link ? screen->linkMixiAccount() : screen->unlinkMixiAccount();
         },
         ui::ControlEventValueChanged);
     return cell;
@@ -271,6 +274,40 @@ void LRVRomSettingViewController::unlinkTwitterAccount() {
     stampRomNetwork(kTwitterRow, 0);
     LRVTWManager::sharedManager().closeSession();
     reloadSNSInfoAtRow(kTwitterRow);
+}
+
+void LRVRomSettingViewController::linkMixiAccount() {
+    auto& mixi = MixiShareHelper::sharedInstance();
+    if (mixi.mixiIsLogined()) {
+        if (auto table = tableView())
+            table->reloadData();
+        return;
+    }
+    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
+    std::weak_ptr<LRVRomSettingViewController> weak = self<LRVRomSettingViewController>();
+    auto reload = [weak] {
+        if (auto screen = weak.lock())
+            screen->reloadSNSInfoAtRow(kMixiRow);
+    };
+    mixi.auth(
+        self<LRVRomSettingViewController>(),
+        [reload] {
+            stampRomNetwork(kMixiRow, 1);
+            ui::ProgressOverlay::dismiss();
+            reload();
+        },
+        [reload] {
+            ui::ProgressOverlay::showErrorWithStatus(
+                foundation::localizedString("SHAREVIEW_ALERT_MIXI_LOGIN_FAILED"));
+            reload();
+        });
+}
+
+void LRVRomSettingViewController::unlinkMixiAccount() {
+    // The share screen's mixi toggle is left as it is.
+    stampRomNetwork(kMixiRow, 0);
+    MixiShareHelper::sharedInstance().mixiLogout();
+    reloadSNSInfoAtRow(kMixiRow);
 }
 
 void LRVRomSettingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,

@@ -41,6 +41,8 @@ class LRVRomSettingViewController : public BaseViewController,
     void unlinkFacebookAccount();
     void linkTwitterAccount();
     void unlinkTwitterAccount();
+    void linkMixiAccount();
+    void unlinkMixiAccount();
 
     std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
 

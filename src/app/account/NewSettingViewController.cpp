@@ -8,11 +8,13 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/share/LRVFBManager.h"
 #include "app/share/LRVTWManager.h"
+#include "app/share/MixiShareHelper.h"
 #include "app/shell/UserLogManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
@@ -114,6 +116,8 @@ void NewSettingViewController::setRow(long row, bool linked) {
             name = LRVFBManager::sharedManager().facebookName().value_or(std::string());
         else if (row == 1)
             name = twitterAccountName();
+        else
+            name = MixiShareHelper::sharedInstance().mixiGetAccountName();
     }
     snsAccountNames_[row] = name;
 }
@@ -122,8 +126,7 @@ void NewSettingViewController::loadUserDefault() {
     pushFlg_ = LRVAccountManager::currentAccount().pushNotificationsEnabled();
     setRow(0, LRVFBManager::sharedManager().isSessionOpen());
     setRow(1, LRVTWManager::sharedManager().isSessionOpen());
-    // No mixi client is kept on this device.
-    setRow(2, false);
+    setRow(2, MixiShareHelper::sharedInstance().mixiIsLogined());
 }
 
 void NewSettingViewController::facebookSwitchValueChange(bool linked) {
@@ -197,14 +200,25 @@ void NewSettingViewController::twitterAccount(bool link) {
 }
 
 void NewSettingViewController::mixiAccount(bool link) {
+    auto& mixi = MixiShareHelper::sharedInstance();
     if (!link) {
+        mixi.mixiLogout();
         mixiSwitchValueChange(false);
         stampSharing("5530", "mi_action_type", 0);
         return;
     }
-    // No mixi client is kept on this device: the log-in fails.
-    ui::ProgressOverlay::showErrorWithStatus(
-        foundation::localizedString("SHAREVIEW_ALERT_MIXI_LOGIN_FAILED"));
+    // The page stays until the success has run.
+    auto page = self<NewSettingViewController>();
+    mixi.auth(
+        page,
+        [page] {
+            page->mixiSwitchValueChange(true);
+            stampSharing("5530", "mi_action_type", 1);
+        },
+        [] {
+            ui::ProgressOverlay::showErrorWithStatus(
+                foundation::localizedString("SHAREVIEW_ALERT_MIXI_LOGIN_FAILED"));
+        });
 }
 
 void NewSettingViewController::tapSNSButton(const std::shared_ptr<ui::Button>& sender) {

@@ -3,10 +3,12 @@
 #include <memory>
 #include <string_view>
 
+#include "app/account/AccountRefreshViewController.h"
 #include "app/account/LRVAccountRecoveryViewController.h"
 #include "app/account/LRVInquiryCategoriesViewController.h"
 #include "app/account/LRVRegistrationNavigationController.h"
 #include "app/account/SettingMailBaseViewController.h"
+#include "app/account/SettingSNSAccountViewController.h"
 #include "app/account/SettingTileViewController.h"
 #include "app/camera/LRVCameraNavigationController.h"
 #include "app/friends/FriendSearchScenes.h"
@@ -129,5 +131,7 @@ void LRVStoryboards::registerScenes() {
     LRVRegistrationNavigationController::registerStoryboard();
     LRVInquiryCategoriesViewController::registerStoryboard();
     SettingMailBaseViewController::registerStoryboard();
+    SettingSNSAccountViewController::registerStoryboard();
+    AccountRefreshViewController::registerStoryboard();
     LRVCameraNavigationController::registerStoryboard();
 }

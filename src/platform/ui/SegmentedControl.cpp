@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/graphics/Context.h"
+#include "platform/graphics/TextLayout.h"
+
 namespace ui {
 
 SegmentedControl::SegmentedControl() : Control(Rect(0, 0, 0, 29)) {}
@@ -108,6 +111,39 @@ void SegmentedControl::endTrackingWithTouch(Touch* touch, const Event*) {
 
 Size SegmentedControl::sizeThatFits(Size) {
     return {std::max(1L, numberOfSegments()) * 60.0, 29};
+}
+
+void SegmentedControl::drawRect(const Rect&) {
+    graphics::Context* context = graphics::Context::current();
+    if (!context || titles_.empty())
+        return;
+    const Rect b = bounds();
+    const graphics::Color tint = tintColor().value_or(graphics::Color::rgb255(0, 122, 255));
+    const double width = b.size.width / double(titles_.size());
+    context->setFillColor(tint);
+    context->fillRoundedRect(b, 4);
+    context->setFillColor(graphics::Color::white());
+    context->fillRoundedRect({b.origin.x + 1, b.origin.y + 1, b.size.width - 2, b.size.height - 2},
+                             3);
+    const graphics::Font font = graphics::Font::systemFont(13);
+    for (std::size_t i = 0; i < titles_.size(); ++i) {
+        const Rect segment{b.origin.x + width * double(i), b.origin.y, width, b.size.height};
+        const bool selected = long(i) == selected_;
+        if (selected) {
+            context->setFillColor(tint);
+            context->fillRect(segment);
+        } else if (i > 0) {
+            context->setFillColor(tint);
+            context->fillRect({segment.origin.x - 0.5, b.origin.y, 1, b.size.height});
+        }
+        const double lineHeight = graphics::TextLayout::sizeOfLine(titles_[i], font).height;
+        graphics::TextLayout::draw(
+            *context, titles_[i],
+            {segment.origin.x, segment.origin.y + (segment.size.height - lineHeight) / 2,
+             segment.size.width, lineHeight},
+            font, selected ? graphics::Color::white() : tint, graphics::LineBreakMode::Clip,
+            graphics::TextAlignment::Center, 1);
+    }
 }
 
 }  // namespace ui

@@ -39,6 +39,9 @@ class SegmentedControl : public Control {
     long segmentAtPoint(Point point) const;
     void endTrackingWithTouch(Touch* touch, const Event* event) override;
     Size sizeThatFits(Size size) override;
+    // A rounded outline in the tint colour split into equal segments, each with its title
+    // centred; the selected one filled.
+    void drawRect(const Rect& rect) override;
 
   private:
     std::vector<std::string> titles_;

@@ -12,6 +12,7 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/share/LRVFBManager.h"
 #include "app/share/LRVTWManager.h"
+#include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/foundation/Config.h"
@@ -122,6 +123,20 @@ class ScreenFixture : public uikittest::WindowFixture {
             found.push_back(stamp);
         }
         return found;
+    }
+    // Presses the button titled `title` of the alert on screen and lets it close.
+    bool pressAlertButton(const std::string& title) {
+        auto alert = KVTCustomAlertView::currentAlertView();
+        if (!alert)
+            return false;
+        for (const auto& button : alert->buttons()) {
+            if (button->titleForState(ui::ControlStateNormal) == title) {
+                alert->pressButton(button);
+                advance(1);
+                return true;
+            }
+        }
+        return false;
     }
     static std::string alertMessage() {
         auto alert = KVTCustomAlertView::currentAlertView();

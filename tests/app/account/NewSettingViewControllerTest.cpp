@@ -6,6 +6,7 @@
 #include "app/account/NewSettingViewController.h"
 #include "app/account/SettingViewPushCell.h"
 #include "app/account/SettingViewSNSCell.h"
+#include "app/share/MixiShareHelper.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Font.h"
@@ -106,6 +107,40 @@ TEST_F(NewSettingTest, Screenshot) {
     openFacebookSession("fb-1", "Fumi Sato");
     open();
     EXPECT_TRUE(matches("older_settings.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NewSettingTest, MixiLinksThroughItsAuthorisationAndItsUnlinkClearsTheShareToggle) {
+    useMixi();
+    auto page = open();
+    // Refused: the mixi text, off.
+    ASSERT_TRUE(tapOn(localizedString("SETTING_MENU_MIXI")));
+    ASSERT_TRUE(mixiReturns(false));
+    EXPECT_EQ(overlayState(), "error: " + localizedString("SHAREVIEW_ALERT_MIXI_LOGIN_FAILED"));
+    advance(5);
+    EXPECT_FALSE(row(*page, 2)->accountSwitch()->isOn());
+    // Authorised: on with the name, then stamped.
+    ASSERT_TRUE(tapOn(localizedString("SETTING_MENU_MIXI")));
+    ASSERT_TRUE(mixiReturns(true));
+    ASSERT_TRUE(waitFor([] { return !stampsOf("5530").empty(); }));
+    window->layoutIfNeeded();
+    EXPECT_EQ(stampsOf("5530")[0].attributes, (Json{{"mi_action_type", 1}, {"sns_flg", 0}}));
+    EXPECT_TRUE(row(*page, 2)->accountSwitch()->isOn());
+    EXPECT_EQ(row(*page, 2)->accountNameLabel()->text(), std::optional<std::string>("Taro"));
+    // Shown again: the state comes from the mixi client.
+    auto again = open();
+    EXPECT_TRUE(row(*again, 2)->accountSwitch()->isOn());
+    // Off: logged out and the share toggle cleared.
+    foundation::UserDefaults::standard().setBool(true, NewSettingViewController::kMixiToggleKey);
+    ASSERT_TRUE(tapOn(*again, localizedString("SETTING_MENU_MIXI")));
+    window->layoutIfNeeded();
+    EXPECT_FALSE(MixiShareHelper::sharedInstance().mixiIsLogined());
+    EXPECT_FALSE(row(*again, 2)->accountSwitch()->isOn());
+    EXPECT_FALSE(
+        foundation::UserDefaults::standard().boolForKey(NewSettingViewController::kMixiToggleKey));
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include "app/account/LRVRomSettingViewController.h"
 #include "app/account/SupportViewController.h"
 #include "app/filters/NewFilterOrderViewController.h"
+#include "app/share/MixiShareHelper.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/kits/FacebookSession.h"
 #include "platform/ui/Switch.h"
 
@@ -188,6 +190,49 @@ TEST_F(RomSettingTest, RowsOpenTheFilterOrderAndTheSupportMenu) {
     advance(1);
     EXPECT_TRUE(std::dynamic_pointer_cast<SupportViewController>(top()));
     EXPECT_EQ(stampsOf("3720").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RomSettingTest, MixiLinksThroughItsAuthorisationAndUnlinksLeavingTheShareToggle) {
+    useMixi();
+    foundation::UserDefaults::standard().setBool(true, "mixiToggleBtn");
+    auto screen = open();
+    const long row = LRVRomSettingViewController::kMixiRow;
+    EXPECT_TRUE(switchOf(*screen, 2, row)->isEnabled());
+    // Refused: the mixi text, off.
+    flip(*screen, 2, row);
+    EXPECT_EQ(ui::ProgressOverlay::sharedView()->maskType(), ui::ProgressOverlayMaskType::Gradient);
+    ASSERT_TRUE(mixiReturns(false));
+    EXPECT_EQ(overlayState(), "error: " + localizedString("SHAREVIEW_ALERT_MIXI_LOGIN_FAILED"));
+    advance(5);
+    EXPECT_FALSE(switchOf(*screen, 2, row)->isOn());
+    EXPECT_TRUE(stampsOf("5530").empty());
+    // Authorised: on, the name shown, stamped.
+    flip(*screen, 2, row);
+    ASSERT_TRUE(mixiReturns(true));
+    ASSERT_TRUE(waitFor([] { return !stampsOf("5530").empty(); }));
+    advance(1);
+    EXPECT_EQ(stampsOf("5530")[0].attributes, (Json{{"mi_action_type", 1}, {"sns_flg", 0}}));
+    EXPECT_TRUE(switchOf(*screen, 2, row)->isOn());
+    auto cell = screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(row, 2));
+    EXPECT_EQ(cell->detailTextLabel()->text(), std::optional<std::string>("Taro"));
+    // Linked already: only a reload.
+    kits::KitRecorder::shared().clear();
+    screen->linkMixiAccount();
+    EXPECT_EQ(overlayState(), "hidden");
+    EXPECT_TRUE(stampsOf("5530").empty());
+    // Off: logged out, no name, the share screen's toggle left as it was.
+    flip(*screen, 2, row);
+    advance(1);
+    EXPECT_FALSE(MixiShareHelper::sharedInstance().mixiIsLogined());
+    EXPECT_EQ(stampsOf("5530").at(0).attributes, (Json{{"mi_action_type", 0}, {"sns_flg", 0}}));
+    EXPECT_FALSE(switchOf(*screen, 2, row)->isOn());
+    cell = screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(row, 2));
+    EXPECT_EQ(cell->detailTextLabel()->text(), std::nullopt);
+    EXPECT_TRUE(foundation::UserDefaults::standard().boolForKey("mixiToggleBtn"));
 }
 
 }  // namespace

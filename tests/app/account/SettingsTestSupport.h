@@ -11,6 +11,7 @@
 #include "app/shell/LRVStoryboards.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/display/Screenshot.h"
+#include "platform/kits/MixiClient.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TableView.h"
@@ -125,6 +126,38 @@ class SettingsFixture : public accountscreens::ScreenFixture {
         return screen;
     }
     std::shared_ptr<ui::ViewController> top() const { return navigation->topViewController(); }
+
+    // The mixi client's settings; its authorisation pages are handed to the desktop.
+    void useMixi() {
+        auto& config = foundation::Config::shared();
+        config.set("mixi.clientID", "client-id-1");
+        config.set("mixi.clientSecret", "client-secret-1");
+        config.set("mixi.authorizeURL", "https://auth.test/connect_authorize");
+        service->route("POST", "/mixi/token",
+                       testsupport::CannedResponse::json({{"access_token", "a"},
+                                                          {"refresh_token", "r"},
+                                                          {"expires_in", 900},
+                                                          {"scope", "r_profile w_photo"}}));
+        service->route("GET", "/mixi/people/@me/@self",
+                       testsupport::CannedResponse::json({{"entry", {{"displayName", "Taro"}}}}));
+    }
+    // The browser comes back from the authorisation page handed last: authorised (the
+    // user "Taro") or refused.
+    bool mixiReturns(bool authorised) {
+        if (handedURL.empty())
+            return false;
+        std::string state;
+        for (const auto& [key, value] :
+             net::FormURLEncoding::parseQueryString(handedURL.substr(handedURL.find('?') + 1))) {
+            if (key == "state")
+                state = value;
+        }
+        handedURL.clear();
+        auto& client = kits::MixiClient::shared();
+        return client.handleOpenURL(
+            client.redirectURL() + (authorised ? "?code=c&state=" : "?error=access_denied&state=") +
+            state);
+    }
 
     // Taps the row showing `label` in a table of the window.
     bool tapRow(const std::string& label) { return tapOn(label); }
