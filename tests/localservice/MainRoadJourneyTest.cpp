@@ -427,6 +427,11 @@ TEST_F(MainRoadJourneyTest, ANewMemberSharesAShotAndTheMemberSheMentionedSeesIt)
     ASSERT_TRUE(runUntil([&] { return seen->isCommentLoad(); }));
     advance(1);
     ui::View::layoutPendingViews();
+    ASSERT_TRUE(runUntil([&] {
+        auto shown = std::dynamic_pointer_cast<TimelineViewCell>(
+            seen->tableView()->cellForRowAtIndexPath({0, 0}));
+        return shown && !shown->photoImageView()->image().empty();
+    }));
     // The comment is below the photo: a swipe up brings it into view.
     window->drag({160, 420}, {160, 170}, 5, 0.02);
     for (int i = 0; i < 3; ++i)
