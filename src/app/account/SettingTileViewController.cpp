@@ -10,6 +10,7 @@
 #include "app/account/SettingPageSupport.h"
 #include "app/account/SettingTileViewCell.h"
 #include "app/news/NoticeDataManager.h"
+#include "app/points/LRVRewardItemsViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/service/ErrorManager.h"
@@ -22,6 +23,7 @@
 #include "app/shell/LRVMainTabView.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/shell/UserLogManager.h"
+#include "app/timeline/PublicViewController.h"
 #include "app/uikit/BadgeView.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/UIView+LRVUtilities.h"
@@ -393,11 +395,33 @@ void SettingTileViewController::tapAlbum() {
 }
 
 void SettingTileViewController::openPoints() {
-    // The points screen belongs to the points programme: reached by its storyboard.
-    auto storyboard = ui::Storyboard::storyboardWithName("Reward");
-    auto points = storyboard ? storyboard->instantiateInitialViewController() : nullptr;
-    if (points)
+    auto points = LRVRewardItemsViewController::navigationControllerFromStoryboard();
+    if (points) {
+        auto offers = std::dynamic_pointer_cast<LRVRewardItemsViewController>(
+            points->viewControllers().empty() ? nullptr : points->viewControllers().front());
+        std::weak_ptr<SettingTileViewController> weak = self<SettingTileViewController>();
+        // Using points leads to where they are spent: the popular tab's first segment.
+        if (offers) {
+            offers->setRewardItemPointUseHandler([weak] {
+                auto screen = weak.lock();
+                if (!screen)
+                    return;
+                screen->dismissViewControllerAnimated(true);
+                auto tabs = screen->tabBarController();
+                if (!tabs || tabs->viewControllers().size() < 2)
+                    return;
+                tabs->setSelectedIndex(1);
+                auto popular =
+                    std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers()[1]);
+                if (!popular || popular->viewControllers().empty())
+                    return;
+                if (auto list = std::dynamic_pointer_cast<PublicViewController>(
+                        popular->viewControllers().front()))
+                    list->setSelectedIndex(0);
+            });
+        }
         presentViewController(points, true);
+    }
     UserLogManager::sharedManager().stamp("402000",
                                           Json{{"from_view", "SettingTileViewController"}});
 }

@@ -9,6 +9,7 @@
 #include "app/account/SettingTileViewCell.h"
 #include "app/account/SettingTileViewController.h"
 #include "app/news/NoticeDataManager.h"
+#include "app/points/LRVRewardItemsViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/uikit/BadgeView.h"
@@ -18,6 +19,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 
 namespace {
 
@@ -174,6 +177,36 @@ TEST_F(SettingTileTest, AMembersTopButtonsOpenTheSettingsMenuAndTheOwnProfile) {
     advance(1);
     EXPECT_TRUE(std::dynamic_pointer_cast<LRVProfileViewController>(top()));
     EXPECT_EQ(stampsOf("2580").size(), 1u);
+}
+
+TEST_F(SettingTileTest, UsingPointsClosesTheOffersAndOpensThePopularTab) {
+    signInMember(Json::object());
+    LRVRewardItemsViewController::registerStoryboard();
+    auto menu = std::dynamic_pointer_cast<SettingTileViewController>(
+        BaseScreenSupport::instantiate("UserSettingStoryboard", "SettingTile"));
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers(
+        {std::make_shared<ui::NavigationController>(menu),
+         std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>())},
+        false);
+    window->setRootViewController(tabs);
+    advance(1);
+    window->layoutIfNeeded();
+    ASSERT_TRUE(tapOn(localizedString("OTHER_MENU_TITLE_REWARD_POINTGET")));
+    advance(1);
+    EXPECT_EQ(stampsOf("402000").size(), 1u);
+    auto shown =
+        std::dynamic_pointer_cast<ui::NavigationController>(tabs->presentedViewController());
+    ASSERT_TRUE(shown);
+    auto offers =
+        std::dynamic_pointer_cast<LRVRewardItemsViewController>(shown->viewControllers().front());
+    ASSERT_TRUE(offers);
+    ASSERT_TRUE(offers->rewardItemPointUseHandler());
+
+    offers->rewardPointViewDidTapPointUseButton();
+    advance(1);
+    EXPECT_FALSE(tabs->presentedViewController());
+    EXPECT_EQ(tabs->selectedIndex(), 1);
 }
 
 TEST_F(SettingTileTest, ModelChangeChecksTheAddressFirst) {
