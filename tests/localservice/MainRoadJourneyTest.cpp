@@ -356,10 +356,13 @@ TEST_F(MainRoadJourneyTest, ANewMemberSharesAShotAndTheMemberSheMentionedSeesIt)
                            {post, alice}),
               1);
     keyboard.pressReturn();
-    for (int i = 0; i < 4; ++i) {
-        runUntil([] { return false; }, 0.5);
+    // The comment's answer, then the comments loaded again with it.
+    ASSERT_TRUE(runUntil([&] {
+        const auto& comments = detail->post()->comments();
+        return !detail->isLoading() && comments && comments->size() == 1u;
+    }));
+    for (int i = 0; i < 4; ++i)
         advance(1);
-    }
     ASSERT_TRUE(runUntil([&] {
         auto shown = std::dynamic_pointer_cast<TimelineViewCell>(
             detail->tableView()->cellForRowAtIndexPath({0, 0}));
