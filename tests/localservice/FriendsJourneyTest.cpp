@@ -74,8 +74,7 @@ class FriendsJourneyTest : public localservicetest::JourneyFixture {
         config.set("contacts.folder", contacts_.string());
         config.set("contacts.authorization", "authorized");
         media::CaptureDevice::setDevices({std::make_shared<media::CaptureDevice>(
-            "journey:back", "Back Camera", media::CaptureDevicePosition::Back,
-            std::move(camera))});
+            "journey:back", "Back Camera", media::CaptureDevicePosition::Back, std::move(camera))});
     }
     void launch() {
         delegate_ = localservicetest::launchTheApplication();
@@ -137,7 +136,13 @@ class FriendsJourneyTest : public localservicetest::JourneyFixture {
         EXPECT_TRUE(tapOn(localizedString("SNS_TAB_MENU_OTHER")));
         advance(1);
         EXPECT_TRUE(tapOn(localizedString("SETTING_FRIEND_TITLE")));
-        return waitForTop<SettingFriendViewController>();
+        auto menu = waitForTop<SettingFriendViewController>();
+        // A member's menu refreshes her account before its rows settle.
+        if (menu && LRVAccountManager::currentAccount().isSNSUser()) {
+            EXPECT_TRUE(waitFor([&] { return menu->isAccountInfoUpdated(); }));
+            advance(1);
+        }
+        return menu;
     }
     void typeInto(const std::string& field, const std::string& text) {
         ASSERT_TRUE(tapOn(field));
@@ -145,8 +150,9 @@ class FriendsJourneyTest : public localservicetest::JourneyFixture {
         ASSERT_TRUE(ui::Keyboard::shared().insertText(text));
     }
     std::int64_t follows(std::int64_t follower, std::int64_t followee) {
-        return db().integer("SELECT COUNT(*) FROM follows WHERE follower_id = ? AND followee_id = ?",
-                            {follower, followee})
+        return db()
+            .integer("SELECT COUNT(*) FROM follows WHERE follower_id = ? AND followee_id = ?",
+                     {follower, followee})
             .value_or(-1);
     }
     // The code of the last SMS the service "sent" to `number`, from its outbox.
@@ -176,10 +182,11 @@ class FriendsJourneyTest : public localservicetest::JourneyFixture {
 TEST_F(FriendsJourneyTest, AVerifiedNumberFindsAContactAndASuggestionIsFollowed) {
     // Bob verified his number on his own phone; Carol is a member Alice does not know.
     auto bob = world->signUp("Bob");
-    ASSERT_TRUE(world->post("/friends/add/v1",
-                            {{"token", bob.token},
-                             {"myPhoneNumber", security::Digest::sha256Hex("08022223333")},
-                             {"friendsPhoneNumber", ""}})
+    ASSERT_TRUE(world
+                    ->post("/friends/add/v1",
+                           {{"token", bob.token},
+                            {"myPhoneNumber", security::Digest::sha256Hex("08022223333")},
+                            {"friendsPhoneNumber", ""}})
                     .ok());
     auto carol = world->signUp("Carol");
 
@@ -194,7 +201,6 @@ TEST_F(FriendsJourneyTest, AVerifiedNumberFindsAContactAndASuggestionIsFollowed)
     ASSERT_NO_FATAL_FAILURE(launch());
     auto menu = openMenu();
     ASSERT_TRUE(menu);
-    ASSERT_TRUE(waitFor([&] { return menu->isAccountInfoUpdated(); }));
 
     // Contacts first need her own number: the code comes by SMS (the service's outbox).
     ASSERT_TRUE(tapOn(localizedString("SETTING_FRIEND_CONTACT_LABEL")));
@@ -222,8 +228,7 @@ TEST_F(FriendsJourneyTest, AVerifiedNumberFindsAContactAndASuggestionIsFollowed)
     ASSERT_TRUE(list);
     EXPECT_EQ(list->snsKind(), 2);
     // The row carries the name of the address book's card.
-    ASSERT_TRUE(
-        waitFor([&] { return find("Sato Bob") != nullptr && find("Follow") != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return find("Sato Bob") != nullptr && find("Follow") != nullptr; }));
     EXPECT_EQ(db().text("SELECT body FROM records WHERE kind = 'phones' AND member_id = ? ORDER BY "
                         "id DESC LIMIT 1",
                         {alice}),
@@ -255,6 +260,69 @@ TEST_F(FriendsJourneyTest, AVerifiedNumberFindsAContactAndASuggestionIsFollowed)
     ASSERT_TRUE(row);
     window->tap(centreOf(*row->followButton()));
     ASSERT_TRUE(waitFor([&] { return follows(alice, carol.identifier) == 1; }));
+}
+
+TEST_F(FriendsJourneyTest, AFriendFoundByPublicIDAndAMemberWhoReadsHerQRCode) {
+    // Bob chose a public ID on his own phone.
+    auto bob = world->signUp("Bob");
+    ASSERT_TRUE(
+        world->post("/settings/update/v2", {{"token", bob.token}, {"lirvaneId", "bob_kite"}}).ok());
+
+    ASSERT_NO_FATAL_FAILURE(signUp("Alice"));
+    const std::int64_t alice = LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
+    ASSERT_NE(alice, 0);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    auto menu = openMenu();
+    ASSERT_TRUE(menu);
+
+    // She finds him by his public ID and follows him.
+    ASSERT_TRUE(tapOn(localizedString("SETTING_FRIEND_ID_LABEL")));
+    auto search = waitForTop<SettingFriendSearchIDViewController>();
+    ASSERT_TRUE(search);
+    window->tap(centreOf(*search->idSearchBar()->searchField()));
+    advance(0.5);
+    ASSERT_TRUE(ui::Keyboard::shared().insertText("bob_kite"));
+    ASSERT_TRUE(ui::Keyboard::shared().pressReturn());
+    ASSERT_TRUE(waitFor([&] { return find("Bob") != nullptr && find("Follow") != nullptr; }));
+    ASSERT_TRUE(tapOn("Follow"));
+    ASSERT_TRUE(waitFor([&] { return follows(alice, bob.identifier) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return find("Following") != nullptr; }));
+    advance(1);
+    EXPECT_TRUE(looksLike("friends_4_public_id.png"));
+    ASSERT_TRUE(tapOn("Back"));
+    ASSERT_TRUE(waitFor([&] { return top<SettingFriendViewController>() == menu; }));
+    advance(1);
+
+    // Her own code, as her screen shows it: what the other phone's camera will film.
+    ASSERT_TRUE(tapOn(localizedString("SETTING_FRIEND_QR_LABEL")));
+    ASSERT_TRUE(waitForTop<SettingFriendSearchQRViewController>());
+    EXPECT_TRUE(looksLike("friends_5_own_code.png"));
+    const auto camera = directory_ / "camera";
+    std::filesystem::create_directories(camera);
+    {
+        ui::View::layoutPendingViews();
+        const auto png = graphics::encodePNG(display::Screenshot::capture(*window, 1));
+        std::ofstream(camera / "screen.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+
+    // Carol, on her own phone, reads it from the menu and follows Alice at once.
+    ASSERT_NO_FATAL_FAILURE(
+        switchToAnotherPhone(std::make_shared<media::FolderCameraSource>(camera)));
+    ASSERT_NO_FATAL_FAILURE(signUp("Carol"));
+    const std::int64_t carol = LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
+    ASSERT_NE(carol, 0);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(openMenu());
+    ASSERT_TRUE(tapOn(localizedString("SETTING_FRIEND_QR_LABEL")));
+    ASSERT_TRUE(waitForTop<SettingFriendSearchQRViewController>());
+    ASSERT_TRUE(tapOn(localizedString("SETTING_FRIEND_SEARCH_QR_READ_BTN_TEXT")));
+    ASSERT_TRUE(waitFor([&] { return top<SettingFriendResultQRViewController>() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return follows(carol, alice) == 1; }));
+    EXPECT_EQ(follows(carol, bob.identifier), 0);
+    ASSERT_TRUE(waitFor([&] { return find("Alice") != nullptr; }));
+    advance(1);
+    EXPECT_TRUE(looksLike("friends_6_read_code.png"));
 }
 
 }  // namespace
