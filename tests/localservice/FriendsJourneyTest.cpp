@@ -117,20 +117,6 @@ class FriendsJourneyTest : public localservicetest::JourneyFixture {
         ui::View::layoutPendingViews();
         return top<Screen>();
     }
-    // Waits for `done` while the screens' animations and timers run on.
-    bool waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 40; ++i) {
-            if (runUntil(done, 0.25))
-                return true;
-            advance(0.25);
-        }
-        return done();
-    }
-    ::testing::AssertionResult looksLike(const std::string& reference) {
-        ui::View::layoutPendingViews();
-        return testsupport::matchesScreenshot(display::Screenshot::capture(*window, 2),
-                                              "journey/" + reference);
-    }
     // The find-friends menu, from the "More" tab's tile.
     std::shared_ptr<SettingFriendViewController> openMenu() {
         EXPECT_TRUE(tapOn(localizedString("SNS_TAB_MENU_OTHER")));
