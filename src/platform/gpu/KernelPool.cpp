@@ -19,9 +19,13 @@ constexpr long kMinParallelCost = 32 * 1024;
 // How long an idle worker spins before it sleeps: longer than the gap between two kernels
 // of a render, short enough to cost nothing noticeable once the render is over.
 constexpr auto kSpin = std::chrono::microseconds(200);
-constexpr int kMaxBands = 0xFFFF;
-constexpr int kBandsPerThread = 4;
-constexpr int kMinBandRows = 128;
+constexpr int kMaxThreads = 0xFFFF;
+// A band is a share of the rows still open: big while there are many, so that a kernel's
+// setup (a convolution's first rows) stays small against its work, down to this at the end,
+// so that no thread is left finishing a long band while the others wait (a worker woken late
+// still gets its half).
+constexpr int kBandShares = 2;
+constexpr int kMinBandRows = 32;
 
 // Set while a thread runs a band (or a kernel inline), so that a kernel that calls the pool
 // again runs that call inline instead of waiting for itself.
@@ -71,8 +75,8 @@ T awaitChange(const std::atomic<T>& value, T old, Bell& doorbell) {
     return value.load(std::memory_order_acquire);
 }
 
-constexpr std::uint64_t packClaims(std::uint32_t generation, int count, int next) {
-    return (std::uint64_t(generation) << 32) | (std::uint64_t(count) << 16) | std::uint64_t(next);
+constexpr std::uint64_t packClaims(std::uint32_t generation, int nextRow) {
+    return (std::uint64_t(generation) << 32) | std::uint64_t(std::uint32_t(nextRow));
 }
 
 }  // namespace
@@ -94,7 +98,7 @@ KernelPool::~KernelPool() {
 
 void KernelPool::setThreadCount(int count) {
     std::lock_guard config(configMutex_);
-    int n = count <= 0 ? hardwareThreads() : std::min(count, kMaxBands);
+    int n = count <= 0 ? hardwareThreads() : std::min(count, kMaxThreads);
     if (n == threadCount_)
         return;
     stopWorkers();
@@ -136,23 +140,25 @@ void KernelPool::workerLoop(std::uint32_t seen) {
 void KernelPool::runBands(std::uint32_t generation) {
     std::uint64_t c = claims_.load(std::memory_order_acquire);
     for (;;) {
-        const int count = static_cast<int>((c >> 16) & 0xFFFF);
-        const int next = static_cast<int>(c & 0xFFFF);
-        if (static_cast<std::uint32_t>(c >> 32) != generation || next >= count)
+        const int next = static_cast<int>(c & 0xFFFFFFFF);
+        const int rows = rows_.load(std::memory_order_relaxed);
+        if (static_cast<std::uint32_t>(c >> 32) != generation || next >= rows)
             return;
-        if (claims_.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel,
+        // The band's length depends only on where it starts, so every claim agrees on it.
+        const int share = (rows - next) / bandDivisor_.load(std::memory_order_relaxed);
+        const int end =
+            std::min(rows, next + std::max(minBandRows_.load(std::memory_order_relaxed), share));
+        if (claims_.compare_exchange_weak(c, packClaims(generation, end), std::memory_order_acq_rel,
                                           std::memory_order_acquire)) {
-            runBand(next, count);
+            runBand(next, end);
             c = claims_.load(std::memory_order_acquire);
         }
     }
 }
 
-void KernelPool::runBand(int band, int bandCount) {
+void KernelPool::runBand(int first, int end) {
     if (!failed_.load(std::memory_order_relaxed)) {
         InsideKernel inside;
-        const int first = static_cast<int>(long(band) * rows_ / bandCount);
-        const int end = static_cast<int>(long(band + 1) * rows_ / bandCount);
         try {
             (*body_)(first, end);
         } catch (...) {
@@ -162,7 +168,9 @@ void KernelPool::runBand(int band, int bandCount) {
             failed_.store(true, std::memory_order_relaxed);
         }
     }
-    if (finished_.fetch_add(1) + 1 == bandCount)
+    // Read before the band counts as done: the next job may start right after.
+    const int rows = rows_.load(std::memory_order_relaxed);
+    if (finished_.fetch_add(end - first) + (end - first) == rows)
         callerBell_.ring();
 }
 
@@ -179,22 +187,22 @@ void KernelPool::parallelRows(int rows, long rowCost, const std::function<void(i
         body(0, rows);
         return;
     }
-    // A few bands per thread, taken as threads come free: a thread the system holds back
-    // leaves its share to the others. Bands stay tall enough to keep the setup of a band
-    // (a convolution's first rows) small against its work.
-    const int perThread = std::clamp(rows / (threadCount_ * kMinBandRows), 1, kBandsPerThread);
-    const int bands = std::min({rows, threadCount_ * perThread, kMaxBands});
+    // Bands are taken as threads come free: a thread the system holds back leaves its share
+    // to the others.
     body_ = &body;
-    rows_ = rows;
+    rows_.store(rows, std::memory_order_relaxed);
+    const int divisor = threadCount_ * kBandShares;
+    bandDivisor_.store(divisor, std::memory_order_relaxed);
+    minBandRows_.store(std::clamp(rows / divisor, 1, kMinBandRows), std::memory_order_relaxed);
     failed_.store(false, std::memory_order_relaxed);
     error_ = nullptr;
     finished_.store(0, std::memory_order_relaxed);
     const std::uint32_t generation = generation_.load(std::memory_order_relaxed) + 1;
-    claims_.store(packClaims(generation, bands, 0), std::memory_order_release);
+    claims_.store(packClaims(generation, 0), std::memory_order_release);
     generation_.store(generation);
     workersBell_.ring();
     runBands(generation);
-    for (int done = finished_.load(std::memory_order_acquire); done != bands;)
+    for (int done = finished_.load(std::memory_order_acquire); done != rows;)
         done = awaitChange(finished_, done, callerBell_);
     body_ = nullptr;
     if (error_) {

@@ -11,8 +11,8 @@
 
 namespace gpu {
 
-// The threads that run image kernels: a kernel's rows are cut into a few bands per thread,
-// and the pool's workers and the calling thread take whole bands until none is left. Between the
+// The threads that run image kernels: the pool's workers and the calling thread take bands of a
+// kernel's rows until none is left, long bands first and short ones at the end. Between the
 // kernels of one render the workers spin for a moment instead of sleeping, so that handing out the
 // next kernel costs microseconds. Sized to the machine; tests and benchmarks may set another count.
 class KernelPool {
@@ -47,7 +47,7 @@ class KernelPool {
     void workerLoop(std::uint32_t seen);
     // Takes and runs bands of the job of `generation` until none is left.
     void runBands(std::uint32_t generation);
-    void runBand(int band, int bandCount);
+    void runBand(int first, int end);
 
     mutable std::mutex configMutex_;  // held for the length of one parallel call
     int threadCount_ = 1;
@@ -56,17 +56,20 @@ class KernelPool {
     // Bumped for each job (and to stop); workers wait on it.
     std::atomic<std::uint32_t> generation_{0};
     std::atomic<bool> stopping_{false};
-    // The job's claims: generation in the high 32 bits, then the band count and the next
-    // band to take, 16 bits each.
+    // The job's claims: generation in the high 32 bits, the first row not yet taken below.
     std::atomic<std::uint64_t> claims_{0};
-    std::atomic<int> finished_{0};
-    Doorbell workersBell_;  // a new job (or stop)
-    Doorbell callerBell_;   // the last band of a job done
+    std::atomic<int> finished_{0};  // rows done
+    Doorbell workersBell_;          // a new job (or stop)
+    Doorbell callerBell_;           // the last band of a job done
 
     // The job in progress: written before its generation is published, read only by the
     // holder of an unfinished band.
     const std::function<void(int, int)>* body_ = nullptr;
-    int rows_ = 0;
+    // Its shape, also read by a thread about to claim a band, which may be late for the job
+    // (its claim then fails).
+    std::atomic<int> rows_{0};
+    std::atomic<int> bandDivisor_{1};  // a band is the open rows over this...
+    std::atomic<int> minBandRows_{1};  // ...but never fewer than this
     std::atomic<bool> failed_{false};
     std::mutex errorMutex_;
     std::exception_ptr error_;

@@ -28,12 +28,17 @@ constexpr long kWideRow = 1 << 20;
 TEST_F(KernelPoolTest, EveryRowIsVisitedOnceWhateverTheThreadCount) {
     for (int threads : {1, 2, 3, 8}) {
         pool().setThreadCount(threads);
-        for (int rows : {1, 2, 7, 640}) {
+        // Past 65,535 rows a band's first row no longer fits 16 bits.
+        for (int rows : {1, 2, 7, 640, 2048, 70001}) {
             std::vector<std::atomic<int>> visits(static_cast<std::size_t>(rows));
+            std::atomic<bool> emptyBand{false};
             pool().parallelRows(rows, kWideRow, [&](int y0, int y1) {
+                if (y0 >= y1)
+                    emptyBand = true;
                 for (int y = y0; y < y1; ++y)
                     visits[std::size_t(y)].fetch_add(1);
             });
+            EXPECT_FALSE(emptyBand) << threads << " threads, " << rows << " rows";
             for (int y = 0; y < rows; ++y)
                 ASSERT_EQ(visits[std::size_t(y)].load(), 1)
                     << threads << " threads, " << rows << " rows, row " << y;
