@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "LocalServiceTestSupport.h"
+#include "ServiceFixture.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -12,19 +13,7 @@ using localservicetest::Answer;
 using localservicetest::Harness;
 using localservicetest::Member;
 
-class LocalServiceAccountSettingsTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        directory_ = testsupport::makeTemporaryFolder("localservice-settings");
-        world = std::make_unique<Harness>(directory_);
-    }
-    void TearDown() override {
-        world.reset();
-        std::filesystem::remove_all(directory_);
-    }
-    std::filesystem::path directory_;
-    std::unique_ptr<Harness> world;
-};
+class LocalServiceAccountSettingsTest : public localservicetest::ServiceFixture {};
 
 TEST_F(LocalServiceAccountSettingsTest, TheMailMagazineTakesHOr0AndReadsBack) {
     Member member = world->signUp("Mia");

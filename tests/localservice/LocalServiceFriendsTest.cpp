@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "LocalServiceTestSupport.h"
+#include "ServiceFixture.h"
 #include "platform/security/Digest.h"
 
 namespace {
@@ -12,24 +13,13 @@ using localservicetest::Answer;
 using localservicetest::Harness;
 using localservicetest::Member;
 
-class LocalServiceFriendsTest : public ::testing::Test {
+class LocalServiceFriendsTest : public localservicetest::ServiceFixture {
   protected:
-    void SetUp() override {
-        directory_ = testsupport::makeTemporaryFolder("localservice-friends");
-        world = std::make_unique<Harness>(directory_);
-    }
-    void TearDown() override {
-        world.reset();
-        std::filesystem::remove_all(directory_);
-    }
     Answer upload(const Member& member, const std::string& own, const std::string& list) {
         return world->post("/friends/add/v1",
                            {{"myPhoneNumber", own}, {"friendsPhoneNumber", list}},
                            {{"UUID", member.uuid}});
     }
-
-    std::filesystem::path directory_;
-    std::unique_ptr<Harness> world;
 };
 
 TEST_F(LocalServiceFriendsTest, ContactsWhoVerifiedTheirNumbersAreFound) {

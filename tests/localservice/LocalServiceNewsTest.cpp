@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LocalServiceTestSupport.h"
+#include "ServiceFixture.h"
 
 namespace {
 
@@ -8,16 +9,8 @@ using localservicetest::Answer;
 using localservicetest::Harness;
 using localservicetest::Member;
 
-class LocalServiceNewsTest : public ::testing::Test {
+class LocalServiceNewsTest : public localservicetest::ServiceFixture {
   protected:
-    void SetUp() override {
-        directory_ = testsupport::makeTemporaryFolder("localservice-news");
-        world = std::make_unique<Harness>(directory_);
-    }
-    void TearDown() override {
-        world.reset();
-        std::filesystem::remove_all(directory_);
-    }
     std::int64_t post(const Member& member) {
         return foundation::json::integer(
             world->postPhoto(member, "sea", R"({"mentionUsers":[]})").json, "photo_id");
@@ -49,9 +42,6 @@ class LocalServiceNewsTest : public ::testing::Test {
                 return item;
         return Json();
     }
-
-    std::filesystem::path directory_;
-    std::unique_ptr<Harness> world;
 };
 
 TEST_F(LocalServiceNewsTest, OwnNewsGroupsLikesPerPostAndCountsTheOthers) {

@@ -4,22 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "LocalServiceTestSupport.h"
+#include "ServiceFixture.h"
 
 namespace {
 
 using localservicetest::Answer;
 using localservicetest::Harness;
 
-class LocalServiceOffersTest : public ::testing::Test {
+class LocalServiceOffersTest : public localservicetest::ServiceFixture {
   protected:
-    void SetUp() override {
-        directory_ = testsupport::makeTemporaryFolder("localservice");
-        world = std::make_unique<Harness>(directory_);
-    }
-    void TearDown() override {
-        world.reset();
-        std::filesystem::remove_all(directory_);
-    }
     std::string listPath(const std::string& token, const std::string& uuid, int page) {
         return "/rewards/getPointGrantItemList/v1/" + token + "/" + uuid + "/en/8.001000/" +
                std::to_string(page);
@@ -29,9 +22,6 @@ class LocalServiceOffersTest : public ::testing::Test {
             "/rewards/grantPoint/v1",
             {{"token", member.token}, {"uuid", member.uuid}, {"pointGrantId", offer}});
     }
-
-    std::filesystem::path directory_;
-    std::unique_ptr<Harness> world;
 };
 
 TEST_F(LocalServiceOffersTest, PagesCollectingAndSpending) {

@@ -3,26 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "LocalServiceTestSupport.h"
+#include "ServiceFixture.h"
 
 namespace {
 
 using localservicetest::Answer;
 using localservicetest::Harness;
 
-class LocalServiceProgrammeTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        directory_ = testsupport::makeTemporaryFolder("localservice");
-        world = std::make_unique<Harness>(directory_);
-    }
-    void TearDown() override {
-        world.reset();
-        std::filesystem::remove_all(directory_);
-    }
-
-    std::filesystem::path directory_;
-    std::unique_ptr<Harness> world;
-};
+class LocalServiceProgrammeTest : public localservicetest::ServiceFixture {};
 
 TEST_F(LocalServiceProgrammeTest, IncentivesAreReportedListedAndRewardCodesRefused) {
     auto member = world->signUp("Alice");

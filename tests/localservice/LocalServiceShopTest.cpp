@@ -3,30 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "LocalServiceTestSupport.h"
+#include "ServiceFixture.h"
 
 namespace {
 
 using localservicetest::Answer;
 using localservicetest::Harness;
 
-class LocalServiceShopTest : public ::testing::Test {
+class LocalServiceShopTest : public localservicetest::ServiceFixture {
   protected:
-    void SetUp() override {
-        directory_ = testsupport::makeTemporaryFolder("localservice");
-        world = std::make_unique<Harness>(directory_);
-    }
-    void TearDown() override {
-        world.reset();
-        std::filesystem::remove_all(directory_);
-    }
-
     void givePoints(std::int64_t member, int points) {
         world->service->world().db().run("UPDATE members SET points = ? WHERE id = ?",
                                          {std::int64_t(points), member});
     }
-
-    std::filesystem::path directory_;
-    std::unique_ptr<Harness> world;
 };
 
 TEST_F(LocalServiceShopTest, ListsSpendingAndTheWallpaperArchive) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LocalServiceTestSupport.h"
+#include "ServiceFixture.h"
 #include "platform/security/AES128.h"
 #include "platform/security/Base64.h"
 #include "platform/security/Digest.h"
@@ -13,23 +14,11 @@ using localservicetest::Member;
 
 const char* kNoMentions = R"({"mentionUsers":[]})";
 
-class LocalServiceTest : public ::testing::Test {
+class LocalServiceTest : public localservicetest::ServiceFixture {
   protected:
-    void SetUp() override {
-        directory_ = testsupport::makeTemporaryFolder("localservice");
-        world = std::make_unique<Harness>(directory_);
-    }
-    void TearDown() override {
-        world.reset();
-        std::filesystem::remove_all(directory_);
-    }
-
     std::string mention(std::int64_t id) {
         return R"({"mentionUsers":[{"identifier":)" + std::to_string(id) + "}]}";
     }
-
-    std::filesystem::path directory_;
-    std::unique_ptr<Harness> world;
 };
 
 TEST_F(LocalServiceTest, BadRequestsGetTheErrorEnvelope) {

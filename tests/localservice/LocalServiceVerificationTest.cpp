@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "LocalServiceTestSupport.h"
+#include "ServiceFixture.h"
 #include "platform/foundation/PercentEncoding.h"
 
 namespace {
@@ -16,16 +17,8 @@ using localservicetest::Harness;
 
 constexpr const char* kNumber = "+819012345678";
 
-class LocalServiceVerificationTest : public ::testing::Test {
+class LocalServiceVerificationTest : public localservicetest::ServiceFixture {
   protected:
-    void SetUp() override {
-        directory_ = testsupport::makeTemporaryFolder("localservice");
-        world = std::make_unique<Harness>(directory_);
-    }
-    void TearDown() override {
-        world.reset();
-        std::filesystem::remove_all(directory_);
-    }
     // The code the SMS of `key` carried, from the outbox.
     std::string codeOf(const std::string& key) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(directory_)) {
@@ -47,9 +40,6 @@ class LocalServiceVerificationTest : public ::testing::Test {
         EXPECT_EQ(sent.json["status"], "1");
         return foundation::json::string(sent.json, "authKey");
     }
-
-    std::filesystem::path directory_;
-    std::unique_ptr<Harness> world;
 };
 
 TEST_F(LocalServiceVerificationTest, AnSMSCodeIsCheckedAndClosedAfterThreeWrongTries) {

@@ -86,6 +86,19 @@ void roundedPanel(Context& context, const Rect& rect, double radius, const Color
     });
 }
 
+void chevronVertical(Context& context, const Rect& box, bool down, const Color& color,
+                     double lineWidth) {
+    context.setStrokeColor(color);
+    context.setLineWidth(lineWidth);
+    context.beginPath();
+    const double ends = down ? box.y() : box.maxY();
+    const double point = down ? box.maxY() : box.y();
+    context.moveTo(box.x(), ends);
+    context.lineTo(box.x() + box.width() / 2, point);
+    context.lineTo(box.maxX(), ends);
+    context.strokePath();
+}
+
 void verticalGradient(Context& context, const Rect& rect, const Color& top, const Color& bottom) {
     context.save();
     context.clipToRect(rect);

@@ -25,6 +25,9 @@ void disc(Context& context, const Rect& box, const Color& fill);
 // Marks.
 void chevronLeft(Context& context, const Rect& box, const Color& color);
 void chevronRight(Context& context, const Rect& box, const Color& color);
+// A stroked chevron spanning `box`: its point at the bottom middle (`down`) or the top middle.
+void chevronVertical(Context& context, const Rect& box, bool down, const Color& color,
+                     double lineWidth);
 void cross(Context& context, const Rect& box, const Color& color);
 void star(Context& context, const Rect& box, const Color& color);
 void sparkle(Context& context, const Rect& box, const Color& color);

@@ -37,22 +37,15 @@ const Registration disabled("s_limited_pointList_btn_disable", {90, 30}, [](Cont
 });
 
 // A small chevron pointing down (the description opens) or up (it closes).
-void toggleArrow(Context& c, Size s, bool up) {
-    c.setStrokeColor(palette::inkSoft());
-    c.setLineWidth(1.6);
-    c.beginPath();
-    const double top = up ? s.height * 0.65 : s.height * 0.35;
-    const double bottom = up ? s.height * 0.35 : s.height * 0.65;
-    c.moveTo(s.width * 0.2, top);
-    c.lineTo(s.width * 0.5, bottom);
-    c.lineTo(s.width * 0.8, top);
-    c.strokePath();
+void toggleArrow(Context& c, Size s, bool down) {
+    pictogram::chevronVertical(c, {s.width * 0.2, s.height * 0.35, s.width * 0.6, s.height * 0.3},
+                               down, palette::inkSoft(), 1.6);
 }
 
 const Registration arrowOpen("s_limited_pointList_icon_open", {10, 10},
-                             [](Context& c, Size s) { toggleArrow(c, s, false); });
+                             [](Context& c, Size s) { toggleArrow(c, s, true); });
 
 const Registration arrowClose("s_limited_pointList_icon_close", {10, 10},
-                              [](Context& c, Size s) { toggleArrow(c, s, true); });
+                              [](Context& c, Size s) { toggleArrow(c, s, false); });
 
 }  // namespace

@@ -160,15 +160,8 @@ const Registration signUpPicture("rom_setting_btn_sineup_B", {107, 105}, [](Cont
 namespace {
 
 void chevron(Context& c, Size s, bool down) {
-    c.setStrokeColor(palette::inkSoft());
-    c.setLineWidth(2);
-    c.beginPath();
-    const double top = down ? s.height * 0.38 : s.height * 0.62;
-    const double bottom = down ? s.height * 0.62 : s.height * 0.38;
-    c.moveTo(s.width * 0.25, top);
-    c.lineTo(s.width * 0.5, bottom);
-    c.lineTo(s.width * 0.75, top);
-    c.strokePath();
+    pictogram::chevronVertical(c, {s.width * 0.25, s.height * 0.38, s.width * 0.5, s.height * 0.24},
+                               down, palette::inkSoft(), 2);
 }
 
 const Registration spread("btn_cell_spread", {20, 20},

@@ -133,16 +133,9 @@ void LRVForgetPasswordViewController::initializeButtons() {
 void LRVForgetPasswordViewController::localize() {
     setTitle(localizedString("MAIL_FORGET_PASSWORD_TITLE"));
     setTextFieldToLeftAlign(*mailTextField_);
-    mailTextField_->setPlaceholder(localizedString("MAIL_ADDRESS_PLACEHOLDER"));
-    mailTextField_->setKeyboardType(ui::KeyboardType::EmailAddress);
+    SettingMailBaseViewController::localizeForgottenPasswordPage(
+        *mailTextField_, *descriptionLabel1_, *descriptionLabel2_, *sendBtn_, *cancelBtn_);
     mailTextField_->setDelegate(self<LRVForgetPasswordViewController>());
-    mailTextField_->setReturnKeyType(ui::ReturnKeyType::Done);
-    descriptionLabel1_->setText(localizedString("MAIL_SEND_PASSWORD_FORGOTMAIL_DESCRIPTION1_TEXT"));
-    descriptionLabel2_->setText(localizedString("MAIL_SEND_PASSWORD_FORGOTMAIL_DESCRIPTION2_TEXT"));
-    sendBtn_->setTitle(localizedString("MAIL_SEND_PASSWORD_FORGOTMAIL_SEND_BTN_TEXT"),
-                       ui::ControlStateNormal);
-    cancelBtn_->setTitle(localizedString("MAIL_SEND_PASSWORD_FORGOTMAIL_CANCEL_BTN_TEXT"),
-                         ui::ControlStateNormal);
 }
 
 void LRVForgetPasswordViewController::setTextFieldToLeftAlign(ui::TextField& textField) {

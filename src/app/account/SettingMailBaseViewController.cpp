@@ -114,6 +114,23 @@ void SettingMailBaseViewController::setTextFieldToLeftAlign(ui::TextField& textF
     textField.setLeftViewMode(ui::TextFieldViewMode::Always);
 }
 
+void SettingMailBaseViewController::localizeForgottenPasswordPage(ui::TextField& address,
+                                                                  ui::Label& description1,
+                                                                  ui::Label& description2,
+                                                                  ui::Button& send,
+                                                                  ui::Button& cancel) {
+    using foundation::localizedString;
+    address.setPlaceholder(localizedString("MAIL_ADDRESS_PLACEHOLDER"));
+    address.setKeyboardType(ui::KeyboardType::EmailAddress);
+    address.setReturnKeyType(ui::ReturnKeyType::Done);
+    description1.setText(localizedString("MAIL_SEND_PASSWORD_FORGOTMAIL_DESCRIPTION1_TEXT"));
+    description2.setText(localizedString("MAIL_SEND_PASSWORD_FORGOTMAIL_DESCRIPTION2_TEXT"));
+    send.setTitle(localizedString("MAIL_SEND_PASSWORD_FORGOTMAIL_SEND_BTN_TEXT"),
+                  ui::ControlStateNormal);
+    cancel.setTitle(localizedString("MAIL_SEND_PASSWORD_FORGOTMAIL_CANCEL_BTN_TEXT"),
+                    ui::ControlStateNormal);
+}
+
 void SettingMailBaseViewController::styleTextField(ui::TextField& textField) {
     setTextFieldToLeftAlign(textField);
     textField.setFont(graphics::Font::systemFont(14));

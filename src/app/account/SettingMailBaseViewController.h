@@ -48,6 +48,11 @@ class SettingMailBaseViewController : public SNSBaseViewController {
     // The input fields' look: the system font of 14 and the left margin.
     static void styleTextField(ui::TextField& textField);
     static graphics::Color commentColor();
+    // The forgotten-password page's texts and the address field's keyboard, shared by the
+    // registration flow's page and the settings' one.
+    static void localizeForgottenPasswordPage(ui::TextField& address, ui::Label& description1,
+                                              ui::Label& description2, ui::Button& send,
+                                              ui::Button& cancel);
 
     const std::optional<std::string>& mailAddress() const { return mailAddress_; }
     void setMailAddress(const std::optional<std::string>& address) { mailAddress_ = address; }

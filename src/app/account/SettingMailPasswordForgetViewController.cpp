@@ -50,16 +50,9 @@ void SettingMailPasswordForgetViewController::viewDidLoad() {
     prefillFromIdentification();
     setTitle(localizedString("MAIL_FORGET_PASSWORD_TITLE"));
     styleTextField(*mailAddresssTF_);
-    mailAddresssTF_->setPlaceholder(localizedString("MAIL_ADDRESS_PLACEHOLDER"));
-    mailAddresssTF_->setKeyboardType(ui::KeyboardType::EmailAddress);
+    localizeForgottenPasswordPage(*mailAddresssTF_, *descriptionLabel1_, *descriptionLabel2_,
+                                  *sendBtn_, *cancelBtn_);
     mailAddresssTF_->setDelegate(self<SettingMailPasswordForgetViewController>());
-    mailAddresssTF_->setReturnKeyType(ui::ReturnKeyType::Done);
-    descriptionLabel1_->setText(localizedString("MAIL_SEND_PASSWORD_FORGOTMAIL_DESCRIPTION1_TEXT"));
-    descriptionLabel2_->setText(localizedString("MAIL_SEND_PASSWORD_FORGOTMAIL_DESCRIPTION2_TEXT"));
-    sendBtn_->setTitle(localizedString("MAIL_SEND_PASSWORD_FORGOTMAIL_SEND_BTN_TEXT"),
-                       ui::ControlStateNormal);
-    cancelBtn_->setTitle(localizedString("MAIL_SEND_PASSWORD_FORGOTMAIL_CANCEL_BTN_TEXT"),
-                         ui::ControlStateNormal);
     cancelBtn_->setTitleColor(commentColor(), ui::ControlStateNormal);
     // The second description keeps its height on the screen and is centred across it.
     double centreY = descriptionLabel2_->center().y;
