@@ -81,12 +81,7 @@ void BM_ScrollThreeHundredOffers(benchmark::State& state) {
                        LRVRewardPointItemCell::kIdentifier);
     table->setDataSource(source);
     table->setDelegate(source);
-    table->reloadData();
-    table->layoutIfNeeded();
-    display::Renderer renderer;
-    double offset = 0;
-    for (auto _ : state)
-        tablescrollbench::scrollFrame(*table, renderer, offset);
+    tablescrollbench::scrollFrames(state, *table);
 }
 BENCHMARK(BM_ScrollThreeHundredOffers)->Unit(benchmark::kMillisecond);
 

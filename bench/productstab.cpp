@@ -113,12 +113,7 @@ void BM_ScrollATabOf50Products(benchmark::State& state) {
     LRVUtilities::registerTableViewCellClass<LRVHookItemCell>(*table);
     table->setDataSource(source);
     table->setDelegate(source);
-    table->reloadData();
-    table->layoutIfNeeded();
-    display::Renderer renderer;
-    double offset = 0;
-    for (auto _ : state)
-        tablescrollbench::scrollFrame(*table, renderer, offset);
+    tablescrollbench::scrollFrames(state, *table);
 }
 BENCHMARK(BM_ScrollATabOf50Products)->Unit(benchmark::kMillisecond);
 
