@@ -68,7 +68,7 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     WallpaperEndpoints::install(router_, *world_);
     SettingsEndpoints::install(router_, *world_);
     MailPageEndpoints::install(router_, *world_);
-    VerificationEndpoints::install(router_, *world_);
+    VerificationEndpoints::install(verificationRouter_, *world_);
 }
 
 LocalService::~LocalService() {
@@ -80,7 +80,26 @@ std::string LocalService::baseURL() const {
     return "http://" + host + ":" + std::to_string(port_);
 }
 
+std::string LocalService::verificationBaseURL() const {
+    std::string host = options_.host == "0.0.0.0" ? "127.0.0.1" : options_.host;
+    return "http://" + host + ":" + std::to_string(verificationPort_);
+}
+
+std::vector<std::string> LocalService::routes() const {
+    auto routes = router_.describe();
+    for (auto& route : verificationRouter_.describe())
+        routes.push_back(std::move(route));
+    return routes;
+}
+
 ServiceAnswer LocalService::handle(const std::string& method, const std::string& target,
+                                   const std::map<std::string, std::string>& headers,
+                                   const std::string& body) {
+    return handle(router_, method, target, headers, body);
+}
+
+ServiceAnswer LocalService::handle(const Router& router, const std::string& method,
+                                   const std::string& target,
                                    const std::map<std::string, std::string>& headers,
                                    const std::string& body) {
     try {
@@ -108,7 +127,7 @@ ServiceAnswer LocalService::handle(const std::string& method, const std::string&
         request.files = std::move(decoded->files);
 
         bool pathMatched = false;
-        const Router::Handler* handler = router_.match(request, &pathMatched);
+        const Router::Handler* handler = router.match(request, &pathMatched);
         if (!handler) {
             return ServiceAnswer::json(
                 envelope(ServiceError::kNotFound,
@@ -144,21 +163,22 @@ std::string LocalService::contentTypeOf(const httplib::Request& request) {
     return request.get_header_value("Content-Type");
 }
 
-void LocalService::start() {
-    server_ = std::make_unique<httplib::Server>();
-    auto& server = *server_;
+int LocalService::listen(const Router& router, int port, int threads,
+                         std::unique_ptr<httplib::Server>& owned, std::thread& thread) {
+    owned = std::make_unique<httplib::Server>();
+    auto& server = *owned;
     server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
         keepRawBody(req);
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    auto serve = [this](const httplib::Request& req, httplib::Response& res) {
+    auto serve = [this, &router](const httplib::Request& req, httplib::Response& res) {
         std::map<std::string, std::string> headers;
         for (const auto& [name, value] : req.headers)
             headers[lowerCase(name)] = value;
         headers.erase(lowerCase(kKeptContentType));
         headers["content-type"] = contentTypeOf(req);
         std::string target = req.target;
-        ServiceAnswer answer = handle(req.method, target, headers, req.body);
+        ServiceAnswer answer = handle(router, req.method, target, headers, req.body);
         res.status = answer.status;
         res.set_content(answer.body, answer.contentType.c_str());
     };
@@ -179,30 +199,42 @@ void LocalService::start() {
     server.set_keep_alive_timeout(options_.keepAliveSeconds);
     server.set_tcp_nodelay(true);
     server.set_read_timeout(30);
-    int threads = std::max(1, options_.threads);
+    threads = std::max(1, threads);
     server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    if (options_.port == 0) {
-        port_ = server.bind_to_any_port(options_.host);
-    } else if (server.bind_to_port(options_.host, options_.port)) {
-        port_ = options_.port;
+    int bound = 0;
+    if (port == 0) {
+        bound = server.bind_to_any_port(options_.host);
+    } else if (server.bind_to_port(options_.host, port)) {
+        bound = port;
     }
-    if (port_ <= 0)
-        throw std::runtime_error("cannot listen on " + options_.host + ":" +
-                                 std::to_string(options_.port));
-    world_->setBaseURL(baseURL());
-    thread_ = std::thread([&server] { server.listen_after_bind(); });
+    if (bound <= 0)
+        throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(port));
+    thread = std::thread([&server] { server.listen_after_bind(); });
     // Until listen_after_bind runs, stop() would not reach it.
     while (!server.is_running())
         std::this_thread::yield();
+    return bound;
+}
+
+void LocalService::start() {
+    port_ = listen(router_, options_.port, options_.threads, server_, thread_);
+    world_->setBaseURL(baseURL());
+    // A few SMS and calls at a time.
+    verificationPort_ = listen(verificationRouter_, options_.verificationPort, 2,
+                               verificationServer_, verificationThread_);
 }
 
 void LocalService::stop() {
-    if (!server_)
-        return;
-    server_->stop();
-    if (thread_.joinable())
-        thread_.join();
-    server_.reset();
+    auto end = [](std::unique_ptr<httplib::Server>& server, std::thread& thread) {
+        if (!server)
+            return;
+        server->stop();
+        if (thread.joinable())
+            thread.join();
+        server.reset();
+    };
+    end(server_, thread_);
+    end(verificationServer_, verificationThread_);
 }
 
 }  // namespace localservice

@@ -23,8 +23,9 @@ class ServiceWorld;
 
 // lirvane-localservice: a local world that speaks every endpoint the application calls,
 // with their wire formats, over one SQLite file and a photo folder. It stands in for the
-// product's service, token server, log hosts and cloud storage on one loopback port, for
-// trying the application and for the tests; it is not the product's service.
+// product's service, token server, log hosts and cloud storage on one loopback port, and
+// for the phone verification host on a second, for trying the application and for the
+// tests; it is not the product's service.
 class LocalService {
   public:
     struct Options {
@@ -43,6 +44,9 @@ class LocalService {
         int threads = 16;
         // How long an idle kept-alive connection stays open; stopping waits for it.
         int keepAliveSeconds = 5;
+        // The phone verification host is another host than the service: it listens on a
+        // port of its own (0: the kernel chooses).
+        int verificationPort = 0;
     };
 
     // Opens the world; `start` listens.
@@ -56,6 +60,8 @@ class LocalService {
     void stop();
     int port() const { return port_; }
     std::string baseURL() const;
+    int verificationPort() const { return verificationPort_; }
+    std::string verificationBaseURL() const;
 
     ServiceWorld& world() { return *world_; }
 
@@ -65,7 +71,8 @@ class LocalService {
                          const std::map<std::string, std::string>& headers,
                          const std::string& body);
 
-    std::vector<std::string> routes() const { return router_.describe(); }
+    // The service's endpoints, then the verification host's.
+    std::vector<std::string> routes() const;
 
     // httplib parses multipart bodies itself and keeps no raw body. A pre-routing handler
     // that calls keepRawBody leaves the body raw (its content type under another name),
@@ -75,6 +82,13 @@ class LocalService {
     static std::string contentTypeOf(const httplib::Request& request);
 
   private:
+    ServiceAnswer handle(const Router& router, const std::string& method, const std::string& target,
+                         const std::map<std::string, std::string>& headers,
+                         const std::string& body);
+    // A server answering `router`'s routes, bound to `port` (0: any); its port.
+    int listen(const Router& router, int port, int threads,
+               std::unique_ptr<httplib::Server>& server, std::thread& thread);
+
     Options options_;
     std::unique_ptr<ServiceWorld> world_;
     std::unique_ptr<FilterCatalogue> filters_;
@@ -82,6 +96,10 @@ class LocalService {
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
+    Router verificationRouter_;
+    std::unique_ptr<httplib::Server> verificationServer_;
+    std::thread verificationThread_;
+    int verificationPort_ = 0;
 };
 
 }  // namespace localservice

@@ -154,7 +154,7 @@ void installFriends(Router& router, ServiceWorld& world) {
     router.json("POST", "/friends/suggestion/v1r", [&world](ServiceRequest& request) {
         return Json{{"friendsSuggestionList", world.userJSONs(suggestions(world, 0, 0), 0)}};
     });
-    // Members found by their display name, as "friends" entries.
+    // Members found by their display name or public ID, as "friends" entries.
     auto find = [&world](const char* column, const char* parameter, bool member) {
         return [&world, column, parameter, member](ServiceRequest& request) {
             std::int64_t viewer = member ? world.authenticate(request) : 0;
@@ -162,8 +162,9 @@ void installFriends(Router& router, ServiceWorld& world) {
             if (auto value = request.parameter(parameter); value && !value->empty()) {
                 if (value->size() > 200)
                     throw ServiceError(ServiceError::kBadRequest, "the search text is too long");
-                found = world.ids(std::string("SELECT id FROM members WHERE ") + column +
-                                      " = ? AND id != ? ORDER BY id LIMIT 50",
+                // The search box takes a public ID as well as a display name.
+                found = world.ids(std::string("SELECT id FROM members WHERE (") + column +
+                                      " = ?1 OR lirvane_id = ?1) AND id != ?2 ORDER BY id LIMIT 50",
                                   {*value, viewer});
             }
             Json friends = Json::array();

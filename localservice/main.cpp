@@ -13,6 +13,7 @@
 namespace {
 
 const char* kHelp = R"(usage: lirvane-localservice --data DIR [--port N] [--host ADDRESS]
+                            [--verification-port N]
                             [--token-lifetime SECONDS] [--resources DIR] [--api-key KEY]
                             [--routes]
 
@@ -26,6 +27,8 @@ follows in one SQLite file and a photo folder. It is not the product's service.
   --port N                 the port to listen on; 0 (the default) lets the system choose,
                            and the chosen port is printed
   --host ADDRESS           the address to listen on (default 127.0.0.1, loopback only)
+  --verification-port N    the port of the phone verification host, a host of its own
+                           (0, the default: the system chooses; printed before the other)
   --token-lifetime SECONDS how long a member's service token lasts (default 30 days)
   --resources DIR          the application's resources (its built-in filter list)
   --api-key KEY            the key the application sends with its keyed requests (its
@@ -34,8 +37,8 @@ follows in one SQLite file and a photo folder. It is not the product's service.
 
 Point the application at it with settings (config.json in its sandbox or the
 environment): service.baseURL, tokenServer.baseURL, stamp.baseURL, storage.baseURL,
-verification.baseURL, site.baseURL = the printed URL, kvtUserLog.endpoint =
-URL/sandbox/app/update/.
+site.baseURL = the printed URL, verification.baseURL = the verification host's
+URL, kvtUserLog.endpoint = URL/sandbox/app/update/.
 scripts/run does this for you.
 )";
 
@@ -66,6 +69,8 @@ int main(int argc, char** argv) {
             options.dataDirectory = value();
         } else if (arg == "--port") {
             options.port = std::atoi(value().c_str());
+        } else if (arg == "--verification-port") {
+            options.verificationPort = std::atoi(value().c_str());
         } else if (arg == "--host") {
             options.host = value();
         } else if (arg == "--token-lifetime") {
@@ -82,7 +87,8 @@ int main(int argc, char** argv) {
     }
     if (options.dataDirectory.empty() && !listRoutes)
         return usage();
-    if (options.port < 0 || options.port > 65535 || options.tokenLifetimeSeconds <= 0)
+    if (options.port < 0 || options.port > 65535 || options.verificationPort < 0 ||
+        options.verificationPort > 65535 || options.tokenLifetimeSeconds <= 0)
         return usage();
     try {
         if (listRoutes) {
@@ -106,6 +112,8 @@ int main(int argc, char** argv) {
         pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
         localservice::LocalService service(options);
         service.start();
+        std::cout << "lirvane-localservice: verification host on " << service.verificationBaseURL()
+                  << std::endl;
         std::cout << "lirvane-localservice: listening on " << service.baseURL() << std::endl;
         int received = 0;
         sigwait(&stopSignals, &received);

@@ -4,12 +4,15 @@
 // folder, which every service address of the application points at.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "LocalServiceTestSupport.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/uikit/UikitTestSupport.h"
+#include "platform/display/Screenshot.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "support/Screenshots.h"
 
 namespace localservicetest {
 
@@ -39,6 +42,22 @@ class JourneyFixture : public uikittest::WindowFixture {
             [&] { succeeded = true; }, [&](const foundation::Error&) { succeeded = false; });
         ASSERT_TRUE(runUntil([&] { return succeeded.has_value(); }));
         ASSERT_TRUE(*succeeded);
+    }
+
+    // Waits for `done` while the screens' animations and timers run on.
+    bool waitFor(const std::function<bool()>& done) {
+        for (int i = 0; i < 40; ++i) {
+            if (runUntil(done, 0.25))
+                return true;
+            advance(0.25);
+        }
+        return done();
+    }
+    // The window as the person sees it at the end of a step.
+    ::testing::AssertionResult looksLike(const std::string& reference) {
+        ui::View::layoutPendingViews();
+        return testsupport::matchesScreenshot(display::Screenshot::capture(*window, 2),
+                                              "journey/" + reference);
     }
 
     std::filesystem::path directory_;

@@ -109,11 +109,14 @@ class Harness {
         service = std::make_unique<localservice::LocalService>(options);
         service->start();
         client = std::make_unique<Client>(service->port());
+        verification = std::make_unique<Client>(service->verificationPort());
     }
 
     std::atomic<double> now{1767225600.0};
     std::unique_ptr<localservice::LocalService> service;
     std::unique_ptr<Client> client;
+    // The phone verification host, on a port of its own.
+    std::unique_ptr<Client> verification;
 
     static Answer answerOf(const httplib::Result& result) { return Client::answerOf(result); }
     Answer get(const std::string& path, const httplib::Headers& headers = {}) {
@@ -132,8 +135,10 @@ class Harness {
     void serveTheApplication() const {
         const std::string base = service->baseURL();
         for (const char* key : {"service.baseURL", "tokenServer.baseURL", "stamp.baseURL",
-                                "storage.baseURL", "verification.baseURL", "site.baseURL"})
+                                "storage.baseURL", "site.baseURL"})
             foundation::Config::shared().set(key, base);
+        // The verification service is a host of its own.
+        foundation::Config::shared().set("verification.baseURL", service->verificationBaseURL());
     }
 
     // A device that signed up and activated, as the application's sign-up does.

@@ -35,7 +35,7 @@ class LocalServiceVerificationTest : public localservicetest::ServiceFixture {
         return {};
     }
     std::string sendSMS() {
-        Answer sent = world->post("/sms/send", {{"number", kNumber}, {"lang", "ja"}});
+        Answer sent = world->verification->post("/sms/send", {{"number", kNumber}, {"lang", "ja"}});
         EXPECT_EQ(sent.status, 200) << sent.body;
         EXPECT_EQ(sent.json["status"], "1");
         return foundation::json::string(sent.json, "authKey");
@@ -46,50 +46,62 @@ TEST_F(LocalServiceVerificationTest, AnSMSCodeIsCheckedAndClosedAfterThreeWrongT
     const std::string key = sendSMS();
     const std::string code = codeOf(key);
     ASSERT_EQ(code.size(), 5u) << "the application takes codes of at most five characters";
-    Answer wrong = world->post("/sms/auth", {{"authKey", key}, {"authCode", "0"}});
+    Answer wrong = world->verification->post("/sms/auth", {{"authKey", key}, {"authCode", "0"}});
     EXPECT_EQ(wrong.status, 400);
     EXPECT_EQ(wrong.errorCode(), "err.002");
-    Answer right = world->post("/sms/auth", {{"authKey", key}, {"authCode", code}});
+    Answer right = world->verification->post("/sms/auth", {{"authKey", key}, {"authCode", code}});
     EXPECT_EQ(right.status, 200);
     EXPECT_EQ(right.json["status"], "1");
-    EXPECT_EQ(world->post("/sms/auth", {{"authKey", key}, {"authCode", code}}).errorCode(),
-              "err.003")
+    EXPECT_EQ(
+        world->verification->post("/sms/auth", {{"authKey", key}, {"authCode", code}}).errorCode(),
+        "err.003")
         << "a code is used once";
 
     world->now = world->now + 60;
     const std::string second = sendSMS();
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(world->post("/sms/auth", {{"authKey", second}, {"authCode", "0"}}).errorCode(),
+        EXPECT_EQ(world->verification->post("/sms/auth", {{"authKey", second}, {"authCode", "0"}})
+                      .errorCode(),
                   "err.002");
     EXPECT_EQ(
-        world->post("/sms/auth", {{"authKey", second}, {"authCode", codeOf(second)}}).errorCode(),
+        world->verification->post("/sms/auth", {{"authKey", second}, {"authCode", codeOf(second)}})
+            .errorCode(),
         "err.003");
 }
 
 TEST_F(LocalServiceVerificationTest, OneSMSAMinutePerNumber) {
     sendSMS();
     world->now = world->now + 59;
-    Answer early = world->post("/sms/send", {{"number", kNumber}, {"lang", "ja"}});
+    Answer early = world->verification->post("/sms/send", {{"number", kNumber}, {"lang", "ja"}});
     EXPECT_EQ(early.status, 400);
     EXPECT_EQ(early.errorCode(), "err.004");
-    EXPECT_EQ(world->post("/sms/send", {{"number", "+819011112222"}}).json["status"], "1");
+    EXPECT_EQ(world->verification->post("/sms/send", {{"number", "+819011112222"}}).json["status"],
+              "1");
     world->now = world->now + 1;
     sendSMS();
-    EXPECT_EQ(world->post("/sms/send", {{"number", "090 1234"}}).errorCode(), "err.001");
+    EXPECT_EQ(world->verification->post("/sms/send", {{"number", "090 1234"}}).errorCode(),
+              "err.001");
 }
 
 TEST_F(LocalServiceVerificationTest, ACallIsAcceptedOnlyFromANumberThatAskedForIt) {
-    EXPECT_EQ(world->post("/ivr/auth", {{"number", kNumber}}).errorCode(), "err.005");
-    Answer number = world->get(std::string("/ivr/number?number=") +
-                               foundation::percentEncoding::urlEncoded(kNumber));
+    EXPECT_EQ(world->verification->post("/ivr/auth", {{"number", kNumber}}).errorCode(), "err.005");
+    Answer number = world->verification->get(std::string("/ivr/number?number=") +
+                                             foundation::percentEncoding::urlEncoded(kNumber));
     ASSERT_EQ(number.status, 200) << number.body;
     EXPECT_EQ(number.json["status"], "1");
     EXPECT_EQ(number.json["number"], "+81120000000");
-    EXPECT_EQ(world->post("/ivr/auth", {{"number", "+819099998888"}}).errorCode(), "err.005");
-    Answer call = world->post("/ivr/auth", {{"number", kNumber}});
+    EXPECT_EQ(world->verification->post("/ivr/auth", {{"number", "+819099998888"}}).errorCode(),
+              "err.005");
+    Answer call = world->verification->post("/ivr/auth", {{"number", kNumber}});
     EXPECT_EQ(call.json["status"], "1");
-    EXPECT_EQ(world->post("/ivr/auth", {{"number", kNumber}}).errorCode(), "err.005")
+    EXPECT_EQ(world->verification->post("/ivr/auth", {{"number", kNumber}}).errorCode(), "err.005")
         << "once per request for the number";
+}
+
+TEST_F(LocalServiceVerificationTest, TheHostIsNotTheService) {
+    EXPECT_NE(world->service->verificationPort(), world->service->port());
+    EXPECT_EQ(world->post("/sms/send", {{"number", kNumber}}).status, 404);
+    EXPECT_EQ(world->verification->post("/accounts/signup/v1", {{"uuid", "A"}}).status, 404);
 }
 
 }  // namespace

@@ -131,21 +131,6 @@ class MainRoadJourneyTest : public localservicetest::JourneyFixture {
         runUntil([&] { return editor_->operationQueue().operationCount() == 0; });
         advance(0.01);
     }
-    // Waits for `done` while the screens' animations and timers run on.
-    bool waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 40; ++i) {
-            if (runUntil(done, 0.25))
-                return true;
-            advance(0.25);
-        }
-        return done();
-    }
-    // The window as the person sees it at the end of a step.
-    ::testing::AssertionResult looksLike(const std::string& reference) {
-        ui::View::layoutPendingViews();
-        return testsupport::matchesScreenshot(display::Screenshot::capture(*window, 2),
-                                              "journey/" + reference);
-    }
     // Types into the view labelled `label` and picks `name` from the mention suggestions.
     void mention(const std::function<bool()>& suggestionsShown, const std::string& name) {
         ASSERT_TRUE(runUntil(suggestionsShown));
@@ -356,10 +341,13 @@ TEST_F(MainRoadJourneyTest, ANewMemberSharesAShotAndTheMemberSheMentionedSeesIt)
                            {post, alice}),
               1);
     keyboard.pressReturn();
-    for (int i = 0; i < 4; ++i) {
-        runUntil([] { return false; }, 0.5);
+    // The comment's answer, then the comments loaded again with it.
+    ASSERT_TRUE(runUntil([&] {
+        const auto& comments = detail->post()->comments();
+        return !detail->isLoading() && comments && comments->size() == 1u;
+    }));
+    for (int i = 0; i < 4; ++i)
         advance(1);
-    }
     ASSERT_TRUE(runUntil([&] {
         auto shown = std::dynamic_pointer_cast<TimelineViewCell>(
             detail->tableView()->cellForRowAtIndexPath({0, 0}));

@@ -184,15 +184,22 @@ void Rovinel::incrementSignificantEventAndRate(bool canPrompt) {
 }
 
 void Rovinel::maybePrompt(bool canPrompt) {
-    if (!canPrompt || !ratingConditionsHaveBeenMetCustomized())
+    if (!canPrompt)
         return;
-    if (promptPending_.load())
-        return;
-    if (!connectedToNetwork())
-        return;
-    promptPending_ = true;
-    auto self = foundation::Shared<Rovinel>::pointer();
-    foundation::dispatch::main([self] { self->prepareShowingAlert(); });
+    // The conditions read the account, which belongs to the main thread: they are tested
+    // there, once the counts of this report are stored.
+    std::weak_ptr<Rovinel> weak = foundation::Shared<Rovinel>::pointer();
+    foundation::dispatch::main([weak] {
+        auto self = weak.lock();
+        if (!self || !self->ratingConditionsHaveBeenMetCustomized())
+            return;
+        if (self->promptPending_.load())
+            return;
+        if (!self->connectedToNetwork())
+            return;
+        self->promptPending_ = true;
+        self->prepareShowingAlert();
+    });
 }
 
 bool Rovinel::ratingConditionsHaveBeenMetCustomized() {

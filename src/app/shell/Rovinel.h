@@ -12,9 +12,10 @@ class Shared;
 
 // The rating prompt: counts uses and significant events of each application version,
 // and asks the user to rate the application when the counters, the account kind and a
-// network probe allow. "No" or "yes" is final for the version. Counting and testing run
-// on one serial low-priority queue (so no count is lost); the prompt, the answers and
-// their stamps run on the main queue. One prompt at a time: none is queued while one is
+// network probe allow. "No" or "yes" is final for the version. Counting runs on one
+// serial low-priority queue (so no count is lost); testing the conditions (they read the
+// account, which belongs to the main thread), the prompt, the answers and their stamps
+// run on the main queue. One prompt at a time: none is queued while one is
 // shown or queued, and a queued prompt checks again that the user has not answered.
 //
 // Settings: the store identifier ("rating.appId", or setAppId), the store host

@@ -57,8 +57,14 @@ void LRVWebViewController::viewDidLayoutSubviews() {
 
 void LRVWebViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
-    if (auto web = webView())
-        web->setDelegate(self<LRVWebViewController>());
+    auto web = webView();
+    if (!web)
+        return;
+    web->setDelegate(self<LRVWebViewController>());
+    // A page that finished while the screen was still coming in had nobody to tell: it
+    // would stay hidden for ever. It is handled now, as if it had just finished.
+    if (!web->isLoading() && web->alpha() <= 0)
+        webViewDidFinishLoad(*web);
 }
 
 void LRVWebViewController::viewWillDisappear(bool animated) {

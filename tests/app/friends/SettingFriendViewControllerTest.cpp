@@ -21,6 +21,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TableView.h"
 #include "support/Screenshots.h"
@@ -124,6 +125,10 @@ TEST_F(SettingFriendViewControllerTest, ADeviceOnlyUserSeesThreeAndRowTwoSearche
     friendstest::becomeDeviceOnly();
     suggestions = Json::array();
     open();
+    // The (empty) suggestions have come back: their overlay goes only with the answer.
+    ASSERT_TRUE(runUntil([&] {
+        return requestsTo("/service/friends/suggestion/") > 0 && !ui::ProgressOverlay::isVisible();
+    }));
     advance(1);
     EXPECT_EQ(titles(),
               (std::vector<std::string>{"Facebook friends", "Twitter friends", "Search by ID"}));

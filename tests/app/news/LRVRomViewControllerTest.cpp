@@ -181,6 +181,11 @@ TEST_F(LRVRomViewControllerTest, NicknameRules) {
     ASSERT_TRUE(waitFor([&] { return !accounts->requestsTo("/accounts/signup/v1").empty(); }));
     EXPECT_EQ(accounts->requestsTo("/accounts/signup/v1")[0].formValue("displayName"),
               std::optional(emoji));
+    // The sign-up ends here, with the flow it opens closed, rather than while the window
+    // is taken down.
+    ASSERT_TRUE(waitFor([&] { return account().isSNSUser() && shownFlow() != nullptr; }));
+    Flow::dismiss();
+    advance(1);
 }
 
 TEST_F(LRVRomViewControllerTest, ANicknameSignUpLeadsThroughTheSuggestionsToTheMembersTab) {

@@ -246,6 +246,8 @@ TEST_F(SettingIncentiveWallpapersTest, ADeviceOnlyUserWhoClosesTheSignUpGetsNoth
     becomeDeviceOnly();
     auto screen = showGroup();
     ASSERT_TRUE(screen);
+    // The thumbnails' own requests are counted before the touch, not after it.
+    ASSERT_TRUE(runUntil([&] { return thumbnailsArrived(*screen); }));
     const auto requests = service.requests().size();
     ASSERT_TRUE(tapOn("Locked wallpaper 4"));
     advance(1);

@@ -662,10 +662,8 @@ TEST_F(LRVTWManagerSignInTest, AuthorisationPageScreenshot) {
     Outcome outcome;
     signIn(outcome);
     // The page fades in once it has loaded.
-    for (int step = 0; step < 400 && page()->webView()->alpha() < 0.99; ++step) {
-        runUntil([] { return false; }, 0.05);
-        advance(0.05);
-    }
+    ASSERT_TRUE(runUntil([&] { return !page()->webView()->isLoading(); }));
+    advance(1);
     ASSERT_GT(page()->webView()->alpha(), 0.99);
     ui::View::layoutPendingViews();
     auto shot = display::Screenshot::capture(*window, 2);

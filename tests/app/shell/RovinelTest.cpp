@@ -13,6 +13,7 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Shared.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/KitRecorder.h"
 #include "platform/net/Reachability.h"
@@ -126,6 +127,23 @@ TEST_F(RovinelTest, AMemberIsAskedAfterTwoUsesAndAnEvent) {
     ASSERT_EQ(stamped.size(), 1u);
     EXPECT_EQ(stamped[0].first, name("4480"));
     EXPECT_TRUE(stamped[0].second.is_null()) << "source -1: no attributes";
+}
+
+// The account belongs to the main thread: the counting queue neither reads it nor builds
+// it, so a report made as the account is replaced cannot race with it.
+TEST_F(RovinelTest, TheCountingQueueLeavesTheAccountToTheMainThread) {
+    accounttest::becomeMember(42);
+    foregrounds(1);
+    foundation::Shared<LRVAccountManager>::reset();
+    Rovinel::appEnteredForeground(true);
+    Rovinel::userDidSignificantEvent(true);
+    Rovinel::sharedInstance().waitForPendingReports();
+    EXPECT_FALSE(foundation::Shared<LRVAccountManager>::exists());
+    EXPECT_EQ(prompt(), nullptr);
+    foundation::RunLoop::main().runPending();
+    advance(0.5);
+    EXPECT_TRUE(foundation::Shared<LRVAccountManager>::exists());
+    EXPECT_NE(prompt(), nullptr) << "the member's conditions, tested on the main thread";
 }
 
 TEST_F(RovinelTest, ADeviceOnlyUserNeedsTenUses) {

@@ -97,6 +97,21 @@ TEST_F(LRVWebViewControllerTest, ThePageLoadsUnderTheOverlayAndFadesIn) {
     EXPECT_DOUBLE_EQ(screen->webView()->alpha(), 1);
 }
 
+TEST_F(LRVWebViewControllerTest, APageLoadedBeforeTheScreenAppearedIsShownWhenItAppears) {
+    // Presented with its slide, which runs on the manual clock: the page loads meanwhile.
+    auto screen = std::make_shared<Hooked>(service.url("/page.html"), false, nullptr);
+    root->presentViewController(LRVUtilities::wrapInLightNavigationController(screen), true);
+    waitForLoad(*screen);
+    ASSERT_FALSE(screen->webView()->delegate()) << "finished before the screen appeared";
+    EXPECT_DOUBLE_EQ(screen->webView()->alpha(), 0);
+    advance(1);
+    advance(0.31);
+    EXPECT_DOUBLE_EQ(screen->webView()->alpha(), 1);
+    EXPECT_EQ(screen->loaded, std::vector<std::string>{service.url("/page.html")});
+    EXPECT_EQ(screen->evaluatedTitle, "Guidelines");
+    EXPECT_FALSE(ui::ProgressOverlay::isVisible());
+}
+
 TEST_F(LRVWebViewControllerTest, TheLoadCounterNeverGoesBelowZero) {
     auto screen = present("/page.html");
     waitForLoad(*screen);
