@@ -3,6 +3,8 @@
 // What the list-scrolling benchmarks share: one frame of a table scrolled a step at a
 // time, wrapping to the top at the end.
 
+#include <benchmark/benchmark.h>
+
 #include "platform/display/Renderer.h"
 #include "platform/graphics/Context.h"
 #include "platform/ui/TableView.h"
@@ -20,6 +22,16 @@ inline void scrollFrame(ui::TableView& table, display::Renderer& renderer, doubl
     table.layoutIfNeeded();
     graphics::Context context({table.frame().width(), height}, true, 2);
     renderer.draw(context, table);
+}
+
+// The table laid out once with what it shows, then one scroll frame per iteration.
+inline void scrollFrames(benchmark::State& state, ui::TableView& table) {
+    table.reloadData();
+    table.layoutIfNeeded();
+    display::Renderer renderer;
+    double offset = 0;
+    for (auto _ : state)
+        scrollFrame(table, renderer, offset);
 }
 
 }  // namespace tablescrollbench

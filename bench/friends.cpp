@@ -111,12 +111,7 @@ void BM_ScrollThousandFoundFriends(benchmark::State& state) {
     table->setFrame(ui::Rect(0, 0, 320, 455));
     table->setRowHeight(44);
     table->setDataSource(screen);
-    table->reloadData();
-    table->layoutIfNeeded();
-    display::Renderer renderer;
-    double offset = 0;
-    for (auto _ : state)
-        tablescrollbench::scrollFrame(*table, renderer, offset);
+    tablescrollbench::scrollFrames(state, *table);
 }
 BENCHMARK(BM_ScrollThousandFoundFriends)->Unit(benchmark::kMillisecond);
 

@@ -89,12 +89,7 @@ void BM_ScrollTwoHundredRows(benchmark::State& state) {
     });
     table->setDataSource(source);
     table->setDelegate(source);
-    table->reloadData();
-    table->layoutIfNeeded();
-    display::Renderer renderer;
-    double offset = 0;
-    for (auto _ : state)
-        tablescrollbench::scrollFrame(*table, renderer, offset);
+    tablescrollbench::scrollFrames(state, *table);
 }
 BENCHMARK(BM_ScrollTwoHundredRows)->Unit(benchmark::kMillisecond);
 

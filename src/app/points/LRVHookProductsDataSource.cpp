@@ -457,8 +457,12 @@ void LRVHookProductsDataSource::purchaseRewardProductStartTransaction(const Prod
                     auto source = weak.lock();
                     if (!source)
                         return;
-                    // The spent product's row may have changed its look.
+                    // The spent product's row changes its look; the reload finds the
+                    // product unchanged (the spending answer already set its status), so
+                    // the list tells no one.
                     source->heights_.clear();
+                    if (auto table = source->tableView())
+                        table->reloadData();
                     source->showAfterPurchasedAlertView(product);
                 },
                 [product](const foundation::Error&) {

@@ -499,6 +499,43 @@ TEST_F(LRVHookProductsDataSourceTest, GuidelineHashtagsAndDeferredRowReloads) {
     settle();
 }
 
+// A row's height is measured once per product and kept until the product changes: its
+// picture arriving, or the list bringing it changed.
+TEST_F(LRVHookProductsDataSourceTest, HeightsAreKeptPerProductUntilItChanges) {
+    products = Json::array({productJSON("print", 4, 5, 1), productJSON("card", 4, 5, 2)});
+    open();
+    auto list = source()->hookProductList();
+    const double print = source()->heightForCellAtIndex(0);
+    const double card = source()->heightForCellAtIndex(1);
+    auto wordy = [&](int words) {
+        std::string text;
+        for (int i = 0; i < words; ++i)
+            text += "flowers ";
+        return text;
+    };
+    // Changed behind the list's back: the kept height stands.
+    list->productAtIndex(0)->setProductDescription(wordy(80));
+    EXPECT_EQ(source()->heightForCellAtIndex(0), print);
+
+    // The cell's layout changed (its picture arrived): measured again, the other row kept.
+    ASSERT_TRUE(cell(0));
+    source()->hookCellDidChangeLayout(*cell(0));
+    const double measured = source()->heightForCellAtIndex(0);
+    EXPECT_GT(measured, print);
+    list->productAtIndex(1)->setProductDescription(wordy(80));
+    EXPECT_EQ(source()->heightForCellAtIndex(1), card);
+    settle();
+
+    // The list reloaded with the products as the service has them: measured again.
+    products[0]["description"] = "Short.";
+    bool reloaded = false;
+    source()->reloadDataAsynchronouslyWithCompletion([&] { reloaded = true; }, nullptr);
+    ASSERT_TRUE(runUntil([&] { return reloaded; }));
+    settle();
+    EXPECT_LT(source()->heightForCellAtIndex(0), measured);
+    EXPECT_EQ(source()->heightForCellAtIndex(1), card);
+}
+
 TEST_F(LRVHookProductsDataSourceTest, ADeviceOnlyUserSignsUpAndTheTapRunsAgain) {
     products = Json::array({productJSON("print", 4, 5, 1)});
     balance = 3;

@@ -22,6 +22,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/RefreshTableHeaderView.h"
 #include "platform/ui/TableView.h"
 #include "support/Screenshots.h"
 
@@ -280,6 +281,41 @@ TEST_F(LRVRewardItemsViewControllerTest, InstallingTheAppMakesItsOfferCollectabl
     EXPECT_EQ(requestsTo("/service/rewards/getPointGrantItemList"), pages);
     EXPECT_EQ(cell(2)->applyButton()->currentTitle(),
               localizedString("OTHER_MENU_TITLE_REWARD_POINTGET"));
+}
+
+// A pull while the next page loads starts no refresh; its control waits for that load.
+TEST_F(LRVRewardItemsViewControllerTest, APullDuringAPageLoadStartsNothing) {
+    moreOffers = true;
+    open();
+    auto table = screen->tableView();
+    auto pull = [&] {
+        table->setContentOffset({0, -80});
+        screen->scrollViewDidScroll(*table);
+        screen->scrollViewDidEndDragging(*table, false);
+    };
+    // At rest, a pull loads the list again from its first page.
+    const auto firstPages = requestsTo("/service/rewards/getPointGrantItemList");
+    pull();
+    ASSERT_TRUE(runUntil(
+        [&] { return requestsTo("/service/rewards/getPointGrantItemList") == firstPages + 1; }));
+    ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
+    settle();
+    EXPECT_EQ(screen->refreshControl()->state(), ui::RefreshState::Normal);
+
+    // The loading row asks for page 2, which never comes.
+    table->setContentOffset(
+        {0, table->contentSize().height + table->contentInset().bottom - table->bounds().height()});
+    settle();
+    ASSERT_TRUE(runUntil([&] { return screen->isLoading(); }));
+    const auto achieved = requestsTo("/service/rewards/getAchievedPointGrantIdList");
+    const auto pages = requestsTo("/service/rewards/getPointGrantItemList");
+    pull();
+    settle();
+    EXPECT_EQ(requestsTo("/service/rewards/getAchievedPointGrantIdList"), achieved);
+    EXPECT_EQ(requestsTo("/service/rewards/getPointGrantItemList"), pages);
+    EXPECT_TRUE(screen->isLoading());
+    EXPECT_EQ(screen->refreshControl()->state(), ui::RefreshState::Loading);
+    EXPECT_EQ(screen->pointItems().size(), 3u) << "the rows stay";
 }
 
 TEST_F(LRVRewardItemsViewControllerTest, UsePointsRunsTheHandlerAndCloseDismisses) {
