@@ -179,41 +179,6 @@ void installFriends(Router& router, ServiceWorld& world) {
     router.json("POST", "/friends/findByDisplayName/v1", find("display_name", "displayName", true));
     router.json("POST", "/friends/findByDisplayName/v1r",
                 find("display_name", "displayName", false));
-    router.json("POST", "/friends/findByPhoneNumber/v1", [&world](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        auto phones = world.db().text(
-            "SELECT body FROM records WHERE kind = 'phones' AND member_id = ? ORDER BY id DESC "
-            "LIMIT 1",
-            {member});
-        std::vector<std::int64_t> found;
-        for (const auto& hash : foundation::text::split(phones.value_or(""), ",")) {
-            if (hash.empty())
-                continue;
-            if (auto user = world.db().integer(
-                    "SELECT id FROM members WHERE phone_hash = ? AND id != ?", {hash, member}))
-                found.push_back(*user);
-        }
-        Json friends = Json::array();
-        for (auto& user : world.userJSONs(found, member)) {
-            user["lirvaneUser"] = 1;
-            friends.push_back(user);
-        }
-        return Json{{"friends", friends}};
-    });
-    router.json("POST", "/friends/add/v1", [&world](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        std::string list = request.text("friendsPhoneNumber");
-        if (list.size() > 200000)
-            throw ServiceError(ServiceError::kBadRequest, "too many numbers");
-        auto& db = world.db();
-        db.transaction([&] {
-            db.run("UPDATE members SET phone_hash = ? WHERE id = ?",
-                   {request.text("myPhoneNumber"), member});
-            db.run("INSERT INTO records(kind, member_id, body, created) VALUES('phones', ?, ?, ?)",
-                   {member, list, world.now()});
-        });
-        return Json::object();
-    });
 }
 
 }  // namespace
