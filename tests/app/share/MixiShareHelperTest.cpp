@@ -155,8 +155,9 @@ TEST_F(MixiShareHelperTest, AuthorisationSucceedsWithTheUserInformation) {
     EXPECT_EQ(helper.mixiGetAccountName(), "Taro");
     // The code was exchanged for the product's site, where mixi sent the browser back.
     for (const auto& request : service.requests()) {
-        if (request.path == "/mixi/token")
+        if (request.path == "/mixi/token") {
             EXPECT_EQ(request.formValue("redirect_uri"), Text(kRedirect));
+        }
     }
     // Already authorised: at once, nothing shown.
     handedURL.clear();
