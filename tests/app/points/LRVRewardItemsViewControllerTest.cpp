@@ -302,11 +302,15 @@ TEST_F(LRVRewardItemsViewControllerTest, APullDuringAPageLoadStartsNothing) {
     settle();
     EXPECT_EQ(screen->refreshControl()->state(), ui::RefreshState::Normal);
 
-    // The loading row asks for page 2, which never comes.
+    // The loading row asks for page 2, which never comes; the counts are taken once the
+    // service has that request (after the first page, once on opening and once pulled).
     table->setContentOffset(
         {0, table->contentSize().height + table->contentInset().bottom - table->bounds().height()});
     settle();
-    ASSERT_TRUE(runUntil([&] { return screen->isLoading(); }));
+    ASSERT_TRUE(runUntil([&] {
+        return screen->isLoading() &&
+               requestsTo("/service/rewards/getPointGrantItemList") == firstPages + 2;
+    }));
     const auto achieved = requestsTo("/service/rewards/getAchievedPointGrantIdList");
     const auto pages = requestsTo("/service/rewards/getPointGrantItemList");
     pull();
