@@ -55,13 +55,6 @@ class FriendsJourneyTest : public localservicetest::JourneyFixture {
         JourneyFixture::SetUp();
         prepareDevice(std::make_shared<media::PatternCameraSource>(960, 720, 0));
     }
-    void TearDown() override {
-        ui::ProgressOverlay::dismiss();
-        advance(5);
-        JourneyFixture::TearDown();
-        ui::Application::sharedApplication().setDelegate(nullptr);
-        delegate_.reset();
-    }
     // A phone as the program sees it: a Japanese carrier, an address book folder and a camera
     // filming `camera`.
     void prepareDevice(std::shared_ptr<media::CameraSource> camera) {
@@ -76,28 +69,10 @@ class FriendsJourneyTest : public localservicetest::JourneyFixture {
         media::CaptureDevice::setDevices({std::make_shared<media::CaptureDevice>(
             "journey:back", "Back Camera", media::CaptureDevicePosition::Back, std::move(camera))});
     }
-    void launch() {
-        delegate_ = localservicetest::launchTheApplication();
-        window = delegate_->window();
-        ASSERT_TRUE(window);
-        advance(1);
-        ASSERT_TRUE(
-            std::dynamic_pointer_cast<LRVMainTabBarController>(window->rootViewController()));
-    }
     // The application closes; the next launch is another phone with its own sandbox.
     void switchToAnotherPhone(std::shared_ptr<media::CameraSource> camera) {
-        ui::ProgressOverlay::dismiss();
-        advance(5);
-        ui::Application::sharedApplication().setDelegate(nullptr);
-        delegate_.reset();
-        WindowFixture::TearDown();
-        WindowFixture::SetUp();
-        uikittest::launchAppearance();
-        world->serveTheApplication();
+        closeForAnotherPhone();
         prepareDevice(std::move(camera));
-    }
-    LRVMainTabBarController& tabBar() const {
-        return dynamic_cast<LRVMainTabBarController&>(*window->rootViewController());
     }
     std::shared_ptr<ui::NavigationController> selectedTab() const {
         return std::dynamic_pointer_cast<ui::NavigationController>(
@@ -161,7 +136,6 @@ class FriendsJourneyTest : public localservicetest::JourneyFixture {
     }
     localservice::Database& db() { return world->service->world().db(); }
 
-    std::shared_ptr<MainAppDelegate> delegate_;
     std::filesystem::path contacts_;
 };
 

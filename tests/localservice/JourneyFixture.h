@@ -7,8 +7,11 @@
 #include <functional>
 #include <memory>
 
+#include "ApplicationLaunch.h"
 #include "LocalServiceTestSupport.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/shell/LRVMainTabBarController.h"
+#include "app/shell/MainAppDelegate.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -31,6 +34,36 @@ class JourneyFixture : public uikittest::WindowFixture {
         world.reset();
         std::filesystem::remove_all(directory_);
         WindowFixture::TearDown();
+        if (delegate_) {
+            ui::Application::sharedApplication().setDelegate(nullptr);
+            delegate_.reset();
+        }
+    }
+
+    // The application launched as the program does, its window the fixture's.
+    void launch() {
+        delegate_ = launchTheApplication();
+        window = delegate_->window();
+        ASSERT_TRUE(window);
+        advance(1);
+        ASSERT_TRUE(
+            std::dynamic_pointer_cast<LRVMainTabBarController>(window->rootViewController()));
+    }
+    LRVMainTabBarController& tabBar() const {
+        return dynamic_cast<LRVMainTabBarController&>(*window->rootViewController());
+    }
+    // The application closes; what stays is the service. The next launch is another phone:
+    // its own sandbox, keychain, defaults and settings (the service's addresses set again;
+    // the test sets up the rest of the device).
+    void closeForAnotherPhone() {
+        ui::ProgressOverlay::dismiss();
+        advance(5);
+        ui::Application::sharedApplication().setDelegate(nullptr);
+        delegate_.reset();
+        WindowFixture::TearDown();
+        WindowFixture::SetUp();
+        uikittest::launchAppearance();
+        world->serveTheApplication();
     }
 
     // Signs a new member up through the application's client.
@@ -62,6 +95,7 @@ class JourneyFixture : public uikittest::WindowFixture {
 
     std::filesystem::path directory_;
     std::unique_ptr<Harness> world;
+    std::shared_ptr<MainAppDelegate> delegate_;
 };
 
 }  // namespace localservicetest

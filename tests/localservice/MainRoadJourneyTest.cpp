@@ -74,36 +74,18 @@ class MainRoadJourneyTest : public localservicetest::JourneyFixture {
             std::make_shared<media::PatternCameraSource>(960, 720, 0))});
         UserDefaultManager::sharedManager().setBoolValue(true, "KEY_SHOW_GUIDANCE_FILTER");
     }
-    // The application launched as the program does.
-    void launch() {
-        delegate_ = localservicetest::launchTheApplication();
-        window = delegate_->window();
-        ASSERT_TRUE(window);
-        advance(1);
-        ASSERT_TRUE(
-            std::dynamic_pointer_cast<LRVMainTabBarController>(window->rootViewController()));
-    }
     // The application closes; what stays is the service. The next launch is another phone:
     // its own sandbox, keychain and defaults.
     void switchToAnotherPhone() {
         if (editor_)
             editor_->operationQueue().waitUntilAllOperationsAreFinished();
         GPUImageContext::waitForProcessingQueue();
-        ui::ProgressOverlay::dismiss();
         advance(5);
         GPUImageContext::waitForProcessingQueue();
         editor_.reset();
         navigation_.reset();
-        ui::Application::sharedApplication().setDelegate(nullptr);
-        delegate_.reset();
-        WindowFixture::TearDown();
-        WindowFixture::SetUp();
-        uikittest::launchAppearance();
-        world->serveTheApplication();
+        closeForAnotherPhone();
         prepareDevice();
-    }
-    LRVMainTabBarController& tabBar() const {
-        return dynamic_cast<LRVMainTabBarController&>(*window->rootViewController());
     }
     std::shared_ptr<ui::NavigationController> tab(std::size_t index) const {
         return std::dynamic_pointer_cast<ui::NavigationController>(
@@ -118,8 +100,6 @@ class MainRoadJourneyTest : public localservicetest::JourneyFixture {
         editor_.reset();
         navigation_.reset();
         JourneyFixture::TearDown();
-        ui::Application::sharedApplication().setDelegate(nullptr);
-        delegate_.reset();
     }
 
     localservice::Database& db() { return world->service->world().db(); }
@@ -145,7 +125,6 @@ class MainRoadJourneyTest : public localservicetest::JourneyFixture {
 
     std::shared_ptr<ui::NavigationController> navigation_;
     std::shared_ptr<NewMainViewController> editor_;
-    std::shared_ptr<MainAppDelegate> delegate_;
 };
 
 TEST_F(MainRoadJourneyTest, ANewMemberSharesAShotAndTheMemberSheMentionedSeesIt) {
