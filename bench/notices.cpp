@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchDevice.h"
+
 #include "app/account/LRVSettingScenes.h"
 #include "app/news/InfoMainViewController.h"
 #include "app/shell/LRVStoryboards.h"
@@ -27,30 +29,11 @@
 
 namespace {
 
-// A throw-away device on the manual clock whose service refuses every request at once.
-struct NoticesDevice {
-    std::filesystem::path root;
-    NoticesDevice() {
-        std::random_device random;
-        root = std::filesystem::temp_directory_path() /
-               ("lirvane-bench-notices-" + std::to_string(random()));
-        std::filesystem::create_directories(root / "keychain");
-        ::setenv("LIRVANE_KEYCHAIN_DIR", (root / "keychain").c_str(), 1);
-        foundation::RunLoop::main().bindToCurrentThread();
-        foundation::Sandbox::setHome(root / "home");
-        foundation::Config::shared().reload();
-        foundation::Config::shared().set("service.baseURL", "http://127.0.0.1:9/");
-        foundation::resetSharedInstances();
-        foundation::Clock::useManual();
+// An offline device with the application's scenes registered.
+struct NoticesDevice : benchdevice::OfflineDevice {
+    NoticesDevice() : OfflineDevice("notices") {
         LRVStoryboards::registerScenes();
         LRVSettingScenes::registerScenes();
-    }
-    ~NoticesDevice() {
-        foundation::RunLoop::main().reset();
-        foundation::resetSharedInstances();
-        foundation::Clock::useReal();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 };
 

@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchDevice.h"
+
 #include "app/account/Celebrity.h"
 #include "app/account/LRVCelebrityDataSource.h"
 #include "app/account/LRVCelebrityFollowViewController.h"
@@ -34,31 +36,7 @@ namespace {
 
 using Flow = LRVRegistrationNavigationController;
 
-// A throw-away device (sandbox and keychain folders) on the manual clock.
-struct Device {
-    std::filesystem::path root;
-    Device() {
-        std::random_device random;
-        root = std::filesystem::temp_directory_path() /
-               ("lirvane-bench-registration-" + std::to_string(random()));
-        std::filesystem::create_directories(root / "keychain");
-        ::setenv("LIRVANE_KEYCHAIN_DIR", (root / "keychain").c_str(), 1);
-        foundation::RunLoop::main().bindToCurrentThread();
-        foundation::Sandbox::setHome(root / "home");
-        foundation::Config::shared().reload();
-        // Nothing leaves the machine: the service's requests are refused at once.
-        foundation::Config::shared().set("service.baseURL", "http://127.0.0.1:9/");
-        foundation::resetSharedInstances();
-        foundation::Clock::useManual();
-    }
-    ~Device() {
-        foundation::RunLoop::main().reset();
-        foundation::resetSharedInstances();
-        foundation::Clock::useReal();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-};
+using Device = benchdevice::OfflineDevice;
 
 // A window whose root is the application's main tab bar (its first tab shown), and what
 // draws its frames.
@@ -98,7 +76,7 @@ void removeFlow() {
 }
 
 void BM_FlowOverTheTabBarFirstFrame(benchmark::State& state) {
-    Device device;
+    Device device("registration");
     TabBarScene scene;
     for (auto _ : state) {
         Flow::showFromViewController(scene.tabs, 7, nullptr);
@@ -111,7 +89,7 @@ void BM_FlowOverTheTabBarFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_FlowOverTheTabBarFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FlowSlideFrame(benchmark::State& state) {
-    Device device;
+    Device device("registration");
     TabBarScene scene;
     Flow::showFromViewController(scene.tabs, 7, nullptr);
     int step = 0;
@@ -146,7 +124,7 @@ graphics::Image icon(int seed) {
 }
 
 void BM_SuggestionsScrollFrame(benchmark::State& state) {
-    Device device;
+    Device device("registration");
     auto window = std::make_shared<ui::Window>();
     auto screen = std::make_shared<LRVCelebrityFollowViewController>();
     auto navigation = std::make_shared<ui::NavigationController>(screen);
