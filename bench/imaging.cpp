@@ -67,14 +67,18 @@ void useThreads(const benchmark::State& state) {
 }
 
 // One filter stage: the frame pushed through it and its output texture taken, as the next
-// stage would take it (no read-back copy).
-void stage(benchmark::State& state, const std::shared_ptr<GPUImageFilter>& filter) {
+// stage would take it (no read-back copy). The loop runs on the processing queue, where a
+// render runs its stages one after another: the trip onto the queue is paid once a render (the
+// chain below pays it), and on an idle machine its two thread wake-ups cost as much as a
+// stage at 640².
+template <class Filter>
+void stage(benchmark::State& state, const std::shared_ptr<Filter>& filter) {
     useThreads(state);
     auto source = std::make_shared<Source>(photo(side(state)));
     source->addTarget(filter);
-    measure(state, double(side(state)) * side(state), [&] {
-        source->push();
-        GPUImageContext::runSynchronouslyOnVideoProcessingQueue([&] {
+    GPUImageContext::runSynchronouslyOnVideoProcessingQueue([&] {
+        measure(state, double(side(state)) * side(state), [&] {
+            source->push();
             auto out = filter->framebufferForOutput();
             benchmark::DoNotOptimize(out->data());
         });
@@ -191,19 +195,10 @@ ROW(BM_FloatSaturation);
 // The editor's circular blur: the Gaussian and the mix of sharp and blurred by the distance
 // from the circle.
 void BM_SelectiveBlur(benchmark::State& state) {
-    useThreads(state);
     auto f = std::make_shared<GPUImageGaussianSelectiveBlurFilter>();
     f->setExcludeCircleRadius(0.3f);
     f->setBlurSize(2.0f);
-    auto source = std::make_shared<Source>(photo(side(state)));
-    source->addTarget(f);
-    measure(state, double(side(state)) * side(state), [&] {
-        source->push();
-        GPUImageContext::runSynchronouslyOnVideoProcessingQueue([&] {
-            auto out = f->framebufferForOutput();
-            benchmark::DoNotOptimize(out->data());
-        });
-    });
+    stage(state, f);
 }
 ROW(BM_SelectiveBlur);
 

@@ -55,9 +55,11 @@ void unpremultiplyScalar(const std::uint8_t* s, std::uint8_t* d, std::size_t n, 
                             4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
 }
 
+// (x·a + 128 + ((x·a + 128) >> 8)) >> 8 as one high multiply by 257: the same rounding as
+// scaled() for every pair.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i scaleAvx2(__m256i x, __m256i a) {
     const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, a), _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
 // Eight pixels at a time; opaque runs are only copied (or swizzled). Returns the pixels done.
@@ -65,7 +67,14 @@ void unpremultiplyScalar(const std::uint8_t* s, std::uint8_t* d, std::size_t n, 
                                                     std::size_t n, bool swap) {
     const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i c255 = _mm256_set1_epi16(255);
+    // Each pixel's alpha widened into its three colour lanes (the alpha lane left 0, then
+    // made 255 so that alpha keeps itself), for the low and the high two pixels of a lane.
+    constexpr char Z = char(0x80);
+    const __m256i alphaLo = _mm256_setr_epi8(3, Z, 3, Z, 3, Z, Z, Z, 7, Z, 7, Z, 7, Z, Z, Z, 3, Z,
+                                             3, Z, 3, Z, Z, Z, 7, Z, 7, Z, 7, Z, Z, Z);
+    const __m256i alphaHi = _mm256_setr_epi8(11, Z, 11, Z, 11, Z, Z, Z, 15, Z, 15, Z, 15, Z, Z, Z,
+                                             11, Z, 11, Z, 11, Z, Z, Z, 15, Z, 15, Z, 15, Z, Z, Z);
+    const __m256i keepAlpha = _mm256_set1_epi64x(0x00FF000000000000LL);
     const __m256i order = swapMask();
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -73,11 +82,8 @@ void unpremultiplyScalar(const std::uint8_t* s, std::uint8_t* d, std::size_t n, 
         if (!_mm256_testc_si256(v, alphaBits)) {
             const __m256i lo = _mm256_unpacklo_epi8(v, zero);
             const __m256i hi = _mm256_unpackhi_epi8(v, zero);
-            // Each pixel's alpha in all four of its lanes, and 255 for the alpha lane itself.
-            __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(lo, 0xFF), 0xFF);
-            __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(hi, 0xFF), 0xFF);
-            alo = _mm256_blend_epi16(alo, c255, 0x88);
-            ahi = _mm256_blend_epi16(ahi, c255, 0x88);
+            const __m256i alo = _mm256_or_si256(_mm256_shuffle_epi8(v, alphaLo), keepAlpha);
+            const __m256i ahi = _mm256_or_si256(_mm256_shuffle_epi8(v, alphaHi), keepAlpha);
             v = _mm256_packus_epi16(scaleAvx2(lo, alo), scaleAvx2(hi, ahi));
         }
         if (swap)
