@@ -67,10 +67,6 @@ class SettingFriendViewController : public SNSBaseViewController,
     void pressUserButton(const std::shared_ptr<ui::Button>& sender);
     void pressFollowButton(const std::shared_ptr<ui::Button>& sender);
     void actionFollow(const std::shared_ptr<ui::Button>& button, std::function<void()> complete);
-    // A follow answered elsewhere (the found-friends list, a profile, ...): the person's row
-    // takes the new state at once, and the suggestions are asked for again as after a follow
-    // made here; out of sight, when this screen shows next.
-    void userFollowDidChange(const nlohmann::json& userInfo);
 
     const std::vector<std::shared_ptr<User>>& suggestFriends() const { return suggestFriends_; }
     bool isAccountInfoUpdated() const { return isAccountInfoUpdated_; }
@@ -83,6 +79,10 @@ class SettingFriendViewController : public SNSBaseViewController,
     void endFlow();
     void failFlow(const foundation::Error& error);
     bool rowIsOn(long row) const;
+    // A follow answered elsewhere (the found-friends list, a profile, ...): the person's row
+    // takes the new state at once, and the suggestions are asked for again as after a follow
+    // made here; out of sight, when this screen shows next.
+    void userFollowDidChange(const nlohmann::json& userInfo);
     void endOwnFollow(const std::optional<std::int64_t>& target);
 
     std::vector<std::shared_ptr<User>> suggestFriends_;
