@@ -27,9 +27,7 @@ class LocalServicePostViewsTest : public localservicetest::ServiceFixture {
     std::string detailPath(const Member& reader) const {
         return "/timelines/feed/v2/" + reader.token + "/" + std::to_string(post);
     }
-    std::string readOnlyDetailPath() const {
-        return "/timelines/feed/v2r/" + std::to_string(post);
-    }
+    std::string readOnlyDetailPath() const { return "/timelines/feed/v2r/" + std::to_string(post); }
 
     // The count the answer to one fetch of the post carries.
     std::int64_t viewsFetchedBy(const std::string& path) {
