@@ -161,7 +161,7 @@ TEST_F(PublicViewControllerTest, OfficialTabWithoutUsersShowsOneTallLoadingRowAn
     ASSERT_NE(loading, nullptr);
     EXPECT_TRUE(loading->loadingIndicator()->isAnimating());
     EXPECT_TRUE(loading->textLabel()->isHidden());
-    runUntil([] { return false; }, 0.2);
+    runUntilQuiet();
     EXPECT_EQ(requestsTo("/service/trends/"), 0u);
     EXPECT_EQ(table().frame().y(), PublicViewController::kTableTop);
     EXPECT_FALSE(screen->searchBar());
@@ -429,7 +429,7 @@ TEST_F(PublicViewControllerTest, AFailedFollowFlipsBackAndAFollowOfAnotherMember
     window->tap(centreOf(*officialCell(1, 1)->followButton()));
     ASSERT_TRUE(runUntil([&] { return service.requestCount() == sent + 1; }));
     accounttest::becomeMember(8);
-    runUntil([] { return false; }, 0.3);
+    runUntilQuiet();
     EXPECT_EQ(shop->follow(), false) << "another member: the flip stays";
 }
 
