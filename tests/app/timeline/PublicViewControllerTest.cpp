@@ -425,6 +425,7 @@ TEST_F(PublicViewControllerTest, AFailedFollowFlipsBackAndAFollowOfAnotherMember
         slow.delaySeconds = 0.1;
         return slow;
     });
+    runUntilQuiet();  // the first tap's requests are all in the count
     const auto sent = service.requestCount();
     window->tap(centreOf(*officialCell(1, 1)->followButton()));
     ASSERT_TRUE(runUntil([&] { return service.requestCount() == sent + 1; }));
