@@ -75,8 +75,9 @@ class SettingFriendViewControllerTest : public timelinetest::ScreenFixture {
         navigation->pushViewController(menu, false);
         advance(1);
         // A member's account is refreshed behind a touch-blocking overlay first.
-        if (LRVAccountManager::currentAccount().isSNSUser())
+        if (LRVAccountManager::currentAccount().isSNSUser()) {
             ASSERT_TRUE(runUntil([&] { return menu->isAccountInfoUpdated(); }));
+        }
         advance(1);
     }
     std::size_t requestsTo(const std::string& prefix) {
