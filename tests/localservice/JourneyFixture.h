@@ -77,14 +77,17 @@ class JourneyFixture : public uikittest::WindowFixture {
         ASSERT_TRUE(*succeeded);
     }
 
-    // Waits for `done` while the screens' animations and timers run on.
+    // Waits for `done` while the screens' animations and timers run on: each step lets the
+    // requests under way and what they set going come to rest before the clock moves.
     bool waitFor(const std::function<bool()>& done) {
         for (int i = 0; i < 40; ++i) {
-            if (runUntil(done, 0.25))
+            if (!runUntilQuiet())
+                return false;
+            if (done())
                 return true;
             advance(0.25);
         }
-        return done();
+        return runUntilQuiet() && done();
     }
     // The window as the person sees it at the end of a step.
     ::testing::AssertionResult looksLike(const std::string& reference) {

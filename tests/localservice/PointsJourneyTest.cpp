@@ -73,9 +73,13 @@ class PointsJourneyTest : public localservicetest::JourneyFixture {
     std::int64_t points(std::int64_t member) {
         return db().integer("SELECT points FROM members WHERE id = ?", {member}).value_or(-1);
     }
+    // Two seconds of animations and timers, the requests they send answered on the way.
     void settle() {
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < 20; ++i) {
+            runUntilQuiet();
             advance(0.1);
+        }
+        runUntilQuiet();
         ui::View::layoutPendingViews();
     }
     void tapView(const std::shared_ptr<ui::View>& view) {
@@ -97,10 +101,7 @@ class PointsJourneyTest : public localservicetest::JourneyFixture {
         EXPECT_FALSE(alert());
     }
     void waitForTheOverlayToGo() {
-        ASSERT_TRUE(runUntil([&] {
-            advance(0.1);
-            return !ui::ProgressOverlay::isVisible();
-        }));
+        ASSERT_TRUE(waitFor([] { return !ui::ProgressOverlay::isVisible(); }));
         settle();
     }
 
@@ -216,8 +217,7 @@ TEST_F(PointsJourneyTest, CollectThenEnterALotteryAndBuyWallpapersAndAFilter) {
     profile = LRVProfileViewController::defaultViewController();
     profile->prepareWithUser(User::initWithDictionary({{"identifier", shop.identifier}}), 1);
     root->presentViewController(LRVUtilities::wrapInLightNavigationController(profile), false);
-    ASSERT_TRUE(runUntil([&] {
-        advance(0.1);
+    ASSERT_TRUE(waitFor([&] {
         return source() && source()->hookProductList() &&
                source()->hookProductList()->numberOfProducts() >= 3;
     }));
@@ -246,8 +246,7 @@ TEST_F(PointsJourneyTest, CollectThenEnterALotteryAndBuyWallpapersAndAFilter) {
     // The wallpapers: bought for 50 points, then used: their images reach the album.
     applyAndSpend(seller + "-wallpaper", "REWARD_LIMITED_ALERT_POINT_DESCRIPTION2");
     ASSERT_TRUE(runUntil([&] { return purchased("wallpaper"); }));
-    ASSERT_TRUE(runUntil([&] {
-        advance(0.1);
+    ASSERT_TRUE(waitFor([&] {
         return source()
                    ->hookProductList()
                    ->productAtIndex(rowOf(seller + "-wallpaper"))
@@ -264,8 +263,7 @@ TEST_F(PointsJourneyTest, CollectThenEnterALotteryAndBuyWallpapersAndAFilter) {
     ASSERT_TRUE(runUntil([&] { return alert() != nullptr; }));
     settle();
     ASSERT_TRUE(tapOn(localizedString("REWARD_WALL_PAPER_ALERT_DOWNLOAD_BUTTON")));
-    ASSERT_TRUE(runUntil([&] {
-        advance(0.1);
+    ASSERT_TRUE(waitFor([&] {
         return media::PhotoLibrary::shared().assets(media::PhotoLibrary::kSavedPhotosName).size() ==
                3;
     }));
@@ -277,10 +275,8 @@ TEST_F(PointsJourneyTest, CollectThenEnterALotteryAndBuyWallpapersAndAFilter) {
     EXPECT_FALSE(IncentiveDataManager::sharedManager().checkCompleteAction(kShopFilter));
     applyAndSpend(seller + "-filter", "REWARD_LIMITED_ALERT_POINT_DESCRIPTION2");
     ASSERT_TRUE(runUntil([&] { return purchased("filter"); }));
-    ASSERT_TRUE(runUntil([&] {
-        advance(0.1);
-        return IncentiveDataManager::sharedManager().checkCompleteAction(kShopFilter);
-    }));
+    ASSERT_TRUE(waitFor(
+        [&] { return IncentiveDataManager::sharedManager().checkCompleteAction(kShopFilter); }));
     waitForTheOverlayToGo();
     EXPECT_EQ(points(alice), 0);
     EXPECT_EQ(db().integer("SELECT COUNT(*) FROM incentives WHERE member_id = ? AND "

@@ -89,6 +89,7 @@ TEST_F(SettingsJourneyTest, APublicIDLikeNotificationsAndTheCameraFirst) {
     window->tap(centreOf(*row));
     ASSERT_TRUE(
         runUntil([&] { return column("push_like", alice) == std::optional<std::string>("1"); }));
+    runUntilQuiet();  // the answer has reached the screen before the clock moves on
     EXPECT_EQ(LRVAccountManager::currentAccount().SNSPushNotificationFromLikes(), 1);
     advance(5);
     notifications->tapCloseBtn(nullptr);

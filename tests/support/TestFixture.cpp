@@ -1,5 +1,6 @@
 #include "support/TestFixture.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <random>
 
@@ -9,6 +10,13 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
+
+// The fixture sits below the network layer, and a test program links only the layers its
+// code uses: the engine's count is bound where the engine is linked in. A program without
+// the engine makes no transfers.
+namespace net {
+[[gnu::weak]] std::size_t transfersInFlight();
+}  // namespace net
 
 namespace testsupport {
 
@@ -23,6 +31,22 @@ std::filesystem::path makeTemporaryFolder(const char* prefix) {
             return path;
     }
 }
+
+namespace {
+
+std::size_t transfersInFlight() {
+    return net::transfersInFlight ? net::transfersInFlight() : 0;
+}
+
+// Every counter holds a piece of work until it has handed on what it set going, so work
+// cannot hide between them; read in this order, a hand-over from a later one to an earlier
+// one in the middle of the reading is caught by the next pass.
+bool nothingInFlight() {
+    return transfersInFlight() == 0 && foundation::SerialQueue::busyTaskCount() == 0 &&
+           foundation::dispatch::isGlobalIdle();
+}
+
+}  // namespace
 
 void Fixture::SetUp() {
     root_ = makeTemporaryFolder("lirvane-test");
@@ -54,6 +78,35 @@ void Fixture::TearDown() {
 
 bool Fixture::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
     return foundation::RunLoop::main().runUntil(done, timeoutSeconds);
+}
+
+bool Fixture::runUntilQuiet(double guardSeconds) {
+    using steady = std::chrono::steady_clock;
+    const auto deadline = steady::now() + std::chrono::duration_cast<steady::duration>(
+                                              std::chrono::duration<double>(guardSeconds));
+    auto& loop = foundation::RunLoop::main();
+    // Two quiet passes in a row: one more costs nothing and closes the window a hand-over
+    // between the counters could slip through.
+    int quietPasses = 0;
+    while (quietPasses < 2) {
+        auto left = std::chrono::duration<double>(deadline - steady::now()).count();
+        if (left <= 0) {
+            ADD_FAILURE() << "work still running after " << guardSeconds
+                          << " s: " << transfersInFlight() << " transfers, "
+                          << foundation::SerialQueue::busyTaskCount() << " serial tasks, "
+                          << (foundation::dispatch::isGlobalIdle() ? "pool idle" : "pool busy");
+            return false;
+        }
+        bool ran = loop.runPending();
+        if (!nothingInFlight()) {
+            quietPasses = 0;
+            // The main loop keeps running meanwhile: work elsewhere may wait on it.
+            loop.runUntil(nothingInFlight, left);
+            continue;
+        }
+        quietPasses = ran ? 0 : quietPasses + 1;
+    }
+    return true;
 }
 
 void Fixture::advance(double seconds) {

@@ -20,6 +20,12 @@ class Fixture : public ::testing::Test {
     bool runUntil(const std::function<bool()>& done, double timeoutSeconds = 10.0);
     // Advances the manual clock, firing timers on the way.
     void advance(double seconds);
+    // Runs everything already set going to its end without moving the manual clock: network
+    // transfers (and the loopback services answering them), the worker pool, the serial
+    // queues and the main loop, until one pass finds all of them idle. Whatever a transfer's
+    // completion posts has run by then; what waits on a timer has not. Fails the test when
+    // the work has not come to rest after `guardSeconds` of real time (a hang).
+    bool runUntilQuiet(double guardSeconds = 10.0);
     // Ends this test as the framework would and starts afresh, as the next test of the same
     // process does: for tests that what one test leaves behind never reaches another.
     void startNextTest() {

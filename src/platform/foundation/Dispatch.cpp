@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -37,6 +38,11 @@ class ThreadPool {
     void waitIdle() {
         std::unique_lock lock(mutex_);
         idle_.wait(lock, [this] { return outstanding_ == 0; });
+    }
+
+    bool isIdle() {
+        std::lock_guard lock(mutex_);
+        return outstanding_ == 0;
     }
 
   private:
@@ -137,6 +143,8 @@ void runAndWait(const std::function<void()>& task,
     handoff->wait();
 }
 
+std::atomic<std::size_t> serialTasksBusy{0};
+
 ThreadPool& pool() {
     // Never destroyed: its threads outlive static destruction.
     static ThreadPool* p = new ThreadPool();
@@ -173,6 +181,10 @@ bool isMainThread() {
 
 void waitForGlobalIdle() {
     pool().waitIdle();
+}
+
+bool isGlobalIdle() {
+    return pool().isIdle();
 }
 
 }  // namespace dispatch
@@ -213,6 +225,7 @@ SerialQueue::SerialQueue(std::string label)
                 if (state->tasks.empty())
                     state->empty.notify_all();
             }
+            serialTasksBusy.fetch_sub(1, std::memory_order_acq_rel);
         }
     }).detach();
 }
@@ -226,6 +239,7 @@ SerialQueue::~SerialQueue() {
 }
 
 void SerialQueue::async(std::function<void()> task) {
+    serialTasksBusy.fetch_add(1, std::memory_order_acq_rel);
     {
         std::lock_guard lock(state_->mutex);
         state_->tasks.push_back(std::move(task));
@@ -239,6 +253,10 @@ void SerialQueue::sync(const std::function<void()>& task) {
         return;
     }
     runAndWait(task, [this](std::function<void()> work) { async(std::move(work)); });
+}
+
+std::size_t SerialQueue::busyTaskCount() {
+    return serialTasksBusy.load(std::memory_order_acquire);
 }
 
 bool SerialQueue::isCurrent() const {

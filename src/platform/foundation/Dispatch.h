@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,8 @@ void sync_main(const std::function<void()>& task);
 bool isMainThread();
 // Waits until the shared pool has no queued or running work (between tests).
 void waitForGlobalIdle();
+// Whether the shared pool has no queued or running work right now.
+bool isGlobalIdle();
 
 }  // namespace foundation::dispatch
 
@@ -45,6 +48,9 @@ class SerialQueue {
     const std::string& label() const { return label_; }
     // Waits until every task queued so far has run.
     void drain();
+    // Tasks queued or running on all serial queues of the process, each counted until it
+    // has returned. Thread-safe.
+    static std::size_t busyTaskCount();
 
   private:
     struct State;

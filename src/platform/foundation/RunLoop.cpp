@@ -89,9 +89,11 @@ bool RunLoop::step() {
     return true;
 }
 
-void RunLoop::runPending() {
-    while (step()) {
-    }
+bool RunLoop::runPending() {
+    bool ran = false;
+    while (step())
+        ran = true;
+    return ran;
 }
 
 void RunLoop::wake() {

@@ -39,7 +39,8 @@ class RunLoop {
     void unwatch(WatchId id);
 
     // Runs what is ready now (posted tasks and timers that are due), without waiting.
-    void runPending();
+    // Returns whether there was anything to run.
+    bool runPending();
     // Runs until `done` answers true or `timeoutSeconds` of real time pass, waiting for
     // work posted from other threads. Returns whether `done` answered true. Does not move
     // a manual clock. `done` is asked again every few milliseconds, since another thread

@@ -209,11 +209,11 @@ NetworkEngine::~NetworkEngine() {
         end(*active, std::move(result));
     }
     for (auto& command : commands_) {
-        if (command.task && command.task->onComplete) {
+        if (command.task) {
             TransferResult result;
             result.cancelled = true;
             result.abandoned = true;
-            command.task->onComplete(std::move(result));
+            complete(*command.task, std::move(result));
         }
     }
     for (void* easy : idleHandles_)
@@ -223,6 +223,7 @@ NetworkEngine::~NetworkEngine() {
 
 std::uint64_t NetworkEngine::start(std::shared_ptr<TransferTask> task) {
     std::uint64_t id = nextTransferId.fetch_add(1);
+    unfinished_.fetch_add(1, std::memory_order_acq_rel);
     {
         std::lock_guard lock(mutex_);
         commands_.push_back({id, std::move(task)});
@@ -310,8 +311,7 @@ void NetworkEngine::begin(std::uint64_t id, std::shared_ptr<TransferTask> task) 
         if (!active->file) {
             TransferResult result;
             result.error = makeError(-3000, active->request.URL());
-            if (active->task->onComplete)
-                active->task->onComplete(std::move(result));
+            complete(*active->task, std::move(result));
             return;
         }
     }
@@ -454,8 +454,13 @@ void NetworkEngine::end(Active& active, TransferResult result) {
             std::filesystem::remove(active.task->outputFile, ec);
         }
     }
-    if (active.task->onComplete)
-        active.task->onComplete(std::move(result));
+    complete(*active.task, std::move(result));
+}
+
+void NetworkEngine::complete(TransferTask& task, TransferResult result) {
+    if (task.onComplete)
+        task.onComplete(std::move(result));
+    unfinished_.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 void NetworkEngine::finishMessages() {
@@ -566,6 +571,12 @@ void NetworkEngine::expireIdle() {
         result.error = makeError(foundation::kURLErrorTimedOut, result.url);
         end(*active, std::move(result));
     }
+}
+
+std::size_t transfersInFlight() {
+    if (!foundation::Shared<NetworkEngine>::exists())
+        return 0;
+    return NetworkEngine::shared()->transfersInFlight();
 }
 
 }  // namespace net

@@ -58,6 +58,10 @@ class NetworkEngine {
     std::uint64_t start(std::shared_ptr<TransferTask> task);
     // Stops the transfer; its completion reports `cancelled`. Unknown ids are ignored.
     void cancel(std::uint64_t id);
+    // Transfers queued or running, each counted until its completion callback has
+    // returned: at zero, whatever the completions handed on is already queued elsewhere.
+    // Thread-safe.
+    std::size_t transfersInFlight() const { return unfinished_.load(std::memory_order_acquire); }
 
     // A URL-loading error with the platform's description for `code` (or `description`).
     static foundation::Error makeError(long code, const std::string& url,
@@ -79,6 +83,8 @@ class NetworkEngine {
     // (with `result.error` set when the redirect was refused).
     bool followRedirect(Active& active, TransferResult& result);
     void end(Active& active, TransferResult result);
+    // Tells the task's owner and stops counting the transfer.
+    void complete(TransferTask& task, TransferResult result);
     void finishMessages();
     void expireIdle();
     long pollTimeoutMs() const;
@@ -90,6 +96,11 @@ class NetworkEngine {
     bool stopping_ = false;
     std::unordered_map<std::uint64_t, std::unique_ptr<Active>> active_;
     std::deque<void*> idleHandles_;  // CURL* kept for reuse
+    std::atomic<std::size_t> unfinished_{0};
 };
+
+// Transfers the process's engine has queued or running; 0 when no engine exists (asking
+// starts none). Thread-safe.
+std::size_t transfersInFlight();
 
 }  // namespace net

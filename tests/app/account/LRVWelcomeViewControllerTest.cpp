@@ -165,7 +165,7 @@ TEST_P(WelcomeIncentiveTest, TheAccountCreationIncentiveAndItsStamp) {
         ASSERT_TRUE(waitFor([] { return !stampsOf("4570").empty(); }));
     } else if (!c.alreadyComplete) {
         ASSERT_TRUE(waitFor([&] { return !accounts->requestsTo("/incentive/add/v1").empty(); }));
-        runUntil([] { return false; }, 0.2);  // the refusal arrives
+        runUntilQuiet();  // the refusal arrives
     }
     advance(1);
     EXPECT_EQ(accounts->requestsTo("/incentive/add/v1").size(), c.alreadyComplete ? 0u : 1u);

@@ -63,7 +63,7 @@ TEST_F(IncentiveRepairTest, AFailedRepairChangesNothing) {
     accounts.refuse("/incentive/getAll/v2/", "err.001");
     registry().repairIncentive();
     ASSERT_TRUE(runUntil([&] { return !accounts.requestsTo("/incentive/getAll/v2/*").empty(); }));
-    runUntil([] { return false; }, 0.2);
+    runUntilQuiet();
     EXPECT_TRUE(registry().openedIncentives().empty());
     EXPECT_TRUE(accounts.requestsTo("/incentive/add/v1").empty());
 }

@@ -99,7 +99,7 @@ TEST_F(ImageCacheManagerTest, MissDownloadsAndAHitAnswersAtOnce) {
 
     auto third = fetch(url, &returned);
     EXPECT_TRUE(returned);
-    runUntil([] { return false; }, 0.05);
+    runUntilQuiet();
     EXPECT_EQ(third->calls, 0);
     EXPECT_EQ(service.requestCount(), 2u);
 

@@ -121,7 +121,7 @@ class LRVShareViewControllerTest : public uikittest::WindowFixture {
         window->setRootViewController(navigation);
         navigation->pushViewController(screen, false);
         advance(0.5);
-        runUntil([] { return false; }, 0.2);
+        runUntilQuiet();
         ui::View::layoutPendingViews();
     }
     static bool type(const std::string& text) { return ui::Keyboard::shared().insertText(text); }
@@ -278,7 +278,7 @@ TEST_F(LRVShareViewControllerTest, TwitterStepOutcomes) {
             EXPECT_EQ(KVTCustomAlertView::currentAlertView()->message(),
                       Text(foundation::format(foundation::localizedString("HUD_MESSAGE_ERROR_25"),
                                               "tw_screen")));
-            runUntil([] { return false; }, 0.5);
+            runUntilQuiet();
             EXPECT_FALSE(timelineFlag());
             advance(3);
         } else {
@@ -336,7 +336,7 @@ TEST_F(LRVShareViewControllerTest, ClosingRegistrationWithoutAccountPostsNothing
     }));
     LRVRegistrationNavigationController::dismiss();
     advance(1);
-    runUntil([] { return false; }, 0.3);
+    runUntilQuiet();
     EXPECT_EQ(requestsTo(kPostPath), 0u);
     EXPECT_EQ(navigation->topViewController(), screen);
 }

@@ -277,7 +277,7 @@ TEST_F(LRVApplicationMetadataTest, BodiesThatAreNoObjectAndFailuresChangeNothing
     LRVApplicationMetadata::reloadMetadataWithCompletion(
         [&] { completed = true; }, [&](const foundation::Error& e) { failure = e; });
     runUntil([&] { return service.requestCount() == 1; });
-    runUntil([] { return false; }, 0.1);
+    runUntilQuiet();
     EXPECT_FALSE(completed);
     EXPECT_FALSE(failure);
     EXPECT_FALSE(LRVPopularsAlertManager::popularsAlerts());

@@ -68,7 +68,7 @@ TEST_F(LirvaneLogTest, RecordOfADeviceOnlyUserHasEveryKey) {
                        {"startup", "0"},
                        {"os", "i"},
                        {"device", "iPhone7,2"}}));
-    runUntil([] { return false; }, 0.05);
+    runUntilQuiet();
     EXPECT_TRUE(storedQueue().is_null()) << "a successful post forgets its records";
 }
 

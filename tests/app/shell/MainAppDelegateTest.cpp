@@ -15,15 +15,12 @@
 #include "app/shell/PushOpenManager.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "platform/foundation/ArchiveValue.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/AdKit.h"
-#include "platform/net/NetworkActivityIndicator.h"
 
 namespace {
 
@@ -44,16 +41,6 @@ class MainAppDelegateTest : public ApplicationFixture {
         ApplicationFixture::TearDown();
     }
 
-    // Every pending answer, main-queue task and background task has been handled.
-    void settle() {
-        for (int round = 0; round < 3; ++round) {
-            runUntil([] {
-                foundation::dispatch::waitForGlobalIdle();
-                return net::NetworkActivityIndicator::shared().activityCount() == 0 &&
-                       foundation::RunLoop::main().pendingTaskCount() == 0;
-            });
-        }
-    }
     static ui::Application& app() { return ui::Application::sharedApplication(); }
 
     std::vector<Json> pushes;
@@ -334,7 +321,7 @@ TEST_F(MainAppDelegateTest, EachActivationWarnsOfLowStorage) {
         delegate->setFreeSizeReader([free](const std::filesystem::path&) { return free; });
         application.setDelegate(delegate);
         application.launch();
-        settle();
+        runUntilQuiet();
         auto alert = KVTCustomAlertView::currentAlertView();
         bool low = free == 214748365;
         EXPECT_EQ(alert != nullptr, low);
@@ -353,7 +340,7 @@ TEST_F(MainAppDelegateTest, EachActivationWarnsOfLowStorage) {
             advance(1);
             application.resignActive();
             application.becomeActive();
-            settle();
+            runUntilQuiet();
             EXPECT_EQ(crashLinesEndingWith("applicationDidBecomeActive: strage alert message"), 2);
         }
     }
@@ -385,10 +372,10 @@ TEST_F(MainAppDelegateTest, AnOfflineFirstLaunchShowsTheFirstSceneQuietly) {
     EXPECT_EQ(shownScene(), LRVRootScenesManager::LRVRootSceneTypeMainTabBar);
     EXPECT_EQ(tabBar()->selectedIndex(), 0);
     for (int step = 0; step < 120; ++step) {
-        settle();
+        runUntilQuiet();
         advance(5);
     }
-    settle();
+    runUntilQuiet();
     EXPECT_FALSE(KVTCustomAlertView::currentAlertView()) << "no error alert";
     EXPECT_EQ(shownScene(), LRVRootScenesManager::LRVRootSceneTypeMainTabBar);
     EXPECT_EQ(crashLinesEndingWith("applicationDidBecomeActive: filter json donwlaod failer"), 1);
@@ -403,15 +390,15 @@ TEST_F(MainAppDelegateTest, FailingRequestsAreMadeOnceUntilTheNextActivation) {
     });
     // A report left by an earlier run.
     PushOpenManager::sharedManager().openPushNotification("old");
-    settle();
+    runUntilQuiet();
     service.clearRequests();
     foundation::resetSharedInstances();
     launch();
     for (int step = 0; step < 120; ++step) {
-        settle();
+        runUntilQuiet();
         advance(5);
     }
-    settle();
+    runUntilQuiet();
     std::map<std::string, int> counts;
     for (const auto& request : service.requests())
         ++counts[request.method + " " + request.path];

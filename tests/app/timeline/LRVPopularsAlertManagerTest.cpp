@@ -85,7 +85,7 @@ TEST_F(LRVPopularsAlertManagerTest, ImagesOfThePreviouslyStoredListArePreloaded)
     service.route("GET", "/*", CannedResponse::text("x", "text/plain", 404));
     Json alerts = Json::array({{{"alertId", "a1"}, {"imageurl", service.url("/a1.png")}}});
     LRVPopularsAlertManager::makePopularAlerts(settingsWith(alerts));
-    runUntil([] { return false; }, 0.05);
+    runUntilQuiet();
     EXPECT_EQ(service.requestCount(), 0u) << "nothing stored before the first settings";
     LRVPopularsAlertManager::makePopularAlerts(Json::object());
     ASSERT_TRUE(runUntil([&] { return service.requestCount() == 1; }));

@@ -146,7 +146,7 @@ TEST_F(LikePostViewControllerTest, EachAppearanceReloadsUnlessAskedNotTo) {
     screen->setIgnoreReload(true);
     navigation->pushViewController(other, false);
     navigation->popViewControllerAnimated(false);
-    runUntil([] { return false; }, 0.2);
+    runUntilQuiet();
     EXPECT_EQ(likedRequests(), 2u);
     EXPECT_FALSE(screen->ignoreReload());
     // The own liked-posts list stamps nothing.

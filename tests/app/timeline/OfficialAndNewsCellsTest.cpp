@@ -150,7 +150,7 @@ TEST_F(OfficialAndNewsCellsTest, AnIconOfAnEarlierUserIsDropped) {
     auto icon = cell->userIconImageButton();
     ASSERT_TRUE(runUntil([&] { return !icon->backgroundImageForState(0).empty(); }));
     runUntil([&] { return service.requestCount() == 2; });
-    runUntil([] { return false; }, 0.4);
+    runUntilQuiet();
     const auto colour = centre(icon->backgroundImageForState(0));
     EXPECT_GT(colour.b, 230) << "the later user's icon stays";
     EXPECT_LT(colour.r, 25);
@@ -194,7 +194,7 @@ TEST_F(OfficialAndNewsCellsTest, APhotoFadesInOnlyWhileTheCellShowsItsRow) {
     ASSERT_TRUE(runUntil([&] { return !photo->image().empty(); }));
     EXPECT_EQ(photo->alpha(), 1);
     EXPECT_NE(photo->layer().animationKeys().size(), 0u) << "it fades in";
-    runUntil([] { return false; }, 0.4);
+    runUntilQuiet();
     EXPECT_GT(centre(photo->image()).g, 230) << "the earlier row's photo is dropped";
     EXPECT_TRUE(cell->photoImageButtons()[1]->photoImageView()->image().empty())
         << "a null first photo leaves the slot empty";

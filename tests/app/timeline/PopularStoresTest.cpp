@@ -191,7 +191,7 @@ TEST_F(PopularStoresTest, OfficialFailuresAreDescribedByTheirCode) {
     // Without blocks the load runs and calls nothing back.
     official().loadCelebritiesWithCompletion(nullptr, nullptr);
     ASSERT_TRUE(runUntil([&] { return service.requestCount() == 2; }));
-    runUntil([] { return false; }, 0.1);
+    runUntilQuiet();
 }
 
 TEST_F(PopularStoresTest, ArchivesOfTheWrongShapeGiveEmptyLists) {

@@ -161,7 +161,7 @@ TEST_F(PublicViewControllerTest, OfficialTabWithoutUsersShowsOneTallLoadingRowAn
     ASSERT_NE(loading, nullptr);
     EXPECT_TRUE(loading->loadingIndicator()->isAnimating());
     EXPECT_TRUE(loading->textLabel()->isHidden());
-    runUntil([] { return false; }, 0.2);
+    runUntilQuiet();
     EXPECT_EQ(requestsTo("/service/trends/"), 0u);
     EXPECT_EQ(table().frame().y(), PublicViewController::kTableTop);
     EXPECT_FALSE(screen->searchBar());
@@ -425,11 +425,12 @@ TEST_F(PublicViewControllerTest, AFailedFollowFlipsBackAndAFollowOfAnotherMember
         slow.delaySeconds = 0.1;
         return slow;
     });
+    runUntilQuiet();  // the first tap's requests are all in the count
     const auto sent = service.requestCount();
     window->tap(centreOf(*officialCell(1, 1)->followButton()));
     ASSERT_TRUE(runUntil([&] { return service.requestCount() == sent + 1; }));
     accounttest::becomeMember(8);
-    runUntil([] { return false; }, 0.3);
+    runUntilQuiet();
     EXPECT_EQ(shop->follow(), false) << "another member: the flip stays";
 }
 

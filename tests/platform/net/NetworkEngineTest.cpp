@@ -1,0 +1,111 @@
+#include "platform/net/NetworkEngine.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "NetTestSupport.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Shared.h"
+
+using testsupport::CannedResponse;
+
+namespace nettest {
+namespace {
+
+class NetworkEngineTest : public NetFixture {
+  protected:
+    // A transfer of `path` whose completion runs `then` on the network thread.
+    std::shared_ptr<net::TransferTask> transfer(const std::string& path,
+                                                std::function<void(net::TransferResult)> then) {
+        auto task = std::make_shared<net::TransferTask>();
+        task->request = get(path);
+        task->onComplete = std::move(then);
+        return task;
+    }
+};
+
+TEST_F(NetworkEngineTest, ATransferCountsUntilItsCompletionHasReturned) {
+    service.route("GET", "/slow", [] {
+        auto answer = CannedResponse::text("late");
+        answer.delaySeconds = 0.05;
+        return answer;
+    }());
+    auto engine = net::NetworkEngine::shared();
+    EXPECT_EQ(engine->transfersInFlight(), 0u);
+    std::atomic<std::size_t> countedInCompletion{0};
+    std::atomic<bool> done{false};
+    engine->start(transfer("/slow", [&](net::TransferResult result) {
+        EXPECT_EQ(result.body, "late");
+        countedInCompletion = net::transfersInFlight();
+        done = true;
+    }));
+    EXPECT_EQ(engine->transfersInFlight(), 1u) << "counted from the moment it is queued";
+    ASSERT_TRUE(runUntil([&] { return done.load() && engine->transfersInFlight() == 0; }));
+    EXPECT_EQ(countedInCompletion.load(), 1u) << "still counted while its completion runs";
+}
+
+TEST_F(NetworkEngineTest, CancelledAndFailedTransfersStopCounting) {
+    auto engine = net::NetworkEngine::shared();
+    std::atomic<int> completions{0};
+    auto id = engine->start(transfer("/never", [&](net::TransferResult) { ++completions; }));
+    engine->cancel(id);
+    auto unwritable = transfer("/x", [&](net::TransferResult result) {
+        EXPECT_TRUE(result.error);
+        ++completions;
+    });
+    unwritable->outputFile = sandbox() / "no-such-folder" / "file";
+    engine->start(unwritable);
+    ASSERT_TRUE(runUntil([&] { return completions == 2 && engine->transfersInFlight() == 0; }));
+}
+
+TEST_F(NetworkEngineTest, NoEngineNoTransfers) {
+    foundation::resetSharedInstances();
+    EXPECT_EQ(net::transfersInFlight(), 0u);
+    EXPECT_FALSE(foundation::Shared<net::NetworkEngine>::exists()) << "asking starts no engine";
+}
+
+// The fixture's wait for rest: what answers set going through the worker pool and a
+// serial queue has reached the main loop and run before it returns, on an unmoved clock.
+TEST_F(NetworkEngineTest, RunUntilQuietReturnsOnceWhatTheAnswersSetGoingHasRun) {
+    service.route("GET", "/slow", [] {
+        auto answer = CannedResponse::text("late");
+        answer.delaySeconds = 0.05;
+        return answer;
+    }());
+    service.route("GET", "/fast", CannedResponse::text("soon"));
+    foundation::SerialQueue queue("test-hand-over");
+    std::vector<std::string> arrived;
+    auto handOver = [&](net::TransferResult result) {
+        foundation::dispatch::global([&queue, &arrived, body = std::move(result.body)] {
+            queue.async([&arrived, body] {
+                foundation::dispatch::main([&arrived, body] { arrived.push_back(body); });
+            });
+        });
+    };
+    bool timerFired = false;
+    foundation::dispatch::after(1, [&] { timerFired = true; });
+    const double before = clock().now();
+    net::NetworkEngine::shared()->start(transfer("/slow", handOver));
+    net::NetworkEngine::shared()->start(transfer("/fast", handOver));
+
+    ASSERT_TRUE(runUntilQuiet());
+    EXPECT_EQ(arrived.size(), 2u);
+    EXPECT_EQ(service.requestCount(), 2u);
+    EXPECT_EQ(clock().now(), before) << "the manual clock stays where it was";
+    EXPECT_FALSE(timerFired) << "what waits on the clock still waits";
+    EXPECT_EQ(net::transfersInFlight(), 0u);
+    EXPECT_EQ(foundation::SerialQueue::busyTaskCount(), 0u);
+    EXPECT_TRUE(foundation::dispatch::isGlobalIdle());
+
+    advance(1);
+    EXPECT_TRUE(timerFired);
+    ASSERT_TRUE(runUntilQuiet()) << "at rest already: returns at once";
+}
+
+}  // namespace
+}  // namespace nettest
