@@ -41,23 +41,11 @@ std::shared_ptr<View> standardAccessory(TableViewCell& cell) {
 
 // Counts the pixels the view draws that are mostly grey and mostly blue.
 std::pair<int, int> greyAndBluePixels(View& view) {
-    graphics::Context context(view.bounds().size, false, 2);
-    graphics::Context::push(context);
-    view.drawRect(view.bounds());
-    graphics::Context::pop();
-    const auto image = context.makeImage();
-    int grey = 0, blue = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const std::uint8_t* p = image.pixel(x, y);
-            if (p[3] < 128)
-                continue;
-            if (p[2] > 200 && p[0] < 80)
-                ++blue;
-            else if (std::abs(int(p[0]) - int(p[2])) < 20 && p[0] > 120 && p[0] < 230)
-                ++grey;
-        }
-    }
+    const auto image = uitest::drawnByItself(view, 2);
+    const int blue = uitest::countInk(image, [](int r, int, int b) { return b > 200 && r < 80; });
+    const int grey = uitest::countInk(image, [](int r, int, int b) {
+        return !(b > 200 && r < 80) && std::abs(r - b) < 20 && r > 120 && r < 230;
+    });
     return {grey, blue};
 }
 

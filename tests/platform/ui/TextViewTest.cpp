@@ -154,12 +154,7 @@ std::vector<int> darkRows(const graphics::Image& image) {
 }
 
 graphics::Image drawnText(ui::View& view) {
-    graphics::Context context(view.bounds().size, false, 1);
-    graphics::Context::push(context);
-    context.translate(-view.bounds().x(), -view.bounds().y());
-    view.drawRect(view.bounds());
-    graphics::Context::pop();
-    return context.makeImage();
+    return uitest::drawnByItself(view);
 }
 
 TEST_F(TextViewTest, DrawsItsTextInsideTheContainerAndOnlyWhatIsScrolledIntoView) {
@@ -180,19 +175,9 @@ TEST_F(TextViewTest, DrawsItsTextInsideTheContainerAndOnlyWhatIsScrolledIntoView
 
 // Pixels drawn in mostly red ink (a highlighted range) and in dark ink (plain text).
 std::pair<int, int> redAndDarkPixels(const graphics::Image& image) {
-    int red = 0, dark = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const std::uint8_t* p = image.pixel(x, y);
-            if (p[3] < 128)
-                continue;
-            if (p[0] > 150 && p[1] < 100 && p[2] < 100)
-                ++red;
-            else if (p[0] < 100 && p[1] < 100 && p[2] < 100)
-                ++dark;
-        }
-    }
-    return {red, dark};
+    return {
+        uitest::countInk(image, [](int r, int g, int b) { return r > 150 && g < 100 && b < 100; }),
+        uitest::countInk(image, [](int r, int g, int b) { return r < 100 && g < 100 && b < 100; })};
 }
 
 TEST_F(TextViewTest, DrawsTheColoursOfItsAttributedTextUntilAnEditReplacesIt) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Storyboard.h"
@@ -13,6 +15,29 @@
 #include "support/TestFixture.h"
 
 namespace uitest {
+
+// What the view's own drawRect draws (not its subviews), seen through its bounds.
+inline graphics::Image drawnByItself(ui::View& view, double scale = 1) {
+    graphics::Context context(view.bounds().size, false, scale);
+    graphics::Context::push(context);
+    context.translate(-view.bounds().x(), -view.bounds().y());
+    view.drawRect(view.bounds());
+    graphics::Context::pop();
+    return context.makeImage();
+}
+
+// How many pixels of `image` that are drawn (mostly opaque) satisfy `ink(r, g, b)`.
+template <class Ink>
+int countInk(const graphics::Image& image, Ink ink) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const std::uint8_t* p = image.pixel(x, y);
+            n += p[3] >= 128 && ink(int(p[0]), int(p[1]), int(p[2]));
+        }
+    }
+    return n;
+}
 
 // A fresh sandbox and manual clock, plus the UI's own shared state reset.
 class UiFixture : public testsupport::Fixture {
