@@ -281,6 +281,8 @@ TEST_F(FriendsJourneyTest, AFriendFoundByPublicIDAndAMemberWhoReadsHerQRCode) {
     ASSERT_TRUE(waitFor([&] { return follows(carol, alice) == 1; }));
     EXPECT_EQ(follows(carol, bob.identifier), 0);
     ASSERT_TRUE(waitFor([&] { return find("Alice") != nullptr; }));
+    // The service stores the follow before its answer reaches the screen.
+    ASSERT_TRUE(waitFor([] { return !ui::ProgressOverlay::isVisible(); }));
     advance(1);
     EXPECT_TRUE(looksLike("friends_6_read_code.png"));
 }

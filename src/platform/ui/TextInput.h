@@ -186,6 +186,8 @@ class TextInput : public Control {
     bool replace(foundation::Range range, const std::string& replacement,
                  std::optional<foundation::Range> markedSelection = std::nullopt);
     void setTextSilently(std::string text);
+    // The attributes set with the text, until an edit or a plain text replaces them.
+    const std::optional<graphics::AttributedString>& styledText() const { return attributed_; }
 
   private:
     std::string text_;

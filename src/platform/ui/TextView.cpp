@@ -95,8 +95,19 @@ void TextView::drawRect(const Rect& rect) {
                              textContainerInset_.top, width, 0);
     context->save();
     context->clipToRect(bounds());
-    TextLayout::draw(*context, displayText(), box, font(), textColor(),
-                     graphics::LineBreakMode::WordWrap, textAlignment());
+    if (const auto& styled = styledText(); styled && !isSecureTextEntry()) {
+        // Colours and fonts of ranges (highlighted mentions and hashtags), wrapped and
+        // aligned as the plain text would be.
+        graphics::AttributedString wrapped = *styled;
+        graphics::ParagraphStyle paragraph = wrapped.paragraphStyle();
+        paragraph.lineBreakMode = graphics::LineBreakMode::WordWrap;
+        paragraph.alignment = textAlignment();
+        wrapped.setParagraphStyle(paragraph);
+        TextLayout::draw(*context, wrapped, box);
+    } else {
+        TextLayout::draw(*context, displayText(), box, font(), textColor(),
+                         graphics::LineBreakMode::WordWrap, textAlignment());
+    }
     context->restore();
 }
 

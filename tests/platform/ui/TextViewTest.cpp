@@ -178,4 +178,38 @@ TEST_F(TextViewTest, DrawsItsTextInsideTheContainerAndOnlyWhatIsScrolledIntoView
     EXPECT_TRUE(darkRows(drawnText(*view)).empty()) << "scrolled past the text";
 }
 
+// Pixels drawn in mostly red ink (a highlighted range) and in dark ink (plain text).
+std::pair<int, int> redAndDarkPixels(const graphics::Image& image) {
+    int red = 0, dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const std::uint8_t* p = image.pixel(x, y);
+            if (p[3] < 128)
+                continue;
+            if (p[0] > 150 && p[1] < 100 && p[2] < 100)
+                ++red;
+            else if (p[0] < 100 && p[1] < 100 && p[2] < 100)
+                ++dark;
+        }
+    }
+    return {red, dark};
+}
+
+TEST_F(TextViewTest, DrawsTheColoursOfItsAttributedTextUntilAnEditReplacesIt) {
+    auto view = std::make_shared<ui::TextView>(ui::Rect(0, 0, 200, 60));
+    graphics::AttributedString styled("see #sunset now", view->font(), view->textColor());
+    styled.setColor(graphics::Color(1, 0, 0, 1), {4, 7});
+    view->setAttributedText(styled);
+    auto [red, dark] = redAndDarkPixels(drawnText(*view));
+    EXPECT_GT(red, 20) << "the hashtag in its own colour";
+    EXPECT_GT(dark, 20) << "the rest in the text colour";
+
+    view->setText(std::string("see #sunset now"));
+    EXPECT_EQ(redAndDarkPixels(drawnText(*view)).first, 0) << "plain text has no colours";
+
+    view->setSecureTextEntry(true);
+    view->setAttributedText(styled);
+    EXPECT_EQ(redAndDarkPixels(drawnText(*view)).first, 0) << "bullets hide the colours too";
+}
+
 }  // namespace
