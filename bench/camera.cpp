@@ -243,7 +243,7 @@ class RollRig {
             c.setFillColor(graphics::Color::rgb255(40 + i % 200, 90 + i * 7 % 150, 200 - i % 180));
             c.fillRect({0, 0, 640, 640});
             c.setFillColor(graphics::Color::white());
-            c.fillEllipse({160 + i % 100, 160, 320, 320});
+            c.fillEllipse({double(160 + i % 100), 160, 320, 320});
             const auto jpeg = graphics::encodeJPEG(c.makeImage(), 0.9);
             const fs::path path = folder / ("IMG_" + std::to_string(10000 + i) + ".JPG");
             std::ofstream(path, std::ios::binary)

@@ -1,6 +1,7 @@
 #include "PostEndpoints.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "Router.h"
 #include "ServiceError.h"
@@ -101,14 +102,24 @@ void installReading(Router& router, ServiceWorld& world) {
             {member, before(request.integer("last")), kTimelinePage});
         return Json{{"posts", world.postJSONs(page, member)}};
     });
+    // Fetching one post is how the application opens it, so each fetch is a view; lists
+    // show posts in passing and count none. The author's own openings are left out: they
+    // come mostly from the news of likes and comments on the post, and would swamp the
+    // count of the people it reached. A device-only reader counts like any other.
     auto single = [&world](ServiceRequest& request) {
         std::int64_t viewer = world.viewer(request);
         std::int64_t post = request.integer("post");
-        auto json = world.postJSON(post, viewer);
-        if (!json)
-            throw ServiceError(ServiceError::kPostNotFound, "no such post");
-        world.db().run("UPDATE posts SET view_count = view_count + 1 WHERE id = ?", {post});
-        return Json{{"posts", Json::array({*json})}};
+        std::optional<Json> json;
+        world.db().transaction([&] {
+            world.db().run(
+                "UPDATE posts SET view_count = view_count + 1 "
+                "WHERE id = ? AND deleted = 0 AND member_id != ?",
+                {post, viewer});
+            json = world.postJSON(post, viewer);
+            if (!json)
+                throw ServiceError(ServiceError::kPostNotFound, "no such post");
+        });
+        return Json{{"posts", Json::array({std::move(*json)})}};
     };
     router.json("GET", "/timelines/feed/v2/:token/:post", single);
     router.json("GET", "/timelines/feed/v2r/:post", single);

@@ -198,15 +198,17 @@ TEST_F(FriendsJourneyTest, AVerifiedNumberFindsAContactAndASuggestionIsFollowed)
     ASSERT_TRUE(tapOn("Follow"));
     ASSERT_TRUE(waitFor([&] { return follows(alice, bob.identifier) == 1; }));
 
-    // Back on the menu, Carol is suggested; her row's button follows her.
+    // Back on the menu, the suggestions are asked for again: Bob, followed now, has left
+    // them and Carol is suggested; her row's button follows her.
     ASSERT_TRUE(tapOn("Back"));
     ASSERT_TRUE(waitFor([&] { return top<SettingFriendViewController>() == menu; }));
-    ASSERT_TRUE(waitFor([&] {
+    auto suggested = [&](std::int64_t member) {
         for (const auto& user : menu->suggestFriends())
-            if (user->identifier() == std::optional<std::int64_t>(carol.identifier))
+            if (user->identifier() == std::optional<std::int64_t>(member))
                 return true;
         return false;
-    }));
+    };
+    ASSERT_TRUE(waitFor([&] { return suggested(carol.identifier) && !suggested(bob.identifier); }));
     advance(1);
     ui::View::layoutPendingViews();
     EXPECT_TRUE(looksLike("friends_3_suggestion.png"));

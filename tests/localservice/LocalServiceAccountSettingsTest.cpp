@@ -29,8 +29,9 @@ TEST_F(LocalServiceAccountSettingsTest, TheMailMagazineTakesHOr0AndReadsBack) {
         Answer written = world->post("/ridds/setMmStatus/v1",
                                      {{"token", member.token}, {"lirvaneMmKbn", c.sent}});
         EXPECT_EQ(written.ok(), c.accepted) << c.sent;
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(written.json.value("lirvaneMmKbn", ""), c.sent);
+        }
         read = world->get("/ridds/getMmStatus/v1/" + member.token);
         EXPECT_EQ(read.json.value("lirvaneMmKbn", ""), c.stored) << c.sent;
     }

@@ -53,8 +53,9 @@ TEST_F(LocalServiceNoticesTest, AKeyIsNeededAndPagesComeTwentyAtATime) {
         EXPECT_EQ(foundation::json::integer(answer.json, "count"), 45);
         const Json& notices = answer.json["notices"];
         ASSERT_EQ(notices.size(), c.size);
-        if (c.size > 0)
+        if (c.size > 0) {
             EXPECT_EQ(foundation::json::integer(notices[0], "sortKey"), c.firstKey);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // A member's news tab against the local service: another member follows and likes the
 // member's post, a third likes it too; the member sees both rows, follows back from the
-// follow row and opens the likers from the others link, through touches.
+// follow row, opens the likers from the others link and the post from its picture, where
+// the views of the others show, through touches.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,13 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/shell/LRVStoryboards.h"
+#include "app/timeline/PostViewController.h"
+#include "app/timeline/TimelineViewCell.h"
+#include "app/uikit/CellButton.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/LinkLabel.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -56,6 +62,11 @@ TEST_F(NewsJourneyTest, TheMemberSeesAFollowAndLikesFollowsBackAndOpensTheLikers
                                                  {"postIdentifier", photo},
                                                  {"commentIdentifier", 0}})
                         .ok());
+
+    // Two others opened the post on their phones.
+    for (const auto* reader : {&bob, &carol})
+        ASSERT_TRUE(
+            world->get("/timelines/feed/v2/" + reader->token + "/" + std::to_string(photo)).ok());
 
     LRVStoryboards::registerScenes();
     auto screen = std::dynamic_pointer_cast<NotificationViewController>(
@@ -105,6 +116,34 @@ TEST_F(NewsJourneyTest, TheMemberSeesAFollowAndLikesFollowsBackAndOpensTheLikers
     ASSERT_TRUE(likers);
     EXPECT_EQ(likers->type(), 0u);
     EXPECT_EQ(likers->identifier(), photo);
+
+    // Back on the news, the post's picture opens the post, which shows the two views; her
+    // own opening adds none.
+    ASSERT_TRUE(tapOn("Back"));
+    ASSERT_TRUE(runUntil([&] { return navigation->viewControllers().size() == 1; }));
+    advance(1);
+    ui::View::layoutPendingViews();
+    likesRow = std::dynamic_pointer_cast<NotificationViewCell>(
+        screen->tableView()->cellForRowAtIndexPath({0, likes}));
+    ASSERT_TRUE(likesRow);
+    ASSERT_FALSE(likesRow->targetPostButton()->isHidden());
+    window->tap(centreOf(*likesRow->targetPostButton()));
+    ASSERT_TRUE(runUntil([&] { return navigation->viewControllers().size() == 2; }));
+    advance(1);
+    auto detail = std::dynamic_pointer_cast<PostViewController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(runUntil([&] { return detail->post() && detail->isCommentLoad(); }));
+    advance(1);
+    ui::View::layoutPendingViews();
+    auto shown = std::dynamic_pointer_cast<TimelineViewCell>(
+        detail->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->viewCountLabel()->text(),
+              std::optional<std::string>(foundation::format(
+                  foundation::localizedString("SNS_POST_VIEWS_COUNT_TEXT"), "2")));
+    EXPECT_EQ(
+        world->service->world().db().integer("SELECT view_count FROM posts WHERE id = ?", {photo}),
+        2);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
@@ -72,6 +73,7 @@ long memberRowFor(long row) {
 
 SettingFriendViewController::~SettingFriendViewController() {
     LRVAccountManager::currentAccount().removeObserver(this);
+    foundation::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 std::optional<std::string> SettingFriendViewController::titleForMenuType(long row) {
@@ -109,6 +111,13 @@ void SettingFriendViewController::viewDidLoad() {
     SNSBaseViewController::viewDidLoad();
     auto self = this->self<SettingFriendViewController>();
     LRVAccountManager::currentAccount().addObserver(self);
+    std::weak_ptr<SettingFriendViewController> weak = self;
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        this, UserFollowManager::kUserFollowDidChangeNotification, nullptr,
+        [weak](const foundation::Notification& notification) {
+            if (auto screen = weak.lock())
+                screen->userFollowDidChange(notification.userInfo);
+        });
     if (auto table = tableView()) {
         table->setDataSource(self);
         table->setDelegate(self);
@@ -125,6 +134,8 @@ void SettingFriendViewController::viewWillAppear(bool animated) {
     setTransNavi(true);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, true);
+    if (suggestionsOutdated_)
+        reloadFriendsSuggestionDataSource();
 }
 
 void SettingFriendViewController::viewDidAppear(bool animated) {
@@ -512,6 +523,7 @@ void SettingFriendViewController::transInviteLirvane(int kind) {
 // --- Suggestions ---------------------------------------------------------------------------
 
 void SettingFriendViewController::reloadFriendsSuggestionDataSource() {
+    suggestionsOutdated_ = false;
     ui::ProgressOverlay::show();
     std::weak_ptr<SettingFriendViewController> weak = self<SettingFriendViewController>();
     FriendsSuggestionDataManager::getFriendsSuggestionWithPage(
@@ -576,6 +588,9 @@ void SettingFriendViewController::actionFollow(const std::shared_ptr<ui::Button>
         return;
     button->setUserInteractionEnabled(false);
     auto user = suggestFriends_[std::size_t(button->tag())];
+    const auto target = user->identifier();
+    if (target)
+        ownFollows_.insert(*target);
     const bool follow = !user->isFollow();
     user->setFollow(follow);
     if (follow) {
@@ -590,24 +605,61 @@ void SettingFriendViewController::actionFollow(const std::shared_ptr<ui::Button>
     std::weak_ptr<ui::Button> weakButton = button;
     UserFollowManager::sendFollow(
         follow, *user,
-        [weak, user, weakButton, complete](bool result, std::int64_t count) {
+        [weak, user, target, weakButton, complete](bool result, std::int64_t count) {
             user->setFollow(result);
             user->setFollowersCount(count);
-            if (auto screen = weak.lock())
+            if (auto screen = weak.lock()) {
+                screen->endOwnFollow(target);
                 if (auto table = screen->tableView())
                     table->reloadData();
+            }
             if (auto button = weakButton.lock())
                 button->setUserInteractionEnabled(true);
             if (complete)
                 complete();
         },
-        [weak, user, weakButton](const foundation::Error& error) {
+        [weak, user, target, weakButton](const foundation::Error& error) {
             user->setFollow(!user->isFollow());
-            if (auto screen = weak.lock())
+            if (auto screen = weak.lock()) {
+                screen->endOwnFollow(target);
                 if (auto table = screen->tableView())
                     table->reloadData();
+            }
             showCodeError(error);
             if (auto button = weakButton.lock())
                 button->setUserInteractionEnabled(true);
         });
+}
+
+void SettingFriendViewController::userFollowDidChange(const Json& userInfo) {
+    const Json* identifier = foundation::json::get(userInfo, "userIdentifier");
+    if (!identifier || !identifier->is_number_integer())
+        return;
+    const auto target = identifier->get<std::int64_t>();
+    // A follow sent from here reloads the suggestions when its own answer comes.
+    if (ownFollows_.count(target))
+        return;
+    bool shown = false;
+    for (const auto& user : suggestFriends_) {
+        if (user->identifier() != target)
+            continue;
+        user->setFollow(foundation::json::boolean(userInfo, "follow"));
+        user->setFollowersCount(
+            foundation::json::integerFromValue(foundation::json::get(userInfo, "count")));
+        shown = true;
+    }
+    if (auto table = tableView(); shown && table)
+        table->reloadData();
+    // Out of sight, the overlay of a reload would stand over another screen.
+    if (isVisibleOrAppearing())
+        reloadFriendsSuggestionDataSource();
+    else
+        suggestionsOutdated_ = true;
+}
+
+void SettingFriendViewController::endOwnFollow(const std::optional<std::int64_t>& target) {
+    if (!target)
+        return;
+    if (auto it = ownFollows_.find(*target); it != ownFollows_.end())
+        ownFollows_.erase(it);
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "app/service/LRVUserAccountObserver.h"
 #include "app/uikit/SNSBaseViewController.h"
@@ -74,8 +79,16 @@ class SettingFriendViewController : public SNSBaseViewController,
     void endFlow();
     void failFlow(const foundation::Error& error);
     bool rowIsOn(long row) const;
+    // A follow answered elsewhere (the found-friends list, a profile, ...): the person's row
+    // takes the new state at once, and the suggestions are asked for again as after a follow
+    // made here; out of sight, when this screen shows next.
+    void userFollowDidChange(const nlohmann::json& userInfo);
+    void endOwnFollow(const std::optional<std::int64_t>& target);
 
     std::vector<std::shared_ptr<User>> suggestFriends_;
     bool isAccountInfoUpdated_ = false;
+    bool suggestionsOutdated_ = false;
+    // The people this screen has a follow request out for.
+    std::multiset<std::int64_t> ownFollows_;
     std::weak_ptr<ui::TableView> tableView_;
 };

@@ -106,7 +106,7 @@ LRVRewardPointItemCell::LRVRewardPointItemCell(ui::TableViewCellStyle style,
 }
 
 void LRVRewardPointItemCell::registerNib() {
-    for (const std::string name :
+    for (const std::string& name :
          {std::string(kIdentifier), std::string("LRVRewardPointItemCell")}) {
         if (ui::Nib::exists(name))
             continue;

@@ -7,6 +7,7 @@
 #include "app/shell/LRVLogUserStatus.h"
 #include "app/shell/LRVUserAccount+LRVUserLog.h"
 #include "app/shell/UserLogManager.h"
+#include "platform/foundation/NotificationCenter.h"
 
 namespace {
 
@@ -54,6 +55,10 @@ void UserFollowManager::sendFollow(bool follow, const LRVSNSUserIdentityProtocol
                 attributes.update(LRVLogUserStatus::sharedObject().logAttributes());
                 UserLogManager::sharedManager().stamp("9010", attributes);
             }
+            if (current.hasSNSIdentifier(member))
+                foundation::NotificationCenter::defaultCenter().post(
+                    kUserFollowDidChangeNotification, nullptr,
+                    Json{{"userIdentifier", target}, {"follow", succeeded}, {"count", count}});
             if (complete)
                 complete(succeeded, count);
         },

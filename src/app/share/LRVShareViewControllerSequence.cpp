@@ -34,6 +34,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
 
 namespace {

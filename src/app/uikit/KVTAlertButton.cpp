@@ -24,8 +24,12 @@ void KVTAlertButton::setup() {
     setButtonImage();
     if (auto& font = isCancel() ? fontCancel_ : fontNormal_)
         titleLabel()->setFont(*font);
+    // Without a colour of its own or of its class, a cancel button's title would keep the
+    // white of a new button and all but vanish on the pale cancel picture.
     if (auto& color = isCancel() ? colorCancel_ : colorNormal_)
         setTitleColor(*color, ui::ControlStateNormal);
+    else if (isCancel())
+        setTitleColor(graphics::Color::gray(), ui::ControlStateNormal);
 }
 
 void KVTAlertButton::setButtonImage() {

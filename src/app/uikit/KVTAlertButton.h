@@ -39,7 +39,8 @@ class KVTAlertButton : public ui::Button {
 
     // Sets each present value of the dictionary under its key ("alertButtonType").
     void setAttribute(const nlohmann::json& attributes);
-    // Background picture, then the title font and colour of the button's type.
+    // Background picture, then the title font and colour of the button's type. A cancel
+    // button without a colour, its own or its class's, gets a gray title.
     void setup();
     // The background picture of the button's type, resizable with the insets, as the
     // normal state's background; the button takes its size and tells its delegate.

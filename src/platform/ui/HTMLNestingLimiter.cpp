@@ -278,7 +278,7 @@ class Walker {
         } else if (isTablePart(tagName)) {
             // Table end tags look through cells, up to the table.
             closeNearestThat([&](const Open& open) { return open.name == tagName; },
-                             kRootOrTemplate | (tagName == "table" ? 0 : kTable));
+                             kRootOrTemplate | (tagName == "table" ? 0u : std::uint32_t(kTable)));
         } else {
             // An end tag the parser finds no open element for (within scope) is ignored.
             closeNearestThat([&](const Open& open) { return open.name == tagName; }, kScope);

@@ -2,14 +2,77 @@
 
 #include <algorithm>
 
+#include "platform/graphics/Context.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
 namespace ui {
 
 namespace {
+
 constexpr double kMargin = 15.0;
-}
+
+// The standard accessories, drawn: a grey chevron, a check mark, or a round button with a
+// chevron. It lets touches through to the cell, whose row they select.
+class StandardAccessoryView : public View {
+  public:
+    explicit StandardAccessoryView(TableViewCellAccessoryType type) : type_(type) {
+        setBackgroundColor(std::nullopt);
+        setOpaque(false);
+        setUserInteractionEnabled(false);
+        setFrame(
+            Rect(0, 0, type == TableViewCellAccessoryType::DetailDisclosureButton ? 22 : 14, 22));
+    }
+    TableViewCellAccessoryType type() const { return type_; }
+
+    void drawRect(const Rect&) override {
+        graphics::Context* context = graphics::Context::current();
+        if (!context)
+            return;
+        const Rect b = bounds();
+        const double midY = b.height() / 2;
+        context->save();
+        context->setLineWidth(2);
+        switch (type_) {
+            case TableViewCellAccessoryType::DisclosureIndicator:
+                chevron(*context, b.width() - 8, midY, graphics::Color::rgb255(199, 199, 204));
+                break;
+            case TableViewCellAccessoryType::Checkmark:
+                context->setStrokeColor(kTint);
+                context->beginPath();
+                context->moveTo(1, midY);
+                context->lineTo(5, midY + 5);
+                context->lineTo(13, midY - 6);
+                context->strokePath();
+                break;
+            case TableViewCellAccessoryType::DetailDisclosureButton:
+                context->setFillColor(kTint);
+                context->fillEllipse(Rect(0, midY - 11, 22, 22));
+                chevron(*context, 7, midY, graphics::Color::white());
+                break;
+            case TableViewCellAccessoryType::None:
+                break;
+        }
+        context->restore();
+    }
+
+  private:
+    static inline const graphics::Color kTint = graphics::Color(0.0, 0.48, 1.0, 1);
+
+    static void chevron(graphics::Context& context, double x, double midY,
+                        const graphics::Color& color) {
+        context.setStrokeColor(color);
+        context.beginPath();
+        context.moveTo(x + 1, midY - 6.5);
+        context.lineTo(x + 7, midY);
+        context.lineTo(x + 1, midY + 6.5);
+        context.strokePath();
+    }
+
+    TableViewCellAccessoryType type_;
+};
+
+}  // namespace
 
 TableViewCell::TableViewCell() : View(Rect(0, 0, 320, 44)) {
     setUp();
@@ -126,6 +189,27 @@ void TableViewCell::showSelectionBackground() {
     }
 }
 
+// A custom accessory view wins over the type's standard one, as does no type at all.
+void TableViewCell::showStandardAccessory(double contentWidth) {
+    const bool wanted = !accessoryView_ && accessoryType_ != TableViewCellAccessoryType::None;
+    auto* current = dynamic_cast<StandardAccessoryView*>(standardAccessory_.get());
+    if (standardAccessory_ && (!wanted || current->type() != accessoryType_)) {
+        standardAccessory_->removeFromSuperview();
+        standardAccessory_.reset();
+    }
+    if (!wanted)
+        return;
+    if (!standardAccessory_) {
+        standardAccessory_ = std::make_shared<StandardAccessoryView>(accessoryType_);
+        addSubview(standardAccessory_);
+    }
+    const Rect b = bounds();
+    const Size s = standardAccessory_->bounds().size;
+    // Right-aligned against the cell's margin, in the room the content view leaves.
+    const double x = std::max(contentWidth, b.width() - kMargin - s.width);
+    standardAccessory_->setFrame(Rect(x, (b.height() - s.height) / 2, s.width, s.height));
+}
+
 void TableViewCell::layoutSubviews() {
     View::layoutSubviews();
     Rect b = bounds();
@@ -142,6 +226,7 @@ void TableViewCell::layoutSubviews() {
     } else if (accessoryType_ != TableViewCellAccessoryType::None) {
         contentWidth = std::max(0.0, b.width() - kAccessoryWidth);
     }
+    showStandardAccessory(contentWidth);
     contentView_->setFrame(Rect(0, 0, contentWidth, b.height()));
     double x = kMargin;
     if (imageView_ && !imageView_->image().empty()) {

@@ -74,6 +74,7 @@ class TableViewCell : public View {
   private:
     void setUp();
     void showSelectionBackground();
+    void showStandardAccessory(double contentWidth);
 
     TableViewCellStyle style_ = TableViewCellStyle::Default;
     std::string reuseIdentifier_;
@@ -84,6 +85,7 @@ class TableViewCell : public View {
     std::shared_ptr<View> backgroundView_;
     std::shared_ptr<View> selectedBackgroundView_;
     std::shared_ptr<View> accessoryView_;
+    std::shared_ptr<View> standardAccessory_;  // drawn for the accessory type
     TableViewCellAccessoryType accessoryType_ = TableViewCellAccessoryType::None;
     TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Blue;
     bool selected_ = false;

@@ -165,8 +165,9 @@ TEST_F(AccountRefreshTest, BackGoesPastTheIdentificationOrOneStepOnAShortStack) 
         screen->tapNaviBackBtn();
         advance(1);
         EXPECT_EQ(navigation->viewControllers().size(), c.left) << c.below;
-        if (c.below == 2)
+        if (c.below == 2) {
             EXPECT_EQ(top(), home);
+        }
     }
 }
 

@@ -104,8 +104,9 @@ TEST_F(LRVEmailLoginViewControllerTest, AFailedLoginKeepsTheScreenAndTheFields) 
         login->passwordTextField()->setText(std::string("wrong"));
         login->tapLoginButton(login->loginButton());
         ASSERT_TRUE(waitFor([] { return overlayState().rfind("error", 0) == 0; }));
-        if (!c.message.empty())
+        if (!c.message.empty()) {
             EXPECT_EQ(overlayState(), "error: " + c.message);
+        }
         EXPECT_EQ(topScreen<Login>(), login);
         EXPECT_EQ(login->emailAddressTextField()->text(), "alice@example.com");
         EXPECT_EQ(login->passwordTextField()->text(), "wrong");

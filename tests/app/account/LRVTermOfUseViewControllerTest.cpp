@@ -58,8 +58,9 @@ class TermsAndPrivacyTest : public accountscreens::ScreenFixture {
         advance(0.31);
         auto terms = topScreen<LRVTermOfUseViewController>();
         EXPECT_NE(terms, nullptr);
-        if (terms)
+        if (terms) {
             EXPECT_TRUE(waitFor([&] { return !terms->webview()->linkURLs().empty(); }));
+        }
         return terms;
     }
     std::size_t termsFetches() const {

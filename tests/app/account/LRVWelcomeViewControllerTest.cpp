@@ -229,8 +229,9 @@ TEST_F(LRVWelcomeViewControllerTest, FailuresShowTheirMessageAndLeaveTheScreenAs
         welcome->nicknameTextField()->setText(std::string("Alice"));
         welcome->tapLirvaneLoginButton(welcome->lirvaneBtn());
         ASSERT_TRUE(waitFor([] { return overlayState().rfind("error", 0) == 0; }));
-        if (!c.message.empty())
+        if (!c.message.empty()) {
             EXPECT_EQ(overlayState(), "error: " + c.message);
+        }
         EXPECT_EQ(topScreen<Welcome>(), welcome) << "the screen stays";
         EXPECT_EQ(welcome->nicknameTextField()->text(), "Alice");
         EXPECT_TRUE(account().isROMUser());

@@ -154,8 +154,9 @@ TEST_F(SettingMailAddressChangerViewControllerTest, AnAddressChangeAnswer) {
             [&] { return overlayState() != "busy" || KVTCustomAlertView::currentAlertView(); }));
         advance(1);
         EXPECT_EQ(alertMessage(), c.alert);
-        if (c.overlay != "hidden")
+        if (c.overlay != "hidden") {
             EXPECT_EQ(overlayState(), c.overlay);
+        }
         EXPECT_EQ(topTitle() == "sent", c.sent);
         if (c.sent) {
             EXPECT_EQ(

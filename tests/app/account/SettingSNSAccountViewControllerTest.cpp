@@ -186,11 +186,12 @@ TEST_F(SettingSNSAccountTest, TheMailMagazineRowFollowsTheQuestionnaireAndTheSer
                   c.rows)
             << c.code.dump();
         EXPECT_EQ(screen->tableViewNumberOfRowsInSection(table, 5), 0);
-        if (c.rows)
+        if (c.rows) {
             EXPECT_EQ(
                 switchAt(*screen, 0, SettingSNSAccountViewController::kMailMagazineSection)->isOn(),
                 c.on)
                 << c.code.dump();
+        }
         navigation->popToRootViewControllerAnimated(false);
         advance(1);
     }

@@ -130,8 +130,9 @@ TEST_F(FiltersAlertManagerTest, FetchResults) {
             });
         ASSERT_TRUE(runUntil([&] { return succeeded.has_value(); }));
         EXPECT_EQ(*succeeded, c.success);
-        if (c.code)
+        if (c.code) {
             EXPECT_EQ(error->code, *c.code);
+        }
     }
     EXPECT_EQ(service.lastRequest()->path, "/storage/lirvane-filters/filter_alert.json");
 }

@@ -282,8 +282,9 @@ TEST_F(FilterDownloadTest, ABadArchiveInstallsNothingAndKeepsThePreviousPackage)
         EXPECT_FALSE(fs::exists(low().parent_path() / "x.png"));
         EXPECT_TRUE(leftovers(low()).empty());
         // A checked archive is deleted; an error page stays until the next attempt.
-        if (!c.response)
+        if (!c.response) {
             EXPECT_FALSE(fs::exists(foundation::Sandbox::tmp() / "filters/gamma"));
+        }
     }
 
     // The good archive replaces the previous package as a whole.

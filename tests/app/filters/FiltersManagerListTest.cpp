@@ -135,8 +135,9 @@ TEST_F(FiltersManagerListTest, ThePlainFilterAmongTheVisibleOnes) {
         EXPECT_EQ(manager().indexOfOriginalFilterWithinVisibleFilters(), c.visible);
         EXPECT_EQ(manager().originalIndex(), c.original);
         for (const auto& filter : list) {
-            if (filter->recipes().empty())
+            if (filter->recipes().empty()) {
                 EXPECT_TRUE(filter->on());
+            }
         }
     }
 }

@@ -95,8 +95,9 @@ TEST_F(FiltersManagerSyncTest, FailuresLeaveTheListAlone) {
         auto outcome = sync();
         EXPECT_EQ(outcome->completes, 0);
         EXPECT_EQ(outcome->fails, 1);
-        if (c.code)
+        if (c.code) {
             EXPECT_EQ(outcome->error->code, *c.code);
+        }
         EXPECT_EQ(identifiers(manager.filters()), (std::vector<std::int64_t>{1, 2}));
         EXPECT_FALSE(UserDefaultManager::sharedManager().getArrayForKey("download_resolution"));
     }

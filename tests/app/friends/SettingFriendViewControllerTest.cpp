@@ -11,11 +11,13 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/User.h"
+#include "app/service/UserFollowManager.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/display/Screenshot.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/security/Digest.h"
 #include "platform/ui/Button.h"
@@ -75,8 +77,9 @@ class SettingFriendViewControllerTest : public timelinetest::ScreenFixture {
         navigation->pushViewController(menu, false);
         advance(1);
         // A member's account is refreshed behind a touch-blocking overlay first.
-        if (LRVAccountManager::currentAccount().isSNSUser())
+        if (LRVAccountManager::currentAccount().isSNSUser()) {
             ASSERT_TRUE(runUntil([&] { return menu->isAccountInfoUpdated(); }));
+        }
         advance(1);
     }
     std::size_t requestsTo(const std::string& prefix) {
@@ -210,6 +213,96 @@ TEST_F(SettingFriendViewControllerTest, FollowingASuggestionFlipsAtOnceAndRevert
     row = std::dynamic_pointer_cast<SettingFriendsListCell>(table.cellForRowAtIndexPath({1, 0}));
     window->tap(centreOf(*row->followButton()));
     ASSERT_TRUE(runUntil([&] { return requestsTo("/service/friends/suggestion/") > before; }));
+}
+
+TEST_F(SettingFriendViewControllerTest, AFollowFromTheContactsListShowsOnTheMenuOnReturn) {
+    LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
+        [](LRVMutableUserAccount& m) { m.setSNSPhoneNumberHash("own-digest"); });
+    friendstest::writeCard(friendstest::contactsFolder() / "a.vcf",
+                           friendstest::card("Aya", "Mori", {"090 2121"}));
+    service.route("POST", "/service/friends/findByPhoneNumber/v1",
+                  CannedResponse::json({{"status", 1},
+                                        {"friends",
+                                         {{{"phoneNumber", security::Digest::sha256Hex("0902121")},
+                                           {"identifier", 21},
+                                           {"displayName", "Aya"},
+                                           {"lirvaneUser", 1},
+                                           {"follow", 0}}}}}));
+    // The service keeps followed people among the suggestions, marked followed.
+    service.route("POST", "/service/follows/follow/v2", [this](const RecordedRequest& request) {
+        const bool follow = request.formValue("follow") == "1";
+        for (auto& entry : suggestions)
+            if (std::to_string(entry["identifier"].get<std::int64_t>()) ==
+                request.formValue("userIdentifier"))
+                entry["follow"] = follow;
+        return CannedResponse::json(
+            {{"status", 1}, {"follows", {{"result", follow ? 1 : 0}, {"count", 4}}}});
+    });
+    service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 1}}));
+    open();
+    ASSERT_TRUE(runUntil([&] { return menu->suggestFriends().size() == 2; }));
+    advance(1);
+    auto suggestionButton = [&](long row) {
+        auto& table = *menu->tableView();
+        table.layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<SettingFriendsListCell>(
+            table.cellForRowAtIndexPath({1, row}));
+        return cell ? cell->followButton()->titleForState(ui::ControlStateNormal).value_or("")
+                    : std::string("?");
+    };
+    ASSERT_EQ(suggestionButton(0), "Follow");
+
+    ASSERT_TRUE(tapOn("Contacts"));
+    std::shared_ptr<SettingFriendDetailViewController> list;
+    ASSERT_TRUE(runUntil([&] {
+        list = std::dynamic_pointer_cast<SettingFriendDetailViewController>(
+            navigation->topViewController());
+        return list && list->friendList().size() == 1;
+    }));
+    advance(1);
+    const auto loads = requestsTo("/service/friends/suggestion/");
+    ASSERT_TRUE(tapOn("Follow"));
+    ASSERT_TRUE(runUntil([&] { return stamp("3040").has_value(); }));
+    advance(1);
+    EXPECT_TRUE(menu->suggestFriends()[0]->isFollow()) << "told while out of sight";
+    EXPECT_EQ(menu->suggestFriends()[0]->followersCount(), 4);
+    EXPECT_EQ(requestsTo("/service/friends/suggestion/"), loads) << "nothing asked meanwhile";
+
+    ASSERT_TRUE(tapOn("Back"));
+    advance(1);
+    ASSERT_EQ(navigation->topViewController(), menu);
+    EXPECT_EQ(suggestionButton(0), "Following");
+    // And the suggestions are asked for again, as after a follow made on the menu.
+    ASSERT_TRUE(runUntil([&] {
+        return requestsTo("/service/friends/suggestion/") == loads + 1 &&
+               !ui::ProgressOverlay::isVisible();
+    }));
+    advance(1);
+    EXPECT_EQ(suggestionButton(0), "Following");
+    EXPECT_EQ(suggestionButton(1), "Follow");
+    // A visit without a follow asks nothing new on return.
+    ASSERT_TRUE(tapOn("Contacts"));
+    ASSERT_TRUE(runUntil([&] {
+        list = std::dynamic_pointer_cast<SettingFriendDetailViewController>(
+            navigation->topViewController());
+        return list && list->friendList().size() == 1;
+    }));
+    advance(1);
+    ASSERT_TRUE(tapOn("Back"));
+    advance(1);
+    ASSERT_EQ(navigation->topViewController(), menu);
+    EXPECT_EQ(requestsTo("/service/friends/suggestion/"), loads + 1);
+
+    // An answer that comes after the return (the person tapped Back first) reloads at once.
+    suggestions[1]["follow"] = true;
+    foundation::NotificationCenter::defaultCenter().post(
+        UserFollowManager::kUserFollowDidChangeNotification, nullptr,
+        Json{{"userIdentifier", 22}, {"follow", true}, {"count", 1}});
+    EXPECT_EQ(suggestionButton(1), "Following");
+    ASSERT_TRUE(runUntil([&] {
+        return requestsTo("/service/friends/suggestion/") == loads + 2 &&
+               !ui::ProgressOverlay::isVisible();
+    }));
 }
 
 TEST_F(SettingFriendViewControllerTest, AFacebookSessionOfAnotherAccountIsLinkedAfterTheAlert) {

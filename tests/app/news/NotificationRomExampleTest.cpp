@@ -53,9 +53,10 @@ TEST_F(NotificationRomExampleTest, TheTextByKindTheNameColouredOnceAndTheSameAge
     const graphics::Color pink = graphics::Color::rgb255(232, 36, 134);
     EXPECT_EQ(text.colorAt(graphics::AttributedString::utf16Offset(text.string(), at)), pink);
     auto second = text.string().find('o', at + 1);
-    if (second != std::string::npos)
+    if (second != std::string::npos) {
         EXPECT_NE(text.colorAt(graphics::AttributedString::utf16Offset(text.string(), second)),
                   pink);
+    }
     EXPECT_EQ(text.fontAt(0).pointSize(), 8);
     // No name: nothing coloured.
     auto nameless = NotificationRomExampleView::getAttributedTextWithDisplayName("", 0);

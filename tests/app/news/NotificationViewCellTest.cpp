@@ -88,8 +88,9 @@ TEST_F(NotificationViewCellTest, LayoutByAction) {
         EXPECT_EQ(!cell->targetPostButton()->isHidden(), c.right) << c.name;
         EXPECT_EQ(!cell->followButton()->isHidden(), c.follow) << c.name;
         EXPECT_EQ(!cell->postsView()->isHidden(), c.thumbnails) << c.name;
-        if (c.follow)
+        if (c.follow) {
             EXPECT_EQ(cell->followButton()->tag(), 3) << c.name;
+        }
     }
 }
 

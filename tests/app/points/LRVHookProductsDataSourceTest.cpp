@@ -20,6 +20,7 @@
 #include "app/profile/LRVProfileViewController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/service/User.h"
 #include "app/shell/LRVApplicationMetadata.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/KVTAlertButton.h"

@@ -276,8 +276,9 @@ TEST_F(LRVShopManagerTest, TokenAddressMustBeText) {
             [&](const foundation::Error& e) { code = e.code; });
         EXPECT_TRUE(runUntil([&] { return token || code; }));
         EXPECT_EQ(token, c.token) << c.answer;
-        if (!c.token)
+        if (!c.token) {
             EXPECT_EQ(code, 400);
+        }
     }
     auto request = *service.lastRequest();
     EXPECT_EQ(request.formValue("shopUserIdentifier"), "9");

@@ -62,8 +62,9 @@ TEST_F(ProfileHeaderTest, HeaderHeightFollowsDescriptionOwnershipAndBanner) {
         const double text = URLLinkManager::getLinkLabelHeight(
             URLLinkManager::getStringForAttributedString(c.description), 12,
             graphics::LineBreakMode::WordWrap, 300);
-        if (c.description.size() > 100)
+        if (c.description.size() > 100) {
             EXPECT_GT(text, 2 * oneLine) << "the long description wraps";
+        }
         EXPECT_DOUBLE_EQ(header->frame().height(), text + c.extra);
         EXPECT_EQ(header->frame().width(), 320) << "sizeFit keeps the width";
     }

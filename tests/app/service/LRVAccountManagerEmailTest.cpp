@@ -185,8 +185,9 @@ TEST_F(LRVAccountManagerEmailTest, SetPasswordAnswersAndCodes) {
         }));
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(outcomes[i]->done(), i == c.handler) << i;
-        if (c.handler == Completion)
+        if (c.handler == Completion) {
             EXPECT_EQ(verifiedAtCompletion, std::optional<bool>(true));
+        }
     }
     auto sent = requestsTo("/ridds/registerEmail/v1").back();
     EXPECT_EQ(sent.formValue("emailToken"), Text("mail-token"));

@@ -217,8 +217,9 @@ TEST_F(LRVAccountManagerLogoutTest, IdentitiesAnswers) {
         EXPECT_EQ(account().SNSDisplayName(), Text("Hanako"));
         EXPECT_EQ(account().facebookID(), c.facebookID);
         EXPECT_EQ(account().twitterID(), c.twitterID);
-        if (c.facebookID)
+        if (c.facebookID) {
             EXPECT_EQ(account().facebookName(), Text("FB"));
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
 #include "app/shell/UserLogManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/KitRecorder.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
@@ -28,16 +29,29 @@ class UserFollowManagerTest : public testsupport::Fixture {
   protected:
     testsupport::StandInService service;
     std::shared_ptr<User> target;
+    // The follow notices, each with whether the caller had been answered already.
+    std::vector<std::pair<Json, bool>> notices;
+    std::shared_ptr<FollowOutcome> last;
 
     void SetUp() override {
         testsupport::Fixture::SetUp();
         service.useForAllEndpoints();
         target = User::initWithDictionary({{"identifier", 77}, {"userType", 2}});
         UserLogManager::sharedManager();
+        foundation::NotificationCenter::defaultCenter().addObserver(
+            this, UserFollowManager::kUserFollowDidChangeNotification, nullptr,
+            [this](const foundation::Notification& notice) {
+                notices.emplace_back(notice.userInfo, last && last->done);
+            });
+    }
+    void TearDown() override {
+        foundation::NotificationCenter::defaultCenter().removeObserver(this);
+        testsupport::Fixture::TearDown();
     }
 
     std::shared_ptr<FollowOutcome> send(bool follow) {
         auto outcome = std::make_shared<FollowOutcome>();
+        last = outcome;
         UserFollowManager::sendFollow(
             follow, *target,
             [outcome](bool result, std::int64_t count) {
@@ -122,6 +136,10 @@ TEST_F(UserFollowManagerTest, UnfollowPostsZeroAndStampsNothing) {
     EXPECT_EQ(service.lastRequest()->formValue("follow"), "0");
     EXPECT_TRUE(stamps().empty());
     EXPECT_EQ(service.requestCount(), 1u);
+    // Other screens hear of it, before the caller.
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].first, (Json{{"userIdentifier", 77}, {"follow", true}, {"count", 3}}));
+    EXPECT_FALSE(notices[0].second);
 }
 
 TEST_F(UserFollowManagerTest, AnswerWithoutFollowsGivesNoAndZero) {
@@ -148,6 +166,7 @@ TEST_F(UserFollowManagerTest, MemberChangeWhileSendingStampsNothing) {
     EXPECT_TRUE(outcome->result);
     EXPECT_TRUE(stamps().empty());
     EXPECT_FALSE(IncentiveDataManager::sharedManager().checkCompleteAction(8));
+    EXPECT_TRUE(notices.empty()) << "the member now logged in follows nobody new";
 }
 
 TEST_F(UserFollowManagerTest, FailureReachesTheFailureHandler) {
@@ -156,6 +175,7 @@ TEST_F(UserFollowManagerTest, FailureReachesTheFailureHandler) {
     auto outcome = send(true);
     ASSERT_TRUE(runUntil([&] { return outcome->done; }));
     ASSERT_TRUE(outcome->error);
+    EXPECT_TRUE(notices.empty());
 }
 
 }  // namespace

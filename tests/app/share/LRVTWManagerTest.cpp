@@ -435,10 +435,12 @@ TEST_F(LRVTWManagerDeviceTest, ADeviceAccountSignsInThroughReverseAuth) {
     // application alone.
     for (const auto& request : service.requests()) {
         const auto authorization = request.header("Authorization").value_or("");
-        if (request.formValue("x_auth_mode"))
+        if (request.formValue("x_auth_mode")) {
             EXPECT_EQ(authorization.find("oauth_token="), std::string::npos);
-        if (request.formValue("x_reverse_auth_parameters"))
+        }
+        if (request.formValue("x_reverse_auth_parameters")) {
             EXPECT_NE(authorization.find("oauth_token=\"dev-bob\""), std::string::npos);
+        }
     }
 }
 

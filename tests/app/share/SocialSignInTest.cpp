@@ -13,6 +13,7 @@
 #include "platform/kits/FacebookSession.h"
 #include "platform/kits/TwitterClient.h"
 #include "platform/net/FormURLEncoding.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"

@@ -63,8 +63,9 @@ TEST_F(LRVRootScenesManagerTest, TheFirstSceneIsTheOneTheUserChose) {
         EXPECT_EQ(shownScene(),
                   camera ? Scene::LRVRootSceneTypeCamera : Scene::LRVRootSceneTypeMainTabBar);
         EXPECT_EQ(ui::Application::sharedApplication().isStatusBarHidden(), camera);
-        if (!camera)
+        if (!camera) {
             EXPECT_EQ(tabBar()->selectedIndex(), 0);
+        }
     }
 }
 
@@ -144,8 +145,9 @@ TEST_F(LRVRootScenesManagerTest, AnimatedSwitchesUseTheirTransitionAndCompleteAf
         std::vector<Scene> completed;
         switchTo(c.scene, 0, true, &completed);
         // The root screen moves on to the tab bar as soon as it loads.
-        if (c.scene != Scene::LRVRootSceneTypeRoot)
+        if (c.scene != Scene::LRVRootSceneTypeRoot) {
             EXPECT_EQ(shownScene(), c.scene);
+        }
         const auto& entries = window()->layer().animations();
         ASSERT_FALSE(entries.empty());
         const auto* transition = std::get_if<ui::Transition>(&entries.back().second);

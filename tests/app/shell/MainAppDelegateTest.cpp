@@ -95,8 +95,9 @@ TEST_F(MainAppDelegateTest, LaunchRunsItsStepsInOrderWithTheirCrashReportLines) 
     for (const auto& call : calls) {
         if (call.call == "setBoolValue" && call.arguments["key"] == "isMigrated")
             migrated.push_back(call.arguments["value"]);
-        if (call.call == "setUserIdentifier")
+        if (call.call == "setUserIdentifier") {
             EXPECT_EQ(call.arguments["identifier"], "(null)") << "a device-only user";
+        }
     }
     EXPECT_EQ(migrated, (std::vector<Json>{false, true}));
 

@@ -75,8 +75,9 @@ TEST_F(UserLogManagerTest, RoutingByFlag) {
         auto events = kitCalls("analytics", "tagEvent");
         EXPECT_EQ(screens.size(), c.screen ? 1u : 0u);
         EXPECT_EQ(views.size(), c.screen ? 1u : 0u);
-        if (c.screen)
+        if (c.screen) {
             EXPECT_EQ(views[0].arguments["screenName"], c.name);
+        }
         ASSERT_EQ(ab.size(), c.ab ? 1u : 0u);
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0].arguments["name"], c.name);

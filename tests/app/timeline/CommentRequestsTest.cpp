@@ -86,8 +86,9 @@ TEST_F(CommentRequestsTest, PagesForMembersAndDeviceOnlyUsers) {
     for (const auto& c : cases) {
         auto parsed = CommentsDataManager::parseCommentsItems(c.answer);
         EXPECT_EQ(parsed.has_value(), c.size.has_value()) << c.answer.dump();
-        if (parsed && c.size)
+        if (parsed && c.size) {
             EXPECT_EQ(parsed->size(), *c.size);
+        }
     }
 }
 

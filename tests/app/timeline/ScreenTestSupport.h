@@ -23,7 +23,7 @@ inline std::string photoPNG(int seed) {
     context.setFillColor(colours[seed % 6]);
     context.fillRect({0, 0, 64, 64});
     context.setFillColor(graphics::Color::white().withAlpha(0.5));
-    context.fillEllipse({12 + seed % 3 * 6, 14, 30, 30});
+    context.fillEllipse({double(12 + seed % 3 * 6), 14, 30, 30});
     auto bytes = graphics::encodePNG(context.makeImage());
     return std::string(bytes.begin(), bytes.end());
 }

@@ -153,8 +153,9 @@ TEST_F(TimelineViewControllerTest, ShortAndEmptyFirstPages) {
     show();
     EXPECT_TRUE(screen->isLoadLimited());
     auto more = table().cellForRowAtIndexPath({1, 9});
-    if (more)
+    if (more) {
         EXPECT_TRUE(more->viewWithTag(1)->isHidden());
+    }
 
     answer(0, Json::array());
     screen->reloadTableViewDataSource();

@@ -1,5 +1,8 @@
 #include "app/uikit/KVTCustomAlertView.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "app/uikit/KVTInsetLabel.h"
 #include "app/uikit/KVTNotSelTextView.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
@@ -267,6 +271,57 @@ TEST_F(KVTCustomAlertViewTest, ClassWideAppearanceReachesAlertsButInstanceValues
     own->show();
     EXPECT_EQ(own->messageMaximumHeight(), 150.f);
     EXPECT_EQ(own->titleFont(), graphics::Font::boldSystemFont(19));
+}
+
+// WCAG contrast of two opaque colours: 1 (none) to 21 (black on white).
+double contrast(const graphics::Color& a, const graphics::Color& b) {
+    auto luminance = [](const graphics::Color& c) {
+        auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redComponent()) + 0.7152 * linear(c.greenComponent()) +
+               0.0722 * linear(c.blueComponent());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(KVTCustomAlertViewTest, ButtonTitlesStandOutOnTheirPicturesWithOrWithoutLaunchValues) {
+    for (const bool launched : {false, true}) {
+        SCOPED_TRACE(launched ? "with the launch values" : "without class-wide values");
+        if (launched)
+            uikittest::launchAppearance();
+        auto alert = Alert::alertViewWithTitle(std::nullopt, std::string("Rate us?"));
+        alert->addCancelButtonWithTitle("Not now", nullptr);
+        alert->addButtonWithTitle("Rate", nullptr);
+        alert->showWithMaskType(1);
+        settle();
+        for (const auto& button : alert->buttons()) {
+            SCOPED_TRACE(button->titleForState(ui::ControlStateNormal).value_or(""));
+            const graphics::Image picture = button->backgroundImageForState(ui::ControlStateNormal);
+            ASSERT_FALSE(picture.empty());
+            // The middle of the picture, where the title sits.
+            const std::uint8_t* px = picture.data() + 4 * (std::size_t(picture.height() / 2) *
+                                                               std::size_t(picture.width()) +
+                                                           std::size_t(picture.width() / 2));
+            const auto ground = graphics::Color::rgb255(px[0], px[1], px[2]);
+            // Bold titles: the large-text threshold.
+            const auto title = button->titleColorForState(ui::ControlStateNormal);
+            ASSERT_TRUE(title);
+            EXPECT_GE(contrast(*title, ground), 3.0);
+        }
+        EXPECT_EQ(alert->buttons()[0]->titleColorForState(ui::ControlStateNormal),
+                  graphics::Color::gray());
+        alert->dismiss();
+        settle();
+    }
+    // A colour of the alert's own still wins.
+    auto own = Alert::alertViewWithTitle(std::nullopt, std::string("m"));
+    own->addCancelButtonWithTitle("No", nullptr);
+    own->buttons()[0]->setButtonFontColorCancel(graphics::Color::black());
+    own->show();
+    EXPECT_EQ(own->buttons()[0]->titleColorForState(ui::ControlStateNormal),
+              graphics::Color::black());
 }
 
 }  // namespace

@@ -209,8 +209,9 @@ TEST(RedirectRuleTest, DecidesEachHop) {
         auto decision = net::RedirectRule::next(request, c.status, c.to);
         EXPECT_EQ(decision.kind, c.kind);
         EXPECT_EQ(decision.errorCode, c.errorCode);
-        if (decision.kind == Kind::Follow)
+        if (decision.kind == Kind::Follow) {
             EXPECT_EQ(decision.next.URL(), c.to);
+        }
     }
 }
 

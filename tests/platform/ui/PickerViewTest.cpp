@@ -117,8 +117,9 @@ TEST_F(PickerViewTest, ADragSettlesOnTheNearestRowOnTheClock) {
             ++told;
         expected = c.row;
         ASSERT_EQ(rows->chosen.size(), told) << c.dy;
-        if (told)
+        if (told) {
             EXPECT_EQ(rows->chosen.back(), c.row);
+        }
         EXPECT_DOUBLE_EQ(picker->viewForRow(c.row, 0)->frame().y(), 80) << c.dy;
     }
 }
