@@ -18,7 +18,7 @@ void makeSubviews(Button& button, std::shared_ptr<Label>& label,
     label->setLineBreakMode(LineBreakMode::TruncateMiddle);
     label->setHidden(true);
     image = std::make_shared<ImageView>();
-    image->setContentMode(ContentMode::Center);
+    image->setContentMode(ContentMode::ScaleAspectFit);
     image->setHidden(true);
     button.addSubview(image);
     button.addSubview(label);
@@ -197,34 +197,62 @@ double alignedY(ContentVerticalAlignment a, const Rect& content, double height) 
 
 }  // namespace
 
-Rect Button::imageRectForContentRect(const Rect& content) const {
+namespace {
+
+// Where one of the pair goes: image and title stand side by side, `pairWidth` wide together,
+// aligned in `region` (the content rectangle less that item's own insets); the item starts
+// `lead` points into the pair.
+Rect placeInPair(ContentHorizontalAlignment h, ContentVerticalAlignment v, const Rect& region,
+                 double pairWidth, double lead, Size size) {
+    return {alignedX(h, region, pairWidth) + lead, alignedY(v, region, size.height), size.width,
+            size.height};
+}
+
+// The picture keeps its own size, and shrinks (keeping its shape) only where it does not fit.
+Size fittedImageSize(Size picture, const Rect& region) {
+    const double roomW = std::max(0.0, region.size.width);
+    const double roomH = std::max(0.0, region.size.height);
+    if (picture.width <= roomW && picture.height <= roomH)
+        return picture;
+    const double scale = std::min(picture.width > 0 ? roomW / picture.width : 1.0,
+                                  picture.height > 0 ? roomH / picture.height : 1.0);
+    return {picture.width * scale, picture.height * scale};
+}
+
+}  // namespace
+
+Size Button::imageSizeForContentRect(const Rect& content) const {
     auto img = currentImage();
-    Size is{img.pointWidth(), img.pointHeight()};
+    if (img.empty())
+        return {0, 0};
+    return fittedImageSize({img.pointWidth(), img.pointHeight()},
+                           EdgeInsetsInsetRect(content, imageEdgeInsets_));
+}
+
+Size Button::titleSizeForContentRect(const Rect& content) const {
     Size ts = titleSize();
-    double total = is.width + ts.width;
-    double x = alignedX(contentHorizontalAlignment(), content, std::min(total, content.size.width));
-    Rect r(x, alignedY(contentVerticalAlignment(), content, is.height), is.width, is.height);
-    return EdgeInsetsInsetRect(r, imageEdgeInsets_);
+    const Rect region = EdgeInsetsInsetRect(content, titleEdgeInsets_);
+    // The title takes what the image leaves; a label that shrinks its font keeps its own
+    // width when nothing is left, so that it can still be measured.
+    const double room = std::max(0.0, region.size.width - imageSizeForContentRect(content).width);
+    if (!(titleLabel_->adjustsFontSizeToFitWidth() && room <= 0))
+        ts.width = std::min(ts.width, room);
+    ts.height = std::min(ts.height, std::max(0.0, region.size.height));
+    return ts;
+}
+
+Rect Button::imageRectForContentRect(const Rect& content) const {
+    const Size is = imageSizeForContentRect(content);
+    const double pair = is.width + titleSizeForContentRect(content).width;
+    return placeInPair(contentHorizontalAlignment(), contentVerticalAlignment(),
+                       EdgeInsetsInsetRect(content, imageEdgeInsets_), pair, 0, is);
 }
 
 Rect Button::titleRectForContentRect(const Rect& content) const {
-    auto img = currentImage();
-    double iw = img.pointWidth();
-    Size ts = titleSize();
-    // The rectangle holds the title with its insets, as far as the content allows; the
-    // insets are then taken off it, so that they are counted once.
-    const double insetWidth = titleEdgeInsets_.left + titleEdgeInsets_.right;
-    const double room = std::max(0.0, content.size.width - iw);
-    double tw = std::min(ts.width + insetWidth, room);
-    if (titleLabel_->adjustsFontSizeToFitWidth() && room <= 0)
-        tw = ts.width + insetWidth;
-    double total = iw + tw;
-    double x =
-        alignedX(contentHorizontalAlignment(), content, std::min(total, content.size.width)) + iw;
-    double th =
-        std::min(ts.height + titleEdgeInsets_.top + titleEdgeInsets_.bottom, content.size.height);
-    Rect r(x, alignedY(contentVerticalAlignment(), content, th), tw, th);
-    return EdgeInsetsInsetRect(r, titleEdgeInsets_);
+    const double iw = imageSizeForContentRect(content).width;
+    const Size ts = titleSizeForContentRect(content);
+    return placeInPair(contentHorizontalAlignment(), contentVerticalAlignment(),
+                       EdgeInsetsInsetRect(content, titleEdgeInsets_), iw + ts.width, iw, ts);
 }
 
 void Button::layoutSubviews() {

@@ -80,7 +80,10 @@ class Button : public Control {
     bool showsTouchWhenHighlighted() const { return showsTouchWhenHighlighted_; }
     void setShowsTouchWhenHighlighted(bool on) { showsTouchWhenHighlighted_ = on; }
 
-    // Where title and image go within a content rectangle.
+    // Where title and image go within a content rectangle: side by side, image first, the
+    // pair aligned per the content alignment; each is then aligned in the content rectangle
+    // less its own insets, so centred content moves by half the difference of opposite
+    // insets and left-aligned content by the left inset.
     Rect contentRectForBounds(const Rect& bounds) const;
     Rect titleRectForContentRect(const Rect& contentRect) const;
     Rect imageRectForContentRect(const Rect& contentRect) const;
@@ -98,6 +101,8 @@ class Button : public Control {
     static std::optional<V> lookup(const std::map<unsigned, V>& values, unsigned state);
     void updateContent();
     Size titleSize() const;
+    Size imageSizeForContentRect(const Rect& contentRect) const;
+    Size titleSizeForContentRect(const Rect& contentRect) const;
 
     ButtonType type_ = ButtonType::Custom;
     std::map<unsigned, std::optional<std::string>> titles_;

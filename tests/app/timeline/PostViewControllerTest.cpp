@@ -14,6 +14,7 @@
 #include "app/timeline/LRVHashtag.h"
 #include "app/timeline/PostCommentCell.h"
 #include "app/timeline/PostPictures.h"
+#include "app/timeline/PostViewButton.h"
 #include "app/timeline/TimelineViewCell.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UikitTestSupport.h"
@@ -172,6 +173,24 @@ TEST_F(PostViewControllerTest, CommentHeightsShareTheDisplayText) {
     EXPECT_EQ(shown->commentLabel()->attributedText()->string(), "line one\nline 'two'");
     EXPECT_TRUE(shown->likeCountLabel()->isHidden());
     EXPECT_EQ(shown->likeView()->frame().y(), shown->commentLabel()->frame().maxY());
+}
+
+TEST_F(PostViewControllerTest, TheCommentLikeHeartStandsBeforeItsWord) {
+    auto cell = std::make_shared<PostCommentCell>(ui::TableViewCellStyle::Default, "CommentCell");
+    cell->awakeFromNib();
+    cell->setComment(Comment::initWithDictionary({{"identifier", 1}, {"comment", "Nice"}}), {0, 0});
+    auto like = cell->likeButton();
+    like->layoutIfNeeded();
+    const ui::Rect heart = like->imageView()->frame();
+    const ui::Rect word = like->titleLabel()->frame();
+    const auto picture = like->currentImage();
+    ASSERT_FALSE(picture.empty());
+    EXPECT_EQ(heart.size, (ui::Size{picture.pointWidth(), picture.pointHeight()}));
+    EXPECT_GE(heart.x(), 0);
+    EXPECT_DOUBLE_EQ(word.x(), heart.maxX() + 5);
+    EXPECT_LE(word.maxX(), like->bounds().width());
+    EXPECT_EQ(word.width(), like->titleLabel()->sizeThatFits(ui::Size{0, 0}).width)
+        << "the whole word shows";
 }
 
 TEST_F(PostViewControllerTest, CommentDeleteRemovesItsRowAndLowersTheCount) {

@@ -80,6 +80,13 @@ inline void expectNear(ui::Point a, ui::Point b) {
     EXPECT_NEAR(a.y, b.y, 1e-9) << graphics::toString(a) << " vs " << graphics::toString(b);
 }
 
+// Rectangles equal up to rounding.
+inline void expectNear(const ui::Rect& a, const ui::Rect& b) {
+    expectNear(a.origin, b.origin);
+    EXPECT_NEAR(a.size.width, b.size.width, 1e-9) << "width";
+    EXPECT_NEAR(a.size.height, b.size.height, 1e-9) << "height";
+}
+
 // A controller that writes each lifecycle call into a shared log as "<name>.<call>".
 class LoggingController : public ui::ViewController {
   public:
