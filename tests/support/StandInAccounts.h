@@ -24,15 +24,15 @@ class StandInAccounts {
   public:
     struct Member {
         std::int64_t identifier = 0;
-        std::string displayName;
-        std::string token;
+        std::string displayName{};
+        std::string token{};
         // The public ID or e-mail address and the password of the e-mail login.
-        std::optional<std::string> login;
-        std::optional<std::string> password;
-        std::optional<std::string> facebookID;
-        std::optional<std::string> twitterID;
+        std::optional<std::string> login{};
+        std::optional<std::string> password{};
+        std::optional<std::string> facebookID{};
+        std::optional<std::string> twitterID{};
         // Identifiers this member follows, in the order followed.
-        std::vector<std::string> follows;
+        std::vector<std::string> follows{};
     };
 
     // The plain token-server values every member gets.

@@ -160,10 +160,10 @@ class WebDocumentBuilder {
     struct Frame {
         const GumboNode* node = nullptr;
         unsigned nextChild = 0;
-        Style saved;
+        Style saved{};
         bool block = false;
         double margin = 0;
-        std::optional<std::size_t> link;
+        std::optional<std::size_t> link{};
     };
 
     static const GumboVector& childrenOf(const GumboNode* node) {

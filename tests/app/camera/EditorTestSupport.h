@@ -19,14 +19,14 @@ namespace editortest {
 // One filter of a test list.
 struct FilterSpec {
     std::int64_t identifier = 0;
-    std::string name;
+    std::string name{};
     int variants = 1;  // 0: the plain filter
     bool on = true;
     bool downloaded = true;
     bool incentive = false;
     std::int64_t incentiveCode = 0;
     bool fresh = false;  // carries the new mark
-    std::vector<std::string> thumbnails;
+    std::vector<std::string> thumbnails{};
 };
 
 inline std::shared_ptr<LirvaneFilter> makeFilter(const FilterSpec& spec) {
