@@ -244,9 +244,12 @@ TEST_F(LRVRewardItemsViewControllerTest, CollectingPointsTurnsTheRowToGot) {
 TEST_F(LRVRewardItemsViewControllerTest, OffersOpenOnlyWebPages) {
     open();
     tapView(cell(1)->applyButton());
+    // The page opens once the offer's state has come back from the service.
+    ASSERT_TRUE(runUntil([&] { return !opened.empty(); }));
     settle();
     EXPECT_EQ(opened, (std::vector<std::string>{"https://offers.example/survey"}));
     tapView(cell(2)->applyButton());
+    ASSERT_TRUE(runUntilQuiet());
     settle();
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(stampsOf("402010").size(), 2u);
@@ -285,8 +288,12 @@ TEST_F(LRVRewardItemsViewControllerTest, InstallingTheAppMakesItsOfferCollectabl
 
 // A pull while the next page loads starts no refresh; its control waits for that load.
 TEST_F(LRVRewardItemsViewControllerTest, APullDuringAPageLoadStartsNothing) {
-    moreOffers = true;
+    // Opened on a last page, so that no page load can have started before the first pull
+    // (a loading row on screen loads the next page whenever the table asks for it again);
+    // the pulled first page says more follow.
     open();
+    ASSERT_TRUE(runUntilQuiet());
+    moreOffers = true;
     auto table = screen->tableView();
     auto pull = [&] {
         table->setContentOffset({0, -80});
