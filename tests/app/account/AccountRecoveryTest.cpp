@@ -16,6 +16,7 @@
 #include "app/shell/ShellApplicationFixture.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Localization.h"
@@ -62,17 +63,10 @@ class AccountRecoveryTest : public shelltest::ApplicationFixture {
         return alert && alert->message() ? *alert->message() : std::string();
     }
     bool press(const std::string& title) {
-        auto alert = KVTCustomAlertView::currentAlertView();
-        if (!alert)
+        if (!uikittest::pressAlertButton(title))
             return false;
-        for (const auto& button : alert->buttons()) {
-            if (button->titleForState(ui::ControlStateNormal) == title) {
-                alert->pressButton(button);
-                advance(1);
-                return true;
-            }
-        }
-        return false;
+        advance(1);
+        return true;
     }
     std::shared_ptr<LRVAccountRecoveryMailViewController> openMailStep() {
         EXPECT_TRUE(tapOn(localizedString("ACCOUNT_RECOVERY_INDEX_MAIL_BUTTON")));

@@ -126,17 +126,10 @@ class ScreenFixture : public uikittest::WindowFixture {
     }
     // Presses the button titled `title` of the alert on screen and lets it close.
     bool pressAlertButton(const std::string& title) {
-        auto alert = KVTCustomAlertView::currentAlertView();
-        if (!alert)
+        if (!uikittest::pressAlertButton(title))
             return false;
-        for (const auto& button : alert->buttons()) {
-            if (button->titleForState(ui::ControlStateNormal) == title) {
-                alert->pressButton(button);
-                advance(1);
-                return true;
-            }
-        }
-        return false;
+        advance(1);
+        return true;
     }
     static std::string alertMessage() {
         auto alert = KVTCustomAlertView::currentAlertView();

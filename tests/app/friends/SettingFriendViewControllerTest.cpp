@@ -16,6 +16,7 @@
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -324,9 +325,7 @@ TEST_F(SettingFriendViewControllerTest, AFacebookSessionOfAnotherAccountIsLinked
     EXPECT_TRUE(
         std::dynamic_pointer_cast<SettingFriendViewController>(navigation->topViewController()))
         << "nothing happens before the answer";
-    for (const auto& button : alert->buttons())
-        if (button->titleForState(ui::ControlStateNormal) == "OK")
-            alert->pressButton(button);
+    EXPECT_TRUE(uikittest::pressAlertButton("OK"));
     advance(1);
     ASSERT_TRUE(runUntil([&] {
         return std::dynamic_pointer_cast<SettingFriendDetailViewController>(

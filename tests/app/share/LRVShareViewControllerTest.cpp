@@ -634,11 +634,7 @@ TEST_F(LRVShareViewControllerLinkTest, MemberLinksFacebookAfterConfirming) {
     EXPECT_EQ(alert->title(), Text(foundation::localizedString("ACCOUNT_SNS_FACEBOOK_TITLE")));
     EXPECT_EQ(alert->message(),
               Text(foundation::localizedString("ALERT_CONFIRM_LOGIN") + "\nFB Name"));
-    for (const auto& button : alert->buttons()) {
-        if (button->titleForState(ui::ControlStateNormal) ==
-            foundation::localizedString("ALERT_BUTTON_OK"))
-            alert->pressButton(button);
-    }
+    EXPECT_TRUE(uikittest::pressAlertButton(foundation::localizedString("ALERT_BUTTON_OK")));
     advance(1);
     ASSERT_TRUE(runUntil([] { return stored().facebookToggleButtonOn(); }));
     EXPECT_TRUE(screen->facebookToggleButton()->on());

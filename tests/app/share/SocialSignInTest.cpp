@@ -7,6 +7,7 @@
 #include "app/share/LRVTWManager.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/UikitTestSupport.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Localization.h"
 #include "platform/kits/DesktopHandoff.h"
@@ -73,15 +74,10 @@ class SocialSignInTest : public testsupport::Fixture {
     ::testing::AssertionResult confirm(const std::string& title) {
         if (!runUntil([] { return KVTCustomAlertView::currentAlertView() != nullptr; }))
             return ::testing::AssertionFailure() << "no confirmation";
-        auto alert = KVTCustomAlertView::currentAlertView();
-        for (const auto& button : alert->buttons()) {
-            if (button->titleForState(ui::ControlStateNormal) == title) {
-                alert->pressButton(button);
-                advance(1);
-                return ::testing::AssertionSuccess();
-            }
-        }
-        return ::testing::AssertionFailure() << "no button " << title;
+        if (!uikittest::pressAlertButton(title))
+            return ::testing::AssertionFailure() << "no button " << title;
+        advance(1);
+        return ::testing::AssertionSuccess();
     }
     static LRVFBManager& facebook() { return LRVFBManager::sharedManager(); }
     static LRVTWManager& twitter() { return LRVTWManager::sharedManager(); }

@@ -97,3 +97,24 @@ inline void launchAppearance() {
 }
 
 }  // namespace uikittest
+
+#include "app/uikit/KVTAlertButton.h"
+#include "app/uikit/KVTCustomAlertView.h"
+
+namespace uikittest {
+
+// Presses the button titled `title` of the alert on screen; false when no alert shows one.
+inline bool pressAlertButton(const std::string& title) {
+    auto alert = KVTCustomAlertView::currentAlertView();
+    if (!alert)
+        return false;
+    for (const auto& button : alert->buttons()) {
+        if (button->titleForState(ui::ControlStateNormal) == title) {
+            alert->pressButton(button);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace uikittest
