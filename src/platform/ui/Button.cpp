@@ -221,38 +221,34 @@ Size fittedImageSize(Size picture, const Rect& region) {
 
 }  // namespace
 
-Size Button::imageSizeForContentRect(const Rect& content) const {
-    auto img = currentImage();
-    if (img.empty())
-        return {0, 0};
-    return fittedImageSize({img.pointWidth(), img.pointHeight()},
-                           EdgeInsetsInsetRect(content, imageEdgeInsets_));
-}
-
-Size Button::titleSizeForContentRect(const Rect& content) const {
-    Size ts = titleSize();
+Button::PairSizes Button::pairSizesForContentRect(const Rect& content) const {
+    PairSizes sizes;
+    if (auto img = currentImage(); !img.empty()) {
+        sizes.image = fittedImageSize({img.pointWidth(), img.pointHeight()},
+                                      EdgeInsetsInsetRect(content, imageEdgeInsets_));
+    }
+    sizes.title = titleSize();
     const Rect region = EdgeInsetsInsetRect(content, titleEdgeInsets_);
     // The title takes what the image leaves; a label that shrinks its font keeps its own
     // width when nothing is left, so that it can still be measured.
-    const double room = std::max(0.0, region.size.width - imageSizeForContentRect(content).width);
+    const double room = std::max(0.0, region.size.width - sizes.image.width);
     if (!(titleLabel_->adjustsFontSizeToFitWidth() && room <= 0))
-        ts.width = std::min(ts.width, room);
-    ts.height = std::min(ts.height, std::max(0.0, region.size.height));
-    return ts;
+        sizes.title.width = std::min(sizes.title.width, room);
+    sizes.title.height = std::min(sizes.title.height, std::max(0.0, region.size.height));
+    return sizes;
 }
 
 Rect Button::imageRectForContentRect(const Rect& content) const {
-    const Size is = imageSizeForContentRect(content);
-    const double pair = is.width + titleSizeForContentRect(content).width;
+    const auto [is, ts] = pairSizesForContentRect(content);
     return placeInPair(contentHorizontalAlignment(), contentVerticalAlignment(),
-                       EdgeInsetsInsetRect(content, imageEdgeInsets_), pair, 0, is);
+                       EdgeInsetsInsetRect(content, imageEdgeInsets_), is.width + ts.width, 0, is);
 }
 
 Rect Button::titleRectForContentRect(const Rect& content) const {
-    const double iw = imageSizeForContentRect(content).width;
-    const Size ts = titleSizeForContentRect(content);
+    const auto [is, ts] = pairSizesForContentRect(content);
     return placeInPair(contentHorizontalAlignment(), contentVerticalAlignment(),
-                       EdgeInsetsInsetRect(content, titleEdgeInsets_), iw + ts.width, iw, ts);
+                       EdgeInsetsInsetRect(content, titleEdgeInsets_), is.width + ts.width,
+                       is.width, ts);
 }
 
 void Button::layoutSubviews() {

@@ -101,8 +101,13 @@ class Button : public Control {
     static std::optional<V> lookup(const std::map<unsigned, V>& values, unsigned state);
     void updateContent();
     Size titleSize() const;
-    Size imageSizeForContentRect(const Rect& contentRect) const;
-    Size titleSizeForContentRect(const Rect& contentRect) const;
+    // The sizes image and title take in a content rectangle: the image its own (shrunk only
+    // to fit), the title what the image leaves.
+    struct PairSizes {
+        Size image{0, 0};
+        Size title{0, 0};
+    };
+    PairSizes pairSizesForContentRect(const Rect& contentRect) const;
 
     ButtonType type_ = ButtonType::Custom;
     std::map<unsigned, std::optional<std::string>> titles_;
