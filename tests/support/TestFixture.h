@@ -22,9 +22,9 @@ class Fixture : public ::testing::Test {
     void advance(double seconds);
     // Runs everything already set going to its end without moving the manual clock: network
     // transfers (and the loopback services answering them), the worker pool, the serial
-    // queues and the main loop, until one pass finds all of them idle. Whatever a transfer's
-    // completion posts has run by then; what waits on a timer has not. Fails the test when
-    // the work has not come to rest after `guardSeconds` of real time (a hang).
+    // queues and the main loop, until two passes in a row find all of them idle. Whatever a
+    // transfer's completion posts has run by then; what waits on a timer has not. Fails the
+    // test when the work has not come to rest after `guardSeconds` of real time (a hang).
     bool runUntilQuiet(double guardSeconds = 10.0);
     // Ends this test as the framework would and starts afresh, as the next test of the same
     // process does: for tests that what one test leaves behind never reaches another.
