@@ -190,8 +190,7 @@ void flowers(Context& context, int variant) {
             const Color petal = rgb(petals[(n + variant) % 5]);
             for (int k = 0; k < 6; ++k) {
                 const double a = k * kPi / 3;
-                ellipse(context, petal, cx + 7 * std::cos(a) - 5, cy + 7 * std::sin(a) - 5, 10,
-                        10);
+                ellipse(context, petal, cx + 7 * std::cos(a) - 5, cy + 7 * std::sin(a) - 5, 10, 10);
             }
             ellipse(context, palette::gold(), cx - 4, cy - 4, 8, 8);
         }
@@ -204,8 +203,7 @@ void night(Context& context, int variant) {
     ellipse(context, rgb(0xfdf3c4), 70, 10, 16, 16);
     ellipse(context, rgb(0x1c2348), 74, 8, 14, 14);
     for (int i = 0; i < 4; ++i)
-        pictogram::sparkle(context, {8.0 + i * 16, 6.0 + (i % 2) * 10, 6, 6},
-                           Color(1, 1, 1, 0.8));
+        pictogram::sparkle(context, {8.0 + i * 16, 6.0 + (i % 2) * 10, 6, 6}, Color(1, 1, 1, 0.8));
     const double heights[] = {48, 62, 40, 70, 52, 58};
     for (int i = 0; i < 6; ++i) {
         const double x = i * 17.0, top = 100 - heights[i];
@@ -295,8 +293,7 @@ std::string SeedPictures::photo(Scene scene, int variant, int side) {
                        palette::brandDark());
             break;
         case Scene::Filters:
-            brandPanel(context, variant, pictogram::paletteDots, rgb(0x8e6ad8),
-                       palette::brand());
+            brandPanel(context, variant, pictogram::paletteDots, rgb(0x8e6ad8), palette::brand());
             break;
         case Scene::Shop:
             brandPanel(context, variant, pictogram::star, palette::gold(), rgb(0xe0803a));

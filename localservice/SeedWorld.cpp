@@ -41,8 +41,7 @@ constexpr std::array<SeedMember, 7> kMembers = {{
      "Wallpapers, filters and prizes for your points. New items every month.", 3, Motif::Star,
      0xf0a23a},
     {"Hana", "hana", "Harbour walks and sunsets. Coffee first.", 1, Motif::Sparkle, 0xe8965a},
-    {"Kenji", "kenji", "Mountains at the weekend, my cat on weekdays.", 1, Motif::House,
-     0x5a96d2},
+    {"Kenji", "kenji", "Mountains at the weekend, my cat on weekdays.", 1, Motif::House, 0x5a96d2},
     {"Mia", "mia", "Flowers, noodles and everything in between.", 1, Motif::Palette, 0xaa78c8},
     {"Sora", "sora", "Night walks in the city.", 1, Motif::Lightning, 0x4a5a9c},
     {"Yuki", "yuki", "Blue skies and boats.", 1, Motif::Clock, 0x4fa86a},
@@ -102,11 +101,11 @@ constexpr std::array<SeedComment, 13> kComments = {{
 
 // Who follows whom (member indexes).
 constexpr std::array<std::pair<int, int>, 21> kFollows = {{
-    {kHana, kOfficial}, {kKenji, kOfficial}, {kMia, kOfficial},  {kSora, kOfficial},
-    {kYuki, kOfficial}, {kHana, kShop},      {kMia, kShop},      {kYuki, kShop},
-    {kHana, kKenji},    {kHana, kMia},       {kHana, kYuki},     {kKenji, kHana},
-    {kKenji, kYuki},    {kMia, kHana},       {kMia, kSora},      {kSora, kMia},
-    {kSora, kYuki},     {kYuki, kHana},      {kYuki, kKenji},    {kYuki, kSora},
+    {kHana, kOfficial}, {kKenji, kOfficial}, {kMia, kOfficial}, {kSora, kOfficial},
+    {kYuki, kOfficial}, {kHana, kShop},      {kMia, kShop},     {kYuki, kShop},
+    {kHana, kKenji},    {kHana, kMia},       {kHana, kYuki},    {kKenji, kHana},
+    {kKenji, kYuki},    {kMia, kHana},       {kMia, kSora},     {kSora, kMia},
+    {kSora, kYuki},     {kYuki, kHana},      {kYuki, kKenji},   {kYuki, kSora},
     {kOfficial, kHana},
 }};
 
@@ -160,9 +159,9 @@ SeedWorld::Summary SeedWorld::seed(ServiceWorld& world) {
                 "INSERT INTO members(display_name, lirvane_id, description, icon, user_type, "
                 "emergency_token, ids_token, ids_user_id, created) "
                 "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                {std::string(m.name), std::string(m.publicId), std::string(m.description),
-                 icons[i], std::int64_t(m.userType), kits::RandomToken::hex(16),
-                 kits::RandomToken::hex(16), "u" + kits::RandomToken::hex(8), hoursAgo(90)});
+                {std::string(m.name), std::string(m.publicId), std::string(m.description), icons[i],
+                 std::int64_t(m.userType), kits::RandomToken::hex(16), kits::RandomToken::hex(16),
+                 "u" + kits::RandomToken::hex(8), hoursAgo(90)});
             summary.members.push_back(db.lastInsertRowId());
         }
         summary.official = summary.members[kOfficial];

@@ -16,8 +16,8 @@ class ServiceWorld;
 class SeedWorld {
   public:
     struct Summary {
-        std::int64_t official = 0;  // the official account
-        std::int64_t shop = 0;      // the seller
+        std::int64_t official = 0;          // the official account
+        std::int64_t shop = 0;              // the seller
         std::vector<std::int64_t> members;  // every seeded member, the two above first
         std::vector<std::int64_t> posts;    // oldest first
         std::size_t comments = 0;

@@ -166,15 +166,15 @@ TEST_F(LocalServiceSeedWorldTest, PeopleToFollowAndMentionsOfferTheMembers) {
     std::string escaped;
     for (char c : word)
         escaped += c == '=' ? std::string("%3D") : std::string(1, c);
-    Json found = get("/mentions/get/v1/" + member_.token + "/0/" + escaped)
-                     .json["mentionUserDtoList"];
+    Json found =
+        get("/mentions/get/v1/" + member_.token + "/0/" + escaped).json["mentionUserDtoList"];
     EXPECT_EQ(names(found), (std::set<std::string>{"Hana"}));
 }
 
 TEST_F(LocalServiceSeedWorldTest, ShopOffersWallpapersAndNoticesAreServed) {
     Json official = get("/trends/getOfficialRanking/v2r/0").json;
-    const auto shop =
-        std::to_string(foundation::json::integer(official["gridCelebrityDto"][0]["user"], "identifier"));
+    const auto shop = std::to_string(
+        foundation::json::integer(official["gridCelebrityDto"][0]["user"], "identifier"));
     Json products = get("/ridds/getProductList/v2/" + member_.token + "/" + shop + "/en/1")
                         .json["productItems"];
     std::set<std::int64_t> types;
@@ -182,10 +182,10 @@ TEST_F(LocalServiceSeedWorldTest, ShopOffersWallpapersAndNoticesAreServed) {
         types.insert(foundation::json::integer(product, "productType"));
     // A lottery, a wallpaper, a filter and a questionnaire.
     EXPECT_EQ(types, (std::set<std::int64_t>{0, 1, 4, 6}));
-    EXPECT_FALSE(get("/rewards/getPointGrantItemList/v1/" + member_.token + "/" + member_.uuid +
-                     "/en/1.0/1")
-                     .json["pointItems"]
-                     .empty());
+    EXPECT_FALSE(
+        get("/rewards/getPointGrantItemList/v1/" + member_.token + "/" + member_.uuid + "/en/1.0/1")
+            .json["pointItems"]
+            .empty());
     EXPECT_FALSE(get("/incentiveWallpapers/getAll/v1/" + member_.token)
                      .json["wallpaperGroupDtoList"]
                      .empty());
@@ -206,7 +206,8 @@ TEST_F(LocalServiceSeedWorldTest, FollowingAMemberBringsTheirDeedsIntoTheNews) {
                     ->post("/follows/follow/v2",
                            {{"token", reader.token}, {"userIdentifier", hana}, {"follow", "1"}})
                     .ok());
-    EXPECT_FALSE(get("/news/getNotifications/v4/" + reader.token + "/1").json["notifications"].empty());
+    EXPECT_FALSE(
+        get("/news/getNotifications/v4/" + reader.token + "/1").json["notifications"].empty());
     EXPECT_FALSE(get("/timelines/feeds/v2/" + reader.token + "/0").json["posts"].empty());
 }
 
