@@ -30,8 +30,8 @@ class SeedPictures {
     // A square JPEG icon: the motif in white on a disc of the colour (0xRRGGBB).
     static std::string icon(Motif motif, unsigned rgb, int side = kIconSide);
 
-    static constexpr int kPhotoSide = 400;
-    static constexpr int kIconSide = 160;
+    static constexpr int kPhotoSide = 320;
+    static constexpr int kIconSide = 120;
 };
 
 }  // namespace localservice

@@ -1,8 +1,10 @@
 #include "SeedWorld.h"
 
 #include <array>
+#include <future>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "SeedPictures.h"
 #include "ServiceWorld.h"
@@ -132,20 +134,27 @@ bool SeedWorld::isEmptyFolder(const std::filesystem::path& dataDirectory) {
 }
 
 SeedWorld::Summary SeedWorld::seed(ServiceWorld& world) {
-    // The pictures first: a transaction that fails leaves unused files, never rows that name
-    // missing ones.
+    // The pictures first, each drawn on a thread of its own: a transaction that fails
+    // leaves unused files, never rows that name missing ones.
     std::array<std::string, kMembers.size()> icons;
+    std::array<std::string, kPosts.size()> photos;
+    std::vector<std::future<void>> drawn;
     for (std::size_t i = 0; i < kMembers.size(); ++i) {
         icons[i] = "seed-icon-" + std::to_string(i + 1) + ".jpg";
-        write(SeedPictures::icon(kMembers[i].motif, kMembers[i].colour),
-              world.iconDirectory() / icons[i]);
+        drawn.push_back(std::async(std::launch::async, [&world, &icons, i] {
+            write(SeedPictures::icon(kMembers[i].motif, kMembers[i].colour),
+                  world.iconDirectory() / icons[i]);
+        }));
     }
-    std::array<std::string, kPosts.size()> photos;
     for (std::size_t i = 0; i < kPosts.size(); ++i) {
         photos[i] = "seed-photo-" + std::to_string(i + 1) + ".jpg";
-        write(SeedPictures::photo(kPosts[i].scene, kPosts[i].variant),
-              world.photoDirectory() / photos[i]);
+        drawn.push_back(std::async(std::launch::async, [&world, &photos, i] {
+            write(SeedPictures::photo(kPosts[i].scene, kPosts[i].variant),
+                  world.photoDirectory() / photos[i]);
+        }));
     }
+    for (auto& picture : drawn)
+        picture.get();  // rethrows a failure to write
 
     Summary summary;
     auto& db = world.db();
@@ -154,6 +163,8 @@ SeedWorld::Summary SeedWorld::seed(ServiceWorld& world) {
     db.transaction([&] {
         for (std::size_t i = 0; i < kMembers.size(); ++i) {
             const SeedMember& m = kMembers[i];
+            std::string userId = "u";
+            userId += kits::RandomToken::hex(8);
             // Nobody signs in as a seeded member: their recovery secrets are random.
             db.run(
                 "INSERT INTO members(display_name, lirvane_id, description, icon, user_type, "
@@ -161,7 +172,7 @@ SeedWorld::Summary SeedWorld::seed(ServiceWorld& world) {
                 "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {std::string(m.name), std::string(m.publicId), std::string(m.description), icons[i],
                  std::int64_t(m.userType), kits::RandomToken::hex(16), kits::RandomToken::hex(16),
-                 "u" + kits::RandomToken::hex(8), hoursAgo(90)});
+                 userId, hoursAgo(90)});
             summary.members.push_back(db.lastInsertRowId());
         }
         summary.official = summary.members[kOfficial];
