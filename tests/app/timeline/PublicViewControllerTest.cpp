@@ -215,6 +215,12 @@ TEST_F(PublicViewControllerTest, AnEmptyTabLoadsAndItsRowStopsTurningOnceAnswere
         EXPECT_FALSE(row->textLabel()->isHidden());
         EXPECT_EQ(row->textLabel()->text(), c.text);
         EXPECT_FALSE(screen->isLoading());
+        if (c.tab == 0 && !c.fails) {
+            advance(1);
+            window->layoutIfNeeded();
+            EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
+                                                       "timeline/popular_official_empty.png"));
+        }
         EXPECT_EQ(table().frame().y(), PublicViewController::kTableTop);
         EXPECT_FALSE(screen->searchBar());
         ui::ProgressOverlay::dismiss();
