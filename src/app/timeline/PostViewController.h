@@ -111,6 +111,7 @@ class PostViewController : public SNSBaseViewController,
                        const std::string& replacementText) override;
     void replyTextViewDidChange(ReplyTextView& replyTextView) override;
     void replyTextViewDidBeginEditing(ReplyTextView& replyTextView) override;
+    void replyTextViewDidEndEditing(ReplyTextView& replyTextView) override;
     void replyTextViewWillChangeHeight(ReplyTextView& replyTextView, double height) override;
     void mentionUserDataSource(LRVShareMentionUsersDataSource& dataSource,
                                const std::shared_ptr<User>& didSelectUserInfo) override;

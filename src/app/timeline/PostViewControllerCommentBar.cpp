@@ -25,6 +25,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -227,6 +228,21 @@ void PostViewController::replyTextViewDidBeginEditing(ReplyTextView&) {
     view()->addGestureRecognizer(tapGesture_);
 }
 
+void PostViewController::replyTextViewDidEndEditing(ReplyTextView&) {
+    // Keys that take no room (a physical keyboard) announce no hiding: what the hiding
+    // would undo is undone as editing ends.
+    if (ui::Keyboard::shared().isVisible())
+        return;
+    view()->removeGestureRecognizer(tapGesture_);
+    const double height = view()->frame().height();
+    ui::Rect list = searchResultTableView_->frame();
+    if (list.y() < height) {
+        list.origin.y += height;
+        searchResultTableView_->setFrame(list);
+    }
+    searchResultTableView_->setHidden(true);
+}
+
 void PostViewController::tapGestureHandler() {
     view()->removeGestureRecognizer(tapGesture_);
     view()->endEditing(true);
@@ -247,7 +263,9 @@ void PostViewController::replyTextViewWillChangeHeight(ReplyTextView& input, dou
 void PostViewController::searchResultShow(bool show) {
     auto root = view();
     const double height = root->frame().height();
-    if (height == defaultRect_.height())
+    // Nothing while the keyboard is down: the view has its keyboard-free height and
+    // nothing is being written (keys that take no room leave the height as it is).
+    if (height == defaultRect_.height() && !textView_->textView()->isEditing())
         return;
     auto list = searchResultTableView_;
     ui::Rect frame = list->frame();

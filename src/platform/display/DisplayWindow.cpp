@@ -81,17 +81,24 @@ bool DisplayWindow::open() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    ui::Rect bounds = ui::Screen::mainScreen().bounds();
-    double scale = ui::Screen::mainScreen().scale();
-    int w = int(std::lround(bounds.width())), h = int(std::lround(bounds.height()));
+    const ui::Rect bounds = ui::Screen::mainScreen().bounds();
+    const ui::Size points{bounds.width(), bounds.height()};
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        usable = {0, 0, 0, 0};
+    const double opening = openingScale(points, {double(usable.w), double(usable.h)});
+    const int w = std::max(1, int(std::floor(points.width * opening + 1e-9)));
+    const int h = std::max(1, int(std::floor(points.height * opening + 1e-9)));
     SDL_Window* sdlWindow =
         SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                         SDL_WINDOW_ALLOW_HIGHDPI);
+                         SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!sdlWindow) {
         error_ = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    SDL_SetWindowMinimumSize(sdlWindow, int(std::ceil(points.width * kMinimumScale)),
+                             int(std::ceil(points.height * kMinimumScale)));
     SDL_Renderer* sdlRenderer = SDL_CreateRenderer(sdlWindow, -1, 0);
     if (!sdlRenderer)
         sdlRenderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
@@ -101,15 +108,11 @@ bool DisplayWindow::open() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    context_ = std::make_unique<graphics::Context>(graphics::Size{bounds.width(), bounds.height()},
-                                                   true, scale);
-    SDL_Texture* texture =
-        SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                          context_->pixelWidth(), context_->pixelHeight());
     sdlWindow_ = sdlWindow;
     sdlRenderer_ = sdlRenderer;
-    texture_ = texture;
+    if (!fitToWindow())
+        makeTarget(opening);
+    ui::Keyboard::shared().setPhysical(true);
     SDL_StartTextInput();
     lastFrame_.clear();
     window_->setRenderRequestHandler([this] { scheduleFrame(); });
@@ -159,6 +162,9 @@ void DisplayWindow::close() {
     SDL_DestroyWindow(static_cast<SDL_Window*>(sdlWindow_));
     texture_ = sdlRenderer_ = sdlWindow_ = nullptr;
     context_.reset();
+    scale_ = 0;
+    if (foundation::Shared<ui::Keyboard>::exists())
+        ui::Keyboard::shared().setPhysical(false);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -193,6 +199,11 @@ void DisplayWindow::handleEvents() {
                 foundation::RunLoop::main().stop();
                 return;
             case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && fitToWindow()) {
+                    // A new scale: the views are drawn again at it.
+                    window_->setNeedsRender();
+                    scheduleFrame();
+                }
                 // Uncovered or resized: the window system wants the last frame again.
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                     event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -203,11 +214,11 @@ void DisplayWindow::handleEvents() {
                 if (event.button.button != SDL_BUTTON_LEFT)
                     break;
                 mouseDown_ = true;
-                pointer_ = {double(event.button.x), double(event.button.y)};
+                pointer_ = pointFromWindow({double(event.button.x), double(event.button.y)});
                 window_->touch(ui::TouchPhase::Began, pointer_, kMouseFinger);
                 break;
             case SDL_MOUSEMOTION:
-                pointer_ = {double(event.motion.x), double(event.motion.y)};
+                pointer_ = pointFromWindow({double(event.motion.x), double(event.motion.y)});
                 if (mouseDown_)
                     window_->touch(ui::TouchPhase::Moved, pointer_, kMouseFinger);
                 break;
@@ -215,7 +226,7 @@ void DisplayWindow::handleEvents() {
                 if (event.button.button != SDL_BUTTON_LEFT || !mouseDown_)
                     break;
                 mouseDown_ = false;
-                pointer_ = {double(event.button.x), double(event.button.y)};
+                pointer_ = pointFromWindow({double(event.button.x), double(event.button.y)});
                 window_->touch(ui::TouchPhase::Ended, pointer_, kMouseFinger);
                 break;
             case SDL_MOUSEWHEEL:
@@ -225,11 +236,7 @@ void DisplayWindow::handleEvents() {
                 ui::Keyboard::shared().insertText(event.text.text);
                 break;
             case SDL_KEYDOWN:
-                if (event.key.keysym.sym == SDLK_BACKSPACE)
-                    ui::Keyboard::shared().deleteBackward();
-                if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) {
-                    ui::Keyboard::shared().pressReturn();
-                }
+                handleKey(event.key.keysym.sym, event.key.keysym.mod);
                 break;
             default:
                 break;
@@ -240,6 +247,27 @@ void DisplayWindow::handleEvents() {
             followUpTimer_ = 0;
             pump();
         });
+    }
+}
+
+void DisplayWindow::handleKey(int key, unsigned modifiers) {
+    auto& keyboard = ui::Keyboard::shared();
+    switch (key) {
+        case SDLK_BACKSPACE:
+            keyboard.deleteBackward();
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            keyboard.pressReturn();
+            break;
+        case SDLK_ESCAPE:
+            keyboard.pressEscape();
+            break;
+        case SDLK_TAB:
+            keyboard.pressTab((modifiers & KMOD_SHIFT) != 0);
+            break;
+        default:
+            break;
     }
 }
 
@@ -257,6 +285,8 @@ void DisplayWindow::scroll(ui::Point at, double dx, double dy) {
 }
 
 void DisplayWindow::render() {
+    if (!context_)
+        return;
     ui::View::layoutPendingViews();
     // Cleared before drawing: a change made while drawing asks for another frame.
     window_->clearNeedsRender();
@@ -291,10 +321,114 @@ void DisplayWindow::present() {
     auto* renderer = static_cast<SDL_Renderer*>(sdlRenderer_);
     if (!renderer || lastFrame_.empty())
         return;
+    SDL_SetRenderDrawColor(renderer, 24, 24, 26, 255);
     SDL_RenderClear(renderer);
-    if (auto* texture = static_cast<SDL_Texture*>(texture_))
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    if (auto* texture = static_cast<SDL_Texture*>(texture_)) {
+        // One texture pixel to one window pixel, centred: never scaled again.
+        int outputW = 0, outputH = 0;
+        SDL_GetRendererOutputSize(renderer, &outputW, &outputH);
+        SDL_Rect where{(outputW - pixelWidth()) / 2, (outputH - pixelHeight()) / 2, pixelWidth(),
+                       pixelHeight()};
+        SDL_RenderCopy(renderer, texture, nullptr, &where);
+    }
     SDL_RenderPresent(renderer);
+}
+
+double DisplayWindow::openingScale(ui::Size points, ui::Size room) {
+    constexpr double kPhoneScale = 2.0;
+    if (points.width <= 0 || points.height <= 0 || room.width <= 0 || room.height <= 0)
+        return kPhoneScale;  // nothing known of the desktop: as a phone shows it
+    if (room.width >= points.width * kPhoneScale && room.height >= points.height * kPhoneScale)
+        return kPhoneScale;
+    return std::max(kMinimumScale, scaleForPixels(points, room));
+}
+
+double DisplayWindow::scaleForPixels(ui::Size points, ui::Size pixels) {
+    if (points.width <= 0 || points.height <= 0)
+        return 1.0;
+    return std::max(0.0, std::min(pixels.width / points.width, pixels.height / points.height));
+}
+
+int DisplayWindow::pixelWidth() const {
+    return context_ ? context_->pixelWidth() : 0;
+}
+
+int DisplayWindow::pixelHeight() const {
+    return context_ ? context_->pixelHeight() : 0;
+}
+
+ui::Size DisplayWindow::windowSize() const {
+    if (!sdlWindow_)
+        return {};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(sdlWindow_), &w, &h);
+    return {double(w), double(h)};
+}
+
+void DisplayWindow::setWindowSize(int width, int height) {
+    if (sdlWindow_)
+        SDL_SetWindowSize(static_cast<SDL_Window*>(sdlWindow_), width, height);
+}
+
+ui::Point DisplayWindow::pointFromWindow(ui::Point at) const {
+    if (!context_ || scale_ <= 0)
+        return at;
+    int outputW = 0, outputH = 0;
+    SDL_GetRendererOutputSize(static_cast<SDL_Renderer*>(sdlRenderer_), &outputW, &outputH);
+    const double left = (outputW - pixelWidth()) / 2;
+    const double top = (outputH - pixelHeight()) / 2;
+    return {(at.x * pixelRatio_ - left) / scale_, (at.y * pixelRatio_ - top) / scale_};
+}
+
+ui::Point DisplayWindow::windowFromPoint(ui::Point point) const {
+    if (!context_ || scale_ <= 0)
+        return point;
+    int outputW = 0, outputH = 0;
+    SDL_GetRendererOutputSize(static_cast<SDL_Renderer*>(sdlRenderer_), &outputW, &outputH);
+    const double left = (outputW - pixelWidth()) / 2;
+    const double top = (outputH - pixelHeight()) / 2;
+    return {(point.x * scale_ + left) / pixelRatio_, (point.y * scale_ + top) / pixelRatio_};
+}
+
+graphics::Image DisplayWindow::lastFrameImage() const {
+    if (!context_ || lastFrame_.empty())
+        return {};
+    return context_->makeImage();
+}
+
+bool DisplayWindow::fitToWindow() {
+    auto* renderer = static_cast<SDL_Renderer*>(sdlRenderer_);
+    if (!renderer)
+        return false;
+    int outputW = 0, outputH = 0;
+    if (SDL_GetRendererOutputSize(renderer, &outputW, &outputH) != 0 || outputW <= 0 ||
+        outputH <= 0)
+        return false;
+    const ui::Size window = windowSize();
+    pixelRatio_ = window.width > 0 ? outputW / window.width : 1.0;
+    const ui::Rect bounds = ui::Screen::mainScreen().bounds();
+    const double scale = std::max(0.05, scaleForPixels({bounds.width(), bounds.height()},
+                                                       {double(outputW), double(outputH)}));
+    if (context_ && std::abs(scale - scale_) < 1e-9)
+        return false;
+    return makeTarget(scale);
+}
+
+bool DisplayWindow::makeTarget(double scale) {
+    const ui::Rect bounds = ui::Screen::mainScreen().bounds();
+    auto context = std::make_unique<graphics::Context>(
+        graphics::Size{bounds.width(), bounds.height()}, true, scale);
+    SDL_Texture* texture = SDL_CreateTexture(static_cast<SDL_Renderer*>(sdlRenderer_),
+                                             SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             context->pixelWidth(), context->pixelHeight());
+    // Without a texture the frames are still drawn (and counted); nothing shows them.
+    if (texture_)
+        SDL_DestroyTexture(static_cast<SDL_Texture*>(texture_));
+    texture_ = texture;
+    context_ = std::move(context);
+    scale_ = scale;
+    lastFrame_.clear();
+    return true;
 }
 
 }  // namespace display

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Image.h"
 #include "platform/ui/Geometry.h"
 
 namespace foundation {
@@ -21,11 +22,16 @@ namespace display {
 
 class Renderer;
 
-// A desktop window (SDL2) showing a UI window at the screen's size in points, its
-// pixels at the screen's scale. The mouse becomes one finger (Window::touch), the wheel a
-// short drag of a second finger on the view under the pointer (which scroll views take
-// as a pan), and the keys type through the software keyboard (ui::Keyboard) into the
-// first responder. Closing the window stops the main run loop.
+// A desktop window (SDL2) showing a UI window of the screen's size in points. It opens at
+// the phone's own pixel size (2 pixels a point) where the desktop has room for it, else as
+// large as the desktop allows, and the views are drawn at the window's scale (pixels per
+// point) whatever it is, so that text is as sharp as the window's pixels allow; a resize
+// keeps the layout in points and changes the scale (the picture is centred when the
+// window's shape is not the screen's). The mouse becomes one finger (Window::touch), the
+// wheel a short drag of a second finger on the view under the pointer (which scroll views
+// take as a pan), and the keys type through the keyboard (ui::Keyboard), which is a
+// physical one: Return, Escape, Tab and Backspace act on the first responder as a
+// desktop's keys do. Closing the window stops the main run loop.
 //
 // Nothing runs while nothing happens: input is handled when the window system's
 // connection has some (the main run loop watches it), and the tree is rendered only when
@@ -53,6 +59,29 @@ class DisplayWindow {
     long renderedFrames() const { return rendered_; }
     long presentedFrames() const { return presented_; }
 
+    // The scale a window opens at for a screen of `points` on a desktop whose usable area is
+    // `room` (pixels): 2 when the phone's pixel size fits, else the largest that fits
+    // (never below kMinimumScale).
+    static double openingScale(ui::Size points, ui::Size room);
+    // The scale of a window of `pixels` showing a screen of `points`: the largest at which
+    // the whole screen fits.
+    static double scaleForPixels(ui::Size points, ui::Size pixels);
+    static constexpr double kMinimumScale = 0.5;
+
+    // Pixels per point the views are drawn at now, and the drawn picture's size.
+    double scale() const { return scale_; }
+    int pixelWidth() const;
+    int pixelHeight() const;
+    // The desktop window's own size, in its coordinates (those of its mouse events), and a
+    // request to change it (as a person dragging its edge would).
+    ui::Size windowSize() const;
+    void setWindowSize(int width, int height);
+    // Between the window's coordinates and the screen's points.
+    ui::Point pointFromWindow(ui::Point windowPosition) const;
+    ui::Point windowFromPoint(ui::Point point) const;
+    // The last frame drawn (empty before the first).
+    graphics::Image lastFrameImage() const;
+
     // Shows `message` in the desktop's own message box (and on the standard error), for a
     // failure that keeps the program from starting. Works without an open window.
     static void showError(const std::string& title, const std::string& message);
@@ -64,6 +93,11 @@ class DisplayWindow {
     void present();
     void scroll(ui::Point at, double dx, double dy);
     void watchInput();
+    void handleKey(int key, unsigned modifiers);
+    // Makes the picture fit the window's present size; true when the scale changed.
+    bool fitToWindow();
+    // The drawing target and the texture shown, at `scale`.
+    bool makeTarget(double scale);
 
     std::shared_ptr<ui::Window> window_;
     std::string title_;
@@ -79,6 +113,8 @@ class DisplayWindow {
     std::uint64_t inputWatch_ = 0;                   // the window system's connection, watched
     std::shared_ptr<foundation::Timer> inputTimer_;  // input of drivers without one
     double lastRender_ = -1;
+    double scale_ = 0;
+    double pixelRatio_ = 1;  // drawable pixels per window coordinate (HiDPI desktops)
     bool mouseDown_ = false;
     ui::Point pointer_;
     long rendered_ = 0;

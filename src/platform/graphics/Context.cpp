@@ -585,6 +585,20 @@ void Context::paintNineSlice(const Image& image, const Rect& rect, double alpha)
     double fy = capH > rect.height() && capH > 0 ? rect.height() / capH : 1.0;
     double dstX[4] = {rect.x(), rect.x() + in.left * fx, rect.maxX() - in.right * fx, rect.maxX()};
     double dstY[4] = {rect.y(), rect.y() + in.top * fy, rect.maxY() - in.bottom * fy, rect.maxY()};
+    // The inner edges on whole pixels of the target: two parts meeting inside a pixel would
+    // each cover it in part and leave a seam (at scales like 1.5).
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    if (m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0) {
+        for (int i : {1, 2}) {
+            dstX[i] = (std::round(dstX[i] * m.xx + m.x0) - m.x0) / m.xx;
+            dstY[i] = (std::round(dstY[i] * m.yy + m.y0) - m.y0) / m.yy;
+        }
+        dstX[1] = std::clamp(dstX[1], dstX[0], dstX[3]);
+        dstX[2] = std::clamp(dstX[2], dstX[1], dstX[3]);
+        dstY[1] = std::clamp(dstY[1], dstY[0], dstY[3]);
+        dstY[2] = std::clamp(dstY[2], dstY[1], dstY[3]);
+    }
     auto surface = toSurface(image);
     bool tile = image.resizingMode() == ResizingMode::Tile;
     drawWith([&](cairo_t* cr) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numbers>
 
+#include "platform/foundation/Timer.h"
 #include "platform/graphics/Context.h"
 
 namespace ui {
@@ -23,6 +24,39 @@ ActivityIndicatorView::ActivityIndicatorView(const Rect& frame)
     : View(frame), style_(ActivityIndicatorViewStyle::White) {
     setHidden(true);
     setUserInteractionEnabled(false);
+}
+
+ActivityIndicatorView::~ActivityIndicatorView() {
+    if (turner_)
+        turner_->invalidate();
+}
+
+void ActivityIndicatorView::didMoveToWindow() {
+    View::didMoveToWindow();
+    updateTurning();
+}
+
+void ActivityIndicatorView::updateTurning() {
+    const bool turning = animating_ && windowPointer() != nullptr;
+    if (turning && !turner_) {
+        // The destructor invalidates the timer, so `this` is alive whenever it fires.
+        turner_ = foundation::Timer::scheduledTimer(kStepSeconds, true,
+                                                    [this](foundation::Timer&) { turn(); });
+    } else if (!turning && turner_) {
+        turner_->invalidate();
+        turner_.reset();
+    }
+}
+
+void ActivityIndicatorView::turn() {
+    step_ = (step_ + 1) % kSpokes;
+    // Drawn again only where it can be seen: a spinner in a hidden part of the window
+    // costs its window no frame.
+    for (const View* view = this; view; view = view->superviewPointer()) {
+        if (view->isHidden() || view->alpha() <= 0.01)
+            return;
+    }
+    setNeedsDisplay();
 }
 
 void ActivityIndicatorView::setActivityIndicatorViewStyle(ActivityIndicatorViewStyle style) {
@@ -48,6 +82,7 @@ void ActivityIndicatorView::startAnimating() {
     spin.timingFunction = MediaTimingFunction::Linear;
     spin.removedOnCompletion = false;
     layer().addAnimation(spin, "spin");
+    updateTurning();
 }
 
 void ActivityIndicatorView::stopAnimating() {
@@ -55,6 +90,7 @@ void ActivityIndicatorView::stopAnimating() {
     layer().removeAnimationForKey("spin");
     if (hidesWhenStopped_)
         setHidden(true);
+    updateTurning();
 }
 
 Size ActivityIndicatorView::sizeThatFits(Size) {
@@ -72,9 +108,9 @@ void ActivityIndicatorView::drawRect(const Rect&) {
     const double radius = std::min(b.width(), b.height()) / 2;
     const double spokeWidth = radius * 0.22;
     const double spokeLength = radius * 0.5;
-    constexpr int kSpokes = 12;
     context->save();
     context->translate(b.x() + b.width() / 2, b.y() + b.height() / 2);
+    context->rotate(2 * std::numbers::pi * step_ / kSpokes);
     for (int k = 0; k < kSpokes; ++k) {
         context->setFillColor(ink);
         context->setAlpha(1.0 - 0.75 * k / (kSpokes - 1));

@@ -1,5 +1,9 @@
 #include "platform/ui/Keyboard.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
@@ -62,6 +66,96 @@ bool Keyboard::pressReturn() {
     return input && input->pressReturn();
 }
 
+bool Keyboard::pressEscape() {
+    auto current = firstResponder_.lock();
+    return current && current->resignFirstResponder() && !firstResponder_.lock();
+}
+
+namespace {
+
+// Whether `view` and every view above it show and take touches.
+bool isReachable(const View& view) {
+    for (const View* v = &view; v; v = v->superviewPointer()) {
+        if (v->isHidden() || v->alpha() <= 0.01 || !v->isUserInteractionEnabled())
+            return false;
+    }
+    return true;
+}
+
+void collectInputs(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<View>>& out) {
+    if (view->isHidden())
+        return;
+    if (auto input = std::dynamic_pointer_cast<TextInput>(view))
+        out.push_back(view);
+    for (const auto& sub : view->subviews())
+        collectInputs(sub, out);
+}
+
+}  // namespace
+
+bool Keyboard::pressTab(bool backwards) {
+    auto current = std::dynamic_pointer_cast<View>(firstResponder_.lock());
+    if (!current || !current->windowPointer())
+        return false;
+    // The screen: the view of the nearest controller above, else the whole window.
+    std::shared_ptr<View> scope = current;
+    while (!scope->viewController() && scope->superview())
+        scope = scope->superview();
+    std::vector<std::shared_ptr<View>> inputs;
+    collectInputs(scope, inputs);
+    std::erase_if(inputs, [&](const std::shared_ptr<View>& view) {
+        return view != current && (!isReachable(*view) || !view->canBecomeFirstResponder());
+    });
+    // Reading order, by the top left corner on the screen.
+    auto place = [](const std::shared_ptr<View>& view) {
+        const Rect r = view->convertRectToView(view->bounds(), nullptr);
+        return std::pair<double, double>{std::round(r.y()), std::round(r.x())};
+    };
+    std::stable_sort(inputs.begin(), inputs.end(),
+                     [&](const auto& a, const auto& b) { return place(a) < place(b); });
+    auto at = std::find(inputs.begin(), inputs.end(), current);
+    if (at == inputs.end())
+        return false;
+    if (backwards) {
+        if (at == inputs.begin())
+            return false;
+        return (*std::prev(at))->becomeFirstResponder();
+    }
+    if (std::next(at) == inputs.end())
+        return false;
+    return (*std::next(at))->becomeFirstResponder();
+}
+
+void Keyboard::setPhysical(bool physical) {
+    if (physical == physical_)
+        return;
+    physical_ = physical;
+    auto current = firstResponder_.lock();
+    if (!current)
+        return;
+    // What takes room changes with the kind of keys: drawn keys go (or come back).
+    auto input = std::dynamic_pointer_cast<TextInput>(current);
+    const double height = roomFor(current, input ? input->keyboardHeight() : height_);
+    if (height <= 0) {
+        if (visible_)
+            hide();
+    } else if (!visible_) {
+        show(height);
+    }
+}
+
+double Keyboard::roomFor(const std::shared_ptr<Responder>& responder, double height) const {
+    if (!physical_)
+        return height;
+    // Only what the responder brings of its own shows; the keys themselves are not drawn.
+    double room = 0;
+    if (auto input = responder ? responder->inputView() : nullptr)
+        room += input->frame().height();
+    if (auto accessory = responder ? responder->inputAccessoryView() : nullptr)
+        room += accessory->frame().height();
+    return room;
+}
+
 bool Keyboard::takeFirstResponder(const std::shared_ptr<Responder>& responder, double height) {
     auto current = firstResponder_.lock();
     if (current && current != responder) {
@@ -73,7 +167,11 @@ bool Keyboard::takeFirstResponder(const std::shared_ptr<Responder>& responder, d
     }
     firstResponder_ = responder;
     hostInputViews(responder);
-    if (!visible_) {
+    height = roomFor(responder, height);
+    if (height <= 0) {
+        if (visible_)
+            hide();
+    } else if (!visible_) {
         show(height);
     } else if (height != height_) {
         const Rect begin = frame();

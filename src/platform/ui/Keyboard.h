@@ -12,14 +12,20 @@ class Responder;
 class TextInput;
 class View;
 
-// The software keyboard and the first responder it types into. It rises when a text input
-// becomes first responder and goes when the last one resigns, posting the keyboard
-// will/did show and hide notifications with its begin and end frames (screen
-// coordinates), duration and curve. Moving first responder from one input to another
-// keeps it up without notifications. The first responder's input and accessory views,
-// when it has any, lie where the keys would, at the bottom of the key window, so that
-// they can be touched. The display's key presses and tests type through
-// insertText/deleteBackward/setMarkedText/unmarkText/pressReturn, which reach the first
+// The keyboard and the first responder it types into. On a phone the keys are drawn: they
+// rise when a text input becomes first responder and go when the last one resigns,
+// posting the keyboard will/did show and hide notifications with its begin and end frames
+// (screen coordinates), duration and curve. Moving first responder from one input to
+// another keeps it up without notifications. The first responder's input and accessory
+// views, when it has any, lie where the keys would, at the bottom of the key window, so
+// that they can be touched.
+//
+// With a physical keyboard (the desktop) no keys are drawn and nothing moves for them:
+// only an input or accessory view takes room at the bottom (and is announced as the keys
+// would be); Escape ends editing and Tab moves to the next input of the screen.
+//
+// The display's key presses and tests type through insertText/deleteBackward/
+// setMarkedText/unmarkText/pressReturn/pressEscape/pressTab, which reach the first
 // responder exactly as the keys would.
 class Keyboard {
   public:
@@ -28,6 +34,11 @@ class Keyboard {
     static constexpr long kAnimationCurve = 7;  // the keyboard's own curve
 
     static Keyboard& shared();
+
+    // Whether the keys are physical ones (the desktop) rather than drawn on the screen.
+    // Turning it on while the drawn keys are up puts them away.
+    bool isPhysical() const { return physical_; }
+    void setPhysical(bool physical);
 
     bool isVisible() const { return visible_; }
     // The frame while up; below the screen while down. An input view or accessory view of
@@ -46,6 +57,13 @@ class Keyboard {
                        std::size_t selectedLength);
     bool unmarkText();
     bool pressReturn();
+    // Ends editing of the first responder (asking it, as a tap elsewhere would); false when
+    // nothing is edited or it stays.
+    bool pressEscape();
+    // Makes the next (or, backwards, the previous) text input of the first responder's
+    // screen first responder, in reading order (top to bottom, then left to right), among
+    // those shown that can take it; false when there is none.
+    bool pressTab(bool backwards = false);
 
     // Called by responders as they gain and give up first responder.
     // Makes `responder` first, asking the current one to resign; false when it refuses.
@@ -55,6 +73,8 @@ class Keyboard {
   private:
     friend class foundation::Shared<Keyboard>;
     Keyboard() = default;
+    // What takes room at the bottom for `responder`, given the drawn keys' `height`.
+    double roomFor(const std::shared_ptr<Responder>& responder, double height) const;
     void show(double height);
     void hide();
     void post(const char* name, const Rect& begin, const Rect& end);
@@ -64,6 +84,7 @@ class Keyboard {
     std::weak_ptr<Responder> firstResponder_;
     bool visible_ = false;
     bool switching_ = false;
+    bool physical_ = false;
     double height_ = kHeight;
     unsigned generation_ = 0;
     std::shared_ptr<View> inputHost_;

@@ -72,10 +72,53 @@ Rect TextField::textRectForBounds(const Rect& bounds) const {
     return Rect(left, bounds.y(), std::max(0.0, right - left), bounds.height());
 }
 
+double TextField::borderPadding() const {
+    switch (borderStyle_) {
+        case TextBorderStyle::RoundedRect:
+            return 6;
+        case TextBorderStyle::Line:
+        case TextBorderStyle::Bezel:
+            return 4;
+        case TextBorderStyle::None:
+            break;
+    }
+    return 0;
+}
+
+Rect TextField::textBox() const {
+    const Rect rect = textRectForBounds(bounds());
+    const double padding = borderPadding();
+    return {rect.x() + padding, rect.y(), std::max(0.0, rect.width() - 2 * padding), rect.height()};
+}
+
+double TextField::textShift(const Rect& box, double textWidth) const {
+    // While edited, a text longer than the box slides left so that the caret stays in it.
+    if (!isEditing() || textWidth <= box.width())
+        return 0;
+    const double caret = TextInput::caretRectForPosition(selectedRange().location).x();
+    return std::clamp(caret + 2 - box.width(), 0.0, textWidth - box.width() + 2);
+}
+
 Rect TextField::caretRectForPosition(TextPosition position) const {
-    Rect caret = TextInput::caretRectForPosition(position);
-    caret.origin.x += textRectForBounds(bounds()).x();
-    return caret;
+    // Where the drawn text puts the position: inside the border's padding, after what the
+    // alignment leaves on the left, less what a long text slid away.
+    const Rect box = textBox();
+    const Rect caret = TextInput::caretRectForPosition(position);
+    const double textWidth =
+        hasText() ? graphics::TextLayout::sizeOfLine(displayText(), font()).width : 0;
+    double start = box.x();
+    if (textWidth <= box.width()) {
+        if (textAlignment() == graphics::TextAlignment::Center)
+            start += (box.width() - textWidth) / 2;
+        else if (textAlignment() == graphics::TextAlignment::Right)
+            start += box.width() - textWidth;
+    } else {
+        start -= textShift(box, textWidth);
+    }
+    const double lineHeight = font().lineHeight();
+    const double x =
+        std::clamp(start + caret.x(), box.x(), std::max(box.x(), box.maxX() - caret.width()));
+    return Rect(x, box.y() + (box.height() - lineHeight) / 2, caret.width(), lineHeight);
 }
 
 void TextField::drawRect(const Rect&) {
@@ -83,7 +126,6 @@ void TextField::drawRect(const Rect&) {
     if (!context)
         return;
     const Rect b = bounds();
-    double padding = 0;
     switch (borderStyle_) {
         case TextBorderStyle::RoundedRect:
             context->setFillColor(graphics::Color::white());
@@ -93,7 +135,6 @@ void TextField::drawRect(const Rect&) {
             context->beginPath();
             context->addRoundedRect({b.x() + 0.5, b.y() + 0.5, b.width() - 1, b.height() - 1}, 5);
             context->strokePath();
-            padding = 6;
             break;
         case TextBorderStyle::Line:
         case TextBorderStyle::Bezel:
@@ -102,26 +143,35 @@ void TextField::drawRect(const Rect&) {
                                         : graphics::Color::rgb255(150, 150, 154));
             context->setLineWidth(1);
             context->strokeRect({b.x() + 0.5, b.y() + 0.5, b.width() - 1, b.height() - 1});
-            padding = 4;
             break;
         case TextBorderStyle::None:
             break;
     }
     const bool placeholder = isShowingPlaceholder();
     const std::string shown = placeholder ? *placeholder_ : displayText();
-    if (shown.empty())
-        return;
-    Rect box = textRectForBounds(b);
-    box = {box.x() + padding, box.y(), std::max(0.0, box.width() - 2 * padding), box.height()};
-    const double lineHeight = font().lineHeight();
-    context->save();
-    context->clipToRect(box);
-    graphics::TextLayout::draw(
-        *context, shown,
-        {box.x(), box.y() + (box.height() - lineHeight) / 2, box.width(), lineHeight}, font(),
-        placeholder ? graphics::Color::rgb255(180, 180, 186) : textColor(),
-        graphics::LineBreakMode::Clip, textAlignment(), 1);
-    context->restore();
+    const Rect box = textBox();
+    if (!shown.empty()) {
+        const double lineHeight = font().lineHeight();
+        const graphics::Color color =
+            placeholder ? graphics::Color::rgb255(180, 180, 186) : textColor();
+        context->save();
+        context->clipToRect(box);
+        const double width =
+            placeholder ? 0 : graphics::TextLayout::sizeOfLine(shown, font()).width;
+        if (const double shift = placeholder ? 0 : textShift(box, width); shift > 0) {
+            graphics::TextLayout::draw(
+                *context, shown,
+                {box.x() - shift, box.y() + (box.height() - lineHeight) / 2, width + 1, lineHeight},
+                font(), color, graphics::LineBreakMode::Clip, graphics::TextAlignment::Left, 1);
+        } else {
+            graphics::TextLayout::draw(
+                *context, shown,
+                {box.x(), box.y() + (box.height() - lineHeight) / 2, box.width(), lineHeight},
+                font(), color, graphics::LineBreakMode::Clip, textAlignment(), 1);
+        }
+        context->restore();
+    }
+    drawCaret();
 }
 
 void TextField::layoutSubviews() {

@@ -86,7 +86,7 @@ class TextField : public TextInput {
     bool pressReturn() override;
     void layoutSubviews() override;
     // The border, then the text (or the placeholder, in grey) on one line, centred
-    // vertically in the text rectangle.
+    // vertically in the text rectangle, and the caret while edited.
     void drawRect(const Rect& rect) override;
 
   protected:
@@ -100,6 +100,12 @@ class TextField : public TextInput {
 
   private:
     bool showsSideView(TextFieldViewMode mode) const;
+    // Space the border leaves inside it on each side.
+    double borderPadding() const;
+    // Where the one line of text lies: the text rectangle inside the border's padding.
+    Rect textBox() const;
+    // How far a text of `textWidth` wider than `box` is slid left to keep the caret in it.
+    double textShift(const Rect& box, double textWidth) const;
 
     std::weak_ptr<TextFieldDelegate> delegate_;
     std::optional<std::string> placeholder_;

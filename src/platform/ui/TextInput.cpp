@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Timer.h"
+#include "platform/graphics/Context.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
@@ -27,6 +30,26 @@ bool attachesToPrevious(char32_t c) {
     return (c >= 0x0300 && c <= 0x036F) || c == 0x200D || c == 0xFE0E || c == 0xFE0F ||
            c == 0x3099 || c == 0x309A || (c >= 0x1F3FB && c <= 0x1F3FF) ||
            (c >= 0xE0020 && c <= 0xE007F);
+}
+
+// Whether `index` falls between the two halves of a surrogate pair.
+bool splitsPair(const std::u16string& units, std::size_t index) {
+    return index > 0 && index < units.size() && isLowSurrogate(units[index]) &&
+           isHighSurrogate(units[index - 1]);
+}
+
+// `range` grown so that neither end falls inside a surrogate pair; a caret goes to the
+// start of its character.
+Range wholeCodePoints(const std::u16string& units, Range range) {
+    std::size_t start = std::min(range.location, units.size());
+    std::size_t end = std::min(range.end(), units.size());
+    if (splitsPair(units, start))
+        --start;
+    if (range.length == 0)
+        return {start, 0};
+    if (splitsPair(units, end))
+        ++end;
+    return {start, end - start};
 }
 
 // The start of the code point that ends at `end` (exclusive), and that code point.
@@ -61,8 +84,62 @@ std::size_t previousCharacterStart(const std::u16string& units, std::size_t end)
 }  // namespace
 
 TextInput::~TextInput() {
+    if (caretTimer_)
+        caretTimer_->invalidate();
     if (firstResponder_ && foundation::Shared<Keyboard>::exists())
         Keyboard::shared().releaseFirstResponder(this);
+}
+
+bool TextInput::isCaretShown() const {
+    return firstResponder_ && caretLit_ && selected_.length == 0;
+}
+
+void TextInput::drawCaret() const {
+    graphics::Context* context = graphics::Context::current();
+    if (!context || !isCaretShown())
+        return;
+    const Rect caret = caretRectForPosition(selected_.location);
+    context->setFillColor(tintColor().value_or(graphics::Color::rgb255(0, 122, 255)));
+    context->fillRect({caret.x(), caret.y(), caret.width(), caret.height()});
+}
+
+void TextInput::startCaretBlink() {
+    caretLit_ = true;
+    caretRestsAt_ = foundation::Clock::current().now() + kCaretRestSeconds;
+    setNeedsDisplay();
+    if (caretTimer_)
+        caretTimer_->invalidate();
+    std::weak_ptr<TextInput> weak = self<TextInput>();
+    caretTimer_ =
+        foundation::Timer::scheduledTimer(kCaretBlinkSeconds, true, [weak](foundation::Timer&) {
+            if (auto input = weak.lock())
+                input->caretBlinked();
+        });
+}
+
+void TextInput::stopCaretBlink() {
+    if (caretTimer_)
+        caretTimer_->invalidate();
+    caretTimer_.reset();
+    caretLit_ = true;
+    setNeedsDisplay();
+}
+
+void TextInput::caretBlinked() {
+    if (!firstResponder_) {
+        stopCaretBlink();
+        return;
+    }
+    if (foundation::Clock::current().now() >= caretRestsAt_ - 1e-9) {
+        // At rest: lit for good, and nothing more to do until the next key.
+        if (caretTimer_)
+            caretTimer_->invalidate();
+        caretTimer_.reset();
+        caretLit_ = true;
+    } else {
+        caretLit_ = !caretLit_;
+    }
+    setNeedsDisplay();
 }
 
 void TextInput::setText(const std::optional<std::string>& text) {
@@ -75,6 +152,8 @@ void TextInput::setTextSilently(std::string text) {
     selected_ = {length(), 0};
     marked_.reset();
     setNeedsDisplay();
+    if (firstResponder_)
+        startCaretBlink();
 }
 
 std::optional<graphics::AttributedString> TextInput::attributedText() const {
@@ -114,9 +193,13 @@ void TextInput::setSelectedRange(Range range) {
         range = {n, 0};
     range.location = std::min(range.location, n);
     range.length = std::min(range.length, n - range.location);
+    // Half a character can be neither selected nor typed over.
+    range = wholeCodePoints(utf16::fromUtf8(text_), range);
     if (range == selected_)
         return;
     selected_ = range;
+    if (firstResponder_)
+        startCaretBlink();
     notifyDidChangeSelection();
 }
 
@@ -178,6 +261,7 @@ bool TextInput::becomeFirstResponder() {
         return false;
     firstResponder_ = true;
     selected_ = {length(), 0};
+    startCaretBlink();
     notifyDidBeginEditing();
     return true;
 }
@@ -189,6 +273,7 @@ bool TextInput::resignFirstResponder() {
         return false;
     firstResponder_ = false;
     marked_.reset();
+    stopCaretBlink();
     Keyboard::shared().releaseFirstResponder(this);
     notifyDidEndEditing();
     return true;
@@ -257,6 +342,8 @@ bool TextInput::replace(Range range, const std::string& replacement,
                      std::min(markedSelection->length, replacementLength - location)};
     }
     setNeedsDisplay();
+    if (firstResponder_)
+        startCaretBlink();
     notifyDidChange();
     return true;
 }
@@ -279,14 +366,20 @@ bool TextInput::insertText(const std::string& text) {
 bool TextInput::deleteBackward() {
     if (!firstResponder_)
         return false;
+    // A caret or selection inside a surrogate pair (an input method may leave one there)
+    // takes the whole pair: half of it would be no character at all.
+    const std::u16string units = utf16::fromUtf8(text_);
     Range range = selected_;
     if (range.length == 0) {
-        if (range.location == 0)
+        std::size_t end = std::min(range.location, units.size());
+        if (splitsPair(units, end))
+            ++end;
+        if (end == 0)
             return false;
-        const std::u16string units = utf16::fromUtf8(text_);
-        const std::size_t end = std::min(range.location, units.size());
         const std::size_t start = previousCharacterStart(units, end);
         range = {start, end - start};
+    } else {
+        range = wholeCodePoints(units, range);
     }
     auto marked = marked_;
     if (!replace(range, ""))
@@ -378,6 +471,8 @@ bool TextInput::unmarkText() {
         return false;
     selected_ = {marked_->end(), 0};
     marked_.reset();
+    if (firstResponder_)
+        startCaretBlink();
     notifyDidChangeSelection();
     // Committing is a change of the text as the delegate sees it.
     notifyDidChange();

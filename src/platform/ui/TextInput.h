@@ -12,6 +12,10 @@
 #include "platform/graphics/TextStyle.h"
 #include "platform/ui/Control.h"
 
+namespace foundation {
+class Timer;
+}
+
 namespace ui {
 
 // The platform's keyboard traits, with its numbering.
@@ -133,6 +137,16 @@ class TextInput : public Control {
     // The caret's rectangle at a position, in this view's coordinates: always finite.
     virtual Rect caretRectForPosition(TextPosition position) const;
 
+    // The caret blinks while the input is edited, and only then: each edit or move of the
+    // caret shows it and starts the blinking again; after kCaretRestSeconds without either
+    // it stays lit and the blinking stops, so that an untouched window does no work.
+    static constexpr double kCaretBlinkSeconds = 0.5;
+    static constexpr double kCaretRestSeconds = 10.0;
+    // Whether the caret is drawn now: while edited, with no text selected, in the lit half
+    // of its blink.
+    bool isCaretShown() const;
+    bool isCaretBlinking() const { return caretTimer_ != nullptr; }
+
     // First responder.
     bool canBecomeFirstResponder() const override;
     bool becomeFirstResponder() override;
@@ -186,10 +200,16 @@ class TextInput : public Control {
     bool replace(foundation::Range range, const std::string& replacement,
                  std::optional<foundation::Range> markedSelection = std::nullopt);
     void setTextSilently(std::string text);
+    // Draws the caret (when it shows) at the selection, in this view's coordinates.
+    void drawCaret() const;
     // The attributes set with the text, until an edit or a plain text replaces them.
     const std::optional<graphics::AttributedString>& styledText() const { return attributed_; }
 
   private:
+    void startCaretBlink();
+    void stopCaretBlink();
+    void caretBlinked();
+
     std::string text_;
     std::optional<graphics::AttributedString> attributed_;
     graphics::Font font_ = graphics::Font::systemFont(17);
@@ -209,6 +229,9 @@ class TextInput : public Control {
     bool firstResponder_ = false;
     bool forcing_ = false;
     bool longPressInstalled_ = false;
+    bool caretLit_ = true;
+    double caretRestsAt_ = 0;
+    std::shared_ptr<foundation::Timer> caretTimer_;
 };
 
 }  // namespace ui

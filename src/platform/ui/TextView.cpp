@@ -87,8 +87,12 @@ Size TextView::contentSize() const {
 
 void TextView::drawRect(const Rect& rect) {
     graphics::Context* context = graphics::Context::current();
-    if (!context || !hasText())
+    if (!context)
         return;
+    if (!hasText()) {
+        drawCaret();
+        return;
+    }
     const double width = textWidth(bounds().width());
     // Height 0: every line; what lies outside the visible bounds is clipped away.
     const graphics::Rect box(textContainerInset_.left + kLineFragmentPadding,
@@ -109,6 +113,7 @@ void TextView::drawRect(const Rect& rect) {
                          graphics::LineBreakMode::WordWrap, textAlignment());
     }
     context->restore();
+    drawCaret();
 }
 
 Size TextView::sizeThatFits(Size size) {

@@ -482,6 +482,26 @@ TEST_F(PostViewControllerCommentBarTest, KeyboardResizesTheViewAndBackgroundRest
     EXPECT_NEAR(screen->view()->frame().height(), full, 0.5);
 }
 
+TEST_F(PostViewControllerCommentBarTest, WithDesktopKeysTheViewStaysAndSuggestionsStillShow) {
+    ui::Keyboard::shared().setPhysical(true);
+    open(post());
+    const double full = screen->view()->frame().height();
+    const auto recognizers = screen->view()->gestureRecognizers().size();
+    raiseKeyboard();
+    EXPECT_NEAR(screen->view()->frame().height(), full, 0.5);
+    ASSERT_TRUE(type("Hi @an"));
+    ASSERT_TRUE(runUntil([&] { return suggestionsShown(); }));
+    advance(0.2);
+    EXPECT_NEAR(suggestions().frame().maxY(), screen->contentsView()->frame().y(), 0.5);
+    // Escape ends the writing: the list goes, and no closing tap is left to swallow the
+    // next touch.
+    ASSERT_TRUE(ui::Keyboard::shared().pressEscape());
+    advance(0.2);
+    EXPECT_FALSE(suggestionsShown());
+    EXPECT_EQ(screen->view()->gestureRecognizers().size(), recognizers);
+    EXPECT_NEAR(screen->view()->frame().height(), full, 0.5);
+}
+
 TEST_F(PostViewControllerCommentBarTest,
        ReplyAppendsTheAuthorAndRaisesTheKeyboardHalfASecondLater) {
     open(post());

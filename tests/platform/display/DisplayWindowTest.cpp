@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -8,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/display/DisplayWindow.h"
+#include "platform/display/Renderer.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Touch.h"
@@ -65,6 +69,27 @@ class DisplayWindowTest : public testsupport::Fixture {
         e.button.x = x;
         e.button.y = y;
         return e;
+    }
+
+    // A mouse button event at a place given in the screen's points.
+    SDL_Event mouseButtonAt(Uint32 type, ui::Point point) const {
+        const ui::Point at = display->windowFromPoint(point);
+        return mouseButton(type, int(std::lround(at.x)), int(std::lround(at.y)));
+    }
+    static SDL_Event keyDown(SDL_Keycode key, Uint16 modifiers = 0) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.keysym.mod = modifiers;
+        return e;
+    }
+    // The largest difference of one channel between two pictures of one size.
+    static int largestDifference(const graphics::Image& a, const graphics::Image& b) {
+        int most = 0;
+        for (std::size_t i = 0; i < a.pixels().size(); ++i)
+            most = std::max(most, std::abs(int(a.pixels()[i]) - int(b.pixels()[i])));
+        return most;
     }
 
     std::shared_ptr<ui::Window> window;
@@ -151,14 +176,88 @@ TEST_F(DisplayWindowTest, AnInvisibleDriverIsUsedOnlyWhenAskedFor) {
 }
 
 TEST_F(DisplayWindowTest, TheMouseBecomesAFingerInPoints) {
-    push(mouseButton(SDL_MOUSEBUTTONDOWN, 30, 50));
-    push(mouseButton(SDL_MOUSEBUTTONUP, 31, 52));
+    display->setWindowSize(640, 1136);
+    display->pump();
+    ASSERT_DOUBLE_EQ(display->scale(), 2);
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 60, 100));
+    push(mouseButton(SDL_MOUSEBUTTONUP, 62, 104));
     display->pump();
     EXPECT_EQ(view->log, (std::vector<std::string>{"began " + ui::toString(ui::Point{10, 10}),
                                                    "ended " + ui::toString(ui::Point{11, 12})}));
 }
 
+TEST(DisplayWindowScale, OpensAtThePhonesPixelsWhereTheyFitElseAsLargeAsFits) {
+    const ui::Size phone{320, 568};
+    struct Case {
+        ui::Size room;
+        double scale;
+    };
+    const Case cases[] = {
+        {{1920, 1200}, 2.0},           // room to spare
+        {{640, 1136}, 2.0},            // just room
+        {{1280, 1024}, 1024 / 568.0},  // as tall as the desktop
+        {{1366, 768}, 768 / 568.0},
+        {{500, 1400}, 500 / 320.0},  // a narrow desktop
+        {{0, 0}, 2.0},               // nothing known of it
+        {{100, 100}, display::DisplayWindow::kMinimumScale},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ui::toString(c.room));
+        EXPECT_DOUBLE_EQ(display::DisplayWindow::openingScale(phone, c.room), c.scale);
+    }
+    // A window of any shape shows the whole screen, centred.
+    EXPECT_DOUBLE_EQ(display::DisplayWindow::scaleForPixels(phone, {640, 1136}), 2.0);
+    EXPECT_DOUBLE_EQ(display::DisplayWindow::scaleForPixels(phone, {800, 1136}), 2.0);
+    EXPECT_DOUBLE_EQ(display::DisplayWindow::scaleForPixels(phone, {480, 1136}), 1.5);
+    EXPECT_DOUBLE_EQ(display::DisplayWindow::scaleForPixels(phone, {480, 852}), 1.5);
+}
+
+TEST_F(DisplayWindowTest, TheWindowOpensAsLargeAsTheDesktopAllows) {
+    SDL_Rect usable;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    const double scale =
+        display::DisplayWindow::openingScale({320, 568}, {double(usable.w), double(usable.h)});
+    EXPECT_EQ(display->windowSize(),
+              (ui::Size{std::floor(320 * scale + 1e-9), std::floor(568 * scale + 1e-9)}));
+    EXPECT_NEAR(display->scale(), scale, 0.01);
+}
+
+TEST_F(DisplayWindowTest, ViewsAreDrawnAtTheWindowsScaleAndAResizeChangesIt) {
+    auto label = std::make_shared<ui::Label>(ui::Rect(20, 200, 280, 30));
+    label->setText(std::string("Crisp at every size"));
+    window->addSubview(label);
+    display::Renderer renderer;
+    for (const auto& [w, h] :
+         std::vector<std::pair<int, int>>{{480, 852}, {700, 852}, {640, 1136}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        display->setWindowSize(w, h);
+        display->pump();
+        advance(0.1);
+        const double scale = std::min(w / 320.0, h / 568.0);
+        EXPECT_DOUBLE_EQ(display->scale(), scale);
+        // The layout stays in points.
+        EXPECT_EQ(window->frame(), ui::Rect(0, 0, 320, 568));
+        const graphics::Image frame = display->lastFrameImage();
+        ASSERT_EQ(frame.width(), int(std::ceil(320 * scale - 1e-9)));
+        ASSERT_EQ(frame.height(), int(std::ceil(568 * scale - 1e-9)));
+        // Drawn at that scale, not drawn larger and shrunk.
+        const graphics::Image direct = renderer.snapshot(*window, scale);
+        ASSERT_EQ(direct.width(), frame.width());
+        EXPECT_LE(largestDifference(frame, direct), 2);
+        // Touches land in points, the picture centred in the window.
+        view->log.clear();
+        push(mouseButtonAt(SDL_MOUSEBUTTONDOWN, {30, 50}));
+        push(mouseButtonAt(SDL_MOUSEBUTTONUP, {30, 50}));
+        display->pump();
+        ASSERT_EQ(view->log.size(), 2u);
+        EXPECT_EQ(view->log[0], "began " + ui::toString(ui::Point{10, 10}));
+    }
+}
+
 TEST_F(DisplayWindowTest, TheWheelDragsTheViewUnderThePointer) {
+    display->setWindowSize(320, 568);
+    display->pump();
+    ASSERT_DOUBLE_EQ(display->scale(), 1);
     SDL_Event motion;
     std::memset(&motion, 0, sizeof motion);
     motion.type = SDL_MOUSEMOTION;
@@ -198,6 +297,44 @@ TEST_F(DisplayWindowTest, TypingGoesToTheFirstResponderOnly) {
     display->pump();
     EXPECT_EQ(field->text(), "h");
     field->resignFirstResponder();
+}
+
+TEST_F(DisplayWindowTest, TheKeysOfADesktopKeyboardEditAsADesktopsDo) {
+    // Nothing is drawn where a phone's keys would be, and nothing moves for them.
+    EXPECT_TRUE(ui::Keyboard::shared().isPhysical());
+    auto first = std::make_shared<ui::TextField>(ui::Rect(20, 200, 200, 30));
+    auto second = std::make_shared<ui::TextField>(ui::Rect(20, 240, 200, 30));
+    window->addSubview(first);
+    window->addSubview(second);
+    int returns = 0;
+    second->addEventHandler([&](ui::Control&) { ++returns; }, ui::ControlEventEditingDidEndOnExit);
+    ASSERT_TRUE(first->becomeFirstResponder());
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+
+    SDL_Event text;
+    std::memset(&text, 0, sizeof text);
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "me");
+    push(text);
+    push(keyDown(SDLK_TAB));  // on to the next field
+    push(text);
+    push(keyDown(SDLK_RETURN));  // its return action
+    display->pump();
+    EXPECT_EQ(first->text(), "me");
+    EXPECT_EQ(second->text(), "me");
+    EXPECT_EQ(returns, 1);
+    EXPECT_TRUE(second->isFirstResponder());
+    push(keyDown(SDLK_TAB, KMOD_LSHIFT));  // back
+    display->pump();
+    EXPECT_TRUE(first->isFirstResponder());
+    push(keyDown(SDLK_ESCAPE));  // done editing
+    display->pump();
+    EXPECT_FALSE(first->isFirstResponder());
+    EXPECT_EQ(ui::Keyboard::shared().firstResponder(), nullptr);
+
+    // Closed, the keys are the phone's again (for what runs without a window).
+    display->close();
+    EXPECT_FALSE(ui::Keyboard::shared().isPhysical());
 }
 
 TEST_F(DisplayWindowTest, ClosingTheDesktopWindowStopsTheMainLoop) {

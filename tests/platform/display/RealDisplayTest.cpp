@@ -57,7 +57,7 @@ TEST_F(RealDisplayTest, AClickThroughTheXServerTouchesTheWindow) {
     int displayPipe[2];
     ASSERT_EQ(::pipe2(displayPipe, O_CLOEXEC), 0);
     server_ = ChildProcess::spawn({xvfb, "-displayfd", std::to_string(displayPipe[1]), "-screen",
-                                   "0", "800x1000x24", "-nolisten", "tcp", "-noreset"},
+                                   "0", "1280x1400x24", "-nolisten", "tcp", "-noreset"},
                                   {}, displayPipe[1]);
     ::close(displayPipe[1]);
     std::string number;
@@ -94,9 +94,14 @@ TEST_F(RealDisplayTest, AClickThroughTheXServerTouchesTheWindow) {
     auto window = ChildProcess::run({xdotool, "search", "--sync", "--name", "^Lirvane$"}, env);
     ASSERT_TRUE(window) << "the window is not on the X server";
     std::string id = window->substr(0, window->find('\n'));
-    // The popular tab's button stands at (64, 519) in points, 64 by 48.
+    // With room on the desktop the window has the phone's own pixels, two a point.
+    auto geometry = ChildProcess::run({xdotool, "getwindowgeometry", id}, env);
+    ASSERT_TRUE(geometry);
+    EXPECT_NE(geometry->find("Geometry: 640x1136"), std::string::npos) << *geometry;
+    // The popular tab's button stands at (64, 519) in points, 64 by 48: its middle is at
+    // (96, 543) points, (192, 1086) pixels.
     ASSERT_TRUE(ChildProcess::run(
-        {xdotool, "mousemove", "--window", id, "--sync", "96", "543", "click", "1"}, env));
+        {xdotool, "mousemove", "--window", id, "--sync", "192", "1086", "click", "1"}, env));
     EXPECT_EQ(program_.finish(SIGTERM), 0);
 
     auto first = graphics::decodeImageFile(before);

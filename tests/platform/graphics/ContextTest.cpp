@@ -276,6 +276,22 @@ TEST(ContextTest, RadialGradientHoleFadesOutward) {
     EXPECT_EQ(at(out, 2, 2), (Rgba{255, 255, 255, 255}));
 }
 
+TEST(ContextTest, AStretchedImageShowsNoSeamAtAFractionalScale) {
+    // Caps of 3 points at 1.5 pixels a point: the parts meet inside a pixel unless their
+    // edges are put on whole pixels.
+    const Image source =
+        solid(20, 20, {40, 90, 200, 255}).resizableImage({3, 3, 3, 3}, ResizingMode::Stretch);
+    Context context(Size{40, 20}, false, 1.5);
+    context.drawImageInRect(source, Rect(1, 1, 37, 17));
+    const Image out = context.makeImage();
+    // Every pixel wholly inside the drawn rectangle is fully covered.
+    for (int y = 2; y < 27; ++y) {
+        for (int x = 2; x < 57; ++x) {
+            ASSERT_EQ(at(out, x, y).a, 255) << x << "," << y;
+        }
+    }
+}
+
 TEST(ContextTest, ResizableImagesKeepTheirCaps) {
     // 3×3: distinct corners, edges and centre; caps of one pixel.
     Image source = numbered(3, 3);

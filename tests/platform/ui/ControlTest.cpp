@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -301,6 +302,45 @@ TEST_F(ControlTest, ActivityIndicatorShowsOnlyWhileAnimating) {
     EXPECT_TRUE(spinner->isHidden());
     spinner->setHidesWhenStopped(false);
     EXPECT_FALSE(spinner->isHidden());
+}
+
+TEST_F(ControlTest, ActivityIndicatorTurnsWhileAnimatingInAWindowOnly) {
+    auto window = std::make_shared<Window>(Rect(0, 0, 320, 568));
+    window->setHidden(false);
+    auto spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorViewStyle::Gray);
+    // Out of a window it does no work.
+    spinner->startAnimating();
+    EXPECT_FALSE(spinner->isTurning());
+    advance(1);
+    EXPECT_EQ(spinner->step(), 0);
+
+    window->addSubview(spinner);
+    EXPECT_TRUE(spinner->isTurning());
+    const graphics::Image first = uitest::drawnByItself(*spinner, 2);
+    spinner->clearNeedsDisplay();
+    advance(ActivityIndicatorView::kStepSeconds);
+    EXPECT_EQ(spinner->step(), 1);
+    EXPECT_TRUE(spinner->needsDisplay());
+    const graphics::Image second = uitest::drawnByItself(*spinner, 2);
+    EXPECT_NE(first.pixels(), second.pixels()) << "the spokes did not move";
+    advance(ActivityIndicatorView::kStepSeconds * (ActivityIndicatorView::kSpokes - 1));
+    EXPECT_EQ(spinner->step(), 0);  // once round
+    EXPECT_EQ(uitest::drawnByItself(*spinner, 2).pixels(), first.pixels());
+
+    // Hidden, it turns without asking to be drawn.
+    spinner->setHidden(true);
+    spinner->clearNeedsDisplay();
+    advance(ActivityIndicatorView::kStepSeconds);
+    EXPECT_FALSE(spinner->needsDisplay());
+    spinner->setHidden(false);
+
+    spinner->removeFromSuperview();
+    EXPECT_FALSE(spinner->isTurning());
+    window->addSubview(spinner);
+    EXPECT_TRUE(spinner->isTurning());
+    spinner->stopAnimating();
+    EXPECT_FALSE(spinner->isTurning());
+    EXPECT_EQ(foundation::RunLoop::main().pendingTimerCount(), 0u);
 }
 
 TEST_F(ControlTest, ImageViewPlacesTheImageByContentMode) {

@@ -158,4 +158,144 @@ TEST_F(KeyboardTest, ReleasedInputLeavesNoFirstResponder) {
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
 }
 
+// The desktop's keys: nothing drawn, nothing announced, nothing moved.
+TEST_F(KeyboardTest, PhysicalKeysTakeNoRoomAndAnnounceNothing) {
+    auto& keyboard = ui::Keyboard::shared();
+    keyboard.setPhysical(true);
+    auto field = std::make_shared<ui::TextField>(ui::Rect(0, 0, 100, 30));
+    auto other = std::make_shared<ui::TextField>(ui::Rect(0, 40, 100, 30));
+    ASSERT_TRUE(field->becomeFirstResponder());
+    advance(1);
+    EXPECT_TRUE(posted.empty());
+    EXPECT_FALSE(keyboard.isVisible());
+    EXPECT_DOUBLE_EQ(keyboard.visibleHeight(), 0);
+    EXPECT_TRUE(keyboard.insertText("typed"));
+    EXPECT_EQ(field->text(), "typed");
+    ASSERT_TRUE(other->becomeFirstResponder());
+    ASSERT_TRUE(other->resignFirstResponder());
+    advance(1);
+    EXPECT_TRUE(posted.empty());
+    EXPECT_EQ(keyboard.firstResponder(), nullptr);
+}
+
+TEST_F(KeyboardTest, WithPhysicalKeysOnlyTheInputsOwnViewsTakeRoom) {
+    auto& keyboard = ui::Keyboard::shared();
+    keyboard.setPhysical(true);
+    auto plain = std::make_shared<ui::TextField>();
+    auto withBar = std::make_shared<ui::TextField>();
+    withBar->setInputAccessoryView(std::make_shared<ui::View>(ui::Rect(0, 0, 320, 44)));
+    auto withPicker = std::make_shared<ui::TextField>();
+    withPicker->setInputView(std::make_shared<ui::View>(ui::Rect(0, 0, 320, 200)));
+
+    ASSERT_TRUE(withBar->becomeFirstResponder());
+    EXPECT_DOUBLE_EQ(keyboard.visibleHeight(), 44);
+    ASSERT_EQ(names(), std::vector<std::string>{foundation::kKeyboardWillShowNotification});
+    EXPECT_EQ(posted[0].userInfo[foundation::kKeyboardFrameEndUserInfoKey], frame(0, 524, 320, 44));
+    posted.clear();
+    ASSERT_TRUE(withPicker->becomeFirstResponder());
+    EXPECT_DOUBLE_EQ(keyboard.visibleHeight(), 200);
+    posted.clear();
+    // On to an input with nothing of its own: the room is given back.
+    ASSERT_TRUE(plain->becomeFirstResponder());
+    EXPECT_FALSE(keyboard.isVisible());
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted[0].name, foundation::kKeyboardWillHideNotification);
+}
+
+TEST_F(KeyboardTest, TurningToPhysicalKeysPutsTheDrawnOnesAway) {
+    auto field = std::make_shared<ui::TextField>();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    advance(1);
+    posted.clear();
+    ui::Keyboard::shared().setPhysical(true);
+    advance(1);
+    EXPECT_EQ(names(), (std::vector<std::string>{foundation::kKeyboardWillHideNotification,
+                                                 foundation::kKeyboardDidHideNotification}));
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    EXPECT_TRUE(field->isFirstResponder());  // still typed into
+    EXPECT_TRUE(ui::Keyboard::shared().insertText("x"));
+    EXPECT_EQ(field->text(), "x");
+}
+
+// Records the end of editing, and refuses it when told.
+class EndingDelegate : public ui::TextFieldDelegate {
+  public:
+    bool allowEnd = true;
+    int ended = 0;
+    bool textFieldShouldEndEditing(ui::TextField&) override { return allowEnd; }
+    void textFieldDidEndEditing(ui::TextField&) override { ++ended; }
+};
+
+TEST_F(KeyboardTest, EscapeEndsEditingAsTheInputAllows) {
+    auto& keyboard = ui::Keyboard::shared();
+    keyboard.setPhysical(true);
+    EXPECT_FALSE(keyboard.pressEscape());  // nothing edited
+    auto field = std::make_shared<ui::TextField>();
+    auto delegate = std::make_shared<EndingDelegate>();
+    field->setDelegate(delegate);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    delegate->allowEnd = false;
+    EXPECT_FALSE(keyboard.pressEscape());
+    EXPECT_TRUE(field->isFirstResponder());
+    delegate->allowEnd = true;
+    EXPECT_TRUE(keyboard.pressEscape());
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(delegate->ended, 1);
+    EXPECT_EQ(keyboard.firstResponder(), nullptr);
+
+    auto view = std::make_shared<ui::TextView>(ui::Rect(0, 0, 200, 80));
+    ASSERT_TRUE(view->becomeFirstResponder());
+    EXPECT_TRUE(keyboard.pressEscape());
+    EXPECT_FALSE(view->isFirstResponder());
+}
+
+TEST_F(KeyboardTest, TabMovesThroughTheScreensInputsInReadingOrder) {
+    auto& keyboard = ui::Keyboard::shared();
+    keyboard.setPhysical(true);
+    auto screen = std::make_shared<ui::ViewController>();
+    auto window = showInWindow(screen);
+    auto root = screen->view();
+    auto add = [&](const std::shared_ptr<ui::View>& parent, ui::Rect frame) {
+        auto field = std::make_shared<ui::TextField>(frame);
+        parent->addSubview(field);
+        return field;
+    };
+    // Added out of order: the order is the one on the screen.
+    auto password = add(root, {20, 140, 280, 30});
+    auto panel = std::make_shared<ui::View>(ui::Rect(0, 60, 320, 60));
+    root->addSubview(panel);
+    auto last = add(panel, {20, 10, 130, 30});    // at y 70, left
+    auto first = add(panel, {170, 10, 130, 30});  // at y 70, right
+    auto hidden = add(root, {20, 100, 280, 30});
+    hidden->setHidden(true);
+    auto disabled = add(root, {20, 180, 280, 30});
+    disabled->setEnabled(false);
+    auto note = std::make_shared<ui::TextView>(ui::Rect(20, 220, 280, 80));
+    root->addSubview(note);
+    // Another screen's input is not this screen's next one.
+    auto otherScreen = std::make_shared<ui::ViewController>();
+    otherScreen->view()->setFrame({0, 400, 320, 100});
+    window->addSubview(otherScreen->view());
+    auto elsewhere = add(otherScreen->view(), {20, 10, 280, 30});
+
+    ASSERT_TRUE(last->becomeFirstResponder());
+    const std::vector<std::shared_ptr<ui::View>> forward = {first, password, note};
+    for (const auto& expected : forward) {
+        ASSERT_TRUE(keyboard.pressTab());
+        EXPECT_EQ(keyboard.firstResponder(), expected);
+    }
+    EXPECT_FALSE(keyboard.pressTab());  // the last one stays
+    EXPECT_EQ(keyboard.firstResponder(), note);
+    ASSERT_TRUE(keyboard.pressTab(true));
+    EXPECT_EQ(keyboard.firstResponder(), password);
+    ASSERT_TRUE(keyboard.pressTab(true));
+    ASSERT_TRUE(keyboard.pressTab(true));
+    EXPECT_EQ(keyboard.firstResponder(), last);
+    EXPECT_FALSE(keyboard.pressTab(true));
+    EXPECT_FALSE(elsewhere->isFirstResponder());
+    EXPECT_TRUE(posted.empty());
+    keyboard.pressEscape();
+    EXPECT_FALSE(keyboard.pressTab());  // nothing edited
+}
+
 }  // namespace

@@ -1,8 +1,11 @@
 #include "platform/ui/TextField.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Context.h"
 #include "platform/ui/Keyboard.h"
@@ -334,6 +337,157 @@ TEST_F(TextFieldTest, TapBeginsEditingThroughTheWindow) {
     field->removeFromSuperview();
     EXPECT_FALSE(field->isFirstResponder());
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+}
+
+// The leftmost and rightmost columns holding ink of the text's colour (pure red).
+std::pair<int, int> redColumns(const graphics::Image& image) {
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const std::uint8_t* p = image.pixel(x, y);
+            if (p[3] >= 128 && p[0] > 150 && p[1] < 90 && p[2] < 90) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return {left, right};
+}
+
+TEST_F(TextFieldTest, TheCaretStandsWhereTheTextIsDrawn) {
+    struct Case {
+        const char* name;
+        ui::TextBorderStyle border;
+        double leftView;  // width of a left view shown always; 0 for none
+        graphics::TextAlignment alignment;
+    };
+    const Case cases[] = {
+        {"plain", ui::TextBorderStyle::None, 0, graphics::TextAlignment::Left},
+        {"rounded", ui::TextBorderStyle::RoundedRect, 0, graphics::TextAlignment::Left},
+        {"line with margin", ui::TextBorderStyle::Line, 10, graphics::TextAlignment::Left},
+        {"bezel", ui::TextBorderStyle::Bezel, 0, graphics::TextAlignment::Left},
+        {"rounded, centred", ui::TextBorderStyle::RoundedRect, 0, graphics::TextAlignment::Center},
+        {"rounded, right", ui::TextBorderStyle::RoundedRect, 10, graphics::TextAlignment::Right},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto shown = std::make_shared<ui::TextField>(ui::Rect(0, 0, 200, 40));
+        shown->setBorderStyle(c.border);
+        shown->setTextAlignment(c.alignment);
+        shown->setTextColor(graphics::Color::rgb255(255, 0, 0));
+        if (c.leftView > 0) {
+            shown->setLeftView(std::make_shared<ui::View>(ui::Rect(0, 0, c.leftView, 20)));
+            shown->setLeftViewMode(ui::TextFieldViewMode::Always);
+        }
+        shown->setText("HIH");
+        const auto [left, right] = redColumns(uitest::drawnByItself(*shown));
+        ASSERT_LE(left, right);
+        // The caret before the first letter touches its left edge, after the last its right.
+        EXPECT_NEAR(shown->caretRectForPosition(0).x(), left, 2.5);
+        EXPECT_NEAR(shown->caretRectForPosition(3).x(), right + 1, 3);
+        const ui::Rect caret = shown->caretRectForPosition(0);
+        EXPECT_NEAR(caret.y() + caret.height() / 2, 20, 1);  // centred like the line
+    }
+}
+
+TEST_F(TextFieldTest, ALongTextSlidesToKeepTheCaretInTheField) {
+    field->setTextColor(graphics::Color::rgb255(255, 0, 0));
+    ASSERT_TRUE(field->becomeFirstResponder());
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(field->insertText("m"));
+    const ui::Rect caret = field->caretRectForPosition(field->selectedRange().location);
+    EXPECT_LE(caret.maxX(), field->bounds().width());
+    EXPECT_GT(caret.x(), field->bounds().width() - 20);
+    // What shows is the end of the text, up to the caret.
+    const auto [left, right] = redColumns(uitest::drawnByItself(*field));
+    EXPECT_NEAR(right + 1, caret.x(), 3);
+    // Not edited, it shows its start again.
+    field->resignFirstResponder();
+    EXPECT_LE(redColumns(uitest::drawnByItself(*field)).first, 2);
+}
+
+TEST_F(TextFieldTest, TheCaretBlinksOnlyWhileEditedAndRestsAfterAWhile) {
+    ui::Keyboard::shared().setPhysical(true);
+    auto caretInk = [&] {
+        return uitest::countInk(uitest::drawnByItself(*field, 2),
+                                [](int r, int g, int b) { return b > 200 && r < 60; });
+    };
+    field->setText("ab");
+    EXPECT_FALSE(field->isCaretShown());
+    EXPECT_EQ(caretInk(), 0);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(field->isCaretBlinking());
+    EXPECT_TRUE(field->isCaretShown());
+    EXPECT_GT(caretInk(), 0);
+    advance(ui::TextInput::kCaretBlinkSeconds);
+    EXPECT_FALSE(field->isCaretShown());
+    EXPECT_EQ(caretInk(), 0);
+    EXPECT_TRUE(field->needsDisplay());
+    advance(ui::TextInput::kCaretBlinkSeconds);
+    EXPECT_TRUE(field->isCaretShown());
+
+    // A key shows it at once and starts the blinking again.
+    advance(ui::TextInput::kCaretBlinkSeconds);
+    ASSERT_FALSE(field->isCaretShown());
+    ASSERT_TRUE(field->insertText("c"));
+    EXPECT_TRUE(field->isCaretShown());
+    advance(ui::TextInput::kCaretBlinkSeconds * 0.8);
+    EXPECT_TRUE(field->isCaretShown());
+
+    // Untouched for a while it stays lit, and nothing runs any more.
+    advance(ui::TextInput::kCaretRestSeconds + 1);
+    EXPECT_TRUE(field->isCaretShown());
+    EXPECT_FALSE(field->isCaretBlinking());
+    EXPECT_EQ(foundation::RunLoop::main().pendingTimerCount(), 0u);
+    ASSERT_TRUE(field->deleteBackward());
+    EXPECT_TRUE(field->isCaretBlinking());
+
+    // A selection shows no caret.
+    field->setSelectedRange({0, 2});
+    EXPECT_FALSE(field->isCaretShown());
+
+    ASSERT_TRUE(field->resignFirstResponder());
+    EXPECT_FALSE(field->isCaretBlinking());
+    EXPECT_FALSE(field->isCaretShown());
+    EXPECT_EQ(foundation::RunLoop::main().pendingTimerCount(), 0u);
+}
+
+TEST_F(TextFieldTest, NoEditLeavesHalfACharacter) {
+    // A caret or selection asked for inside a surrogate pair covers the whole pair.
+    struct Case {
+        std::string text;
+        Range asked;
+        Range selected;
+        std::string afterDelete;
+    };
+    const std::vector<Case> cases = {
+        {"a😀b", {2, 0}, {1, 0}, "😀b"},
+        {"a😀b", {2, 1}, {1, 2}, "ab"},
+        {"😀😀", {1, 2}, {0, 4}, ""},
+        {"a😀", {3, 0}, {3, 0}, "a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        field->setText(c.text);
+        ASSERT_TRUE(field->becomeFirstResponder());
+        field->setSelectedRange(c.asked);
+        EXPECT_EQ(field->selectedRange(), c.selected);
+        ASSERT_TRUE(field->deleteBackward());
+        EXPECT_EQ(field->text(), c.afterDelete);
+        field->resignFirstResponder();
+    }
+
+    // An input method may put its caret inside what it composes: deleting there takes the
+    // whole character, never half of it.
+    field->setText("x");
+    ASSERT_TRUE(field->becomeFirstResponder());
+    ASSERT_TRUE(field->setMarkedText("😀", {1, 0}));
+    ASSERT_EQ(field->selectedRange(), (Range{2, 0}));
+    delegate->calls.clear();
+    ASSERT_TRUE(field->deleteBackward());
+    EXPECT_EQ(field->text(), "x");
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"change 1,2 ''"});
+    EXPECT_EQ(field->text().find("\xEF\xBF\xBD"), std::string::npos);  // no replacement mark
 }
 
 }  // namespace
