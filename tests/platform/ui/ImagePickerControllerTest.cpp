@@ -136,8 +136,7 @@ TEST_F(ImagePickerControllerTest, TheBarsButtonsReadClearlyOnTheBar) {
     ASSERT_TRUE(bar.has_value());
     const auto title = cancel->titleLabel()->textColor();
     EXPECT_GE(contrast(title, *bar), 3.0)
-        << "title " << int(title.red8()) << "," << int(title.green8()) << ","
-        << int(title.blue8());
+        << "title " << int(title.red8()) << "," << int(title.green8()) << "," << int(title.blue8());
     EXPECT_EQ(cancel->titleForState(ui::ControlStateNormal), std::optional<std::string>("Cancel"));
 }
 
