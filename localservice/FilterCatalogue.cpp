@@ -158,13 +158,20 @@ Json FilterCatalogue::alertFile(const std::string& baseURL) {
                {"endDate", "2099-12-31 23:59:59"},
                {"fromVer", 0},
                {"imageurl", baseURL + "/lirvane-filters/images/alert.png"},
+               // The application fetches new filters by itself when it starts (a tile still
+               // waiting shows a present that fetches its filter when tapped), so the alert
+               // says where they are, not that the user has something to download.
                {"messages",
                 Json::array({{{"locale", "en"},
                               {"title", "New filters"},
-                              {"message", "Sunrise, Tide and Dusk are ready to download."}},
+                              {"message",
+                               "Sunrise, Tide and Dusk are in your filter strip: scroll to its "
+                               "end to try them."}},
                              {{"locale", "ja"},
                               {"title", "新しいフィルター"},
-                              {"message", "Sunrise、Tide、Dusk をダウンロードできます。"}}})}}})}};
+                              {"message",
+                               "Sunrise、Tide、Dusk がフィルターの列に加わりました。"
+                               "列の最後にあります。"}}})}}})}};
 }
 
 std::optional<std::string> FilterCatalogue::file(const std::string& folder,

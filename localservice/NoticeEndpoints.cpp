@@ -29,8 +29,8 @@ Json builtInNotices(const std::string& language, const std::string& site) {
          {{"sortKey", 1},
           {"title", japanese ? "新しいフィルター" : "New filters"},
           {"timestamp", "2024-01-01 09:00:00.000"},
-          {"content", (japanese ? "<p>3 つのフィルターをダウンロードできます。</p>"
-                                : "<p>Three filters are ready to download.</p>") +
+          {"content", (japanese ? "<p>3 つのフィルターがフィルターの列に加わりました。</p>"
+                                : "<p>Three new filters are in your filter strip.</p>") +
                           ("<p>" + howTo + "</p>")},
           {"version", 1},
           {"keyStr", "filters"}}});

@@ -325,6 +325,19 @@ TEST_F(LocalServiceTest, StorageFilesAndRecords) {
     }
     EXPECT_TRUE(checked);
     Answer alerts = world->get("/lirvane-filters/filter_alert.json");
+    // The application fetches new filters by itself at start: the alert names each of them
+    // and promises no download for the person to find.
+    for (const auto& message : alerts.json["alerts"][0]["messages"]) {
+        const std::string text = message["message"];
+        for (const auto& filter : list.json["filters"]) {
+            if (foundation::json::integer(filter, "download") == 1) {
+                EXPECT_NE(text.find(filter["name"].get<std::string>()), std::string::npos) << text;
+            }
+        }
+        if (message["locale"] == "en") {
+            EXPECT_EQ(text.find("download"), std::string::npos) << text;
+        }
+    }
     std::string image = alerts.json["alerts"][0]["imageurl"];
     EXPECT_EQ(world->get(image.substr(image.find("/lirvane-filters/"))).contentType, "image/png");
     EXPECT_TRUE(world->get("/lirvane-settings/JSON/ios/application_v2.json").json.contains("shop"));

@@ -166,10 +166,11 @@ const Registration guidanceOk("guidance_btn_ok", {120, 40}, [](Context& c, Size 
     pictogram::roundedPanel(c, whole(s), 20, palette::brand(), &border, 2);
 });
 
-// Stretched with caps of 3 points (30 on the left), so its corners stay within 3.
+// Stretched with caps of 3 points (30 on the left), so its corners stay within 3. Opaque: it
+// lies over the finish button, which the hint's own label names again.
 const Registration guidanceFinish("guidance_finish_frame", {60, 30}, [](Context& c, Size s) {
     Color border = palette::paper();
-    pictogram::roundedPanel(c, whole(s), 3, palette::brand().withAlpha(0.35), &border, 2);
+    pictogram::roundedPanel(c, whole(s), 3, palette::brand(), &border, 2);
 });
 
 const Registration guidanceBlurGuide("guidance_blur_guide", {120, 120}, [](Context& c, Size s) {

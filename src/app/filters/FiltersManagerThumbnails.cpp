@@ -15,6 +15,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Uuid.h"
+#include "platform/graphics/ImageLibrary.h"
 #include "platform/kits/ZipArchive.h"
 #include "platform/net/HTTPRequestOperation.h"
 #include "platform/net/NetworkActivityIndicator.h"
@@ -47,7 +48,11 @@ bool makeFolder(const std::filesystem::path& path, bool* made, foundation::Error
     return *made;
 }
 
+// An application resource of that file name: a picture among the application's pictures (the
+// strip shows it through the image library), or any other file of the resources.
 bool isResourceName(const std::string& name) {
+    if (graphics::ImageLibrary::shared().pathForName(name))
+        return true;
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos)
         return foundation::Bundle::main().pathForResource(name, "").has_value();

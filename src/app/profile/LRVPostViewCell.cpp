@@ -280,7 +280,8 @@ void LRVPostViewCell::setDate(std::optional<double> created) {
 
 void LRVPostViewCell::setUserIconImage(const std::shared_ptr<User>& user) {
     ImageMask::loadIconIntoButton(userIconImageButton(), user ? user->iconFile() : std::nullopt,
-                                  "sns_usericon_mask.png");
+                                  "sns_usericon_mask.png",
+                                  ImageMask::defaultUserIcon("sns_usericon_mask.png"));
 }
 
 void LRVPostViewCell::setPhotoImageWithPost(const Post& post) {

@@ -186,7 +186,9 @@ void PostCommentCell::setComment(const std::shared_ptr<Comment>& comment,
     likes_->setFrame(likeFrame);
 
     auto icon = iconImageButton();
-    icon->setBackgroundImage(graphics::Image(), ui::ControlStateNormal);
+    // A member without an icon, or whose icon is still on its way, shows the default one.
+    icon->setBackgroundImage(ImageMask::defaultUserIcon("sns_usericon_mask.png"),
+                             ui::ControlStateNormal);
     if (author && author->iconFile() && !author->iconFile()->empty()) {
         std::weak_ptr<PostCommentCell> weak = self<PostCommentCell>();
         const ui::IndexPath shownPath = withIndexPath;

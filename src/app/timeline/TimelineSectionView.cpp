@@ -64,7 +64,9 @@ void TimelineSectionView::setPost(const std::shared_ptr<Post>& post,
     clockFrame.origin.x = timeFrame.x() - clockFrame.width() - 5;
     clockImageView_->setFrame(clockFrame);
 
-    userIconImageButton_->setBackgroundImage(graphics::Image(), ui::ControlStateNormal);
+    // A member without an icon, or whose icon is still on its way, shows the default one.
+    userIconImageButton_->setBackgroundImage(ImageMask::defaultUserIcon("sns_usericon_mask.png"),
+                                             ui::ControlStateNormal);
     if (author && author->iconFile() && !author->iconFile()->empty()) {
         std::weak_ptr<TimelineSectionView> weak = self<TimelineSectionView>();
         const ui::IndexPath shown = withIndexPath;

@@ -324,7 +324,8 @@ void TimelineViewCell::setPost(const std::shared_ptr<Post>& post,
 void TimelineViewCell::loadIcon(const Post& post) {
     const auto& author = post.user();
     ImageMask::loadIconIntoButton(userIconImageButton(), author ? author->iconFile() : std::nullopt,
-                                  "sns_usericon_mask2.png");
+                                  "sns_usericon_mask2.png",
+                                  ImageMask::defaultUserIcon("sns_usericon_mask2.png"));
 }
 
 void TimelineViewCell::loadPhoto(const Post& post) {

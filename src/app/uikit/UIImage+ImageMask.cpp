@@ -20,13 +20,18 @@ graphics::Image fittedToMaskNamed(const graphics::Image& image, const std::strin
     return maskWithImage(fitted, mask);
 }
 
+graphics::Image defaultUserIcon(const std::string& maskName) {
+    return fittedToMaskNamed(graphics::Image::named("info_img_account_photo.png"), maskName);
+}
+
 void loadIconIntoButton(const std::shared_ptr<ui::Button>& button,
-                        const std::optional<std::string>& url, const std::string& maskName) {
+                        const std::optional<std::string>& url, const std::string& maskName,
+                        const graphics::Image& placeholder) {
     auto& loader = net::WebImageManager::sharedManager();
     const net::WebImageTarget target{button.get(), 0};
+    button->setImage(placeholder, ui::ControlStateNormal);
     if (!url || url->empty()) {
         loader.cancelCurrentImageLoad(target);
-        button->setImage(graphics::Image(), ui::ControlStateNormal);
         return;
     }
     button->setClipsToBounds(true);

@@ -12,6 +12,13 @@ SheetViewController::SheetViewController(std::string title, std::string cancelTi
       cancelTitle_(std::move(cancelTitle)),
       actionTitle_(std::move(actionTitle)) {}
 
+std::shared_ptr<Button> SheetViewController::barButton(const Rect& frame) {
+    auto button = Button::buttonWithType(ButtonType::System);
+    button->setFrame(frame);
+    button->titleLabel()->setFont(graphics::Font::systemFont(17));
+    return button;
+}
+
 void SheetViewController::loadView() {
     const Rect screen = Screen::mainScreen().bounds();
     auto root = std::make_shared<View>(screen);
@@ -29,7 +36,8 @@ void SheetViewController::loadView() {
 
     // The controller is held weakly by its buttons: the sheet owns them.
     std::weak_ptr<ViewController> weakSelf = self<ViewController>();
-    cancelButton_ = std::make_shared<Button>(Rect(8, 0, 72, kBarHeight));
+    // The bar's buttons are the system's: tinted titles that read on the light bar.
+    cancelButton_ = barButton(Rect(8, 0, 72, kBarHeight));
     cancelButton_->setTitle(cancelTitle_, ControlStateNormal);
     cancelButton_->addEventHandler(
         [weakSelf](Control&) {
@@ -39,7 +47,8 @@ void SheetViewController::loadView() {
         ControlEventTouchUpInside);
     bar->addSubview(cancelButton_);
     if (actionTitle_) {
-        actionButton_ = std::make_shared<Button>(Rect(screen.width() - 80, 0, 72, kBarHeight));
+        actionButton_ = barButton(Rect(screen.width() - 80, 0, 72, kBarHeight));
+        actionButton_->titleLabel()->setFont(graphics::Font::boldSystemFont(17));
         actionButton_->setTitle(*actionTitle_, ControlStateNormal);
         actionButton_->setAutoresizingMask(ViewAutoresizingFlexibleLeftMargin);
         actionButton_->addEventHandler(

@@ -36,6 +36,8 @@ class SheetViewController : public ViewController {
     virtual void actionPressed() {}
 
   private:
+    static std::shared_ptr<Button> barButton(const Rect& frame);
+
     std::string barTitle_;
     std::string cancelTitle_;
     std::optional<std::string> actionTitle_;

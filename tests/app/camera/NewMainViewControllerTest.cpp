@@ -27,6 +27,7 @@
 #include "app/shell/Rovinel.h"
 #include "app/uikit/GuidanceManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/NewFilterGuidanceViewController.h"
 #include "app/uikit/UserDefaultManager.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Config.h"
@@ -696,6 +697,70 @@ TEST_F(NewMainViewControllerTest,
     EXPECT_FALSE(GuidanceManager::sharedManager().nowController());
     EXPECT_FALSE(
         window->viewWithAccessibilityLabel(foundation::localizedString("ALERT_BUTTON_OK")));
+}
+
+TEST_F(NewMainViewControllerTest, TheFilterGuidancePointsAtTheScreensOwnPartsWithoutCoveringThem) {
+    UserDefaultManager::sharedManager().setBoolValue(false, "KEY_SHOW_GUIDANCE_FILTER");
+    open();
+    settle();
+    advance(1);  // the opening has run
+    auto overlay = std::dynamic_pointer_cast<NewFilterGuidanceViewController>(
+        GuidanceManager::sharedManager().nowController());
+    ASSERT_TRUE(overlay);
+    auto inWindow = [&](const ui::View& view) {
+        return view.convertRectToView(view.bounds(), window.get());
+    };
+    auto overlaps = [](const ui::Rect& a, const ui::Rect& b) {
+        return a.x() < b.maxX() && b.x() < a.maxX() && a.y() < b.maxY() && b.y() < a.maxY();
+    };
+    // The finish hint frames the real finish button: one "Done", where it is.
+    // The editor's own controls (the overlay's names would answer to the same words).
+    auto own = [&](const char* label) { return editor->view()->viewWithAccessibilityLabel(label); };
+    auto finish = own("Finish");
+    ASSERT_TRUE(finish);
+    const auto button = inWindow(*finish);
+    const auto hint = inWindow(*overlay->finishButtonView);
+    EXPECT_LE(hint.x(), button.x());
+    EXPECT_GE(hint.maxX(), button.maxX());
+    EXPECT_LE(hint.y(), button.y());
+    EXPECT_GE(hint.maxY(), button.maxY());
+    const auto text = inWindow(*overlay->finishButtonLabel);
+    EXPECT_NEAR(text.y() + text.height() / 2, button.y() + button.height() / 2, 1);
+    // Each tool's name stands over its own menu button, between the strip and the menu bar.
+    const auto strip = inWindow(*editor->filtersScrollView());
+    const std::pair<std::shared_ptr<ui::Label>, const char*> tools[] = {
+        {overlay->frameInfoLabel, "Frames"},
+        {overlay->blurInfoLabel, "Blur"},
+        {overlay->colorInfoLabel, "RGB"},
+        {overlay->brightInfoLabel, "Colour"}};
+    for (const auto& [label, menu] : tools) {
+        auto menuButton = own(menu);
+        ASSERT_TRUE(menuButton) << menu;
+        const auto under = inWindow(*menuButton);
+        const auto name = inWindow(*label);
+        EXPECT_NEAR(name.x() + name.width() / 2, under.x() + under.width() / 2, 1) << menu;
+        EXPECT_LE(name.maxY(), under.y()) << menu;
+        EXPECT_GE(name.y(), strip.maxY()) << menu;
+    }
+    // Nothing of the overlay lies on the filter names, and its OK button covers neither the
+    // strip nor the menu bar.
+    for (const auto& [identifier, tile] : editor->filtersScrollView()->filterViews()) {
+        const auto name = inWindow(*tile->nameLabel());
+        for (const auto& [label, menu] : tools)
+            EXPECT_FALSE(overlaps(inWindow(*label), name)) << menu << " " << identifier;
+        EXPECT_FALSE(overlaps(inWindow(*overlay->filterInfoLabel), name)) << identifier;
+    }
+    auto ok = overlay->okButton();
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(overlaps(inWindow(*ok), strip));
+    EXPECT_FALSE(overlaps(inWindow(*ok), inWindow(*own("Blur"))));
+    for (const auto& [label, menu] : tools)
+        EXPECT_FALSE(overlaps(inWindow(*ok), inWindow(*label))) << menu;
+    ui::View::layoutPendingViews();
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 2),
+                                               "camera/editor_filter_guidance.png"));
+    GuidanceManager::sharedManager().dismissGuidance();
+    advance(1);
 }
 
 TEST_F(NewMainViewControllerTest, OnAThreeAndAHalfInchScreenThePhotoMovesToTheTop) {

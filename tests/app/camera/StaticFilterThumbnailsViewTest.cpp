@@ -7,6 +7,7 @@
 #include "EditorTestSupport.h"
 #include "app/camera/StaticFilterThumbnailView.h"
 #include "app/camera/StaticFilterThumbnailsDelegate.h"
+#include "app/filters/LirvaneFilterThumbnail.h"
 #include "app/points/IncentiveDataManager.h"
 #include "app/uikit/GuidancePopupView.h"
 #include "app/uikit/UserDefaultManager.h"
@@ -364,6 +365,55 @@ TEST_F(StaticFilterThumbnailsViewTest, TheFilterTipShowsOnceByThirdsForFiltersWi
     EXPECT_EQ(popups(4), 0);
     tap(1);
     EXPECT_EQ(popups(1), 0);  // once only
+}
+
+}  // namespace
+
+namespace {
+
+// The list that ships with the application, as a first start reads it: every look that needs
+// no download shows its own pictures, one per variant (the plain filter its landscape).
+TEST_F(StaticFilterThumbnailsViewTest, EveryShippedLookShowsItsOwnPictures) {
+    auto& manager = FiltersManager::sharedManager();
+    ASSERT_FALSE(manager.filters().empty());
+    window = std::make_shared<ui::Window>(ui::Rect(0, 0, 320, 568));
+    strip = StaticFilterThumbnailsView::initWithFrame({0, 0, 320, 92});
+    window->addSubview(strip);
+    strip->setup(true);
+    int looks = 0;
+    for (const auto& filter : strip->filters()) {
+        if (!manager.isDownloadFilter(*filter))
+            continue;  // a present until its package is fetched
+        auto shown = strip->tileForFilter(*filter);
+        ASSERT_TRUE(shown);
+        const std::string name = filter->displayName().value_or("?");
+        EXPECT_FALSE(shown->thumbnailView()->image().empty()) << name;
+        EXPECT_TRUE(manager.isDownloadFiltersThumbnails(*filter)) << name;
+        const std::size_t variants = filter->recipes().size();
+        if (variants == 0)
+            continue;
+        ++looks;
+        ASSERT_TRUE(filter->thumbnail() && filter->thumbnail()->fileNames()) << name;
+        EXPECT_EQ(filter->thumbnail()->fileNames()->size(), variants) << name;
+        if (variants > 1) {
+            EXPECT_FALSE(shown->thumbnail2View()->image().empty()) << name;
+        }
+        if (variants > 2) {
+            EXPECT_FALSE(shown->thumbnail3View()->image().empty()) << name;
+        }
+    }
+    EXPECT_GT(looks, 10);
+    // Shipped pictures count as present, so a tap selects the look instead of waiting for a
+    // thumbnail pack.
+    const auto& visible = strip->filters();
+    auto bright = std::find_if(visible.begin(), visible.end(),
+                               [](const auto& f) { return f->displayName() == "Bright"; });
+    ASSERT_NE(bright, visible.end());
+    delegate = std::make_shared<ThumbnailsRecordingDelegate>();
+    strip->setFilterScrollViewDelegate(delegate);
+    strip->tileForFilter(**bright)->buttonView()->sendActionsForControlEvents(
+        ui::ControlEventTouchUpInside);
+    EXPECT_EQ(delegate->selections.size(), 1u);
 }
 
 }  // namespace

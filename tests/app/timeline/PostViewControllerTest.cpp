@@ -17,6 +17,7 @@
 #include "app/timeline/PostViewButton.h"
 #include "app/timeline/TimelineViewCell.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/UIImage+ImageMask.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Localization.h"
@@ -173,6 +174,9 @@ TEST_F(PostViewControllerTest, CommentHeightsShareTheDisplayText) {
     EXPECT_EQ(shown->commentLabel()->attributedText()->string(), "line one\nline 'two'");
     EXPECT_TRUE(shown->likeCountLabel()->isHidden());
     EXPECT_EQ(shown->likeView()->frame().y(), shown->commentLabel()->frame().maxY());
+    // A commenter without an icon shows the default one, not an empty space.
+    EXPECT_EQ(shown->iconImageButton()->backgroundImageForState(ui::ControlStateNormal),
+              ImageMask::defaultUserIcon("sns_usericon_mask.png"));
 }
 
 TEST_F(PostViewControllerTest, TheCommentLikeHeartStandsBeforeItsWord) {
@@ -305,15 +309,17 @@ TEST_F(PostViewControllerTest, MatchesItsReference) {
     ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
     advance(2);
     ui::View::layoutPendingViews();
-    // Every picture on screen has arrived: the photo and the commenters' icons.
+    // Every picture on screen has arrived: the photo and the commenters' icons (the default
+    // icon stands in until then).
+    const auto defaultIcon = ImageMask::defaultUserIcon("sns_usericon_mask.png");
     ASSERT_TRUE(runUntil([&] {
         for (const auto& cell : table().visibleCells()) {
             if (auto post = std::dynamic_pointer_cast<TimelineViewCell>(cell);
                 post && post->photoImageView()->image().empty())
                 return false;
             if (auto comment = std::dynamic_pointer_cast<PostCommentCell>(cell);
-                comment &&
-                comment->iconImageButton()->backgroundImageForState(ui::ControlStateNormal).empty())
+                comment && comment->iconImageButton()->backgroundImageForState(
+                               ui::ControlStateNormal) == defaultIcon)
                 return false;
         }
         return true;

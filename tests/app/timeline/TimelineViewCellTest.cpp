@@ -6,6 +6,7 @@
 #include "app/timeline/MentionDisplayText.h"
 #include "app/timeline/PostViewButton.h"
 #include "app/timeline/TimelineSectionView.h"
+#include "app/uikit/UIImage+ImageMask.h"
 #include "app/uikit/URLLinkDelegate.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Utf16.h"
@@ -100,7 +101,11 @@ TEST_F(TimelineViewCellTest, PostWithoutPhotoOrIconClearsWhatTheLastPostShowed) 
         EXPECT_TRUE(cell->photoImageView()->image().empty()) << photos.dump();
         EXPECT_TRUE(cell->progressView()->isHidden());
     }
-    EXPECT_TRUE(cell->userIconImageButton()->imageForState(ui::ControlStateNormal).empty());
+    // The last post's face is gone; the member without an icon shows the default one.
+    const auto icon = cell->userIconImageButton()->imageForState(ui::ControlStateNormal);
+    EXPECT_FALSE(icon.empty());
+    EXPECT_EQ(icon, ImageMask::defaultUserIcon("sns_usericon_mask2.png"));
+    EXPECT_NE(icon, graphics::Image::named("btn_like.png"));
 }
 
 TEST_F(TimelineViewCellTest, MentionAndHashtagLinksGoToTheLinkDelegateOnly) {
@@ -128,8 +133,9 @@ TEST_F(TimelineViewCellTest, SectionHeaderPlacesTheTimeAndTagsItsButtons) {
     EXPECT_EQ(*header->userNameLabel()->text(), "Mika");
     EXPECT_EQ(header->userIconImageButton()->tag(), 4);
     EXPECT_EQ(header->menuButton()->tag(), 4);
-    EXPECT_TRUE(
-        header->userIconImageButton()->backgroundImageForState(ui::ControlStateNormal).empty());
+    // The author has no icon: the default one stands in its place.
+    EXPECT_EQ(header->userIconImageButton()->backgroundImageForState(ui::ControlStateNormal),
+              ImageMask::defaultUserIcon("sns_usericon_mask.png"));
 }
 
 TEST(PostViewButtonTest, WidthIsTheTitlePlusForty) {

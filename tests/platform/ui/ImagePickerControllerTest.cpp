@@ -1,10 +1,13 @@
 #include "platform/ui/ImagePickerController.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
 #include "platform/foundation/Config.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 
 namespace {
 
@@ -104,6 +107,37 @@ TEST_F(ImagePickerControllerTest, CameraIsNotASource) {
         ui::ImagePickerControllerSourceType::PhotoLibrary));
     EXPECT_FALSE(ui::ImagePickerController::isSourceTypeAvailable(
         ui::ImagePickerControllerSourceType::Camera));
+}
+
+}  // namespace
+
+namespace {
+
+// WCAG contrast of two opaque colours.
+double contrast(const graphics::Color& a, const graphics::Color& b) {
+    auto luminance = [](const graphics::Color& c) {
+        auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redComponent()) + 0.7152 * channel(c.greenComponent()) +
+               0.0722 * channel(c.blueComponent());
+    };
+    const double x = luminance(a) + 0.05, y = luminance(b) + 0.05;
+    return x > y ? x / y : y / x;
+}
+
+TEST_F(ImagePickerControllerTest, TheBarsButtonsReadClearlyOnTheBar) {
+    auto picker = std::make_shared<ui::ImagePickerController>();
+    root->presentViewController(picker, false);
+    auto cancel = picker->cancelButton();
+    ASSERT_TRUE(cancel);
+    ASSERT_TRUE(cancel->superview());
+    const auto bar = cancel->superview()->backgroundColor();
+    ASSERT_TRUE(bar.has_value());
+    const auto title = cancel->titleLabel()->textColor();
+    EXPECT_GE(contrast(title, *bar), 3.0)
+        << "title " << int(title.red8()) << "," << int(title.green8()) << "," << int(title.blue8());
+    EXPECT_EQ(cancel->titleForState(ui::ControlStateNormal), std::optional<std::string>("Cancel"));
 }
 
 }  // namespace
