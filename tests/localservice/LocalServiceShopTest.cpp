@@ -57,6 +57,36 @@ TEST_F(LocalServiceShopTest, ListsSpendingAndTheWallpaperArchive) {
     EXPECT_EQ(entry.json["subscribeStatus"], 2) << "70 points are not enough";
 }
 
+// A balance of exactly the price buys the product and enters the lottery.
+TEST_F(LocalServiceShopTest, ABalanceOfExactlyThePriceIsEnough) {
+    auto shop = world->signUp("Shop");
+    auto member = world->signUp("Alice");
+    const std::string seller = std::to_string(shop.identifier);
+    struct Case {
+        const char* kind;
+        int price;
+        const char* path;
+        const char* status;
+    };
+    for (const Case& c : {Case{"filter", 200, "/rewards/purchase/v1", "purchaseStatus"},
+                          Case{"lottery", 100, "/rewards/subscribe/v1", "subscribeStatus"}}) {
+        SCOPED_TRACE(c.kind);
+        givePoints(member.identifier, c.price);
+        const std::string product = seller + "-" + c.kind;
+        Answer state = world->get("/rewards/checkState/v1/" + member.token + "/" + product);
+        ASSERT_TRUE(state.ok()) << state.body;
+        EXPECT_EQ(state.json[c.status], 0) << "no shortage";
+        Answer spent = world->post(c.path, {{"token", member.token},
+                                            {"uuid", member.uuid},
+                                            {"transactionId", ""},
+                                            {"productId", product},
+                                            {"subscribeCount", 1}});
+        ASSERT_TRUE(spent.ok()) << spent.body;
+        EXPECT_EQ(spent.json[c.status], 1);
+        EXPECT_EQ(spent.json["point"], 0);
+    }
+}
+
 TEST_F(LocalServiceShopTest, QuestionnaireSubscriptionAndTokenAddress) {
     auto shop = world->signUp("Shop");
     auto member = world->signUp("Alice");

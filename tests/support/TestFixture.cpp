@@ -74,6 +74,9 @@ void Fixture::TearDown() {
     foundation::Clock::useReal();
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
+    // Settings a test made go with it, whatever runs next in the process: a test without this
+    // fixture reads the settings of no other test.
+    foundation::Config::shared().reload();
 }
 
 bool Fixture::runUntil(const std::function<bool()>& done, double timeoutSeconds) {

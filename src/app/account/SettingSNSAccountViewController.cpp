@@ -637,8 +637,9 @@ void SettingSNSAccountViewController::unlinkNetwork(const Network& network) {
         KVTCustomAlertView::alertViewWithTitle(std::nullopt, accountText(network.deleteMessage));
     alert->addCancelButtonWithTitle(accountText(network.cancelTitle),
                                     [reload, close = network.closeSession](KVTCustomAlertView&) {
-                                        // As it always has: a kept link, but the device's
-                                        // session with the network is closed.
+                                        // Keeping the link still ends the device's session
+                                        // with the network: the member chose to stop using
+                                        // it here, and the next share signs in afresh.
                                         close();
                                         reload();
                                     });

@@ -194,6 +194,10 @@ void NewMainViewController::leaveForIncentive(int goal) {
 }
 
 void NewMainViewController::signUpForIncentive(long code, int goal) {
+    // Only the programme's nine actions lead through a sign-up; for a code the programme does
+    // not know, and that opens no seller's page, the answer only closes the prompt.
+    if (code < 1 || code > 9)
+        return;
     std::weak_ptr<NewMainViewController> weak = self<NewMainViewController>();
     // Once the flow closes, a user who became a member goes on as a member would.
     LRVRegistrationNavigationController::CompleteHandler then = [weak, goal] {

@@ -105,7 +105,8 @@ StaticFilterXross::Group StaticFilterXross::crossImageFilterGroupWithImage(const
         return nullptr;
     FilterChainBuilder chain;
     // These points are on the 0-255 scale and reach the curve unchanged, unlike every other
-    // curve's: the look has always been made this way.
+    // curve's: this filter's look is defined by them as they are, and members' posted photos
+    // and recipes that name it expect that look.
     chain.append(FiltersManager::getToneCurveFilterWithRgbPointArray(
         FiltersManager::Points{{0, 0}, {72, 88}, {214, 215}, {255, 255}}, std::nullopt,
         std::nullopt, std::nullopt));

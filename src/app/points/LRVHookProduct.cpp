@@ -211,7 +211,10 @@ std::size_t LRVHookProduct::hash() const {
 
 bool LRVHookProduct::updateWithJSONResponse(const Json& item) {
     int type = integerValue(json::get(item, "productType"));
-    if (type != 1 && type != 4 && type != 6)
+    // The kinds this program can apply for: the lottery, the wallpapers and the filter bought
+    // with points, and the questionnaire product (0) whose form the products tab and the mail
+    // link lead to. The other kinds have no road here and are left out.
+    if (type != 0 && type != 1 && type != 4 && type != 6)
         return false;
 
     bool changed = false;

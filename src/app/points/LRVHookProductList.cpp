@@ -72,30 +72,19 @@ void LRVHookProductList::updateBadgeCount() {
     defaults.setValue(badges, "badges");
 }
 
-std::vector<LRVHookProductList::Product> LRVHookProductList::nonRIDDProducts() const {
-    std::vector<Product> found;
-    for (const auto& product : products_) {
-        if (product->productType() != 0)
-            found.push_back(product);
-    }
-    return found;
-}
-
 std::size_t LRVHookProductList::numberOfProducts() const {
-    return nonRIDDProducts().size();
+    return products_.size();
 }
 
 LRVHookProductList::Product LRVHookProductList::productAtIndex(std::size_t index) const {
-    auto shown = nonRIDDProducts();
-    return index < shown.size() ? shown[index] : nullptr;
+    return index < products_.size() ? products_[index] : nullptr;
 }
 
 std::size_t LRVHookProductList::indexOfProduct(const Product& product) const {
     if (!product)
         return kNotFound;
-    auto shown = nonRIDDProducts();
-    auto found = std::find(shown.begin(), shown.end(), product);
-    return found == shown.end() ? kNotFound : std::size_t(found - shown.begin());
+    auto found = std::find(products_.begin(), products_.end(), product);
+    return found == products_.end() ? kNotFound : std::size_t(found - products_.begin());
 }
 
 void LRVHookProductList::addObserver(const std::shared_ptr<LRVHookProductListObserver>& observer) {

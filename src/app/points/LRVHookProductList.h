@@ -47,7 +47,8 @@ class LRVHookProductList : public LRVHookProductObserver,
     // Every product of the seller, all types.
     const std::vector<Product>& products() const { return products_; }
 
-    // Only products of types other than 0, in list order.
+    // Every product in list order, questionnaire products (type 0) too: the products tab is
+    // where a member applies for a questionnaire product, so it must show them.
     std::size_t numberOfProducts() const;
     Product productAtIndex(std::size_t index) const;
     std::size_t indexOfProduct(const Product& product) const;
@@ -71,7 +72,6 @@ class LRVHookProductList : public LRVHookProductObserver,
     LRVHookProductList() = default;
     bool contains(const LRVHookProduct& product) const;
     void sortProducts();
-    std::vector<Product> nonRIDDProducts() const;
 
     bool hasPendingListChanges_ = false;
     std::int64_t sellerSNSIdentifier_ = 0;

@@ -137,7 +137,9 @@ void LRVShopManager::updateRewardPointWithJSONResponce(const Json& answer) {
     auto number = json::numberFromValue(point);
     if (!point || !point->is_number() || !number)
         return;
-    // The service's date passes through a single-precision float, as it always has.
+    // The limit passes through a single-precision float: stored balances and the limit the
+    // points screen shows were all made this way, so a date rounded to 128 seconds keeps
+    // comparing equal with what is already stored.
     float limit = static_cast<float>(
         json::numberFromValue(json::get(answer, "pointExpireLimit")).value_or(0));
     LRVRewardTransactionManager::setRewardPoint(*number, double(limit));

@@ -8,6 +8,7 @@
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/InputValidateHelper.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/LRVDeviceHelper.h"
 #include "app/uikit/LocaleManager.h"
 #include "app/uikit/NSMutableAttributedString+LRVHashtag.h"
 #include "app/uikit/NSString+LRVHastag.h"
@@ -287,7 +288,16 @@ void ProfileSettingViewController::imagePickerController(ui::ImagePickerControll
                                                          const ui::ImagePickerInfo& info) {
     const graphics::Image& edited = info.editedImage ? *info.editedImage : info.originalImage;
     if (!edited.empty()) {
-        changeImage_ = Resize::drawImageForNormal(edited);
+        // The picker hands over the square at the photo's full resolution, and the service
+        // refuses icons over 2048 pixels a side: the icon goes at the size of an edited
+        // square photo, which is more than any screen shows it at. Smaller ones stay as
+        // they are.
+        graphics::Image square = Resize::drawImageForNormal(edited);
+        const graphics::Size largest =
+            LRVDeviceHelper::sharedHelper().highResolutionEditSizeForSquare();
+        if (square.width() > largest.width)
+            square = Resize::resizeImageWithSize(square, largest);
+        changeImage_ = std::move(square);
         photoChanged_ = true;
         showIcon(*changeImage_);
     }

@@ -1,7 +1,6 @@
 #include "app/share/LRVTwitterAuthViewController.h"
 
 #include "app/uikit/URLLinkManager.h"
-#include "platform/foundation/Localization.h"
 #include "platform/foundation/URL.h"
 #include "platform/net/URLRequest.h"
 
@@ -10,9 +9,7 @@ LRVTwitterAuthViewController::LRVTwitterAuthViewController(std::string URL,
                                                            Completion cancellation)
     : LRVWebViewController(std::move(URL), false, std::move(cancellation)),
       authCompletion_(std::move(authCompletion)),
-      callbackURL_(callbackURLString()) {
-    setTitle(foundation::localizedString("SETTING_FRIEND_TWITTER_LABEL"));
-}
+      callbackURL_(callbackURLString()) {}
 
 std::string LRVTwitterAuthViewController::callbackURLString() {
     return URLLinkManager::productSiteURL() + "/twitteroauth";

@@ -85,7 +85,8 @@ std::string KVTUserLogManager::UUIDString() {
 
 std::optional<std::string> KVTUserLogManager::groupUUIDString() {
     auto& keychain = security::Keychain::shared();
-    // Matched by its account alone, as the library has always stored it.
+    // Matched by its account alone: the item already stored on a device carries no service
+    // name to match, and a new identifier would count the device as a new one.
     if (auto item = keychain.find(vendorUUIDQuery())) {
         std::string text(item->data.begin(), item->data.end());
         if (foundation::text::isValidUtf8(text))

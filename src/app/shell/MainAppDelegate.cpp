@@ -295,7 +295,8 @@ void MainAppDelegate::startFilterChain() {
 }
 
 bool MainAppDelegate::isStorageLow(std::optional<std::uint64_t> freeBytes) {
-    // GiB in single precision, as the warning has always been computed.
+    // GiB in single precision: at the 0.2 GiB threshold the rounding is far below a
+    // megabyte, and the warning then comes at the same free space as on every other device.
     float free = static_cast<float>(freeBytes.value_or(0));
     free = free * (1.0f / 1024) * (1.0f / 1024) * (1.0f / 1024);
     return free <= kLowStorageGiB;

@@ -42,17 +42,6 @@ Color timelineLikedColour() {
     return Color(0.87, 0.33, 0.44, 1);
 }
 
-// "1234567" → "1,234,567".
-std::string groupedDecimal(std::int64_t value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    std::string result;
-    const std::size_t first = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
-    result = digits.substr(0, first);
-    for (std::size_t i = first; i < digits.size(); i += 3)
-        result += "," + digits.substr(i, 3);
-    return value < 0 ? "-" + result : result;
-}
-
 std::shared_ptr<ui::Label> label(const Rect& frame, const Font& font, const Color& colour) {
     auto made = std::make_shared<ui::Label>(frame);
     made->setFont(font);
@@ -295,7 +284,7 @@ void TimelineViewCell::setPost(const std::shared_ptr<Post>& post,
 
     auto views = viewCountLabel();
     views->setText(foundation::format(foundation::localizedString("SNS_POST_VIEWS_COUNT_TEXT"),
-                                      groupedDecimal(post->viewCount().value_or(0))));
+                                      foundation::groupedDecimal(post->viewCount().value_or(0))));
     Rect viewsFrame = views->frame();
     viewsFrame.origin.y = photoFrame.maxY() + 8;
     views->setFrame(viewsFrame);

@@ -197,11 +197,12 @@ struct SerialQueue::State {
     bool running = false;  // a task is executing
     bool stopping = false;
     std::thread::id worker;
+    std::thread thread;
 };
 
 SerialQueue::SerialQueue(std::string label)
     : label_(std::move(label)), state_(std::make_shared<State>()) {
-    std::thread([state = state_] {
+    state_->thread = std::thread([state = state_] {
         {
             std::lock_guard lock(state->mutex);
             state->worker = std::this_thread::get_id();
@@ -227,15 +228,27 @@ SerialQueue::SerialQueue(std::string label)
             }
             serialTasksBusy.fetch_sub(1, std::memory_order_acq_rel);
         }
-    }).detach();
+    });
 }
 
+// The tasks capture what their owner holds, so none may run once the queue is gone: the owner
+// waits for what it queued (nothing queued is lost, such as a log line on its way to disk).
+// A task that destroys its own queue cannot wait for itself: what it leaves queued is dropped.
 SerialQueue::~SerialQueue() {
+    const bool onQueue = isCurrent();
     {
         std::lock_guard lock(state_->mutex);
         state_->stopping = true;
+        if (onQueue) {
+            serialTasksBusy.fetch_sub(state_->tasks.size(), std::memory_order_acq_rel);
+            state_->tasks.clear();
+        }
     }
     state_->ready.notify_all();
+    if (onQueue)
+        state_->thread.detach();
+    else
+        state_->thread.join();
 }
 
 void SerialQueue::async(std::function<void()> task) {

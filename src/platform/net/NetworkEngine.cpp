@@ -20,6 +20,20 @@ using SteadyClock = std::chrono::steady_clock;
 
 std::atomic<std::uint64_t> nextTransferId{1};
 
+// A caller's number of seconds as a span of the steady clock. Conversions past the clock's
+// range are undefined (a huge interval came out negative and timed out at once), so anything
+// longer than a day waits a day: no request of this program waits longer for a byte.
+constexpr double kLongestWaitSeconds = 24 * 60 * 60;
+
+double boundedSeconds(double seconds) {
+    return std::min(seconds, kLongestWaitSeconds);
+}
+
+SteadyClock::duration spanOfSeconds(double seconds) {
+    return std::chrono::duration_cast<SteadyClock::duration>(
+        std::chrono::duration<double>(boundedSeconds(seconds)));
+}
+
 void initialiseCurl() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -301,9 +315,7 @@ void NetworkEngine::begin(std::uint64_t id, std::shared_ptr<TransferTask> task) 
     active->result.url = active->request.URL();
     // The overall deadline counts from the first request: redirects do not extend it.
     if (active->task->deadlineSeconds > 0) {
-        active->deadline =
-            SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
-                                     std::chrono::duration<double>(active->task->deadlineSeconds));
+        active->deadline = SteadyClock::now() + spanOfSeconds(active->task->deadlineSeconds);
     }
 
     if (!active->task->outputFile.empty()) {
@@ -333,10 +345,10 @@ void NetworkEngine::configure(Active& active) {
     CURL* easy = active.easy;
     curl_easy_reset(easy);
     const URLRequest& request = active.request;
-    double timeout =
-        request.timeoutInterval() > 0 ? request.timeoutInterval() : kDefaultTimeoutInterval;
-    active.timeout =
-        std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(timeout));
+    // Not more than 0 (NaN too) means the default.
+    double timeout = boundedSeconds(request.timeoutInterval() > 0 ? request.timeoutInterval()
+                                                                  : kDefaultTimeoutInterval);
+    active.timeout = spanOfSeconds(timeout);
     active.lastActivity = SteadyClock::now();
     curl_easy_setopt(easy, CURLOPT_URL, request.URL().c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &active);

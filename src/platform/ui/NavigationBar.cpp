@@ -208,6 +208,14 @@ void NavigationBar::layoutSubviews() {
     if (titleShown_) {
         Rect f = titleShown_->frame();
         f.origin.x = (b.size.width - f.size.width) / 2;
+        if (titleShown_ == titleLabel_) {
+            // A title keeps clear of the bar's buttons: centred when it fits, else moved
+            // into the room between them and cut short with an ellipsis.
+            const double room = std::max(0.0, right - x);
+            f.size.width = std::min(titleLabel_->sizeThatFits({1e6, b.size.height}).width, room);
+            f.origin.x =
+                std::clamp((b.size.width - f.size.width) / 2, x, std::max(x, right - f.size.width));
+        }
         f.origin.y = (b.size.height - f.size.height) / 2 + titleAdjustment_;
         titleShown_->setFrame(f);
     }

@@ -78,6 +78,8 @@ class NavigationBar : public View {
     std::shared_ptr<View> backButton() const { return backButton_; }
     const std::vector<std::shared_ptr<View>>& leftViews() const { return leftShown_; }
     const std::vector<std::shared_ptr<View>>& rightViews() const { return rightShown_; }
+    // The top item's title view, or the label made for its title.
+    const std::shared_ptr<View>& titleShownView() const { return titleShown_; }
     // Rebuilds the shown views from the top item.
     void reloadItems();
 

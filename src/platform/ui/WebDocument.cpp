@@ -1,7 +1,11 @@
 #include "platform/ui/WebDocument.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include <gumbo.h>
 
@@ -100,6 +104,52 @@ bool isBlock(GumboTag tag) {
 const char* attribute(const GumboElement& element, const char* name) {
     const GumboAttribute* a = gumbo_get_attribute(&element.attributes, name);
     return a ? a->value : nullptr;
+}
+
+// The "font-size" of an element's style attribute ("font-size:14px;color:#333"), in points:
+// px and pt as they are (a point is a CSS pixel here), em and % of `inherited`. Other units,
+// keywords and values outside 1 to 200 are left alone, as a page's text stays readable.
+std::optional<double> inlineFontSize(std::string_view css, double inherited) {
+    auto trim = [](std::string_view text) {
+        const auto first = text.find_first_not_of(" \t\r\n");
+        if (first == std::string_view::npos)
+            return std::string_view();
+        return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    };
+    std::optional<double> found;
+    while (!css.empty()) {
+        const auto end = css.find(';');
+        std::string_view declaration = css.substr(0, end);
+        css = end == std::string_view::npos ? std::string_view() : css.substr(end + 1);
+        const auto colon = declaration.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        std::string name(trim(declaration.substr(0, colon)));
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (name != "font-size")
+            continue;
+        std::string value(trim(declaration.substr(colon + 1)));
+        std::transform(value.begin(), value.end(), value.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        double number = 0;
+        const char* first = value.data();
+        const char* last = value.data() + value.size();
+        auto [rest, error] = std::from_chars(first, last, number);
+        if (error != std::errc() || !(number > 0))
+            continue;
+        const std::string_view unit(rest, static_cast<std::size_t>(last - rest));
+        double size = 0;
+        if (unit == "px" || unit == "pt" || unit.empty())
+            size = number;
+        else if (unit == "em")
+            size = number * inherited;
+        else if (unit == "%")
+            size = number * inherited / 100;
+        if (size >= 1 && size <= 200)
+            found = size;
+    }
+    return found;
 }
 
 }  // namespace
@@ -244,6 +294,10 @@ class WebDocumentBuilder {
             style_.italic = true;
         } else if (tag == GUMBO_TAG_SMALL) {
             style_.size = std::round(style_.size * 0.83);
+        }
+        if (const char* css = attribute(element, "style")) {
+            if (auto size = inlineFontSize(css, style_.size))
+                style_.size = *size;
         }
         if (tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH)
             addText(" ");

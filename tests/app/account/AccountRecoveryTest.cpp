@@ -39,6 +39,12 @@ class AccountRecoveryTest : public shelltest::ApplicationFixture {
         ApplicationFixture::SetUp();
         launch();
         accounttest::becomeMember(1001);
+        // What the launch and the new member ask the service (the incentive repair among
+        // them, whose failure here is a crash-log line) is answered now, not in the middle
+        // of a test; the overlay a failed answer shows goes with it.
+        ASSERT_TRUE(runUntilQuiet());
+        ui::ProgressOverlay::dismiss();
+        advance(1);
         LRVRootScenesManager::switchSceneWithSceneType(Scene::LRVRootSceneTypeAccountRecovery, 0,
                                                        false, nullptr);
         advance(1);
@@ -197,13 +203,19 @@ TEST_F(AccountRecoveryTest, AFailedLocalSwitchIsLoggedAndMayBeTriedAgain) {
     ASSERT_TRUE(step);
     std::filesystem::remove_all(keychainDir());
     std::ofstream(keychainDir()) << "not a folder";
+    const std::size_t before = crashLines().size();
     ASSERT_TRUE(tapOn(localizedString("ACCOUNT_RECOVERY_DELETE_ACCOUNT_BUTTON")));
     ASSERT_TRUE(press(localizedString("ACCOUNT_RECOVERY_ALERT_OK")));
+    // The failure is logged once, after the lines of the keychain writes that failed.
     const auto lines = crashLines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_NE(
-        lines.back().find("$ UserAccountDeletedFailedException : The User Account is not deleted."),
-        std::string::npos);
+    ASSERT_GT(lines.size(), before);
+    long failures = 0;
+    for (std::size_t i = before; i < lines.size(); ++i) {
+        failures += lines[i].find(
+                        "$ UserAccountDeletedFailedException : The User Account is not "
+                        "deleted.") != std::string::npos;
+    }
+    EXPECT_EQ(failures, 1);
     EXPECT_TRUE(step->view()->isUserInteractionEnabled());
     EXPECT_TRUE(ui::ProgressOverlay::isVisible());
     EXPECT_EQ(*ui::ProgressOverlay::sharedView()->status(),

@@ -959,6 +959,18 @@ TEST_F(NewMainViewControllerIncentiveTest, ADeviceOnlyUserSignsUpFirstAndGoesOnO
     EXPECT_EQ(media::PhotoLibrary::shared().assets("Camera Roll").size(), before + 1);
 }
 
+TEST_F(NewMainViewControllerIncentiveTest, ADeviceOnlyUsersOkOnAnUnknownCodeDoesNothing) {
+    ASSERT_TRUE(LRVAccountManager::currentAccount().isROMUser());
+    openWithIncentive(77);
+    ask();
+    ASSERT_TRUE(press("ALERT_BUTTON_OK"));
+    EXPECT_FALSE(LRVRegistrationNavigationController::shownNavigationController());
+    EXPECT_TRUE(watched->left.empty());
+    EXPECT_EQ(navigation->topViewController(), editor);
+    EXPECT_TRUE(editortest::stamps("400010").empty());
+    EXPECT_EQ(actions(), (std::vector<std::string>{"1"}));
+}
+
 TEST_F(NewMainViewControllerIncentiveTest, FacebookAndTwitterIncentivesOpenTheirOwnSignUp) {
     for (const std::int64_t code : {4, 5}) {
         SCOPED_TRACE(code);

@@ -1,5 +1,10 @@
 #include "app/points/LRVGRIDSurveyAnswers.h"
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Calendar.h"
@@ -89,6 +94,115 @@ TEST_F(LRVGRIDSurveyAnswersTest, ForbiddenStrings) {
         EXPECT_EQ(LRVGRIDSurveyAnswers::checkNameContainsValidCharacters(c.name), c.valid)
             << c.name;
     }
+}
+
+// The refused strings are the service's: its size, its groups in order with the rows each is
+// known by, and how its single characters spread over the Unicode blocks. Every entry is
+// refused on its own.
+TEST_F(LRVGRIDSurveyAnswersTest, TheRefusedStringsTable) {
+    static constexpr const char* kTable[] = {
+#include "app/points/LRVGRIDSurveyForbiddenStrings.inc"
+    };
+    const std::vector<std::string> table(std::begin(kTable), std::end(kTable));
+    ASSERT_EQ(table.size(), 1566u);
+    auto codePoints = [](const std::string& text) {
+        std::vector<char32_t> points;
+        for (std::size_t i = 0; i < text.size();) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            const int length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+            char32_t point = length == 1 ? byte : byte & (0x7F >> length);
+            for (int k = 1; k < length; ++k)
+                point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+            points.push_back(point);
+            i += length;
+        }
+        return points;
+    };
+
+    struct Group {
+        std::size_t count;
+        std::vector<std::string> rows;
+    };
+    const Group groups[] = {
+        {10, {"≒", "≡", "∫", "√", "⊥", "∠", "∵", "∩", "∪", "￢"}},
+        {233, {"☺", "😀", "👼", "〠", "✌", "❤", "👑", "⛑"}},
+        {160, {"🐵", "🌸", "⸙", "☘", "🍯"}},
+        {193, {"☕", "♨", "🚂", "✈", "♿", "⚠"}},
+        {100, {"⌛", "☀", "❄", "☄", "♠", "♧"}},
+        {126, {"🂠", "🃵", "🀀", "🀫"}},
+        {97, {"⚽", "▶", "♪", "☎", "✆"}},
+        {12, {"#\u20E3", "*\u20E3", "0\u20E3", "9\u20E3"}},
+        {243, {"🔟", "✨", "✉", "✎", "⌨", "⚙", "🏴", "🚩"}},
+        {257, {"🇦🇨", "🇯🇵", "🇿🇼"}},
+        {135, {"⬆", "‼", "⁉", "〰", "\u00A9", "\u00AE", "™", "ℹ", "℗", "Ⓜ", "㊗", "㊙", "🈳"}},
+    };
+    std::size_t first = 0;
+    for (const Group& group : groups) {
+        for (const std::string& row : group.rows) {
+            auto at = std::find(table.begin(), table.end(), row);
+            ASSERT_NE(at, table.end()) << row;
+            const auto position = static_cast<std::size_t>(at - table.begin());
+            EXPECT_GE(position, first) << row;
+            EXPECT_LT(position, first + group.count) << row;
+        }
+        first += group.count;
+    }
+    EXPECT_EQ(first, table.size());
+    // The keycaps (919-930) and the flags (1174-1430) are the only pairs.
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const auto points = codePoints(table[i]);
+        if (i >= 919 && i <= 930) {
+            ASSERT_EQ(points.size(), 2u) << i;
+            EXPECT_EQ(points[1], char32_t(0x20E3)) << i;
+        } else if (i >= 1174 && i <= 1430) {
+            ASSERT_EQ(points.size(), 2u) << i;
+            EXPECT_TRUE(points[0] >= 0x1F1E6 && points[0] <= 0x1F1FF) << i;
+            EXPECT_TRUE(points[1] >= 0x1F1E6 && points[1] <= 0x1F1FF) << i;
+        } else {
+            EXPECT_EQ(points.size(), 1u) << i;
+        }
+    }
+    EXPECT_EQ(table[1174], "🇦🇨");
+    EXPECT_EQ(table[1430], "🇿🇼");
+    EXPECT_EQ(std::set<std::string>(table.begin(), table.end()).size(), table.size());
+    // The crown's neighbours, hats to silhouettes, are faces-and-clothing entries.
+    for (char32_t point = 0x1F451; point <= 0x1F465; ++point) {
+        auto at = std::find_if(table.begin(), table.end(), [&](const std::string& entry) {
+            return codePoints(entry) == std::vector<char32_t>{point};
+        });
+        ASSERT_NE(at, table.end()) << std::hex << static_cast<std::uint32_t>(point);
+        EXPECT_TRUE(at - table.begin() >= 10 && at - table.begin() < 243)
+            << std::hex << static_cast<std::uint32_t>(point);
+    }
+
+    struct Block {
+        char32_t first, last;
+        int count;
+    };
+    const Block blocks[] = {
+        {0x1F300, 0x1F5FF, 716}, {0x2600, 0x26FF, 128},  {0x1F680, 0x1F6FF, 97},
+        {0x1F0A0, 0x1F0FF, 82},  {0x1F600, 0x1F64F, 78}, {0x2700, 0x27BF, 47},
+        {0x1F000, 0x1F02F, 44},  {0x2300, 0x23FF, 23},   {0x1F100, 0x1F1FF, 16},
+        {0x1F200, 0x1F2FF, 15},  {0x25A0, 0x25FF, 10},   {0x2200, 0x22FF, 9},
+        {0x2190, 0x21FF, 8},     {0x2B00, 0x2BFF, 7},    {0x3000, 0x303F, 3},
+        {0x2100, 0x214F, 3},     {0x2900, 0x297F, 2},    {0x2000, 0x206F, 2},
+        {0x0080, 0x00FF, 2},     {0x3200, 0x32FF, 2},    {0xFF00, 0xFFEF, 1},
+        {0x2E00, 0x2E7F, 1},     {0x2460, 0x24FF, 1},
+    };
+    int singles = 0;
+    for (const Block& block : blocks) {
+        int count = 0;
+        for (const std::string& entry : table) {
+            const auto points = codePoints(entry);
+            count += points.size() == 1 && points[0] >= block.first && points[0] <= block.last;
+        }
+        EXPECT_EQ(count, block.count) << std::hex << static_cast<std::uint32_t>(block.first);
+        singles += count;
+    }
+    EXPECT_EQ(singles, 1297);
+
+    for (const std::string& entry : table)
+        EXPECT_FALSE(LRVGRIDSurveyAnswers::checkNameContainsValidCharacters("A" + entry)) << entry;
 }
 
 TEST_F(LRVGRIDSurveyAnswersTest, NamesAreCheckedWhenSet) {

@@ -61,14 +61,18 @@ class LRVHookProductTest : public testsupport::Fixture {
     }
 };
 
-TEST_F(LRVHookProductTest, OnlyLotteryWallpaperAndFilterTypesAreCreatedFromJSON) {
+TEST_F(LRVHookProductTest, OnlyQuestionnaireLotteryWallpaperAndFilterTypesAreCreatedFromJSON) {
     for (int type : {0, 1, 2, 3, 4, 5, 6, 7}) {
         bool isNew = true;
         auto product =
             LRVHookProduct::productWithID("id" + std::to_string(type), 9, item(type), &isNew);
-        bool accepted = type == 1 || type == 4 || type == 6;
+        bool accepted = type == 0 || type == 1 || type == 4 || type == 6;
         EXPECT_EQ(product != nullptr, accepted) << type;
         EXPECT_EQ(isNew, accepted) << type;
+        if (product) {
+            EXPECT_EQ(product->productType(), type);
+            EXPECT_EQ(product->isHookProduct(), type == 0);
+        }
     }
 }
 

@@ -246,6 +246,16 @@ TEST_F(LRVHookProductsDataSourceTest, ApplyChecksPointsThenTheVersionBeforeAnyRe
     EXPECT_EQ(stampsOf("403000").size(), 1u);
     closeAlert();
     EXPECT_TRUE(stampsOf("403020").empty()) << "closing sends nothing";
+
+    // Exactly the price is enough: the point-use alert, for the price.
+    LRVRewardTransactionManager::setRewardPoint(5, std::nullopt);
+    source()->hookCellDidSelectApply(list->productAtIndex(0));
+    ASSERT_TRUE(runUntil([&] { return alert() != nullptr; }));
+    settle();
+    EXPECT_EQ(alert()->message(),
+              foundation::localizedFormat("REWARD_LIMITED_ALERT_POINT_DESCRIPTION2", "Item print"));
+    EXPECT_EQ(alertPoints(), 5);
+    closeAlert();
 }
 
 TEST_F(LRVHookProductsDataSourceTest, ApplySpendTweet) {
@@ -397,7 +407,7 @@ TEST_F(LRVHookProductsDataSourceTest, QuestionnaireRoads) {
         answer["status"] = 1;
         service.route("GET", "/service/ridds/getStatus/v1/*", CannedResponse::json(answer));
         auto product = LRVHookProduct::productWithID(
-            "survey", 9, {{"productType", 1}, {"name", "Flower survey"}});
+            "survey", 9, {{"productType", 0}, {"name", "Flower survey"}});
         ASSERT_TRUE(product);
         const auto subscribes = requestsTo("/service/ridds/subscribe/v1");
         source()->subscribeToProduct(product);
@@ -434,6 +444,40 @@ TEST_F(LRVHookProductsDataSourceTest, QuestionnaireRoads) {
         tabs->dismissViewControllerAnimated(false);
         settle();
     }
+}
+
+// The questionnaire product the service lists has a row whose apply button leads, after one
+// confirmation, to the questionnaire form.
+TEST_F(LRVHookProductsDataSourceTest, AListedQuestionnaireProductLeadsToTheForm) {
+    products = Json::array({productJSON("lottery", 1, 10, 1), productJSON("survey", 0, 0, 2)});
+    open();
+    ASSERT_EQ(rows(*screen->tableView()), std::vector<long>{2});
+    auto table = screen->tableView();
+    table->setContentOffset({0, table->rectForRowAtIndexPath({0, 1}).y() - 64});
+    settle();
+    auto row = cell(1);
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(row->hookProduct()->isHookProduct());
+    EXPECT_FALSE(row->applyButton()->isHidden());
+    EXPECT_TRUE(row->rewardPointButton()->isHidden());
+    EXPECT_FALSE(row->guidelinesButton()->isHidden());
+    ASSERT_TRUE(row->applyButton()->isEnabled());
+    window->tap(centreOf(*row->applyButton()));
+    ASSERT_TRUE(runUntil([&] { return alert() != nullptr; }));
+    settle();
+    EXPECT_EQ(alert()->title(), "Item survey");
+    EXPECT_EQ(alert()->message(), localizedString("RIDD_PRODUCTSUBSCRIBE_CONFIRMDIALOG"));
+    ASSERT_TRUE(tapOn(localizedString("RIDD_PRODUCTSUBSCRIBE_CONFIRMBUTTON")));
+    std::shared_ptr<ui::ViewController> shown;
+    ASSERT_TRUE(runUntil([&] {
+        advance(0.1);
+        shown = LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController());
+        return shown &&
+               LRVUtilities::className(typeid(*shown)) == "LRVGRIDSurveyInputViewController";
+    }));
+    EXPECT_EQ(requestsTo("/service/ridds/subscribe/v1"), 0u) << "the form subscribes";
+    tabs->dismissViewControllerAnimated(false);
+    settle();
 }
 
 TEST_F(LRVHookProductsDataSourceTest, GetPointsOpensTheOffersAndUsePointsClosesThem) {

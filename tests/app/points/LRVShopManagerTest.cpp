@@ -244,17 +244,27 @@ TEST_F(LRVShopManagerTest, SubscribeAddsTheMemberAndRecordsTheSeller) {
     EXPECT_FALSE(std::filesystem::exists(LRVShopManager::archivePath()));
 }
 
-TEST_F(LRVShopManagerTest, QuestionnaireProductsAreNeitherCreatedNorDeletedByAReload) {
-    // A questionnaire product restored from the archive stays; a listed one is not made.
-    auto kept = std::make_shared<LRVHookProduct>("q", 9);
-    LRVHookProduct::cacheProducts({kept});
-    auto list = LRVHookProductList::initWithProducts({kept}, 9);
+TEST_F(LRVShopManagerTest, QuestionnaireProductsAreListedButNotCountedInTheBadge) {
+    // A listed questionnaire product is made and shown, so that a member can apply for it;
+    // one the service no longer lists goes like any other.
+    auto& defaults = LRVApplicationMetadata::sharedInstance().userDefaults();
+    defaults.setValue(Json::object(), "badges");
+    auto list = LRVShopManager::productListForSellerSNSIdentifier(9);
+    serve({page({product("q", 3, 0), product("a", 1)}, false)});
+    EXPECT_FALSE(reload(list));
+    EXPECT_EQ(shownIDs(*list), (std::vector<std::string>{"a", "q"}));
+
+    posted.clear();
     serve({page({product("a", 1), product("z", 2, 0)}, false)});
     EXPECT_FALSE(reload(list));
-    EXPECT_FALSE(LRVHookProduct::cachedProductWithID("z", 9));
-    EXPECT_EQ(list->products().size(), 2u);
-    EXPECT_EQ(list->numberOfProducts(), 1u);
-    EXPECT_EQ(count(kLRVShopDidDeleteHookProductNotification), 0);
+    auto made = LRVHookProduct::cachedProductWithID("z", 9);
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->isHookProduct());
+    EXPECT_EQ(shownIDs(*list), (std::vector<std::string>{"a", "z"}));
+    EXPECT_EQ(list->indexOfProduct(made), 1u);
+    EXPECT_EQ(count(kLRVShopDidDeleteHookProductNotification), 1);
+    EXPECT_EQ(list->badgeCount(), 1) << "the questionnaire product is no news";
+    EXPECT_EQ(defaults.badges(), (Json{{"9", 1}}));
 }
 
 TEST_F(LRVShopManagerTest, TokenAddressMustBeText) {

@@ -17,6 +17,7 @@
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Context.h"
+#include "platform/graphics/ImageIO.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImagePickerController.h"
@@ -240,6 +241,31 @@ TEST_F(ProfileSettingViewControllerTest, APickedIconIsSquaredShownAndSentOnSave)
     ASSERT_TRUE(runUntil([&] { return saves().size() == 1; }));
     EXPECT_NE(saves()[0].part("iconFile"), nullptr);
     EXPECT_EQ(stampsOf("3150").at(0).attributes.value("prof_img", Json()), Json(1));
+}
+
+// A photo larger than the service takes for an icon is sent at the size of a square photo.
+TEST_F(ProfileSettingViewControllerTest, AnIconFromALargePhotoIsSentAt640) {
+    savePhoto(3000, 2400);
+    open();
+    window->tap(centreOf(*screen->iconButton()));
+    advance(1);
+    auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(presented());
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(picker->pickAssetAtIndex(0));
+    advance(1);
+    ASSERT_TRUE(screen->changeImage());
+    EXPECT_EQ(screen->changeImage()->width(), 640);
+    EXPECT_EQ(screen->changeImage()->height(), 640);
+    pressSave();
+    ASSERT_TRUE(runUntil([&] { return saves().size() == 1; }));
+    const auto sent = saves();
+    const auto* part = sent[0].part("iconFile");
+    ASSERT_NE(part, nullptr);
+    const auto size = graphics::imagePixelSize(
+        {reinterpret_cast<const std::uint8_t*>(part->content.data()), part->content.size()});
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 640);
+    EXPECT_EQ(size->height, 640);
 }
 
 TEST_F(ProfileSettingViewControllerTest, EditingScrollsTheInputUpAndATapPutsItBack) {

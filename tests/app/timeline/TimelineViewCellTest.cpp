@@ -1,5 +1,8 @@
 #include "app/timeline/TimelineViewCell.h"
 
+#include <climits>
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include "app/service/Post.h"
@@ -8,6 +11,7 @@
 #include "app/timeline/TimelineSectionView.h"
 #include "app/uikit/UIImage+ImageMask.h"
 #include "app/uikit/URLLinkDelegate.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/TextLayout.h"
@@ -66,11 +70,13 @@ TEST_F(TimelineViewCellTest, CountsAndButtons) {
         std::int64_t views;
         std::string shown;
     };
-    for (const Case& c :
-         {Case{1234567, "1,234,567"}, Case{999, "999"}, Case{1000, "1,000"}, Case{0, "0"}}) {
+    for (const Case& c : {Case{1234567, "1,234,567"}, Case{999, "999"}, Case{1000, "1,000"},
+                          Case{1999, "1,999"}, Case{100000, "100,000"}, Case{0, "0"},
+                          Case{-1234, "-1,234"}, Case{INT64_MIN, "-9,223,372,036,854,775,808"}}) {
         cell->setPost(post({{"viewCount", c.views}}), {1, 0}, true);
-        EXPECT_NE(cell->viewCountLabel()->text()->find(c.shown), std::string::npos)
-            << *cell->viewCountLabel()->text();
+        EXPECT_EQ(
+            cell->viewCountLabel()->text(),
+            foundation::format(foundation::localizedString("SNS_POST_VIEWS_COUNT_TEXT"), c.shown));
     }
     cell->setPost(post({{"likeCount", 0}}), {1, 0}, true);
     EXPECT_TRUE(cell->likeView()->isHidden());

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -136,6 +137,39 @@ TEST_F(RunLoopTest, SerialQueueRunsInOrderAndSyncIsReentrant) {
     ASSERT_EQ(order.size(), 50u);
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(order[i], i);
+}
+
+// What a queue's tasks capture belongs to its owner: none runs after the queue is gone.
+TEST_F(RunLoopTest, ASerialQueueEndsOnlyAfterItsTasks) {
+    std::atomic<int> ran{0};
+    {
+        SerialQueue queue("test.ending");
+        for (int i = 0; i < 20; ++i) {
+            queue.async([&ran] {
+                volatile long work = 0;
+                for (long k = 0; k < 200000; ++k)
+                    work = work + k;
+                ++ran;
+            });
+        }
+    }
+    EXPECT_EQ(ran.load(), 20);
+    EXPECT_EQ(SerialQueue::busyTaskCount(), 0u);
+
+    // A task that destroys its own queue cannot wait for itself: what is left is dropped.
+    auto* queue = new SerialQueue("test.self");
+    std::atomic<bool> go{false}, later{false};
+    std::promise<void> ended;
+    queue->async([&] {
+        while (!go)
+            std::this_thread::yield();
+        delete queue;
+        ended.set_value();
+    });
+    queue->async([&] { later = true; });
+    go = true;
+    ended.get_future().wait();
+    EXPECT_FALSE(later.load());
 }
 
 TEST_F(RunLoopTest, RunSleepsUntilAWatchedDescriptorHasInput) {

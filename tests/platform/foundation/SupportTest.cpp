@@ -75,6 +75,19 @@ TEST_F(SupportTest, ConfigReadsFileThenEnvironmentThenOverrides) {
     ::unsetenv("LIRVANE_SERVICE_BASEURL");
 }
 
+TEST_F(SupportTest, SettingsEndWithTheTest) {
+    {
+        std::ofstream out(sandbox() / "config.json");
+        out << R"({"from.file": "yes"})";
+    }
+    Config::shared().reload();
+    Config::shared().set("set.in.test", "yes");
+    TearDown();
+    EXPECT_TRUE(Config::shared().value("set.in.test").is_null());
+    EXPECT_TRUE(Config::shared().value("from.file").is_null());
+    SetUp();
+}
+
 TEST_F(SupportTest, PreferredLanguagesFromSettingOrEnvironment) {
     Config::shared().set("languages", Json::array({"ja-JP", "en-GB"}));
     EXPECT_EQ(Locale::preferredLanguages(), (std::vector<std::string>{"ja-JP", "en-GB"}));

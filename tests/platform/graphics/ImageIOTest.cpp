@@ -1,6 +1,9 @@
+#include <sys/resource.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include <jpeglib.h>
 
@@ -218,6 +221,27 @@ TEST(ImageIOTest, EveryJpegKindIsCheckedForSizeBeforeDecoding) {
     const auto png = encodePNG(gradient(16, 16, true));
     EXPECT_FALSE(decodeImage(png, 16 * 16 - 1));
     EXPECT_TRUE(decodeImage(png, 16 * 16));
+}
+
+// The refusal comes from the header alone: no decoding work is done for a picture that is too
+// large, which would take seconds and gigabytes for 60,000 × 60,000 pixels (the time and the
+// memory asked for here are far below that, and far above a header's read).
+TEST(ImageIOTest, ARefusedPictureCostsNoDecoding) {
+    auto peakKiB = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return static_cast<long>(usage.ru_maxrss);
+    };
+    for (JpegKind kind : kEveryKind) {
+        SCOPED_TRACE(int(kind));
+        const auto huge = declaringSize(jpegOf(kind, gradient(16, 16, false)), 60000, 60000);
+        const long peakBefore = peakKiB();
+        const std::clock_t start = std::clock();
+        EXPECT_FALSE(decodeImage(huge));
+        const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+        EXPECT_LT(seconds, 1.0);
+        EXPECT_LT(peakKiB() - peakBefore, 256 * 1024) << "KiB more at the peak";
+    }
 }
 
 TEST(ImageIOTest, AJpegThatEndsEarlyIsAFailedDecode) {

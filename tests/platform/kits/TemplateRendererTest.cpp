@@ -41,6 +41,39 @@ TEST(TemplateRendererTest, RendersTable) {
     }
 }
 
+// Sections and values nest only so deep: deeper ones are refused before any recursion.
+TEST(TemplateRendererTest, DeepNestingIsRefused) {
+    auto sections = [](int depth, const std::string& open = "{{", const std::string& close = "}}") {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += open + "#a" + close;
+        text += "x";
+        for (int i = 0; i < depth; ++i)
+            text += open + "/a" + close;
+        return text;
+    };
+    auto values = [](int depth) {
+        Json value = true;
+        for (int i = 0; i < depth; ++i) {
+            Json outer = Json::object();
+            outer["a"] = std::move(value);
+            value = std::move(outer);
+        }
+        return value;
+    };
+    EXPECT_EQ(TemplateRenderer::render(sections(64), {{"a", true}}), "x");
+    EXPECT_TRUE(TemplateRenderer::render("{{#a}}{{b}}{{/a}}", values(63)));
+    for (const std::string& text :
+         {sections(65), sections(200000), "{{=<% %>=}}" + sections(100, "<%", "%>")}) {
+        foundation::Error error;
+        EXPECT_FALSE(TemplateRenderer::render(text, {{"a", true}}, &error)) << text.size();
+        EXPECT_EQ(error.domain, kits::kTemplateErrorDomain);
+    }
+    foundation::Error error;
+    EXPECT_FALSE(TemplateRenderer::render("{{x}}", values(200000), &error));
+    EXPECT_EQ(error.domain, kits::kTemplateErrorDomain);
+}
+
 TEST(TemplateRendererTest, ContextThatIsNotAnObjectRendersBlanks) {
     EXPECT_EQ(TemplateRenderer::render("a{{x}}b", Json::array()), "ab");
 }

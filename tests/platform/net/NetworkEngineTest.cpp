@@ -1,6 +1,7 @@
 #include "platform/net/NetworkEngine.h"
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,33 @@ TEST_F(NetworkEngineTest, CancelledAndFailedTransfersStopCounting) {
     unwritable->outputFile = sandbox() / "no-such-folder" / "file";
     engine->start(unwritable);
     ASSERT_TRUE(runUntil([&] { return completions == 2 && engine->transfersInFlight() == 0; }));
+}
+
+// A caller may ask for an interval past what the clock can count: it waits as long as it
+// has to, rather than timing out at once.
+TEST_F(NetworkEngineTest, HugeIntervalsWaitForTheAnswer) {
+    service.route("GET", "/slow", [] {
+        auto answer = CannedResponse::text("late");
+        answer.delaySeconds = 0.05;
+        return answer;
+    }());
+    auto engine = net::NetworkEngine::shared();
+    for (double seconds : {1e300, std::numeric_limits<double>::infinity(), 9.3e9}) {
+        SCOPED_TRACE(seconds);
+        std::atomic<bool> done{false};
+        net::TransferResult got;
+        auto task = std::make_shared<net::TransferTask>();
+        task->request = get("/slow", seconds);
+        task->deadlineSeconds = seconds;
+        task->onComplete = [&](net::TransferResult result) {
+            got = std::move(result);
+            done = true;
+        };
+        engine->start(task);
+        ASSERT_TRUE(runUntil([&] { return done.load(); }));
+        EXPECT_FALSE(got.error);
+        EXPECT_EQ(got.body, "late");
+    }
 }
 
 TEST_F(NetworkEngineTest, NoEngineNoTransfers) {

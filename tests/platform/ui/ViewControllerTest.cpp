@@ -405,6 +405,30 @@ TEST_F(ViewControllerTest, ChildControllersFollowTheirHost) {
     EXPECT_TRUE(host->childViewControllers().empty());
 }
 
+// A title too long for the bar keeps clear of its buttons; a short one stays centred.
+TEST_F(ViewControllerTest, ALongTitleStaysBetweenTheBarButtons) {
+    auto root = std::make_shared<ViewController>();
+    root->setTitle("https://auth.example/oauth/authorize?force_login=1&oauth_token=abcdef");
+    root->navigationItem()->setLeftBarButtonItem(
+        std::make_shared<BarButtonItem>("Close", BarButtonItemStyle::Plain));
+    auto nav = std::make_shared<NavigationController>(root);
+    auto window = showInWindow(nav);
+    window->layoutIfNeeded();
+    auto bar = nav->navigationBar();
+    ASSERT_EQ(bar->leftViews().size(), 1u);
+    auto title = bar->titleShownView();
+    ASSERT_TRUE(title);
+    EXPECT_GE(title->frame().x(), bar->leftViews().front()->frame().maxX());
+    EXPECT_LE(title->frame().maxX(), bar->bounds().width());
+    EXPECT_GT(title->frame().width(), 100);
+
+    root->setTitle("Home");
+    window->layoutIfNeeded();
+    title = bar->titleShownView();
+    ASSERT_TRUE(title);
+    EXPECT_DOUBLE_EQ(title->frame().x() + title->frame().width() / 2, 160);
+}
+
 TEST_F(ViewControllerTest, NavigationBarShowsTheTopItemAndABackButton) {
     struct Screen : ViewController {
         int closes = 0;

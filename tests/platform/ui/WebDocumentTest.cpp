@@ -113,6 +113,33 @@ TEST(WebDocumentTest, LinksAreFoundInTheirOwnBlocks) {
     EXPECT_FALSE(document.linkAt({title.x() + 2, title.y() + 2}));
 }
 
+// A notice's body sets its text size inline; units relative to the text around follow it.
+TEST(WebDocumentTest, InlineFontSizesAreShown) {
+    struct Case {
+        const char* html;
+        double size;  // of the first character
+    };
+    const Case cases[] = {
+        {"<span style=font-size:14px;color:#333333>Notice</span>", 14},
+        {"<p style=\"color: red; FONT-SIZE : 20pt\">Notice</p>", 20},
+        {"<div style=\"font-size:20px\"><span style=\"font-size:1.5em\">x</span></div>", 30},
+        {"<div style=\"font-size:20px\"><b style=\"font-size:50%\">x</b></div>", 10},
+        {"<span style=\"font-size:large\">x</span>", 16},
+        {"<span style=\"font-size:-3px\">x</span>", 16},
+        {"<span style=\"font-size:9000px\">x</span>", 16},
+        {"<h1 style=\"font-size:12px\">x</h1>", 12},
+    };
+    for (const Case& c : cases) {
+        WebDocument document = WebDocument::parse(c.html);
+        ASSERT_FALSE(document.blocks().empty()) << c.html;
+        EXPECT_DOUBLE_EQ(document.blocks()[0].text.fontAt(0).pointSize(), c.size) << c.html;
+    }
+    // The size ends with its element.
+    WebDocument document = WebDocument::parse("<p><span style=font-size:14px>a</span>b</p>");
+    ASSERT_EQ(document.blocks().size(), 1u);
+    EXPECT_DOUBLE_EQ(document.blocks()[0].text.fontAt(1).pointSize(), 16);
+}
+
 struct LimitCase {
     const char* name;
     std::string html;
