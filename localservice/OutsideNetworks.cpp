@@ -6,7 +6,6 @@
 #include "ServiceError.h"
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
-#include "platform/foundation/Text.h"
 
 namespace localservice {
 namespace {

@@ -184,7 +184,6 @@ TEST_F(LocalServiceSafetyTest, StalledConnectionsDoNotKeepOthersWaiting) {
     EXPECT_TRUE(answer.ok()) << answer.status << " " << answer.body;
     for (int fd : stalled)
         ::close(fd);
-
 }
 
 TEST_F(LocalServiceSafetyTest, FormsOverEightKilobytesGetTheServicesOwnAnswer) {
