@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "MailPageEndpoints.h"
+#include "OutsideNetworks.h"
 #include "PasswordHash.h"
 #include "Router.h"
 #include "ServiceError.h"
@@ -176,10 +177,9 @@ void sendMail(ServiceWorld& world, const std::string& address, const std::string
               const std::string& body) {
     std::string name = std::to_string(static_cast<long long>(world.now() * 1000)) + "-" +
                        kits::RandomToken::hex(4) + ".eml";
-    std::ofstream out(world.mailDirectory() / name);
-    out << "To: " << foundation::text::replacingAll(address, "\n", " ") << "\n"
-        << "Subject: " << subject << "\n\n"
-        << body << "\n";
+    ServiceWorld::writePrivateFile(world.mailDirectory() / name,
+                                   "To: " + foundation::text::replacingAll(address, "\n", " ") +
+                                       "\nSubject: " + subject + "\n\n" + body + "\n");
 }
 
 Json credentials(ServiceWorld& world, std::int64_t member, const std::string& encrypted) {
@@ -214,16 +214,120 @@ bool mailConfirmation(ServiceWorld& world, std::int64_t member, const std::strin
     return true;
 }
 
+// How a member's account is linked to an outside network: the parameters naming the
+// identity and its session, and the columns they are kept in.
+struct NetworkLink {
+    const char* network;
+    const char* idParameter;
+    const char* idColumn;
+    const char* tokenParameter;
+    const char* tokenColumn;
+    const char* secretParameter;  // Twitter's session has a secret too
+    const char* secretColumn;
+    int notLinked;
+    int authorisationFailed;
+};
+
+const NetworkLink kFacebookLink{"facebook",
+                                "facebookId",
+                                "facebook_id",
+                                "facebookToken",
+                                "facebook_token",
+                                nullptr,
+                                nullptr,
+                                ServiceError::kFacebookNotLinked,
+                                ServiceError::kFacebookAuthFailed};
+const NetworkLink kTwitterLink{"twitter",
+                               "twitterId",
+                               "twitter_id",
+                               "twitterToken",
+                               "twitter_token",
+                               "twitterTokenSecret",
+                               "twitter_token_secret",
+                               ServiceError::kTwitterNotLinked,
+                               ServiceError::kTwitterAuthFailed};
+
+// The session a request presents for `link`: its token and secret.
+std::pair<std::string, std::string> presentedSession(const ServiceRequest& request,
+                                                     const NetworkLink& link) {
+    return {request.parameter(link.tokenParameter).value_or(""),
+            link.secretParameter ? request.parameter(link.secretParameter).value_or("") : ""};
+}
+
+// Refuses a request that links `identity` to an account without the network's word that
+// the presented session is that identity's.
+void requireNetworkProof(ServiceWorld& world, const NetworkLink& link, const std::string& identity,
+                         const ServiceRequest& request) {
+    auto [token, secret] = presentedSession(request, link);
+    if (!OutsideNetworks::proves(world, link.network, identity, token, secret))
+        throw ServiceError(link.authorisationFailed,
+                           std::string("the ") + link.network + " session is not the identity's");
+}
+
+// The member a network identity signs in, once the caller has shown it holds the
+// identity's session.
+std::int64_t signInWithNetwork(ServiceWorld& world, const NetworkLink& link,
+                               ServiceRequest& request) {
+    const std::string identity = request.text(link.idParameter);
+    auto [token, secret] = presentedSession(request, link);
+    std::optional<std::int64_t> member;
+    std::string storedToken, storedSecret;
+    world.db().run(std::string("SELECT id, ") + link.tokenColumn + ", " +
+                       (link.secretColumn ? link.secretColumn : "''") + " FROM members WHERE " +
+                       link.idColumn + " = ?",
+                   {identity}, [&](const SqlRow& row) {
+                       member = row.integer(0);
+                       storedToken = row.text(1);
+                       storedSecret = row.text(2);
+                   });
+    if (!member)
+        throw ServiceError(link.notLinked, "no member has this identity");
+    const bool stored = !token.empty() && token == storedToken &&
+                        (!link.secretColumn || (!secret.empty() && secret == storedSecret));
+    if (stored)
+        return *member;
+    requireNetworkProof(world, link, identity, request);
+    world.db().run(std::string("UPDATE members SET ") + link.tokenColumn + " = ?" +
+                       (link.secretColumn ? std::string(", ") + link.secretColumn + " = ?" : "") +
+                       " WHERE id = ?",
+                   link.secretColumn ? std::vector<SqlValue>{token, secret, *member}
+                                     : std::vector<SqlValue>{token, *member});
+    return *member;
+}
+
+// A request that links a network identity to `member` (0: an account being made) shows it
+// holds that identity's session, unless it repeats the link the member already has.
+void requireLinkProofs(ServiceWorld& world, const ServiceRequest& request, std::int64_t member) {
+    for (const NetworkLink* link : {&kFacebookLink, &kTwitterLink}) {
+        auto identity = request.parameter(link->idParameter);
+        if (!identity || identity->empty())
+            continue;
+        auto [token, secret] = presentedSession(request, *link);
+        bool same = false;
+        if (member) {
+            world.db().run(std::string("SELECT ") + link->tokenColumn + ", " +
+                               (link->secretColumn ? link->secretColumn : "''") +
+                               " FROM members WHERE id = ? AND " + link->idColumn + " = ?",
+                           {member, *identity}, [&](const SqlRow& row) {
+                               same = !token.empty() && row.text(0) == token &&
+                                      (!link->secretColumn || row.text(1) == secret);
+                           });
+        }
+        if (!same)
+            requireNetworkProof(world, *link, *identity, request);
+    }
+}
+
 void installDevices(Router& router, ServiceWorld& world) {
     // The device's legacy token.
-    router.json("POST", "/users/signup/v1", [&world](ServiceRequest& request) {
+    router.json("POST", "/users/signup/v1", Access::Device, [&world](ServiceRequest& request) {
         world.bindDevice(request, std::nullopt);
         std::string token = kits::RandomToken::hex(16);
         world.db().run("UPDATE devices SET legacy_token = ? WHERE uuid = ?",
                        {token, request.text("uuid")});
         return Json{{"token", token}};
     });
-    router.json("POST", "/users/login/v1", [&world](ServiceRequest& request) {
+    router.json("POST", "/users/login/v1", Access::Device, [&world](ServiceRequest& request) {
         world.bindDevice(request, std::nullopt);
         auto known = world.db().integer("SELECT 1 FROM devices WHERE uuid = ? AND legacy_token = ?",
                                         {request.text("uuid"), request.text("token")});
@@ -235,7 +339,7 @@ void installDevices(Router& router, ServiceWorld& world) {
         }
         return Json{{"token", token}};
     });
-    router.json("POST", "/devices/settings/v1", [&world](ServiceRequest& request) {
+    router.json("POST", "/devices/settings/v1", Access::Device, [&world](ServiceRequest& request) {
         std::string pushSetting = request.text("pushSetting");
         if (pushSetting != "0" && pushSetting != "1")
             throw ServiceError(ServiceError::kBadRequest, "pushSetting is 0 or 1");
@@ -248,18 +352,19 @@ void installDevices(Router& router, ServiceWorld& world) {
             throw ServiceError(ServiceError::kNotFound, "no such device");
         return Json::object();
     });
-    router.json("POST", "/accounts/activate/v1", [&world](ServiceRequest& request) {
+    router.json("POST", "/accounts/activate/v1", Access::Device, [&world](ServiceRequest& request) {
         std::int64_t member = world.memberForToken(request.text("token"), request, false);
         if (auto ids = request.parameter("idsToken"))
             checkIDSToken(world, member, *ids);
         world.bindDevice(request, member);
         return Json::object();
     });
-    router.json("GET", "/accounts/startup/v1/:token", [&world](ServiceRequest& request) {
-        world.authenticate(request);
-        return Json::object();
-    });
-    router.json("POST", "/pushes/delivered/v1", [&world](ServiceRequest& request) {
+    router.json("GET", "/accounts/startup/v1/:token", Access::Member,
+                [&world](ServiceRequest& request) {
+                    world.authenticate(request);
+                    return Json::object();
+                });
+    router.json("POST", "/pushes/delivered/v1", Access::None, [&world](ServiceRequest& request) {
         Json record{{"pushIdentifier", request.text("pushIdentifier", "")},
                     {"deviceToken", request.text("deviceToken", "")}};
         world.db().run("INSERT INTO records(kind, body, created) VALUES('push', ?, ?)",
@@ -269,19 +374,21 @@ void installDevices(Router& router, ServiceWorld& world) {
 }
 
 void installMembership(Router& router, ServiceWorld& world) {
-    router.json("POST", "/accounts/idCheck/v1", [&world](ServiceRequest& request) {
+    router.json("POST", "/accounts/idCheck/v1", Access::None, [&world](ServiceRequest& request) {
         checkUnique(world, request, 0);
         return Json::object();
     });
-    router.json("POST", "/accounts/uniqueCheck/v1", [&world](ServiceRequest& request) {
-        checkUnique(world, request, world.authenticate(request));
-        return Json::object();
-    });
-    router.json("POST", "/accounts/signup/v1", [&world](ServiceRequest& request) {
+    router.json("POST", "/accounts/uniqueCheck/v1", Access::Member,
+                [&world](ServiceRequest& request) {
+                    checkUnique(world, request, world.authenticate(request));
+                    return Json::object();
+                });
+    router.json("POST", "/accounts/signup/v1", Access::Device, [&world](ServiceRequest& request) {
         std::string name = request.text("displayName");
         checkDisplayName(name);
         std::string key = deviceKey(request);
         checkUnique(world, request, 0);
+        requireLinkProofs(world, request, 0);
         Identity identity{randomAlphanumeric(16), kits::RandomToken::hex(16),
                           kits::RandomToken::hex(8).insert(0, "u")};
         // A device that kept its token-server identity from an earlier membership keeps it.
@@ -319,40 +426,35 @@ void installMembership(Router& router, ServiceWorld& world) {
                     {"idsToken", world.wrap(identity.idsToken, identity.emergencyToken)},
                     {"userId", identity.idsUserId}};
     });
-    router.json("POST", "/verifyEmails/emailLogin/v1", [&world](ServiceRequest& request) {
-        std::string login = request.text("email");
-        std::string password = request.text("password");
-        std::optional<std::int64_t> member;
-        std::string stored;
-        world.db().run(
-            "SELECT id, password_hash FROM members WHERE password_hash IS NOT NULL AND "
-            "((email = ?1 AND email_verified = 1) OR lirvane_id = ?1)",
-            {login}, [&](const SqlRow& row) {
-                member = row.integer(0);
-                stored = row.text(1);
-            });
-        if (!member || !PasswordHash::verify(password, stored))
-            throw ServiceError(ServiceError::kLoginFailed, "the address or password is wrong");
-        return loginAnswer(world, *member, request);
-    });
-    router.json("POST", "/snsLogins/auth/facebook/v1", [&world](ServiceRequest& request) {
-        auto member = memberWith(world, "facebook_id", request.text("facebookId"));
-        if (!member)
-            throw ServiceError(ServiceError::kFacebookNotLinked, "no member has this identity");
-        world.db().run("UPDATE members SET facebook_token = ? WHERE id = ?",
-                       {request.text("facebookToken"), *member});
-        return loginAnswer(world, *member, request);
-    });
-    router.json("POST", "/snsLogins/auth/twitter/v1", [&world](ServiceRequest& request) {
-        auto member = memberWith(world, "twitter_id", request.text("twitterId"));
-        if (!member)
-            throw ServiceError(ServiceError::kTwitterNotLinked, "no member has this identity");
-        world.db().run(
-            "UPDATE members SET twitter_token = ?, twitter_token_secret = ? WHERE id = ?",
-            {request.text("twitterToken"), request.text("twitterTokenSecret"), *member});
-        return loginAnswer(world, *member, request);
-    });
-    router.json("POST", "/accounts/logout/v1", [&world](ServiceRequest& request) {
+    router.json(
+        "POST", "/verifyEmails/emailLogin/v1", Access::Device, [&world](ServiceRequest& request) {
+            std::string login = request.text("email");
+            std::string password = request.text("password");
+            std::optional<std::int64_t> member;
+            std::string stored;
+            world.db().run(
+                "SELECT id, password_hash FROM members WHERE password_hash IS NOT NULL AND "
+                "((email = ?1 AND email_verified = 1) OR lirvane_id = ?1)",
+                {login}, [&](const SqlRow& row) {
+                    member = row.integer(0);
+                    stored = row.text(1);
+                });
+            if (!member || !PasswordHash::verify(password, stored))
+                throw ServiceError(ServiceError::kLoginFailed, "the address or password is wrong");
+            return loginAnswer(world, *member, request);
+        });
+    // A network identity signs in only with the proof that the caller holds that network's
+    // session: the token (and secret) stored for the identity, or one the network itself
+    // vouches for, which then replaces the stored one.
+    router.json(
+        "POST", "/snsLogins/auth/facebook/v1", Access::Device, [&world](ServiceRequest& request) {
+            return loginAnswer(world, signInWithNetwork(world, kFacebookLink, request), request);
+        });
+    router.json(
+        "POST", "/snsLogins/auth/twitter/v1", Access::Device, [&world](ServiceRequest& request) {
+            return loginAnswer(world, signInWithNetwork(world, kTwitterLink, request), request);
+        });
+    router.json("POST", "/accounts/logout/v1", Access::Member, [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
         auto uuid = request.parameter("uuid");
         int changed =
@@ -362,42 +464,58 @@ void installMembership(Router& router, ServiceWorld& world) {
             throw ServiceError(ServiceError::kNotLoggedIn, "the device is not logged in");
         return Json::object();
     });
-    router.json("DELETE", "/accounts/reflesh/v1", [&world](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        (void)request.integer("reason");
-        auto& db = world.db();
-        db.transaction([&] {
-            db.run(
-                "UPDATE posts SET like_count = like_count - 1 WHERE id IN "
-                "(SELECT post_id FROM likes WHERE member_id = ? AND comment_id = 0)",
-                {member});
-            db.run("DELETE FROM likes WHERE member_id = ?", {member});
-            db.run(
-                "UPDATE posts SET comment_count = comment_count - 1 WHERE id IN "
-                "(SELECT post_id FROM comments WHERE member_id = ? AND deleted = 0)",
-                {member});
-            db.run("UPDATE comments SET deleted = 1 WHERE member_id = ?", {member});
-            db.run(
-                "DELETE FROM hashtags WHERE post_id IN (SELECT id FROM posts WHERE member_id = ?)",
-                {member});
-            db.run("UPDATE posts SET deleted = 1 WHERE member_id = ?", {member});
+    router.json(
+        "DELETE", "/accounts/reflesh/v1", Access::Member, [&world](ServiceRequest& request) {
+            std::int64_t member = world.authenticate(request);
+            (void)request.integer("reason");
+            auto& db = world.db();
+            db.transaction([&] {
+                // The counts of what the member liked or commented on are counted again from
+                // the rows that stay: a member may have left several comments on one post.
+                const auto posts = world.ids(
+                    "SELECT post_id FROM likes WHERE member_id = ?1 UNION "
+                    "SELECT post_id FROM comments WHERE member_id = ?1 AND deleted = 0",
+                    {member});
+                const auto comments = world.ids(
+                    "SELECT comment_id FROM likes WHERE member_id = ? AND comment_id != 0",
+                    {member});
+                db.run("DELETE FROM likes WHERE member_id = ?", {member});
+                db.run("UPDATE comments SET deleted = 1 WHERE member_id = ?", {member});
+                for (auto post : posts)
+                    db.run(
+                        "UPDATE posts SET like_count = (SELECT COUNT(*) FROM likes WHERE post_id = "
+                        "?1 "
+                        "AND comment_id = 0), comment_count = (SELECT COUNT(*) FROM comments WHERE "
+                        "post_id = ?1 AND deleted = 0) WHERE id = ?1",
+                        {post});
+                for (auto comment : comments)
+                    db.run(
+                        "UPDATE comments SET like_count = (SELECT COUNT(*) FROM likes WHERE "
+                        "comment_id = ?1) WHERE id = ?1",
+                        {comment});
+                db.run(
+                    "DELETE FROM hashtags WHERE post_id IN (SELECT id FROM posts WHERE member_id = "
+                    "?)",
+                    {member});
+                db.run("UPDATE posts SET deleted = 1 WHERE member_id = ?", {member});
+            });
+            return Json::object();
         });
-        return Json::object();
-    });
 }
 
 void installTokenServer(Router& router, ServiceWorld& world) {
-    router.json("POST", "/apptoken/redistribution/v1", [&world](ServiceRequest& request) {
-        std::int64_t member = request.integer("userIdentifier");
-        checkIDSToken(world, member, request.text("idsToken"));
-        return Json{{"token", world.currentToken(member)}};
-    });
-    router.json("POST", "/apptoken/renew/v1", [&world](ServiceRequest& request) {
+    router.json("POST", "/apptoken/redistribution/v1", Access::None,
+                [&world](ServiceRequest& request) {
+                    std::int64_t member = request.integer("userIdentifier");
+                    checkIDSToken(world, member, request.text("idsToken"));
+                    return Json{{"token", world.currentToken(member)}};
+                });
+    router.json("POST", "/apptoken/renew/v1", Access::None, [&world](ServiceRequest& request) {
         std::int64_t member = request.integer("userIdentifier");
         checkIDSToken(world, member, request.text("idsToken"));
         return Json{{"newAppToken", world.renewToken(member)}};
     });
-    router.json("POST", "/apptoken/complete/v1", [&world](ServiceRequest& request) {
+    router.json("POST", "/apptoken/complete/v1", Access::None, [&world](ServiceRequest& request) {
         std::int64_t member = request.integer("userIdentifier");
         auto owner =
             world.db().integer("SELECT member_id FROM tokens WHERE token = ? AND replaced = 0",
@@ -409,20 +527,22 @@ void installTokenServer(Router& router, ServiceWorld& world) {
 }
 
 void installSettings(Router& router, ServiceWorld& world) {
-    router.json("GET", "/accounts/getLinkid/v1/:token", [&world](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        Json settings = world.settingsJSON(member);
-        Json answer = Json::object();
-        for (const char* key : {"lirvaneId", "displayName", "facebookId", "facebookToken",
-                                "facebookName", "twitterId", "twitterToken", "twitterTokenSecret",
-                                "twitterName", "twitterScreenName"})
-            answer[key] = settings[key];
-        return answer;
-    });
-    router.json("GET", "/settings/get/v1/:token", [&world](ServiceRequest& request) {
-        return Json{{"settings", world.settingsJSON(world.authenticate(request))}};
-    });
-    router.json("POST", "/settings/update/v2", [&world](ServiceRequest& request) {
+    router.json(
+        "GET", "/accounts/getLinkid/v1/:token", Access::Member, [&world](ServiceRequest& request) {
+            std::int64_t member = world.authenticate(request);
+            Json settings = world.settingsJSON(member);
+            Json answer = Json::object();
+            for (const char* key : {"lirvaneId", "displayName", "facebookId", "facebookToken",
+                                    "facebookName", "twitterId", "twitterToken",
+                                    "twitterTokenSecret", "twitterName", "twitterScreenName"})
+                answer[key] = settings[key];
+            return answer;
+        });
+    router.json("GET", "/settings/get/v1/:token", Access::Member,
+                [&world](ServiceRequest& request) {
+                    return Json{{"settings", world.settingsJSON(world.authenticate(request))}};
+                });
+    router.json("POST", "/settings/update/v2", Access::Member, [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
         auto& db = world.db();
         db.transaction([&] {
@@ -444,10 +564,11 @@ void installSettings(Router& router, ServiceWorld& world) {
         });
         return Json{{"settings", world.settingsJSON(member)}};
     });
-    router.json("POST", "/accounts/modify/v1", [&world](ServiceRequest& request) {
+    router.json("POST", "/accounts/modify/v1", Access::Member, [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
         world.db().transaction([&] {
             checkUnique(world, request, member);
+            requireLinkProofs(world, request, member);
             applyProfile(world, member, request);
         });
         return Json{{"settings", world.settingsJSON(member)}};
@@ -460,65 +581,72 @@ void installSettings(Router& router, ServiceWorld& world) {
             return Json::object();
         };
     };
-    router.json("POST", "/accounts/releaseFacebook/v1",
+    router.json("POST", "/accounts/releaseFacebook/v1", Access::Member,
                 release("facebook_id = NULL, facebook_token = NULL, facebook_name = NULL"));
-    router.json("POST", "/accounts/releaseTwitter/v1",
+    router.json("POST", "/accounts/releaseTwitter/v1", Access::Member,
                 release("twitter_id = NULL, twitter_token = NULL, twitter_token_secret = NULL, "
                         "twitter_name = NULL, twitter_screen_name = NULL"));
 }
 
 void installMail(Router& router, ServiceWorld& world) {
-    router.json("POST", "/verifyEmails/getStatus/v1", [&world](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        std::string address;
-        world.db().run("SELECT email FROM members WHERE id = ? AND email_verified = 1", {member},
-                       [&](const SqlRow& row) { address = row.text(0); });
-        auto identity = identityOf(world, member);
-        Json plain{{"timestamp", std::to_string(static_cast<long>(world.now()))},
-                   {"username", address},
-                   {"password", ""},
-                   {"type", "response"}};
-        return Json{
-            {"verify", security::AES128::encryptToBase64(plain.dump(2), identity->emergencyToken)
-                           .value_or("")}};
-    });
-    router.json("POST", "/verifyEmails/checkYourMail/v1", [&world](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        std::string address = foundation::json::string(
-            credentials(world, member, request.text("verify")), "username");
-        return Json{{"result", mailConfirmation(world, member, address, "register") ? 1 : 0}};
-    });
-    router.json("POST", "/ridds/registerEmail/v1", [&world](ServiceRequest& request) {
-        world.authenticate(request);
-        std::string password = request.text("password");
-        std::optional<std::int64_t> owner;
-        std::string address;
-        double created = 0;
-        world.db().run("SELECT member_id, address, created FROM mails WHERE token = ? AND used = 0",
-                       {request.text("emailToken")}, [&](const SqlRow& row) {
-                           owner = row.integer(0);
-                           address = row.text(1);
-                           created = row.real(2);
-                       });
-        if (!owner || world.now() - created > 24 * 3600)
-            throw ServiceError(ServiceError::kMailTokenExpired, "the mail link is not valid");
-        if (password.size() < 6 || password.size() > 64)
-            throw ServiceError(ServiceError::kAddressOrPasswordInvalid, "the password is refused");
-        auto holder = memberWith(world, "email", address);
-        if (holder && *holder != *owner)
-            return Json{{"valid", 0}};
-        world.db().transaction([&] {
-            world.db().run("UPDATE mails SET used = 1 WHERE token = ?",
-                           {request.text("emailToken")});
-            world.db().run(
-                "UPDATE members SET email = ?, password_hash = ?, email_verified = 1 WHERE id = ?",
-                {address, PasswordHash::make(password), *owner});
+    router.json(
+        "POST", "/verifyEmails/getStatus/v1", Access::Member, [&world](ServiceRequest& request) {
+            std::int64_t member = world.authenticate(request);
+            std::string address;
+            world.db().run("SELECT email FROM members WHERE id = ? AND email_verified = 1",
+                           {member}, [&](const SqlRow& row) { address = row.text(0); });
+            auto identity = identityOf(world, member);
+            Json plain{{"timestamp", std::to_string(static_cast<long>(world.now()))},
+                       {"username", address},
+                       {"password", ""},
+                       {"type", "response"}};
+            return Json{{"verify",
+                         security::AES128::encryptToBase64(plain.dump(2), identity->emergencyToken)
+                             .value_or("")}};
         });
-        return Json{{"valid", 1}};
-    });
+    router.json(
+        "POST", "/verifyEmails/checkYourMail/v1", Access::Member,
+        [&world](ServiceRequest& request) {
+            std::int64_t member = world.authenticate(request);
+            std::string address = foundation::json::string(
+                credentials(world, member, request.text("verify")), "username");
+            return Json{{"result", mailConfirmation(world, member, address, "register") ? 1 : 0}};
+        });
+    router.json(
+        "POST", "/ridds/registerEmail/v1", Access::Member, [&world](ServiceRequest& request) {
+            world.authenticate(request);
+            std::string password = request.text("password");
+            std::optional<std::int64_t> owner;
+            std::string address;
+            double created = 0;
+            world.db().run(
+                "SELECT member_id, address, created FROM mails WHERE token = ? AND used = 0",
+                {request.text("emailToken")}, [&](const SqlRow& row) {
+                    owner = row.integer(0);
+                    address = row.text(1);
+                    created = row.real(2);
+                });
+            if (!owner || world.now() - created > 24 * 3600)
+                throw ServiceError(ServiceError::kMailTokenExpired, "the mail link is not valid");
+            if (password.size() < 6 || password.size() > 64)
+                throw ServiceError(ServiceError::kAddressOrPasswordInvalid,
+                                   "the password is refused");
+            auto holder = memberWith(world, "email", address);
+            if (holder && *holder != *owner)
+                return Json{{"valid", 0}};
+            world.db().transaction([&] {
+                world.db().run("UPDATE mails SET used = 1 WHERE token = ?",
+                               {request.text("emailToken")});
+                world.db().run(
+                    "UPDATE members SET email = ?, password_hash = ?, email_verified = 1 WHERE id "
+                    "= ?",
+                    {address, PasswordHash::make(password), *owner});
+            });
+            return Json{{"valid", 1}};
+        });
     // The member proves its password ("verify": the credentials under its emergency
     // token), changes it, or asks for a confirmation mail to a new address.
-    router.json("POST", "/verifyEmails/auth/v1", [&world](ServiceRequest& request) {
+    router.json("POST", "/verifyEmails/auth/v1", Access::Member, [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
         Json given = credentials(world, member, request.text("verify"));
         std::string stored;
@@ -532,47 +660,55 @@ void installMail(Router& router, ServiceWorld& world) {
             throw ServiceError(ServiceError::kLoginFailed, "the address or password is wrong");
         return Json::object();
     });
-    router.json("POST", "/verifyEmails/editYourPassword/v1", [&world](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        Json given = credentials(world, member, request.text("verify"));
-        std::string password = foundation::json::string(given, "password");
-        if (password.size() < 6 || password.size() > 64)
-            return Json{{"result", 0}};
-        int changed = world.db().run(
-            "UPDATE members SET password_hash = ? WHERE id = ? AND email = ? AND "
-            "email_verified = 1",
-            {PasswordHash::make(password), member, foundation::json::string(given, "username")});
-        return Json{{"result", changed > 0 ? 1 : 0}};
-    });
-    router.json("POST", "/verifyEmails/changeEmail/v1", [&world](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        std::string address = foundation::json::string(
-            credentials(world, member, request.text("verify")), "username");
-        return Json{{"result", mailConfirmation(world, member, address, "register") ? 1 : 0}};
-    });
+    router.json("POST", "/verifyEmails/editYourPassword/v1", Access::Member,
+                [&world](ServiceRequest& request) {
+                    std::int64_t member = world.authenticate(request);
+                    Json given = credentials(world, member, request.text("verify"));
+                    std::string password = foundation::json::string(given, "password");
+                    if (password.size() < 6 || password.size() > 64)
+                        return Json{{"result", 0}};
+                    int changed = world.db().run(
+                        "UPDATE members SET password_hash = ? WHERE id = ? AND email = ? AND "
+                        "email_verified = 1",
+                        {PasswordHash::make(password), member,
+                         foundation::json::string(given, "username")});
+                    return Json{{"result", changed > 0 ? 1 : 0}};
+                });
+    router.json(
+        "POST", "/verifyEmails/changeEmail/v1", Access::Member, [&world](ServiceRequest& request) {
+            std::int64_t member = world.authenticate(request);
+            std::string address = foundation::json::string(
+                credentials(world, member, request.text("verify")), "username");
+            return Json{{"result", mailConfirmation(world, member, address, "register") ? 1 : 0}};
+        });
     // Whether the address is known is not told: the answer is the same either way.
-    router.json("POST", "/verifyEmails/resetPassword/v1", [&world](ServiceRequest& request) {
-        std::string address = request.text("email");
-        if (auto member = world.db().integer(
-                "SELECT id FROM members WHERE email = ? AND email_verified = 1", {address}))
-            mailConfirmation(world, *member, address, "reset");
-        return Json{{"result", 1}};
-    });
-    router.json("GET", "/ridds/getEmail/v1/:token/:mailToken", [&world](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        auto address =
-            world.db().text("SELECT address FROM mails WHERE token = ? AND member_id = ?",
-                            {request.text("mailToken"), member});
-        if (!address)
-            throw ServiceError(ServiceError::kMailTokenExpired, "the mail link is not valid");
-        return Json{{"email", *address}};
-    });
-    router.json("GET", "/ridds/getMmStatus/v1/:token", [&world](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        auto on = world.db().integer("SELECT mail_magazine FROM members WHERE id = ?", {member});
-        return Json{{"lirvaneMmKbn", on.value_or(0) ? "H" : "0"}};
-    });
-    router.json("POST", "/ridds/setMmStatus/v1", [&world](ServiceRequest& request) {
+    router.json(
+        "POST", "/verifyEmails/resetPassword/v1", Access::None, [&world](ServiceRequest& request) {
+            std::string address = request.text("email");
+            if (auto member = world.db().integer(
+                    "SELECT id FROM members WHERE email = ? AND email_verified = 1", {address}))
+                mailConfirmation(world, *member, address, "reset");
+            return Json{{"result", 1}};
+        });
+    router.json(
+        "GET", "/ridds/getEmail/v1/:token/:mailToken", Access::Member,
+        [&world](ServiceRequest& request) {
+            std::int64_t member = world.authenticate(request);
+            auto address =
+                world.db().text("SELECT address FROM mails WHERE token = ? AND member_id = ?",
+                                {request.text("mailToken"), member});
+            if (!address)
+                throw ServiceError(ServiceError::kMailTokenExpired, "the mail link is not valid");
+            return Json{{"email", *address}};
+        });
+    router.json(
+        "GET", "/ridds/getMmStatus/v1/:token", Access::Member, [&world](ServiceRequest& request) {
+            std::int64_t member = world.authenticate(request);
+            auto on =
+                world.db().integer("SELECT mail_magazine FROM members WHERE id = ?", {member});
+            return Json{{"lirvaneMmKbn", on.value_or(0) ? "H" : "0"}};
+        });
+    router.json("POST", "/ridds/setMmStatus/v1", Access::Member, [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
         std::string value = request.text("lirvaneMmKbn");
         if (value != "H" && value != "0")
@@ -581,16 +717,17 @@ void installMail(Router& router, ServiceWorld& world) {
                        {std::int64_t(value == "H"), member});
         return Json{{"lirvaneMmKbn", value}};
     });
-    router.json("GET", "/ridds/getStatus/v1/:token", [&world](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        Json answer{{"userStatus", 0}};
-        world.db().run("SELECT email_verified, questionnaire FROM members WHERE id = ?", {member},
-                       [&](const SqlRow& row) {
-                           answer["emailStatus"] = row.integer(0);
-                           answer["questionnaireStatus"] = row.integer(1);
-                       });
-        return answer;
-    });
+    router.json("GET", "/ridds/getStatus/v1/:token", Access::Member,
+                [&world](ServiceRequest& request) {
+                    std::int64_t member = world.authenticate(request);
+                    Json answer{{"userStatus", 0}};
+                    world.db().run("SELECT email_verified, questionnaire FROM members WHERE id = ?",
+                                   {member}, [&](const SqlRow& row) {
+                                       answer["emailStatus"] = row.integer(0);
+                                       answer["questionnaireStatus"] = row.integer(1);
+                                   });
+                    return answer;
+                });
     auto questionnaire = [&world](bool submit) {
         return [&world, submit](ServiceRequest& request) {
             std::int64_t member = world.authenticate(request);
@@ -611,8 +748,8 @@ void installMail(Router& router, ServiceWorld& world) {
             return Json{{"hasValidationError", 0}};
         };
     };
-    router.json("POST", "/ridds/validateQuestionnaire/v1", questionnaire(false));
-    router.json("POST", "/ridds/addQuestionnaire/v1", questionnaire(true));
+    router.json("POST", "/ridds/validateQuestionnaire/v1", Access::Member, questionnaire(false));
+    router.json("POST", "/ridds/addQuestionnaire/v1", Access::Member, questionnaire(true));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Text.h"
 
+#include "OutsideNetworks.h"
 #include "Router.h"
 #include "ServiceError.h"
 #include "ServiceRequest.h"
@@ -92,10 +93,12 @@ std::string searchedIdentity(ServiceWorld& world, ServiceRequest& request, const
     }
     if (identity.empty())
         throw refused();
+    std::vector<std::string> presented;
     for (const auto& [parameter, column] : network.tokens) {
         const std::string given = boundedText(request, parameter);
         if (given.empty())
             throw refused();
+        presented.push_back(given);
         if (!holder)
             continue;
         auto stored = world.db().text(
@@ -103,6 +106,11 @@ std::string searchedIdentity(ServiceWorld& world, ServiceRequest& request, const
         if (stored.value_or("") != given)
             throw refused();
     }
+    // An identity no member holds has no stored session to compare: the network itself
+    // vouches for the one presented.
+    if (!holder && !OutsideNetworks::proves(world, network.name, identity, presented[0],
+                                            presented.size() > 1 ? presented[1] : ""))
+        throw refused();
     return identity;
 }
 
@@ -147,14 +155,14 @@ Json networkFriends(ServiceWorld& world, const Network& network, const std::stri
 
 void installNetworkSearch(Router& router, ServiceWorld& world, const Network& network,
                           const std::string& path) {
-    router.json("POST", path + "/v1", [&world, &network](ServiceRequest& request) {
+    router.json("POST", path + "/v1", Access::Member, [&world, &network](ServiceRequest& request) {
         const std::int64_t viewer = world.authenticate(request);
         const std::string identity = searchedIdentity(world, request, network, viewer);
         const std::int64_t page = std::max<std::int64_t>(0, request.integer("page", 0));
         return Json{{"friends", networkFriends(world, network, identity, page, viewer)}};
     });
     // Device-only users ask for the first page only.
-    router.json("POST", path + "/v1r", [&world, &network](ServiceRequest& request) {
+    router.json("POST", path + "/v1r", Access::None, [&world, &network](ServiceRequest& request) {
         const std::string identity = searchedIdentity(world, request, network, 0);
         return Json{{"friends", networkFriends(world, network, identity, 0, 0)}};
     });
@@ -163,15 +171,11 @@ void installNetworkSearch(Router& router, ServiceWorld& world, const Network& ne
 }  // namespace
 
 void FriendEndpoints::install(Router& router, ServiceWorld& world) {
-    world.db().run(
-        "CREATE TABLE IF NOT EXISTS network_friends(id INTEGER PRIMARY KEY, network TEXT NOT "
-        "NULL, identity TEXT NOT NULL, friend_id TEXT NOT NULL, name TEXT, screen_name TEXT, "
-        "UNIQUE(network, identity, friend_id))");
     installNetworkSearch(router, world, kFacebook, "/friends/findByFacebookId");
     installNetworkSearch(router, world, kTwitter, "/friends/findByTwitterId");
     // The outside networks are not reached from here: who is whose friend there is declared
     // for the stand-in identities, in both directions.
-    router.json("POST", "/dev/networkFriends/v1", [&world](ServiceRequest& request) {
+    router.json("POST", "/dev/networkFriends/v1", Access::None, [&world](ServiceRequest& request) {
         const std::string network = boundedText(request, "network");
         if (network != kFacebook.name && network != kTwitter.name)
             throw ServiceError(ServiceError::kBadRequest, "no such network");
@@ -194,7 +198,7 @@ void FriendEndpoints::install(Router& router, ServiceWorld& world) {
         });
         return Json::object();
     });
-    router.json("POST", "/friends/add/v1", [&world](ServiceRequest& request) {
+    router.json("POST", "/friends/add/v1", Access::Device, [&world](ServiceRequest& request) {
         const std::int64_t member = uploader(world, request);
         const std::string own = request.text("myPhoneNumber");
         const std::string list = request.text("friendsPhoneNumber", "");
@@ -211,29 +215,30 @@ void FriendEndpoints::install(Router& router, ServiceWorld& world) {
     });
     // Members whose own digest is in the member's last uploaded list, each with the digest
     // it was found by ("phoneNumber"), as the found-friends list matches contacts by it.
-    router.json("POST", "/friends/findByPhoneNumber/v1", [&world](ServiceRequest& request) {
-        const std::int64_t member = world.authenticate(request);
-        auto phones = world.db().text(
-            "SELECT body FROM records WHERE kind = 'phones' AND member_id = ? ORDER BY id DESC "
-            "LIMIT 1",
-            {member});
-        Json friends = Json::array();
-        std::set<std::int64_t> seen;
-        for (const auto& digest : foundation::text::split(phones.value_or(""), ",")) {
-            if (digest.empty())
-                continue;
-            auto user = world.db().integer(
-                "SELECT id FROM members WHERE phone_hash = ? AND id != ?", {digest, member});
-            if (!user || !seen.insert(*user).second)
-                continue;
-            for (auto& entry : world.userJSONs({*user}, member)) {
-                entry["lirvaneUser"] = 1;
-                entry["phoneNumber"] = digest;
-                friends.push_back(std::move(entry));
+    router.json(
+        "POST", "/friends/findByPhoneNumber/v1", Access::Member, [&world](ServiceRequest& request) {
+            const std::int64_t member = world.authenticate(request);
+            auto phones = world.db().text(
+                "SELECT body FROM records WHERE kind = 'phones' AND member_id = ? ORDER BY id DESC "
+                "LIMIT 1",
+                {member});
+            Json friends = Json::array();
+            std::set<std::int64_t> seen;
+            for (const auto& digest : foundation::text::split(phones.value_or(""), ",")) {
+                if (digest.empty())
+                    continue;
+                auto user = world.db().integer(
+                    "SELECT id FROM members WHERE phone_hash = ? AND id != ?", {digest, member});
+                if (!user || !seen.insert(*user).second)
+                    continue;
+                for (auto& entry : world.userJSONs({*user}, member)) {
+                    entry["lirvaneUser"] = 1;
+                    entry["phoneNumber"] = digest;
+                    friends.push_back(std::move(entry));
+                }
             }
-        }
-        return Json{{"friends", friends}};
-    });
+            return Json{{"friends", friends}};
+        });
 }
 
 }  // namespace localservice

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <iostream>
+#include <list>
+#include <mutex>
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include "AccountEndpoints.h"
 #include "FilterCatalogue.h"
@@ -13,6 +19,7 @@
 #include "NewsEndpoints.h"
 #include "NoticeEndpoints.h"
 #include "OfferEndpoints.h"
+#include "OutsideNetworks.h"
 #include "PostEndpoints.h"
 #include "ProgrammeEndpoints.h"
 #include "SeedWorld.h"
@@ -45,6 +52,121 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
+// Workers for connections: `minimum` wait at all times, and more start while every worker
+// is busy, up to `maximum` (then connections queue). A worker above the minimum ends after
+// a while without work. Workers are started by a thread of the pool's own, so that the
+// thread accepting connections never waits for one to start.
+class ElasticPool : public httplib::TaskQueue {
+  public:
+    ElasticPool(int minimum, int maximum) : minimum_(minimum), maximum_(maximum) {
+        {
+            std::lock_guard lock(mutex_);
+            for (int i = 0; i < minimum_; ++i)
+                startWorker();
+        }
+        starter_ = std::thread([this] { startWhenNeeded(); });
+    }
+    ~ElasticPool() override { shutdown(); }
+
+    void enqueue(std::function<void()> job) override {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        if (moreNeeded())
+            needed_.notify_one();
+        wake_.notify_one();
+    }
+
+    void shutdown() override {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            wake_.notify_all();
+            needed_.notify_all();
+        }
+        if (starter_.joinable())
+            starter_.join();
+        std::list<std::thread> workers;
+        {
+            std::lock_guard lock(mutex_);
+            workers.swap(workers_);
+        }
+        for (auto& worker : workers)
+            worker.join();
+    }
+
+  private:
+    // Called with the lock held.
+    bool moreNeeded() const {
+        return idle_ + starting_ < static_cast<int>(jobs_.size()) &&
+               static_cast<int>(workers_.size() - finished_.size()) < maximum_;
+    }
+
+    void startWhenNeeded() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            needed_.wait(lock, [this] { return stopping_ || moreNeeded(); });
+            if (stopping_)
+                return;
+            startWorker();
+        }
+    }
+
+    // Called with the lock held. Workers that ended are joined first (they hold nothing
+    // any more but their return).
+    void startWorker() {
+        for (auto it = workers_.begin(); it != workers_.end();) {
+            auto done = std::find(finished_.begin(), finished_.end(), it->get_id());
+            if (done == finished_.end()) {
+                ++it;
+                continue;
+            }
+            finished_.erase(done);
+            it->join();
+            it = workers_.erase(it);
+        }
+        ++starting_;
+        workers_.emplace_back([this] { work(); });
+    }
+
+    void work() {
+        std::unique_lock lock(mutex_);
+        --starting_;
+        for (;;) {
+            ++idle_;
+            bool woke = wake_.wait_for(lock, std::chrono::seconds(30),
+                                       [this] { return stopping_ || !jobs_.empty(); });
+            --idle_;
+            if (jobs_.empty() &&
+                (stopping_ ||
+                 (!woke && static_cast<int>(workers_.size() - finished_.size()) > minimum_))) {
+                if (!stopping_)
+                    finished_.push_back(std::this_thread::get_id());
+                return;
+            }
+            if (jobs_.empty())
+                continue;
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    const int minimum_;
+    const int maximum_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable needed_;
+    std::deque<std::function<void()>> jobs_;
+    std::list<std::thread> workers_;
+    std::vector<std::thread::id> finished_;
+    std::thread starter_;
+    int idle_ = 0;
+    int starting_ = 0;
+    bool stopping_ = false;
+};
+
 }  // namespace
 
 LocalService::LocalService(Options options) : options_(std::move(options)) {
@@ -60,12 +182,13 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     AccountEndpoints::install(router_, *world_);
     PostEndpoints::install(router_, *world_);
     FriendEndpoints::install(router_, *world_);
+    OutsideNetworks::install(router_, *world_);
     SocialEndpoints::install(router_, *world_);
     NewsEndpoints::install(router_, *world_);
     StorageEndpoints::install(router_, *world_, *filters_);
     SiteEndpoints::install(router_);
     ProgrammeEndpoints::install(router_, *world_);
-    NoticeEndpoints::install(router_, *world_, options_.apiKey);
+    NoticeEndpoints::install(router_, *world_);
     ShopEndpoints::install(router_, *world_);
     OfferEndpoints::install(router_, *world_);
     ShopMailLinkEndpoints::install(router_, *world_);
@@ -131,14 +254,37 @@ ServiceAnswer LocalService::handle(const Router& router, const std::string& meth
         request.files = std::move(decoded->files);
 
         bool pathMatched = false;
-        const Router::Handler* handler = router.match(request, &pathMatched);
-        if (!handler) {
+        const Router::Route* route = router.match(request, &pathMatched);
+        if (!route) {
             return ServiceAnswer::json(
                 envelope(ServiceError::kNotFound,
                          pathMatched ? "method not allowed" : "no such path"),
                 pathMatched ? 405 : 404);
         }
-        return (*handler)(request);
+        // What the route declared it needs is checked here, before its handler runs.
+        switch (route->access) {
+            case Access::None:
+                break;
+            case Access::APIKey: {
+                auto key = request.header("api-key");
+                if (!NoticeEndpoints::acceptsKey(key ? &*key : nullptr, options_.apiKey))
+                    return ServiceAnswer::json({{"status", "0"}, {"error", {{"code", "err.401"}}}},
+                                               401);
+                break;
+            }
+            case Access::Device: {
+                auto uuid = request.parameter("uuid");
+                if (!uuid || uuid->empty())
+                    uuid = request.header("uuid");
+                if (!uuid || uuid->empty())
+                    throw ServiceError(ServiceError::kBadRequest, "the request names no device");
+                break;
+            }
+            case Access::Member:
+                world_->authenticate(request);
+                break;
+        }
+        return route->handler(request);
     } catch (const ServiceError& refusal) {
         return ServiceAnswer::json(envelope(refusal.code(), refusal.what()), refusal.httpStatus());
     } catch (const std::exception& fault) {
@@ -152,8 +298,11 @@ void LocalService::keepRawBody(const httplib::Request& req) {
     // The request object is the server's own, not const; only the view is.
     auto& request = const_cast<httplib::Request&>(req);
     auto type = request.headers.find("Content-Type");
+    // Forms too: httplib would refuse one over 8 KB before the service's own limits and
+    // envelope apply.
     if (type != request.headers.end() &&
-        lowerCase(type->second).rfind("multipart/form-data", 0) == 0) {
+        (lowerCase(type->second).rfind("multipart/form-data", 0) == 0 ||
+         lowerCase(type->second).rfind("application/x-www-form-urlencoded", 0) == 0)) {
         std::string value = type->second;
         request.headers.erase(type);
         request.headers.emplace(kKeptContentType, value);
@@ -202,9 +351,24 @@ int LocalService::listen(const Router& router, int port, int threads,
     server.set_keep_alive_max_count(100000);
     server.set_keep_alive_timeout(options_.keepAliveSeconds);
     server.set_tcp_nodelay(true);
-    server.set_read_timeout(30);
+    // A client that stops sending loses its connection after a few quiet seconds, and
+    // each connection has a worker of its own up to a bound far above what the
+    // application's clients open, so that a few slow or stalled clients cannot keep the
+    // others waiting.
+    server.set_read_timeout(options_.readTimeoutSeconds);
+    server.set_write_timeout(options_.readTimeoutSeconds);
     threads = std::max(1, threads);
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    const int most = std::max(threads, options_.maximumConnectionWorkers);
+    server.new_task_queue = [threads, most] { return new ElasticPool(threads, most); };
+    // httplib listens with a backlog of 5: a burst of connections would wait a second for
+    // the kernel to retry each one past it. The listening socket is widened once bound.
+    auto listening = std::make_shared<int>(-1);
+    server.set_socket_options([listening](int socket) {
+        int on = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (*listening < 0)
+            *listening = socket;
+    });
     int bound = 0;
     if (port == 0) {
         bound = server.bind_to_any_port(options_.host);
@@ -213,6 +377,8 @@ int LocalService::listen(const Router& router, int port, int threads,
     }
     if (bound <= 0)
         throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(port));
+    if (*listening >= 0)
+        ::listen(*listening, SOMAXCONN);
     thread = std::thread([&server] { server.listen_after_bind(); });
     // Until listen_after_bind runs, stop() would not reach it.
     while (!server.is_running())

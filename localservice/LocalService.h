@@ -41,7 +41,12 @@ class LocalService {
         // The key the application signs its keyed requests with ("API-KEY"); empty: any
         // key that is not empty is taken.
         std::string apiKey;
+        // Connection workers always ready, and the most that may run at once (each open
+        // connection holds one while it is served or kept alive).
         int threads = 16;
+        int maximumConnectionWorkers = 512;
+        // How long a connection may stay silent in the middle of a request.
+        int readTimeoutSeconds = 5;
         // How long an idle kept-alive connection stays open; stopping waits for it.
         int keepAliveSeconds = 5;
         // The phone verification host is another host than the service: it listens on a

@@ -70,12 +70,12 @@ std::string MailPageEndpoints::pageURL(const ServiceWorld& world, const std::str
 }
 
 void MailPageEndpoints::install(Router& router, ServiceWorld& world) {
-    router.add("GET", "/mail/confirm/:token", [&world](ServiceRequest& request) {
+    router.add("GET", "/mail/confirm/:token", Access::None, [&world](ServiceRequest& request) {
         std::string token = request.text("token");
         auto link = openMailLink(world, token);
         return link ? passwordForm(token, *link, "") : expiredLinkPage();
     });
-    router.add("POST", "/mail/confirm/:token", [&world](ServiceRequest& request) {
+    router.add("POST", "/mail/confirm/:token", Access::None, [&world](ServiceRequest& request) {
         std::string token = request.text("token");
         auto link = openMailLink(world, token);
         if (!link)

@@ -161,24 +161,26 @@ void addIncentives(ServiceWorld& world, std::int64_t member,
 }  // namespace
 
 void NewsEndpoints::install(Router& router, ServiceWorld& world) {
-    router.json("GET", "/news/getNotifications/v4/:token/:kind", [&world](ServiceRequest& request) {
-        const std::int64_t member = world.authenticate(request);
-        const std::int64_t kind = request.integer("kind");
-        if (kind != 0 && kind != 1)
-            throw ServiceError(ServiceError::kBadRequest, "the list is 0 or 1");
-        const bool following = kind == 1;
-        std::vector<std::pair<double, Json>> items;
-        for (const auto& group : grouped(deedsFor(world, member, following), following))
-            items.emplace_back(group.created, itemOf(world, group, member, following));
-        if (!following)
-            addIncentives(world, member, items);
-        std::stable_sort(items.begin(), items.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        Json list = Json::array();
-        for (std::size_t i = 0; i < items.size() && i < kMaximumItems; ++i)
-            list.push_back(std::move(items[i].second));
-        return Json{{"notifications", list}};
-    });
+    router.json("GET", "/news/getNotifications/v4/:token/:kind", Access::Member,
+                [&world](ServiceRequest& request) {
+                    const std::int64_t member = world.authenticate(request);
+                    const std::int64_t kind = request.integer("kind");
+                    if (kind != 0 && kind != 1)
+                        throw ServiceError(ServiceError::kBadRequest, "the list is 0 or 1");
+                    const bool following = kind == 1;
+                    std::vector<std::pair<double, Json>> items;
+                    for (const auto& group : grouped(deedsFor(world, member, following), following))
+                        items.emplace_back(group.created, itemOf(world, group, member, following));
+                    if (!following)
+                        addIncentives(world, member, items);
+                    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+                        return a.first > b.first;
+                    });
+                    Json list = Json::array();
+                    for (std::size_t i = 0; i < items.size() && i < kMaximumItems; ++i)
+                        list.push_back(std::move(items[i].second));
+                    return Json{{"notifications", list}};
+                });
 }
 
 }  // namespace localservice

@@ -59,23 +59,22 @@ bool NoticeEndpoints::acceptsKey(const std::string* key, const std::string& apiK
     return apiKey.empty() || *key == apiKey;
 }
 
-void NoticeEndpoints::install(Router& router, ServiceWorld& world, const std::string& apiKey) {
-    router.add("GET", "/notices/get/v1/:language/:page", [&world, apiKey](ServiceRequest& request) {
-        auto key = request.header("api-key");
-        if (!acceptsKey(key ? &*key : nullptr, apiKey))
-            return ServiceAnswer::json({{"status", "0"}, {"error", {{"code", "err.401"}}}}, 401);
-        const std::int64_t page = request.integer("page");
-        Json all = noticesOf(world, request.text("language"));
-        Json list = Json::array();
-        if (page >= 0) {
-            const auto first = static_cast<std::size_t>(page * kPageSize);
-            for (std::size_t i = first; i < all.size() && i < first + kPageSize; ++i)
-                list.push_back(all[i]);
-        }
-        return ServiceAnswer::json(Json{{"status", "1"}, {"count", all.size()}, {"notices", list}});
-    });
+void NoticeEndpoints::install(Router& router, ServiceWorld& world) {
+    router.add("GET", "/notices/get/v1/:language/:page", Access::APIKey,
+               [&world](ServiceRequest& request) {
+                   const std::int64_t page = request.integer("page");
+                   Json all = noticesOf(world, request.text("language"));
+                   Json list = Json::array();
+                   if (page >= 0) {
+                       const auto first = static_cast<std::size_t>(page * kPageSize);
+                       for (std::size_t i = first; i < all.size() && i < first + kPageSize; ++i)
+                           list.push_back(all[i]);
+                   }
+                   return ServiceAnswer::json(
+                       Json{{"status", "1"}, {"count", all.size()}, {"notices", list}});
+               });
     // The site's how-to pages that notices link to.
-    router.add("GET", "/howto/:page", [](ServiceRequest& request) {
+    router.add("GET", "/howto/:page", Access::None, [](ServiceRequest& request) {
         const std::string page = request.text("page");
         const bool known = page == "filters.html";
         const std::string body =

@@ -56,12 +56,6 @@ const Offer& requireOffer(const std::string& identifier) {
     return *offer;
 }
 
-void ensureOfferTable(ServiceWorld& world) {
-    world.db().script(
-        "CREATE TABLE IF NOT EXISTS offer_states(member_id INTEGER NOT NULL, offer_id TEXT NOT "
-        "NULL, status INTEGER NOT NULL, PRIMARY KEY(member_id, offer_id));");
-}
-
 // The member's status of an offer: 0 open, 1 got, 2 installed before, 4 achieved.
 int offerStatus(ServiceWorld& world, std::int64_t member, const Offer& offer) {
     auto stored =
@@ -139,9 +133,8 @@ std::vector<std::string> splitIdentifiers(const std::string& text) {
 }  // namespace
 
 void OfferEndpoints::install(Router& router, ServiceWorld& world) {
-    ensureOfferTable(world);
     router.json("GET", "/rewards/getPointGrantItemList/v1/:token/:uuid/:language/:version/:page",
-                [&world](ServiceRequest& request) {
+                Access::Member, [&world](ServiceRequest& request) {
                     std::int64_t member = world.authenticate(request);
                     std::int64_t page = request.integer("page");
                     if (page < 1)
@@ -160,14 +153,14 @@ void OfferEndpoints::install(Router& router, ServiceWorld& world) {
                     return answer;
                 });
     router.json("GET", "/rewards/getPointGrantItemState/v1/:token/:uuid/:language/:version/:offer",
-                [&world](ServiceRequest& request) {
+                Access::Member, [&world](ServiceRequest& request) {
                     std::int64_t member = world.authenticate(request);
                     const Offer& offer = requireOffer(request.text("offer"));
                     Json answer = balance(world, member);
                     answer["pointGetStatus"] = offerStatus(world, member, offer);
                     return answer;
                 });
-    router.json("GET", "/rewards/getAchievedPointGrantIdList/v1/:token",
+    router.json("GET", "/rewards/getAchievedPointGrantIdList/v1/:token", Access::Member,
                 [&world](ServiceRequest& request) {
                     std::int64_t member = world.authenticate(request);
                     Json ids = Json::array();
@@ -177,34 +170,40 @@ void OfferEndpoints::install(Router& router, ServiceWorld& world) {
                     }
                     return Json{{"pointGrantIds", ids}};
                 });
-    router.json("POST", "/rewards/grantPoint/v1", [&world](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        (void)request.text("uuid");
-        const Offer& offer = requireOffer(request.text("pointGrantId"));
-        const int status = offerStatus(world, member, offer);
-        // An app-install offer counts when the device found its application installed
-        // after the offer was seen; the others when their action was done.
-        const bool collectable = status == kAchieved || (offer.appStoreId && status == 0);
-        if (!collectable)
-            throw ServiceError(ServiceError::kBadRequest, "the offer cannot be collected");
-        world.db().transaction([&] {
-            world.db().run("UPDATE members SET points = points + ? WHERE id = ?",
-                           {std::int64_t(offer.points), member});
-            setOfferStatus(world, member, offer, kGot);
+    router.json(
+        "POST", "/rewards/grantPoint/v1", Access::Member, [&world](ServiceRequest& request) {
+            std::int64_t member = world.authenticate(request);
+            (void)request.text("uuid");
+            const Offer& offer = requireOffer(request.text("pointGrantId"));
+            // The check and the grant are one write transaction: of requests arriving together
+            // only the first finds the offer collectable.
+            Json answer;
+            world.db().transaction([&] {
+                const int status = offerStatus(world, member, offer);
+                // An app-install offer counts when the device found its application installed
+                // after the offer was seen; the others when their action was done.
+                const bool collectable = status == kAchieved || (offer.appStoreId && status == 0);
+                if (!collectable)
+                    throw ServiceError(ServiceError::kBadRequest, "the offer cannot be collected");
+                world.db().run("UPDATE members SET points = points + ? WHERE id = ?",
+                               {std::int64_t(offer.points), member});
+                setOfferStatus(world, member, offer, kGot);
+                answer = balance(world, member);
+            });
+            return answer;
         });
-        return balance(world, member);
-    });
-    router.json("POST", "/rewards/setInstalledApps/v1", [&world](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        (void)request.text("uuid");
-        for (const auto& identifier : splitIdentifiers(request.text("pointGrantIds"))) {
-            const Offer* offer = findOffer(identifier);
-            if (offer && offer->appStoreId && offerStatus(world, member, *offer) == 0)
-                setOfferStatus(world, member, *offer, kAlreadyHave);
-        }
-        return Json::object();
-    });
-    router.add("GET", "/offers/:offer/store", [](ServiceRequest& request) {
+    router.json("POST", "/rewards/setInstalledApps/v1", Access::Member,
+                [&world](ServiceRequest& request) {
+                    std::int64_t member = world.authenticate(request);
+                    (void)request.text("uuid");
+                    for (const auto& identifier : splitIdentifiers(request.text("pointGrantIds"))) {
+                        const Offer* offer = findOffer(identifier);
+                        if (offer && offer->appStoreId && offerStatus(world, member, *offer) == 0)
+                            setOfferStatus(world, member, *offer, kAlreadyHave);
+                    }
+                    return Json::object();
+                });
+    router.add("GET", "/offers/:offer/store", Access::None, [](ServiceRequest& request) {
         requireOffer(request.text("offer"));
         return ServiceAnswer::raw(
             "<html><body><p>Lirvane Puzzle: install it, then return to "
@@ -212,7 +211,7 @@ void OfferEndpoints::install(Router& router, ServiceWorld& world) {
             "text/html; charset=utf-8");
     });
     // The page an offer's action leads to: visiting it completes the action.
-    router.add("GET", "/offers/:offer/complete", [&world](ServiceRequest& request) {
+    router.add("GET", "/offers/:offer/complete", Access::None, [&world](ServiceRequest& request) {
         const Offer& offer = requireOffer(request.text("offer"));
         std::int64_t member = request.integer("member");
         world.requireMember(member);

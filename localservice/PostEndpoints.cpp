@@ -49,7 +49,7 @@ void checkText(const std::string& text, std::size_t maximum) {
 }
 
 void installPosting(Router& router, ServiceWorld& world) {
-    router.json("POST", "/timelines/post/v2", [&world](ServiceRequest& request) {
+    router.json("POST", "/timelines/post/v2", Access::Member, [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
         if (auto header = request.header("sns_token"); header && *header != request.text("token"))
             throw ServiceError(ServiceError::kBadRequest, "the header token differs");
@@ -77,7 +77,7 @@ void installPosting(Router& router, ServiceWorld& world) {
         });
         return Json{{"photo_id", post}, {"url", world.baseURL() + "/p/" + std::to_string(post)}};
     });
-    router.json("DELETE", "/timelines/post/v1", [&world](ServiceRequest& request) {
+    router.json("DELETE", "/timelines/post/v1", Access::Member, [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
         std::int64_t post = request.integer("postIdentifier");
         if (authorOf(world, post) != member)
@@ -91,17 +91,18 @@ void installPosting(Router& router, ServiceWorld& world) {
 }
 
 void installReading(Router& router, ServiceWorld& world) {
-    router.json("GET", "/timelines/feeds/v2/:token/:last", [&world](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        auto page = world.ids(
-            "SELECT p.id FROM posts p WHERE p.deleted = 0 AND p.id < ?2 AND "
-            "(p.member_id = ?1 OR p.member_id IN "
-            "(SELECT followee_id FROM follows WHERE follower_id = ?1)) AND "
-            "p.member_id NOT IN (SELECT blocked_id FROM blocks WHERE blocker_id = ?1) "
-            "ORDER BY p.id DESC LIMIT ?3",
-            {member, before(request.integer("last")), kTimelinePage});
-        return Json{{"posts", world.postJSONs(page, member)}};
-    });
+    router.json("GET", "/timelines/feeds/v2/:token/:last", Access::Member,
+                [&world](ServiceRequest& request) {
+                    std::int64_t member = world.authenticate(request);
+                    auto page = world.ids(
+                        "SELECT p.id FROM posts p WHERE p.deleted = 0 AND p.id < ?2 AND "
+                        "(p.member_id = ?1 OR p.member_id IN "
+                        "(SELECT followee_id FROM follows WHERE follower_id = ?1)) AND "
+                        "p.member_id NOT IN (SELECT blocked_id FROM blocks WHERE blocker_id = ?1) "
+                        "ORDER BY p.id DESC LIMIT ?3",
+                        {member, before(request.integer("last")), kTimelinePage});
+                    return Json{{"posts", world.postJSONs(page, member)}};
+                });
     // Fetching one post is how the application opens it, so each fetch is a view; lists
     // show posts in passing and count none. The author's own openings are left out: they
     // come mostly from the news of likes and comments on the post, and would swamp the
@@ -121,8 +122,8 @@ void installReading(Router& router, ServiceWorld& world) {
         });
         return Json{{"posts", Json::array({std::move(*json)})}};
     };
-    router.json("GET", "/timelines/feed/v2/:token/:post", single);
-    router.json("GET", "/timelines/feed/v2r/:post", single);
+    router.json("GET", "/timelines/feed/v2/:token/:post", Access::Member, single);
+    router.json("GET", "/timelines/feed/v2r/:post", Access::None, single);
 
     auto userFeed = [&world](ServiceRequest& request) {
         std::int64_t viewer = world.viewer(request);
@@ -136,8 +137,8 @@ void installReading(Router& router, ServiceWorld& world) {
                 {user, before(request.integer("last")), kTimelinePage});
         return Json{{"userFeed", world.postJSONs(page, viewer)}};
     };
-    router.json("GET", "/timelines/getUserFeed/v2/:token/:user/:last", userFeed);
-    router.json("GET", "/timelines/getUserFeed/v2r/:user/:last", userFeed);
+    router.json("GET", "/timelines/getUserFeed/v2/:token/:user/:last", Access::Member, userFeed);
+    router.json("GET", "/timelines/getUserFeed/v2r/:user/:last", Access::None, userFeed);
 
     auto newest = [&world](ServiceRequest& request) {
         std::int64_t viewer = world.viewer(request);
@@ -148,8 +149,8 @@ void installReading(Router& router, ServiceWorld& world) {
             {before(request.integer("last")), viewer, ServiceWorld::kListPage});
         return Json{{"newPosts", world.postJSONs(page, viewer)}};
     };
-    router.json("GET", "/trends/getNewPosts/v2/:token/:last", newest);
-    router.json("GET", "/trends/getNewPosts/v2r/:last", newest);
+    router.json("GET", "/trends/getNewPosts/v2/:token/:last", Access::Member, newest);
+    router.json("GET", "/trends/getNewPosts/v2r/:last", Access::None, newest);
 
     // Popular: most liked first, then the newest. The next page starts after the given
     // post's place.
@@ -171,8 +172,8 @@ void installReading(Router& router, ServiceWorld& world) {
             start + std::min<std::ptrdiff_t>(ServiceWorld::kListPage, ranking.end() - start));
         return Json{{"popularPosts", world.postJSONs(page, viewer)}};
     };
-    router.json("GET", "/trends/getPopularPosts/v2/:token/:last", popular);
-    router.json("GET", "/trends/getPopularPosts/v2r/:last", popular);
+    router.json("GET", "/trends/getPopularPosts/v2/:token/:last", Access::Member, popular);
+    router.json("GET", "/trends/getPopularPosts/v2r/:last", Access::None, popular);
 
     auto official = [&world](ServiceRequest& request) {
         std::int64_t viewer = world.viewer(request);
@@ -193,11 +194,12 @@ void installReading(Router& router, ServiceWorld& world) {
                      "follows WHERE followee_id = m.id) ORDER BY (SELECT COUNT(*) FROM follows "
                      "WHERE followee_id = m.id) DESC, m.id LIMIT 10")}};
     };
-    router.json("GET", "/trends/getOfficialRanking/v2/:token/:last", official);
-    router.json("GET", "/trends/getOfficialRanking/v2r/:last", official);
+    router.json("GET", "/trends/getOfficialRanking/v2/:token/:last", Access::Member, official);
+    router.json("GET", "/trends/getOfficialRanking/v2r/:last", Access::None, official);
 
     router.json(
-        "GET", "/hashtags/getPhotosByHashtag/v1/:last/:tag", [&world](ServiceRequest& request) {
+        "GET", "/hashtags/getPhotosByHashtag/v1/:last/:tag", Access::None,
+        [&world](ServiceRequest& request) {
             std::string tag = foundation::text::lowercased(request.text("tag"));
             if (!foundation::text::hasPrefix(tag, "#"))
                 tag = "#" + tag;
@@ -210,15 +212,16 @@ void installReading(Router& router, ServiceWorld& world) {
                 {"photos", world.postJSONs(page, 0)},
                 {"more", page.size() >= static_cast<std::size_t>(ServiceWorld::kListPage) ? 1 : 0}};
         });
-    router.json("GET", "/likes/getLikePosts/v2/:token/:last", [&world](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        auto page = world.ids(
-            "SELECT l.post_id FROM likes l JOIN posts p ON p.id = l.post_id WHERE "
-            "l.member_id = ? AND l.comment_id = 0 AND p.deleted = 0 AND l.post_id < ? "
-            "ORDER BY l.post_id DESC LIMIT ?",
-            {member, before(request.integer("last")), ServiceWorld::kListPage});
-        return Json{{"likePosts", world.postJSONs(page, member)}};
-    });
+    router.json("GET", "/likes/getLikePosts/v2/:token/:last", Access::Member,
+                [&world](ServiceRequest& request) {
+                    std::int64_t member = world.authenticate(request);
+                    auto page = world.ids(
+                        "SELECT l.post_id FROM likes l JOIN posts p ON p.id = l.post_id WHERE "
+                        "l.member_id = ? AND l.comment_id = 0 AND p.deleted = 0 AND l.post_id < ? "
+                        "ORDER BY l.post_id DESC LIMIT ?",
+                        {member, before(request.integer("last")), ServiceWorld::kListPage});
+                    return Json{{"likePosts", world.postJSONs(page, member)}};
+                });
 }
 
 void installComments(Router& router, ServiceWorld& world) {
@@ -236,10 +239,10 @@ void installComments(Router& router, ServiceWorld& world) {
         }
         return Json{{"comments", list}};
     };
-    router.json("GET", "/comments/get/v2/:token/:post/:last", page);
-    router.json("GET", "/comments/get/v2r/:post/:last", page);
+    router.json("GET", "/comments/get/v2/:token/:post/:last", Access::Member, page);
+    router.json("GET", "/comments/get/v2r/:post/:last", Access::None, page);
 
-    router.json("POST", "/comments/add/v2", [&world](ServiceRequest& request) {
+    router.json("POST", "/comments/add/v2", Access::Member, [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
         std::int64_t post = request.integer("postIdentifier");
         std::string text = request.text("comment");
@@ -264,7 +267,7 @@ void installComments(Router& router, ServiceWorld& world) {
         });
         return Json{{"commentIdentifier", comment}};
     });
-    router.json("DELETE", "/comments/delete/v1", [&world](ServiceRequest& request) {
+    router.json("DELETE", "/comments/delete/v1", Access::Member, [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
         std::int64_t comment = request.integer("commentIdentifier");
         std::optional<std::int64_t> writer;
@@ -327,8 +330,8 @@ void installLikes(Router& router, ServiceWorld& world) {
             return Json{{"likes", {{"result", on ? 1 : 0}, {"count", count}}}};
         };
     };
-    router.json("POST", "/likes/add/v1", like(true));
-    router.json("DELETE", "/likes/delete/v1", like(false));
+    router.json("POST", "/likes/add/v1", Access::Member, like(true));
+    router.json("DELETE", "/likes/delete/v1", Access::Member, like(false));
 
     auto likers = [&world](const char* column) {
         return [&world, column](ServiceRequest& request) {
@@ -342,14 +345,15 @@ void installLikes(Router& router, ServiceWorld& world) {
             return Json{{"likes", world.userJSONs(users, viewer)}};
         };
     };
-    router.json("GET", "/likes/get/v1/:token/:id/:last", likers("post_id"));
-    router.json("GET", "/likes/get/v1r/:id/:last", likers("post_id"));
-    router.json("GET", "/likes/getCommentLikes/v1/:token/:id/:last", likers("comment_id"));
-    router.json("GET", "/likes/getCommentLikes/v1r/:id/:last", likers("comment_id"));
+    router.json("GET", "/likes/get/v1/:token/:id/:last", Access::Member, likers("post_id"));
+    router.json("GET", "/likes/get/v1r/:id/:last", Access::None, likers("post_id"));
+    router.json("GET", "/likes/getCommentLikes/v1/:token/:id/:last", Access::Member,
+                likers("comment_id"));
+    router.json("GET", "/likes/getCommentLikes/v1r/:id/:last", Access::None, likers("comment_id"));
 
     // The users who commented on a post, each once, in identifier order.
     router.json(
-        "GET", "/comments/getPhotoComments/v1/:token/:post/:last",
+        "GET", "/comments/getPhotoComments/v1/:token/:post/:last", Access::Member,
         [&world](ServiceRequest& request) {
             std::int64_t viewer = world.viewer(request);
             auto users = world.ids(
@@ -371,14 +375,15 @@ void installLikes(Router& router, ServiceWorld& world) {
             return Json::object();
         };
     };
-    router.json("POST", "/report/v1", report(false));
-    router.json("POST", "/report/comment/v1", report(true));
+    router.json("POST", "/report/v1", Access::Member, report(false));
+    router.json("POST", "/report/comment/v1", Access::Member, report(true));
 }
 
 // The search word travels as URL-safe Base64 of its UTF-8 bytes.
 void installMentions(Router& router, ServiceWorld& world) {
     router.json(
-        "GET", "/mentions/get/v1/:token/:comment/:query", [&world](ServiceRequest& request) {
+        "GET", "/mentions/get/v1/:token/:comment/:query", Access::Member,
+        [&world](ServiceRequest& request) {
             std::int64_t viewer = world.authenticate(request);
             auto bytes = security::Base64::decodeURLSafe(request.text("query"));
             if (!bytes)
@@ -389,7 +394,9 @@ void installMentions(Router& router, ServiceWorld& world) {
             std::string folded = foundation::text::lowercased(word);
             std::vector<std::int64_t> found;
             world.db().run(
-                "SELECT m.id, lower(m.display_name), lower(COALESCE(m.lirvane_id, '')) FROM "
+                "SELECT m.id, lower(m.display_name), "
+                "CASE WHEN m.open_lirvane_id_type != 0 THEN lower(COALESCE(m.lirvane_id, '')) "
+                "ELSE '' END FROM "
                 "members m "
                 "WHERE m.id != ?1 AND m.id NOT IN (SELECT blocked_id FROM blocks WHERE blocker_id "
                 "= ?1) "

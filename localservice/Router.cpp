@@ -13,12 +13,29 @@ ServiceAnswer ServiceAnswer::raw(std::string body, std::string contentType, int 
     return {status, std::move(contentType), std::move(body)};
 }
 
-void Router::add(const std::string& method, const std::string& pattern, Handler handler) {
-    routes_.push_back({method, pattern, ServiceRequest::splitPath(pattern), std::move(handler)});
+const char* accessName(Access access) {
+    switch (access) {
+        case Access::None:
+            return "none";
+        case Access::APIKey:
+            return "api-key";
+        case Access::Device:
+            return "device";
+        case Access::Member:
+            return "member";
+    }
+    return "none";
 }
 
-void Router::json(const std::string& method, const std::string& pattern, JSONHandler handler) {
-    add(method, pattern, [handler = std::move(handler)](ServiceRequest& request) {
+void Router::add(const std::string& method, const std::string& pattern, Access access,
+                 Handler handler) {
+    routes_.push_back(
+        {method, pattern, access, ServiceRequest::splitPath(pattern), std::move(handler)});
+}
+
+void Router::json(const std::string& method, const std::string& pattern, Access access,
+                  JSONHandler handler) {
+    add(method, pattern, access, [handler = std::move(handler)](ServiceRequest& request) {
         Json answer = handler(request);
         if (!answer.is_object())
             answer = Json::object();
@@ -28,7 +45,7 @@ void Router::json(const std::string& method, const std::string& pattern, JSONHan
     });
 }
 
-const Router::Handler* Router::match(ServiceRequest& request, bool* pathMatched) const {
+const Router::Route* Router::match(ServiceRequest& request, bool* pathMatched) const {
     if (pathMatched)
         *pathMatched = false;
     for (const auto& route : routes_) {
@@ -51,7 +68,7 @@ const Router::Handler* Router::match(ServiceRequest& request, bool* pathMatched)
             continue;
         }
         request.captures = std::move(captures);
-        return &route.handler;
+        return &route;
     }
     return nullptr;
 }
@@ -59,7 +76,7 @@ const Router::Handler* Router::match(ServiceRequest& request, bool* pathMatched)
 std::vector<std::string> Router::describe() const {
     std::vector<std::string> lines;
     for (const auto& route : routes_)
-        lines.push_back(route.method + " " + route.pattern);
+        lines.push_back(route.method + " " + route.pattern + " " + accessName(route.access));
     return lines;
 }
 

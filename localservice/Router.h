@@ -21,6 +21,14 @@ struct ServiceAnswer {
     static ServiceAnswer raw(std::string body, std::string contentType, int status = 200);
 };
 
+// What a route asks of its caller before its handler runs, declared when it is registered
+// and checked by the service for every request: nothing (pages, pictures, sign-in and
+// sign-up, which prove who calls in their own way), the application's key ("API-KEY"), a
+// device (its "UUID" header or "uuid" parameter), or a member's token (the "token" capture
+// or parameter, valid, unexpired and of the device's member).
+enum class Access { None, APIKey, Device, Member };
+const char* accessName(Access access);
+
 // The routes of the service: a method and a path pattern whose segments are literal or
 // ":name" captures, matched against the request's decoded segments.
 class Router {
@@ -29,23 +37,26 @@ class Router {
     // A handler whose JSON answer gets "status" 1 unless it sets one.
     using JSONHandler = std::function<Json(ServiceRequest&)>;
 
-    void add(const std::string& method, const std::string& pattern, Handler handler);
-    void json(const std::string& method, const std::string& pattern, JSONHandler handler);
-
-    // The handler for the request, its captures filled in; nullptr when none matches.
-    // `pathMatched` tells whether another method would have matched the path.
-    const Handler* match(ServiceRequest& request, bool* pathMatched = nullptr) const;
-
-    // "METHOD /pattern" of every route, in the order they were added.
-    std::vector<std::string> describe() const;
-
-  private:
     struct Route {
         std::string method;
         std::string pattern;
+        Access access = Access::None;
         std::vector<std::string> segments;
         Handler handler;
     };
+
+    void add(const std::string& method, const std::string& pattern, Access access, Handler handler);
+    void json(const std::string& method, const std::string& pattern, Access access,
+              JSONHandler handler);
+
+    // The route of the request, its captures filled in; nullptr when none matches.
+    // `pathMatched` tells whether another method would have matched the path.
+    const Route* match(ServiceRequest& request, bool* pathMatched = nullptr) const;
+
+    // "METHOD /pattern access" of every route, in the order they were added.
+    std::vector<std::string> describe() const;
+
+  private:
     std::vector<Route> routes_;
 };
 

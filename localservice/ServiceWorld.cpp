@@ -1,11 +1,19 @@
 #include "ServiceWorld.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <stdexcept>
 
 #include "RequestBody.h"
+#include "Schema.h"
 #include "ServiceError.h"
 #include "ServiceRequest.h"
 #include "platform/foundation/Regex.h"
@@ -18,94 +26,75 @@
 namespace localservice {
 namespace {
 
-constexpr const char* kSchema = R"SQL(
-CREATE TABLE IF NOT EXISTS devices(
-  uuid TEXT PRIMARY KEY, legacy_token TEXT, device_token TEXT, locale TEXT, os TEXT,
-  push_setting INTEGER NOT NULL DEFAULT 1, member_id INTEGER, updated REAL);
-CREATE INDEX IF NOT EXISTS devices_legacy ON devices(legacy_token);
-CREATE TABLE IF NOT EXISTS members(
-  id INTEGER PRIMARY KEY AUTOINCREMENT, display_name TEXT NOT NULL,
-  lirvane_id TEXT UNIQUE, open_lirvane_id_type INTEGER NOT NULL DEFAULT 1,
-  description TEXT NOT NULL DEFAULT '', icon TEXT, user_type INTEGER NOT NULL DEFAULT 1,
-  email TEXT UNIQUE, password_hash TEXT, email_verified INTEGER NOT NULL DEFAULT 0,
-  phone_hash TEXT, facebook_id TEXT UNIQUE, facebook_token TEXT, facebook_name TEXT,
-  twitter_id TEXT UNIQUE, twitter_token TEXT, twitter_token_secret TEXT, twitter_name TEXT,
-  twitter_screen_name TEXT, push_like INTEGER NOT NULL DEFAULT 1,
-  push_comment INTEGER NOT NULL DEFAULT 1, push_follow INTEGER NOT NULL DEFAULT 1,
-  emergency_token TEXT NOT NULL, ids_token TEXT NOT NULL, ids_user_id TEXT NOT NULL,
-  questionnaire INTEGER NOT NULL DEFAULT 0, mail_magazine INTEGER NOT NULL DEFAULT 0,
-  points INTEGER NOT NULL DEFAULT 0, created REAL NOT NULL);
-CREATE TABLE IF NOT EXISTS tokens(
-  token TEXT PRIMARY KEY, member_id INTEGER NOT NULL, expires REAL NOT NULL,
-  replaced INTEGER NOT NULL DEFAULT 0);
-CREATE INDEX IF NOT EXISTS tokens_member ON tokens(member_id);
-CREATE TABLE IF NOT EXISTS posts(
-  id INTEGER PRIMARY KEY AUTOINCREMENT, member_id INTEGER NOT NULL, text TEXT NOT NULL,
-  photo TEXT NOT NULL, created REAL NOT NULL, like_count INTEGER NOT NULL DEFAULT 0,
-  comment_count INTEGER NOT NULL DEFAULT 0, view_count INTEGER NOT NULL DEFAULT 0,
-  deleted INTEGER NOT NULL DEFAULT 0);
-CREATE INDEX IF NOT EXISTS posts_member ON posts(member_id, id);
-CREATE TABLE IF NOT EXISTS post_mentions(
-  post_id INTEGER NOT NULL, member_id INTEGER NOT NULL, position INTEGER NOT NULL,
-  PRIMARY KEY(post_id, member_id));
-CREATE TABLE IF NOT EXISTS comments(
-  id INTEGER PRIMARY KEY AUTOINCREMENT, post_id INTEGER NOT NULL, member_id INTEGER NOT NULL,
-  text TEXT NOT NULL, created REAL NOT NULL, like_count INTEGER NOT NULL DEFAULT 0,
-  deleted INTEGER NOT NULL DEFAULT 0);
-CREATE INDEX IF NOT EXISTS comments_post ON comments(post_id, id);
-CREATE TABLE IF NOT EXISTS comment_mentions(
-  comment_id INTEGER NOT NULL, member_id INTEGER NOT NULL, position INTEGER NOT NULL,
-  PRIMARY KEY(comment_id, member_id));
-CREATE TABLE IF NOT EXISTS likes(
-  post_id INTEGER NOT NULL, comment_id INTEGER NOT NULL, member_id INTEGER NOT NULL,
-  created REAL NOT NULL, PRIMARY KEY(post_id, comment_id, member_id));
-CREATE INDEX IF NOT EXISTS likes_member ON likes(member_id, comment_id, post_id);
-CREATE TABLE IF NOT EXISTS follows(
-  follower_id INTEGER NOT NULL, followee_id INTEGER NOT NULL, created REAL NOT NULL,
-  PRIMARY KEY(follower_id, followee_id));
-CREATE INDEX IF NOT EXISTS follows_followee ON follows(followee_id, follower_id);
-CREATE TABLE IF NOT EXISTS blocks(
-  blocker_id INTEGER NOT NULL, blocked_id INTEGER NOT NULL, PRIMARY KEY(blocker_id, blocked_id));
-CREATE TABLE IF NOT EXISTS reports(
-  id INTEGER PRIMARY KEY AUTOINCREMENT, reporter_id INTEGER NOT NULL, post_id INTEGER NOT NULL,
-  comment_id INTEGER NOT NULL, created REAL NOT NULL);
-CREATE TABLE IF NOT EXISTS hashtags(
-  tag TEXT NOT NULL, post_id INTEGER NOT NULL, PRIMARY KEY(tag, post_id));
-CREATE TABLE IF NOT EXISTS records(
-  id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, member_id INTEGER, body TEXT NOT NULL,
-  created REAL NOT NULL);
-CREATE TABLE IF NOT EXISTS mails(
-  token TEXT PRIMARY KEY, member_id INTEGER NOT NULL, address TEXT NOT NULL,
-  purpose TEXT NOT NULL, created REAL NOT NULL, used INTEGER NOT NULL DEFAULT 0);
-CREATE TABLE IF NOT EXISTS incentives(
-  member_id INTEGER NOT NULL, incentive_id INTEGER NOT NULL, created REAL NOT NULL,
-  PRIMARY KEY(member_id, incentive_id));
-CREATE TABLE IF NOT EXISTS shop_states(
-  member_id INTEGER NOT NULL, product_id TEXT NOT NULL, purchased INTEGER NOT NULL DEFAULT 0,
-  entries INTEGER NOT NULL DEFAULT 0, subscribed INTEGER NOT NULL DEFAULT 0,
-  PRIMARY KEY(member_id, product_id));
-CREATE TABLE IF NOT EXISTS shop_mail_addresses(
-  address TEXT PRIMARY KEY, member_id INTEGER NOT NULL, product_id TEXT NOT NULL,
-  created REAL NOT NULL);
-)SQL";
-
 constexpr const char* kMentionOpen = "<-{{->";
 constexpr const char* kMentionClose = "<-}}->";
 
 }  // namespace
 
-ServiceWorld::ServiceWorld(Options options)
-    : options_(std::move(options)),
-      db_((std::filesystem::create_directories(options_.dataDirectory),
-           (options_.dataDirectory / "world.sqlite").string())) {
-    std::filesystem::create_directories(photoDirectory());
-    std::filesystem::create_directories(iconDirectory());
-    std::filesystem::create_directories(mailDirectory());
-    createSchema();
+namespace {
+
+// The folder holds every member's tokens, password hashes and mailed reset links: only its
+// owner may enter it, whatever the umask.
+void makePrivateFolder(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
 }
 
-void ServiceWorld::createSchema() {
-    db_.script(kSchema);
+// The database file is made before SQLite opens it, with the owner's rights only; SQLite
+// gives its journal and shared-memory files the same rights.
+std::string privateDatabaseFile(const std::filesystem::path& folder) {
+    makePrivateFolder(folder);
+    const auto path = folder / "world.sqlite";
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + path.string() + ": " + std::strerror(errno));
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    for (const char* side : {"-wal", "-shm"}) {
+        std::error_code ec;
+        std::filesystem::permissions(
+            path.string() + side,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+            std::filesystem::perm_options::replace, ec);
+    }
+    return path.string();
+}
+
+}  // namespace
+
+ServiceWorld::ServiceWorld(Options options)
+    : options_(std::move(options)), db_(privateDatabaseFile(options_.dataDirectory)) {
+    makePrivateFolder(photoDirectory());
+    makePrivateFolder(iconDirectory());
+    makePrivateFolder(mailDirectory());
+    Schema::migrate(db_);
+}
+
+void ServiceWorld::writePrivateFile(const std::filesystem::path& path, const std::string& content) {
+    // Written aside and renamed into place, so that a reader never sees half a file.
+    const auto aside = path.string() + ".part";
+    int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
+    ::fchmod(fd, 0600);
+    std::size_t written = 0;
+    while (written < content.size()) {
+        ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            ::unlink(aside.c_str());
+            throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (::rename(aside.c_str(), path.c_str()) != 0) {
+        ::unlink(aside.c_str());
+        throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
+    }
 }
 
 double ServiceWorld::now() const {

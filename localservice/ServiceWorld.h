@@ -42,6 +42,8 @@ class ServiceWorld {
     std::filesystem::path photoDirectory() const;
     std::filesystem::path iconDirectory() const;
     std::filesystem::path mailDirectory() const;
+    // Writes a file that only the owner may read (the data folder's files all are).
+    static void writePrivateFile(const std::filesystem::path& path, const std::string& content);
 
     // --- tokens ---------------------------------------------------------------------
     // The member a token belongs to. Unknown or replaced token: err.037; expired:
@@ -104,7 +106,6 @@ class ServiceWorld {
     static std::size_t characterCount(const std::string& text);
 
   private:
-    void createSchema();
     Json commentsOfPost(std::int64_t post, std::int64_t viewer, int newest);
     Json mentionUsersOf(const char* table, const char* key, std::int64_t id, std::int64_t viewer);
 

@@ -24,17 +24,18 @@ Router::Handler html(std::string body) {
 
 void SettingsEndpoints::install(Router& router, ServiceWorld&) {
     // The site's home and terms pages are the site endpoints'.
-    router.add("GET", "/faq/ios/index.html",
+    router.add("GET", "/faq/ios/index.html", Access::None,
                html(page("Frequently asked questions",
                          "<p><a href=\"answer/lirvaneAccount.html\">What is a Lirvane "
                          "account?</a></p><p>Still stuck? <a "
                          "href=\"mailto:support@lirvane.com\">Write to us</a>.</p>")));
-    router.add("GET", "/faq/ios/answer/lirvaneAccount.html",
+    router.add("GET", "/faq/ios/answer/lirvaneAccount.html", Access::None,
                html(page("What is a Lirvane account?",
                          "<p>A Lirvane account keeps your photos, followers and points when "
                          "you move to a new phone. Register an e-mail address in the account "
                          "settings to take it with you.</p>")));
-    router.add("GET", "/staff_credit/", html(page("Lirvane", "<p>Made by the Lirvane team.</p>")));
+    router.add("GET", "/staff_credit/", Access::None,
+               html(page("Lirvane", "<p>Made by the Lirvane team.</p>")));
 }
 
 }  // namespace localservice

@@ -148,89 +148,116 @@ void installProductLists(Router& router, ServiceWorld& world) {
         answer["hasNext"] = 0;
         return answer;
     };
-    router.json("GET", "/ridds/getProductList/v2/:token/:seller/:language/:page", products);
-    router.json("GET", "/ridds/getProductList/v2r/:seller/:language/:page", products);
+    router.json("GET", "/ridds/getProductList/v2/:token/:seller/:language/:page", Access::Member,
+                products);
+    router.json("GET", "/ridds/getProductList/v2r/:seller/:language/:page", Access::None, products);
 }
 
 void installSpending(Router& router, ServiceWorld& world) {
-    router.json("GET", "/rewards/checkState/v1/:token/:product", [&world](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        Product product = requireProduct(world, request.text("product"));
-        State state = stateOf(world, member, product.identifier);
-        std::int64_t points = pointsOf(world, member);
-        bool shortage = points < product.kind->requirePoint;
-        Json answer = {{"point", points}, {"requiredPoint", product.kind->requirePoint}};
-        answer["purchaseStatus"] = state.purchased ? 1 : (shortage ? 2 : 0);
-        answer["subscribeStatus"] = shortage ? 2 : (state.entries > 0 ? 1 : 0);
-        if (state.purchased && product.kind->type == 4)
-            answer["contentsUrl"] = contentsURL(world, product);
-        return answer;
-    });
-    // Spends the product's points; the answer's numbers of both spending requests.
+    router.json(
+        "GET", "/rewards/checkState/v1/:token/:product", Access::Member,
+        [&world](ServiceRequest& request) {
+            std::int64_t member = world.authenticate(request);
+            Product product = requireProduct(world, request.text("product"));
+            State state = stateOf(world, member, product.identifier);
+            std::int64_t points = pointsOf(world, member);
+            bool shortage = points < product.kind->requirePoint;
+            Json answer = {{"point", points}, {"requiredPoint", product.kind->requirePoint}};
+            answer["purchaseStatus"] = state.purchased ? 1 : (shortage ? 2 : 0);
+            answer["subscribeStatus"] = shortage ? 2 : (state.entries > 0 ? 1 : 0);
+            if (state.purchased && product.kind->type == 4)
+                answer["contentsUrl"] = contentsURL(world, product);
+            return answer;
+        });
+    // Spends the product's points; the answer's numbers of both spending requests. The
+    // balance rule is in the statement (and the schema refuses a negative balance), and
+    // each spending request runs as one write transaction, so that requests arriving
+    // together spend the points once.
     auto spend = [&world](std::int64_t member, const Product& product) {
         std::int64_t before = pointsOf(world, member);
         std::int64_t price = product.kind->requirePoint;
-        if (before < price)
+        if (world.db().run("UPDATE members SET points = points - ?1 WHERE id = ?2 AND points >= ?1",
+                           {price, member}) == 0)
             return std::optional<Json>();
-        world.db().run("UPDATE members SET points = points - ? WHERE id = ?", {price, member});
         ensureState(world, member, product.identifier);
         return std::optional<Json>(
             Json{{"previousPoint", before}, {"consumedPoint", price}, {"point", before - price}});
     };
-    router.json("POST", "/rewards/purchase/v1", [&world, spend](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        (void)request.text("uuid");
-        Product product = requireProduct(world, request.text("productId"));
-        if (product.kind->type != 4 && product.kind->type != 6)
-            throw ServiceError(ServiceError::kBadRequest, "the product is not bought");
-        if (stateOf(world, member, product.identifier).purchased)
-            return Json{{"purchaseStatus", 1}, {"point", pointsOf(world, member)}};
-        auto answer = spend(member, product);
-        if (!answer)
-            return Json{{"purchaseStatus", 2}, {"point", pointsOf(world, member)}};
-        world.db().run(
-            "UPDATE shop_states SET purchased = 1 WHERE member_id = ? AND product_id = ?",
-            {member, product.identifier});
-        if (product.kind->type == 6)
-            world.db().run(
-                "INSERT OR IGNORE INTO incentives(member_id, incentive_id, created) VALUES(?, ?, "
-                "?)",
-                {member, std::int64_t(kRewardFilterIncentive), world.now()});
-        (*answer)["purchaseStatus"] = 1;
-        if (product.kind->type == 4)
-            (*answer)["contentsUrl"] = contentsURL(world, product);
-        return *answer;
-    });
-    router.json("POST", "/rewards/subscribe/v1", [&world, spend](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        (void)request.text("uuid");
-        Product product = requireProduct(world, request.text("productId"));
-        if (product.kind->type != 1 || request.integer("subscribeCount") != 1)
-            throw ServiceError(ServiceError::kBadRequest, "one lottery entry at a time");
-        auto answer = spend(member, product);
-        if (!answer)
-            return Json{{"subscribeStatus", 2}, {"point", pointsOf(world, member)}};
-        world.db().run(
-            "UPDATE shop_states SET entries = entries + 1 WHERE member_id = ? AND product_id = ?",
-            {member, product.identifier});
-        (*answer)["subscribeStatus"] = 1;
-        (*answer)["subscribeCount"] = stateOf(world, member, product.identifier).entries;
-        return *answer;
-    });
-    router.add("GET", "/shop-contents/:product/summer.zip", [&world](ServiceRequest& request) {
-        Product product = requireProduct(world, request.text("product"));
-        if (product.kind->type != 4)
-            throw ServiceError(ServiceError::kNotFound, "no contents");
-        ZipWriter zip;
-        for (int n = 1; n <= 3; ++n)
-            zip.add("summer/wallpaper" + std::to_string(n) + ".jpg",
-                    WallpaperEndpoints::drawnPicture(int(product.seller % 7) + n, 640, 1136));
-        return ServiceAnswer::raw(zip.finish(), "application/zip");
-    });
+    router.json(
+        "POST", "/rewards/purchase/v1", Access::Member, [&world, spend](ServiceRequest& request) {
+            std::int64_t member = world.authenticate(request);
+            (void)request.text("uuid");
+            Product product = requireProduct(world, request.text("productId"));
+            if (product.kind->type != 4 && product.kind->type != 6)
+                throw ServiceError(ServiceError::kBadRequest, "the product is not bought");
+            Json result;
+            world.db().transaction([&] {
+                if (stateOf(world, member, product.identifier).purchased) {
+                    result = Json{{"purchaseStatus", 1}, {"point", pointsOf(world, member)}};
+                    return;
+                }
+                auto answer = spend(member, product);
+                if (!answer) {
+                    result = Json{{"purchaseStatus", 2}, {"point", pointsOf(world, member)}};
+                    return;
+                }
+                world.db().run(
+                    "UPDATE shop_states SET purchased = 1 WHERE member_id = ? AND product_id = ?",
+                    {member, product.identifier});
+                if (product.kind->type == 6)
+                    world.db().run(
+                        "INSERT OR IGNORE INTO incentives(member_id, incentive_id, created) "
+                        "VALUES(?, "
+                        "?, ?)",
+                        {member, std::int64_t(kRewardFilterIncentive), world.now()});
+                (*answer)["purchaseStatus"] = 1;
+                if (product.kind->type == 4)
+                    (*answer)["contentsUrl"] = contentsURL(world, product);
+                result = std::move(*answer);
+            });
+            return result;
+        });
+    router.json(
+        "POST", "/rewards/subscribe/v1", Access::Member, [&world, spend](ServiceRequest& request) {
+            std::int64_t member = world.authenticate(request);
+            (void)request.text("uuid");
+            Product product = requireProduct(world, request.text("productId"));
+            if (product.kind->type != 1 || request.integer("subscribeCount") != 1)
+                throw ServiceError(ServiceError::kBadRequest, "one lottery entry at a time");
+            Json result;
+            world.db().transaction([&] {
+                auto answer = spend(member, product);
+                if (!answer) {
+                    result = Json{{"subscribeStatus", 2}, {"point", pointsOf(world, member)}};
+                    return;
+                }
+                world.db().run(
+                    "UPDATE shop_states SET entries = entries + 1 WHERE member_id = ? AND "
+                    "product_id "
+                    "= ?",
+                    {member, product.identifier});
+                (*answer)["subscribeStatus"] = 1;
+                (*answer)["subscribeCount"] = stateOf(world, member, product.identifier).entries;
+                result = std::move(*answer);
+            });
+            return result;
+        });
+    router.add(
+        "GET", "/shop-contents/:product/summer.zip", Access::None,
+        [&world](ServiceRequest& request) {
+            Product product = requireProduct(world, request.text("product"));
+            if (product.kind->type != 4)
+                throw ServiceError(ServiceError::kNotFound, "no contents");
+            ZipWriter zip;
+            for (int n = 1; n <= 3; ++n)
+                zip.add("summer/wallpaper" + std::to_string(n) + ".jpg",
+                        WallpaperEndpoints::drawnPicture(int(product.seller % 7) + n, 640, 1136));
+            return ServiceAnswer::raw(zip.finish(), "application/zip");
+        });
 }
 
 void installQuestionnaireProducts(Router& router, ServiceWorld& world) {
-    router.json("POST", "/ridds/subscribe/v1", [&world](ServiceRequest& request) {
+    router.json("POST", "/ridds/subscribe/v1", Access::Member, [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
         Product product = requireProduct(world, request.text("productId"));
         if (product.kind->type != 0)
@@ -241,20 +268,21 @@ void installQuestionnaireProducts(Router& router, ServiceWorld& world) {
             {member, product.identifier});
         return Json::object();
     });
-    router.json("POST", "/ridds/generateEmail/v1", [&world](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        (void)request.text("locale");
-        Product product = requireProduct(world, request.text("productId"));
-        if (product.seller != request.integer("shopUserIdentifier"))
-            throw ServiceError(ServiceError::kBadRequest, "the product is of another shop");
-        std::string token = kits::RandomToken::hex(16);
-        std::string address = "apply-" + token + "@mail.lirvane.test";
-        world.db().run(
-            "INSERT INTO shop_mail_addresses(address, member_id, product_id, created) "
-            "VALUES(?, ?, ?, ?)",
-            {address, member, product.identifier, world.now()});
-        return Json{{"tokenEmail", address}};
-    });
+    router.json(
+        "POST", "/ridds/generateEmail/v1", Access::Member, [&world](ServiceRequest& request) {
+            std::int64_t member = world.authenticate(request);
+            (void)request.text("locale");
+            Product product = requireProduct(world, request.text("productId"));
+            if (product.seller != request.integer("shopUserIdentifier"))
+                throw ServiceError(ServiceError::kBadRequest, "the product is of another shop");
+            std::string token = kits::RandomToken::hex(16);
+            std::string address = "apply-" + token + "@mail.lirvane.test";
+            world.db().run(
+                "INSERT INTO shop_mail_addresses(address, member_id, product_id, created) "
+                "VALUES(?, ?, ?, ?)",
+                {address, member, product.identifier, world.now()});
+            return Json{{"tokenEmail", address}};
+        });
 }
 
 }  // namespace

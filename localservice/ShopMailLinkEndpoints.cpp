@@ -37,7 +37,7 @@ std::int64_t sellerOf(const std::string& product) {
 void ShopMailLinkEndpoints::install(Router& router, ServiceWorld& world) {
     // "to": the token address the mail went to; "from": the address it was sent from,
     // which becomes the member's e-mail address once the password is set.
-    router.json("POST", "/dev/shopMail/v1", [&world](ServiceRequest& request) {
+    router.json("POST", "/dev/shopMail/v1", Access::None, [&world](ServiceRequest& request) {
         const std::string to = request.text("to");
         const std::string from = request.text("from");
         if (!plausibleAddress(from))
@@ -58,10 +58,10 @@ void ShopMailLinkEndpoints::install(Router& router, ServiceWorld& world) {
                                  "?id=" + std::to_string(found->member) +
                                  "&targetId=" + std::to_string(sellerOf(found->product)) +
                                  "&productId=" + pe::urlEncoded(found->product) + "&expire=0";
-        std::ofstream(world.mailDirectory() / ("shop-" + token + ".eml"))
-            << "To: " << from << "\nSubject: Your application\n\n"
-            << "Open this link on your phone to go on:\n"
-            << link << "\n";
+        ServiceWorld::writePrivateFile(world.mailDirectory() / ("shop-" + token + ".eml"),
+                                       "To: " + from + "\nSubject: Your application\n\n" +
+                                           "Open this link on your phone to go on:\n" + link +
+                                           "\n");
         return Json{{"mailLink", link}};
     });
 }

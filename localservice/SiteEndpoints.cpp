@@ -76,9 +76,9 @@ void SiteEndpoints::install(Router& router) {
             return ServiceAnswer::raw(html, "text/html; charset=utf-8");
         };
     };
-    router.add("GET", "/", page(kHome));
-    router.add("GET", "/sp_terms.html", page(kTerms));
-    router.add("GET", "/rom-examples/:name", [](ServiceRequest& request) {
+    router.add("GET", "/", Access::None, page(kHome));
+    router.add("GET", "/sp_terms.html", Access::None, page(kTerms));
+    router.add("GET", "/rom-examples/:name", Access::None, [](ServiceRequest& request) {
         std::string name = request.text("name");
         for (std::size_t i = 0; i < std::size(kExamples); ++i) {
             std::string base = std::to_string(i);

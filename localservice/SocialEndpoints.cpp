@@ -38,10 +38,10 @@ void installProfiles(Router& router, ServiceWorld& world) {
             throw ServiceError(ServiceError::kUserNotFound, "no such user");
         return Json{{"account", *user}};
     };
-    router.json("GET", "/accounts/get/v3/:token/:user", profile);
-    router.json("GET", "/accounts/get/v3r/:user", profile);
+    router.json("GET", "/accounts/get/v3/:token/:user", Access::Member, profile);
+    router.json("GET", "/accounts/get/v3r/:user", Access::None, profile);
 
-    router.json("POST", "/follows/follow/v2", [&world](ServiceRequest& request) {
+    router.json("POST", "/follows/follow/v2", Access::Member, [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
         std::string state = request.text("follow");
         if (state != "0" && state != "1")
@@ -52,23 +52,25 @@ void installProfiles(Router& router, ServiceWorld& world) {
         });
         return Json{{"follows", {{"result", state == "1" ? 1 : 0}, {"count", count}}}};
     });
-    router.json("POST", "/follows/bulkFollow/v1", [&world](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        auto pieces = foundation::text::split(request.text("userIdentifiers"), ",");
-        if (pieces.size() > kMaximumBulk)
-            throw ServiceError(ServiceError::kBadRequest, "too many users");
-        world.db().transaction([&] {
-            for (const auto& piece : pieces) {
-                auto target = ServiceRequest::parseInteger(foundation::text::trimmed(piece));
-                if (!target)
-                    throw ServiceError(ServiceError::kBadRequest, "userIdentifiers is malformed");
-                if (*target != member && world.memberExists(*target) &&
-                    !world.isBlocked(*target, member) && !world.isBlocked(member, *target))
-                    follow(world, member, *target, true);
-            }
+    router.json(
+        "POST", "/follows/bulkFollow/v1", Access::Member, [&world](ServiceRequest& request) {
+            std::int64_t member = world.authenticate(request);
+            auto pieces = foundation::text::split(request.text("userIdentifiers"), ",");
+            if (pieces.size() > kMaximumBulk)
+                throw ServiceError(ServiceError::kBadRequest, "too many users");
+            world.db().transaction([&] {
+                for (const auto& piece : pieces) {
+                    auto target = ServiceRequest::parseInteger(foundation::text::trimmed(piece));
+                    if (!target)
+                        throw ServiceError(ServiceError::kBadRequest,
+                                           "userIdentifiers is malformed");
+                    if (*target != member && world.memberExists(*target) &&
+                        !world.isBlocked(*target, member) && !world.isBlocked(member, *target))
+                        follow(world, member, *target, true);
+                }
+            });
+            return Json::object();
         });
-        return Json::object();
-    });
     auto block = [&world](bool on) {
         return [&world, on](ServiceRequest& request) {
             std::int64_t member = world.authenticate(request);
@@ -93,8 +95,8 @@ void installProfiles(Router& router, ServiceWorld& world) {
             return Json{{"user", world.userJSON(target, member).value_or(Json::object())}};
         };
     };
-    router.json("POST", "/blocks/add/v1", block(true));
-    router.json("DELETE", "/blocks/delete/v1", block(false));
+    router.json("POST", "/blocks/add/v1", Access::Member, block(true));
+    router.json("DELETE", "/blocks/delete/v1", Access::Member, block(false));
 
     // Kind 0: whom the user follows; 1: who follows the user.
     auto lists = [&world](ServiceRequest& request) {
@@ -112,8 +114,8 @@ void installProfiles(Router& router, ServiceWorld& world) {
                       {user, request.integer("last"), ServiceWorld::kListPage});
         return Json{{"users", world.userJSONs(users, viewer)}};
     };
-    router.json("GET", "/follows/getUsers/v1/:token/:user/:kind/:last", lists);
-    router.json("GET", "/follows/getUsers/v1r/:user/:kind/:last", lists);
+    router.json("GET", "/follows/getUsers/v1/:token/:user/:kind/:last", Access::Member, lists);
+    router.json("GET", "/follows/getUsers/v1r/:user/:kind/:last", Access::None, lists);
 }
 
 // Suggestions: members the member does not follow yet, the most followed first.
@@ -129,7 +131,7 @@ std::vector<std::int64_t> suggestions(ServiceWorld& world, std::int64_t member,
 }
 
 void installFriends(Router& router, ServiceWorld& world) {
-    router.json("GET", "/follows/getCandidateList/v1/:token/:os",
+    router.json("GET", "/follows/getCandidateList/v1/:token/:os", Access::Member,
                 [&world](ServiceRequest& request) {
                     std::int64_t member = world.authenticate(request);
                     Json list = Json::array();
@@ -144,14 +146,16 @@ void installFriends(Router& router, ServiceWorld& world) {
                     }
                     return Json{{"candidates", list}};
                 });
-    router.json("GET", "/friends/suggestion/v1/:token/:page", [&world](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        std::int64_t page = std::max<std::int64_t>(0, request.integer("page"));
-        return Json{
-            {"friendsSuggestionList",
-             world.userJSONs(suggestions(world, member, page * ServiceWorld::kListPage), member)}};
-    });
-    router.json("POST", "/friends/suggestion/v1r", [&world](ServiceRequest& request) {
+    router.json(
+        "GET", "/friends/suggestion/v1/:token/:page", Access::Member,
+        [&world](ServiceRequest& request) {
+            std::int64_t member = world.authenticate(request);
+            std::int64_t page = std::max<std::int64_t>(0, request.integer("page"));
+            return Json{{"friendsSuggestionList",
+                         world.userJSONs(suggestions(world, member, page * ServiceWorld::kListPage),
+                                         member)}};
+        });
+    router.json("POST", "/friends/suggestion/v1r", Access::None, [&world](ServiceRequest& request) {
         return Json{{"friendsSuggestionList", world.userJSONs(suggestions(world, 0, 0), 0)}};
     });
     // Members found by their display name or public ID, as "friends" entries.
@@ -162,9 +166,11 @@ void installFriends(Router& router, ServiceWorld& world) {
             if (auto value = request.parameter(parameter); value && !value->empty()) {
                 if (value->size() > 200)
                     throw ServiceError(ServiceError::kBadRequest, "the search text is too long");
-                // The search box takes a public ID as well as a display name.
+                // The search box takes a public ID as well as a display name; a member who
+                // closed its public ID is not found by it.
                 found = world.ids(std::string("SELECT id FROM members WHERE (") + column +
-                                      " = ?1 OR lirvane_id = ?1) AND id != ?2 ORDER BY id LIMIT 50",
+                                      " = ?1 OR (lirvane_id = ?1 AND open_lirvane_id_type != 0)) "
+                                      "AND id != ?2 ORDER BY id LIMIT 50",
                                   {*value, viewer});
             }
             Json friends = Json::array();
@@ -176,8 +182,9 @@ void installFriends(Router& router, ServiceWorld& world) {
             return Json{{"friends", friends}};
         };
     };
-    router.json("POST", "/friends/findByDisplayName/v1", find("display_name", "displayName", true));
-    router.json("POST", "/friends/findByDisplayName/v1r",
+    router.json("POST", "/friends/findByDisplayName/v1", Access::Member,
+                find("display_name", "displayName", true));
+    router.json("POST", "/friends/findByDisplayName/v1r", Access::None,
                 find("display_name", "displayName", false));
 }
 

@@ -93,17 +93,17 @@ void installFiles(Router& router, ServiceWorld& world, FilterCatalogue& filters)
         };
     };
     router.add(
-        "GET", "/lirvane-settings/JSON/ios/application_v2.json",
+        "GET", "/lirvane-settings/JSON/ios/application_v2.json", Access::None,
         settingsFile("application_v2.json", [&world] { return applicationSettings(world); }));
-    router.add("GET", "/lirvane-settings/JSON/ios/inquiry.json",
+    router.add("GET", "/lirvane-settings/JSON/ios/inquiry.json", Access::None,
                settingsFile("inquiry.json", [] { return inquiryFormats(); }));
-    router.add("GET", "/lirvane-filters/newFilters_v7.json",
+    router.add("GET", "/lirvane-filters/newFilters_v7.json", Access::None,
                settingsFile("newFilters_v7.json",
                             [&world, &filters] { return filters.filterList(world.baseURL()); }));
-    router.add("GET", "/lirvane-filters/filter_alert.json",
+    router.add("GET", "/lirvane-filters/filter_alert.json", Access::None,
                settingsFile("filter_alert.json",
                             [&world, &filters] { return filters.alertFile(world.baseURL()); }));
-    router.json("GET", "/filters/getAll/v1", [&world, &filters](ServiceRequest&) {
+    router.json("GET", "/filters/getAll/v1", Access::None, [&world, &filters](ServiceRequest&) {
         return Json{{"filters", filters.filterList(world.baseURL())["filters"]}};
     });
     auto filterFile = [&filters](const char* folder, const char* type) {
@@ -114,10 +114,12 @@ void installFiles(Router& router, ServiceWorld& world, FilterCatalogue& filters)
             return ServiceAnswer::raw(*bytes, type);
         };
     };
-    router.add("GET", "/lirvane-filters/packages/:name", filterFile("packages", "application/zip"));
-    router.add("GET", "/lirvane-filters/thumbnails/:name",
+    router.add("GET", "/lirvane-filters/packages/:name", Access::None,
+               filterFile("packages", "application/zip"));
+    router.add("GET", "/lirvane-filters/thumbnails/:name", Access::None,
                filterFile("thumbnails", "application/zip"));
-    router.add("GET", "/lirvane-filters/images/:name", filterFile("images", "image/png"));
+    router.add("GET", "/lirvane-filters/images/:name", Access::None,
+               filterFile("images", "image/png"));
 
     auto picture = [&world](bool icon) {
         return [&world, icon](ServiceRequest& request) {
@@ -128,11 +130,11 @@ void installFiles(Router& router, ServiceWorld& world, FilterCatalogue& filters)
             return ServiceAnswer::raw(*bytes, "image/jpeg");
         };
     };
-    router.add("GET", "/photos/:name", picture(false));
-    router.add("GET", "/icons/:name", picture(true));
+    router.add("GET", "/photos/:name", Access::None, picture(false));
+    router.add("GET", "/icons/:name", Access::None, picture(true));
 
     // The share page of a post: the photo and its text, for the outside networks' links.
-    router.add("GET", "/p/:post", [&world](ServiceRequest& request) {
+    router.add("GET", "/p/:post", Access::None, [&world](ServiceRequest& request) {
         auto post = world.postJSON(request.integer("post"), 0);
         if (!post)
             return ServiceAnswer::raw("<!DOCTYPE html><title>Not found</title>", "text/html", 404);
@@ -152,7 +154,7 @@ void installFiles(Router& router, ServiceWorld& world, FilterCatalogue& filters)
 
 void installLogs(Router& router, ServiceWorld& world) {
     // Lifecycle records: "logdata" holds the queue as a JSON array of flat records.
-    router.json("POST", "/stamps/v1", [&world](ServiceRequest& request) {
+    router.json("POST", "/stamps/v1", Access::None, [&world](ServiceRequest& request) {
         auto records = RequestBody::parseJSON(request.text("logdata"), 512 * 1024, 4);
         if (!records || !records->is_array() || records->size() > kMaximumRecords)
             throw ServiceError(ServiceError::kBadRequest, "logdata is not a list of records");
@@ -167,7 +169,7 @@ void installLogs(Router& router, ServiceWorld& world) {
         return Json::object();
     });
     // The maker library's uploader: its stamps in the query.
-    router.add("GET", "/sandbox/app/update", [&world](ServiceRequest& request) {
+    router.add("GET", "/sandbox/app/update", Access::None, [&world](ServiceRequest& request) {
         Json record = Json::object();
         for (const auto& [key, value] : request.parameters)
             record[key] = value;

@@ -6,7 +6,7 @@
 
 #include "RequestBody.h"
 #include "ServiceError.h"
-#include "platform/foundation/FileManager.h"
+#include "ServiceWorld.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/kits/RandomToken.h"
 
@@ -20,14 +20,22 @@ std::string StoredPicture::store(const UploadedFile& file, const std::filesystem
         throw ServiceError(ServiceError::kPhotoRefused, "the picture is empty or too large");
     if (graphics::detectFormat(data) != graphics::ImageFormat::JPEG)
         throw ServiceError(ServiceError::kPhotoRefused, "the picture is not a JPEG");
+    // The declared size is read from the header first: a small file can declare a picture
+    // that would take gigabytes and seconds to decode.
+    auto declared = graphics::imagePixelSize(data);
+    if (!declared || declared->width <= 0 || declared->width > limits.maximumSide ||
+        declared->height <= 0 || declared->height > limits.maximumSide)
+        throw ServiceError(ServiceError::kPhotoRefused, "the picture is too large");
     auto image = graphics::decodeImage(data);
     if (!image || image->width() <= 0 || image->width() > limits.maximumSide ||
         image->height() <= 0 || image->height() > limits.maximumSide)
         throw ServiceError(ServiceError::kPhotoRefused, "the picture does not decode");
     std::string name = prefix + "-" + kits::RandomToken::hex(8) + ".jpg";
-    foundation::Error error;
-    if (!foundation::FileManager::writeToFile(file.content, directory / name, true, &error))
+    try {
+        ServiceWorld::writePrivateFile(directory / name, file.content);
+    } catch (const std::exception&) {
         throw ServiceError(ServiceError::kPhotoRefused, "the picture could not be stored");
+    }
     return name;
 }
 

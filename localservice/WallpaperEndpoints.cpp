@@ -139,23 +139,23 @@ std::vector<WallpaperEndpoints::Completed> WallpaperEndpoints::completedWallpape
 }
 
 void WallpaperEndpoints::install(Router& router, ServiceWorld& world) {
-    router.json("GET", "/incentiveWallpapers/getAll/v1/:token", [&world](ServiceRequest& request) {
-        std::int64_t member = world.authenticate(request);
-        std::set<int> completed;
-        for (const auto& wallpaper : completedWallpapers(world, member))
-            completed.insert(wallpaper.identifier);
-        return Json{{"wallpaperGroupDtoList", incentiveGroups(world.baseURL(), completed, false)}};
-    });
     router.json(
-        "GET", "/incentiveWallpapers/getAll/v1r/:language", [&world](ServiceRequest& request) {
+        "GET", "/incentiveWallpapers/getAll/v1/:token", Access::Member,
+        [&world](ServiceRequest& request) {
+            std::int64_t member = world.authenticate(request);
+            std::set<int> completed;
+            for (const auto& wallpaper : completedWallpapers(world, member))
+                completed.insert(wallpaper.identifier);
+            return Json{{"wallpaperGroupDtoList", incentiveGroups(world.baseURL(), completed, false)}};
+        });
+    router.json(
+        "GET", "/incentiveWallpapers/getAll/v1r/:language", Access::None,
+        [&world](ServiceRequest& request) {
             bool japanese = request.text("language").rfind("ja", 0) == 0;
             return Json{{"wallpaperGroupDtoList", incentiveGroups(world.baseURL(), {}, japanese)}};
         });
     // The gallery is asked for directly, with the application's key and no member.
-    router.add("GET", "/wallpapers/get/v1", [&world](ServiceRequest& request) {
-        auto key = request.header("api-key");
-        if (!key || key->empty())
-            return ServiceAnswer::json({{"status", "0"}, {"error", {{"code", "err.401"}}}}, 401);
+    router.add("GET", "/wallpapers/get/v1", Access::APIKey, [&world](ServiceRequest&) {
         Json wallpapers = Json::array();
         for (std::size_t i = 0; i < kGalleryNames.size(); ++i) {
             std::string stem = world.baseURL() + "/wallpaper-pictures/g" + std::to_string(i + 1);
@@ -168,7 +168,7 @@ void WallpaperEndpoints::install(Router& router, ServiceWorld& world) {
         return ServiceAnswer::json(
             {{"status", "1"}, {"wallpapers", wallpapers}, {"count", kGalleryNames.size()}});
     });
-    router.add("GET", "/wallpaper-pictures/:name", [](ServiceRequest& request) {
+    router.add("GET", "/wallpaper-pictures/:name", Access::None, [](ServiceRequest& request) {
         auto name = pictureName(request.text("name"));
         if (!name || name->number < 1 || name->number > 99)
             return ServiceAnswer::json({{"status", 0}, {"error", {{"code", "err.404"}}}}, 404);

@@ -24,6 +24,7 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/kits/DesktopEntry.h"
 #include "platform/security/Keychain.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/InstanceChannel.h"
@@ -41,6 +42,8 @@ void usage() {
         "  --headless         run without a window, until interrupted (SIGINT or SIGTERM)\n"
         "  --screenshot FILE  write the window as a PNG file after start-up, then exit\n"
         "  --exit-screenshot FILE  write the window as a PNG file when the program ends\n"
+        "  --install-desktop-entry  write the desktop entry that makes this program, on this\n"
+        "                     sandbox, the desktop's handler of lirvane: addresses, then exit\n"
         "  URL                a lirvane: address to open (handed to the program already\n"
         "                     running on the same sandbox, if there is one)");
 }
@@ -90,6 +93,7 @@ int main(int argc, char** argv) {
 
     bool headless = false;
     bool homeGiven = false;
+    bool installDesktopEntry = false;
     std::optional<std::string> screenshot;
     std::optional<std::string> openURL;
     for (int i = 1; i < argc; ++i) {
@@ -103,6 +107,8 @@ int main(int argc, char** argv) {
             screenshot = argv[++i];
         } else if (arg == "--exit-screenshot" && i + 1 < argc) {
             gExitScreenshot = argv[++i];
+        } else if (arg == "--install-desktop-entry") {
+            installDesktopEntry = true;
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -125,6 +131,21 @@ int main(int argc, char** argv) {
                      "LIRVANE_KEYCHAIN_DIR)\n");
         return 2;
     }
+    if (installDesktopEntry) {
+        std::error_code ec;
+        const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+        std::string error;
+        const auto written = kits::DesktopEntry::install(
+            ec ? std::filesystem::absolute(argv[0]) : program, foundation::Sandbox::home(),
+            kits::DesktopEntry::applicationsFolder(), true, &error);
+        if (written.empty()) {
+            std::fprintf(stderr, "lirvane: no desktop entry: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("lirvane: desktop entry %s opens lirvane: addresses on %s\n", written.c_str(),
+                    foundation::Sandbox::home().c_str());
+        return 0;
+    }
     int code = run(headless, screenshot, openURL);
     // The windows go before the statics that list them.
     ui::Application::sharedApplication().setDelegate(nullptr);
@@ -142,7 +163,18 @@ int run(bool headless, const std::optional<std::string>& screenshot,
         application.openURLFromOutside(url, std::nullopt);
     });
     if (!channel) {
-        if (openURL && ui::InstanceChannel::send(instanceKey, *openURL)) {
+        using Delivery = ui::InstanceChannel::Delivery;
+        // A socket that another user holds is reported, never obeyed nor handed anything.
+        const Delivery delivery = openURL ? ui::InstanceChannel::deliver(instanceKey, *openURL)
+                                          : ui::InstanceChannel::deliver(instanceKey, std::nullopt);
+        if (delivery == Delivery::ForeignListener) {
+            std::fprintf(stderr,
+                         "lirvane: the hand-off socket %s is held by another user; nothing was "
+                         "handed over and the program does not start\n",
+                         ui::InstanceChannel::socketPath(instanceKey).c_str());
+            return 1;
+        }
+        if (openURL && delivery == Delivery::Delivered) {
             std::printf("lirvane: %s handed to the program running on %s\n", openURL->c_str(),
                         foundation::Sandbox::home().c_str());
             return 0;

@@ -146,7 +146,8 @@ TEST_F(FriendsJourneyTest, AVerifiedNumberFindsAContactAndASuggestionIsFollowed)
                     ->post("/friends/add/v1",
                            {{"token", bob.token},
                             {"myPhoneNumber", security::Digest::sha256Hex("08022223333")},
-                            {"friendsPhoneNumber", ""}})
+                            {"friendsPhoneNumber", ""}},
+                           {{"UUID", bob.uuid}})
                     .ok());
     auto carol = world->signUp("Carol");
 

@@ -1,7 +1,13 @@
-// A bounded burst of concurrent requests from 16 clients: every answer is well-formed,
-// no write is lost, and the counts are exact afterwards.
+// A bounded burst of concurrent requests from 16 clients, with 64 stalled connections open
+// beside them: every answer is well-formed, no write is lost, and the counts are exact
+// afterwards.
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -25,6 +31,21 @@ TEST(LocalServiceBurstTest, SixteenClientsTenThousandRequests) {
         Answer posted = world.postPhoto(members[0], "burst", R"({"mentionUsers":[]})");
         auto post = foundation::json::integer(posted.json, "photo_id");
         ASSERT_GT(post, 0);
+
+        // Half-sent requests that never go on, as slow or hostile clients leave them.
+        std::vector<int> stalled;
+        for (int i = 0; i < 64; ++i) {
+            int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ASSERT_GE(fd, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<std::uint16_t>(world.service->port()));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            const std::string half = "GET /timelines/feed/v2r/1 HTTP/1.1\r\nHost:";
+            ASSERT_GT(::send(fd, half.data(), half.size(), MSG_NOSIGNAL), 0);
+            stalled.push_back(fd);
+        }
 
         std::vector<int> malformed(kClients, 0);
         std::vector<int> comments(kClients, 0);
@@ -68,6 +89,8 @@ TEST(LocalServiceBurstTest, SixteenClientsTenThousandRequests) {
         }
         for (auto& thread : threads)
             thread.join();
+        for (int fd : stalled)
+            ::close(fd);
         for (int i = 0; i < kClients; ++i) {
             EXPECT_EQ(malformed[i], 0) << "client " << i;
             EXPECT_EQ(comments[i], kRequestsEach / 5) << "client " << i;

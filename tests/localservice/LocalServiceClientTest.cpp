@@ -171,6 +171,46 @@ TEST_F(LocalServiceClientTest, EmailRegistrationThenLogoutAndLoginAgain) {
     ASSERT_TRUE(get("/settings/get/v1/" + *account().SNSToken()));
 }
 
+// Signing in with Facebook: the first time makes the member, later the identity signs in
+// again with the session the network vouches for, never with a token made up.
+TEST_F(LocalServiceClientTest, FacebookSignInTakesOnlyASessionTheNetworkVouchesFor) {
+    ASSERT_TRUE(world
+                    ->post("/dev/networkSession/v1", {{"network", "facebook"},
+                                                      {"identity", "fb-alice"},
+                                                      {"token", "fbt-alice-1"},
+                                                      {"name", "Alice"}})
+                    .ok());
+    enum class Outcome { None, LoggedIn, SignedUp, Failed };
+    auto signIn = [&](const std::string& token) {
+        Outcome outcome = Outcome::None;
+        LRVAccountManager::loginROMToSNSWithFacebookID(
+            std::string("fb-alice"), token, std::string("Alice"), std::nullopt,
+            std::string("Alice"), [&] { outcome = Outcome::LoggedIn; },
+            [&] { outcome = Outcome::SignedUp; },
+            [&](const foundation::Error&) { outcome = Outcome::Failed; });
+        EXPECT_TRUE(runUntil([&] { return outcome != Outcome::None; }));
+        return outcome;
+    };
+    auto logOut = [&] {
+        bool loggedOut = false;
+        LRVAccountManager::logoutUserWithCompletion([&] { loggedOut = true; },
+                                                    [&] { loggedOut = true; },
+                                                    [&](const foundation::Error& e) {
+                                                        ADD_FAILURE() << e.description();
+                                                        loggedOut = true;
+                                                    });
+        ASSERT_TRUE(runUntil([&] { return loggedOut; }));
+    };
+    ASSERT_EQ(signIn("fbt-alice-1"), Outcome::SignedUp);
+    auto identifier = *account().SNSIdentifier();
+    logOut();
+
+    EXPECT_EQ(signIn("fbt-forged"), Outcome::Failed);
+    EXPECT_FALSE(account().isSNSUser());
+    ASSERT_EQ(signIn("fbt-alice-1"), Outcome::LoggedIn);
+    EXPECT_EQ(account().SNSIdentifier(), identifier);
+}
+
 TEST_F(LocalServiceClientTest, FollowThroughTheApplicationsClient) {
     auto bob = world->signUp("Bob");
     signUp("Alice");

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "LocalServiceTestSupport.h"
 #include "ServiceFixture.h"
 #include "platform/security/Digest.h"
@@ -50,6 +52,17 @@ TEST_F(LocalServiceFriendsTest, ContactsWhoVerifiedTheirNumbersAreFound) {
 TEST_F(LocalServiceFriendsTest, NetworkFriendsOfTheLinkedOrSessionIdentity) {
     Member a = world->signUp("Alice");
     Member b = world->signUp("Bob");
+    // The sessions the stand-in networks vouch for.
+    for (const auto& [network, identity, token, secret] :
+         {std::tuple{"facebook", "fb-a", "fbt-a", ""},
+          std::tuple{"twitter", "tw-a", "twt-a", "tws-a"},
+          std::tuple{"facebook", "fb-b", "fbt-b", ""}, std::tuple{"facebook", "fb-c", "fbt-c", ""}})
+        ASSERT_TRUE(world
+                        ->post("/dev/networkSession/v1", {{"network", network},
+                                                          {"identity", identity},
+                                                          {"token", token},
+                                                          {"tokenSecret", secret}})
+                        .ok());
     ASSERT_TRUE(world
                     ->post("/accounts/modify/v1", {{"token", a.token},
                                                    {"facebookId", "fb-a"},
@@ -112,7 +125,7 @@ TEST_F(LocalServiceFriendsTest, NetworkFriendsOfTheLinkedOrSessionIdentity) {
 
     // The device-only form: the session's identity and tokens, no page.
     Answer session = world->post("/friends/findByFacebookId/v1r/",
-                                 {{"facebookId", "fb-c"}, {"facebookToken", "any"}});
+                                 {{"facebookId", "fb-c"}, {"facebookToken", "fbt-c"}});
     ASSERT_TRUE(session.ok()) << session.json;
     ASSERT_EQ(session.json["friends"].size(), 1u);
     EXPECT_EQ(session.json["friends"][0]["identifier"], a.identifier);
@@ -135,6 +148,9 @@ TEST_F(LocalServiceFriendsTest, NetworkFriendsOfTheLinkedOrSessionIdentity) {
          {{"token", a.token}, {"page", 0}, {"twitterToken", "twt-a"}},
          "err.057"},
         {"/friends/findByFacebookId/v1r/", {{"deviceOS", "7.0"}}, "err.042"},
+        {"/friends/findByFacebookId/v1r/",
+         {{"facebookId", "fb-c"}, {"facebookToken", "not-the-session"}},
+         "err.042"},
         {"/friends/findByFacebookId/v1r/",
          {{"facebookId", "fb-b"}, {"facebookToken", "not-bobs"}},
          "err.042"},

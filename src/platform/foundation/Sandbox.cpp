@@ -15,11 +15,20 @@ std::optional<Sandbox::Path>& chosen() {
     static std::optional<Sandbox::Path> home;
     return home;
 }
+// The sandbox holds the member's photos, caches and logs: its folders are the user's alone,
+// whatever the umask, and folders from an earlier, wider run are narrowed.
 void createDirectories(const Sandbox::Path& home) {
     std::error_code ec;
-    for (const char* sub : {"Library/Caches", "Library/Application Support", "Library/Preferences",
-                            "Documents", "tmp"}) {
+    auto narrow = [&ec](const Sandbox::Path& folder) {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, ec);
+    };
+    std::filesystem::create_directories(home, ec);
+    narrow(home);
+    for (const char* sub : {"Library", "Library/Caches", "Library/Application Support",
+                            "Library/Preferences", "Documents", "tmp"}) {
         std::filesystem::create_directories(home / sub, ec);
+        narrow(home / sub);
     }
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cairo.h>
@@ -73,18 +74,40 @@ constexpr const char* kConfigXML = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
+// Without a home: a folder of the user's own under the temporary folder, kept between runs
+// when it is really the user's (a real folder the user owns, its rights narrowed to the
+// user's); otherwise, as when another user made that name first, a fresh folder of this
+// process's own.
+std::filesystem::path privateTemporaryCache() {
+    const auto temporary = std::filesystem::temp_directory_path();
+    const auto mine = temporary / ("lirvane-cache-" + std::to_string(::geteuid()));
+    ::mkdir(mine.c_str(), 0700);
+    struct stat info {};
+    if (::lstat(mine.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+        ((info.st_mode & 077) == 0 || ::chmod(mine.c_str(), 0700) == 0))
+        return mine;
+    std::string pattern = (temporary / "lirvane-cache-XXXXXX").string();
+    if (::mkdtemp(pattern.data()))
+        return pattern;
+    return {};
+}
+
+}  // namespace
+
 // Where fontconfig may keep its scan of our fonts: scanning the CJK collections takes a
 // good part of a second, reading the cache about a millisecond, and every test process
 // and every start of the program would pay the scan.
-std::filesystem::path cacheRoot() {
+std::filesystem::path TextEngine::fontCacheFolder() {
     if (const char* dir = std::getenv("LIRVANE_FONT_CACHE"); dir && *dir)
         return dir;
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
         return std::filesystem::path(xdg) / "lirvane";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".cache" / "lirvane";
-    return std::filesystem::temp_directory_path() / "lirvane-cache";
+    return privateTemporaryCache();
 }
+
+namespace {
 
 // A folder of links to exactly our font files, named after their paths, sizes and
 // times, so that a changed font gets a new folder (and a fresh scan). Empty on failure.
@@ -167,9 +190,9 @@ TextEngine::TextEngine() {
             files_.push_back(path);
     }
 
-    std::filesystem::path root = cacheRoot();
+    std::filesystem::path root = fontCacheFolder();
     std::filesystem::path folder =
-        files_.empty() ? std::filesystem::path() : linkFolder(root, files_);
+        files_.empty() || root.empty() ? std::filesystem::path() : linkFolder(root, files_);
     std::string xml = kConfigXML;
     if (!folder.empty()) {
         std::string cachedir = "  <cachedir>" +

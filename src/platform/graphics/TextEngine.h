@@ -49,6 +49,11 @@ class TextEngine {
     // The family list the system font resolves to.
     static const char* systemFamilies();
 
+    // Where the scan of the fonts is kept: $LIRVANE_FONT_CACHE, $XDG_CACHE_HOME/lirvane,
+    // ~/.cache/lirvane, else a folder under the temporary folder that only the user may
+    // enter. Empty when none can be had.
+    static std::filesystem::path fontCacheFolder();
+
     TextEngine(const TextEngine&) = delete;
     TextEngine& operator=(const TextEngine&) = delete;
 

@@ -93,6 +93,36 @@ bool DesktopHandoff::isAcceptable(const std::string& url) {
     });
 }
 
+std::string DesktopHandoff::handedOn(const std::string& url) {
+    if (scheme(url) != "mailto")
+        return url;
+    // A mail client may honour more than a draft ("attach=", "bcc=", headers): the draft's
+    // recipient, subject and body are all that is handed on.
+    const auto end = url.find('#');
+    const std::string whole = url.substr(0, end);
+    const auto question = whole.find('?');
+    std::string kept = whole.substr(0, question);
+    if (question == std::string::npos)
+        return kept;
+    char separator = '?';
+    std::size_t start = question + 1;
+    while (start <= whole.size()) {
+        auto amp = whole.find('&', start);
+        if (amp == std::string::npos)
+            amp = whole.size();
+        const std::string field = whole.substr(start, amp - start);
+        std::string name = field.substr(0, field.find('='));
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (name == "subject" || name == "body") {
+            kept += separator + field;
+            separator = '&';
+        }
+        start = amp + 1;
+    }
+    return kept;
+}
+
 bool DesktopHandoff::canOpenURL(const std::string& url) {
     if (!isAcceptable(url))
         return false;
@@ -104,9 +134,10 @@ bool DesktopHandoff::canOpenURL(const std::string& url) {
 bool DesktopHandoff::openURL(const std::string& url) {
     if (!isAcceptable(url))
         return false;
+    const std::string handed = handedOn(url);
     if (hook_)
-        return hook_(url, true);
-    return launch("xdg-open", url);
+        return hook_(handed, true);
+    return launch("xdg-open", handed);
 }
 
 }  // namespace kits

@@ -10,7 +10,8 @@ namespace kits {
 // Hands URLs to the desktop: a web page or a mail draft, opened by the desktop's own
 // choice of application. Only http, https and mailto URLs are handed on; the helper
 // (xdg-open) gets the URL as its one argument, never through a shell, and is started
-// without waiting for it. Tests install a hook, so that nothing is launched.
+// without waiting for it; of a mailto URL only the draft (recipient, subject, body) goes.
+// Tests install a hook, so that nothing is launched.
 class DesktopHandoff {
   public:
     // Answers in place of the desktop: `open` false asks "can open", true opens.
@@ -29,6 +30,9 @@ class DesktopHandoff {
     // spaces or control characters.
     static bool isAcceptable(const std::string& url);
     static std::optional<std::string> scheme(const std::string& url);
+    // What is handed to the helper: the URL, a mailto URL with its recipient, subject and
+    // body only.
+    static std::string handedOn(const std::string& url);
 
   private:
     Hook hook_;

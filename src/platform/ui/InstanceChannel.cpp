@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -10,7 +12,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/foundation/Dispatch.h"
 
@@ -18,23 +22,64 @@ namespace ui {
 
 namespace {
 
-// A name in the abstract socket namespace: nothing on disk to clean up after a crash, and
-// free of the length limit of socket paths. The key is hashed to keep it short; who may
-// talk is decided by the peer's user, not by the name.
-std::pair<sockaddr_un, socklen_t> addressFor(const std::string& key) {
+std::string hashOf(const std::string& key) {
     std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
     for (unsigned char c : key) {
         hash ^= c;
         hash *= 1099511628211ull;
     }
-    char name[64];
-    int length = std::snprintf(name, sizeof name, "lirvane-instance-%016llx",
-                               static_cast<unsigned long long>(hash));
+    char name[20];
+    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+    return name;
+}
+
+enum class FolderState { Private, Foreign, Missing };
+
+// A folder only the user may enter: made when missing, its rights narrowed when it is the
+// user's own; Foreign when it is not a real folder of the user (a link, another owner).
+FolderState privateFolder(const std::string& folder, bool create) {
+    if (create)
+        ::mkdir(folder.c_str(), 0700);
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0)
+        return FolderState::Missing;
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return FolderState::Foreign;
+    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return FolderState::Foreign;
+    return FolderState::Private;
+}
+
+constexpr std::size_t kLongestSocketPath = sizeof(sockaddr_un{}.sun_path) - 1;
+
+// The folder of the channel's socket and lock: the first of the runtime folder's, the
+// sandbox's and a per-user one under /tmp whose socket path fits an address. Empty when the
+// candidate is not private (it is then not used: nothing falls back past a foreign folder).
+std::pair<std::string, FolderState> channelFolder(const std::string& key, bool create) {
+    const std::string name = "instance-" + hashOf(key) + ".sock";
+    std::vector<std::string> candidates;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
+        struct stat info {};
+        if (::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+            (info.st_mode & 077) == 0)
+            candidates.push_back(std::string(runtime) + "/lirvane");
+    }
+    if (!key.empty() && key[0] == '/')
+        candidates.push_back(key + "/.instance");
+    candidates.push_back("/tmp/lirvane-" + std::to_string(::geteuid()));
+    for (const auto& folder : candidates) {
+        if (folder.size() + 1 + name.size() > kLongestSocketPath)
+            continue;
+        return {folder, privateFolder(folder, create)};
+    }
+    return {"", FolderState::Missing};
+}
+
+std::pair<sockaddr_un, socklen_t> addressOf(const std::string& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    address.sun_path[0] = '\0';
-    std::memcpy(address.sun_path + 1, name, static_cast<std::size_t>(length));
-    auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+    std::memcpy(address.sun_path, path.data(), path.size());
+    auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
     return {address, size};
 }
 
@@ -66,27 +111,51 @@ bool acceptable(const std::string& message) {
 
 }  // namespace
 
+std::string InstanceChannel::socketPath(const std::string& key) {
+    auto [folder, state] = channelFolder(key, false);
+    if (folder.empty())
+        return {};
+    return folder + "/instance-" + hashOf(key) + ".sock";
+}
+
 std::unique_ptr<InstanceChannel> InstanceChannel::listen(const std::string& key, Handler handler) {
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    auto [folder, state] = channelFolder(key, true);
+    if (state != FolderState::Private)
         return nullptr;
-    auto [address, size] = addressFor(key);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0 ||
-        ::listen(fd, 8) != 0) {
-        ::close(fd);
+    const std::string stem = folder + "/instance-" + hashOf(key);
+    const std::string path = stem + ".sock";
+    // The lock decides which process runs; the socket of one that died is then stale.
+    int lock = ::open((stem + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock < 0)
+        return nullptr;
+    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lock);
         return nullptr;
     }
+    ::unlink(path.c_str());
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        ::close(lock);
+        return nullptr;
+    }
+    auto [address, size] = addressOf(path);
     int wake[2];
-    if (::pipe2(wake, O_CLOEXEC) != 0) {
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0 ||
+        ::chmod(path.c_str(), 0600) != 0 || ::listen(fd, 8) != 0 || ::pipe2(wake, O_CLOEXEC) != 0) {
         ::close(fd);
+        ::unlink(path.c_str());
+        ::close(lock);
         return nullptr;
     }
     return std::unique_ptr<InstanceChannel>(
-        new InstanceChannel(fd, wake[0], wake[1], std::move(handler)));
+        new InstanceChannel(fd, lock, path, wake[0], wake[1], std::move(handler)));
 }
 
-InstanceChannel::InstanceChannel(int socket, int wakeRead, int wakeWrite, Handler handler)
+InstanceChannel::InstanceChannel(int socket, int lock, std::string path, int wakeRead,
+                                 int wakeWrite, Handler handler)
     : socket_(socket),
+      lock_(lock),
+      path_(std::move(path)),
       wakeRead_(wakeRead),
       wakeWrite_(wakeWrite),
       handler_(std::make_shared<Handler>(std::move(handler))) {
@@ -100,6 +169,8 @@ InstanceChannel::~InstanceChannel() {
     if (thread_.joinable())
         thread_.join();
     ::close(socket_);
+    ::unlink(path_.c_str());
+    ::close(lock_);
     ::close(wakeRead_);
     ::close(wakeWrite_);
 }
@@ -158,26 +229,53 @@ void InstanceChannel::handleConnection(int connection) {
 }
 
 bool InstanceChannel::send(const std::string& key, const std::string& message) {
-    if (!acceptable(message))
-        return false;
+    return deliver(key, message) == Delivery::Delivered;
+}
+
+InstanceChannel::Delivery InstanceChannel::deliver(const std::string& key,
+                                                   const std::optional<std::string>& message,
+                                                   long expectedUser) {
+    if (message && !acceptable(*message))
+        return Delivery::Refused;
+    auto [folder, state] = channelFolder(key, false);
+    if (state == FolderState::Foreign)
+        return Delivery::ForeignListener;
+    if (state == FolderState::Missing)
+        return Delivery::NotRunning;
+    const uid_t user = expectedUser < 0 ? ::geteuid() : static_cast<uid_t>(expectedUser);
+    const std::string path = folder + "/instance-" + hashOf(key) + ".sock";
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
-    auto [address, size] = addressFor(key);
-    bool ok = false;
+        return Delivery::NotRunning;
+    auto [address, size] = addressOf(path);
+    Delivery result = Delivery::NotRunning;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0) {
+        // The address (a sign-in callback may carry its token) goes to nobody but the
+        // user's own program.
+        ucred peer{};
+        socklen_t peerSize = sizeof peer;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) != 0 || peer.uid != user) {
+            ::close(fd);
+            return Delivery::ForeignListener;
+        }
+        if (!message) {
+            ::close(fd);
+            return Delivery::Delivered;
+        }
+        result = Delivery::Refused;
         setTimeouts(fd, 1.0);
-        if (writeAll(fd, message.data(), message.size()) && ::shutdown(fd, SHUT_WR) == 0) {
+        if (writeAll(fd, message->data(), message->size()) && ::shutdown(fd, SHUT_WR) == 0) {
             char answer = 0;
             ssize_t n;
             do {
                 n = ::recv(fd, &answer, 1, 0);
             } while (n < 0 && errno == EINTR);
-            ok = n == 1 && answer == '1';
+            if (n == 1 && answer == '1')
+                result = Delivery::Delivered;
         }
     }
     ::close(fd);
-    return ok;
+    return result;
 }
 
 }  // namespace ui

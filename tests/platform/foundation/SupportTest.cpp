@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -57,6 +59,23 @@ TEST_F(SupportTest, SandboxFoldersExistUnderTheHome) {
         EXPECT_TRUE(std::filesystem::is_directory(p)) << p;
     }
     EXPECT_EQ(Sandbox::caches(), sandbox() / "Library/Caches");
+}
+
+TEST_F(SupportTest, SandboxFoldersAreTheUsersAloneWhateverTheUmask) {
+    const auto home = sandbox() / "wide";
+    const mode_t previous = ::umask(0);
+    Sandbox::setHome(home);
+    ::umask(previous);
+    for (const auto& p : {home, home / "Library", Sandbox::caches(), Sandbox::applicationSupport(),
+                          Sandbox::preferences(), Sandbox::documents(), Sandbox::tmp()}) {
+        EXPECT_EQ(std::filesystem::status(p).permissions(), std::filesystem::perms::owner_all) << p;
+    }
+    // A folder left wide by an earlier run is narrowed.
+    std::filesystem::permissions(Sandbox::documents(), std::filesystem::perms::all);
+    Sandbox::setHome(home);
+    EXPECT_EQ(std::filesystem::status(Sandbox::documents()).permissions(),
+              std::filesystem::perms::owner_all);
+    Sandbox::setHome(sandbox());
 }
 
 TEST_F(SupportTest, ConfigReadsFileThenEnvironmentThenOverrides) {

@@ -58,6 +58,32 @@ TEST_F(DesktopHandoffTest, RefusedURLsNeverReachTheDesktop) {
     EXPECT_EQ(DesktopHandoff::scheme("LINE://app"), "line");
 }
 
+// A mail client may honour "attach=" and headers of a mailto URL: only the draft goes.
+TEST_F(DesktopHandoffTest, AMailAddressIsHandedOnWithItsRecipientSubjectAndBodyOnly) {
+    std::vector<std::string> opened;
+    DesktopHandoff::shared().setHook([&](const std::string& url, bool open) {
+        if (open)
+            opened.push_back(url);
+        return true;
+    });
+    const std::pair<const char*, const char*> cases[] = {
+        {"mailto:a@example.com", "mailto:a@example.com"},
+        {"mailto:a@example.com?subject=Hi&body=x%20y",
+         "mailto:a@example.com?subject=Hi&body=x%20y"},
+        {"mailto:a@example.com?attach=/home/me/.ssh/id_rsa&body=x", "mailto:a@example.com?body=x"},
+        {"mailto:a@example.com?Attachment=%2Fetc%2Fshadow", "mailto:a@example.com"},
+        {"MAILTO:a@example.com?bcc=b@example.com&SUBJECT=s&x-header=1&cc=c@example.com#f",
+         "MAILTO:a@example.com?SUBJECT=s"},
+        {"https://example.com/?attach=1", "https://example.com/?attach=1"},
+    };
+    for (const auto& [given, handed] : cases) {
+        opened.clear();
+        EXPECT_TRUE(DesktopHandoff::shared().openURL(given)) << given;
+        ASSERT_EQ(opened.size(), 1u) << given;
+        EXPECT_EQ(opened[0], handed) << given;
+    }
+}
+
 TEST_F(DesktopHandoffTest, TheHelperGetsTheURLAsItsOneArgumentAndIsNotWaitedFor) {
     // A stand-in for xdg-open on the path: it writes what it was given.
     auto bin = sandbox() / "bin";

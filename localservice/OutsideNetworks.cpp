@@ -1,0 +1,111 @@
+#include "OutsideNetworks.h"
+
+#include <optional>
+
+#include "Router.h"
+#include "ServiceError.h"
+#include "ServiceRequest.h"
+#include "ServiceWorld.h"
+
+namespace localservice {
+namespace {
+
+constexpr std::size_t kLongestValue = 512;
+
+std::string bounded(const ServiceRequest& request, const char* name) {
+    auto value = request.parameter(name).value_or("");
+    if (value.size() > kLongestValue)
+        throw ServiceError(ServiceError::kBadRequest, std::string(name) + " is too long");
+    return value;
+}
+
+struct Session {
+    std::string identity;
+    std::string name;
+};
+
+std::optional<Session> sessionOf(ServiceWorld& world, const std::string& network,
+                                 const std::string& token,
+                                 const std::optional<std::string>& secret) {
+    if (token.empty())
+        return std::nullopt;
+    std::optional<Session> found;
+    world.db().run(
+        "SELECT identity, name, secret FROM network_sessions WHERE network = ? AND token = ?",
+        {network, token}, [&](const SqlRow& row) {
+            if (!secret || row.text(2) == *secret)
+                found = Session{row.text(0), row.text(1)};
+        });
+    return found;
+}
+
+// The OAuth token an OAuth 1.0a "Authorization" header carries.
+std::string oauthToken(const std::string& header) {
+    auto start = header.find("oauth_token=\"");
+    if (start == std::string::npos)
+        return "";
+    start += std::string("oauth_token=\"").size();
+    auto end = header.find('"', start);
+    return end == std::string::npos ? "" : header.substr(start, end - start);
+}
+
+}  // namespace
+
+bool OutsideNetworks::proves(ServiceWorld& world, const std::string& network,
+                             const std::string& identity, const std::string& token,
+                             const std::string& secret) {
+    if (identity.empty() || token.empty() || (network == "twitter" && secret.empty()))
+        return false;
+    auto session =
+        sessionOf(world, network, token,
+                  network == "twitter" ? std::optional<std::string>(secret) : std::nullopt);
+    return session && session->identity == identity;
+}
+
+void OutsideNetworks::install(Router& router, ServiceWorld& world) {
+    router.json("POST", "/dev/networkSession/v1", Access::None, [&world](ServiceRequest& request) {
+        const std::string network = bounded(request, "network");
+        if (network != "facebook" && network != "twitter")
+            throw ServiceError(ServiceError::kBadRequest, "no such network");
+        const std::string identity = bounded(request, "identity");
+        const std::string token = bounded(request, "token");
+        const std::string secret = bounded(request, "tokenSecret");
+        if (identity.empty() || token.empty() || (network == "twitter" && secret.empty()))
+            throw ServiceError(ServiceError::kBadRequest, "an identity and its token are needed");
+        world.db().run(
+            "INSERT OR REPLACE INTO network_sessions(network, token, secret, identity, name) "
+            "VALUES(?, ?, ?, ?, ?)",
+            {network, token, secret, identity, bounded(request, "name")});
+        return Json::object();
+    });
+    // The Graph API's "me": whose session the access token is.
+    router.add("GET", "/facebook/me", Access::None, [&world](ServiceRequest& request) {
+        auto session = sessionOf(world, "facebook", bounded(request, "access_token"), std::nullopt);
+        if (!session)
+            return ServiceAnswer::json({{"error",
+                                         {{"message", "Invalid OAuth access token."},
+                                          {"type", "OAuthException"},
+                                          {"code", 190}}}},
+                                       400);
+        return ServiceAnswer::json({{"id", session->identity}, {"name", session->name}});
+    });
+    // The stand-in takes the OAuth token of the signed request as the session; it does
+    // not check the signature.
+    router.add(
+        "GET", "/twitter/account/verify_credentials.json", Access::None,
+        [&world](ServiceRequest& request) {
+            auto session =
+                sessionOf(world, "twitter",
+                          oauthToken(request.header("authorization").value_or("")), std::nullopt);
+            if (!session)
+                return ServiceAnswer::json(
+                    {{"errors",
+                      Json::array({{{"code", 89}, {"message", "Invalid or expired token."}}})}},
+                    401);
+            return ServiceAnswer::json({{"id_str", session->identity},
+                                        {"name", session->name},
+                                        {"screen_name", session->name}});
+        });
+}
+
+}  // namespace localservice

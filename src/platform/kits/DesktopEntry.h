@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace kits {
+
+// The XDG desktop entry that tells the desktop the program opens "lirvane:" addresses: it
+// declares the x-scheme-handler/lirvane type and runs the program on its sandbox with the
+// address, so that a sign-in callback or a link in a browser reaches the program already
+// running there through its hand-off.
+class DesktopEntry {
+  public:
+    static constexpr const char* kFileName = "lirvane.desktop";
+    static constexpr const char* kSchemeType = "x-scheme-handler/lirvane";
+
+    // The entry's text for `program` (an absolute path) on the sandbox `home`.
+    static std::string text(const std::filesystem::path& program,
+                            const std::filesystem::path& home);
+    // One argument of an Exec line, quoted and escaped as the desktop entry format asks.
+    static std::string execArgument(const std::string& argument);
+    // The applications folder of the user: $XDG_DATA_HOME/applications, else
+    // ~/.local/share/applications; empty without either.
+    static std::filesystem::path applicationsFolder();
+    // Writes the entry into `folder` (made when missing) and, with `makeDefault`, makes it
+    // the desktop's choice for the type when xdg-mime is there. The written file; empty with
+    // `error` set on failure.
+    static std::filesystem::path install(const std::filesystem::path& program,
+                                         const std::filesystem::path& home,
+                                         const std::filesystem::path& folder, bool makeDefault,
+                                         std::string* error);
+};
+
+}  // namespace kits

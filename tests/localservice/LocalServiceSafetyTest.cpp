@@ -1,0 +1,272 @@
+// The local service under hostile use: its files are the owner's alone, requests that
+// arrive together spend points once, uploads and clients are bounded, forms of any size get
+// the service's own answer, and the schema carries its version and keys.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <latch>
+#include <string_view>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "LocalServiceTestSupport.h"
+#include "ServiceFixture.h"
+#include "platform/security/Base64.h"
+
+namespace {
+
+using localservicetest::Answer;
+using localservicetest::Harness;
+using localservicetest::Member;
+
+class LocalServiceSafetyTest : public localservicetest::ServiceFixture {
+  protected:
+    std::int64_t points(const Member& member) {
+        return world->service->world()
+            .db()
+            .integer("SELECT points FROM members WHERE id = ?", {member.identifier})
+            .value_or(-1);
+    }
+    // `count` copies of one request sent at the same instant, each on a connection of its
+    // own; the answers.
+    std::vector<Answer> together(int count, const std::string& path, const Json& form) {
+        std::vector<Answer> answers(static_cast<std::size_t>(count));
+        std::vector<std::unique_ptr<Harness::Client>> clients;
+        for (int i = 0; i < count; ++i) {
+            clients.push_back(std::make_unique<Harness::Client>(world->service->port()));
+            // Connected before the start, so that the requests meet at the service.
+            clients.back()->get("/no/such/path");
+        }
+        std::latch start(count);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < count; ++i) {
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                answers[static_cast<std::size_t>(i)] =
+                    clients[static_cast<std::size_t>(i)]->post(path, form);
+            });
+        }
+        for (auto& thread : threads)
+            thread.join();
+        return answers;
+    }
+    static int succeeded(const std::vector<Answer>& answers, const char* key = nullptr) {
+        int count = 0;
+        for (const auto& answer : answers) {
+            if (answer.ok() && (!key || foundation::json::integer(answer.json, key) == 1))
+                ++count;
+        }
+        return count;
+    }
+};
+
+TEST_F(LocalServiceSafetyTest, TheDataFolderAndItsFilesAreTheOwnersAloneWhateverTheUmask) {
+    world.reset();
+    std::filesystem::remove_all(directory_);
+    const mode_t previous = ::umask(022);
+    world = std::make_unique<Harness>(directory_);
+    Member a = world->signUp("Alice");
+    ASSERT_TRUE(world->postPhoto(a, "private", R"({"mentionUsers":[]})").ok());
+    ASSERT_TRUE(world->post("/verifyEmails/resetPassword/v1", {{"email", "x@example.com"}}).ok());
+    ASSERT_TRUE(
+        world->verification->post("/sms/send", {{"number", "+819012345678"}}).json["status"] ==
+        "1");
+    ::umask(previous);
+    auto mode = [](const std::filesystem::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 0777;
+    };
+    std::size_t files = 0;
+    EXPECT_EQ(mode(directory_), 0700u);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory_)) {
+        if (entry.is_directory()) {
+            EXPECT_EQ(mode(entry.path()), 0700u) << entry.path();
+        } else {
+            EXPECT_EQ(mode(entry.path()), 0600u) << entry.path();
+            ++files;
+        }
+    }
+    EXPECT_GE(files, 4u) << "the database, its journal, the photo and the SMS at least";
+}
+
+TEST_F(LocalServiceSafetyTest, RequestsArrivingTogetherGrantAndSpendPointsOnce) {
+    Member a = world->signUp("Alice");
+    Member shop = world->signUp("Shop");
+    constexpr int kTogether = 16;
+    auto grants = together(kTogether, "/rewards/grantPoint/v1",
+                           {{"token", a.token}, {"uuid", a.uuid}, {"pointGrantId", "welcome"}});
+    EXPECT_EQ(succeeded(grants), 1) << "the welcome offer is collected once";
+    EXPECT_EQ(points(a), 200);
+
+    const std::string lottery = std::to_string(shop.identifier) + "-lottery";
+    auto entries = together(
+        kTogether, "/rewards/subscribe/v1",
+        {{"token", a.token}, {"uuid", a.uuid}, {"productId", lottery}, {"subscribeCount", 1}});
+    EXPECT_EQ(succeeded(entries, "subscribeStatus"), 2) << "two entries of 100 for 200 points";
+    EXPECT_EQ(points(a), 0);
+
+    world->service->world().db().run("UPDATE members SET points = 50 WHERE id = ?", {a.identifier});
+    const std::string wallpaper = std::to_string(shop.identifier) + "-wallpaper";
+    auto purchases = together(kTogether, "/rewards/purchase/v1",
+                              {{"token", a.token}, {"uuid", a.uuid}, {"productId", wallpaper}});
+    int charged = 0;
+    for (const auto& answer : purchases)
+        charged += answer.json.contains("consumedPoint") ? 1 : 0;
+    EXPECT_EQ(charged, 1) << "one wallpaper is charged once";
+    EXPECT_EQ(points(a), 0);
+
+    // Whatever statement tries, a balance does not go below zero.
+    EXPECT_THROW(world->service->world().db().run(
+                     "UPDATE members SET points = points - 1 WHERE id = ?", {a.identifier}),
+                 std::exception);
+    EXPECT_EQ(points(a), 0);
+}
+
+// A small file may declare a huge picture: it is refused from its header, undecoded.
+TEST_F(LocalServiceSafetyTest, APictureDeclaringMoreThanTheLimitIsRefusedBeforeDecoding) {
+    Member a = world->signUp("Alice");
+    std::string picture = Harness::jpeg(16, 16);
+    std::size_t frame = std::string::npos;
+    for (std::size_t i = 0; i + 8 < picture.size(); ++i) {
+        auto marker = static_cast<unsigned char>(picture[i + 1]);
+        if (static_cast<unsigned char>(picture[i]) == 0xFF && (marker == 0xC0 || marker == 0xC2)) {
+            frame = i;
+            break;
+        }
+    }
+    ASSERT_NE(frame, std::string::npos);
+    // Height and width: 8192 × 8192.
+    for (std::size_t at : {frame + 5, frame + 7}) {
+        picture[at] = static_cast<char>(0x20);
+        picture[at + 1] = static_cast<char>(0x00);
+    }
+    Answer refused = world->multipart(
+        "/timelines/post/v2", {{"token", a.token}, {"mentionUserIds", R"({"mentionUsers":[]})"}},
+        "photo", picture);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.errorCode(), "err.077");
+    EXPECT_NE(foundation::json::string(refused.json["error"], "message").find("too large"),
+              std::string::npos)
+        << refused.json;
+}
+
+// Connections that send half a request and stall hold no worker the others need.
+TEST_F(LocalServiceSafetyTest, StalledConnectionsDoNotKeepOthersWaiting) {
+    std::vector<int> stalled;
+    for (int i = 0; i < 64; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(world->service->port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        const std::string half =
+            "POST /accounts/idCheck/v1 HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nlir";
+        ASSERT_EQ(::send(fd, half.data(), half.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(half.size()));
+        stalled.push_back(fd);
+    }
+    // A client that does not wait long: the stalled ones would hold every worker for their
+    // whole read time-out.
+    httplib::Client patient("127.0.0.1", world->service->port());
+    patient.set_read_timeout(10);
+    Answer answer = Harness::answerOf(patient.Post("/accounts/idCheck/v1", "lirvaneId=free_name",
+                                                   "application/x-www-form-urlencoded"));
+    EXPECT_TRUE(answer.ok()) << answer.status << " " << answer.body;
+    for (int fd : stalled)
+        ::close(fd);
+}
+
+TEST_F(LocalServiceSafetyTest, FormsOverEightKilobytesGetTheServicesOwnAnswer) {
+    Member a = world->signUp("Alice");
+    // A contacts upload of 300 digests is a form of about 20 KB.
+    std::string digests;
+    for (int i = 0; i < 300; ++i)
+        digests += (i ? "," : "") + std::string(64, static_cast<char>('a' + i % 6));
+    Answer upload =
+        world->post("/friends/add/v1", {{"myPhoneNumber", ""}, {"friendsPhoneNumber", digests}},
+                    {{"UUID", a.uuid}});
+    EXPECT_TRUE(upload.ok()) << upload.status << " " << upload.body;
+    // Past the service's own limits: its envelope, from its own checks.
+    Answer name = world->post("/accounts/idCheck/v1", {{"lirvaneId", std::string(9000, 'a')}});
+    EXPECT_EQ(name.status, 200) << name.body;
+    EXPECT_EQ(name.errorCode(), "err.001");
+    Answer huge =
+        world->post("/accounts/idCheck/v1", {{"lirvaneId", std::string(300 * 1024, 'a')}});
+    EXPECT_EQ(huge.status, 400) << huge.body;
+    EXPECT_EQ(huge.errorCode(), "err.001");
+}
+
+TEST_F(LocalServiceSafetyTest, AClosedPublicIDIsNotFoundBySearch) {
+    Member a = world->signUp("Alice");
+    Member b = world->signUp("Bob");
+    ASSERT_TRUE(
+        world
+            ->post("/settings/update/v2",
+                   {{"token", b.token}, {"lirvaneId", "bob_hidden"}, {"openLirvaneIdType", 0}})
+            .ok());
+    auto foundByID = [&] {
+        Answer found = world->post("/friends/findByDisplayName/v1",
+                                   {{"token", a.token}, {"displayName", "bob_hidden"}});
+        EXPECT_TRUE(found.ok()) << found.json;
+        Answer unsigned_ =
+            world->post("/friends/findByDisplayName/v1r", {{"displayName", "bob_hidden"}});
+        Answer mention = world->get("/mentions/get/v1/" + a.token + "/0/" +
+                                    security::Base64::encodeURLSafe(std::string_view("bob_hid")));
+        return std::tuple{found.json["friends"].size(), unsigned_.json["friends"].size(),
+                          mention.json["mentionUserDtoList"].size()};
+    };
+    EXPECT_EQ(foundByID(), (std::tuple{std::size_t(0), std::size_t(0), std::size_t(0)}));
+    ASSERT_TRUE(
+        world->post("/settings/update/v2", {{"token", b.token}, {"openLirvaneIdType", 1}}).ok());
+    EXPECT_EQ(foundByID(), (std::tuple{std::size_t(1), std::size_t(1), std::size_t(1)}));
+}
+
+TEST_F(LocalServiceSafetyTest, AnAccountResetLeavesCountsThatMatchTheRows) {
+    Member a = world->signUp("Alice");
+    Member b = world->signUp("Bob");
+    auto post = foundation::json::integer(
+        world->postPhoto(a, "sunset", R"({"mentionUsers":[]})").json, "photo_id");
+    ASSERT_GT(post, 0);
+    auto comment = [&](const Member& who, const std::string& text) {
+        Answer added =
+            world->post("/comments/add/v2", {{"token", who.token},
+                                             {"postIdentifier", post},
+                                             {"comment", text},
+                                             {"mentionUserIds", R"({"mentionUsers":[]})"}});
+        EXPECT_TRUE(added.ok()) << added.json;
+        return foundation::json::integer(added.json, "commentIdentifier");
+    };
+    auto own = comment(a, "mine");
+    comment(b, "one");
+    comment(b, "two");
+    comment(b, "three");
+    ASSERT_TRUE(world->post("/likes/add/v1", {{"token", b.token}, {"postIdentifier", post}}).ok());
+    ASSERT_TRUE(world
+                    ->post("/likes/add/v1",
+                           {{"token", b.token}, {"postIdentifier", 0}, {"commentIdentifier", own}})
+                    .ok());
+    ASSERT_TRUE(world
+                    ->post("/likes/add/v1",
+                           {{"token", a.token}, {"postIdentifier", 0}, {"commentIdentifier", own}})
+                    .ok());
+
+    Answer reset = world->del("/accounts/reflesh/v1", {{"token", b.token}, {"reason", 1}});
+    ASSERT_TRUE(reset.ok()) << reset.json;
+    auto& db = world->service->world().db();
+    EXPECT_EQ(db.integer("SELECT comment_count FROM posts WHERE id = ?", {post}), 1);
+    EXPECT_EQ(db.integer("SELECT like_count FROM posts WHERE id = ?", {post}), 0);
+    EXPECT_EQ(db.integer("SELECT like_count FROM comments WHERE id = ?", {own}), 1)
+        << "Alice's own like of her comment stays, Bob's goes";
+}
+
+}  // namespace
