@@ -139,15 +139,15 @@ std::vector<WallpaperEndpoints::Completed> WallpaperEndpoints::completedWallpape
 }
 
 void WallpaperEndpoints::install(Router& router, ServiceWorld& world) {
-    router.json(
-        "GET", "/incentiveWallpapers/getAll/v1/:token", Access::Member,
-        [&world](ServiceRequest& request) {
-            std::int64_t member = world.authenticate(request);
-            std::set<int> completed;
-            for (const auto& wallpaper : completedWallpapers(world, member))
-                completed.insert(wallpaper.identifier);
-            return Json{{"wallpaperGroupDtoList", incentiveGroups(world.baseURL(), completed, false)}};
-        });
+    router.json("GET", "/incentiveWallpapers/getAll/v1/:token", Access::Member,
+                [&world](ServiceRequest& request) {
+                    std::int64_t member = world.authenticate(request);
+                    std::set<int> completed;
+                    for (const auto& wallpaper : completedWallpapers(world, member))
+                        completed.insert(wallpaper.identifier);
+                    return Json{{"wallpaperGroupDtoList",
+                                 incentiveGroups(world.baseURL(), completed, false)}};
+                });
     router.json(
         "GET", "/incentiveWallpapers/getAll/v1r/:language", Access::None,
         [&world](ServiceRequest& request) {
