@@ -7,10 +7,10 @@
 #include "JourneyFixture.h"
 #include "app/account/SettingSNSNotificationViewController.h"
 #include "app/friends/SettingFriendSearchIDViewController.h"
+#include "app/friends/SettingFriendViewController.h"
 #include "app/news/Notification.h"
 #include "app/news/NotificationViewCell.h"
 #include "app/news/NotificationViewController.h"
-#include "app/friends/SettingFriendViewController.h"
 #include "app/profile/LRVFollowButton.h"
 #include "app/profile/LRVProfileView.h"
 #include "app/profile/LRVProfileViewController.h"
@@ -26,9 +26,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LinkLabel.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
-#include "platform/ui/LinkLabel.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
@@ -44,8 +44,9 @@ class TwoMembersJourneyTest : public localservicetest::JourneyFixture {
     void SetUp() override {
         JourneyFixture::SetUp();
         bob = world->signUp("Bob");
-        ASSERT_TRUE(world->post("/settings/update/v2", {{"token", bob.token}, {"lirvaneId", "bob_kite"}})
-                        .ok());
+        ASSERT_TRUE(
+            world->post("/settings/update/v2", {{"token", bob.token}, {"lirvaneId", "bob_kite"}})
+                .ok());
         ASSERT_NO_FATAL_FAILURE(signUp("Alice"));
         alice = LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
         ASSERT_NE(alice, 0);
@@ -211,8 +212,9 @@ TEST_F(TwoMembersJourneyTest, FollowingAMemberWhoBlockedHerSaysWhy) {
     auto profile = openBobsProfile();
     ASSERT_TRUE(profile);
     // Bob, on his phone, blocks Alice while his profile is open on hers.
-    ASSERT_TRUE(world->post("/blocks/add/v1", {{"token", bob.token}, {"blockedUserIdentifier", alice}})
-                    .ok());
+    ASSERT_TRUE(
+        world->post("/blocks/add/v1", {{"token", bob.token}, {"blockedUserIdentifier", alice}})
+            .ok());
     auto button = header(*profile)->userFollowButton();
     window->tap(centreOf(*button));
     ASSERT_TRUE(waitFor([&] { return button->isUserInteractionEnabled(); }));
@@ -231,24 +233,23 @@ TEST_F(TwoMembersJourneyTest, CountsOfOneAndAMentionReadAsTheyShould) {
     const auto photo = foundation::json::integer(
         world->postPhoto(aliceMember, "sea", R"({"mentionUsers":[]})").json, "photo_id");
     ASSERT_GT(photo, 0);
-    ASSERT_TRUE(world
-                    ->post("/likes/add/v1", {{"token", bob.token},
-                                             {"postIdentifier", photo},
-                                             {"commentIdentifier", 0}})
-                    .ok());
+    ASSERT_TRUE(
+        world
+            ->post("/likes/add/v1",
+                   {{"token", bob.token}, {"postIdentifier", photo}, {"commentIdentifier", 0}})
+            .ok());
     ASSERT_TRUE(world
                     ->post("/comments/add/v2", {{"token", bob.token},
                                                 {"postIdentifier", photo},
                                                 {"comment", "lovely"},
                                                 {"mentionUserIds", R"({"mentionUsers":[]})"}})
                     .ok());
+    ASSERT_TRUE(world->get("/timelines/feed/v2/" + bob.token + "/" + std::to_string(photo)).ok());
     ASSERT_TRUE(
-        world->get("/timelines/feed/v2/" + bob.token + "/" + std::to_string(photo)).ok());
-    ASSERT_TRUE(world
-                    ->postPhoto(bob, "walk with @Alice",
-                                R"({"mentionUsers":[{"identifier":)" + std::to_string(alice) +
-                                    "}]}")
-                    .ok());
+        world
+            ->postPhoto(bob, "walk with @Alice",
+                        R"({"mentionUsers":[{"identifier":)" + std::to_string(alice) + "}]}")
+            .ok());
 
     // Her timeline: one like, one comment, one view.
     ASSERT_NO_FATAL_FAILURE(launch());
@@ -273,14 +274,14 @@ TEST_F(TwoMembersJourneyTest, CountsOfOneAndAMentionReadAsTheyShould) {
     }
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->likeLabel()->text(),
-              std::optional<std::string>(
-                  foundation::format(localizedStringForCount("SNS_POST_LIKES_COUNT_TEXT", 1), "1")));
+              std::optional<std::string>(foundation::format(
+                  localizedStringForCount("SNS_POST_LIKES_COUNT_TEXT", 1), "1")));
     EXPECT_EQ(cell->commentButton()->titleForState(ui::ControlStateNormal),
               std::optional<std::string>(
                   "1 " + localizedStringForCount("SNS_POST_COMMENT_BUTTON_TEXT", 1)));
     EXPECT_EQ(cell->viewCountLabel()->text(),
-              std::optional<std::string>(
-                  foundation::format(localizedStringForCount("SNS_POST_VIEWS_COUNT_TEXT", 1), "1")));
+              std::optional<std::string>(foundation::format(
+                  localizedStringForCount("SNS_POST_VIEWS_COUNT_TEXT", 1), "1")));
     for (const char* key :
          {"SNS_POST_LIKES_COUNT_TEXT", "SNS_POST_COMMENT_BUTTON_TEXT", "SNS_POST_VIEWS_COUNT_TEXT"})
         EXPECT_NE(localizedStringForCount(key, 1), localizedStringForCount(key, 2)) << key;
@@ -343,16 +344,18 @@ TEST_F(TwoMembersJourneyTest, TabScreensShowTheirLastRowsAndTheTabBarAgain) {
     advance(1);
     ASSERT_FALSE(tabBar().tabBarHidden());
     auto scroll = notifications->scrollView();
-    const double bottom = scroll->contentSize().height + scroll->contentInset().bottom -
-                          scroll->bounds().height();
+    const double bottom =
+        scroll->contentSize().height + scroll->contentInset().bottom - scroll->bounds().height();
     scroll->setContentOffset({0, std::max(0.0, bottom)});
     ui::View::layoutPendingViews();
     auto table = notifications->contactTable();
     auto last = table->cellForRowAtIndexPath(
         ui::IndexPath::indexPathForRow(table->numberOfRowsInSection(0) - 1, 0));
     ASSERT_TRUE(last);
-    const ui::Rect shown = last->convertRectToView(last->bounds(), static_cast<const ui::View*>(nullptr));
-    const ui::Rect bar = tabBar().tabView()->convertRectToView(tabBar().tabView()->bounds(), static_cast<const ui::View*>(nullptr));
+    const ui::Rect shown =
+        last->convertRectToView(last->bounds(), static_cast<const ui::View*>(nullptr));
+    const ui::Rect bar = tabBar().tabView()->convertRectToView(
+        tabBar().tabView()->bounds(), static_cast<const ui::View*>(nullptr));
     EXPECT_LE(shown.maxY(), bar.y());
     window->tap(centreOf(*last));
     advance(1);

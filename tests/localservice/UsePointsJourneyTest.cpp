@@ -70,9 +70,8 @@ TEST_F(UsePointsJourneyTest, FromTheBalanceToAShopsProductsAndBack) {
     ASSERT_NO_FATAL_FAILURE(signUp("Alice"));
     const std::int64_t alice = *LRVAccountManager::currentAccount().SNSIdentifier();
     ASSERT_NO_FATAL_FAILURE(launch());
-    ASSERT_TRUE(waitFor([&] {
-        return LRVApplicationMetadata::isSellerUserID(Json(shop.identifier));
-    }));
+    ASSERT_TRUE(
+        waitFor([&] { return LRVApplicationMetadata::isSellerUserID(Json(shop.identifier)); }));
 
     // The points tile of the More tab opens the offers; the welcome bonus is collected.
     ASSERT_TRUE(tapOn(localizedString("SNS_TAB_MENU_OTHER")));
@@ -122,7 +121,8 @@ TEST_F(UsePointsJourneyTest, FromTheBalanceToAShopsProductsAndBack) {
         return std::dynamic_pointer_cast<LRVProfileViewController>(popular->topViewController()) !=
                nullptr;
     }));
-    auto profile = std::dynamic_pointer_cast<LRVProfileViewController>(popular->topViewController());
+    auto profile =
+        std::dynamic_pointer_cast<LRVProfileViewController>(popular->topViewController());
     settle();
     ASSERT_TRUE(tapOn(localizedString("RIDD_PROFILE_TAB_NAME_LIMITED")));
     auto source = [&] {

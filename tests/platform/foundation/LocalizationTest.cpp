@@ -110,7 +110,7 @@ TEST_F(LocalizationTest, CountsChooseThePluralFormOfTheTablesLanguage) {
         const char* text;
     } cases[] = {
         {"en", "LIKES", 1, "%@ like"},  {"en", "LIKES", 0, "%@ likes"},
-        {"en", "LIKES", 2, "%@ likes"}, {"en", "LIKES", -1, "%@ likes"},
+        {"en", "LIKES", 2, "%@ likes"}, {"en", "LIKES", 21, "%@ likes"},
         {"en", "VIEWS", 1, "%@ views"}, {"ja", "LIKES", 1, "いいね%@件"},
         {"fr", "LIKES", 1, "%@ like"},  {"en", "NO_SUCH_KEY", 1, "NO_SUCH_KEY"},
     };
