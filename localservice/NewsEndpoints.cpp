@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t kMaximumItems = 50;
 constexpr std::size_t kMaximumPosts = 8;
 
-// One thing a member did: a follow, a like of a post or comment, a comment.
+// One thing a member did: a follow, a like of a post or comment, a comment, a mention.
 struct Deed {
     int action;
     double created;
@@ -43,6 +43,19 @@ std::vector<Deed> deedsFor(ServiceWorld& world, std::int64_t member, bool follow
                                         "follower_id = ?1)"
                                       : "!= ?1";
     const std::string whom = following ? "IS NOT NULL" : "= ?1";
+    // Own news also tells the member where others mentioned her: 10 in a comment, 11 in a
+    // post (the news kinds have no following-news form for them).
+    const std::string mentions =
+        following ? ""
+                  : " UNION ALL "
+                    "SELECT 10, c.created, c.member_id, m.member_id, c.post_id, c.id FROM "
+                    "comment_mentions m JOIN comments c ON c.id = m.comment_id JOIN posts p ON "
+                    "p.id = c.post_id WHERE c.deleted = 0 AND p.deleted = 0 AND m.member_id = ?1 "
+                    "AND c.member_id != ?1"
+                    " UNION ALL "
+                    "SELECT 11, p.created, p.member_id, m.member_id, p.id, 0 FROM post_mentions m "
+                    "JOIN posts p ON p.id = m.post_id WHERE p.deleted = 0 AND m.member_id = ?1 "
+                    "AND p.member_id != ?1";
     std::vector<Deed> deeds;
     world.db().run(
         "SELECT 0, created, follower_id, followee_id, 0, 0 FROM follows WHERE follower_id " + who +
@@ -59,7 +72,7 @@ std::vector<Deed> deedsFor(ServiceWorld& world, std::int64_t member, bool follow
             "SELECT 13, c.created, c.member_id, p.member_id, c.post_id, c.id FROM comments c "
             "JOIN posts p ON p.id = c.post_id WHERE c.deleted = 0 AND p.deleted = 0 AND "
             "c.member_id " +
-            who + " AND p.member_id " + whom + " ORDER BY 2 DESC",
+            who + " AND p.member_id " + whom + mentions + " ORDER BY 2 DESC",
         {member}, [&](const SqlRow& row) {
             deeds.push_back({static_cast<int>(row.integer(0)), row.real(1), row.integer(2),
                              row.integer(3), row.integer(4), row.integer(5)});

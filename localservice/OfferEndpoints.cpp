@@ -25,14 +25,16 @@ struct Offer {
 };
 
 // Two pages of offers, worth what the shops ask. "welcome" is collectable from the start.
+// Each offer's category is the one whose name heads it in the list (104 a survey, 105 a
+// video, 110 a campaign, 116 a subscription).
 constexpr Offer kOffers[] = {
     {"welcome", 101, 200, "Welcome bonus", "はじめてボーナス", nullptr, nullptr},
     {"game-install", 0, 150, "Install Lirvane Puzzle", "Lirvane Puzzleをインストール", "900000001",
      "lirvanepuzzle://"},
-    {"survey", 105, 100, "Answer a short survey", "かんたんアンケートに回答", nullptr, nullptr},
-    {"video", 106, 50, "Watch a video", "動画を見る", nullptr, nullptr},
-    {"campaign", 111, 80, "Join the summer campaign", "夏のキャンペーンに参加", nullptr, nullptr},
-    {"newsletter", 117, 40, "Subscribe to the newsletter", "ニュースレターを購読", nullptr,
+    {"survey", 104, 100, "Answer a short survey", "かんたんアンケートに回答", nullptr, nullptr},
+    {"video", 105, 50, "Watch a video", "動画を見る", nullptr, nullptr},
+    {"campaign", 110, 80, "Join the summer campaign", "夏のキャンペーンに参加", nullptr, nullptr},
+    {"newsletter", 116, 40, "Subscribe to the newsletter", "ニュースレターを購読", nullptr,
      nullptr},
 };
 constexpr std::size_t kOffersPerPage = 4;

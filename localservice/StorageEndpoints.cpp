@@ -58,10 +58,13 @@ Json applicationSettings(ServiceWorld& world) {
     Json celebrities = Json::array();
     world.db().run("SELECT id FROM members WHERE user_type >= 2 ORDER BY id", {},
                    [&](const SqlRow& row) { celebrities.push_back(row.integer(0)); });
-    Json sellers = Json::array();
+    // The shops are the official members of type 3 (the shops of the official list): the
+    // application shows their limited products, where points are spent. Its "version" is
+    // the last application version with the shop, so every version has it.
+    Json shops = Json::array();
     world.db().run("SELECT id FROM members WHERE user_type = 3 ORDER BY id", {},
-                   [&](const SqlRow& row) { sellers.push_back(row.integer(0)); });
-    return Json{{"shop", {{"version", "1.0"}, {"ids", sellers}}},
+                   [&](const SqlRow& row) { shops.push_back(row.integer(0)); });
+    return Json{{"shop", {{"version", "999"}, {"ids", shops}}},
                 {"downloadTracking", 0},
                 {"downloadTrackingForVersion", "0"},
                 {"rewardVisibledForVersion", "999"},

@@ -69,6 +69,8 @@ void SettingLirvaneIDViewController::viewDidLoad() {
     idTextField_->setAccessibilityLabel("Public ID field");
     idTextField_->setTextAlignment(graphics::TextAlignment::Right);
     idTextField_->setAutocapitalizationType(ui::TextAutocapitalizationType::None);
+    // An empty field must still show where to type.
+    idTextField_->setBorderStyle(ui::TextBorderStyle::RoundedRect);
     idSearchSwitch_ = std::make_shared<ui::Switch>(ui::Rect{0, 0, 51, 31});
     idSearchSwitch_->setAccessibilityLabel("Found by public ID");
     idSearchSwitch_->addTarget(this, &SettingLirvaneIDViewController::idSearchValueChanged,

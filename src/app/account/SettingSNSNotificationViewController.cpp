@@ -6,6 +6,8 @@
 #include "app/account/SettingSNSNotificationViewCell.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/shell/LRVMainTabBarController.h"
+#include "app/shell/LRVMainTabView.h"
 #include "app/shell/UserLogManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Font.h"
@@ -144,6 +146,15 @@ void SettingSNSNotificationViewController::viewDidLoad() {
 void SettingSNSNotificationViewController::viewWillAppear(bool animated) {
     SNSBaseViewController::viewWillAppear(animated);
     setTransNavi(true);
+    // The content runs to the bottom of the screen; where the main tab bar lies over it,
+    // the last choices must still scroll out from under the bar.
+    if (auto scroll = scrollView()) {
+        auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController());
+        auto inset = scroll->contentInset();
+        inset.bottom = tabs && !tabs->tabBarHidden() ? LRVMainTabView::kHeight : 0;
+        scroll->setContentInset(inset);
+        scroll->setScrollIndicatorInsets(inset);
+    }
 }
 
 void SettingSNSNotificationViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {

@@ -132,6 +132,23 @@ void SettingTileViewController::viewDidLoad() {
     view()->addSubview(table);
     menuTable_ = table;
 
+    // The way to the official wallpaper gallery, whose new wallpapers the tab's badge counts
+    // beside the unread notices: without it that part of the badge could never be cleared.
+    auto wallpapers = std::make_shared<ui::Button>(
+        ui::Rect{10, 125 + 3 * kRowHeight + 8, 300, kWallpaperRowHeight});
+    wallpapers->setBackgroundColor(graphics::Color::white());
+    wallpapers->layer().setCornerRadius(5);
+    wallpapers->titleLabel()->setFont(graphics::Font::boldSystemFont(14));
+    wallpapers->setTitleColor(graphics::Color::rgb255(63, 63, 71), ui::ControlStateNormal);
+    wallpapers->addTarget(this, &SettingTileViewController::tapWallPaperButton,
+                          ui::ControlEventTouchUpInside);
+    view()->addSubview(wallpapers);
+    wallpaperButton_ = wallpapers;
+    auto wallpaperBadge = std::make_shared<BadgeView>(ui::Rect{270, 9, 22, 22});
+    wallpaperBadge->setUserInteractionEnabled(false);
+    wallpapers->addSubview(wallpaperBadge);
+    wallpaperBadge_ = wallpaperBadge;
+
     localized();
     friends.button->setAccessibilityLabel(friends.label->text());
     settings.button->setAccessibilityLabel(settings.label->text());
@@ -188,6 +205,11 @@ void SettingTileViewController::viewDidUnload() {
 }
 
 void SettingTileViewController::localized() {
+    if (auto wallpapers = wallpaperButton_.lock()) {
+        const std::string title = foundation::localizedString("ETC_OFFICIAL_STANDBY_SCREEN");
+        wallpapers->setTitle(title, ui::ControlStateNormal);
+        wallpapers->setAccessibilityLabel(title);
+    }
     if (auto label = addFriendLabel_.lock())
         label->setText(foundation::localizedString("SETTING_FRIEND_TITLE"));
     if (auto label = settingLabel_.lock())
@@ -282,6 +304,9 @@ void SettingTileViewController::updateAccountIcon() {
 
 void SettingTileViewController::refreshAllBadge() {
     refreshNewsBadge();
+    if (auto badge = wallpaperBadge_.lock())
+        badge->setBadgeCount(
+            static_cast<long>(foundation::UserDefaults::standard().integerForKey("badge_num")));
     if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
         tabs->setEtcBadge();
 }
@@ -465,6 +490,10 @@ void SettingTileViewController::tapOfficialAccount() {
 void SettingTileViewController::tapWallPaper() {
     transScreen("GalleryList", true);
     stampTile("2690");
+}
+
+void SettingTileViewController::tapWallPaperButton(const std::shared_ptr<ui::Object>&) {
+    tapWallPaper();
 }
 
 void SettingTileViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,

@@ -33,6 +33,7 @@ class SettingTileViewController : public BaseViewController,
     static constexpr const char* kStoryboardIdentifier = "SettingTile";
     static constexpr const char* kForceFriendSearchKey = "KEY_FORCE_TRANS_FRIEND_SEARCH";
     static constexpr double kRowHeight = 92;
+    static constexpr double kWallpaperRowHeight = 40;
 
     // Registers the storyboard's scenes (once).
     static void registerStoryboard();
@@ -65,6 +66,7 @@ class SettingTileViewController : public BaseViewController,
     // No tile reaches these.
     void tapOfficialAccount();
     void tapWallPaper();
+    void tapWallPaperButton(const std::shared_ptr<ui::Object>& sender);
 
     // Sends the named tile action; false for a name that is none.
     bool sendTileAction(const std::string& name);
@@ -82,6 +84,7 @@ class SettingTileViewController : public BaseViewController,
     const std::vector<std::string>& menuImages() const { return menuImages_; }
     const std::vector<std::string>& menuSelectors() const { return menuSelectors_; }
     std::shared_ptr<BadgeView> newsBadge() const { return newsBadge_; }
+    std::shared_ptr<BadgeView> wallpaperBadge() const { return wallpaperBadge_.lock(); }
     std::shared_ptr<ui::TableView> menuTable() const { return menuTable_.lock(); }
     std::shared_ptr<ui::ImageView> accountImage() const { return accountImage_.lock(); }
     std::shared_ptr<ui::Label> accountLabel() const { return accountLabel_.lock(); }
@@ -102,6 +105,8 @@ class SettingTileViewController : public BaseViewController,
     std::vector<std::string> menuImages_;
     std::vector<std::string> menuSelectors_;
     std::shared_ptr<BadgeView> newsBadge_;
+    std::weak_ptr<ui::Button> wallpaperButton_;
+    std::weak_ptr<BadgeView> wallpaperBadge_;
     std::weak_ptr<ui::Label> addFriendLabel_;
     std::weak_ptr<ui::Label> settingLabel_;
     std::weak_ptr<ui::Label> accountLabel_;

@@ -245,7 +245,9 @@ void AuthenticationSMSViewController::tapResendSMSBtn() {
     }
     const std::string message =
         foundation::localizedString("SNSWELCOME_AUTHSMS_RESEND_TIMELIMIT_ALERT_TITLE") + "\n" +
-        foundation::localizedFormat("SNSWELCOME_AUTHSMS_RESEND_TIMELIMIT_ALERT", limitTime_);
+        foundation::format(foundation::localizedStringForCount(
+                               "SNSWELCOME_AUTHSMS_RESEND_TIMELIMIT_ALERT", limitTime_),
+                           limitTime_);
     auto alert = KVTCustomAlertView::alertViewWithTitle(std::nullopt, message);
     alert->addCancelButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"), nullptr);
     alert->setMessageMaximumHeight(kAlertMessageMaximumHeight);

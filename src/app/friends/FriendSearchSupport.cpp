@@ -4,6 +4,7 @@
 #include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/shell/LRVMainTabBarController.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -30,6 +31,11 @@ void pushProfile(ui::ViewController& from, const std::shared_ptr<User>& user) {
     profile->setPreviousControllerType(0);
     profile->prepareWithUser(user);
     navigation->pushViewController(profile, true);
+}
+
+void showMainTabBar(const ui::ViewController& screen) {
+    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(screen.tabBarController()))
+        tabs->setTabBarHidden(false);
 }
 
 }  // namespace FriendSearchSupport

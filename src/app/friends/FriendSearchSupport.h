@@ -28,5 +28,8 @@ void showCodeError(const foundation::Error& error);
 // Pushes the profile of `user` ("ProfileController" of "MainStoryboard", transNavi YES,
 // previous controller type 0) onto the navigation stack of `from`.
 void pushProfile(ui::ViewController& from, const std::shared_ptr<User>& user);
+// Shows the main tab bar under `screen` again: a profile or the QR reader opened from the
+// friend search hides it, and the screens they return to are tab screens.
+void showMainTabBar(const ui::ViewController& screen);
 
 }  // namespace FriendSearchSupport

@@ -21,6 +21,8 @@ using ui::Rect;
 
 constexpr double kReaderTop = 64;
 constexpr double kCommentHeight = 60;
+// Between the preview's shorter side and the square of the frame.
+constexpr double kFrameMargin = 50;
 constexpr std::size_t kLongestIdentifier = 20;
 // The service's error code for an identifier no member has.
 constexpr long kNoSuchMemberCode = 40;
@@ -49,6 +51,40 @@ void SettingFriendReadQRViewController::loadView() {
     comment->setNumberOfLines(2);
     root->addSubview(comment);
     commentLabel_ = comment;
+    // The frame the hint speaks of: the preview shaded outside a square, the square outlined.
+    std::weak_ptr<ui::View>* shades[] = {&topView_, &leftView_, &rightView_, &bottomView_};
+    for (auto* shade : shades) {
+        auto view = std::make_shared<ui::View>();
+        view->setBackgroundColor(Color::black().withAlpha(0.55));
+        view->setUserInteractionEnabled(false);
+        root->addSubview(view);
+        *shade = view;
+    }
+    auto window = std::make_shared<ui::View>();
+    window->setBackgroundColor(Color::clear());
+    window->layer().setBorderWidth(2);
+    window->layer().setBorderColor(Color::white());
+    window->setUserInteractionEnabled(false);
+    root->addSubview(window);
+    windowView_ = window;
+    layoutFrame();
+}
+
+void SettingFriendReadQRViewController::layoutFrame() {
+    auto reader = inReaderView();
+    auto top = topView(), left = leftView(), right = rightView(), bottom = bottomView();
+    auto window = windowView_.lock();
+    if (!reader || !top || !left || !right || !bottom || !window)
+        return;
+    const Rect area = reader->frame();
+    const double side = std::max(0.0, std::min(area.width(), area.height()) - kFrameMargin * 2);
+    const Rect square(area.x() + (area.width() - side) / 2, area.y() + (area.height() - side) / 2,
+                      side, side);
+    top->setFrame({area.x(), area.y(), area.width(), square.y() - area.y()});
+    bottom->setFrame({area.x(), square.maxY(), area.width(), area.maxY() - square.maxY()});
+    left->setFrame({area.x(), square.y(), square.x() - area.x(), side});
+    right->setFrame({square.maxX(), square.y(), area.maxX() - square.maxX(), side});
+    window->setFrame(square);
 }
 
 void SettingFriendReadQRViewController::viewDidLoad() {
@@ -59,6 +95,7 @@ void SettingFriendReadQRViewController::viewDidLoad() {
         ui::Rect frame = reader->frame();
         frame.size.height -= 88;
         reader->setFrame(frame);
+        layoutFrame();
     }
     capture_ = media::CameraQRReader::create();
     capture_->useBackCamera();

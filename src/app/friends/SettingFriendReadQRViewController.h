@@ -40,13 +40,21 @@ class SettingFriendReadQRViewController : public SNSBaseViewController,
     std::shared_ptr<ui::View> inReaderView() const { return inReaderView_.lock(); }
     std::shared_ptr<ui::Label> commentLabel() const { return commentLabel_.lock(); }
     const std::shared_ptr<ui::CaptureVideoPreviewLayer>& previewLayer() const { return preview_; }
+    // The frame around the preview: the four shades about the square the code is held in.
+    std::shared_ptr<ui::View> topView() const { return topView_.lock(); }
+    std::shared_ptr<ui::View> leftView() const { return leftView_.lock(); }
+    std::shared_ptr<ui::View> rightView() const { return rightView_.lock(); }
+    std::shared_ptr<ui::View> bottomView() const { return bottomView_.lock(); }
 
   private:
     void lookupFailed(const foundation::Error& error);
+    void layoutFrame();
 
     std::shared_ptr<media::CameraQRReader> capture_;
     std::shared_ptr<ui::CaptureVideoPreviewLayer> preview_;
     bool captureFlg_ = false;
     std::weak_ptr<ui::View> inReaderView_;
     std::weak_ptr<ui::Label> commentLabel_;
+    std::weak_ptr<ui::View> topView_, leftView_, rightView_, bottomView_;
+    std::weak_ptr<ui::View> windowView_;
 };

@@ -116,6 +116,7 @@ void SettingFriendResultQRViewController::viewWillAppear(bool animated) {
     setTransNavi(true);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, true);
+    FriendSearchSupport::showMainTabBar(*this);
 }
 
 long SettingFriendResultQRViewController::tableViewNumberOfRowsInSection(ui::TableView&, long) {

@@ -184,7 +184,12 @@ SettingFriendSearchIDViewController::tableViewCellForRowAtIndexPath(
         button->addTarget(this, &SettingFriendSearchIDViewController::tapFollowBtn,
                           ui::ControlEventTouchUpInside);
     }
+    // The row itself opens nothing: it does not light up when touched, and the profile
+    // button spans the person's picture and name, which is where a person taps for them.
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     if (auto info = cell->infoBtn()) {
+        if (auto button = cell->userBtn())
+            info->setFrame({6, 0, button->frame().x() - 12, 44});
         info->setTag(indexPath.row);
         info->setAccessibilityLabel(user->displayName());
         info->addTarget(this, &SettingFriendSearchIDViewController::tapInfoBtn,

@@ -1,5 +1,6 @@
 #include "app/friends/SettingFriendSearchQRViewController.h"
 
+#include "app/friends/FriendSearchSupport.h"
 #include "app/friends/QREncodeHelper.h"
 #include "app/friends/QREncoder.h"
 #include "app/service/LRVAccountManager.h"
@@ -96,6 +97,7 @@ void SettingFriendSearchQRViewController::viewWillAppear(bool animated) {
     setTransNavi(true);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, true);
+    FriendSearchSupport::showMainTabBar(*this);
     auto identifier = LRVAccountManager::currentAccount().SNSIdentifier();
     const std::string content = identifier ? std::to_string(*identifier) : "0";
     if (auto code = qrCodeImageView()) {

@@ -134,6 +134,7 @@ void SettingFriendViewController::viewWillAppear(bool animated) {
     setTransNavi(true);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, true);
+    FriendSearchSupport::showMainTabBar(*this);
     if (suggestionsOutdated_)
         reloadFriendsSuggestionDataSource();
 }

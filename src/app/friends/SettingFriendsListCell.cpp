@@ -75,9 +75,10 @@ void SettingFriendsListCell::setUser(const std::shared_ptr<User>& user,
         name->setText(user->displayName());
     if (auto count = friendsCountLabel()) {
         const std::int64_t mutual = user->mutualFriendsCount().value_or(0);
-        count->setText(mutual < 1
-                           ? std::string()
-                           : foundation::localizedFormat("SETTING_MUTUAL_FRIENDS_COUNT", mutual));
+        count->setText(mutual < 1 ? std::string()
+                                  : foundation::format(foundation::localizedStringForCount(
+                                                           "SETTING_MUTUAL_FRIENDS_COUNT", mutual),
+                                                       mutual));
     }
     if (auto nameButton = this->nameButton()) {
         nameButton->setTag(withIndexPath.row);

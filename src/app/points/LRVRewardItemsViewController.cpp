@@ -106,6 +106,9 @@ void LRVRewardItemsViewController::viewDidLoad() {
 
 void LRVRewardItemsViewController::viewDidLayoutSubviews() {
     ui::ViewController::viewDidLayoutSubviews();
+    // The list starts below the navigation bar, so that its header text is not under it.
+    if (auto table = tableView())
+        table->setFrame(LRVUtilities::boundsBelowTopBars(*this));
     if (!rewardPointView_)
         return;
     const ui::Rect bounds = view()->bounds();
@@ -367,8 +370,12 @@ void LRVRewardItemsViewController::rewardPointItemCellDidSelectApplyWithPointIte
         UserLogManager::sharedManager().stamp("402020", attributes);
         return;
     }
-    if (item->url() && isWebOfferURL(*item->url()))
-        ui::Application::sharedApplication().openURL(*item->url());
+    // The offer's page opens outside the application; where nothing can open it, the tap
+    // must not look as though it did nothing.
+    if (!item->url() || !isWebOfferURL(*item->url()) ||
+        !ui::Application::sharedApplication().openURL(*item->url()))
+        ui::ProgressOverlay::showErrorWithStatus(
+            foundation::localizedString("REWARD_POINTGET_OPEN_FAILED"));
     UserLogManager::sharedManager().stamp("402010", attributes);
 }
 

@@ -1,6 +1,7 @@
 #include "app/profile/LRVFollowButton.h"
 
 #include "app/profile/LRVFollowButtonDelegate.h"
+#include "app/profile/LRVProfileSupport.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
@@ -38,12 +39,15 @@ void LRVFollowButton::setOn(bool on) {
             if (auto delegate = button->delegate())
                 delegate->followButtonDidSelectOn(result);
         },
-        [weak, on](const foundation::Error&) {
+        [weak, on](const foundation::Error& error) {
             auto button = weak.lock();
             if (!button)
                 return;
             button->show(!on);
             button->setUserInteractionEnabled(true);
+            // A refused follow (a member who blocked the member, say) must not look like a
+            // button that does nothing.
+            LRVProfileSupport::showError(error);
         });
 }
 

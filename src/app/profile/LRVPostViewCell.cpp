@@ -232,7 +232,8 @@ void LRVPostViewCell::setPost(const std::shared_ptr<Post>& post) {
     if (likeCount >= 1) {
         auto likeText = likeLabel();
         likeText->setText(foundation::format(
-            foundation::localizedString("SNS_POST_LIKES_COUNT_TEXT"), std::to_string(likeCount)));
+            foundation::localizedStringForCount("SNS_POST_LIKES_COUNT_TEXT", likeCount),
+            std::to_string(likeCount)));
         likeText->sizeToFit();
         Rect likesFrame = likes->frame();
         likesFrame.origin.y = viewsFrame.y();
@@ -247,7 +248,8 @@ void LRVPostViewCell::setPost(const std::shared_ptr<Post>& post) {
     comment->setFrame(commentFrame);
     comment->setTitle(
         foundation::format("%@ %@", std::to_string(post->commentsCount().value_or(0)),
-                           foundation::localizedString("SNS_POST_COMMENT_BUTTON_TEXT")),
+                           foundation::localizedStringForCount("SNS_POST_COMMENT_BUTTON_TEXT",
+                                                               post->commentsCount().value_or(0))),
         ui::ControlStateNormal);
 }
 

@@ -139,6 +139,7 @@ void LRVProfileInfoCell::setUser(const std::shared_ptr<User>& user) {
     followerLabel()->setText(user ? decimal(user->followersCount()) : std::string());
     followLabel()->setText(user ? decimal(user->followsCount()) : std::string());
     likePhotoCountView()->setText(user ? decimal(user->likePhotosCount()) : std::string());
+    LRVProfileSupport::titleCountButtons(photoButton(), followerButton(), user.get());
     const bool own = user && user->isMySelf();
     if (follow)
         follow->setHidden(own || !user);
@@ -219,4 +220,5 @@ void LRVProfileInfoCell::followButtonDidSelectOn(bool on) {
     user_->setFollow(on);
     if (auto label = followerLabel())
         label->setText(decimal(user_->followersCount()));
+    LRVProfileSupport::titleCountButtons(photoButton(), followerButton(), user_.get());
 }

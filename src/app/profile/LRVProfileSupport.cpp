@@ -45,4 +45,21 @@ void localizeCountButtons(const std::shared_ptr<ui::Button>& photo,
     }
 }
 
+void titleCountButtons(const std::shared_ptr<ui::Button>& photo,
+                       const std::shared_ptr<ui::Button>& follower, const User* user) {
+    const std::pair<const std::shared_ptr<ui::Button>*, std::pair<const char*, std::int64_t>>
+        titles[] = {
+            {&photo, {"SNS_PROFILE_PHOTO_BUTTON", user ? user->photosCount().value_or(0) : 0}},
+            {&follower,
+             {"SNS_PROFILE_FOLLOWER_BUTTON", user ? user->followersCount().value_or(0) : 0}},
+        };
+    for (const auto& [button, title] : titles) {
+        if (!*button)
+            continue;
+        const std::string text = foundation::localizedStringForCount(title.first, title.second);
+        (*button)->setTitle(text, ui::ControlStateNormal);
+        (*button)->setAccessibilityLabel(text);
+    }
+}
+
 }  // namespace LRVProfileSupport

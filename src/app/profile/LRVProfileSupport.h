@@ -30,5 +30,9 @@ void localizeCountButtons(const std::shared_ptr<ui::Button>& photo,
                           const std::shared_ptr<ui::Button>& follow,
                           const std::shared_ptr<ui::Button>& likePhoto,
                           const std::shared_ptr<ui::Button>& setting);
+// The titles under the post and follower counts, in the form the user's counts read
+// ("1 Follower").
+void titleCountButtons(const std::shared_ptr<ui::Button>& photo,
+                       const std::shared_ptr<ui::Button>& follower, const User* user);
 
 }  // namespace LRVProfileSupport

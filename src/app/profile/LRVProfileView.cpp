@@ -1,5 +1,7 @@
 #include "app/profile/LRVProfileView.h"
 
+#include <algorithm>
+
 #include "app/profile/LRVFollowButton.h"
 #include "app/profile/LRVProfileInfoDelegate.h"
 #include "app/profile/LRVProfileSupport.h"
@@ -27,6 +29,7 @@ using ui::Rect;
 
 constexpr double kHeaderCountWidth = 70;
 constexpr double kButtonsHeight = 44;
+constexpr double kFollowButtonMargin = 10;
 
 void setTop(const std::shared_ptr<ui::View>& view, double y) {
     Rect frame = view->frame();
@@ -84,6 +87,7 @@ LRVProfileView::LRVProfileView(const Rect& frame) : LRVProfileBaseView(frame) {
         *countButtons[i] = button;
     }
     auto follow = std::make_shared<LRVFollowButton>(Rect(frame.width() - 82, 0, 72, 28));
+    follow->titleLabel()->setFont(Font::boldSystemFont(12));
     follow->addTarget(this, &LRVProfileView::pressFollowButton, ui::ControlEventTouchUpInside);
     addSubview(follow);
     userFollowButton_ = follow;
@@ -139,6 +143,7 @@ void LRVProfileView::setUser(const std::shared_ptr<User>& user) {
     auto buttons = buttonsView();
     setTop(buttons, user->isMySelf() ? setting->frame().maxY() + 15 : textBottom + 15);
     setTop(userFollowButton(), buttons->frame().y());
+    anchorFollowButton();
     auto background = bgImageView();
     Rect backgroundFrame = background->frame();
     backgroundFrame.size.height = buttons->frame().maxY() + 15;
@@ -150,6 +155,7 @@ void LRVProfileView::settingStatusButtonsWithUser(const User& user) {
     photoLabel()->setText(decimal(user.photosCount()));
     followerLabel()->setText(decimal(user.followersCount()));
     followLabel()->setText(decimal(user.followsCount()));
+    titleCountButtons(photoButton(), followerButton(), &user);
     const bool own = user.isMySelf();
     photoButton()->setEnabled(user.photosCount().value_or(0) > 0);
     followerButton()->setEnabled(user.followersCount().value_or(0) > 0);
@@ -282,7 +288,32 @@ void LRVProfileView::pressBannerButton() {
         openBannerOfUser(*shown);
 }
 
+void LRVProfileView::anchorFollowButton() {
+    // The button sizes itself to its title; it grows to the left, so that its whole title
+    // stays inside the header whatever the language.
+    auto follow = userFollowButton();
+    if (!follow)
+        return;
+    Rect frame = follow->frame();
+    frame.origin.x = bounds().width() - kFollowButtonMargin - frame.width();
+    follow->setFrame(frame);
+}
+
 void LRVProfileView::followButtonDidSelectOn(bool on) {
+    anchorFollowButton();
+    // The header shows the shown user's follow state and follower count: both follow the
+    // answer, as the information cell's do (a change of state moves the count, never
+    // below zero).
+    if (auto shown = user()) {
+        if (shown->isFollow() != on) {
+            const std::int64_t count = shown->followersCount().value_or(0) + (on ? 1 : -1);
+            shown->setFollowersCount(std::max<std::int64_t>(0, count));
+        }
+        shown->setFollow(on);
+        followerLabel()->setText(decimal(shown->followersCount()));
+        followerButton()->setEnabled(shown->followersCount().value_or(0) > 0);
+        titleCountButtons(photoButton(), followerButton(), shown.get());
+    }
     if (auto d = infoDelegate())
         d->profileInfoDidChangeFollow(on);
 }

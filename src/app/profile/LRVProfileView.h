@@ -62,6 +62,7 @@ class LRVProfileView : public LRVProfileBaseView, public LRVFollowButtonDelegate
 
   private:
     void loadIcon(const User& user);
+    void anchorFollowButton();
 
     std::weak_ptr<ui::Button> photoButton_;
     std::weak_ptr<ui::Button> followerButton_;

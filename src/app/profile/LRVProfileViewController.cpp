@@ -504,6 +504,11 @@ void LRVProfileViewController::tapActionButton() {
 void LRVProfileViewController::showBlockResult(bool blocked) {
     if (auto table = tableView())
         table->reloadData();
+    // The header holds the follow button and the counts, which the table's reload does not
+    // reach; a block also ends both follows on the service, so the counts are asked for
+    // again.
+    updateUserProfileAnimated(false);
+    reloadUserProfileAndDataSource();
     ui::ProgressOverlay::showSuccessWithStatus(foundation::localizedString(
         blocked ? "SNS_PROFILE_BLOCK_ALERT_COMPLETE" : "SNS_PROFILE_BLOCK_ALERT_COMPLETE_2"));
 }

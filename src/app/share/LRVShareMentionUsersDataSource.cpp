@@ -156,8 +156,13 @@ double LRVShareMentionUsersDataSource::tableViewHeightForRowAtIndexPath(ui::Tabl
 
 void LRVShareMentionUsersDataSource::tableViewWillDisplayHeaderView(ui::TableView&, ui::View& view,
                                                                     long) {
-    if (auto* header = dynamic_cast<ui::TableViewHeaderFooterView*>(&view))
+    if (auto* header = dynamic_cast<ui::TableViewHeaderFooterView*>(&view)) {
         header->textLabel()->setTextColor(graphics::Color::white());
+        // White text needs a dark, opaque bar: the list opens over the screen's other
+        // controls, which must not show through its header.
+        header->contentView()->setBackgroundColor(graphics::Color::rgb255(58, 56, 60));
+        header->setBackgroundColor(graphics::Color::rgb255(58, 56, 60));
+    }
 }
 
 void LRVShareMentionUsersDataSource::tableViewDidSelectRowAtIndexPath(

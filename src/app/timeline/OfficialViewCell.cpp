@@ -143,7 +143,9 @@ void OfficialViewCell::setCount(const std::shared_ptr<ui::Button>& button, const
     if (!button)
         return;
     const std::int64_t value = count.value_or(0);
-    button->setTitle(foundation::localizedFormat(formatKey, value), ui::ControlStateNormal);
+    button->setTitle(
+        foundation::format(foundation::localizedStringForCount(formatKey, value), value),
+        ui::ControlStateNormal);
     button->setTag(row);
     button->setEnabled(value > 0);
 }

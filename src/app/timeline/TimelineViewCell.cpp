@@ -276,15 +276,18 @@ void TimelineViewCell::setPost(const std::shared_ptr<Post>& post,
         ui::ControlStateNormal);
     comment->setTitle(
         foundation::format("%@ %@", std::to_string(post->commentsCount().value_or(0)),
-                           foundation::localizedString("SNS_POST_COMMENT_BUTTON_TEXT")),
+                           foundation::localizedStringForCount("SNS_POST_COMMENT_BUTTON_TEXT",
+                                                               post->commentsCount().value_or(0))),
         ui::ControlStateNormal);
     Rect commentFrame = comment->frame();
     commentFrame.origin.x = like->frame().x() + like->frame().width() + 4;
     comment->setFrame(commentFrame);
 
     auto views = viewCountLabel();
-    views->setText(foundation::format(foundation::localizedString("SNS_POST_VIEWS_COUNT_TEXT"),
-                                      foundation::groupedDecimal(post->viewCount().value_or(0))));
+    views->setText(
+        foundation::format(foundation::localizedStringForCount("SNS_POST_VIEWS_COUNT_TEXT",
+                                                               post->viewCount().value_or(0)),
+                           foundation::groupedDecimal(post->viewCount().value_or(0))));
     Rect viewsFrame = views->frame();
     viewsFrame.origin.y = photoFrame.maxY() + 8;
     views->setFrame(viewsFrame);
@@ -297,7 +300,8 @@ void TimelineViewCell::setPost(const std::shared_ptr<Post>& post,
         likes->setHidden(false);
         auto likeText = likeLabel();
         likeText->setText(foundation::format(
-            foundation::localizedString("SNS_POST_LIKES_COUNT_TEXT"), std::to_string(likeCount)));
+            foundation::localizedStringForCount("SNS_POST_LIKES_COUNT_TEXT", likeCount),
+            std::to_string(likeCount)));
         likeText->sizeToFit();
         Rect likesFrame = likes->frame();
         likesFrame.origin.y = viewsFrame.y();

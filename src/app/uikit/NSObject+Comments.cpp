@@ -32,6 +32,11 @@ std::string text(const char* key) {
     return foundation::localizedString(key);
 }
 
+// A text that takes one whole number, in the form its count reads ("1 hour ago").
+std::string counted(const char* key, int count) {
+    return foundation::format(foundation::localizedStringForCount(key, count), count);
+}
+
 std::string formatted(double date, const char* pattern) {
     foundation::DateFormatter formatter;
     formatter.setDateFormat(pattern);
@@ -49,9 +54,9 @@ std::string dateStringWithDateString(double date) {
     if (e.hours < 1 && e.minutes < 3)
         return text("SNS_CREATED_TIME_TYPE_1");
     if (e.hours < 1)
-        return foundation::format(text("SNS_CREATED_TIME_TYPE_2"), whole(e.minutes));
+        return counted("SNS_CREATED_TIME_TYPE_2", whole(e.minutes));
     if (e.days < 1 && isToday(date))
-        return foundation::format(text("SNS_CREATED_TIME_TYPE_3"), whole(e.hours));
+        return counted("SNS_CREATED_TIME_TYPE_3", whole(e.hours));
     if (e.days < 2 && isYesterday(date))
         return foundation::format(text("SNS_CREATED_TIME_TYPE_4"), formatted(date, "HH:mm"));
     if (e.days < 7) {
@@ -65,12 +70,12 @@ std::string dateStringWithDateString(double date) {
 std::string notificationDateStringWithDate(double date) {
     Elapsed e = elapsedSince(date);
     if (e.hours < 1)
-        return foundation::format(text("SNS_CREATED_TIME_TYPE_2"), whole(e.minutes));
+        return counted("SNS_CREATED_TIME_TYPE_2", whole(e.minutes));
     if (e.days < 1)
-        return foundation::format(text("SNS_CREATED_TIME_TYPE_3"), whole(e.hours));
+        return counted("SNS_CREATED_TIME_TYPE_3", whole(e.hours));
     if (e.months < 1)
-        return foundation::format(text("SNS_CREATED_TIME_TYPE_6"), whole(e.days));
-    return foundation::format(text("SNS_CREATED_TIME_TYPE_7"), whole(e.months));
+        return counted("SNS_CREATED_TIME_TYPE_6", whole(e.days));
+    return counted("SNS_CREATED_TIME_TYPE_7", whole(e.months));
 }
 
 bool isToday(double date) {

@@ -6,6 +6,9 @@
 
 #include <map>
 
+#include <unicode/locid.h>
+#include <unicode/plurrule.h>
+
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
@@ -121,6 +124,40 @@ std::string Localization::localizedString(const std::string& key, const std::str
             return *text;
     }
     return value.empty() ? key : value;
+}
+
+std::string Localization::localizedStringForCount(const std::string& key, long long count,
+                                                  const std::string& name) {
+    auto languages = languageChain();
+    std::string language = developmentLanguage();
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& candidate : languages) {
+            if (tables_->table(name, candidate)) {
+                language = candidate;
+                break;
+            }
+        }
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::PluralRules> rules(
+        icu::PluralRules::forLocale(icu::Locale(language.c_str()), status));
+    if (U_SUCCESS(status) && rules) {
+        std::string category;
+        rules->select(static_cast<double>(count)).toUTF8String(category);
+        std::lock_guard lock(mutex_);
+        // Only the table of the language whose rules chose the category holds its forms.
+        if (const Json* table = tables_->table(name, language)) {
+            if (const Json* value = json::get(*table, key + "#" + category);
+                value && value->is_string())
+                return value->get<std::string>();
+        }
+    }
+    return localizedString(key, {}, name);
+}
+
+std::string localizedStringForCount(const std::string& key, long long count) {
+    return Localization::shared().localizedStringForCount(key, count);
 }
 
 std::string localizedString(const std::string& key, const std::string&) {

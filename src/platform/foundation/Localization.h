@@ -25,6 +25,11 @@ class Localization {
     // `value` is what a missing key gives when it is not empty.
     std::string localizedString(const std::string& key, const std::string& value = {},
                                 const std::string& table = {});
+    // The text of `key` for `count` things. A table holds the plural forms of a key, as a
+    // strings dictionary does, under "KEY#one", "KEY#few", … (the plural categories of the
+    // table's language); a category the table has no form for uses the key itself.
+    std::string localizedStringForCount(const std::string& key, long long count,
+                                        const std::string& table = {});
     // The languages whose tables are searched, in order ("ja-JP", "ja", "en").
     std::vector<std::string> languageChain() const;
 
@@ -45,6 +50,9 @@ class Localization {
 std::string localizedString(const std::string& key, const std::string& comment = {});
 std::string localizedStringFromTable(const std::string& key, const std::string& table,
                                      const std::string& comment = {});
+
+// The localised text of `key` for `count` things (see Localization::localizedStringForCount).
+std::string localizedStringForCount(const std::string& key, long long count);
 
 // The localised text of `key` used as a format with `args`.
 template <class... Args>

@@ -9,6 +9,7 @@
 #include "app/account/SettingTileViewCell.h"
 #include "app/account/SettingTileViewController.h"
 #include "app/news/NoticeDataManager.h"
+#include "app/points/GalleryListViewController.h"
 #include "app/points/LRVRewardItemsViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewController.h"
 #include "app/profile/LRVProfileViewController.h"
@@ -138,6 +139,30 @@ TEST_F(SettingTileTest, TheNewsBadgeShowsOnlyAboveZero) {
     storeNotices(5, 5);
     menu->refreshNewsBadge();
     EXPECT_TRUE(menu->newsBadge()->isHidden());
+}
+
+TEST_F(SettingTileTest, TheNewWallpapersTheTabCountsHaveTheirOwnBadgeAndWayToTheGallery) {
+    // The tab's badge adds the wallpapers unlocked since the gallery was last shown to the
+    // unread notices: each part shows on the menu, and the gallery clears its part.
+    GalleryListViewController::registerStoryboard();
+    signInMember(Json::object());
+    storeNotices(5, 2);
+    foundation::UserDefaults::standard().setInteger(2, "badge_num");
+    auto menu = showMenu();
+    ASSERT_TRUE(menu->newsBadge());
+    EXPECT_EQ(menu->newsBadge()->badgeCount(), 3);
+    ASSERT_TRUE(menu->wallpaperBadge());
+    EXPECT_EQ(menu->wallpaperBadge()->badgeCount(), 2);
+    EXPECT_FALSE(menu->wallpaperBadge()->isHidden());
+    ASSERT_TRUE(tapOn(localizedString("ETC_OFFICIAL_STANDBY_SCREEN")));
+    advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<GalleryListViewController>(top()));
+    EXPECT_EQ(stampsOf("2690").size(), 1u);
+    EXPECT_EQ(foundation::UserDefaults::standard().integerForKey("badge_num"), 0);
+    navigation->popToRootViewControllerAnimated(false);
+    advance(1);
+    EXPECT_TRUE(menu->wallpaperBadge()->isHidden());
+    EXPECT_EQ(menu->newsBadge()->badgeCount(), 3);
 }
 
 TEST_F(SettingTileTest, TopButtonsByLevel) {

@@ -181,6 +181,15 @@ TEST_F(QRCodeScreensTest, OnlyArmedReadersTakeCodesAndOnlyIdentifiersAreLookedUp
     advance(1.0 / 30);
     advance(1.0 / 30);
     window->layoutIfNeeded();
+    // The frame the hint speaks of: shades above, below and beside a square on the preview.
+    const ui::Rect preview = reader->inReaderView()->frame();
+    const ui::Rect top = reader->topView()->frame(), bottom = reader->bottomView()->frame();
+    const ui::Rect left = reader->leftView()->frame(), right = reader->rightView()->frame();
+    EXPECT_EQ(top.y(), preview.y());
+    EXPECT_EQ(bottom.maxY(), preview.maxY());
+    EXPECT_GT(left.width(), 0);
+    EXPECT_EQ(left.width(), right.width());
+    EXPECT_EQ(right.x() - left.maxX(), bottom.y() - top.maxY()) << "the window is square";
     EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
                                                "friends/qr_reader.png"));
     camera->setFrame(graphics::Image(40, 40));

@@ -255,6 +255,19 @@ TEST_F(LRVRewardItemsViewControllerTest, OffersOpenOnlyWebPages) {
     EXPECT_EQ(stampsOf("402010").size(), 2u);
 }
 
+TEST_F(LRVRewardItemsViewControllerTest, AnOfferPageThatCannotBeOpenedSaysSo) {
+    // A desktop without a browser to hand the page to.
+    ui::Application::sharedApplication().setOpenURLHandler(
+        [](const std::string&) { return false; });
+    open();
+    tapView(cell(1)->applyButton());
+    ASSERT_TRUE(runUntil([] { return ui::ProgressOverlay::isVisible(); }));
+    EXPECT_EQ(ui::ProgressOverlay::sharedView()->kind(), ui::ProgressOverlayKind::Error);
+    EXPECT_EQ(ui::ProgressOverlay::sharedView()->status(),
+              std::optional<std::string>(localizedString("REWARD_POINTGET_OPEN_FAILED")));
+    ui::ProgressOverlay::dismiss();
+}
+
 TEST_F(LRVRewardItemsViewControllerTest, ADescriptionClosesAndItsRowGoesToTheTop) {
     open();
     EXPECT_LE(screen->tableView()->contentOffset().y, 0);

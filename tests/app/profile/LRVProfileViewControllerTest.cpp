@@ -137,6 +137,10 @@ TEST_F(LRVProfileViewControllerTest, FollowAndBlockThroughTheScreen) {
     blocked["follow"] = 0;
     service.route("POST", "/service/blocks/add/v1",
                   CannedResponse::json({{"status", 1}, {"user", blocked}}));
+    // The service ends the follows of a block; the profile asked for again says so.
+    service.route("GET", "/service/accounts/get/v3/token-7/42",
+                  CannedResponse::json({{"status", 1}, {"account", blocked}}));
+    const auto profilesBefore = requestsTo("/service/accounts/get/");
     ASSERT_TRUE(tapOn("Profile menu"));
     advance(1);
     ASSERT_TRUE(tapOn("Block"));
@@ -146,6 +150,11 @@ TEST_F(LRVProfileViewControllerTest, FollowAndBlockThroughTheScreen) {
     advance(1);
     ASSERT_TRUE(runUntil([&] { return screen->user()->block().value_or(false); }));
     EXPECT_FALSE(screen->user()->follow().value_or(true));
+    // The header shows it at once, and the counts come from the service again.
+    EXPECT_FALSE(header()->userFollowButton()->on());
+    ASSERT_TRUE(runUntil(
+        [&] { return requestsTo("/service/accounts/get/") > profilesBefore && settled(); }));
+    EXPECT_FALSE(header()->userFollowButton()->on());
     advance(3);
 
     // Unblocking needs no confirmation and takes the answered state.

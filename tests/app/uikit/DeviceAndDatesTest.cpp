@@ -104,7 +104,7 @@ TEST_F(NSObjectCommentsTest, PostDatesByTheirThresholds) {
         {2 * 60 + 59, "Just now"},
         {3 * 60, "3 min ago"},
         {59 * 60, "59 min ago"},
-        {90 * 60, "1 hours ago"},
+        {90 * 60, "1 hour ago"},
         {14 * 3600, "14 hours ago"},     // 01:00 today
         {16 * 3600, "Yesterday 23:00"},  // the day before
         {30 * 3600, "Yesterday 09:00"},
@@ -123,8 +123,9 @@ TEST_F(NSObjectCommentsTest, NotificationDatesByTheirThresholds) {
         const char* text;
     };
     const Case cases[] = {
-        {2 * 60 + 59, "2 min ago"},   {3 * 3600, "3 hours ago"}, {29 * 86400, "29 days ago"},
-        {45 * 86400, "1 months ago"}, {-600, "-10 min ago"},     {-90, "-2 min ago"},
+        {2 * 60 + 59, "2 min ago"},  {3 * 3600, "3 hours ago"}, {29 * 86400, "29 days ago"},
+        {45 * 86400, "1 month ago"}, {-600, "-10 min ago"},     {-90, "-2 min ago"},
+        {86400 + 60, "1 day ago"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Comments::notificationDateStringWithDate(ago(c.secondsAgo)), c.text)

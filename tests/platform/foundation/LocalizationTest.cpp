@@ -98,3 +98,25 @@ TEST(LocalizationResourcesTest, ShippedTablesAreObjectsOfText) {
             EXPECT_TRUE(value.is_string()) << key;
     }
 }
+
+TEST_F(LocalizationTest, CountsChooseThePluralFormOfTheTablesLanguage) {
+    write("strings/en.json",
+          R"({"LIKES": "%@ likes", "LIKES#one": "%@ like", "VIEWS": "%@ views"})");
+    write("strings/ja.json", R"({"LIKES": "いいね%@件", "LIKES#one": "never chosen"})");
+    struct Case {
+        const char* languages;
+        const char* key;
+        long long count;
+        const char* text;
+    } cases[] = {
+        {"en", "LIKES", 1, "%@ like"},  {"en", "LIKES", 0, "%@ likes"},
+        {"en", "LIKES", 2, "%@ likes"}, {"en", "LIKES", 21, "%@ likes"},
+        {"en", "VIEWS", 1, "%@ views"}, {"ja", "LIKES", 1, "いいね%@件"},
+        {"fr", "LIKES", 1, "%@ like"},  {"en", "NO_SUCH_KEY", 1, "NO_SUCH_KEY"},
+    };
+    for (const auto& c : cases) {
+        prefer(c.languages);
+        EXPECT_EQ(localizedStringForCount(c.key, c.count), c.text)
+            << c.languages << " " << c.key << " " << c.count;
+    }
+}
