@@ -45,12 +45,14 @@ Color timelineLikedColour() {
 // "1234567" → "1,234,567".
 std::string groupedDecimal(std::int64_t value) {
     std::string digits = std::to_string(value < 0 ? -value : value);
-    std::string result;
+    std::string result = value < 0 ? "-" : "";
     const std::size_t first = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
-    result = digits.substr(0, first);
-    for (std::size_t i = first; i < digits.size(); i += 3)
-        result += "," + digits.substr(i, 3);
-    return value < 0 ? "-" + result : result;
+    result.append(digits, 0, first);
+    for (std::size_t i = first; i < digits.size(); i += 3) {
+        result += ',';
+        result.append(digits, i, 3);
+    }
+    return result;
 }
 
 std::shared_ptr<ui::Label> label(const Rect& frame, const Font& font, const Color& colour) {
