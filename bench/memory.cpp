@@ -219,12 +219,11 @@ class Phone {
             true, post, std::nullopt, [&](bool, std::optional<std::int64_t>) { liked = true; },
             [&](const foundation::Error&) { liked = false; });
         std::optional<bool> commented;
-        CommentPostDataManager::sendComment(
-            "Lovely light", R"({"mentionUsers":[]})", post,
-            [&](std::optional<std::int64_t> identifier,
-                const std::optional<foundation::Error>& error) {
-                commented = identifier.has_value() && !error;
-            });
+        CommentPostDataManager::sendComment("Lovely light", R"({"mentionUsers":[]})", post,
+                                            [&](std::optional<std::int64_t> identifier,
+                                                const std::optional<foundation::Error>& error) {
+                                                commented = identifier.has_value() && !error;
+                                            });
         loop.runUntil([&] { return liked.has_value() && commented.has_value(); }, 30);
         settle();
         return liked == true && commented == true;
@@ -285,10 +284,11 @@ void BM_ResidentMemoryByPhase(benchmark::State& state) {
         state.counters["anon_main_road"] = road.anon;
         state.counters["anon_main_road_again"] = again.anon;
         state.counters["growth"] = again.rss - road.rss;
-        std::printf("memory (MB resident / private): started %.0f / %.0f, first screen %.0f / "
-                    "%.0f, after the main road %.0f / %.0f, after it again %.0f / %.0f\n",
-                    started.rss, started.anon, first.rss, first.anon, road.rss, road.anon,
-                    again.rss, again.anon);
+        std::printf(
+            "memory (MB resident / private): started %.0f / %.0f, first screen %.0f / "
+            "%.0f, after the main road %.0f / %.0f, after it again %.0f / %.0f\n",
+            started.rss, started.anon, first.rss, first.anon, road.rss, road.anon, again.rss,
+            again.anon);
     }
 }
 // One process, one walk: memory does not start again from nothing between iterations.
