@@ -88,6 +88,7 @@ class EditorRig {
     }
     CountingEditor& editor() { return *editor_; }
     long section() const { return section_; }
+    const std::shared_ptr<ui::Window>& window() const { return window_; }
 
   private:
     bool ownSandbox_;

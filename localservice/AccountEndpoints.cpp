@@ -390,7 +390,7 @@ void installMembership(Router& router, ServiceWorld& world) {
         checkUnique(world, request, 0);
         requireLinkProofs(world, request, 0);
         Identity identity{randomAlphanumeric(16), kits::RandomToken::hex(16),
-                          kits::RandomToken::hex(8).insert(0, "u")};
+                          kits::RandomToken::hex(8).insert(0, 1, 'u')};
         // A device that kept its token-server identity from an earlier membership keeps it.
         if (auto userId = request.parameter("userId"); userId && request.has("idsToken")) {
             world.db().run(

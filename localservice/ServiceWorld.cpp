@@ -488,8 +488,10 @@ std::vector<std::string> ServiceWorld::hashtags(const std::string& text) {
     std::vector<std::string> tags;
     for (const auto& match : expression.matches(text)) {
         auto tag = foundation::utf16::substring(text, match.range());
-        if (foundation::text::hasPrefix(tag, "＃"))
-            tag = "#" + tag.substr(std::string("＃").size());
+        if (foundation::text::hasPrefix(tag, "＃")) {
+            tag.erase(0, std::string("＃").size());
+            tag.insert(0, 1, '#');
+        }
         if (std::find(tags.begin(), tags.end(), tag) == tags.end())
             tags.push_back(tag);
     }

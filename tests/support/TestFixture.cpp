@@ -79,11 +79,28 @@ void Fixture::TearDown() {
     foundation::Config::shared().reload();
 }
 
+namespace {
+
+// How much longer than usual the real-time guards wait: a build under ThreadSanitizer runs
+// work several times slower, and its preset sets LIRVANE_TEST_PATIENCE. The guards catch
+// hangs; what the tests check runs on the manual clock either way.
+double patience() {
+    static const double factor = [] {
+        const char* text = std::getenv("LIRVANE_TEST_PATIENCE");
+        const double value = text ? std::atof(text) : 1.0;
+        return value >= 1.0 ? value : 1.0;
+    }();
+    return factor;
+}
+
+}  // namespace
+
 bool Fixture::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
-    return foundation::RunLoop::main().runUntil(done, timeoutSeconds);
+    return foundation::RunLoop::main().runUntil(done, timeoutSeconds * patience());
 }
 
 bool Fixture::runUntilQuiet(double guardSeconds) {
+    guardSeconds *= patience();
     using steady = std::chrono::steady_clock;
     const auto deadline = steady::now() + std::chrono::duration_cast<steady::duration>(
                                               std::chrono::duration<double>(guardSeconds));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,6 +15,7 @@
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/Published.h"
 #include "platform/foundation/WeakSet.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/IndexPath.h"
@@ -331,8 +331,8 @@ class FiltersManager {
 
     std::optional<FilterList> filters_;
     long visibleIndex_ = 0;
-    std::atomic<std::shared_ptr<const FilterList>> snapshot_;
-    std::atomic<std::shared_ptr<const HighlightPoints>> highlights_;
+    foundation::Published<FilterList> snapshot_;
+    foundation::Published<HighlightPoints> highlights_;
     std::vector<std::string> staticFilterNames_;
     float in0_ = 0, in1_ = 0, in2_ = 0, fx0_ = 0, fx1_ = 0, fx2_ = 0;
     foundation::WeakSet<FiltersManagerObserver> observers_;

@@ -1,7 +1,5 @@
 #include "app/friends/AuthenticationSMSSendViewController.h"
 
-#include <regex>
-
 #include "app/friends/AuthenticationSMSViewController.h"
 #include "app/friends/AuthenticationTelViewController.h"
 #include "app/friends/SNSSettingDataManager.h"
@@ -41,12 +39,12 @@ void storeDefault(const char* key, const std::string& value) {
 }  // namespace
 
 bool AuthenticationSMSSendViewController::validate(const std::string& text) {
-    static const std::regex pattern("^0\\d{9,10}$");
+    // A Japanese mobile number: a leading 0 and ten or eleven digits in all.
     std::string digits;
     for (char c : text)
         if (c >= '0' && c <= '9')
             digits += c;
-    return std::regex_match(digits, pattern);
+    return (digits.size() == 10 || digits.size() == 11) && digits.front() == '0';
 }
 
 std::string AuthenticationSMSSendViewController::carrierLabelFor(

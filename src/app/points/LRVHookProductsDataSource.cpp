@@ -185,14 +185,18 @@ bool LRVHookProductsDataSource::isSellerProfile() const {
 
 Json LRVHookProductsDataSource::userStatusAttributes() const {
     auto& status = LRVLogUserStatus::sharedObject();
-    const auto seller = user() ? user()->identifier() : std::nullopt;
-    if (seller)
-        status.logCelebrityWithUserIdentifier(*seller);
+    std::int64_t seller = 0;
+    if (const auto owner = user()) {
+        if (const auto identifier = owner->identifier()) {
+            seller = *identifier;
+            status.logCelebrityWithUserIdentifier(seller);
+        }
+    }
     auto& account = LRVAccountManager::currentAccount();
     Json attributes = status.logAttributes();
     attributes["user_type"] = LRVUserLog::accountLevelForUserLog(account);
     attributes["user_id"] = account.SNSIdentifier().value_or(0);
-    attributes["target_id"] = seller.value_or(0);
+    attributes["target_id"] = seller;
     return attributes;
 }
 

@@ -134,8 +134,10 @@ void LRVShareViewController::startSharingPhoto() {
         return screen;
     };
 
-    auto afterOwnPost = [alive](std::optional<std::int64_t> photoIdentifier,
-                                std::optional<std::string> sharePage) {
+    // A function object rather than a lambda called in place: inlined into the call below
+    // with empty values, GCC 12 takes the empty page address for uninitialised.
+    const PostCompletion afterOwnPost = [alive](std::optional<std::int64_t> photoIdentifier,
+                                                std::optional<std::string> sharePage) {
         auto screen = alive();
         if (!screen)
             return;

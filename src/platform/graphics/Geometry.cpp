@@ -247,7 +247,12 @@ std::string toString(const Size& s) {
 }
 
 std::string toString(const Rect& r) {
-    return "{" + toString(r.origin) + ", " + toString(r.size) + "}";
+    std::string text = "{";
+    text += toString(r.origin);
+    text += ", ";
+    text += toString(r.size);
+    text += "}";
+    return text;
 }
 
 }  // namespace graphics

@@ -221,8 +221,8 @@ TEST_F(FilterDownloadTest, ABadArchiveInstallsNothingAndKeepsThePreviousPackage)
     struct Case {
         const char* label;
         std::string archive;
-        std::optional<std::string> md5;  // nullopt: the archive's own digest
-        std::optional<CannedResponse> response;
+        std::optional<std::string> md5{};  // nullopt: the archive's own digest
+        std::optional<CannedResponse> response{};
     };
     const std::string picture = testsupport::drawnPNG(8, 8, 1, 2, 3);
     std::vector<Case> cases = {

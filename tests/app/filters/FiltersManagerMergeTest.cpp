@@ -24,7 +24,7 @@ struct MergeCase {
     std::vector<Spec> remote;
     std::vector<std::int64_t> order;
     std::vector<From> from;
-    std::vector<bool> on;  // empty: every filter on
+    std::vector<bool> on{};  // empty: every filter on
 };
 
 TEST_F(FiltersManagerMergeTest, EdgeCases) {

@@ -17,7 +17,7 @@ struct Spec {
     std::int64_t version = 0;
     bool thumbnail = false;
     bool addLeft = false;
-    std::string keyStr;
+    std::string keyStr{};
 };
 
 inline std::shared_ptr<LirvaneFilter> makeFilter(const Spec& spec) {

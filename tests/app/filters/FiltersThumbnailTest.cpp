@@ -125,7 +125,7 @@ TEST_F(FiltersThumbnailTest, HostileOrBrokenPacksInstallNothing) {
     struct Case {
         const char* label;
         std::function<std::string()> archive;
-        std::string url;
+        std::string url{};
     };
     const std::string picture = testsupport::drawnPNG(4, 4, 1, 1, 1);
     const std::vector<Case> cases = {

@@ -44,7 +44,7 @@ TEST_F(CustomReplyManagerTest, QueriesAreBase64UrlSafeAndEscaped) {
     } cases[] = {
         {"a", "YQ%3D%3D"}, {"ab", "YWI%3D"},
         {"abc", "YWJj"},   {"\xfb\xff", "-_8%3D"},  // "+/8=" in the standard alphabet
-        {"??>", "Pz8-"},                            // "Pz8+"
+        {"?\?>", "Pz8-"},                           // "Pz8+"
         {"猫", "54yr"},    {"", ""},
     };
     for (const auto& c : cases)

@@ -5,10 +5,12 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Published.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Shared.h"
 #include "support/TestFixture.h"
@@ -183,6 +185,30 @@ TEST_F(ThreadSafetyTest, TheLoopsThreadCanBeAskedFromAnyThreadWhileItIsRebound) 
     stop = true;
     EXPECT_EQ(asker.get(), 0);
     EXPECT_TRUE(RunLoop::main().isCurrent());
+}
+
+// Under ThreadSanitizer this is the test that matters: readers copy the value while the
+// writer replaces it, and every copy is a whole version, never older than one seen before.
+TEST_F(ThreadSafetyTest, APublishedValueIsReadWholeWhileAnotherThreadReplacesIt) {
+    Published<std::vector<int>> published;
+    published.store(std::make_shared<const std::vector<int>>(16, 0));
+    std::atomic<bool> stop{false};
+    auto reader = std::async(std::launch::async, [&] {
+        int latest = 0;
+        bool whole = true;
+        while (!stop.load()) {
+            auto value = published.load();
+            whole = whole && value->size() == 16 && value->front() == value->back() &&
+                    value->front() >= latest;
+            latest = value->front();
+        }
+        return whole;
+    });
+    for (int version = 1; version <= 2000; ++version)
+        published.store(std::make_shared<const std::vector<int>>(16, version));
+    stop = true;
+    EXPECT_TRUE(reader.get());
+    EXPECT_EQ(published.load()->front(), 2000);
 }
 
 }  // namespace
