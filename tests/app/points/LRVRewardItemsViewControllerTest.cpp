@@ -276,11 +276,20 @@ TEST_F(LRVRewardItemsViewControllerTest, ADescriptionClosesAndItsRowGoesToTheTop
     ASSERT_EQ(screen->openItemSet(), std::set<long>{1});
     EXPECT_EQ(cell(1)->moreReadButton()->button()->currentTitle(),
               localizedString("REWARD_POINTGET_CELL_BUTTON_CLOSE"));
+    // The open row's close control brought above the balance strip, as a person scrolls to it.
+    auto table = screen->tableView();
+    const ui::Rect opened = table->rectForRowAtIndexPath({0, 1});
+    table->setContentOffset({0, std::max(0.0, opened.maxY() - (table->bounds().height() -
+                                                               table->contentInset().bottom))});
+    settle();
     tapView(cell(1)->moreReadButton()->button());
     settle();
     EXPECT_TRUE(screen->openItemSet().empty());
-    // Scrolled towards the row's top, as far as the content allows.
-    EXPECT_GT(screen->tableView()->contentOffset().y, 0);
+    // Scrolled to the row's top, as far as the content allows.
+    const double end = std::max(
+        0.0, table->contentSize().height + table->contentInset().bottom - table->bounds().height());
+    EXPECT_NEAR(table->contentOffset().y, std::min(table->rectForRowAtIndexPath({0, 1}).y(), end),
+                1);
 }
 
 TEST_F(LRVRewardItemsViewControllerTest, InstallingTheAppMakesItsOfferCollectableOnReturn) {
