@@ -156,16 +156,6 @@ void NavigationBar::setBackgroundImage(const graphics::Image& image, BarMetrics)
     backgroundImage_ = image;
     markAppearanceValueSet("backgroundImage");
     setNeedsDisplay();
-    if (onBackgroundChange_)
-        onBackgroundChange_();
-}
-
-std::optional<graphics::Color> NavigationBar::statusBarBackdropColor() const {
-    if (!backgroundImage_.empty()) {
-        const auto* top = backgroundImage_.pixel(backgroundImage_.width() / 2, 0);
-        return graphics::Color::rgb255(top[0], top[1], top[2], top[3] / 255.0);
-    }
-    return barTintColor_;
 }
 
 void NavigationBar::setShadowImage(const graphics::Image& image) {
@@ -178,8 +168,6 @@ void NavigationBar::setBarTintColor(const std::optional<graphics::Color>& color)
     barTintColor_ = color;
     markAppearanceValueSet("barTintColor");
     setNeedsDisplay();
-    if (onBackgroundChange_)
-        onBackgroundChange_();
 }
 
 void NavigationBar::layoutSubviews() {

@@ -46,13 +46,6 @@ class NavigationBar : public View {
     std::shared_ptr<NavigationItem> backItem() const;
     // Called when the back button is pressed.
     void setOnBack(std::function<void()> onBack) { onBack_ = std::move(onBack); }
-    // Called when the background image or the bar tint colour changes.
-    void setOnBackgroundChange(std::function<void()> onChange) {
-        onBackgroundChange_ = std::move(onChange);
-    }
-    // The colour the bar extends under the status bar when it sits right below it: the top
-    // edge of its background image, else its bar tint colour; none for a plain bar.
-    std::optional<graphics::Color> statusBarBackdropColor() const;
 
     const TitleTextAttributes& titleTextAttributes() const { return titleTextAttributes_; }
     void setTitleTextAttributes(const TitleTextAttributes& attributes);
@@ -93,7 +86,6 @@ class NavigationBar : public View {
 
     std::vector<std::shared_ptr<NavigationItem>> items_;
     std::function<void()> onBack_;
-    std::function<void()> onBackgroundChange_;
     TitleTextAttributes titleTextAttributes_;
     double titleAdjustment_ = 0;
     graphics::Image backgroundImage_;

@@ -29,10 +29,8 @@ NavigationController::NavigationController(
 NavigationController::~NavigationController() {
     if (pendingTimer_)
         foundation::RunLoop::main().cancel(pendingTimer_);
-    if (bar_) {
+    if (bar_)
         bar_->setOnBack(nullptr);
-        bar_->setOnBackgroundChange(nullptr);
-    }
 }
 
 void NavigationController::adopt(const std::shared_ptr<ViewController>& child) {
@@ -70,7 +68,6 @@ std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
             auto keep = me->self<NavigationController>();
             me->popViewControllerAnimated(true);
         });
-        bar_->setOnBackgroundChange([me] { me->updateStatusBackdrop(); });
         bar_->setHidden(navigationBarHidden_);
         updateBar();
     }
@@ -82,28 +79,12 @@ void NavigationController::loadView() {
     v->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
     setView(v);
     v->addSubview(navigationBar());
-    statusBackdrop_ =
-        std::make_shared<View>(Rect(0, 0, v->bounds().size.width, Application::kStatusBarHeight));
-    statusBackdrop_->setUserInteractionEnabled(false);
-    statusBackdrop_->setAutoresizingMask(ViewAutoresizingFlexibleWidth);
-    v->addSubview(statusBackdrop_);
     if (auto top = topViewController()) {
         auto tv = top->view();
         tv->setFrame(contentFrame());
         v->insertSubviewBelowSubview(tv, bar_);
     }
     updateBar();
-    updateStatusBackdrop();
-}
-
-void NavigationController::updateStatusBackdrop() {
-    if (!statusBackdrop_)
-        return;
-    const auto colour = bar_ ? bar_->statusBarBackdropColor() : std::nullopt;
-    const bool shown = colour && !Application::sharedApplication().isStatusBarHidden();
-    statusBackdrop_->setHidden(!shown);
-    if (shown)
-        statusBackdrop_->setBackgroundColor(*colour);
 }
 
 Rect NavigationController::contentFrame() const {
@@ -123,7 +104,6 @@ void NavigationController::viewWillLayoutSubviews() {
         bar_->setFrame(Rect(0, top, v->bounds().size.width, NavigationBar::kHeight));
         bar_->setHidden(navigationBarHidden_);
     }
-    updateStatusBackdrop();
     if (auto top = topViewController(); top && top->isViewLoaded())
         top->viewIfLoaded()->setFrame(contentFrame());
 }

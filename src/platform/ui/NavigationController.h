@@ -84,13 +84,9 @@ class NavigationController : public ViewController {
                     std::vector<std::shared_ptr<ViewController>> leaving);
     Rect contentFrame() const;
     void updateBar();
-    // The strip under the status bar takes the colour of the bar below it, as the bar extends
-    // under the status bar; nothing when the status bar is hidden or the bar is plain.
-    void updateStatusBackdrop();
 
     std::vector<std::shared_ptr<ViewController>> stack_;
     std::shared_ptr<NavigationBar> bar_;
-    std::shared_ptr<View> statusBackdrop_;
     bool navigationBarHidden_ = false;
     bool toolbarHidden_ = true;
     std::shared_ptr<GestureRecognizer> popGesture_;

@@ -1,4 +1,3 @@
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -11,18 +10,13 @@
 #include "platform/graphics/Context.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/media/CaptureSession.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CaptureVideoPreviewLayer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
-#include "platform/ui/Window.h"
 #include "support/Fixtures.h"
 #include "support/Screenshots.h"
 #include "support/ScriptedCamera.h"
@@ -357,52 +351,6 @@ TEST_F(RendererTest, ScreenshotWriterRefusesEmptyImagesAndUnwritablePaths) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width(), 2);
     EXPECT_FALSE(std::filesystem::exists(sandbox() / "ok.png.part"));
-}
-
-}  // namespace
-
-namespace {
-
-// The strip under the status bar: the bar below extends into it (the top edge of its picture),
-// on every screen of a navigation stack, and goes with the status bar or a plain bar.
-TEST_F(RendererTest, TheStatusBarStripTakesTheColourOfTheBarBelow) {
-    auto& application = ui::Application::sharedApplication();
-    application.setStatusBarHidden(false);
-    auto window = std::make_shared<ui::Window>(ui::Rect(0, 0, 320, 568));
-    auto screen = std::make_shared<ui::ViewController>();
-    auto navigation = std::make_shared<ui::NavigationController>(screen);
-    window->setRootViewController(navigation);
-    window->makeKeyAndVisible();
-    screen->view()->setBackgroundColor(graphics::Color::white(240 / 255.0));
-    auto strip = [&] {
-        ui::View::layoutPendingViews();
-        navigation->view()->layoutIfNeeded();
-        const Image shot = display::Screenshot::capture(*window, 1);
-        const auto* p = shot.pixel(160, 10);
-        return std::array<int, 3>{p[0], p[1], p[2]};
-    };
-    // A plain bar: the screen shows through.
-    EXPECT_EQ(strip(), (std::array<int, 3>{240, 240, 240}));
-
-    // A bar picture, pink at its top edge, darker below.
-    graphics::Context picture({320, 44}, true, 1);
-    picture.drawLinearGradient(
-        {{0, graphics::Color::rgb255(232, 120, 145)}, {1, graphics::Color::rgb255(200, 80, 110)}},
-        {0, 0}, {0, 44});
-    navigation->navigationBar()->setBackgroundImage(picture.makeImage(), ui::BarMetrics::Default);
-    EXPECT_EQ(strip(), (std::array<int, 3>{232, 120, 145}));
-    // The next screen of the stack too, with the bar hidden.
-    auto next = std::make_shared<ui::ViewController>();
-    navigation->pushViewController(next, false);
-    navigation->setNavigationBarHidden(true, false);
-    EXPECT_EQ(strip(), (std::array<int, 3>{232, 120, 145}));
-
-    // No status bar, no strip.
-    application.setStatusBarHidden(true);
-    next->view()->setBackgroundColor(graphics::Color::black());
-    navigation->view()->setNeedsLayout();
-    EXPECT_EQ(strip(), (std::array<int, 3>{0, 0, 0}));
-    application.setStatusBarHidden(false);
 }
 
 }  // namespace
