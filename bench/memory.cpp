@@ -39,6 +39,7 @@
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Memory.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/gpu/GPUImageContext.h"
@@ -254,6 +255,10 @@ class Phone {
 };
 
 void BM_ResidentMemoryByPhase(benchmark::State& state) {
+    // As the program starts; LIRVANE_BENCH_ALLOCATOR=default measures the allocator untuned.
+    const char* allocator = std::getenv("LIRVANE_BENCH_ALLOCATOR");
+    if (!allocator || std::string(allocator) != "default")
+        foundation::tuneAllocator();
     for (auto _ : state) {
         const Resident started = resident();
         Phone phone;

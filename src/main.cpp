@@ -22,6 +22,7 @@
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/Memory.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/kits/DesktopEntry.h"
@@ -83,6 +84,7 @@ int run(bool headless, const std::optional<std::string>& screenshot,
         const std::optional<std::string>& openURL);
 
 int main(int argc, char** argv) {
+    foundation::tuneAllocator();
     // SIGINT and SIGTERM are read from a descriptor the run loop watches: blocked here,
     // before any thread starts, so that every thread inherits the mask.
     sigset_t stopSignals;

@@ -99,6 +99,12 @@ bool DisplayWindow::open() {
     }
     SDL_SetWindowMinimumSize(sdlWindow, int(std::ceil(points.width * kMinimumScale)),
                              int(std::ceil(points.height * kMinimumScale)));
+    // Every pixel is drawn by cairo on the processor; the window only takes the finished
+    // frame. SDL's own software renderer copies it through the window system's shared
+    // memory, where an OpenGL renderer would load a driver (on a machine without a graphics
+    // card, a whole compiler: some 90 MB) for the same copy. $SDL_RENDER_DRIVER still wins.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     SDL_Renderer* sdlRenderer = SDL_CreateRenderer(sdlWindow, -1, 0);
     if (!sdlRenderer)
         sdlRenderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
