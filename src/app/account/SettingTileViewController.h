@@ -62,8 +62,7 @@ class SettingTileViewController : public BaseViewController,
     void tapAlbum();
     void tapGetPoint(const std::shared_ptr<ui::Object>& sender);
     void tapModelChange(const std::shared_ptr<ui::Object>& sender);
-    // No tile reaches these.
-    void tapOfficialAccount();
+    // No tile reaches it.
     void tapWallPaper();
 
     // Sends the named tile action; false for a name that is none.

@@ -64,6 +64,8 @@ class DisplayWindow {
     void present();
     void scroll(ui::Point at, double dx, double dy);
     void watchInput();
+    // Whether the window system took the desktop window away (destroyed it).
+    bool windowTakenAway();
 
     std::shared_ptr<ui::Window> window_;
     std::string title_;
@@ -79,6 +81,8 @@ class DisplayWindow {
     std::uint64_t inputWatch_ = 0;                   // the window system's connection, watched
     std::shared_ptr<foundation::Timer> inputTimer_;  // input of drivers without one
     double lastRender_ = -1;
+    unsigned long x11Window_ = 0;  // the desktop window's X11 id, when on X11
+    bool destroyed_ = false;
     bool mouseDown_ = false;
     ui::Point pointer_;
     long rendered_ = 0;
