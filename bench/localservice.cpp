@@ -1,12 +1,15 @@
 // The local service answering a timeline page of 10 posts (each with its author, mentions
 // and newest comments) to 8 clients at once, over loopback HTTP with kept-alive
 // connections. Budget: under 2 ms at the median.
+// Seeding the world to try on a first start, pictures and all. Budget: under 250 ms.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
 
+#include "SeedWorld.h"
+#include "ServiceWorld.h"
 #include "localservice/LocalServiceTestSupport.h"
 
 namespace {
@@ -71,5 +74,24 @@ void BM_TimelinePage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TimelinePage)->Threads(8)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_SeedWorld(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto directory = testsupport::makeTemporaryFolder("bench-seed");
+        state.ResumeTiming();
+        {
+            localservice::ServiceWorld::Options options;
+            options.dataDirectory = directory;
+            localservice::ServiceWorld world(options);
+            auto summary = localservice::SeedWorld::seed(world);
+            benchmark::DoNotOptimize(summary.posts.size());
+        }
+        state.PauseTiming();
+        std::filesystem::remove_all(directory);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SeedWorld)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

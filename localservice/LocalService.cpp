@@ -15,6 +15,7 @@
 #include "OfferEndpoints.h"
 #include "PostEndpoints.h"
 #include "ProgrammeEndpoints.h"
+#include "SeedWorld.h"
 #include "ServiceError.h"
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
@@ -51,7 +52,10 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     worldOptions.dataDirectory = options_.dataDirectory;
     worldOptions.tokenLifetimeSeconds = options_.tokenLifetimeSeconds;
     worldOptions.clock = options_.clock;
+    const bool firstStart = SeedWorld::isEmptyFolder(options_.dataDirectory);
     world_ = std::make_unique<ServiceWorld>(worldOptions);
+    if (options_.seedEmptyFolder && firstStart)
+        SeedWorld::seed(*world_);
     filters_ = std::make_unique<FilterCatalogue>(options_.resourceDirectory);
     AccountEndpoints::install(router_, *world_);
     PostEndpoints::install(router_, *world_);

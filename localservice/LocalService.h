@@ -47,6 +47,8 @@ class LocalService {
         // The phone verification host is another host than the service: it listens on a
         // port of its own (0: the kernel chooses).
         int verificationPort = 0;
+        // A first start in an empty data folder seeds a small world to try (SeedWorld).
+        bool seedEmptyFolder = false;
     };
 
     // Opens the world; `start` listens.

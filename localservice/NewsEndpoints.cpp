@@ -10,6 +10,7 @@
 #include "ServiceError.h"
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
+#include "WallpaperEndpoints.h"
 
 namespace localservice {
 namespace {
@@ -139,22 +140,22 @@ Json itemOf(ServiceWorld& world, const Group& group, std::int64_t member, bool f
     return item;
 }
 
-// The member's granted incentives of the nine actions.
+// What the member's incentives gave: one item per incentive wallpaper completed, named
+// after it. Likes and comments are one incentive, and an incentive without a wallpaper
+// (creating the account, say) gives nothing to announce.
 void addIncentives(ServiceWorld& world, std::int64_t member,
                    std::vector<std::pair<double, Json>>& items) {
-    world.db().run(
-        "SELECT incentive_id, created FROM incentives WHERE member_id = ? AND incentive_id "
-        "BETWEEN 1 AND 9",
-        {member}, [&](const SqlRow& row) {
-            const std::int64_t incentive = row.integer(0);
-            items.emplace_back(row.real(1), Json{{"notificationIdentifier", incentive * 64 + 12},
-                                                 {"action", 6},
-                                                 {"created", ServiceWorld::dateText(row.real(1))},
-                                                 {"incentive",
-                                                  {{"identifier", incentive},
-                                                   {"incentiveType", 0},
-                                                   {"displayName", "Lirvane"}}}});
-        });
+    for (const auto& completed : WallpaperEndpoints::completedWallpapers(world, member)) {
+        items.emplace_back(
+            completed.created,
+            Json{{"notificationIdentifier", std::int64_t(completed.identifier) * 64 + 12},
+                 {"action", 6},
+                 {"created", ServiceWorld::dateText(completed.created)},
+                 {"incentive",
+                  {{"identifier", completed.action},
+                   {"incentiveType", 0},
+                   {"displayName", completed.name}}}});
+    }
 }
 
 }  // namespace

@@ -187,9 +187,11 @@ void installReading(Router& router, ServiceWorld& world) {
             {"gridCelebrityDto", entries("SELECT id FROM members WHERE user_type = 3 ORDER BY id")},
             {"specialCelebrityDto",
              entries("SELECT id FROM members WHERE user_type = 2 ORDER BY id")},
+            // The most followed members besides the shops and celebrities listed above.
             {"rankingCelebrityDto",
-             entries("SELECT m.id FROM members m WHERE m.user_type >= 2 ORDER BY "
-                     "(SELECT COUNT(*) FROM follows WHERE followee_id = m.id) DESC, m.id")}};
+             entries("SELECT m.id FROM members m WHERE m.user_type < 2 AND EXISTS(SELECT 1 FROM "
+                     "follows WHERE followee_id = m.id) ORDER BY (SELECT COUNT(*) FROM follows "
+                     "WHERE followee_id = m.id) DESC, m.id LIMIT 10")}};
     };
     router.json("GET", "/trends/getOfficialRanking/v2/:token/:last", official);
     router.json("GET", "/trends/getOfficialRanking/v2r/:last", official);

@@ -1,6 +1,8 @@
 #include "StorageEndpoints.h"
 
+#include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 #include "FilterCatalogue.h"
@@ -17,6 +19,7 @@ namespace localservice {
 namespace {
 
 constexpr std::size_t kMaximumRecords = 100;
+constexpr std::int64_t kSuggestedHashtags = 10;
 
 // A file of the same path under "<data>/storage" wins over the built-in one, so that a
 // person can try other settings without rebuilding.
@@ -29,17 +32,44 @@ std::optional<Json> storedOverride(ServiceWorld& world, const std::string& path)
     return RequestBody::parseJSON(text.str(), 4 * 1024 * 1024, 64);
 }
 
+// The suggested hashtags of a language: first the entry that opens the newest posts of
+// the whole service (the application's "#" + its newest-posts title), then the hashtags of
+// the newest posts, and the standing suggestions when the world has few.
+Json suggestedHashtags(ServiceWorld& world, const char* newestPosts,
+                       std::initializer_list<const char*> standing) {
+    Json list = Json::array({newestPosts});
+    auto add = [&list](const std::string& tag) {
+        if (std::find(list.begin(), list.end(), Json(tag)) == list.end())
+            list.push_back(tag);
+    };
+    world.db().run(
+        "SELECT h.tag FROM hashtags h JOIN posts p ON p.id = h.post_id WHERE p.deleted = 0 "
+        "GROUP BY h.tag ORDER BY MAX(h.post_id) DESC LIMIT ?",
+        {kSuggestedHashtags}, [&](const SqlRow& row) { add(row.text(0)); });
+    for (const char* tag : standing) {
+        if (list.size() > kSuggestedHashtags)
+            break;
+        add(tag);
+    }
+    return list;
+}
+
 Json applicationSettings(ServiceWorld& world) {
     Json celebrities = Json::array();
     world.db().run("SELECT id FROM members WHERE user_type >= 2 ORDER BY id", {},
                    [&](const SqlRow& row) { celebrities.push_back(row.integer(0)); });
-    return Json{{"shop", {{"version", "1.0"}, {"ids", Json::array()}}},
+    Json sellers = Json::array();
+    world.db().run("SELECT id FROM members WHERE user_type = 3 ORDER BY id", {},
+                   [&](const SqlRow& row) { sellers.push_back(row.integer(0)); });
+    return Json{{"shop", {{"version", "1.0"}, {"ids", sellers}}},
                 {"downloadTracking", 0},
                 {"downloadTrackingForVersion", "0"},
                 {"rewardVisibledForVersion", "999"},
                 {"hashtags",
-                 {{"default", Json::array({"#sunset", "#sky", "#cat", "#food", "#lirvane"})},
-                  {"ja", Json::array({"#夕焼け", "#空", "#猫", "#ごはん", "#lirvane"})}}},
+                 {{"default", suggestedHashtags(world, StorageEndpoints::kNewestPostsEnglish,
+                                                {"#sunset", "#sky", "#cat", "#food", "#lirvane"})},
+                  {"ja", suggestedHashtags(world, StorageEndpoints::kNewestPostsJapanese,
+                                           {"#夕焼け", "#空", "#猫", "#ごはん", "#lirvane"})}}},
                 {"celebrities", celebrities},
                 {"alerts", {{"popularsAlerts", Json::array()}}},
                 {"romNoticeCelebrities", SiteEndpoints::romNoticeCelebrities(world.baseURL())}};

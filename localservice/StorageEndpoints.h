@@ -12,6 +12,11 @@ class ServiceWorld;
 class StorageEndpoints {
   public:
     static void install(Router& router, ServiceWorld& world, FilterCatalogue& filters);
+
+    // The suggested hashtag that opens the newest posts, per language of the settings: the
+    // application's "#" followed by its newest-posts title in that language.
+    static constexpr const char* kNewestPostsEnglish = "#NewPhotos";
+    static constexpr const char* kNewestPostsJapanese = "#新着写真";
 };
 
 }  // namespace localservice

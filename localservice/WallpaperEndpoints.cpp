@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,16 +23,24 @@ namespace {
 struct IncentiveWallpaper {
     int identifier;
     int incentive;
+    const char* name;
     const char* english;
     const char* japanese;
 };
 
 constexpr std::array<IncentiveWallpaper, 4> kIncentiveWallpapers = {{
-    {1, 8, "Follow someone\\nto get this wallpaper", "誰かをフォローすると\\nもらえます"},
-    {2, 2, "Post a photo\\nto get this wallpaper", "写真を投稿すると\\nもらえます"},
-    {3, 9, "Like or comment\\nto get this wallpaper", "いいね！かコメントで\\nもらえます"},
-    {4, 7, "Invite a friend\\nto get this wallpaper", "友だちを招待すると\\nもらえます"},
+    {1, 8, "Friends", "Follow someone\\nto get this wallpaper",
+     "誰かをフォローすると\\nもらえます"},
+    {2, 2, "First photo", "Post a photo\\nto get this wallpaper", "写真を投稿すると\\nもらえます"},
+    {3, 9, "Hearts", "Like or comment\\nto get this wallpaper",
+     "いいね！かコメントで\\nもらえます"},
+    {4, 7, "Invitation", "Invite a friend\\nto get this wallpaper",
+     "友だちを招待すると\\nもらえます"},
 }};
+
+// Likes and comments are one incentive: either completes what the comment incentive does.
+constexpr int kLikeIncentive = 1;
+constexpr int kCommentIncentive = 9;
 
 constexpr std::array<const char*, 7> kGalleryNames = {"Morning", "Harbour", "Night", "Forest",
                                                       "Snow",    "Desert",  "Lagoon"};
@@ -83,12 +92,12 @@ std::optional<PictureName> pictureName(const std::string& name) {
     return PictureName{name[0], number, rest == "_s.jpg"};
 }
 
-Json incentiveGroups(const std::string& base, const std::set<std::int64_t>& held, bool japanese) {
+Json incentiveGroups(const std::string& base, const std::set<int>& completed, bool japanese) {
     Json wallpapers = Json::array();
     for (const auto& w : kIncentiveWallpapers) {
         std::string stem = base + "/wallpaper-pictures/w" + std::to_string(w.identifier);
         wallpapers.push_back({{"widentifier", w.identifier},
-                              {"wcompleteType", held.count(w.incentive) ? 1 : 0},
+                              {"wcompleteType", completed.count(w.identifier) ? 1 : 0},
                               {"wdescription", japanese ? w.japanese : w.english},
                               {"wimageUrlSmall", stem + "_s.jpg"},
                               {"wimageUrl", stem + ".jpg"},
@@ -107,16 +116,35 @@ Json incentiveGroups(const std::string& base, const std::set<std::int64_t>& held
 
 }  // namespace
 
+std::vector<WallpaperEndpoints::Completed> WallpaperEndpoints::completedWallpapers(
+    ServiceWorld& world, std::int64_t member) {
+    // The first grant of each incentive, likes counted as comments.
+    std::map<int, std::pair<double, int>> granted;  // incentive → (when, the code reported)
+    world.db().run(
+        "SELECT incentive_id, created FROM incentives WHERE member_id = ? ORDER BY created, "
+        "incentive_id",
+        {member}, [&](const SqlRow& row) {
+            const int reported = static_cast<int>(row.integer(0));
+            const int incentive = reported == kLikeIncentive ? kCommentIncentive : reported;
+            granted.emplace(incentive, std::make_pair(row.real(1), reported));
+        });
+    std::vector<Completed> completed;
+    for (const auto& w : kIncentiveWallpapers) {
+        if (auto at = granted.find(w.incentive); at != granted.end())
+            completed.push_back({w.identifier, w.name, at->second.second, at->second.first});
+    }
+    std::stable_sort(completed.begin(), completed.end(),
+                     [](const auto& a, const auto& b) { return a.created < b.created; });
+    return completed;
+}
+
 void WallpaperEndpoints::install(Router& router, ServiceWorld& world) {
     router.json("GET", "/incentiveWallpapers/getAll/v1/:token", [&world](ServiceRequest& request) {
         std::int64_t member = world.authenticate(request);
-        std::set<std::int64_t> held;
-        world.db().run("SELECT incentive_id FROM incentives WHERE member_id = ?", {member},
-                       [&](const SqlRow& row) { held.insert(row.integer(0)); });
-        // Likes and comments are one incentive.
-        if (held.count(1))
-            held.insert(9);
-        return Json{{"wallpaperGroupDtoList", incentiveGroups(world.baseURL(), held, false)}};
+        std::set<int> completed;
+        for (const auto& wallpaper : completedWallpapers(world, member))
+            completed.insert(wallpaper.identifier);
+        return Json{{"wallpaperGroupDtoList", incentiveGroups(world.baseURL(), completed, false)}};
     });
     router.json(
         "GET", "/incentiveWallpapers/getAll/v1r/:language", [&world](ServiceRequest& request) {

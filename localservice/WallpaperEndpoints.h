@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace localservice {
 
@@ -15,6 +17,16 @@ class WallpaperEndpoints {
     static void install(Router& router, ServiceWorld& world);
     // A JPEG of the program's own: a two-colour gradient with a disc, its hue by number.
     static std::string drawnPicture(int number, int width, int height);
+
+    // An incentive wallpaper the member has completed, and when (the first of its incentives).
+    struct Completed {
+        int identifier;
+        const char* name;
+        int action;  // the incentive's action code that completed it
+        double created;
+    };
+    // The member's completed incentive wallpapers, each once, oldest first.
+    static std::vector<Completed> completedWallpapers(ServiceWorld& world, std::int64_t member);
 };
 
 }  // namespace localservice

@@ -15,7 +15,7 @@ namespace {
 const char* kHelp = R"(usage: lirvane-localservice --data DIR [--port N] [--host ADDRESS]
                             [--verification-port N]
                             [--token-lifetime SECONDS] [--resources DIR] [--api-key KEY]
-                            [--routes]
+                            [--empty] [--routes]
 
 A local world for trying the Lirvane application and for its tests: one program that
 answers every request the application makes (its service, token server, log hosts and
@@ -33,6 +33,9 @@ follows in one SQLite file and a photo folder. It is not the product's service.
   --resources DIR          the application's resources (its built-in filter list)
   --api-key KEY            the key the application sends with its keyed requests (its
                            setting service.apiKey); without it any non-empty key is taken
+  --empty                  start an empty data folder empty; otherwise its first start
+                           seeds a small world to try: members with posts, comments, likes
+                           and follows, the official account and a shop
   --routes                 print the endpoints served and exit
 
 Point the application at it with settings (config.json in its sandbox or the
@@ -52,6 +55,7 @@ int usage() {
 int main(int argc, char** argv) {
     localservice::LocalService::Options options;
     options.resourceDirectory = LOCALSERVICE_RESOURCE_DIR;
+    options.seedEmptyFolder = true;
     bool listRoutes = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -79,6 +83,8 @@ int main(int argc, char** argv) {
             options.resourceDirectory = value();
         } else if (arg == "--api-key") {
             options.apiKey = value();
+        } else if (arg == "--empty") {
+            options.seedEmptyFolder = false;
         } else if (arg == "--routes") {
             listRoutes = true;
         } else {
@@ -94,6 +100,7 @@ int main(int argc, char** argv) {
         if (listRoutes) {
             options.dataDirectory = std::filesystem::temp_directory_path() /
                                     ("lirvane-localservice-routes-" + std::to_string(getpid()));
+            options.seedEmptyFolder = false;
             {
                 localservice::LocalService service(options);
                 for (const auto& route : service.routes())

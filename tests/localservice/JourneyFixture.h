@@ -25,7 +25,7 @@ class JourneyFixture : public uikittest::WindowFixture {
         WindowFixture::SetUp();
         uikittest::launchAppearance();
         directory_ = testsupport::makeTemporaryFolder("journey");
-        world = std::make_unique<Harness>(directory_);
+        world = std::make_unique<Harness>(directory_, 1, seeded_);
         world->serveTheApplication();
     }
     void TearDown() override {
@@ -96,6 +96,8 @@ class JourneyFixture : public uikittest::WindowFixture {
                                               "journey/" + reference);
     }
 
+    // Set by a journey's constructor to walk the seeded world instead of an empty one.
+    bool seeded_ = false;
     std::filesystem::path directory_;
     std::unique_ptr<Harness> world;
     std::shared_ptr<MainAppDelegate> delegate_;

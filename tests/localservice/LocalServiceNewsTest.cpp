@@ -83,4 +83,41 @@ TEST_F(LocalServiceNewsTest, FollowingNewsGroupsAMembersLikesWithUpToEightPosts)
     EXPECT_EQ(likes["targetUser"]["identifier"], alice.identifier);
 }
 
+// The application reports a like as the like and the comment incentive, and a new account
+// as one more: what the news announces is the wallpapers they complete, each once, by name.
+TEST_F(LocalServiceNewsTest, IncentivesAnnounceEachWallpaperTheyCompleteOnce) {
+    Member alice = world->signUp("Alice");
+    auto report = [&](int incentive) {
+        ASSERT_TRUE(world
+                        ->post("/incentive/add/v1",
+                               {{"token", alice.token}, {"incentiveIdentifier", incentive}})
+                        .ok());
+        world->now = world->now + 60;
+    };
+    report(3);  // the account: no wallpaper
+    EXPECT_TRUE(itemOf(news(alice, 0), 6).is_null());
+    report(8);  // a follow
+    report(1);  // a like ...
+    report(9);  // ... reported as a comment too
+    report(1);  // and again: already held
+    std::vector<Json> incentives;
+    for (const auto& item : news(alice, 0))
+        if (item["action"] == 6)
+            incentives.push_back(item);
+    ASSERT_EQ(incentives.size(), 2u);
+    // Newest first: the like's wallpaper, then the follow's.
+    EXPECT_EQ(incentives[0]["incentive"]["identifier"], 1);
+    EXPECT_EQ(incentives[0]["incentive"]["displayName"], "Hearts");
+    EXPECT_EQ(incentives[0]["incentive"]["incentiveType"], 0);
+    EXPECT_EQ(incentives[1]["incentive"]["identifier"], 8);
+    EXPECT_EQ(incentives[1]["incentive"]["displayName"], "Friends");
+    EXPECT_NE(incentives[0]["notificationIdentifier"], incentives[1]["notificationIdentifier"]);
+    // The wallpaper list agrees: the two are complete, the others not.
+    Json groups = world->get("/incentiveWallpapers/getAll/v1/" + alice.token).json;
+    std::vector<std::int64_t> complete;
+    for (const auto& wallpaper : groups["wallpaperGroupDtoList"][0]["wallpaperDataDto"])
+        complete.push_back(foundation::json::integer(wallpaper, "wcompleteType"));
+    EXPECT_EQ(complete, (std::vector<std::int64_t>{1, 0, 1, 0}));
+}
+
 }  // namespace

@@ -45,6 +45,38 @@ TEST(LocalServiceProgramTest, PortZeroPrintsTheChosenPortAndServesUntilStopped) 
     std::filesystem::remove_all(data);
 }
 
+// A first start seeds the world to try, once; --empty leaves an empty folder empty.
+TEST(LocalServiceProgramTest, AFirstStartSeedsTheWorldUnlessAskedForAnEmptyOne) {
+    auto newestPosts = [](const std::filesystem::path& data, bool empty) -> std::size_t {
+        std::vector<std::string> arguments{LOCALSERVICE_PROGRAM, "--data", data.string()};
+        if (empty)
+            arguments.push_back("--empty");
+        ChildProcess service = ChildProcess::spawn(arguments);
+        std::string transcript;
+        if (!service.waitForLine("listening on http://127.0.0.1:", &transcript)) {
+            ADD_FAILURE() << transcript;
+            return 0;
+        }
+        std::size_t count = 0;
+        {
+            localservicetest::Client client(
+                std::stoi(transcript.substr(transcript.rfind(':') + 1)));
+            count = client.get("/trends/getNewPosts/v2r/0").json["newPosts"].size();
+        }
+        EXPECT_EQ(service.finish(SIGTERM), 0);
+        return count;
+    };
+    auto seeded = testsupport::makeTemporaryFolder("localservice-seeded");
+    auto empty = testsupport::makeTemporaryFolder("localservice-empty");
+    const std::size_t posts = newestPosts(seeded, false);
+    EXPECT_GT(posts, 0u);
+    EXPECT_EQ(newestPosts(seeded, false), posts);
+    EXPECT_EQ(newestPosts(empty, true), 0u);
+    EXPECT_EQ(newestPosts(empty, false), 0u);
+    std::filesystem::remove_all(seeded);
+    std::filesystem::remove_all(empty);
+}
+
 TEST(LocalServiceProgramTest, RoutesListsTheEndpoints) {
     auto routes = ChildProcess::run({LOCALSERVICE_PROGRAM, "--routes"});
     ASSERT_TRUE(routes);

@@ -100,9 +100,13 @@ class Harness {
     // An idle kept-alive connection stays `keepAliveSeconds` (stopping waits that long for
     // the connections a client left open): short, but never 0, which would close a
     // connection a client is about to reuse.
-    explicit Harness(const std::filesystem::path& directory, int keepAliveSeconds = 1) {
+    // The world is empty unless `seeded` asks for the world a first start of the program
+    // makes.
+    explicit Harness(const std::filesystem::path& directory, int keepAliveSeconds = 1,
+                     bool seeded = false) {
         localservice::LocalService::Options options;
         options.dataDirectory = directory;
+        options.seedEmptyFolder = seeded;
         options.clock = [this] { return now.load(); };
         options.tokenLifetimeSeconds = 3600;
         options.keepAliveSeconds = keepAliveSeconds;

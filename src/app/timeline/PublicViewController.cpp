@@ -303,6 +303,9 @@ void PublicViewController::setSelectedIndex(long index) {
             shopUsers_.clear();
             rankingUsers_.clear();
             loadHashtag();
+            // The suggestions come from the server's settings: fetched afresh, they hold
+            // the hashtags of the newest posts (an answer that changes them reloads the table).
+            LRVApplicationMetadata::reloadMetadataWithCompletion(nullptr, nullptr);
             break;
         case kPopularTab: {
             removeSearchBar();
@@ -310,27 +313,32 @@ void PublicViewController::setSelectedIndex(long index) {
             popularPosts_ = PopularDataManager::sharedManager().populars();
             shopUsers_.clear();
             rankingUsers_.clear();
-            if (popularPosts_.empty()) {
-                std::weak_ptr<PublicViewController> weak = self<PublicViewController>();
-                foundation::dispatch::after(kFirstLoadDelay, [weak] {
-                    if (auto screen = weak.lock())
-                        screen->loadFirstPage();
-                });
-            }
+            if (popularPosts_.empty())
+                loadFirstPageSoon();
             break;
         }
         default:
             removeSearchBar();
             header->setHidden(false);
-            // The official lists come from the archive; only a pull, an identity change or a
-            // follow after registration loads them from the service.
+            // The official lists come from the archive; when it holds none they are loaded as
+            // the popular tab's are, or the tab would show its loading row until a pull.
             setCelebrityUsersFromDataManager();
             popularPosts_.clear();
+            if (numberOfAllCelebrities() == 0)
+                loadFirstPageSoon();
             break;
     }
     UserLogManager::sharedManager().stamp(kSwitchEndStamps[index]);
     tableView()->reloadData();
     countSignificantEventIfFromNews();
+}
+
+void PublicViewController::loadFirstPageSoon() {
+    std::weak_ptr<PublicViewController> weak = self<PublicViewController>();
+    foundation::dispatch::after(kFirstLoadDelay, [weak] {
+        if (auto screen = weak.lock())
+            screen->loadFirstPage();
+    });
 }
 
 void PublicViewController::celebritiesTabButtonTouchUpInside() {
@@ -373,6 +381,7 @@ void PublicViewController::didLoadData() {
 }
 
 void PublicViewController::officialLoadDidComplete() {
+    answered_[kOfficialTab] = true;
     setCelebrityUsersFromDataManager();
     // The settings name the sellers: an official list that disagrees means they are old.
     bool outOfDate = false;
@@ -423,7 +432,9 @@ void PublicViewController::loadFirstPage() {
                 if (!screen)
                     return;
                 ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
+                screen->answered_[kOfficialTab] = true;
                 screen->didLoadData();
+                screen->tableView()->reloadData();
             });
     } else if (selectedIndex_ == kPopularTab) {
         UserLogManager::sharedManager().stamp("2000");
@@ -433,6 +444,7 @@ void PublicViewController::loadFirstPage() {
                 auto screen = weak.lock();
                 if (!screen)
                     return;
+                screen->answered_[kPopularTab] = true;
                 screen->popularPosts_ = PopularDataManager::sharedManager().populars();
                 screen->tableView()->reloadData();
                 screen->didLoadData();
@@ -443,7 +455,9 @@ void PublicViewController::loadFirstPage() {
                     return;
                 ui::ProgressOverlay::showErrorWithStatus(
                     ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
+                screen->answered_[kPopularTab] = true;
                 screen->didLoadData();
+                screen->tableView()->reloadData();
             });
     } else {
         isLoading_ = false;
@@ -532,6 +546,8 @@ void PublicViewController::userAccountDidChangeSNSIdentity(LRVUserAccount& accou
 }
 
 void PublicViewController::commonDataManagerDidClearAllData(CommonDataManager&) {
+    // Emptied lists of another member: the loading rows turn again until the next answer.
+    answered_ = {};
     popularPosts_ = PopularDataManager::sharedManager().populars();
     setCelebrityUsersFromDataManager();
     if (auto table = tableView())

@@ -180,6 +180,8 @@ class PublicViewController : public SNSBaseViewController,
     // The previous-screen code of segues: 1 popular, 7 latest, 9999 otherwise.
     unsigned long previousScreenType() const;
     void officialLoadDidComplete();
+    // The first-page load a moment after an empty official or popular tab is chosen.
+    void loadFirstPageSoon();
 
     std::shared_ptr<ui::TableViewCell> sectionBar(ui::TableView& tableView,
                                                   const std::optional<std::string>& text);
@@ -207,4 +209,7 @@ class PublicViewController : public SNSBaseViewController,
     std::array<std::weak_ptr<ui::ImageView>, 3> selImageViews_;
     std::array<std::weak_ptr<ui::Label>, 3> menuLabels_;
     bool observing_ = false;
+    // Whether the official and the popular tab had an answer (or a failure): until then an
+    // empty tab's loading row turns, after it the row says the tab has nothing to show.
+    std::array<bool, 2> answered_{};
 };

@@ -13,6 +13,7 @@
 #include "app/uikit/UITableView+LRVUtilities.h"
 #include "app/uikit/UIViewController+antiDoubleTap.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Localization.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -134,10 +135,18 @@ std::shared_ptr<ui::TableViewCell> PublicViewController::sectionBar(
 std::shared_ptr<ui::TableViewCell> PublicViewController::loadingRow(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     auto cell = tableView.dequeueReusableCellWithIdentifier(kLoadingRow, indexPath);
-    cell->textLabel()->setHidden(true);
+    const bool popular = selectedIndex_ == kPopularTab;
+    const bool waiting = !answered_[popular ? kPopularTab : kOfficialTab];
+    cell->textLabel()->setHidden(waiting);
+    cell->textLabel()->setText(
+        foundation::localizedString(popular ? "NO_PHOTO_TEXT" : "SNS_OFFICIAL_NO_USERS_TEXT"));
     if (auto noData = std::dynamic_pointer_cast<NoDataCell>(cell)) {
-        noData->loadingIndicator()->setHidden(false);
-        noData->loadingIndicator()->startAnimating();
+        auto indicator = noData->loadingIndicator();
+        indicator->setHidden(!waiting);
+        if (waiting)
+            indicator->startAnimating();
+        else
+            indicator->stopAnimating();
     }
     return cell;
 }

@@ -64,12 +64,16 @@ class PublicViewControllerTest : public timelinetest::ScreenFixture {
         timelinetest::servePhotos(service);
         accounttest::becomeMember(7);
         LRVApplicationMetadata::sharedInstance().saveAppModesFromJSONResponse(settings());
+        // An empty official tab loads its lists when it is chosen: none unless a test says.
+        officialAnswer(Json::array(), Json::array(), Json::array());
     }
     void TearDown() override {
         screen.reset();
         ScreenFixture::TearDown();
     }
-    void open(long index = 0) {
+    // Opens the screen on a tab; `settle` lets the first load of an empty tab, a moment
+    // later, come and go.
+    void open(long index = 0, bool settle = true) {
         PublicViewController::registerScene();
         auto storyboard = ui::Storyboard::storyboardWithName("MainStoryboard");
         screen = std::dynamic_pointer_cast<PublicViewController>(
@@ -77,6 +81,10 @@ class PublicViewControllerTest : public timelinetest::ScreenFixture {
         ASSERT_NE(screen, nullptr);
         screen->setSelectedIndex(index);
         showInTabs(screen);
+        if (settle) {
+            advance(PublicViewController::kFirstLoadDelay);
+            runUntilQuiet();
+        }
     }
     ui::TableView& table() { return *screen->tableView(); }
     std::string url(int photo) { return service.url("/img/" + std::to_string(photo) + ".png"); }
@@ -147,24 +155,77 @@ class PublicViewControllerTest : public timelinetest::ScreenFixture {
                        Json::array({officialJSON(21, "Celebrity", false, 250, url(3))}),
                        Json::array({officialJSON(31, "Ranked First", false, 90, url(4)),
                                     officialJSON(7, "The Member", false, 4, url(5))}));
+        runUntilQuiet();
+        const std::size_t before = requestsTo("/service/trends/");
         pull();
-        ASSERT_TRUE(runUntil([&] { return requestsTo("/service/trends/") == 1; }));
+        ASSERT_TRUE(runUntil([&] { return requestsTo("/service/trends/") == before + 1; }));
         ASSERT_TRUE(loaded());
+    }
+    std::shared_ptr<NoDataCell> loadingRow(const ui::IndexPath& indexPath) {
+        table().layoutIfNeeded();
+        return std::dynamic_pointer_cast<NoDataCell>(table().cellForRowAtIndexPath(indexPath));
     }
 };
 
-TEST_F(PublicViewControllerTest, OfficialTabWithoutUsersShowsOneTallLoadingRowAndLoadsNothing) {
-    open(0);
-    EXPECT_EQ(rows(table()), (std::vector<long>{0, 1, 0, 0}));
-    EXPECT_EQ(screen->tableViewHeightForRowAtIndexPath(table(), {1, 0}), table().frame().height());
-    auto loading = std::dynamic_pointer_cast<NoDataCell>(table().cellForRowAtIndexPath({1, 0}));
-    ASSERT_NE(loading, nullptr);
-    EXPECT_TRUE(loading->loadingIndicator()->isAnimating());
-    EXPECT_TRUE(loading->textLabel()->isHidden());
-    runUntilQuiet();
-    EXPECT_EQ(requestsTo("/service/trends/"), 0u);
-    EXPECT_EQ(table().frame().y(), PublicViewController::kTableTop);
-    EXPECT_FALSE(screen->searchBar());
+// An empty official or popular tab loads its first page a moment after it is chosen; its one
+// tall row turns until the service answers, and then says there is nothing, answer or
+// failure alike.
+TEST_F(PublicViewControllerTest, AnEmptyTabLoadsAndItsRowStopsTurningOnceAnswered) {
+    static constexpr const char* kOfficial = "/service/trends/getOfficialRanking/v2/token-7/0";
+    static constexpr const char* kPopular = "/service/trends/getPopularPosts/v2/token-7/0";
+    struct Case {
+        long tab;
+        ui::IndexPath row;
+        const char* path;
+        bool fails;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, {1, 0}, kOfficial, false, "No official accounts yet"},
+        {0, {1, 0}, kOfficial, true, "No official accounts yet"},
+        {1, {0, 0}, kPopular, false, "No photos yet"},
+        {1, {0, 0}, kPopular, true, "No photos yet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.fails ? " failing" : ""));
+        CannedResponse answer =
+            c.fails ? CannedResponse::json({{"status", 0}, {"error", {{"code", "err.018"}}}})
+                    : CannedResponse::json({{"status", 1},
+                                            {"gridCelebrityDto", Json::array()},
+                                            {"specialCelebrityDto", Json::array()},
+                                            {"rankingCelebrityDto", Json::array()},
+                                            {"popularPosts", Json::array()}});
+        answer.delaySeconds = 0.2;
+        service.route("GET", c.path, answer);
+        const std::size_t before = requestsTo(c.path);
+        open(c.tab, false);
+        EXPECT_EQ(screen->tableViewHeightForRowAtIndexPath(table(), c.row),
+                  table().frame().height());
+        auto row = loadingRow(c.row);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->loadingIndicator()->isAnimating());
+        EXPECT_TRUE(row->textLabel()->isHidden());
+        ASSERT_TRUE(runUntil([&] { return requestsTo(c.path) == before + 1; }));
+        ASSERT_TRUE(runUntil([&] {
+            auto now = loadingRow(c.row);
+            return now && !now->loadingIndicator()->isAnimating();
+        }));
+        row = loadingRow(c.row);
+        EXPECT_TRUE(row->loadingIndicator()->isHidden());
+        EXPECT_FALSE(row->textLabel()->isHidden());
+        EXPECT_EQ(row->textLabel()->text(), c.text);
+        EXPECT_FALSE(screen->isLoading());
+        if (c.tab == 0 && !c.fails) {
+            advance(1);
+            window->layoutIfNeeded();
+            EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
+                                                       "timeline/popular_official_empty.png"));
+        }
+        EXPECT_EQ(table().frame().y(), PublicViewController::kTableTop);
+        EXPECT_FALSE(screen->searchBar());
+        ui::ProgressOverlay::dismiss();
+        runUntilQuiet();
+    }
 }
 
 TEST_F(PublicViewControllerTest, APullLoadsTheOfficialListsShopsFirstWithTheirBadge) {
@@ -215,7 +276,7 @@ TEST_F(PublicViewControllerTest, ThePopularTabLoadsAMomentAfterItOpensAndShowsAG
     EXPECT_EQ(rows(table()), (std::vector<long>{1}));
     EXPECT_NE(std::dynamic_pointer_cast<NoDataCell>(table().cellForRowAtIndexPath({0, 0})),
               nullptr);
-    EXPECT_EQ(requestsTo("/service/trends/"), 0u);
+    EXPECT_EQ(requestsTo("/service/trends/getPopularPosts/"), 0u);
     advance(PublicViewController::kFirstLoadDelay);
     ASSERT_TRUE(runUntil([&] { return screen->popularPosts().size() == 7; }));
     EXPECT_EQ(rows(table()), (std::vector<long>{3}));
@@ -236,7 +297,7 @@ TEST_F(PublicViewControllerTest, ThePopularTabLoadsAMomentAfterItOpensAndShowsAG
 
 TEST_F(PublicViewControllerTest, TwoSwitchesWithinTheDelayRequestTwice) {
     popularAnswer(postsJSON(2));
-    open(1);
+    open(1, false);
     screen->setSelectedIndex(1);
     advance(PublicViewController::kFirstLoadDelay);
     ASSERT_TRUE(runUntil([&] { return requestsTo("/service/trends/") == 2; }));
@@ -324,6 +385,22 @@ TEST_F(PublicViewControllerTest, TheLatestTabSearchesHashtagsAsTheUserTypes) {
     EXPECT_EQ(bar->text(), "");
     EXPECT_EQ(rows(table()), (std::vector<long>{2, 3})) << "the history again";
     EXPECT_EQ(field->selectedRange().location, 0u);
+}
+
+// The suggestions are the server settings' list: the latest tab fetches it afresh, so that
+// it holds the hashtags of the newest posts.
+TEST_F(PublicViewControllerTest, TheLatestTabFetchesTheSuggestionsAfresh) {
+    Json fresh = settings();
+    fresh["hashtags"] = {{"default", {"#NewPhotos", "#picnic"}}};
+    service.route("GET", "/storage/lirvane-settings/JSON/ios/application_v2.json",
+                  CannedResponse::json(fresh));
+    open(2);
+    ASSERT_TRUE(runUntil([&] { return rows(table()) == std::vector<long>{0, 2}; }));
+    table().layoutIfNeeded();
+    auto picnic =
+        std::dynamic_pointer_cast<LRVHashtagViewCell>(table().cellForRowAtIndexPath({1, 1}));
+    ASSERT_NE(picnic, nullptr);
+    EXPECT_EQ(picnic->hashtagLabel()->text(), "#picnic");
 }
 
 TEST_F(PublicViewControllerTest, TheLatestTabMatchesItsReference) {
