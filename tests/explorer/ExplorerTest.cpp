@@ -41,14 +41,14 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableViewCell.h"
-#include "platform/ui/CollectionViewCell.h"
 
 namespace {
 
@@ -180,8 +180,8 @@ class ExplorerTest : public localservicetest::JourneyFixture {
     }
     // Something over the screens: an alert, a sheet or the progress overlay.
     bool overlayShown() const {
-        return KVTCustomAlertView::currentAlertView() != nullptr || ui::ProgressOverlay::isVisible() ||
-               sheetShown();
+        return KVTCustomAlertView::currentAlertView() != nullptr ||
+               ui::ProgressOverlay::isVisible() || sheetShown();
     }
     bool sheetShown() const {
         bool shown = false;
@@ -243,8 +243,7 @@ class ExplorerTest : public localservicetest::JourneyFixture {
     // Lets what the last touch set going finish: the answers of the service, the animations,
     // and the timers of the next seconds.
     void settle(double seconds = 1.0) {
-        ASSERT_TRUE(runUntilQuiet()) << "the program does not come to rest after "
-                                     << join(path_);
+        ASSERT_TRUE(runUntilQuiet()) << "the program does not come to rest after " << join(path_);
         for (double moved = 0; moved < seconds; moved += 0.5) {
             advance(0.5);
             ASSERT_TRUE(runUntilQuiet());
@@ -402,9 +401,17 @@ class ExplorerTest : public localservicetest::JourneyFixture {
             if (auto item = screen->navigationItem()->leftBarButtonItem())
                 if (auto view = item->customView())
                     barItem = view->accessibilityLabel().value_or("");
+        // So is a screen's own header button in the bar's place, top left.
+        std::string corner;
+        for (const auto& each : tappableControls())
+            if (auto view = each.view.lock()) {
+                const ui::Point centre = centreOf(*view);
+                if (corner.empty() && centre.x < 80 && centre.y > 20 && centre.y < 64)
+                    corner = each.label;
+            }
         for (const std::string& label :
              {std::string("Back"), std::string("Close"), localizedString("ALERT_BUTTON_CANCEL"),
-              std::string("Cancel"), barItem}) {
+              std::string("Cancel"), barItem, corner}) {
             if (label.empty())
                 continue;
             if (!control(label))
@@ -516,8 +523,7 @@ TEST_F(ExplorerTest, EveryScreenReachableFromTheTabsCanBeLeftAndComesToRest) {
                 path_ = entry.path;
                 if (!replay(entry.path) || screenName() != originName) {
                     std::printf("explorer: cannot come back to %s by %s (%s in front)\n",
-                                originName.c_str(), join(entry.path).c_str(),
-                                screenName().c_str());
+                                originName.c_str(), join(entry.path).c_str(), screenName().c_str());
                     break;
                 }
             }

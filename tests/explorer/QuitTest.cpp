@@ -109,8 +109,8 @@ class QuitByWindowTest : public QuitTest {
         int pipe[2];
         if (::pipe2(pipe, O_CLOEXEC) != 0)
             return {};
-        server_ = ChildProcess::spawn({xvfb, "-displayfd", std::to_string(pipe[1]), "-screen",
-                                       "0", "800x1000x24", "-nolisten", "tcp", "-noreset"},
+        server_ = ChildProcess::spawn({xvfb, "-displayfd", std::to_string(pipe[1]), "-screen", "0",
+                                       "800x1000x24", "-nolisten", "tcp", "-noreset"},
                                       {}, pipe[1]);
         ::close(pipe[1]);
         std::string number;

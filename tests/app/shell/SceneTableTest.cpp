@@ -216,8 +216,8 @@ std::vector<Lookup> lookupsIn(const SourceTree& tree, std::vector<std::string>& 
         auto calls = [&](const std::string& function, auto&& handle) {
             for (std::size_t at = text.find(function + "("); at != std::string::npos;
                  at = text.find(function + "(", at + 1)) {
-                if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) ||
-                               text[at - 1] == '_'))
+                if (at > 0 &&
+                    (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
                     continue;
                 // Declarations and definitions are no calls.
                 const auto lineStart = text.rfind('\n', at) + 1;
@@ -281,14 +281,14 @@ std::vector<Lookup> lookupsIn(const SourceTree& tree, std::vector<std::string>& 
         calls("transScreen", [&](std::size_t at, const std::vector<std::string>& args) {
             if (args.size() >= 2 && args.size() <= 3)
                 if (auto name = resolve(args[0]))
-                    lookups.push_back({"scene", std::string(LRVStoryboards::kMainStoryboard),
-                                       *name, where(at)});
+                    lookups.push_back(
+                        {"scene", std::string(LRVStoryboards::kMainStoryboard), *name, where(at)});
         });
         calls("performSegueWithIdentifier",
               [&](std::size_t at, const std::vector<std::string>& args) {
                   if (auto name = args.empty() ? std::nullopt : resolve(args[0]))
-                      lookups.push_back(
-                          {"segue", std::nullopt, *name, file.path.stem().string() + " " + where(at)});
+                      lookups.push_back({"segue", std::nullopt, *name,
+                                         file.path.stem().string() + " " + where(at)});
               });
     }
     return lookups;
@@ -353,9 +353,8 @@ TEST_F(SceneTableTest, EverySceneTheCodeAsksForIsRegistered) {
     // The scenes of each screen class, for the segues it performs on itself.
     std::map<std::string, std::set<std::pair<std::string, std::string>>> scenesOfClass;
     for (const auto& [storyboard, identifier] : ui::Storyboard::registeredScenes()) {
-        if (auto screen =
-                ui::Storyboard::storyboardWithName(storyboard)->instantiateViewControllerWithIdentifier(
-                    identifier))
+        if (auto screen = ui::Storyboard::storyboardWithName(storyboard)
+                              ->instantiateViewControllerWithIdentifier(identifier))
             scenesOfClass[typeName(*screen)].insert({storyboard, identifier});
     }
     const auto segues = ui::Storyboard::registeredSegues();
@@ -380,11 +379,14 @@ TEST_F(SceneTableTest, EverySceneTheCodeAsksForIsRegistered) {
         } else if (lookup.kind == "segue") {
             const std::string screenClass = lookup.where.substr(0, lookup.where.find(' '));
             const auto own = scenesOfClass.find(screenClass);
-            EXPECT_TRUE(std::any_of(segues.begin(), segues.end(), [&](const auto& segue) {
-                return segue.identifier == lookup.name &&
-                       (own == scenesOfClass.end() ||
-                        own->second.count({segue.storyboard, segue.source}));
-            })) << "no segue \"" << lookup.name << "\""
+            EXPECT_TRUE(
+                std::any_of(segues.begin(), segues.end(),
+                            [&](const auto& segue) {
+                                return segue.identifier == lookup.name &&
+                                       (own == scenesOfClass.end() ||
+                                        own->second.count({segue.storyboard, segue.source}));
+                            }))
+                << "no segue \"" << lookup.name << "\""
                 << (own == scenesOfClass.end() ? "" : " from the scenes of " + screenClass);
         }
     }
