@@ -16,12 +16,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/shell/MainAppDelegate.h"
 #include "platform/display/DisplayWindow.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Memory.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -76,6 +78,26 @@ std::string keychainTrouble() {
     if (error.code != 0 && error.code != security::errSecItemNotFound)
         return "it cannot be read (" + error.description() + ")";
     return {};
+}
+
+// Lets the work that other threads still do for the application end before the process
+// does: the exit destroys static objects, and a worker still running then could use one that
+// is gone. The main loop keeps answering meanwhile (a worker may wait on it). Bounded: work
+// that does not end in a few seconds is left behind.
+void windDown() {
+    using steady = std::chrono::steady_clock;
+    auto& loop = foundation::RunLoop::main();
+    const auto deadline = steady::now() + std::chrono::seconds(3);
+    int quietPasses = 0;
+    while (quietPasses < 2 && steady::now() < deadline) {
+        const bool ran = loop.runPending();
+        if (!foundation::dispatch::isGlobalIdle() || foundation::SerialQueue::busyTaskCount() > 0) {
+            quietPasses = 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        quietPasses = ran ? 0 : quietPasses + 1;
+    }
 }
 
 }  // namespace
@@ -149,8 +171,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     int code = run(headless, screenshot, openURL);
-    // The windows go before the statics that list them.
+    // The windows go before the statics that list them, and what their screens set going on
+    // other threads ends before the statics go.
     ui::Application::sharedApplication().setDelegate(nullptr);
+    windDown();
     return code;
 }
 

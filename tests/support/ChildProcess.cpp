@@ -108,6 +108,11 @@ std::string ChildProcess::readAll() {
     return out;
 }
 
+void ChildProcess::send(int signal) {
+    if (pid_ > 0)
+        ::kill(pid_, signal);
+}
+
 int ChildProcess::finish(int signal) {
     if (pid_ <= 0)
         return -1;

@@ -43,6 +43,8 @@ class ChildProcess {
     bool waitForLine(const std::string& text, std::string* transcript);
     // The rest of the output.
     std::string readAll();
+    // Sends `signal` without waiting (read what it says to its end, then finish()).
+    void send(int signal);
     // Sends `signal` (0: none) and waits; the exit code, or 128 + the signal that ended it.
     int finish(int signal = 0);
 

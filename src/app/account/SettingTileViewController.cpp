@@ -483,10 +483,6 @@ void SettingTileViewController::tapModelChange(const std::shared_ptr<ui::Object>
         });
 }
 
-void SettingTileViewController::tapOfficialAccount() {
-    performSegueWithIdentifier("SettingOfficialAccount", self<SettingTileViewController>());
-}
-
 void SettingTileViewController::tapWallPaper() {
     transScreen("GalleryList", true);
     stampTile("2690");

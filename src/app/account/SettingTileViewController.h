@@ -63,8 +63,7 @@ class SettingTileViewController : public BaseViewController,
     void tapAlbum();
     void tapGetPoint(const std::shared_ptr<ui::Object>& sender);
     void tapModelChange(const std::shared_ptr<ui::Object>& sender);
-    // No tile reaches these.
-    void tapOfficialAccount();
+    // No tile reaches it.
     void tapWallPaper();
     void tapWallPaperButton(const std::shared_ptr<ui::Object>& sender);
 

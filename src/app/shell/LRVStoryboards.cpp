@@ -10,7 +10,10 @@
 #include "app/account/SettingMailBaseViewController.h"
 #include "app/account/SettingSNSAccountViewController.h"
 #include "app/account/SettingTileViewController.h"
+#include "app/camera/CameraRollViewController.h"
 #include "app/camera/LRVCameraNavigationController.h"
+#include "app/camera/NewMainViewController.h"
+#include "app/filters/NewFilterOrderViewController.h"
 #include "app/friends/FriendSearchScenes.h"
 #include "app/news/NotificationRomViewController.h"
 #include "app/news/NotificationViewController.h"
@@ -20,6 +23,7 @@
 #include "app/points/SettingIncentiveWallpapersViewController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/UsersViewController.h"
+#include "app/share/LRVShareViewController.h"
 #include "app/shell/CommonWebViewController.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVRootViewController.h"
@@ -28,6 +32,7 @@
 #include "app/timeline/PublicViewController.h"
 #include "app/timeline/TimelineViewController.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/GuidanceManager.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 
@@ -134,4 +139,11 @@ void LRVStoryboards::registerScenes() {
     SettingSNSAccountViewController::registerStoryboard();
     AccountRefreshViewController::registerStoryboard();
     LRVCameraNavigationController::registerStoryboard();
+    // The scenes the camera, editor, share and guidance screens look up: all in the table
+    // from the launch on, whichever screen comes first.
+    CameraRollViewController::registerStoryboard();
+    NewMainViewController::registerStoryboard();
+    NewFilterOrderViewController::registerStoryboard();
+    LRVShareViewController::registerStoryboard();
+    GuidanceManager::registerStoryboard();
 }

@@ -59,8 +59,6 @@ namespace {
 constexpr const char* kSinglePostCell = "Cell";
 constexpr const char* kPostLoadMoreCell = "PrevCell";
 constexpr const char* kCommentCell = "CommentCell";
-constexpr const char* kProfileIdentifier = "LRVProfileViewController";
-constexpr const char* kUsersIdentifier = "UsersViewController";
 constexpr long kLabelTag = 1;
 constexpr long kPostIndicatorTag = 2;
 constexpr double kPostTableTop = 64;
@@ -102,11 +100,12 @@ void PostViewController::registerScene() {
     if (!BaseScreenSupport::registerSceneOnce<PostViewController>(kStoryboardName,
                                                                   kStoryboardIdentifier))
         return;
-    BaseScreenSupport::registerPushSegues(kStoryboardName, kStoryboardIdentifier,
-                                          {{"PostProfile", kProfileIdentifier},
-                                           {"MentionProfile", kProfileIdentifier},
-                                           {"LikeList", kUsersIdentifier},
-                                           {"CommentLikeList", kUsersIdentifier}});
+    BaseScreenSupport::registerPushSegues(
+        kStoryboardName, kStoryboardIdentifier,
+        {{"PostProfile", LRVProfileViewController::kStoryboardIdentifier},
+         {"MentionProfile", LRVProfileViewController::kStoryboardIdentifier},
+         {"LikeList", UsersViewController::kStoryboardIdentifier},
+         {"CommentLikeList", UsersViewController::kStoryboardIdentifier}});
 }
 
 void PostViewController::loadView() {

@@ -1,5 +1,7 @@
 #include "app/uikit/BaseScreenSupport.h"
 
+#include <algorithm>
+
 #include "app/uikit/BaseViewController.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/SNSBaseViewController.h"
@@ -57,6 +59,42 @@ void setTransNavi(ui::ViewController& screen, bool transNavi) {
         social->setTransNavi(transNavi);
     else if (auto* base = dynamic_cast<BaseViewController*>(&screen))
         base->setTransNavi(transNavi);
+}
+
+namespace {
+
+// Pops `screen` (and whatever was pushed above it) when it lies above the first screen of
+// its navigation stack.
+bool popOff(ui::ViewController& screen, bool animated) {
+    auto navigation = screen.navigationController();
+    if (!navigation)
+        return false;
+    const auto& stack = navigation->viewControllers();
+    auto at = std::find_if(stack.begin(), stack.end(),
+                           [&](const auto& entry) { return entry.get() == &screen; });
+    if (at == stack.end() || at == stack.begin())
+        return false;
+    if (at + 1 == stack.end())
+        navigation->popViewControllerAnimated(animated);
+    else
+        navigation->popToViewController(*(at - 1), animated);
+    return true;
+}
+
+// Dismisses `screen` when it, or a container it is in, was presented.
+bool dismissOff(ui::ViewController& screen, bool animated) {
+    if (!screen.presentingViewController())
+        return false;
+    screen.dismissViewControllerAnimated(animated);
+    return true;
+}
+
+}  // namespace
+
+bool leave(ui::ViewController& screen, bool pushed, bool animated) {
+    if (pushed)
+        return popOff(screen, animated) || dismissOff(screen, animated);
+    return dismissOff(screen, animated) || popOff(screen, animated);
 }
 
 void transScreen(ui::ViewController& from, const std::string& storyboardName,

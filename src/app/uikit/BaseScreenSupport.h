@@ -37,6 +37,14 @@ void showAlertWithMessage(const std::string& message);
 // Sets transNavi on a screen of either base class (others have no such flag).
 void setTransNavi(ui::ViewController& screen, bool transNavi);
 
+// Takes `screen` back to where it came from, the one place every close and back action of
+// the screens goes through. `pushed` says how its opener meant it to come (transNavi): a
+// screen that came that way leaves that way (pops off its navigation stack, or is dismissed
+// with what presented it); when it did not (an opener that pushed without setting transNavi,
+// a pushed screen whose container was presented), it leaves the way it actually came, so
+// that no screen is ever a dead end. False when it was neither pushed nor presented.
+bool leave(ui::ViewController& screen, bool pushed, bool animated = true);
+
 // Instantiates `identifier` of the storyboard; the container's top screen (or, with
 // `noTop`, the instantiated controller itself) gets transNavi := `navi`, then `prepare`.
 // With `navi` the screen is pushed on `from`'s navigation stack (the completion is not

@@ -51,12 +51,7 @@ void BaseViewController::setCloseButton() {
 
 void BaseViewController::tapCloseBtn(const std::shared_ptr<ui::Object>&) {
     ui::ProgressOverlay::dismiss();
-    if (transNavi_) {
-        if (auto navigation = navigationController())
-            navigation->popViewControllerAnimated(true);
-    } else {
-        dismissViewControllerAnimated(true);
-    }
+    BaseScreenSupport::leave(*this, transNavi_);
 }
 
 void BaseViewController::transScreen(const std::string& identifier, bool withNavi) {

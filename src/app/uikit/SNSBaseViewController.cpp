@@ -93,12 +93,7 @@ std::shared_ptr<ui::Button> SNSBaseViewController::closeUIButton() {
 }
 
 void SNSBaseViewController::tapCloseBtn(const std::shared_ptr<ui::Object>&) {
-    if (transNavi_) {
-        if (auto navigation = navigationController())
-            navigation->popViewControllerAnimated(true);
-    } else {
-        dismissViewControllerAnimated(true);
-    }
+    BaseScreenSupport::leave(*this, transNavi_);
 }
 
 void SNSBaseViewController::transScreenWithStoryBoardName(const std::string& storyboardName,

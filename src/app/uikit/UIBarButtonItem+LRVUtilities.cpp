@@ -5,6 +5,13 @@
 
 namespace LRVUtilities {
 
+std::shared_ptr<ui::BarButtonItem> labelled(std::shared_ptr<ui::BarButtonItem> item,
+                                            const std::string& label) {
+    if (item && item->customView())
+        item->customView()->setAccessibilityLabel(label);
+    return item;
+}
+
 std::shared_ptr<ui::BarButtonItem> barButtonItemWithImage(const graphics::Image& image,
                                                           BarItemAction action) {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 #include "platform/graphics/Image.h"
@@ -21,6 +22,9 @@ using BarItemAction = std::function<void(ui::BarButtonItem& item, const ui::Even
 // touch-up inside calls customButtonTouchUpInside on the item.
 std::shared_ptr<ui::BarButtonItem> barButtonItemWithImage(const graphics::Image& image,
                                                           BarItemAction action);
+// The item with its button labelled for a person (what the picture shows).
+std::shared_ptr<ui::BarButtonItem> labelled(std::shared_ptr<ui::BarButtonItem> item,
+                                            const std::string& label);
 // Calls the item's action (when it has one) with what it takes.
 void customButtonTouchUpInside(ui::BarButtonItem& item, const ui::Event* forEvent);
 
@@ -64,14 +68,16 @@ std::shared_ptr<ui::BarButtonItem> barButtonItemWithImage(const graphics::Image&
 template <class T, class Action>
 std::shared_ptr<ui::BarButtonItem> lightBackBarButtonItemWithTarget(
     const std::shared_ptr<T>& target, Action action) {
-    return barButtonItemWithImage(graphics::Image::named("00_header_btn_back"),
-                                  barItemAction(target, action));
+    return labelled(barButtonItemWithImage(graphics::Image::named("00_header_btn_back"),
+                                           barItemAction(target, action)),
+                    "Back");
 }
 template <class T, class Action>
 std::shared_ptr<ui::BarButtonItem> lightCloseBarButtonItemWithTarget(
     const std::shared_ptr<T>& target, Action action) {
-    return barButtonItemWithImage(graphics::Image::named("s_header_btn_close"),
-                                  barItemAction(target, action));
+    return labelled(barButtonItemWithImage(graphics::Image::named("s_header_btn_close"),
+                                           barItemAction(target, action)),
+                    "Close");
 }
 
 }  // namespace LRVUtilities

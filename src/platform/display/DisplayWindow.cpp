@@ -44,6 +44,18 @@ double now() {
     return foundation::Clock::current().now();
 }
 
+// The window system may take the desktop window away (a tool or the window manager
+// destroying it). Xlib's own error handler then ends the process on the spot, from inside
+// whatever call met the error, with every thread still running. Errors are noted here
+// instead, and the next turn of the window closes it as the user's close does.
+bool gWindowSystemRefused = false;
+
+int onWindowSystemError(Display*, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable)
+        gWindowSystemRefused = true;
+    return 0;
+}
+
 }  // namespace
 
 DisplayWindow::DisplayWindow(std::shared_ptr<ui::Window> window, std::string title)
@@ -120,6 +132,7 @@ bool DisplayWindow::open() {
         makeTarget(opening);
     ui::Keyboard::shared().setPhysical(true);
     SDL_StartTextInput();
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     lastFrame_.clear();
     window_->setRenderRequestHandler([this] { scheduleFrame(); });
     window_->setNeedsRender();
@@ -133,6 +146,8 @@ void DisplayWindow::watchInput() {
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow_), &info) &&
         info.subsystem == SDL_SYSWM_X11) {
+        XSetErrorHandler(onWindowSystemError);
+        x11Window_ = info.info.x11.window;
         inputWatch_ = foundation::RunLoop::main().watch(ConnectionNumber(info.info.x11.display),
                                                         [this] { pump(); });
         return;
@@ -171,15 +186,38 @@ void DisplayWindow::close() {
     scale_ = 0;
     if (foundation::Shared<ui::Keyboard>::exists())
         ui::Keyboard::shared().setPhysical(false);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video layer stays initialised to the end of the process: quitting it unloads the
+    // libraries it opened (the window system's, the message bus's) while what they allocated
+    // lives on, which the leak checker can then no longer tell from the program's own leaks.
 }
 
 void DisplayWindow::pump() {
     if (!isOpen())
         return;
     handleEvents();
+    if (isOpen() && windowTakenAway()) {
+        close();
+        foundation::RunLoop::main().stop();
+        return;
+    }
     if (isOpen() && window_->needsRender())
         render();
+}
+
+bool DisplayWindow::windowTakenAway() {
+    if (!gWindowSystemRefused && !destroyed_)
+        return false;
+    if (destroyed_)
+        return true;
+    gWindowSystemRefused = false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow_), &info) ||
+        info.subsystem != SDL_SYSWM_X11)
+        return false;
+    // A refusal about some other resource leaves the window as it is.
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0;
 }
 
 void DisplayWindow::scheduleFrame() {
@@ -204,6 +242,12 @@ void DisplayWindow::handleEvents() {
                 close();
                 foundation::RunLoop::main().stop();
                 return;
+            case SDL_SYSWMEVENT:
+                if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+                    event.syswm.msg->msg.x11.event.type == DestroyNotify &&
+                    event.syswm.msg->msg.x11.event.xdestroywindow.window == x11Window_)
+                    destroyed_ = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && fitToWindow()) {
                     // A new scale: the views are drawn again at it.

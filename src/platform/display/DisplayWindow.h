@@ -98,6 +98,8 @@ class DisplayWindow {
     bool fitToWindow();
     // The drawing target and the texture shown, at `scale`.
     bool makeTarget(double scale);
+    // Whether the window system took the desktop window away (destroyed it).
+    bool windowTakenAway();
 
     std::shared_ptr<ui::Window> window_;
     std::string title_;
@@ -114,7 +116,9 @@ class DisplayWindow {
     std::shared_ptr<foundation::Timer> inputTimer_;  // input of drivers without one
     double lastRender_ = -1;
     double scale_ = 0;
-    double pixelRatio_ = 1;  // drawable pixels per window coordinate (HiDPI desktops)
+    double pixelRatio_ = 1;        // drawable pixels per window coordinate (HiDPI desktops)
+    unsigned long x11Window_ = 0;  // the desktop window's X11 id, when on X11
+    bool destroyed_ = false;
     bool mouseDown_ = false;
     ui::Point pointer_;
     long rendered_ = 0;

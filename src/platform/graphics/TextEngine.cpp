@@ -29,7 +29,9 @@
 #endif
 #if defined(LIRVANE_ADDRESS_SANITIZER)
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    // The desktop's message bus library, which the window's video layer opens, keeps its
+    // connection's buffers to the end of the process in the same way.
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 #endif
 

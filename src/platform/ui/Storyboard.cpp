@@ -96,6 +96,21 @@ bool Storyboard::hasScene(const std::string& storyboard, const std::string& iden
     return registry().scenes.count({storyboard, identifier}) > 0;
 }
 
+std::vector<std::pair<std::string, std::string>> Storyboard::registeredScenes() {
+    std::vector<std::pair<std::string, std::string>> scenes;
+    for (const auto& [key, factory] : registry().scenes)
+        scenes.push_back(key);
+    return scenes;
+}
+
+std::vector<Storyboard::SegueRecord> Storyboard::registeredSegues() {
+    std::vector<SegueRecord> segues;
+    for (const auto& [key, entry] : registry().segues)
+        segues.push_back(
+            {std::get<0>(key), std::get<1>(key), std::get<2>(key), entry.destination, entry.kind});
+    return segues;
+}
+
 void Storyboard::resetRegistry() {
     registry() = Registry();
 }

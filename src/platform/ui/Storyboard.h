@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/Object.h"
 #include "platform/ui/StoryboardSegue.h"
@@ -41,6 +43,16 @@ class Storyboard : public Object {
                               const std::string& segueIdentifier,
                               const std::string& destinationIdentifier, SegueKind kind);
     static bool hasScene(const std::string& storyboard, const std::string& identifier);
+    // What the registry holds, for the checks that every scene asked for exists.
+    struct SegueRecord {
+        std::string storyboard;
+        std::string source;
+        std::string identifier;
+        std::string destination;
+        SegueKind kind;
+    };
+    static std::vector<std::pair<std::string, std::string>> registeredScenes();
+    static std::vector<SegueRecord> registeredSegues();
     static void resetRegistry();
 
     // Runs segue `identifier` from `source`: makes the destination, lets the source

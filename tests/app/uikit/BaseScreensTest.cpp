@@ -64,6 +64,77 @@ TEST_F(BaseScreensTest, ARightSwipeClosesAPresentedSocialScreenByDismissing) {
     EXPECT_EQ(navigation->presentedViewController(), nullptr);
 }
 
+// However the opener brought a screen and whatever it set as transNavi, the screen's close
+// takes the person back to where they were: a pushed screen pops (a screen pushed without
+// transNavi once stayed for good), a presented one is dismissed, and a screen pushed inside a
+// presented flow without transNavi still closes the whole flow.
+TEST_F(BaseScreensTest, TheCloseActionLeavesAScreenTheWayItCame) {
+    enum class Came { Pushed, Presented, PresentedInAStack, PushedInAPresentedStack };
+    struct Case {
+        Came came;
+        bool transNavi;
+        std::size_t stackAfter;  // the window's first stack
+        bool presentedAfter;     // something still presented over it
+        std::size_t presentedStackAfter;
+    };
+    const Case cases[] = {
+        {Came::Pushed, true, 1, false, 0},
+        {Came::Pushed, false, 1, false, 0},
+        {Came::Presented, false, 1, false, 0},
+        {Came::Presented, true, 1, false, 0},
+        {Came::PresentedInAStack, true, 1, false, 0},
+        {Came::PushedInAPresentedStack, true, 1, true, 1},
+        {Came::PushedInAPresentedStack, false, 1, false, 0},
+    };
+    for (bool social : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message()
+                         << "social " << social << ", way " << static_cast<int>(c.came)
+                         << ", transNavi " << c.transNavi);
+            std::shared_ptr<ui::ViewController> screen;
+            if (social) {
+                auto made = std::make_shared<SocialScreen>();
+                made->setTransNavi(c.transNavi);
+                screen = made;
+            } else {
+                auto made = std::make_shared<OldScreen>();
+                made->setTransNavi(c.transNavi);
+                screen = made;
+            }
+            auto navigation = stackWith(nullptr);
+            std::shared_ptr<ui::NavigationController> flow;
+            switch (c.came) {
+                case Came::Pushed:
+                    navigation->pushViewController(screen, false);
+                    break;
+                case Came::Presented:
+                    navigation->presentViewController(screen, false);
+                    break;
+                case Came::PresentedInAStack:
+                    flow = std::make_shared<ui::NavigationController>(screen);
+                    navigation->presentViewController(flow, false);
+                    break;
+                case Came::PushedInAPresentedStack:
+                    flow = std::make_shared<ui::NavigationController>(
+                        std::make_shared<SocialScreen>());
+                    navigation->presentViewController(flow, false);
+                    flow->pushViewController(screen, false);
+                    break;
+            }
+            advance(1);
+            if (auto* base = dynamic_cast<SNSBaseViewController*>(screen.get()))
+                base->tapCloseBtn(nullptr);
+            else
+                dynamic_cast<BaseViewController&>(*screen).tapCloseBtn(nullptr);
+            advance(1);
+            EXPECT_EQ(navigation->viewControllers().size(), c.stackAfter);
+            EXPECT_EQ(navigation->presentedViewController() != nullptr, c.presentedAfter);
+            if (c.presentedAfter)
+                EXPECT_EQ(flow->viewControllers().size(), c.presentedStackAfter);
+        }
+    }
+}
+
 TEST_F(BaseScreensTest, TheCloseButtonShowsBackWhenPushedAndACrossWhenPresented) {
     auto pushed = std::make_shared<OldScreen>();
     pushed->setTransNavi(true);
