@@ -129,8 +129,9 @@ TEST_F(BaseScreensTest, TheCloseActionLeavesAScreenTheWayItCame) {
             advance(1);
             EXPECT_EQ(navigation->viewControllers().size(), c.stackAfter);
             EXPECT_EQ(navigation->presentedViewController() != nullptr, c.presentedAfter);
-            if (c.presentedAfter)
+            if (c.presentedAfter) {
                 EXPECT_EQ(flow->viewControllers().size(), c.presentedStackAfter);
+            }
         }
     }
 }
