@@ -17,6 +17,7 @@
 #include "app/profile/LRVUsersProfileDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/shell/LRVMainTabView.h"
 #include "app/timeline/TimelineViewCell.h"
