@@ -10,6 +10,7 @@
 #include "app/friends/SettingFriendViewController.h"
 #include "app/news/Notification.h"
 #include "app/news/NotificationViewCell.h"
+#include "app/news/NotificationUser.h"
 #include "app/news/NotificationViewController.h"
 #include "app/profile/LRVFollowButton.h"
 #include "app/profile/LRVProfileView.h"
