@@ -19,10 +19,10 @@
 #include "app/filters/LirvaneFilterThumbnail.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/gpu/GPUImageContext.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageIO.h"
-#include "platform/gpu/GPUImageContext.h"
 #include "platform/ui/IndexPath.h"
 
 namespace {
