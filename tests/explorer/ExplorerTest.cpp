@@ -284,6 +284,9 @@ class ExplorerTest : public localservicetest::JourneyFixture {
                 within(window->bounds(), centreOf(view)))
                 fault(screen + " keeps a spinner turning once everything has answered");
         });
+        // A success or error message goes by itself within five seconds; a busy overlay stays.
+        if (ui::ProgressOverlay::isVisible())
+            settle(5.0);
         if (ui::ProgressOverlay::isVisible())
             fault(screen + " keeps the progress overlay up once everything has answered");
         const graphics::Image image = display::Screenshot::capture(*window, 1);
