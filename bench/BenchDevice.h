@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sched.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -30,6 +32,16 @@ struct BenchDevice {
         std::filesystem::remove_all(root, ec);
     }
 };
+
+// Runs the calling thread (and what it starts afterwards) on two cores, the phone's count, so
+// that figures do not depend on how many the machine has.
+inline void useTwoCores() {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    CPU_SET(0, &cpus);
+    CPU_SET(1, &cpus);
+    ::sched_setaffinity(0, sizeof cpus, &cpus);
+}
 
 inline BenchDevice& device() {
     static BenchDevice instance;

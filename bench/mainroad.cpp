@@ -4,8 +4,6 @@
 // 640 × 640 photo (the look rendered, the JPEG, the upload, the timeline's refresh), under
 // 300 ms.
 
-#include <sched.h>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -50,11 +48,7 @@ constexpr int kTimelinePosts = 10;
 class Road {
   public:
     Road() {
-        cpu_set_t cpus;
-        CPU_ZERO(&cpus);
-        CPU_SET(0, &cpus);
-        CPU_SET(1, &cpus);
-        ::sched_setaffinity(0, sizeof cpus, &cpus);
+        benchdevice::useTwoCores();
         benchdevice::device();
         foundation::RunLoop::main().bindToCurrentThread();
         directory_ = testsupport::makeTemporaryFolder("bench-mainroad");

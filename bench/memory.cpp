@@ -11,7 +11,6 @@
 //
 // Counters (MB): rss_<phase> (resident set), anon_<phase> (of which heap and other private
 // memory), and growth (the second walk's rss less the first's).
-#include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -123,11 +122,7 @@ class Service {
 class Phone {
   public:
     Phone() {
-        cpu_set_t cpus;
-        CPU_ZERO(&cpus);
-        CPU_SET(0, &cpus);
-        CPU_SET(1, &cpus);
-        ::sched_setaffinity(0, sizeof cpus, &cpus);
+        benchdevice::useTwoCores();
         benchdevice::device();
         foundation::RunLoop::main().bindToCurrentThread();
         directory_ = testsupport::makeTemporaryFolder("bench-memory");

@@ -8,7 +8,6 @@
 // the fork, so the loading of the program and its libraries counts too) and
 // peak_rss_mb (the child's maximum resident set).
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -24,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchDevice.h"
 #include "support/ChildProcess.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
@@ -54,11 +54,7 @@ std::optional<Run> startOnce(const fs::path& home, const fs::path& keychain) {
     auto started = std::chrono::steady_clock::now();
     pid_t pid = ::fork();
     if (pid == 0) {
-        cpu_set_t cpus;
-        CPU_ZERO(&cpus);
-        CPU_SET(0, &cpus);
-        CPU_SET(1, &cpus);
-        ::sched_setaffinity(0, sizeof cpus, &cpus);
+        benchdevice::useTwoCores();
         for (const auto& [name, value] : environment)
             ::setenv(name.c_str(), value.c_str(), 1);
         ::unsetenv("LIRVANE_HOME");
