@@ -288,13 +288,29 @@ void NetworkEngine::run() {
         curl_multi_perform(multi_, &running);
         finishMessages();
         expireIdle();
-        curl_multi_poll(multi_, nullptr, 0, static_cast<int>(pollTimeoutMs()), nullptr);
+        const long timeout = pollTimeoutMs();
+        {
+            std::lock_guard lock(mutex_);
+            waitState_.timeoutMs = timeout;
+        }
+        // libcurl shortens the wait to its own next timer (connecting, retrying, a
+        // resolver), and a queued command or the engine's end wakes it.
+        curl_multi_poll(multi_, nullptr, 0, static_cast<int>(timeout), nullptr);
+        std::lock_guard lock(mutex_);
+        waitState_.timeoutMs.reset();
     }
 }
 
+NetworkEngine::WaitState NetworkEngine::waitState() const {
+    std::lock_guard lock(mutex_);
+    return waitState_;
+}
+
+// Until the first transfer falls silent for its time-out or passes its deadline; with no
+// transfer, until woken: a process at rest does not tick.
 long NetworkEngine::pollTimeoutMs() const {
     auto now = SteadyClock::now();
-    auto wait = std::chrono::milliseconds(1000);
+    auto wait = std::chrono::milliseconds(kWaitUntilWoken);
     for (const auto& [id, active] : active_) {
         auto until = active->lastActivity + active->timeout;
         if (active->deadline && *active->deadline < until)

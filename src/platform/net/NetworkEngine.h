@@ -63,6 +63,17 @@ class NetworkEngine {
     // Thread-safe.
     std::size_t transfersInFlight() const { return unfinished_.load(std::memory_order_acquire); }
 
+    // The longest single wait of the network thread, in milliseconds: it waits this long
+    // only when nothing is due, and so in practice until a transfer is queued or cancelled
+    // or the engine goes away.
+    static constexpr long kWaitUntilWoken = 2147483647;
+    // What the network thread is doing, for tests of an idle process: the time-out of the
+    // wait it is in now (none while it works).
+    struct WaitState {
+        std::optional<long> timeoutMs;
+    };
+    WaitState waitState() const;
+
     // A URL-loading error with the platform's description for `code` (or `description`).
     static foundation::Error makeError(long code, const std::string& url,
                                        const char* description = nullptr);
@@ -91,7 +102,8 @@ class NetworkEngine {
 
     void* multi_ = nullptr;  // CURLM*
     std::thread thread_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
+    WaitState waitState_;
     std::deque<Command> commands_;
     bool stopping_ = false;
     std::unordered_map<std::uint64_t, std::unique_ptr<Active>> active_;

@@ -91,6 +91,43 @@ TEST_F(NetworkEngineTest, HugeIntervalsWaitForTheAnswer) {
     }
 }
 
+// A process at rest does not tick: with no transfer the network thread waits until it is
+// woken (a transfer queued or cancelled, the engine's end), and with one in flight it wakes
+// for that transfer's time-out, not once a second.
+TEST_F(NetworkEngineTest, TheNetworkThreadWaitsForWorkOrATimeOutNeverForATick) {
+    service.route("GET", "/held", [] {
+        auto answer = CannedResponse::text("a body that never ends");
+        answer.stallAfter = 4;
+        return answer;
+    }());
+    auto engine = net::NetworkEngine::shared();
+    const auto waitingFor = [&](auto accept) {
+        return runUntil([&] {
+            const auto state = engine->waitState();
+            return state.timeoutMs && accept(*state.timeoutMs);
+        });
+    };
+    constexpr long forever = net::NetworkEngine::kWaitUntilWoken;
+    ASSERT_TRUE(waitingFor([](long ms) { return ms == forever; })) << "a new engine, idle";
+
+    std::atomic<bool> done{false};
+    auto task = transfer("/held", [&](net::TransferResult result) {
+        EXPECT_TRUE(result.cancelled);
+        done = true;
+    });
+    task->request = get("/held", 30);
+    const auto id = engine->start(task);
+    ASSERT_TRUE(waitingFor([](long ms) { return ms < forever; }));
+    const long inFlight = *engine->waitState().timeoutMs;
+    EXPECT_GT(inFlight, 1000) << "no tick while a transfer waits for its answer";
+    EXPECT_LE(inFlight, 30001) << "woken for the transfer's own time-out";
+
+    engine->cancel(id);
+    ASSERT_TRUE(runUntil([&] { return done.load() && engine->transfersInFlight() == 0; }));
+    ASSERT_TRUE(waitingFor([](long ms) { return ms == forever; }))
+        << "once the transfer is gone, waits until woken again";
+}
+
 TEST_F(NetworkEngineTest, NoEngineNoTransfers) {
     foundation::resetSharedInstances();
     EXPECT_EQ(net::transfersInFlight(), 0u);
