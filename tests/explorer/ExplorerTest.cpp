@@ -11,9 +11,15 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -36,6 +42,7 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Localization.h"
 #include "platform/gpu/GPUImageContext.h"
+#include "platform/graphics/ImageIO.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/PatternCameraSource.h"
 #include "platform/ui/ActionSheet.h"
@@ -55,14 +62,106 @@ namespace {
 using foundation::localizedString;
 using Path = std::vector<std::string>;
 
-// How far the walk goes.
-constexpr int kMaxDepth = 3;
+// How far a walk goes.
 constexpr std::size_t kMaxScreens = 45;
 constexpr int kMaxTaps = 260;
 constexpr double kMaxClockSeconds = 3600;
 
-// Controls not tapped: they end the member's session or the program, which the walk of
-// the screens that need a member cannot come back from.
+// Alert and sheet buttons are walked as steps of their own, marked so.
+const std::string kAlertButton = "alert button ";
+bool isAlertButton(const std::string& step) {
+    return step.rfind(kAlertButton, 0) == 0;
+}
+// The editor's first-use hint, closed by its only button.
+const std::string kAlertButtonOK = kAlertButton + "OK";
+
+// The walk is shared out among several programs' runs, each from its own fresh start: a
+// part walks the taps below the prefixes it owns (a tap belongs to the part owning its
+// longest prefix), and the taps that lead there. The part owning the empty prefix walks
+// the rest.
+struct Part {
+    const char* name;
+    std::vector<Path> owns;
+    int maxDepth;
+    // Screens the part must reach: what the walk is there for.
+    std::vector<std::string> reaches;
+};
+
+const std::vector<Part>& parts() {
+    static const std::vector<Part> all = {
+        {"Home", {{}}, 4, {"TimelineViewController"}},
+        {"Profile", {{"Author icon"}}, 3, {"LRVProfileViewController", "UsersViewController"}},
+        {"Post", {{"Photo"}}, 3, {"PostViewController"}},
+        {"Popular", {{"Popular"}}, 3, {"PublicViewController"}},
+        {"Latest", {{"Popular", "Latest"}}, 4, {}},
+        {"News", {{"News"}}, 3, {"NotificationViewController"}},
+        {"FollowingNews", {{"News", "Following"}}, 4, {}},
+        {"More", {{"More"}}, 3, {"SettingTileViewController", "SettingModelChangeViewController"}},
+        {"Points",
+         {{"More", "Get points"}, {"More", "Wallpapers"}},
+         4,
+         {"LRVRewardItemsViewController", "GalleryListViewController"}},
+        {"Friends",
+         {{"More", "Find friends"}},
+         4,
+         {"SettingFriendViewController", "SettingFriendSearchIDViewController"}},
+        {"Settings",
+         {{"More", "Settings"}},
+         3,
+         {"SettingSNSViewController", "SettingSNSNotificationViewController",
+          "SupportViewController"}},
+        {"Account", {{"More", "Settings", "Account"}}, 5, {"SettingSNSAccountViewController"}},
+        {"Camera", {{"Camera"}}, 3, {"NewCameraViewController", "ui::ImagePickerController"}},
+        {"Editor", {{"Camera", "Shutter"}}, 4, {"NewMainViewController"}},
+        {"Share", {{"Camera", "Shutter", kAlertButtonOK, "Finish"}}, 5, {"LRVShareViewController"}},
+    };
+    return all;
+}
+
+bool startsWith(const Path& path, const Path& prefix) {
+    return prefix.size() <= path.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
+}
+
+// The part a tap belongs to.
+const Part& ownerOf(const Path& path) {
+    const Part* owner = &parts().front();
+    std::size_t longest = 0;
+    for (const auto& part : parts())
+        for (const auto& prefix : part.owns)
+            if (startsWith(path, prefix) && prefix.size() >= longest) {
+                owner = &part;
+                longest = prefix.size();
+            }
+    return *owner;
+}
+
+// Whether `part` walks the tap at the end of `path`.
+bool walks(const Part& part, const Path& path) {
+    if (&ownerOf(path) == &part)
+        return true;
+    for (const auto& prefix : part.owns)
+        if (path.size() < prefix.size() && startsWith(prefix, path))
+            return true;
+    return false;
+}
+
+const Part& part(const std::string& name) {
+    for (const auto& each : parts())
+        if (name == each.name)
+            return each;
+    throw std::logic_error("no part " + name);
+}
+
+// A kind of screen another part is there to reach is checked where this part reaches it
+// (at rest, and left), and walked by that part.
+bool reachedBy(const Part& part, const std::string& screen) {
+    return std::find(part.reaches.begin(), part.reaches.end(), screen) != part.reaches.end();
+}
+
+// Controls and alert buttons not tapped: they end the member's session or the program,
+// which the walk of the screens that need a member cannot come back from. (Addresses
+// opened outside reach nothing here: the test's application has no desktop to hand them
+// to, and the program's answer to that is walked like any other.)
 const std::set<std::string>& controlsThatEndTheWalk() {
     static const std::set<std::string> labels = {
         localizedString("LOGOUT_CHANGE_USER"),
@@ -117,18 +216,55 @@ bool inside(const ui::View& view, const ui::View& ancestor) {
     return false;
 }
 
+namespace fs = std::filesystem;
+
+// The start the parts share: a new member signed up through the screens, with the service's
+// data and the device's folders as they stood then. It is kept beside the program and used
+// only when newer than the program; without it, a part makes its own.
+fs::path program() {
+    return fs::read_symlink("/proc/self/exe");
+}
+fs::path sharedStart() {
+    return program().parent_path() / "explorer-start";
+}
+bool sharedStartUsable() {
+    std::error_code ec;
+    const auto made = fs::last_write_time(sharedStart() / "complete", ec);
+    return !ec && made >= fs::last_write_time(program(), ec) && !ec;
+}
+void copyFolder(const fs::path& from, const fs::path& to) {
+    fs::remove_all(to);
+    fs::create_directories(to);
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+}
+
 class ExplorerTest : public localservicetest::JourneyFixture {
   protected:
-    ExplorerTest() { seeded_ = true; }
+    explicit ExplorerTest(const Part& part, bool makesTheSharedStart = false)
+        : part_(part), fromSharedStart_(!makesTheSharedStart && sharedStartUsable()) {
+        seeded_ = !fromSharedStart_;
+    }
     void SetUp() override {
         JourneyFixture::SetUp();
+        if (fromSharedStart_) {
+            world.reset();
+            copyFolder(sharedStart() / "service", directory_);
+            copyFolder(sharedStart() / "home", sandbox());
+            copyFolder(sharedStart() / "keychain", keychainDir());
+            foundation::resetSharedInstances();
+            foundation::Config::shared().reload();
+            world = std::make_unique<localservicetest::Harness>(directory_, 1, false);
+            world->serveTheApplication();
+        }
         log_.start();
         auto& config = foundation::Config::shared();
         config.set("device.systemVersion", "8.1");
         config.set("photos.authorization", "authorized");
+        // A small picture: the walk is about the screens, and full-sized preview frames, made
+        // and shown many times a second, would cost most of its time under the sanitizers.
         media::CaptureDevice::setDevices({std::make_shared<media::CaptureDevice>(
             "pattern:back", "Back Camera", media::CaptureDevicePosition::Back,
-            std::make_shared<media::PatternCameraSource>(640, 480, 0))});
+            std::make_shared<media::PatternCameraSource>(160, 120, 0))});
         UserDefaultManager::sharedManager().setBoolValue(true, "KEY_SHOW_GUIDANCE_FILTER");
     }
     void TearDown() override {
@@ -297,8 +433,15 @@ class ExplorerTest : public localservicetest::JourneyFixture {
                 const std::uint8_t* p = image.pixel(x, y);
                 colours.insert(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]);
             }
-        if (colours.size() < 2 && !screensEmptyOnAFreshDevice().count(screen))
-            fault(screen + " is blank");
+        if (colours.size() < 2 && !screensEmptyOnAFreshDevice().count(screen)) {
+            const auto file = std::filesystem::temp_directory_path() /
+                              ("explorer-blank-" + std::to_string(faults_.size()) + ".png");
+            const auto png = graphics::encodePNG(display::Screenshot::capture(*window, 2));
+            std::ofstream(file, std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()),
+                       static_cast<std::streamsize>(png.size()));
+            fault(screen + " is blank (the window is in " + file.string() + ")");
+        }
     }
 
     // ---- going places
@@ -329,15 +472,66 @@ class ExplorerTest : public localservicetest::JourneyFixture {
         settle(0.5);
         return frontScreen() != nullptr;
     }
-    // Replays the taps of `path` from the first screen.
-    bool replay(const Path& path) {
+    // Replays the taps of `path` from the first screen; an alert or sheet the last one
+    // brings up stays when `keepOverlay`.
+    bool replay(const Path& path, bool keepOverlay = false) {
         if (!reset())
             return false;
-        for (const auto& label : path) {
-            if (!tapControl(label))
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            // A message shown once (a first-use hint) is not there the second time, and a
+            // segment chosen before stays chosen (its button may no longer be offered).
+            if (isAlertButton(path[i]) && !overlayShown())
+                continue;
+            if (!isAlertButton(path[i]) && !control(path[i]) &&
+                changed_.count(screenName() + " by " + path[i]))
+                continue;
+            if (!(isAlertButton(path[i]) ? tapOverlayButton(path[i].substr(kAlertButton.size()))
+                                         : tapControl(path[i])))
                 return false;
-            closeOverlays(false);
+            if (!(keepOverlay && i + 1 == path.size()) &&
+                !(i + 1 < path.size() && isAlertButton(path[i + 1])))
+                closeOverlays(false);
         }
+        return true;
+    }
+    // The buttons of the alert or sheet in front, by their titles.
+    std::vector<std::string> overlayButtons() const {
+        std::vector<std::string> titles;
+        if (auto alert = KVTCustomAlertView::currentAlertView()) {
+            for (const auto& button : alert->buttons())
+                titles.push_back(button->titleForState(ui::ControlStateNormal).value_or(""));
+            return titles;
+        }
+        visit(*window, [&](ui::View& view) {
+            if (auto* sheet = dynamic_cast<ui::ActionSheet*>(&view);
+                sheet && sheet->isVisible() && titles.empty())
+                for (long i = 0; i < sheet->numberOfButtons(); ++i)
+                    titles.push_back(sheet->buttonTitleAtIndex(i).value_or(""));
+        });
+        return titles;
+    }
+    // Taps the button titled `title` of the alert or sheet in front, as a finger does.
+    bool tapOverlayButton(const std::string& title) {
+        std::shared_ptr<ui::View> chosen;
+        if (auto alert = KVTCustomAlertView::currentAlertView()) {
+            for (const auto& button : alert->buttons())
+                if (button->titleForState(ui::ControlStateNormal).value_or("") == title)
+                    chosen = button;
+        } else {
+            visit(*window, [&](ui::View& view) {
+                auto* sheet = dynamic_cast<ui::ActionSheet*>(&view);
+                if (!sheet || !sheet->isVisible() || chosen)
+                    return;
+                for (std::size_t i = 0; i < sheet->buttons().size(); ++i)
+                    if (sheet->buttonTitleAtIndex(static_cast<long>(i)).value_or("") == title)
+                        chosen = sheet->buttons()[i];
+            });
+        }
+        if (!chosen)
+            return false;
+        window->endEditing(true);
+        window->tap(centreOf(*chosen));
+        settle();
         return true;
     }
     // Closes alerts and sheets by the button that gives up, else the last one.
@@ -461,6 +655,246 @@ class ExplorerTest : public localservicetest::JourneyFixture {
         ASSERT_TRUE(LRVAccountManager::currentAccount().isSNSUser());
     }
 
+    // Starts the application and signs a new member up through the screens, following the
+    // members the welcome screen suggests.
+    void start() {
+        ASSERT_NO_FATAL_FAILURE(launch());
+        home_ = tabs();
+        ASSERT_TRUE(home_);
+        settle(2);
+        if (fromSharedStart_)
+            ASSERT_TRUE(LRVAccountManager::currentAccount().isSNSUser());
+        else
+            ASSERT_NO_FATAL_FAILURE(signUpThroughTheScreens());
+        closeOverlays(false);
+        ASSERT_TRUE(reset());
+        checkLog();
+    }
+
+    struct Entry {
+        Path path;
+        int depth;
+        // For a screen changed in place (another segment shown): the controls walked before.
+        std::set<std::string> walked;
+    };
+    // What a tap (of a control or of an alert's button) led to: overlays it brought up are
+    // closed, a screen it opened is checked and left, and walked later when new.
+    void afterTap(const Entry& entry, const std::shared_ptr<ui::ViewController>& beforeOrigin,
+                  const std::string& originName, long originTab,
+                  const std::vector<std::string>& originLabels) {
+        checkLog();
+        closeOverlays(true);
+        checkLog();
+        if (tabs() && tabs() != home_)
+            home_ = tabs();
+        const auto now = frontScreen();
+        if (now && now == beforeOrigin && home_->selectedIndex() == originTab) {
+            // The screen changed in place (another segment or list): what it shows now is
+            // walked as a state of its own.
+            std::set<std::string> shownBefore(originLabels.begin(), originLabels.end());
+            std::string added;
+            for (const auto& each : tappableControls())
+                if (!shownBefore.count(each.label))
+                    added += " \"" + each.label + "\"";
+            if (!added.empty() && changed_.insert(originName + " by " + path_.back()).second &&
+                entry.depth + 1 < part_.maxDepth) {
+                std::printf("explorer:     changes %s in place, showing%s\n", originName.c_str(),
+                            added.c_str());
+                shownBefore.insert(entry.walked.begin(), entry.walked.end());
+                queue_.push_back({path_, entry.depth + 1, shownBefore});
+            }
+            return;
+        }
+        if (!now || now == beforeOrigin)
+            return;
+        // A control that took the member back (a back or close of its own) opened
+        // nothing: the screen it came from is in front.
+        const bool left = !inTree(window->rootViewController(), beforeOrigin);
+        if (left && entry.depth > 0)
+            return;
+        const std::string name = screenName();
+        // A kind of screen opened by another control (likes or followers in one list) is
+        // checked again; it is walked once.
+        const bool firstWay = checked_.insert(name + " by " + path_.back()).second;
+        const bool firstTime = visited_.insert(name).second;
+        if (firstWay)
+            checkAtRest(name);
+        const bool tabChanged = window->rootViewController() == home_ &&
+                                home_->selectedIndex() != originTab &&
+                                !home_->presentedViewController();
+        if (!tabChanged) {
+            // Opened over the screen: its own control takes the member back.
+            leave(beforeOrigin, originName, name);
+            checkLog();
+        }
+        if (firstTime && entry.depth + 1 < part_.maxDepth && visited_.size() <= kMaxScreens &&
+            (!walkedByAnotherPart(name) || &ownerOf(path_) != &part_))
+            queue_.push_back({path_, entry.depth + 1, {}});
+    }
+
+    // Back at the screen `entry` leads to, as it was first shown.
+    bool backTo(const Entry& entry, const std::shared_ptr<ui::ViewController>& origin,
+                const std::string& originName, long originTab, bool always) {
+        if (!always && frontScreen() == origin && !overlayShown() &&
+            home_->selectedIndex() == originTab)
+            return true;
+        path_ = entry.path;
+        if (!replay(entry.path) || screenName() != originName) {
+            std::printf("explorer: cannot come back to %s by %s (%s in front)\n",
+                        originName.c_str(), join(entry.path).c_str(), screenName().c_str());
+            return false;
+        }
+        return true;
+    }
+
+    void walk() {
+        ASSERT_NO_FATAL_FAILURE(start());
+        std::printf("explorer: the %s part, started after %.1f s\n", part_.name, elapsed());
+        queue_ = {{{}, 0, {}}};
+        visited_ = {screenName()};
+        std::set<std::string> tabLabels;
+        std::vector<std::string> visits;
+        int taps = 0;
+        while (!queue_.empty() && taps < kMaxTaps && clockUsed_ < kMaxClockSeconds) {
+            const Entry entry = queue_.front();
+            queue_.pop_front();
+            path_ = entry.path;
+            explorerCurrentPath(join(path_));
+            if (!replay(entry.path)) {
+                std::printf("explorer: cannot come back to %s; skipped\n",
+                            join(entry.path).c_str());
+                continue;
+            }
+            auto origin = frontScreen();
+            const std::string originName = screenName();
+            const long originTab = home_->selectedIndex();
+            visits.push_back(originName + " by " + join(entry.path));
+            std::printf("explorer: at %s, by %s (%.1f s)\n", originName.c_str(),
+                        join(entry.path).c_str(), elapsed());
+            if (entry.path.empty()) {
+                checkAtRest(originName);
+                // The tab bar's buttons are walked from the first screen only.
+                for (const auto& each : tappableControls()) {
+                    for (auto at = each.view.lock(); at; at = at->superview())
+                        if (dynamic_cast<LRVMainTabView*>(at.get()))
+                            tabLabels.insert(each.label);
+                }
+            }
+
+            std::vector<std::string> labels;
+            for (const auto& each : tappableControls())
+                labels.push_back(each.label);
+            const std::vector<std::string> originLabels = labels;
+            // What the screen shows is walked before the controls that change it in place
+            // (segments, menus), which stand above it.
+            std::reverse(labels.begin(), labels.end());
+            std::string listed;
+            for (const auto& label : labels)
+                listed += " \"" + label + "\"";
+            std::printf("explorer:   controls:%s\n", listed.c_str());
+            for (const auto& label : labels) {
+                Path tap = entry.path;
+                tap.push_back(label);
+                if (taps >= kMaxTaps || controlsThatEndTheWalk().count(label) ||
+                    (entry.depth > 0 && tabLabels.count(label)) || entry.walked.count(label) ||
+                    !walks(part_, tap))
+                    continue;
+                if (!backTo(entry, origin, originName, originTab, false))
+                    break;
+                // A tap before may have changed the screen in place (another segment, a
+                // picture shown large over it): it is shown afresh.
+                if (!control(label) && !backTo(entry, origin, originName, originTab, true))
+                    break;
+                origin = frontScreen();
+                if (!control(label))
+                    continue;
+                path_ = tap;
+                explorerCurrentPath(join(path_));
+                ++taps;
+                tapControl(label);
+                std::printf("explorer:   tap \"%s\" -> %s%s\n", label.c_str(), screenName().c_str(),
+                            overlayShown() ? " (an alert or sheet over it)" : "");
+                // Each button of the alert or sheet the tap brought up is walked in turn.
+                const auto buttons = overlayShown() ? overlayButtons() : std::vector<std::string>{};
+                if (buttons.empty()) {
+                    afterTap(entry, origin, originName, originTab, originLabels);
+                    continue;
+                }
+                checkLog();
+                for (std::size_t i = 0; i < buttons.size() && taps < kMaxTaps; ++i) {
+                    if (controlsThatEndTheWalk().count(buttons[i]))
+                        continue;
+                    if (i > 0 || !overlayShown()) {
+                        path_ = tap;
+                        if (!replay(tap, true) || !overlayShown()) {
+                            std::printf("explorer: the alert of %s does not come back\n",
+                                        join(tap).c_str());
+                            break;
+                        }
+                        origin = frontScreen();
+                    }
+                    path_ = tap;
+                    path_.push_back(kAlertButton + buttons[i]);
+                    explorerCurrentPath(join(path_));
+                    ++taps;
+                    if (!tapOverlayButton(buttons[i])) {
+                        fault("the alert's button \"" + buttons[i] + "\" cannot be tapped");
+                        continue;
+                    }
+                    std::printf("explorer:     its button \"%s\" -> %s%s\n", buttons[i].c_str(),
+                                screenName().c_str(),
+                                overlayShown() ? " (an alert or sheet over it)" : "");
+                    afterTap(entry, origin, originName, originTab, originLabels);
+                }
+            }
+        }
+        std::printf("explorer: the %s part: %zu screens, %d taps, %.0f s on the clock, %.1f s\n",
+                    part_.name, visited_.size(), taps, clockUsed_, elapsed());
+        for (const auto& visit : visits)
+            std::printf("explorer: visited %s\n", visit.c_str());
+        std::string all;
+        for (const auto& each : faults_)
+            all += "\n  " + each;
+        EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:" << all;
+        for (const auto& screen : part_.reaches)
+            EXPECT_TRUE(visited_.count(screen))
+                << "the " << part_.name << " part never reaches " << screen;
+    }
+    double elapsed() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    }
+
+    bool walkedByAnotherPart(const std::string& screen) const {
+        if (reachedBy(part_, screen))
+            return false;
+        for (const auto& other : parts())
+            if (&other != &part_ && reachedBy(other, screen))
+                return true;
+        return false;
+    }
+
+    // Keeps the start for the parts, once everything has come to rest.
+    void keepTheStart() {
+        ASSERT_TRUE(runUntilQuiet());
+        GPUImageContext::waitForProcessingQueue();
+        world.reset();
+        const fs::path kept = sharedStart().string() + ".new";
+        copyFolder(directory_, kept / "service");
+        copyFolder(sandbox(), kept / "home");
+        copyFolder(keychainDir(), kept / "keychain");
+        std::ofstream(kept / "complete") << "signed up\n";
+        fs::remove_all(sharedStart());
+        fs::rename(kept, sharedStart());
+        ASSERT_TRUE(sharedStartUsable());
+    }
+
+    const Part& part_;
+    const bool fromSharedStart_;
+    const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+    std::deque<Entry> queue_;
+    std::set<std::string> visited_;
+    std::set<std::string> checked_;
+    std::set<std::string> changed_;
     ExplorerLog log_;
     std::shared_ptr<ui::TabBarController> home_;
     Path path_;
@@ -468,117 +902,54 @@ class ExplorerTest : public localservicetest::JourneyFixture {
     double clockUsed_ = 0;
 };
 
-TEST_F(ExplorerTest, EveryScreenReachableFromTheTabsCanBeLeftAndComesToRest) {
-    ASSERT_NO_FATAL_FAILURE(launch());
-    home_ = tabs();
-    ASSERT_TRUE(home_);
-    settle(2);
-    ASSERT_NO_FATAL_FAILURE(signUpThroughTheScreens());
-    closeOverlays(false);
-    ASSERT_TRUE(reset());
-    checkLog();
+// A new member signs up through the screens; the parts start from what that left.
+class ExplorerStart : public ExplorerTest {
+  protected:
+    ExplorerStart() : ExplorerTest(parts().front(), true) {}
+};
+TEST_F(ExplorerStart, ANewMemberSignsUpThroughTheScreens) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    std::printf("explorer: signed up after %.1f s\n", elapsed());
+    EXPECT_TRUE(faults_.empty());
+    keepTheStart();
+}
 
-    struct Entry {
-        Path path;
-        int depth;
-    };
-    std::deque<Entry> queue{{{}, 0}};
-    std::set<std::string> visited{screenName()};
-    std::set<std::string> tabLabels;
-    std::vector<std::string> visits;
-    int taps = 0;
-    while (!queue.empty() && taps < kMaxTaps && clockUsed_ < kMaxClockSeconds) {
-        const Entry entry = queue.front();
-        queue.pop_front();
-        path_ = entry.path;
-        explorerCurrentPath(join(path_));
-        if (!replay(entry.path)) {
-            std::printf("explorer: cannot come back to %s; skipped\n", join(entry.path).c_str());
-            continue;
-        }
-        const auto origin = frontScreen();
-        const std::string originName = screenName();
-        const long originTab = home_->selectedIndex();
-        visits.push_back(originName + " by " + join(entry.path));
-        std::printf("explorer: at %s, by %s\n", originName.c_str(), join(entry.path).c_str());
-        if (entry.path.empty()) {
-            checkAtRest(originName);
-            // The tab bar's buttons are walked from the first screen only.
-            for (const auto& each : tappableControls()) {
-                for (auto at = each.view.lock(); at; at = at->superview())
-                    if (dynamic_cast<LRVMainTabView*>(at.get()))
-                        tabLabels.insert(each.label);
-            }
-        }
-
-        std::vector<std::string> labels;
-        for (const auto& each : tappableControls())
-            labels.push_back(each.label);
-        std::string listed;
-        for (const auto& label : labels)
-            listed += " \"" + label + "\"";
-        std::printf("explorer:   controls:%s\n", listed.c_str());
-        for (const auto& label : labels) {
-            if (taps >= kMaxTaps || controlsThatEndTheWalk().count(label) ||
-                (entry.depth > 0 && tabLabels.count(label)))
-                continue;
-            if (frontScreen() != origin || overlayShown() || home_->selectedIndex() != originTab) {
-                path_ = entry.path;
-                if (!replay(entry.path) || screenName() != originName) {
-                    std::printf("explorer: cannot come back to %s by %s (%s in front)\n",
-                                originName.c_str(), join(entry.path).c_str(), screenName().c_str());
-                    break;
-                }
-            }
-            if (!control(label))
-                continue;
-            path_ = entry.path;
-            path_.push_back(label);
-            explorerCurrentPath(join(path_));
-            ++taps;
-            const auto beforeOrigin = frontScreen();
-            tapControl(label);
-            std::printf("explorer:   tap \"%s\" -> %s%s\n", label.c_str(), screenName().c_str(),
-                        overlayShown() ? " (an alert or sheet over it)" : "");
-            checkLog();
-            closeOverlays(true);
-            checkLog();
-            if (tabs() && tabs() != home_)
-                home_ = tabs();
-            const auto now = frontScreen();
-            if (!now || now == beforeOrigin)
-                continue;
-            // A control that took the member back (a back or close of its own) opened
-            // nothing: the screen it came from is in front.
-            const bool left = !inTree(window->rootViewController(), beforeOrigin);
-            if (left && entry.depth > 0)
-                continue;
-            const std::string name = screenName();
-            const bool firstTime = visited.insert(name).second;
-            if (firstTime)
-                checkAtRest(name);
-            const bool tabChanged = window->rootViewController() == home_ &&
-                                    home_->selectedIndex() != originTab &&
-                                    !home_->presentedViewController();
-            if (!tabChanged) {
-                // Opened over the screen: its own control takes the member back.
-                leave(beforeOrigin, originName, name);
-                checkLog();
-            }
-            if (firstTime && entry.depth + 1 < kMaxDepth && visited.size() <= kMaxScreens)
-                queue.push_back({path_, entry.depth + 1});
-        }
+// Each part of the walk is a suite of its own, so that each runs as a program of its own.
+#define EXPLORER_PART(Name)                                      \
+    class Explorer##Name : public ExplorerTest {                 \
+      protected:                                                 \
+        Explorer##Name() : ExplorerTest(part(#Name)) {}          \
+    };                                                           \
+    TEST_F(Explorer##Name, EveryScreenCanBeLeftAndComesToRest) { \
+        walk();                                                  \
     }
-    std::printf("explorer: %zu screens, %d taps, %.0f s on the clock\n", visited.size(), taps,
-                clockUsed_);
-    for (const auto& visit : visits)
-        std::printf("explorer: visited %s\n", visit.c_str());
-    std::string all;
-    for (const auto& each : faults_)
-        all += "\n  " + each;
-    EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:" << all;
-    // The tabs and the screens they open were all reached.
-    EXPECT_GE(visited.size(), 10u);
+
+EXPLORER_PART(Home)
+EXPLORER_PART(Profile)
+EXPLORER_PART(Post)
+EXPLORER_PART(Popular)
+EXPLORER_PART(Latest)
+EXPLORER_PART(News)
+EXPLORER_PART(FollowingNews)
+EXPLORER_PART(More)
+EXPLORER_PART(Points)
+EXPLORER_PART(Friends)
+EXPLORER_PART(Settings)
+EXPLORER_PART(Account)
+EXPLORER_PART(Camera)
+EXPLORER_PART(Editor)
+EXPLORER_PART(Share)
+
+// Every part the table names runs, and every tap belongs to one of them.
+TEST(ExplorerParts, ShareTheWalkOut) {
+    EXPECT_EQ(parts().size(), 15u) << "a part without its suite above is never walked";
+    EXPECT_STREQ(ownerOf({"Author name"}).name, "Home");
+    EXPECT_STREQ(ownerOf({"More", "Settings", "Account", "Back"}).name, "Account");
+    EXPECT_STREQ(ownerOf({"More", "Settings", "Support"}).name, "Settings");
+    EXPECT_STREQ(ownerOf({"More", "Collage"}).name, "More");
+    EXPECT_TRUE(walks(part("Settings"), {"More"})) << "the way there";
+    EXPECT_FALSE(walks(part("More"), {"More", "Settings"}));
+    EXPECT_FALSE(walks(part("Home"), {"Popular"}));
 }
 
 }  // namespace
