@@ -11,6 +11,7 @@
 //
 // Counters (MB): rss_<phase> (resident set), anon_<phase> (of which heap and other private
 // memory), and growth (the second walk's rss less the first's).
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,6 +26,8 @@
 
 #include "BenchDevice.h"
 #include "EditorBenchRig.h"
+#include "app/filters/OverlayTextureCache.h"
+#include "app/service/ImageCacheManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
@@ -33,6 +36,8 @@
 #include "app/timeline/CommentPostDataManager.h"
 #include "app/timeline/LikeManager.h"
 #include "app/timeline/TimelineDataManager.h"
+#include "app/uikit/KVTAlertButton.h"
+#include "app/uikit/KVTCustomAlertView.h"
 #include "localservice/ApplicationLaunch.h"
 #include "platform/display/DisplayWindow.h"
 #include "platform/display/Screenshot.h"
@@ -42,9 +47,11 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/gpu/GPUImageContext.h"
+#include "platform/gpu/TexturePool.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/PatternCameraSource.h"
+#include "platform/net/WebImageCache.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/View.h"
@@ -59,6 +66,12 @@ namespace fs = std::filesystem;
 struct Resident {
     double rss = 0;
     double anon = 0;
+    double heap = 0;  // what the allocator has handed out and not had back
+    // The bounded caches that hold on to pictures between walks.
+    double webImages = 0;  // MB of decoded pictures
+    double texturePool = 0;
+    std::size_t overlays = 0;
+    std::size_t remoteImages = 0;
 };
 
 // The process's resident set, from the kernel's own count.
@@ -73,6 +86,19 @@ Resident resident() {
         else if (std::sscanf(line.c_str(), "RssAnon: %lf kB", &kb) == 1)
             r.anon = kb / 1024;
     }
+    const struct mallinfo2 info = mallinfo2();
+    r.heap = static_cast<double>(info.uordblks + info.hblkhd) / (1024 * 1024);
+    return r;
+}
+
+// The same, with what the bounded picture caches hold (once the application runs).
+Resident residentWithCaches() {
+    Resident r = resident();
+    r.webImages =
+        static_cast<double>(net::WebImageCache::sharedImageCache().memoryCost()) / (1024 * 1024);
+    r.texturePool = static_cast<double>(gpu::TexturePool::shared().cachedBytes()) / (1024 * 1024);
+    r.overlays = OverlayTextureCache::shared().count();
+    r.remoteImages = ImageCacheManager::sharedInstance().memoryCount();
     return r;
 }
 
@@ -191,6 +217,9 @@ class Phone {
                 [&](const graphics::Image& image) { rendered = image; });
             loop.runUntil([&] { return rendered.has_value(); }, 30);
             display::Screenshot::capture(*rig.window());
+            // A person answers what the editor shows on appearing (the new filters' message):
+            // an alert left up would be queued again behind the next one.
+            closeAlerts();
         }
         GPUImageContext::waitForProcessingQueue();
         if (!rendered)
@@ -226,6 +255,15 @@ class Phone {
     }
 
   private:
+    static void closeAlerts() {
+        for (int guard = 0; guard < 8; ++guard) {
+            auto alert = KVTCustomAlertView::currentAlertView();
+            if (!alert || alert->buttons().empty())
+                return;
+            alert->pressButton(alert->buttons().back());
+            foundation::RunLoop::main().runUntil([] { return false; }, 0.05);
+        }
+    }
     // Lets what the last step set going come to rest, then draws the window.
     void settle() {
         auto& loop = foundation::RunLoop::main();
@@ -265,17 +303,17 @@ void BM_ResidentMemoryByPhase(benchmark::State& state) {
             state.SkipWithError("the application made no window");
             return;
         }
-        const Resident first = resident();
+        const Resident first = residentWithCaches();
         if (!phone.walk(1)) {
             state.SkipWithError("the first walk of the main road failed");
             return;
         }
-        const Resident road = resident();
+        const Resident road = residentWithCaches();
         if (!phone.walk(2)) {
             state.SkipWithError("the second walk of the main road failed");
             return;
         }
-        const Resident again = resident();
+        const Resident again = residentWithCaches();
         state.counters["rss_started"] = started.rss;
         state.counters["rss_first_screen"] = first.rss;
         state.counters["rss_main_road"] = road.rss;
@@ -284,6 +322,17 @@ void BM_ResidentMemoryByPhase(benchmark::State& state) {
         state.counters["anon_main_road"] = road.anon;
         state.counters["anon_main_road_again"] = again.anon;
         state.counters["growth"] = again.rss - road.rss;
+        state.counters["heap_growth"] = again.heap - road.heap;
+        // What the bounded caches took on in the second walk.
+        state.counters["cache_growth"] =
+            (again.webImages + again.texturePool) - (road.webImages + road.texturePool);
+        for (const auto& [phase, r] :
+             {std::pair{"first screen", first}, std::pair{"after the road", road},
+              std::pair{"after it again", again}})
+            std::printf(
+                "%s: heap in use %.1f MB; caches: web pictures %.1f MB, texture pool "
+                "%.1f MB, %zu overlay textures, %zu remote pictures\n",
+                phase, r.heap, r.webImages, r.texturePool, r.overlays, r.remoteImages);
         std::printf(
             "memory (MB resident / private): started %.0f / %.0f, first screen %.0f / "
             "%.0f, after the main road %.0f / %.0f, after it again %.0f / %.0f\n",
