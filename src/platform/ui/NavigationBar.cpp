@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics/Context.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
@@ -10,6 +11,25 @@
 namespace ui {
 
 namespace {
+
+// The colour a bar carries up under the status bar: the top edge of its background image,
+// else its tint colour; none for a plain bar, a hidden status bar, or a bar that does not sit
+// right under the status bar.
+std::optional<graphics::Color> statusBarStripColor(const graphics::Image& backgroundImage,
+                                                   const std::optional<graphics::Color>& tint,
+                                                   const Rect& frame) {
+    const double top = frame.origin.y;
+    if (Application::sharedApplication().isStatusBarHidden() || top <= 0 ||
+        top > Application::kStatusBarHeight)
+        return std::nullopt;
+    if (!backgroundImage.empty()) {
+        const auto* p = backgroundImage.pixel(backgroundImage.width() / 2, 0);
+        if (p[3] == 0)
+            return std::nullopt;
+        return graphics::Color::rgb255(p[0], p[1], p[2], p[3] / 255.0);
+    }
+    return tint;
+}
 
 std::shared_ptr<View> viewForItem(const std::shared_ptr<BarButtonItem>& item) {
     if (auto custom = item->customView())
@@ -219,6 +239,14 @@ void NavigationBar::drawRect(const Rect& rect) {
     } else if (barTintColor_) {
         context->setFillColor(*barTintColor_);
         context->fillRect(area);
+    }
+    // A bar that sits right under a shown status bar carries its background up behind it,
+    // so the status bar's text stands on the bar's colour rather than on whatever scrolls
+    // beneath. The strip is drawn outside the bar's bounds, as nothing clips a bar.
+    if (const auto strip = statusBarStripColor(backgroundImage_, barTintColor_, frame())) {
+        const double top = frame().origin.y;
+        context->setFillColor(*strip);
+        context->fillRect({area.origin.x, area.origin.y - top, area.size.width, top});
     }
 }
 

@@ -122,8 +122,17 @@ void ScrollView::flashScrollIndicators() {
 }
 
 bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
-    if (&recognizer == pan_.get() && !canScrollHorizontally() && !canScrollVertically())
-        return false;
+    if (&recognizer == pan_.get()) {
+        if (!canScrollHorizontally() && !canScrollVertically())
+            return false;
+        // A drag plainly across the one way this view scrolls is not its own: it stays with
+        // the recognisers around it (a right swipe that goes back over a list).
+        const Point moved = pan_->translationInView(this);
+        if (std::fabs(moved.x) > 2 * std::fabs(moved.y) && !canScrollHorizontally())
+            return false;
+        if (std::fabs(moved.y) > 2 * std::fabs(moved.x) && !canScrollVertically())
+            return false;
+    }
     return View::gestureRecognizerShouldBegin(recognizer);
 }
 

@@ -291,6 +291,20 @@ TEST_F(PostViewControllerTest, OpenedFromTheNewsTheLikeAndTheCloseCountForTheRat
     }
 }
 
+// A drag from the left edge leaves the post as its back arrow does, over the photo as over
+// the comments.
+TEST_F(PostViewControllerTest, ADragFromTheLeftEdgeLeavesThePost) {
+    for (const double y : {200.0, 450.0}) {
+        SCOPED_TRACE(y);
+        answerComments(0, comments(3, 120));
+        open(post());
+        ASSERT_EQ(navigation->viewControllers().size(), 2u);
+        window->drag({4, y}, {260, y}, 8, 0.02);
+        advance(1);
+        EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    }
+}
+
 TEST_F(PostViewControllerTest, MatchesItsReference) {
     posttest::servePhotos(service);
     Json list = comments(4, 120);

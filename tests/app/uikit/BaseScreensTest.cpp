@@ -1,3 +1,5 @@
+#include <array>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -6,10 +8,12 @@
 #include "app/uikit/BaseViewController.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/LRVLightNavigationController.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Config.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -186,6 +190,50 @@ TEST_F(BaseScreensTest, TheSocialBarMatchesItsReference) {
     bar->layoutIfNeeded();
     EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*bar, 2),
                                                "uikit/social_bar.png"));
+}
+
+// The status bar stands on the bar of the screen under it: the social and older screens'
+// pink bar, the light stack's pale one, whatever the screen's own colour.
+TEST_F(BaseScreensTest, TheStripUnderTheStatusBarTakesTheColourOfEachKindOfScreensBar) {
+    ui::Application::sharedApplication().setStatusBarHidden(false);
+    auto topEdge = [](const char* name) {
+        const graphics::Image picture = graphics::Image::named(name);
+        const auto* p = picture.pixel(picture.width() / 2, 0);
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<ui::NavigationController>(
+            std::shared_ptr<ui::ViewController>)>
+            stack;
+        std::shared_ptr<ui::ViewController> screen;
+        std::array<int, 3> strip;
+    };
+    auto plain = [](std::shared_ptr<ui::ViewController> screen) {
+        return std::make_shared<ui::NavigationController>(std::move(screen));
+    };
+    auto light = [](std::shared_ptr<ui::ViewController> screen)
+        -> std::shared_ptr<ui::NavigationController> {
+        return std::make_shared<LRVLightNavigationController>(std::move(screen));
+    };
+    const Case cases[] = {
+        {"a social screen", plain, std::make_shared<SocialScreen>(), topEdge("bar_top.png")},
+        {"an older screen", plain, std::make_shared<OldScreen>(), topEdge("bar_top.png")},
+        {"a light stack", light, std::make_shared<ui::ViewController>(), topEdge("00_header_bg")},
+    };
+    for (const auto& c : cases) {
+        auto navigation = c.stack(c.screen);
+        window->setRootViewController(navigation);
+        c.screen->view()->setBackgroundColor(graphics::Color::black());
+        ui::View::layoutPendingViews();
+        navigation->view()->layoutIfNeeded();
+        const graphics::Image shot = display::Screenshot::capture(*window, 2);
+        for (int x : {20, 320, 620}) {
+            const auto* p = shot.pixel(x, 20);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(p[k], c.strip[k], 3) << c.what << " at " << x << ", channel " << k;
+        }
+    }
 }
 
 TEST_F(BaseScreensTest, AnOldScreensSetTitleOnlyNamesTheNavigationItem) {

@@ -10,13 +10,18 @@
 #include "platform/graphics/Context.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/media/CaptureSession.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CaptureVideoPreviewLayer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
 #include "support/Fixtures.h"
 #include "support/Screenshots.h"
 #include "support/ScriptedCamera.h"
@@ -351,6 +356,70 @@ TEST_F(RendererTest, ScreenshotWriterRefusesEmptyImagesAndUnwritablePaths) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width(), 2);
     EXPECT_FALSE(std::filesystem::exists(sandbox() / "ok.png.part"));
+}
+
+// A bar right under the shown status bar carries its background up behind it (the top edge
+// of its picture, else its tint); a plain bar, a hidden bar, a bar lower down and a hidden
+// status bar leave the strip to whatever lies beneath.
+TEST_F(RendererTest, ABarUnderTheStatusBarCarriesItsBackgroundUpBehindIt) {
+    auto& application = ui::Application::sharedApplication();
+    application.setStatusBarHidden(false);
+    // Pink at the top edge, darker below: the strip takes the edge, not an average.
+    graphics::Context picture({320, 44}, true, 1);
+    picture.drawLinearGradient({{0, Color::rgb255(232, 120, 145)}, {1, Color::rgb255(120, 40, 60)}},
+                               {0, 0}, {0, 44});
+    const Image pink = picture.makeImage();
+    const Rgba ground{240, 240, 240, 255};
+
+    // In a navigation stack.
+    auto window = std::make_shared<ui::Window>(ui::Rect(0, 0, 320, 568));
+    auto first = std::make_shared<ui::ViewController>();
+    first->view()->setBackgroundColor(Color::white(240 / 255.0));
+    auto navigation = std::make_shared<ui::NavigationController>(first);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    auto strip = [&] {
+        ui::View::layoutPendingViews();
+        navigation->view()->layoutIfNeeded();
+        return at(display::Screenshot::capture(*window, 1), 160, 10);
+    };
+    EXPECT_TRUE(near(strip(), ground)) << "a plain bar";
+    navigation->navigationBar()->setBarTintColor(Color::rgb255(20, 90, 200));
+    EXPECT_TRUE(near(strip(), {20, 90, 200, 255})) << "a tinted bar";
+    navigation->navigationBar()->setBackgroundImage(pink, ui::BarMetrics::Default);
+    EXPECT_TRUE(near(strip(), {232, 120, 145, 255})) << "a bar with a picture";
+    auto next = std::make_shared<ui::ViewController>();
+    next->view()->setBackgroundColor(Color::black());
+    navigation->pushViewController(next, false);
+    EXPECT_TRUE(near(strip(), {232, 120, 145, 255})) << "the next screen of the stack";
+    navigation->setNavigationBarHidden(true, false);
+    EXPECT_TRUE(near(strip(), {0, 0, 0, 255})) << "a hidden bar";
+
+    // Bars of a screen's own.
+    struct Case {
+        const char* what;
+        double barTop;
+        bool statusBarHidden;
+        bool strip;
+    };
+    const Case cases[] = {
+        {"right under the status bar", 20, false, true},
+        {"under a hidden status bar", 20, true, false},
+        {"lower down", 100, false, false},
+    };
+    for (const auto& c : cases) {
+        application.setStatusBarHidden(c.statusBarHidden);
+        auto root = box(0, 0, 320, 200, Color::white(240 / 255.0));
+        auto bar = std::make_shared<ui::NavigationBar>(ui::Rect(0, c.barTop, 320, 44));
+        bar->setBackgroundImage(pink, ui::BarMetrics::Default);
+        root->addSubview(bar);
+        display::Renderer renderer;
+        const Image shot = renderer.snapshot(*root, 1);
+        EXPECT_TRUE(near(at(shot, 160, static_cast<int>(c.barTop) - 5),
+                         c.strip ? Rgba{232, 120, 145, 255} : ground))
+            << c.what;
+    }
+    application.setStatusBarHidden(false);
 }
 
 }  // namespace

@@ -135,11 +135,36 @@ TEST_F(ScrollViewTest, ContentThatFitsLeavesTheDragToTheViewsBelow) {
     window->drag({20, 300}, {200, 300}, 6, 0.02);
     EXPECT_EQ(swiped, 1);
     EXPECT_TRUE(recorder->calls.empty()) << "no drag began";
-    // Once it may bounce, it takes the drag itself.
+    // Once it may bounce, it takes a drag along the way it scrolls, and still leaves one
+    // plainly across it to the views below.
     scroll->setAlwaysBounceVertical(true);
-    window->drag({20, 300}, {200, 300}, 6, 0.02);
+    window->drag({100, 100}, {100, 300}, 6, 0.02);
     EXPECT_EQ(swiped, 1);
     EXPECT_FALSE(recorder->calls.empty());
+    recorder->calls.clear();
+    window->drag({20, 300}, {200, 300}, 6, 0.02);
+    EXPECT_EQ(swiped, 2);
+    EXPECT_TRUE(recorder->calls.empty()) << "no drag began";
+}
+
+// A list that scrolls up and down leaves a sideways drag to the swipe around it (going back
+// from a screen that is all list), and keeps its own up-and-down drags.
+TEST_F(ScrollViewTest, ASidewaysDragOverAListThatScrollsUpAndDownGoesToTheSwipeAroundIt) {
+    auto swipe = std::make_shared<SwipeGestureRecognizer>();
+    int swiped = 0;
+    swipe->addHandler([&swiped](GestureRecognizer&) { ++swiped; });
+    window->addGestureRecognizer(swipe);
+    window->drag({4, 300}, {260, 310}, 8, 0.02);
+    EXPECT_EQ(swiped, 1);
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    window->drag({100, 400}, {100, 200}, 5);
+    EXPECT_EQ(swiped, 1);
+    EXPECT_GT(scroll->contentOffset().y, 0);
+    // One that scrolls sideways keeps the sideways drag.
+    scroll->setContentSize({1000, 2000});
+    window->drag({300, 100}, {40, 100}, 5);
+    EXPECT_EQ(swiped, 1);
+    EXPECT_GT(scroll->contentOffset().x, 0);
 }
 
 TEST_F(ScrollViewTest, PagingSettlesOnAPage) {
