@@ -73,43 +73,46 @@ StaticFilterZedevaz::Group StaticFilterZedevaz::zedevazFilterWithType(long type)
     return zedevazLowMiddle();
 }
 
-// Every Zedevaz layer of a look is the same fixed remap of the same input, the group's: one
-// filter renders it once a frame and each blend takes that one output (its most expensive
-// kernel, run once instead of up to five times, with the same bytes).
-
 StaticFilterZedevaz::Group StaticFilterZedevaz::zedevazFukei() {
     Graph g;
-    auto zedevaz = g.make<GPUImageZedevazFilter>();
+    auto g1 = g.make<GPUImageZedevazFilter>();
+    auto g2 = g.make<GPUImageZedevazFilter>();
+    auto g3 = g.make<GPUImageZedevazFilter>();
     // The first multiply takes the group's input at input 0.
-    auto m1 = g.blend<GPUImageMultiplyBlendFilter>(nullptr, zedevaz);
-    auto m2 = g.blend<GPUImageMultiplyBlendFilter>(m1, zedevaz);
-    auto s = g.blend<GPUImageSoftLightBlendFilter>(m2, zedevaz);
+    auto m1 = g.blend<GPUImageMultiplyBlendFilter>(nullptr, g1);
+    auto m2 = g.blend<GPUImageMultiplyBlendFilter>(m1, g2);
+    auto s = g.blend<GPUImageSoftLightBlendFilter>(m2, g3);
     auto n = g.blend<GPUImageNormalBlendFilter>(m2, s);
     auto result = shadows(g, n, 1.0f);
-    return g.finish({m1, zedevaz}, result);
+    return g.finish({m1, g1, g2, g3}, result);
 }
 
 StaticFilterZedevaz::Group StaticFilterZedevaz::zedevazHighMiddle() {
     Graph g;
-    auto zedevaz = g.make<GPUImageZedevazFilter>();
-    auto m = g.blend<GPUImageMultiplyBlendFilter>(nullptr, zedevaz);
-    auto s = g.blend<GPUImageSoftLightBlendFilter>(m, zedevaz);
+    auto g1 = g.make<GPUImageZedevazFilter>();
+    auto g2 = g.make<GPUImageZedevazFilter>();
+    auto m = g.blend<GPUImageMultiplyBlendFilter>(nullptr, g1);
+    auto s = g.blend<GPUImageSoftLightBlendFilter>(m, g2);
     auto a = g.mix(m, s, 0.5f);
     auto result = shadows(g, a, 0.9f);
-    return g.finish({m, zedevaz}, result);
+    return g.finish({m, g1, g2}, result);
 }
 
 StaticFilterZedevaz::Group StaticFilterZedevaz::zedevazLowMiddle() {
     Graph g;
-    auto zedevaz = g.make<GPUImageZedevazFilter>();
-    auto face = g.make<GPUImageFaceFilter>();
+    auto g1 = g.make<GPUImageZedevazFilter>();
+    auto g2 = g.make<GPUImageZedevazFilter>();
+    auto g3 = g.make<GPUImageZedevazFilter>();
+    auto g4 = g.make<GPUImageZedevazFilter>();
+    auto f5 = g.make<GPUImageFaceFilter>();
+    auto g6 = g.make<GPUImageZedevazFilter>();
     // a1 = mix(x, multiply(x, G)): both take the group's input at input 0.
-    auto inner1 = g.blend<GPUImageMultiplyBlendFilter>(nullptr, zedevaz);
+    auto inner1 = g.blend<GPUImageMultiplyBlendFilter>(nullptr, g1);
     auto a1 = g.mix(nullptr, inner1, 0.5f);
-    auto a2 = g.mix(a1, g.blend<GPUImageMultiplyBlendFilter>(a1, zedevaz), 0.5f);
-    auto a3 = g.mix(a2, g.blend<GPUImageMultiplyBlendFilter>(a2, zedevaz), 0.5f);
-    auto a4 = g.mix(a3, g.blend<GPUImageSoftLightBlendFilter>(a3, zedevaz), 0.6f);
-    auto a5 = g.mix(a4, g.blend<GPUImageScreenBlendFilter>(a4, face), 0.1f);
-    auto a6 = g.mix(a5, g.blend<GPUImageScreenBlendFilter>(a5, zedevaz), 0.5f);
-    return g.finish({a1, inner1, zedevaz, face}, a6);
+    auto a2 = g.mix(a1, g.blend<GPUImageMultiplyBlendFilter>(a1, g2), 0.5f);
+    auto a3 = g.mix(a2, g.blend<GPUImageMultiplyBlendFilter>(a2, g3), 0.5f);
+    auto a4 = g.mix(a3, g.blend<GPUImageSoftLightBlendFilter>(a3, g4), 0.6f);
+    auto a5 = g.mix(a4, g.blend<GPUImageScreenBlendFilter>(a4, f5), 0.1f);
+    auto a6 = g.mix(a5, g.blend<GPUImageScreenBlendFilter>(a5, g6), 0.5f);
+    return g.finish({a1, inner1, g1, g2, g3, g4, f5, g6}, a6);
 }
