@@ -31,6 +31,7 @@
 #include "platform/gpu/GPUImageToneCurveFilter.h"
 #include "platform/gpu/Kernel.h"
 #include "platform/gpu/KernelPool.h"
+#include "platform/gpu/KernelWidth.h"
 #include "platform/gpu/Texture.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
@@ -149,6 +150,39 @@ void BM_TableRGB(benchmark::State& state) {
     stage(state, f);
 }
 ROW(BM_TableRGB);
+
+// The table lookup alone on one thread, for each shape of tables and each kernel width up to the
+// processor's (0 baseline, 1 AVX2, 2 AVX-512): a run of table stages costs one such pass.
+void BM_TableLookup(benchmark::State& state) {
+    gpu::KernelPool::shared().setThreadCount(1);
+    const auto width = static_cast<gpu::kernel::KernelWidth>(state.range(2));
+    gpu::kernel::setKernelWidthLimit(width);
+    const auto image = photo(side(state));
+    gpu::Texture in(side(state), side(state)), out(side(state), side(state));
+    std::memcpy(in.data(), image.data(), in.byteCount());
+    gpu::kernel::ChannelTables tables;
+    for (std::size_t c = 0; c < 4; ++c) {
+        for (std::size_t i = 0; i < 256; ++i) {
+            // Shape 0: one table for the colours; 1: a table each; 2: alpha moves as well.
+            const std::size_t k = state.range(1) == 0 || c == 3 ? 0 : c;
+            tables[c][i] = std::uint8_t(i * (k + 3) / 4 + (i >> 4));
+        }
+    }
+    if (state.range(1) < 2) {
+        for (std::size_t i = 0; i < 256; ++i)
+            tables[3][i] = std::uint8_t(i);
+    }
+    measure(state, double(side(state)) * side(state), [&] {
+        gpu::kernel::applyTables(in, out, tables);
+        benchmark::DoNotOptimize(out.data());
+    });
+    gpu::kernel::setKernelWidthLimit(gpu::kernel::KernelWidth::Avx512);
+}
+BENCHMARK(BM_TableLookup)
+    ->ArgsProduct({kSizes, {0, 1, 2}, {0, 1, 2}})
+    ->ArgNames({"side", "shape", "width"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The general 2-D convolution on a 3 × 3 binomial kernel.
 void BM_Convolve2D3x3(benchmark::State& state) {

@@ -8,6 +8,10 @@ class GPUImageZedevazFilter : public GPUImageFilter {
   public:
     GPUImageZedevazFilter();
 
+    void setInputFramebuffer(std::shared_ptr<gpu::Texture> newInputFramebuffer,
+                             int atIndex) override;
+    void newFrameReadyAtTime(double frameTime, int atIndex) override;
+
     float alpha() const { return alpha_; }
     void setAlpha(float newValue);
 
@@ -18,4 +22,5 @@ class GPUImageZedevazFilter : public GPUImageFilter {
   private:
     float alpha_ = 1.0f;
     int alphaUniform_;
+    std::weak_ptr<gpu::Texture> input_;
 };

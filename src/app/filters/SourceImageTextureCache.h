@@ -18,7 +18,8 @@ namespace gpu {
 class Texture;
 }
 
-// Textures computed from a render's source image (Fantasy's masks, Xross1's streaks), kept
+// Textures computed from a render's source image (Fantasy's masks, Xross1's streaks, the star
+// layers of Xross2 and Xross3), kept
 // for the few source images seen last: the editor renders the same photo again at every
 // change, and each build would otherwise compute them anew. An entry belongs to the very
 // image object; it goes with that object. Safe from any thread.
@@ -43,8 +44,8 @@ class SourceImageTextureCache {
         std::string purpose;
         Textures textures;
     };
-    // The preview's and the full photo's, for two purposes each.
-    static constexpr std::size_t kLimit = 4;
+    // The preview's and the full photo's, for four purposes each.
+    static constexpr std::size_t kLimit = 8;
     mutable std::mutex mutex_;
     std::deque<Entry> entries_;  // most recent first
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
+#include <string>
 
 #include "app/filters/CustomGPUImageFilterGroup.h"
 #include "app/filters/FilterChainBuilder.h"
@@ -53,6 +55,24 @@ graphics::Image streaks(const graphics::Image& image, float angle) {
     return lift->imageFromCurrentFramebuffer();
 }
 
+// thinOutArray(pointsFromPoints(points, limit), step) in one pass: a photo's highlight list
+// can hold a hundred thousand points, of which a few hundred are drawn.
+StaticFilterXross::Points keptAndThinned(const StaticFilterXross::Points& points, unsigned limit,
+                                         std::size_t step) {
+    StaticFilterXross::Points taken;
+    std::size_t counter = 0;
+    for (const auto& point : points) {
+        if (point[2] < static_cast<std::int64_t>(limit))
+            continue;
+        if (counter == step) {
+            taken.push_back(point);
+            counter = 0;
+        }
+        ++counter;
+    }
+    return taken;
+}
+
 std::shared_ptr<GPUImagePicture> pictureOf(const std::shared_ptr<gpu::Texture>& texture) {
     return texture ? std::make_shared<GPUImagePicture>(texture) : nullptr;
 }
@@ -67,14 +87,38 @@ void appendLighten(FilterChainBuilder& chain, std::shared_ptr<GPUImagePicture> p
         chain.appendBlend(std::make_shared<GPUImageLightenBlendFilter>(), std::move(picture));
 }
 
-std::shared_ptr<GPUImagePicture> starPicture(const graphics::Image& image,
+// What the star layer is drawn from besides the photo, as a cache purpose: the editor renders
+// the same photo with the same highlights again at every change, and drawing a few hundred
+// stars costs more than the rest of the render.
+std::string starPurpose(const StaticFilterXross::Points* points, int rotate, unsigned type,
+                        unsigned color) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the points' values
+    if (points) {
+        for (const auto& point : *points) {
+            for (const auto value : point) {
+                hash ^= static_cast<std::uint64_t>(value);
+                hash *= 1099511628211ull;
+            }
+        }
+    }
+    return "xross-stars/" + std::to_string(type) + "/" + std::to_string(color) + "/" +
+           std::to_string(rotate) + "/" + std::to_string(points ? points->size() : 0) + "/" +
+           std::to_string(hash);
+}
+
+std::shared_ptr<GPUImagePicture> starPicture(const StaticFilterXross::Image& image,
                                              const StaticFilterXross::Points* points, int rotate,
                                              unsigned type, unsigned color) {
-    const graphics::Image layer =
-        StaticFilterXross::crossImageWithImage(image, points, rotate, type, color);
-    if (layer.empty())
-        return nullptr;
-    return std::make_shared<GPUImagePicture>(layer);
+    const auto textures = SourceImageTextureCache::shared().texturesForImage(
+        image, starPurpose(points, rotate, type, color),
+        [&]() -> SourceImageTextureCache::Textures {
+            const graphics::Image layer =
+                StaticFilterXross::crossImageWithImage(*image, points, rotate, type, color);
+            if (layer.empty())
+                return {nullptr};
+            return {OverlayTextureCache::preparedTexture(layer, 0, 0, false)};
+        });
+    return textures.empty() ? nullptr : pictureOf(textures.front());
 }
 
 }  // namespace
@@ -110,7 +154,7 @@ StaticFilterXross::Group StaticFilterXross::crossImageFilterGroupWithImage(const
     chain.append(FiltersManager::getToneCurveFilterWithRgbPointArray(
         FiltersManager::Points{{0, 0}, {72, 88}, {214, 215}, {255, 255}}, std::nullopt,
         std::nullopt, std::nullopt));
-    appendScreen(chain, starPicture(*image, withPoints, withRotate, withType, 0));
+    appendScreen(chain, starPicture(image, withPoints, withRotate, withType, 0));
     return chain.finish();
 }
 
@@ -125,7 +169,7 @@ StaticFilterXross::Group StaticFilterXross::pinkCrossImageFilterGroupWithImage(
     FilterChainBuilder chain;
     chain.append(FiltersManager::sharedManager().getAutoLevelsFilter());
     if (full)
-        appendScreen(chain, starPicture(*image, withPoints, withRotate, withType, 1));
+        appendScreen(chain, starPicture(image, withPoints, withRotate, withType, 1));
     appendLighten(chain, textures.resourcePicture(full ? "060_twinklepink_filter01.png"
                                                        : "060_twinklepink_filter01_thumb.png",
                                                   w, h));
@@ -234,10 +278,9 @@ graphics::Image StaticFilterXross::crossImageWithImage(const graphics::Image& im
     const graphics::Size size = image.size();
     const std::size_t count = withPoints ? withPoints->size() : 0;
     const Thinning thinning = thinningFor(withType, withColor, count);
-    const Points taken =
-        withPoints
-            ? thinOutArray(pointsFromPoints(*withPoints, unsigned(thinning.limit)), thinning.step)
-            : Points{};
+    const Points taken = withPoints
+                             ? keptAndThinned(*withPoints, unsigned(thinning.limit), thinning.step)
+                             : Points{};
     graphics::Context context(size, false, 1.0);
     const graphics::Image sprite = crossImageWithType(withType, withColor, size);
     if (!sprite.empty()) {

@@ -96,7 +96,8 @@ void GPUImageFilter::renderTables(const gpu::kernel::ChannelTables& tables) {
         source = source->deferredSource();
     }
     outputFramebuffer_.reset();
-    auto output = gpu::TexturePool::shared().acquire(source->width(), source->height());
+    auto output = gpu::TexturePool::shared().acquire(source->width(), source->height(),
+                                                     gpu::TexturePool::Use::Defer);
     output->defer(std::move(source), composed);
     outputFramebuffer_ = std::move(output);
 }

@@ -28,17 +28,21 @@ void GPUImageHighlightShadowFilter::renderToTexture(const std::vector<const gpu:
     const float se2 = 2.0f / (s + 1.0f);
     const float he1 = 1.0f / (2.0f - h);
     const float he2 = 2.0f / (2.0f - h);
+    // Branch-free, with the powers as exp(y ln x) sharing one logarithm each, so that the loop
+    // vectorises: the library's pow, a call per power, cost most of a look's render.
     gpu::kernel::map1(*inputs[0], output, [=](gpu::kernel::Pixel& p) {
         const float l = 0.3f * (p.r + p.g + p.b);
-        // Black stays black (the ratio below would be 0 / 0).
-        if (l <= 0.0f)
-            return;
-        const float shadow =
-            std::clamp(std::pow(l, se1) - 0.76f * std::pow(l, se2) - l, 0.0f, 1.0f);
+        const float lnL = gpu::kernel::logFast(l);
+        const float shadow = std::clamp(
+            gpu::kernel::expFast(se1 * lnL) - 0.76f * gpu::kernel::expFast(se2 * lnL) - l, 0.0f,
+            1.0f);
         const float m = 1.0f - l;
-        const float highlight =
-            std::clamp(1.0f - (std::pow(m, he1) - 0.8f * std::pow(m, he2)) - l, -1.0f, 0.0f);
-        const float k = (l + shadow + highlight) / l;
+        const float lnM = gpu::kernel::logFast(m);
+        const float highlight = std::clamp(
+            1.0f - (gpu::kernel::expFast(he1 * lnM) - 0.8f * gpu::kernel::expFast(he2 * lnM)) - l,
+            -1.0f, 0.0f);
+        // Black stays black (the ratio would be 0 / 0).
+        const float k = l > 0.0f ? (l + shadow + highlight) / std::max(l, 1e-30f) : 1.0f;
         p.r *= k;
         p.g *= k;
         p.b *= k;

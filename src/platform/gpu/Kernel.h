@@ -70,6 +70,39 @@ inline constexpr float kInv255 = 1.0f / 255.0f;
     return p * __builtin_bit_cast(float, bits);
 }
 
+// ln x for x > 0 to about one unit in the last place, written so that it vectorises: the
+// exponent from the bits, ln of the mantissa (taken into [√½, √2)) by a polynomial. Arguments
+// are raised to the smallest normal float.
+[[gnu::always_inline]] inline float logFast(float x) {
+    x = std::max(x, 1.17549435e-38f);
+    const std::int32_t bits = __builtin_bit_cast(std::int32_t, x);
+    float e = static_cast<float>(((bits >> 23) & 0xFF) - 126);
+    // The mantissa in [0.5, 1).
+    float m = __builtin_bit_cast(float, (bits & 0x007FFFFF) | 0x3F000000);
+    const bool low = m < 0.707106781186547524f;
+    e = low ? e - 1.0f : e;
+    m = low ? m + m - 1.0f : m - 1.0f;
+    const float z = m * m;
+    float y = 7.0376836292e-2f;
+    y = y * m - 1.1514610310e-1f;
+    y = y * m + 1.1676998740e-1f;
+    y = y * m - 1.2420140846e-1f;
+    y = y * m + 1.4249322787e-1f;
+    y = y * m - 1.6668057665e-1f;
+    y = y * m + 2.0000714765e-1f;
+    y = y * m - 2.4999993993e-1f;
+    y = y * m + 3.3333331174e-1f;
+    y = y * m * z;
+    y = y + e * -2.12194440e-4f;
+    y = y - 0.5f * z;
+    return m + y + e * 0.693359375f;
+}
+
+// x^y for x > 0 (x at or below 0 counts as the smallest normal float).
+[[gnu::always_inline]] inline float powFast(float x, float y) {
+    return expFast(y * logFast(x));
+}
+
 struct Block;
 // A block's pixels from RGBA bytes and back to them (rounded as pack does), in the AVX2 build
 // or the baseline one: the same float operations either way.

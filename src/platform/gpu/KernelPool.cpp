@@ -13,9 +13,13 @@ int hardwareThreads() {
     return n == 0 ? 1 : static_cast<int>(n);
 }
 
-// Below this much work (in pixels of a simple kernel) a kernel runs on the calling thread:
-// handing it out would cost more than it saves.
-constexpr long kMinParallelCost = 32 * 1024;
+// Below this much work (in pixels of a simple kernel, about half a nanosecond each) a kernel
+// runs on the calling thread. Measured with the image benchmarks at 640²: kernels of about
+// 50 µs (a copy, a table pass, the picture upload: 100 K of cost) ran slower on two threads
+// than on one, as the second thread's wake-up and the wait for its last band cost as much as
+// its half saves, and more when other programs hold the processors; from about 300 µs (a float
+// colour kernel, a blur: 400 K and more) the second thread paid.
+constexpr long kDefaultMinParallelCost = 256 * 1024;
 // How long an idle worker spins before it sleeps: longer than the gap between two kernels
 // of a render, short enough to cost nothing noticeable once the render is over.
 constexpr auto kSpin = std::chrono::microseconds(200);
@@ -87,7 +91,7 @@ KernelPool& KernelPool::shared() {
     return *pool;
 }
 
-KernelPool::KernelPool() {
+KernelPool::KernelPool() : minParallelCost_(kDefaultMinParallelCost) {
     threadCount_ = hardwareThreads();
     startWorkers(threadCount_ - 1);
 }
@@ -109,6 +113,14 @@ void KernelPool::setThreadCount(int count) {
 int KernelPool::threadCount() const {
     std::lock_guard config(configMutex_);
     return threadCount_;
+}
+
+void KernelPool::setMinParallelCost(long cost) {
+    minParallelCost_.store(cost < 0 ? kDefaultMinParallelCost : cost);
+}
+
+long KernelPool::minParallelCost() const {
+    return minParallelCost_.load();
 }
 
 void KernelPool::startWorkers(int count) {
@@ -182,7 +194,8 @@ void KernelPool::parallelRows(int rows, long rowCost, const std::function<void(i
         return;
     }
     std::lock_guard config(configMutex_);
-    if (threadCount_ <= 1 || rows < 2 || rows * std::max(rowCost, 1L) < kMinParallelCost) {
+    if (threadCount_ <= 1 || rows < 2 ||
+        rows * std::max(rowCost, 1L) < minParallelCost_.load(std::memory_order_relaxed)) {
         InsideKernel inside;
         body(0, rows);
         return;

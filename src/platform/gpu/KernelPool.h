@@ -22,6 +22,10 @@ class KernelPool {
     // 0 means one thread per hardware thread.
     void setThreadCount(int count);
     int threadCount() const;
+    // A kernel whose work (rows × rowCost) is below this runs on the calling thread; tests
+    // lower it to share out small pictures too. Negative restores the measured default.
+    void setMinParallelCost(long cost);
+    long minParallelCost() const;
 
     // Calls body(first, end) over [0, rows) in bands, in parallel, and returns when all bands
     // are done. `rowCost` is the work of one row in pixels: a kernel too small to repay the
@@ -51,6 +55,7 @@ class KernelPool {
 
     mutable std::mutex configMutex_;  // held for the length of one parallel call
     int threadCount_ = 1;
+    std::atomic<long> minParallelCost_;
     std::vector<std::thread> workers_;
 
     // Bumped for each job (and to stop); workers wait on it.

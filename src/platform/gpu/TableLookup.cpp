@@ -91,6 +91,80 @@ template <int Tables, bool KeepAlpha>
     }
 }
 
+// AVX2 has no byte permute across more than sixteen entries, so a table is looked up as its
+// sixteen rows of sixteen: every row is shuffled by the low nibble, and the high nibble's four
+// bits pick among the results in a tree of blends (each blend reads the top bit of a byte, so
+// the bit wanted is shifted up there first; a 16-bit shift moves no other byte's bit into it).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i tableRowAvx2(const std::uint8_t* table,
+                                                                        int k, __m256i low) {
+    const __m128i entries = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * k));
+    return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(entries), low);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i lookUpAvx2(__m256i v,
+                                                                      const std::uint8_t* table) {
+    const __m256i low = _mm256_and_si256(v, _mm256_set1_epi8(0x0F));
+    const __m256i bit4 = _mm256_slli_epi16(v, 3);
+    __m256i byBit4[8];
+    for (int k = 0; k < 8; ++k)
+        byBit4[k] = _mm256_blendv_epi8(tableRowAvx2(table, 2 * k, low),
+                                       tableRowAvx2(table, 2 * k + 1, low), bit4);
+    const __m256i bit5 = _mm256_slli_epi16(v, 2);
+    __m256i byBit5[4];
+    for (int k = 0; k < 4; ++k)
+        byBit5[k] = _mm256_blendv_epi8(byBit4[2 * k], byBit4[2 * k + 1], bit5);
+    const __m256i bit6 = _mm256_slli_epi16(v, 1);
+    const __m256i lower = _mm256_blendv_epi8(byBit5[0], byBit5[1], bit6);
+    const __m256i upper = _mm256_blendv_epi8(byBit5[2], byBit5[3], bit6);
+    return _mm256_blendv_epi8(lower, upper, v);
+}
+
+// Thirty-two pixels at a time, taken apart into a register per channel so that each lookup
+// serves 32 bytes of one table: within each 128-bit lane a shuffle groups the four pixels'
+// bytes by channel, and two rounds of unpacking gather each channel's bytes from the four
+// registers. Putting them back is the same steps in reverse (the grouping shuffle is its own
+// inverse). Pixel order inside a register changes on the way, and changes back.
+template <int Tables, bool KeepAlpha>
+[[gnu::target("avx2")]] void applyAvx2(const std::uint8_t* s, std::uint8_t* d, int pixels,
+                                       const ChannelTables& t) {
+    const __m256i group = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0,
+                                           4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const std::uint8_t* red = t[0].data();
+    const std::uint8_t* green = Tables > 1 ? t[1].data() : red;
+    const std::uint8_t* blue = Tables > 1 ? t[2].data() : red;
+    int x = 0;
+    for (; x + 32 <= pixels; x += 32) {
+        const auto* in = reinterpret_cast<const __m256i*>(s + 4 * x);
+        const __m256i a0 = _mm256_shuffle_epi8(_mm256_loadu_si256(in), group);
+        const __m256i a1 = _mm256_shuffle_epi8(_mm256_loadu_si256(in + 1), group);
+        const __m256i a2 = _mm256_shuffle_epi8(_mm256_loadu_si256(in + 2), group);
+        const __m256i a3 = _mm256_shuffle_epi8(_mm256_loadu_si256(in + 3), group);
+        const __m256i rg01 = _mm256_unpacklo_epi32(a0, a1);
+        const __m256i ba01 = _mm256_unpackhi_epi32(a0, a1);
+        const __m256i rg23 = _mm256_unpacklo_epi32(a2, a3);
+        const __m256i ba23 = _mm256_unpackhi_epi32(a2, a3);
+        __m256i r = _mm256_unpacklo_epi64(rg01, rg23);
+        __m256i g = _mm256_unpackhi_epi64(rg01, rg23);
+        __m256i b = _mm256_unpacklo_epi64(ba01, ba23);
+        __m256i a = _mm256_unpackhi_epi64(ba01, ba23);
+        r = lookUpAvx2(r, red);
+        g = lookUpAvx2(g, green);
+        b = lookUpAvx2(b, blue);
+        if constexpr (!KeepAlpha)
+            a = lookUpAvx2(a, t[3].data());
+        const __m256i rg0 = _mm256_unpacklo_epi32(r, g);
+        const __m256i rg1 = _mm256_unpackhi_epi32(r, g);
+        const __m256i ba0 = _mm256_unpacklo_epi32(b, a);
+        const __m256i ba1 = _mm256_unpackhi_epi32(b, a);
+        auto* out = reinterpret_cast<__m256i*>(d + 4 * x);
+        _mm256_storeu_si256(out, _mm256_shuffle_epi8(_mm256_unpacklo_epi64(rg0, ba0), group));
+        _mm256_storeu_si256(out + 1, _mm256_shuffle_epi8(_mm256_unpackhi_epi64(rg0, ba0), group));
+        _mm256_storeu_si256(out + 2, _mm256_shuffle_epi8(_mm256_unpacklo_epi64(rg1, ba1), group));
+        _mm256_storeu_si256(out + 3, _mm256_shuffle_epi8(_mm256_unpackhi_epi64(rg1, ba1), group));
+    }
+    applyBase(s + 4 * x, d + 4 * x, pixels - x, t);
+}
+
 #endif
 
 }  // namespace
@@ -108,8 +182,10 @@ TableLookup::TableLookup(const ChannelTables& tables) : tables_(tables) {
         shape_ = Shape::EveryChannel;
 #ifdef LIRVANE_X86
     vbmi_ = kernelWidthLimit() >= KernelWidth::Avx512 && graphics::CpuFeatures::hasAvx512Vbmi();
+    avx2_ = kernelWidthLimit() >= KernelWidth::Avx2 && graphics::CpuFeatures::hasAvx2();
 #else
     vbmi_ = false;
+    avx2_ = false;
 #endif
 }
 
@@ -128,6 +204,16 @@ void TableLookup::apply(const std::uint8_t* s, std::uint8_t* d, int pixels) cons
                 return applyVbmi<3, true>(s, d, pixels, tables_);
             default:
                 return applyVbmi<4, false>(s, d, pixels, tables_);
+        }
+    }
+    if (avx2_) {
+        switch (shape_) {
+            case Shape::OneColour:
+                return applyAvx2<1, true>(s, d, pixels, tables_);
+            case Shape::ColourOnly:
+                return applyAvx2<3, true>(s, d, pixels, tables_);
+            default:
+                return applyAvx2<4, false>(s, d, pixels, tables_);
         }
     }
 #endif

@@ -28,6 +28,7 @@ class TableLookup {
     const ChannelTables& tables_;
     Shape shape_;
     bool vbmi_;
+    bool avx2_;
 };
 
 }  // namespace gpu::kernel

@@ -18,25 +18,36 @@ namespace gpu {
 // (processing queue).
 class Texture {
   public:
+    // Transparent black.
     Texture(int width, int height);
+    // Pixels left as the memory comes: for a texture that is drawn whole (or never drawn, as a
+    // deferred one), which then costs no pass over its memory of its own.
+    struct Uninitialised {};
+    Texture(int width, int height, Uninitialised);
     // Takes over a buffer of width × height RGBA pixels.
     Texture(int width, int height, std::vector<std::uint8_t>&& pixels);
+    Texture(Texture&& other) noexcept;
+    Texture& operator=(Texture&& other) noexcept;
+    ~Texture();
 
     int width() const { return width_; }
     int height() const { return height_; }
     std::size_t stride() const { return static_cast<std::size_t>(width_) * 4; }
-    std::size_t byteCount() const { return pixels_.size(); }
+    std::size_t byteCount() const { return bytes_; }
 
-    std::uint8_t* data() { return pixels_.data(); }
-    const std::uint8_t* data() const { return pixels_.data(); }
-    std::uint8_t* row(int y) { return pixels_.data() + stride() * static_cast<std::size_t>(y); }
-    const std::uint8_t* row(int y) const {
-        return pixels_.data() + stride() * static_cast<std::size_t>(y);
-    }
+    std::uint8_t* data() { return data_; }
+    const std::uint8_t* data() const { return data_; }
+    std::uint8_t* row(int y) { return data_ + stride() * static_cast<std::size_t>(y); }
+    const std::uint8_t* row(int y) const { return data_ + stride() * static_cast<std::size_t>(y); }
     std::uint8_t* pixel(int x, int y) { return row(y) + 4 * static_cast<std::size_t>(x); }
     const std::uint8_t* pixel(int x, int y) const {
         return row(y) + 4 * static_cast<std::size_t>(x);
     }
+
+    // Whether the pixels' memory has been written (by a kernel given it to draw, or resolve):
+    // what the texture pool tells apart.
+    bool wasDrawn() const { return drawn_; }
+    void markDrawn() { drawn_ = true; }
 
     const std::vector<std::shared_ptr<Texture>>& mipmaps() const { return mipmaps_; }
     void setMipmaps(std::vector<std::shared_ptr<Texture>> levels) { mipmaps_ = std::move(levels); }
@@ -52,9 +63,16 @@ class Texture {
     void discardDeferral() { deferredSource_.reset(); }
 
   private:
+    void release();
+
     int width_;
     int height_;
-    std::vector<std::uint8_t> pixels_;
+    // The pixels: a buffer taken over, or memory of our own (allocatePixels).
+    std::vector<std::uint8_t> adopted_;
+    std::uint8_t* own_ = nullptr;
+    std::uint8_t* data_ = nullptr;
+    std::size_t bytes_ = 0;
+    bool drawn_ = false;
     std::vector<std::shared_ptr<Texture>> mipmaps_;
     std::shared_ptr<Texture> deferredSource_;
     std::unique_ptr<kernel::ChannelTables> deferredTables_;

@@ -71,7 +71,7 @@ void generateMipmaps(Texture& texture) {
     while (above->width() > 1 || above->height() > 1) {
         const int w = std::max(1, above->width() / 2);
         const int h = std::max(1, above->height() / 2);
-        auto level = std::make_shared<Texture>(w, h);
+        auto level = std::make_shared<Texture>(w, h, Texture::Uninitialised{});
         const Texture& a = *above;
         for (int y = 0; y < h; ++y) {
             const int y0 = std::min(2 * y, a.height() - 1);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <optional>
 
 namespace gpu::ToneCurveSpline {
 
@@ -65,7 +67,9 @@ std::vector<Point> splineCurve(const std::vector<Point>& p) {
     return out;
 }
 
-std::vector<float> preparedSplineCurve(const std::vector<Point>& unitPoints) {
+namespace {
+
+std::vector<float> computePreparedSplineCurve(const std::vector<Point>& unitPoints) {
     if (unitPoints.empty())
         return {};
     std::vector<Point> points = unitPoints;
@@ -104,6 +108,48 @@ std::vector<float> preparedSplineCurve(const std::vector<Point>& unitPoints) {
     for (const auto& pt : padded)
         prepared.push_back(static_cast<float>(pt.y - pt.x));
     return prepared;
+}
+
+// The curves made last, by their control points: a look builds its curve filters anew for
+// every render, from the same few point lists, and a curve whose points run past the unit
+// square (up to 65,536 entries) takes milliseconds to make.
+class CurveMemo {
+  public:
+    std::optional<std::vector<float>> find(const std::vector<Point>& points) {
+        std::lock_guard lock(mutex_);
+        for (const auto& entry : entries_) {
+            if (entry.points == points)
+                return entry.curve;
+        }
+        return std::nullopt;
+    }
+    void keep(const std::vector<Point>& points, const std::vector<float>& curve) {
+        std::lock_guard lock(mutex_);
+        if (entries_.size() >= kEntries)
+            entries_.erase(entries_.begin());
+        entries_.push_back({points, curve});
+    }
+
+  private:
+    static constexpr std::size_t kEntries = 16;
+    struct Entry {
+        std::vector<Point> points;
+        std::vector<float> curve;
+    };
+    std::mutex mutex_;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace
+
+std::vector<float> preparedSplineCurve(const std::vector<Point>& unitPoints) {
+    // Never destroyed: curves may be made while other statics are torn down.
+    static auto* memo = new CurveMemo();
+    if (auto known = memo->find(unitPoints))
+        return std::move(*known);
+    auto curve = computePreparedSplineCurve(unitPoints);
+    memo->keep(unitPoints, curve);
+    return curve;
 }
 
 bool buildLookup(const std::vector<float>& composite, const std::vector<float>& red,

@@ -93,6 +93,33 @@ TEST(ZedevazFilter, RemapsTheDarkestTonesAndIgnoresAlpha) {
     EXPECT_TRUE(render(0.0f).pixels() == render(1.0f).pixels());
 }
 
+TEST(ZedevazFilter, AFilterGivenTheSameInputReusesTheLastRemapAndNoOtherInputDoes) {
+    // Dark tones, where the remap moves colours; two different pictures.
+    auto picture = [](int seed) {
+        std::vector<std::uint8_t> bytes(40 * 24 * 4);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = (i % 4 == 3) ? 255 : std::uint8_t((i * (3 + seed) / 7) % 29);
+        return std::make_shared<RawSource>(40, 24, bytes);
+    };
+    auto remap = [](const std::shared_ptr<RawSource>& source) {
+        auto z = std::make_shared<GPUImageZedevazFilter>();
+        source->addTarget(z);
+        source->push();
+        return std::make_pair(z, z->imageFromCurrentFramebuffer());
+    };
+    const auto a = picture(0);
+    const auto b = picture(1);
+    // Each remapped first on its own, while nothing else was remapped from it.
+    const auto alone = remap(b).second;
+    const auto [first, fromA] = remap(a);
+    EXPECT_FALSE(fromA == alone);
+    // A second filter on the same texture copies the first's bytes; one on another texture
+    // makes its own, whatever was remapped last.
+    EXPECT_TRUE(remap(a).second == fromA);
+    EXPECT_TRUE(remap(b).second == alone);
+    EXPECT_TRUE(remap(a).second == fromA);
+}
+
 TEST(PopArtFilter, BoostsWarmSaturatedHuesAndLiftsValue) {
     struct Case {
         const char* name;

@@ -107,7 +107,8 @@ inline graphics::Image pattern(int width, int height) {
 }
 
 // The same render on one kernel thread, on two, and on two at each narrower kernel build;
-// every result should hold the same bytes.
+// every result should hold the same bytes. On two threads even the small pictures of tests are
+// shared out.
 inline std::vector<graphics::Image> onEveryPath(const std::function<graphics::Image()>& render) {
     using gpu::kernel::KernelWidth;
     auto& pool = gpu::KernelPool::shared();
@@ -116,12 +117,14 @@ inline std::vector<graphics::Image> onEveryPath(const std::function<graphics::Im
     pool.setThreadCount(1);
     results.push_back(render());
     pool.setThreadCount(2);
+    pool.setMinParallelCost(0);
     results.push_back(render());
     for (auto width : {KernelWidth::Avx2, KernelWidth::Baseline}) {
         gpu::kernel::setKernelWidthLimit(width);
         results.push_back(render());
     }
     gpu::kernel::setKernelWidthLimit(KernelWidth::Avx512);
+    pool.setMinParallelCost(-1);
     pool.setThreadCount(saved);
     return results;
 }

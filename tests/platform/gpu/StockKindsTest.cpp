@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -340,4 +342,50 @@ TEST(StockToneCurve, CompositeAppliesAfterTheChannelCurve) {
     EXPECT_EQ(bytes[4 * 200 + 2], 155);
     EXPECT_EQ(bytes[4 * 200 + 1], 155);
     EXPECT_EQ(bytes[4 * 200], 155);
+}
+
+TEST(StockColourKinds, HighlightShadowGivesTheSameBytesOnEveryPathAndFollowsThePowers) {
+    // Every level of each channel, at a width that leaves a short last block.
+    const int w = 203, h = 61;
+    const auto image = pattern(w, h);
+    const float shadows = 0.7f, highlights = 0.6f;
+    auto render = [&] {
+        auto source = std::make_shared<RawSource>(w, h, image.pixels());
+        auto f = std::make_shared<GPUImageHighlightShadowFilter>();
+        f->setShadows(shadows);
+        f->setHighlights(highlights);
+        source->addTarget(f);
+        source->push();
+        return f->imageFromCurrentFramebuffer();
+    };
+    const auto results = onEveryPath(render);
+    ASSERT_TRUE(allSame(results));
+    // Against the formula with the library's pow, in doubles: within one level.
+    int worst = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* in = image.pixel(x, y);
+            const std::uint8_t* out = results[0].pixel(x, y);
+            const double r = in[0] / 255.0, g = in[1] / 255.0, b = in[2] / 255.0;
+            const double l = 0.3 * (r + g + b);
+            double k = 1.0;
+            if (l > 0) {
+                const double se1 = 1.0 / (shadows + 1.0), se2 = 2.0 / (shadows + 1.0);
+                const double he1 = 1.0 / (2.0 - highlights), he2 = 2.0 / (2.0 - highlights);
+                const double shadow =
+                    std::clamp(std::pow(l, se1) - 0.76 * std::pow(l, se2) - l, 0.0, 1.0);
+                const double m = 1.0 - l;
+                const double highlight =
+                    std::clamp(1.0 - (std::pow(m, he1) - 0.8 * std::pow(m, he2)) - l, -1.0, 0.0);
+                k = (l + shadow + highlight) / l;
+            }
+            const double expected[3] = {r * k, g * k, b * k};
+            for (int c = 0; c < 3; ++c) {
+                const int level = int(std::clamp(expected[c], 0.0, 1.0) * 255.0 + 0.5);
+                worst = std::max(worst, std::abs(level - int(out[c])));
+            }
+            ASSERT_EQ(out[3], in[3]);
+        }
+    }
+    EXPECT_LE(worst, 1);
 }

@@ -51,7 +51,8 @@ TEST(TableLookup, EveryShapeGivesTheTableOfEachByteOnEveryBuildAndLength) {
     alphaOnly[3] = scrambled(4);
     cases.push_back({"alpha only", alphaOnly});
 
-    // Lengths around the sixteen pixels of one wide step; every byte value in every channel.
+    // Lengths around the sixteen and thirty-two pixels of the wide steps; every byte value in every
+    // channel.
     std::vector<std::uint8_t> input(4 * 300);
     for (std::size_t i = 0; i < input.size(); ++i)
         input[i] = std::uint8_t(i * 7 + i / 256);
@@ -59,7 +60,7 @@ TEST(TableLookup, EveryShapeGivesTheTableOfEachByteOnEveryBuildAndLength) {
         for (auto width : {KernelWidth::Avx512, KernelWidth::Avx2, KernelWidth::Baseline}) {
             gpu::kernel::setKernelWidthLimit(width);
             const gpu::kernel::TableLookup lookup(c.tables);
-            for (int pixels : {1, 15, 16, 17, 64, 300}) {
+            for (int pixels : {1, 15, 16, 17, 31, 32, 33, 64, 65, 300}) {
                 // A guard byte after the run shows nothing past it is written.
                 std::vector<std::uint8_t> out(std::size_t(pixels) * 4 + 1, 0xA5);
                 lookup.apply(input.data(), out.data(), pixels);
