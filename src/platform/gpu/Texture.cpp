@@ -10,9 +10,9 @@ namespace gpu {
 Texture::Texture(int width, int height)
     : width_(std::max(width, 1)),
       height_(std::max(height, 1)),
-      pixels_(static_cast<std::size_t>(width_) * height_ * 4) {}
+      pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0) {}
 
-Texture::Texture(int width, int height, std::vector<std::uint8_t>&& pixels)
+Texture::Texture(int width, int height, graphics::PixelBuffer&& pixels)
     : width_(std::max(width, 1)), height_(std::max(height, 1)), pixels_(std::move(pixels)) {
     if (pixels_.size() != static_cast<std::size_t>(width_) * height_ * 4)
         throw std::invalid_argument("gpu::Texture: pixel buffer does not match its size");

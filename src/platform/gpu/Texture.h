@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gpu/ChannelTables.h"
+#include "platform/graphics/PixelBuffer.h"
 
 namespace gpu {
 
@@ -20,7 +21,7 @@ class Texture {
   public:
     Texture(int width, int height);
     // Takes over a buffer of width × height RGBA pixels.
-    Texture(int width, int height, std::vector<std::uint8_t>&& pixels);
+    Texture(int width, int height, graphics::PixelBuffer&& pixels);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -54,7 +55,7 @@ class Texture {
   private:
     int width_;
     int height_;
-    std::vector<std::uint8_t> pixels_;
+    graphics::PixelBuffer pixels_;
     std::vector<std::shared_ptr<Texture>> mipmaps_;
     std::shared_ptr<Texture> deferredSource_;
     std::unique_ptr<kernel::ChannelTables> deferredTables_;
