@@ -1,9 +1,15 @@
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#ifdef LIRVANE_HAVE_TURBOJPEG
+#include <turbojpeg.h>
+#endif
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/ImageIO.h"
@@ -51,17 +57,17 @@ std::vector<std::string> postTexts(int count) {
     return texts;
 }
 
-// A 640 × 640 photograph stand-in: smooth gradients with fine noise, which costs a codec
-// about what a real photo does.
-Image photo() {
-    Image image(640, 640);
+// A photograph stand-in (640 × 640 unless told): smooth gradients with fine noise, which costs
+// a codec about what a real photo does.
+Image photo(int width = 640, int height = 640) {
+    Image image(width, height);
     std::mt19937 random(7);
-    for (int y = 0; y < 640; ++y)
-        for (int x = 0; x < 640; ++x) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             auto* p = image.pixel(x, y);
             int noise = int(random() % 24) - 12;
             p[0] = std::uint8_t(std::clamp(int(128 + 100 * std::sin(x / 60.0)) + noise, 0, 255));
-            p[1] = std::uint8_t(std::clamp(int(y * 255 / 639) + noise, 0, 255));
+            p[1] = std::uint8_t(std::clamp(int(y * 255 / (height - 1)) + noise, 0, 255));
             p[2] =
                 std::uint8_t(std::clamp(int(128 + 90 * std::cos((x + y) / 90.0)) + noise, 0, 255));
             p[3] = 255;
@@ -143,5 +149,77 @@ void BM_JpegDecode640(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_JpegDecode640)->Unit(benchmark::kMillisecond);
+
+#ifdef LIRVANE_HAVE_TURBOJPEG
+// Against libjpeg-turbo's own TurboJPEG interface on the same pixels, the two taking turns in
+// one loop so that a busy machine slows both alike: ratio is ours ÷ TurboJPEG (budget 1.05).
+// Arguments: width, height. Each side makes a fresh buffer per picture, as an application does.
+struct Turns {
+    double ours = 0, theirs = 0;
+    void report(benchmark::State& state) const {
+        const double n = double(state.iterations());
+        state.counters["ours_ms"] = ours / n;
+        state.counters["turbojpeg_ms"] = theirs / n;
+        state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+    }
+};
+
+template <class F>
+double millisecondsOf(F&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+void BM_JpegEncodeAgainstTurboJPEG(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    const Image image = photo(w, h);
+    tjhandle turbo = tjInitCompress();
+    Turns turns;
+    for (auto _ : state) {
+        std::vector<std::uint8_t> ours;
+        turns.ours += millisecondsOf([&] { ours = encodeJPEG(image, 0.9); });
+        unsigned char* theirs = nullptr;
+        unsigned long size = 0;
+        turns.theirs += millisecondsOf([&] {
+            tjCompress2(turbo, image.data(), w, 0, h, TJPF_RGBA, &theirs, &size, TJSAMP_420, 90, 0);
+        });
+        tjFree(theirs);
+    }
+    tjDestroy(turbo);
+    turns.report(state);
+}
+BENCHMARK(BM_JpegEncodeAgainstTurboJPEG)
+    ->Args({640, 640})
+    ->Args({3264, 2448})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_JpegDecodeAgainstTurboJPEG(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    const auto data = encodeJPEG(photo(w, h), 0.9);
+    tjhandle turbo = tjInitDecompress();
+    Turns turns;
+    bool same = true;
+    for (auto _ : state) {
+        std::optional<Image> ours;
+        turns.ours += millisecondsOf([&] { ours = decodeImage(data); });
+        unsigned char* theirs = nullptr;
+        turns.theirs += millisecondsOf([&] {
+            theirs = static_cast<unsigned char*>(std::malloc(std::size_t(w) * h * 4));
+            tjDecompress2(turbo, data.data(), data.size(), theirs, w, 0, h, TJPF_RGBA, 0);
+        });
+        same = same && ours && std::equal(ours->pixels().begin(), ours->pixels().end(), theirs);
+        std::free(theirs);
+    }
+    tjDestroy(turbo);
+    turns.report(state);
+    state.counters["same_pixels"] = same ? 1 : 0;
+}
+BENCHMARK(BM_JpegDecodeAgainstTurboJPEG)
+    ->Args({640, 640})
+    ->Args({3264, 2448})
+    ->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace

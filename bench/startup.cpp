@@ -2,11 +2,13 @@
 // no settings file and no network (every outside address refuses): from the process's
 // start to the first drawn frame of the root scene, which the program reports. A first
 // launch (everything made on the spot) and a later one (the same sandbox again). Budget:
-// under 150 ms, peak resident memory under 50 MB, on 2 pinned cores.
+// first frame within 75 ms and at most 45 MB resident then, on 2 pinned cores.
 //
 // Counters: first_frame_ms (the program's own figure, from its start), to_frame_ms (from
-// the fork, so the loading of the program and its libraries counts too) and
-// peak_rss_mb (the child's maximum resident set).
+// the fork, so the loading of the program and its libraries counts too), rss_mb and
+// page_faults (the child's resident set and the page faults it took, read when it reports its
+// first frame: faults are what makes a start slow on a machine short of memory) and
+// peak_rss_mb (the child's maximum resident set over its whole run).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,7 +39,37 @@ struct Run {
     double reportedMs = 0;
     double toFrameMs = 0;
     double peakRssMb = 0;
+    double rssMb = 0;
+    double pageFaults = 0;
 };
+
+// The resident set (MB) and the page faults so far (minor and major) of a running process.
+void readMemory(pid_t pid, Run& run) {
+    std::string base = "/proc/" + std::to_string(pid);
+    if (FILE* status = std::fopen((base + "/status").c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            long kb = 0;
+            if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1)
+                run.rssMb = static_cast<double>(kb) / 1024.0;
+        }
+        std::fclose(status);
+    }
+    if (FILE* stat = std::fopen((base + "/stat").c_str(), "r")) {
+        char text[2048];
+        std::size_t length = std::fread(text, 1, sizeof text - 1, stat);
+        text[length] = 0;
+        std::fclose(stat);
+        // Fields after the command name, which may hold spaces: state is field 3, minflt 10,
+        // majflt 12.
+        if (const char* rest = std::strrchr(text, ')')) {
+            unsigned long minor = 0, major = 0;
+            if (std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %lu %*u %lu", &minor, &major) ==
+                2)
+                run.pageFaults = static_cast<double>(minor + major);
+        }
+    }
+}
 
 fs::path program() {
     return testsupport::buildOutput("lirvane");
@@ -77,6 +110,7 @@ std::optional<Run> startOnce(const fs::path& home, const fs::path& keychain) {
             run->toFrameMs = std::chrono::duration<double, std::milli>(
                                  std::chrono::steady_clock::now() - started)
                                  .count();
+            readMemory(pid, *run);
             break;
         }
     }
@@ -92,16 +126,22 @@ std::optional<Run> startOnce(const fs::path& home, const fs::path& keychain) {
 }
 
 void report(benchmark::State& state, const std::vector<Run>& runs) {
-    double reported = 0, toFrame = 0, peak = 0;
+    double reported = 0, toFrame = 0, peak = 0, rss = 0, faults = 0, worst = 0;
     for (const auto& run : runs) {
         reported += run.reportedMs;
         toFrame += run.toFrameMs;
+        worst = std::max(worst, run.reportedMs);
         peak = std::max(peak, run.peakRssMb);
+        rss = std::max(rss, run.rssMb);
+        faults += run.pageFaults;
     }
     double n = runs.empty() ? 1 : static_cast<double>(runs.size());
     state.counters["first_frame_ms"] = reported / n;
     state.counters["to_frame_ms"] = toFrame / n;
+    state.counters["worst_first_frame_ms"] = worst;
     state.counters["peak_rss_mb"] = peak;
+    state.counters["rss_mb"] = rss;
+    state.counters["page_faults"] = faults / n;
 }
 
 void BM_FirstLaunch(benchmark::State& state) {

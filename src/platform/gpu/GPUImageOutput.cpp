@@ -67,8 +67,8 @@ graphics::Image GPUImageOutput::imageFromCurrentFramebuffer() {
         auto texture = framebufferForOutput();
         if (!texture)
             return;
-        std::vector<std::uint8_t> bytes(texture->data(), texture->data() + texture->byteCount());
-        image = graphics::Image(texture->width(), texture->height(), std::move(bytes));
+        image = graphics::Image::uninitialised(texture->width(), texture->height());
+        std::memcpy(image.data(), texture->data(), texture->byteCount());
     });
     return image;
 }

@@ -53,7 +53,7 @@ Texture::Texture(int width, int height) : Texture(width, height, Uninitialised{}
     drawn_ = true;
 }
 
-Texture::Texture(int width, int height, std::vector<std::uint8_t>&& pixels)
+Texture::Texture(int width, int height, graphics::PixelBuffer&& pixels)
     : width_(std::max(width, 1)), height_(std::max(height, 1)), adopted_(std::move(pixels)) {
     if (adopted_.size() != byteCountOf(width_, height_))
         throw std::invalid_argument("gpu::Texture: pixel buffer does not match its size");

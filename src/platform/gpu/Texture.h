@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gpu/ChannelTables.h"
+#include "platform/graphics/PixelBuffer.h"
 
 namespace gpu {
 
@@ -25,7 +26,7 @@ class Texture {
     struct Uninitialised {};
     Texture(int width, int height, Uninitialised);
     // Takes over a buffer of width × height RGBA pixels.
-    Texture(int width, int height, std::vector<std::uint8_t>&& pixels);
+    Texture(int width, int height, graphics::PixelBuffer&& pixels);
     Texture(Texture&& other) noexcept;
     Texture& operator=(Texture&& other) noexcept;
     ~Texture();
@@ -68,7 +69,7 @@ class Texture {
     int width_;
     int height_;
     // The pixels: a buffer taken over, or memory of our own (allocatePixels).
-    std::vector<std::uint8_t> adopted_;
+    graphics::PixelBuffer adopted_;
     std::uint8_t* own_ = nullptr;
     std::uint8_t* data_ = nullptr;
     std::size_t bytes_ = 0;

@@ -118,7 +118,7 @@ Image fromSurface(cairo_surface_t* surface, double scale) {
     cairo_surface_flush(surface);
     int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     bool opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
-    Image image(w, h, scale);
+    Image image = Image::uninitialised(w, h, scale);
     if (image.empty())
         return image;
     const unsigned char* data = cairo_image_surface_get_data(surface);

@@ -10,8 +10,7 @@ Image::Image(int widthPixels, int heightPixels, double scale)
       scale_(scale > 0 ? scale : 1.0),
       pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0) {}
 
-Image::Image(int widthPixels, int heightPixels, std::vector<std::uint8_t> rgba, double scale)
-    : Image() {
+Image::Image(int widthPixels, int heightPixels, PixelBuffer rgba, double scale) : Image() {
     if (widthPixels <= 0 || heightPixels <= 0 ||
         rgba.size() != static_cast<std::size_t>(widthPixels) * heightPixels * 4) {
         throw std::invalid_argument("graphics::Image: pixel buffer does not match its size");
@@ -22,8 +21,19 @@ Image::Image(int widthPixels, int heightPixels, std::vector<std::uint8_t> rgba, 
     pixels_ = std::move(rgba);
 }
 
-std::vector<std::uint8_t> Image::releasePixels() {
-    std::vector<std::uint8_t> pixels = std::move(pixels_);
+Image Image::uninitialised(int widthPixels, int heightPixels, double scale) {
+    Image image;
+    if (widthPixels > 0 && heightPixels > 0) {
+        image.width_ = widthPixels;
+        image.height_ = heightPixels;
+        image.pixels_.resize(static_cast<std::size_t>(widthPixels) * heightPixels * 4);
+    }
+    image.scale_ = scale > 0 ? scale : 1.0;
+    return image;
+}
+
+PixelBuffer Image::releasePixels() {
+    PixelBuffer pixels = std::move(pixels_);
     pixels_.clear();
     width_ = height_ = 0;
     return pixels;
@@ -63,7 +73,7 @@ Image Image::cropped(int x, int y, int width, int height) const {
     int y1 = std::min<long long>(static_cast<long long>(y) + height, height_);
     if (width <= 0 || height <= 0 || x1 <= x0 || y1 <= y0)
         return Image();
-    Image out(x1 - x0, y1 - y0);
+    Image out = uninitialised(x1 - x0, y1 - y0);
     for (int row = y0; row < y1; ++row)
         std::copy_n(pixel(x0, row), std::size_t(x1 - x0) * 4, out.pixel(0, row - y0));
     return out;
@@ -76,9 +86,13 @@ Image Image::resized(int width, int height) const {
 Image Image::resized(int width, int height, InterpolationQuality quality) const {
     if (width <= 0 || height <= 0)
         return Image();
-    // Cairo's best filter samples every source pixel through a wide kernel and is slow on
-    // big reductions (a camera shot to a post); averaging areas is as good and much faster.
-    if (quality == InterpolationQuality::High && ImageScaling::isReduction(*this, width, height))
+    // Cairo's good and best filters sample every source pixel through a wide kernel and are
+    // slow on big reductions (a camera shot to a post, a photo to a thumbnail: three times
+    // slower at 2048 to 640); averaging areas is as good and much faster. The default quality
+    // is a good one: a caller that names none gets it too.
+    const bool good =
+        quality == InterpolationQuality::High || quality == InterpolationQuality::Default;
+    if (good && ImageScaling::isReduction(*this, width, height))
         return ImageScaling::areaAveraged(*this, width, height);
     Context context(Size{double(width), double(height)}, false, 1.0);
     context.setInterpolationQuality(quality);
@@ -109,7 +123,7 @@ Image Image::masked(const Image& mask) const {
 Image Image::imageMask(const Image& source) {
     if (source.empty())
         return Image();
-    Image out(source.width(), source.height(), source.scale());
+    Image out = uninitialised(source.width(), source.height(), source.scale());
     for (int y = 0; y < source.height(); ++y) {
         for (int x = 0; x < source.width(); ++x) {
             const std::uint8_t* s = source.pixel(x, y);

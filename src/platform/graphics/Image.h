@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/PixelBuffer.h"
 
 namespace graphics {
 
@@ -16,8 +18,18 @@ enum class InterpolationQuality;
 class Image {
   public:
     Image() = default;
+    // Transparent black.
     Image(int widthPixels, int heightPixels, double scale = 1.0);
-    Image(int widthPixels, int heightPixels, std::vector<std::uint8_t> rgba, double scale = 1.0);
+    // Takes over (or copies) width × height × 4 bytes; anything else throws.
+    Image(int widthPixels, int heightPixels, PixelBuffer rgba, double scale = 1.0);
+    template <class Allocator>
+    requires(!std::is_same_v<Allocator, PixelBuffer::allocator_type>)
+        Image(int widthPixels, int heightPixels, const std::vector<std::uint8_t, Allocator>& rgba,
+              double scale = 1.0)
+        : Image(widthPixels, heightPixels, PixelBuffer(rgba.begin(), rgba.end()), scale) {}
+    // An image whose pixels are left unset, for a caller that writes every one of them
+    // (a decoder, a kernel, a copy): it skips clearing memory that is overwritten anyway.
+    static Image uninitialised(int widthPixels, int heightPixels, double scale = 1.0);
 
     bool empty() const { return width_ == 0 || height_ == 0; }
     int width() const { return width_; }    // pixels
@@ -32,9 +44,9 @@ class Image {
     std::size_t stride() const { return static_cast<std::size_t>(width_) * 4; }
     std::uint8_t* data() { return pixels_.data(); }
     const std::uint8_t* data() const { return pixels_.data(); }
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    const PixelBuffer& pixels() const { return pixels_; }
     // Moves the pixel buffer out (to be worked on in place), leaving the image empty.
-    std::vector<std::uint8_t> releasePixels();
+    PixelBuffer releasePixels();
 
     std::uint8_t* pixel(int x, int y) { return pixels_.data() + (std::size_t(y) * width_ + x) * 4; }
     const std::uint8_t* pixel(int x, int y) const {
@@ -54,9 +66,10 @@ class Image {
     // The pixels inside a pixel rectangle (clipped to the image; empty when apart), at
     // scale 1.
     Image cropped(int x, int y, int width, int height) const;
-    // Redrawn stretched to a pixel size, at scale 1.
+    // Redrawn stretched to a pixel size, at scale 1. Reductions at the default or high quality
+    // average areas (ImageScaling); the rest is drawn by cairo with the quality's filter.
     Image resized(int width, int height, InterpolationQuality quality) const;
-    Image resized(int width, int height) const;
+    Image resized(int width, int height) const;  // the default quality
     // Every pixel's alpha multiplied by the alpha of `mask` sampled at the same place
     // (nearest pixel, the mask stretched over the image).
     Image masked(const Image& mask) const;
@@ -75,7 +88,7 @@ class Image {
     int width_ = 0;
     int height_ = 0;
     double scale_ = 1.0;
-    std::vector<std::uint8_t> pixels_;
+    PixelBuffer pixels_;
     EdgeInsets capInsets_;
     ResizingMode resizingMode_ = ResizingMode::Tile;
     bool resizable_ = false;

@@ -1,15 +1,17 @@
 #include "platform/graphics/ImageIO.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include <jerror.h>
 #include <jpeglib.h>
 #include <png.h>
+
+#include "platform/graphics/PixelConversion.h"
 
 namespace graphics {
 namespace {
@@ -52,7 +54,8 @@ std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64
     error.base.emit_message = jpegRefuseTruncation;
     // Everything touched after setjmp lives in the object below, not in locals.
     struct State {
-        std::vector<std::uint8_t> rgba;
+        Image image;
+        std::vector<JSAMPROW> rowPointers;
         JDIMENSION x = 0, width = 0, top = 0, rows = 0;
     } state;
     if (setjmp(error.jump)) {
@@ -105,10 +108,15 @@ std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64
         if (state.top > 0)
             jpeg_skip_scanlines(&info, state.top);
     }
-    state.rgba.resize(std::size_t(state.width) * state.rows * 4);
+    // Every row is written by the decoder, and all of them are offered at once: the library
+    // then upsamples and converts straight into the picture.
+    state.image = Image::uninitialised(static_cast<int>(state.width), static_cast<int>(state.rows));
+    state.rowPointers.resize(state.rows);
+    for (JDIMENSION row = 0; row < state.rows; ++row)
+        state.rowPointers[row] = state.image.data() + std::size_t(row) * state.width * 4;
     for (JDIMENSION row = 0; row < state.rows;) {
-        JSAMPROW out = state.rgba.data() + std::size_t(row) * state.width * 4;
-        const JDIMENSION read = jpeg_read_scanlines(&info, &out, 1);
+        const JDIMENSION read =
+            jpeg_read_scanlines(&info, state.rowPointers.data() + row, state.rows - row);
         if (read == 0)
             break;
         row += read;
@@ -120,8 +128,7 @@ std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64
     jpeg_destroy_decompress(&info);
     if (origin)
         *origin = PixelRect{int(state.x), int(state.top), int(state.width), int(state.rows)};
-    return Image(static_cast<int>(state.width), static_cast<int>(state.rows),
-                 std::move(state.rgba));
+    return std::move(state.image);
 }
 
 struct PngReader {
@@ -154,7 +161,7 @@ std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes, std::uint64_
     }
     PngReader reader{bytes};
     struct State {
-        std::vector<std::uint8_t> rgba;
+        Image image;
         std::vector<png_bytep> rows;
     } state;
     if (setjmp(png_jmpbuf(png))) {
@@ -175,14 +182,15 @@ std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes, std::uint64_
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    state.rgba.resize(width * height * 4);
+    // The decoder writes every row (an interlaced picture's passes together cover them all).
+    state.image = Image::uninitialised(static_cast<int>(width), static_cast<int>(height));
     state.rows.resize(height);
     for (std::uint64_t y = 0; y < height; ++y)
-        state.rows[y] = state.rgba.data() + y * width * 4;
+        state.rows[y] = state.image.data() + y * width * 4;
     png_read_image(png, state.rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
-    return Image(static_cast<int>(width), static_cast<int>(height), std::move(state.rgba));
+    return std::move(state.image);
 }
 
 void pngWrite(png_structp png, png_bytep data, png_size_t length) {
@@ -281,11 +289,30 @@ std::optional<PixelSize> imagePixelSize(std::span<const std::uint8_t> bytes) {
 
 std::optional<Image> decodeImageFile(const std::filesystem::path& path,
                                      std::uint64_t maximumPixels) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Read in one go into a buffer of the file's size (a stream read byte by byte costs more
+    // than decoding the application's small pictures).
+    std::FILE* file = std::fopen(path.c_str(), "rbe");
+    if (!file)
         return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+    struct stat info {};
+    const std::size_t expected =
+        ::fstat(::fileno(file), &info) == 0 && info.st_size > 0 ? std::size_t(info.st_size) : 0;
+    // One byte more than the file's size, to see its end in the same read.
+    PixelBuffer bytes(expected + 1);
+    std::size_t size = 0;
+    for (;;) {
+        if (size == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const std::size_t got = std::fread(bytes.data() + size, 1, bytes.size() - size, file);
+        if (got == 0)
+            break;
+        size += got;
+    }
+    bytes.resize(size);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return std::nullopt;
     return decodeImage(bytes, maximumPixels);
 }
 
@@ -297,44 +324,78 @@ std::vector<std::uint8_t> encodeJPEG(const Image& image, double quality) {
     info.err = jpeg_std_error(&error.base);
     error.base.error_exit = jpegErrorExit;
     error.base.emit_message = jpegSilence;
+    const std::size_t width = static_cast<std::size_t>(image.width());
+    // Room for six bits a pixel (photographs at high quality take two or three), grown by
+    // doubling when short; left unset, so the part never written is never touched.
+    struct Destination {
+        jpeg_destination_mgr base;
+        PixelBuffer out;
+        std::size_t size = 0;
+    };
     struct State {
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
-        std::vector<std::uint8_t> row;
+        Destination destination{};
+        PixelBuffer rows;
+        std::vector<JSAMPROW> rowPointers;
     } state;
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&info);
-        std::free(state.buffer);
         return {};
     }
     jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &state.buffer, &state.size);
+    state.destination.out.resize(width * image.height() * 3 / 4 + 4096);
+    state.destination.base.init_destination = [](j_compress_ptr c) {
+        auto* d = reinterpret_cast<Destination*>(c->dest);
+        d->base.next_output_byte = d->out.data();
+        d->base.free_in_buffer = d->out.size();
+    };
+    state.destination.base.empty_output_buffer = [](j_compress_ptr c) -> boolean {
+        // Called when the whole buffer is full (whatever free_in_buffer says).
+        auto* d = reinterpret_cast<Destination*>(c->dest);
+        const std::size_t used = d->out.size();
+        d->out.resize(used * 2);
+        d->base.next_output_byte = d->out.data() + used;
+        d->base.free_in_buffer = d->out.size() - used;
+        return TRUE;
+    };
+    state.destination.base.term_destination = [](j_compress_ptr c) {
+        auto* d = reinterpret_cast<Destination*>(c->dest);
+        d->size = d->out.size() - d->base.free_in_buffer;
+    };
+    info.dest = &state.destination.base;
     info.image_width = static_cast<JDIMENSION>(image.width());
     info.image_height = static_cast<JDIMENSION>(image.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    // Four bytes a pixel, the fourth skipped: the library reads our rows as they are.
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_RGBX;
     jpeg_set_defaults(&info);
     int q = static_cast<int>(std::clamp(quality, 0.0, 1.0) * 100.0 + 0.5);
     jpeg_set_quality(&info, std::max(q, 1), TRUE);
     jpeg_start_compress(&info, TRUE);
-    state.row.resize(std::size_t(image.width()) * 3);
+    // A band of rows at a time, the library's own unit for 2 × 2 sampled chroma: opaque rows go
+    // in as they are, others composited over black (what a bitmap without alpha shows) first.
+    const std::size_t height = static_cast<std::size_t>(image.height());
+    constexpr std::size_t kBand = 16;
+    state.rowPointers.resize(kBand);
     while (info.next_scanline < info.image_height) {
-        const std::uint8_t* src = image.pixel(0, static_cast<int>(info.next_scanline));
-        for (int x = 0; x < image.width(); ++x) {
-            // Composite over black: what a bitmap without alpha shows.
-            const unsigned a = src[x * 4 + 3];
-            for (int c = 0; c < 3; ++c) {
-                state.row[x * 3 + c] = static_cast<std::uint8_t>((src[x * 4 + c] * a + 127) / 255);
-            }
+        const std::size_t first = info.next_scanline;
+        const std::size_t count = std::min(kBand, height - first);
+        const std::uint8_t* band = image.pixel(0, static_cast<int>(first));
+        std::uint8_t* rows = const_cast<std::uint8_t*>(band);
+        if (!PixelConversion::isOpaque(band, width * count)) {
+            state.rows.resize(width * 4 * kBand);
+            PixelConversion::premultiply(band, state.rows.data(), width * count);
+            rows = state.rows.data();
         }
-        JSAMPROW row = state.row.data();
-        jpeg_write_scanlines(&info, &row, 1);
+        for (std::size_t r = 0; r < count; ++r)
+            state.rowPointers[r] = rows + r * width * 4;
+        for (std::size_t done = 0; done < count;)
+            done += jpeg_write_scanlines(&info, state.rowPointers.data() + done,
+                                         static_cast<JDIMENSION>(count - done));
     }
     jpeg_finish_compress(&info);
-    std::vector<std::uint8_t> out(state.buffer, state.buffer + state.size);
     jpeg_destroy_compress(&info);
-    std::free(state.buffer);
-    return out;
+    const auto* bytes = state.destination.out.data();
+    return std::vector<std::uint8_t>(bytes, bytes + state.destination.size);
 }
 
 std::vector<std::uint8_t> encodePNG(const Image& image) {

@@ -228,7 +228,7 @@ Image areaAveraged(const Image& source, int width, int height) {
     }
 
     // Then along the rows.
-    Image out(width, height);
+    Image out = Image::uninitialised(width, height);
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* s = &tall[gridStride * y];
         std::uint8_t* d = out.pixel(0, y);

@@ -81,7 +81,7 @@ TEST(ZedevazFilter, RemapsTheDarkestTonesAndIgnoresAlpha) {
 
     const auto image = pattern(16, 16);
     auto render = [&](float alpha) {
-        std::vector<std::uint8_t> bytes(image.pixels());
+        std::vector<std::uint8_t> bytes(image.pixels().begin(), image.pixels().end());
         auto source = std::make_shared<RawSource>(16, 16, bytes);
         auto z = std::make_shared<GPUImageZedevazFilter>();
         z->setAlpha(alpha);

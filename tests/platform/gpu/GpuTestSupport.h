@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ inline std::uint8_t toByte(double v) {
 // A still source of exact bytes.
 class RawSource : public GPUImageOutput {
   public:
-    RawSource(int width, int height, const std::vector<std::uint8_t>& rgba) {
+    RawSource(int width, int height, std::span<const std::uint8_t> rgba) {
         auto t = std::make_shared<gpu::Texture>(width, height);
         std::memcpy(t->data(), rgba.data(), t->byteCount());
         outputFramebuffer_ = t;

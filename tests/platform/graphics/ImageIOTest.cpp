@@ -1,9 +1,11 @@
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -260,4 +262,185 @@ TEST(ImageIOTest, AJpegThatEndsEarlyIsAFailedDecode) {
     auto header = declaringSize(jpegOf(JpegKind::Baseline, gradient(64, 64, false)), 2048, 2048);
     header.resize(700);
     EXPECT_FALSE(decodeImage(header));
+}
+
+namespace {
+
+// Pixels with fine noise (so that every coefficient matters) and, when asked, alpha from
+// fully transparent to opaque.
+Image noisy(int w, int h, bool withAlpha, unsigned seed) {
+    Image image(w, h);
+    std::uint32_t state = seed;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 24;
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            auto* p = image.pixel(x, y);
+            p[0] = static_cast<std::uint8_t>((x * 7 + next() % 32) & 0xFF);
+            p[1] = static_cast<std::uint8_t>((y * 5 + next() % 32) & 0xFF);
+            p[2] = static_cast<std::uint8_t>(next());
+            p[3] = withAlpha ? static_cast<std::uint8_t>(next()) : 255;
+        }
+    }
+    return image;
+}
+
+struct ReferenceError {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+// The plain way to make a JPEG of a straight-alpha picture: each row composited over black
+// into RGB, one row at a time, into the library's memory destination.
+std::vector<std::uint8_t> referenceJPEG(const Image& image, int quality) {
+    jpeg_compress_struct info{};
+    ReferenceError error{};
+    info.err = jpeg_std_error(&error.base);
+    error.base.error_exit = [](j_common_ptr c) {
+        std::longjmp(reinterpret_cast<ReferenceError*>(c->err)->jump, 1);
+    };
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        return {};
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(image.width());
+    info.image_height = static_cast<JDIMENSION>(image.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<std::uint8_t> row(std::size_t(image.width()) * 3);
+    while (info.next_scanline < info.image_height) {
+        const std::uint8_t* src = image.pixel(0, static_cast<int>(info.next_scanline));
+        for (int x = 0; x < image.width(); ++x)
+            for (int c = 0; c < 3; ++c)
+                row[x * 3 + c] =
+                    static_cast<std::uint8_t>((src[x * 4 + c] * src[x * 4 + 3] + 127) / 255);
+        JSAMPROW pointer = row.data();
+        jpeg_write_scanlines(&info, &pointer, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return out;
+}
+
+// The plain way to decode: one RGBA row at a time, at 1/`reduction`.
+std::vector<std::uint8_t> referenceDecode(const std::vector<std::uint8_t>& bytes, int reduction) {
+    jpeg_decompress_struct info{};
+    ReferenceError error{};
+    info.err = jpeg_std_error(&error.base);
+    error.base.error_exit = [](j_common_ptr c) {
+        std::longjmp(reinterpret_cast<ReferenceError*>(c->err)->jump, 1);
+    };
+    std::vector<std::uint8_t> out;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_RGBA;
+    info.scale_num = 1;
+    info.scale_denom = static_cast<unsigned>(reduction);
+    jpeg_start_decompress(&info);
+    out.resize(std::size_t(info.output_width) * info.output_height * 4);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = out.data() + std::size_t(info.output_scanline) * info.output_width * 4;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return out;
+}
+
+// A JPEG made by the library directly: grey or colour, with a given chroma sampling, baseline
+// or progressive.
+std::vector<std::uint8_t> libraryJPEG(const Image& image, bool grey, int sampling,
+                                      bool progressive) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(image.width());
+    info.image_height = static_cast<JDIMENSION>(image.height());
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&info);
+    if (grey)
+        jpeg_set_colorspace(&info, JCS_GRAYSCALE);
+    else
+        info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = sampling;
+    if (progressive)
+        jpeg_simple_progression(&info);
+    jpeg_set_quality(&info, 85, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(image.pixel(0, static_cast<int>(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return out;
+}
+
+}  // namespace
+
+// The encoder hands the library whole RGBA rows (or premultiplied bands of them): its bytes
+// must stay those of the plain row-by-row RGB encoding, opaque or not, at any size.
+TEST(ImageIOTest, JpegBytesAreThoseOfThePlainRgbEncoding) {
+    struct Case {
+        int w, h;
+        bool alpha;
+        double quality;
+    };
+    const Case cases[] = {{67, 45, false, 0.9},  {67, 45, true, 0.9},   {1, 1, false, 0.9},
+                          {1, 1, true, 1.0},     {16, 33, true, 0.3},   {640, 48, false, 0.9},
+                          {301, 17, true, 0.75}, {200, 150, false, 0.0}};
+    for (const auto& c : cases) {
+        const Image image = noisy(c.w, c.h, c.alpha, unsigned(c.w * 31 + c.h));
+        const int q = std::max(1, static_cast<int>(c.quality * 100.0 + 0.5));
+        EXPECT_EQ(encodeJPEG(image, c.quality), referenceJPEG(image, q))
+            << c.w << "×" << c.h << (c.alpha ? " with alpha" : "") << " at " << c.quality;
+    }
+}
+
+// The decoder reads many rows a call into the picture; the pixels must be those of one row a
+// call, for every kind of JPEG and every reduction.
+TEST(ImageIOTest, JpegPixelsAreThoseOfTheRowByRowDecoding) {
+    const Image image = noisy(203, 121, false, 5);
+    struct Kind {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Kind kinds[] = {{"ours", encodeJPEG(image, 0.9)},
+                          {"grey", libraryJPEG(image, true, 1, false)},
+                          {"4:4:4", libraryJPEG(image, false, 1, false)},
+                          {"4:2:0 progressive", libraryJPEG(image, false, 2, true)}};
+    for (const auto& kind : kinds) {
+        for (int reduction : {1, 2, 4, 8}) {
+            auto decoded = reduction == 1 ? decodeImage(kind.bytes)
+                                          : decodeImageReduced(kind.bytes, reduction);
+            ASSERT_TRUE(decoded) << kind.name;
+            const auto expected = referenceDecode(kind.bytes, reduction);
+            EXPECT_TRUE(std::equal(decoded->pixels().begin(), decoded->pixels().end(),
+                                   expected.begin(), expected.end()))
+                << kind.name << " at 1/" << reduction;
+        }
+    }
 }

@@ -134,3 +134,16 @@ TEST(ImageScaling, OnlyReductionsTakeThisPath) {
     EXPECT_FALSE(ImageScaling::isReduction(Image(), 1, 1));
     EXPECT_TRUE(ImageScaling::areaAveraged(image, 11, 5).empty());
 }
+
+// A resize that names no quality gets the default, a good one: a reduction is averaged by the
+// scaler (not cairo's slow filter), and an enlargement is still drawn.
+TEST(ImageScaling, TheDefaultQualityReducesThroughTheScaler) {
+    Image image = filled(37, 23, {200, 40, 90, 255});
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.pixel(x, y)[0] = std::uint8_t((x * 13 + y * 7) & 0xFF);
+    EXPECT_EQ(image.resized(11, 9).pixels(), ImageScaling::areaAveraged(image, 11, 9).pixels());
+    const Image larger = image.resized(50, 30);
+    EXPECT_EQ(larger.width(), 50);
+    EXPECT_EQ(larger.height(), 30);
+}
