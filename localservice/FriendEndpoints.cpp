@@ -33,7 +33,7 @@ std::int64_t uploader(ServiceWorld& world, ServiceRequest& request) {
 constexpr std::size_t kLongestList = 200000;
 constexpr std::size_t kDigestLength = 64;
 constexpr std::int64_t kFriendsPage = 100;
-constexpr std::size_t kLongestValue = 200;
+constexpr std::size_t kLongestParameter = 200;
 
 // One outside network's friend search: the columns its identity is kept in, the request's
 // names for them, and the code of a refused authorisation.
@@ -59,7 +59,7 @@ const Network kTwitter{
 
 std::string boundedText(const ServiceRequest& request, const char* name) {
     auto value = request.parameter(name).value_or("");
-    if (value.size() > kLongestValue)
+    if (value.size() > kLongestParameter)
         throw ServiceError(ServiceError::kBadRequest, std::string(name) + " is too long");
     return value;
 }

@@ -43,8 +43,12 @@ class NewCameraViewControllerTest : public cameratest::CameraFixture {
         auto installed = install();
         device = installed.first;
         source = installed.second;
-        source->setFrame(cameratest::sensorFrame());
+        // The preview takes fifteen frames a simulated second, each copied and turned upright:
+        // a small frame keeps that cheap where nothing looks at its pixels. The screenshots
+        // show the sensor's full size (showFullSizePreview()).
+        source->setFrame(cameratest::sensorFrame(64, 48));
     }
+    void showFullSizePreview() { source->setFrame(cameratest::sensorFrame()); }
     void TearDown() override {
         ui::Screen::mainScreen().setBounds({0, 0, 320, 568});
         CameraFixture::TearDown();
@@ -592,6 +596,7 @@ TEST_F(NewCameraViewControllerTest, TheAlbumFlowPicksCropsAndCompletesThroughTou
 // Screenshots of the scene in three states.
 
 TEST_F(NewCameraViewControllerTest, ReadyWithGridAndTimerMatchesItsReference) {
+    showFullSizePreview();
     defaults().setBool(true, LRVCamera::kGridKey);
     defaults().setInteger(5, LRVCamera::kTimerKey);
     open();
@@ -602,6 +607,7 @@ TEST_F(NewCameraViewControllerTest, ReadyWithGridAndTimerMatchesItsReference) {
 }
 
 TEST_F(NewCameraViewControllerTest, OpenMenuMatchesItsReference) {
+    showFullSizePreview();
     defaults().setBool(true, Screen::kShakePopupKey);
     gyroscope({cameratest::steady()});
     open();
@@ -613,6 +619,7 @@ TEST_F(NewCameraViewControllerTest, OpenMenuMatchesItsReference) {
 }
 
 TEST_F(NewCameraViewControllerTest, AutoSavePopUpMatchesItsReference) {
+    showFullSizePreview();
     open();
     ASSERT_TRUE(tapOn("Settings"));
     advance(0.6);
