@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "JourneyFixture.h"
+#include "SocialJourneyFixture.h"
 #include "app/points/LRVPointItem.h"
 #include "app/points/LRVRewardItemsViewController.h"
 #include "app/points/LRVRewardPointItemCell.h"
@@ -30,12 +30,12 @@ namespace {
 
 using foundation::localizedString;
 
-class InstallOfferJourneyTest : public localservicetest::JourneyFixture {
+class InstallOfferJourneyTest : public localservicetest::SocialJourneyFixture {
   protected:
     std::vector<std::string> opened;
 
     void SetUp() override {
-        JourneyFixture::SetUp();
+        SocialJourneyFixture::SetUp();
         // The program's own desktop connection: what the desktop can open is asked of its
         // applications folder (the one the store installs into); pages reach the browser,
         // which here is the test.
@@ -54,46 +54,18 @@ class InstallOfferJourneyTest : public localservicetest::JourneyFixture {
         auto& application = ui::Application::sharedApplication();
         application.setCanOpenURLHandler(nullptr);
         application.setOpenURLHandler(nullptr);
-        JourneyFixture::TearDown();
-    }
-    localservice::Database& db() { return world->service->world().db(); }
-    std::int64_t points(std::int64_t member) {
-        return db().integer("SELECT points FROM members WHERE id = ?", {member}).value_or(-1);
-    }
-    std::int64_t offerStatus(std::int64_t member, const char* offer) {
-        return db()
-            .integer("SELECT status FROM offer_states WHERE member_id = ? AND offer_id = ?",
-                     {member, std::string(offer)})
-            .value_or(0);
-    }
-    void settle() {
-        for (int i = 0; i < 20; ++i) {
-            runUntilQuiet();
-            advance(0.1);
-        }
-        runUntilQuiet();
-        ui::View::layoutPendingViews();
+        SocialJourneyFixture::TearDown();
     }
     void tapView(const std::shared_ptr<ui::View>& view) {
         ASSERT_TRUE(view);
         window->tap(centreOf(*view));
         settle();
     }
-    // The offers screen from the More tab's points tile.
-    std::shared_ptr<LRVRewardItemsViewController> openOffers() {
-        EXPECT_TRUE(tapOn(localizedString("SNS_TAB_MENU_OTHER")));
-        settle();
-        EXPECT_TRUE(tapOn(localizedString("OTHER_MENU_TITLE_REWARD_POINTGET")));
-        settle();
-        auto presented = std::dynamic_pointer_cast<ui::NavigationController>(
-            tabBar().presentedViewController());
-        if (!presented)
-            return nullptr;
-        auto offers =
-            std::dynamic_pointer_cast<LRVRewardItemsViewController>(presented->topViewController());
-        if (offers && waitFor([&] { return offers->pointItems().size() >= 2; }))
-            settle();
-        return offers;
+    std::int64_t offerStatus(std::int64_t member, const char* offer) {
+        return db()
+            .integer("SELECT status FROM offer_states WHERE member_id = ? AND offer_id = ?",
+                     {member, std::string(offer)})
+            .value_or(0);
     }
     static long rowOf(const LRVRewardItemsViewController& offers, const std::string& id) {
         const auto& items = offers.pointItems();
@@ -103,8 +75,8 @@ class InstallOfferJourneyTest : public localservicetest::JourneyFixture {
         }
         return -1;
     }
-    static std::shared_ptr<LRVRewardPointItemCell> cellAt(const LRVRewardItemsViewController& offers,
-                                                          long row) {
+    static std::shared_ptr<LRVRewardPointItemCell> cellAt(
+        const LRVRewardItemsViewController& offers, long row) {
         auto table = offers.tableView();
         table->scrollToRowAtIndexPath({0, row}, ui::TableViewScrollPosition::Top, false);
         ui::View::layoutPendingViews();
@@ -142,8 +114,7 @@ TEST_F(InstallOfferJourneyTest, InstalledFromTheStoreAndBackInTheWindowItIsColle
     ASSERT_GE(row, 0) << "the promoted application is not installed yet, so it is offered";
     auto cell = cellAt(*offers, row);
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->applyButton()->currentTitle(),
-              localizedString("REWARD_POINTGET_BUTTON_TYPE2"));
+    EXPECT_EQ(cell->applyButton()->currentTitle(), localizedString("REWARD_POINTGET_BUTTON_TYPE2"));
 
     // "Install" opens the store page on the desktop; the window loses the keyboard to it.
     tapView(cell->applyButton());

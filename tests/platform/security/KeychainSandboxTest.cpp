@@ -157,8 +157,7 @@ TEST_F(KeychainSandboxTest, WhileTheSharedItemsCannotBeReadTheyAreUsedWhereTheyA
 
     fs::remove(key);
     std::ofstream(key, std::ios::binary) << savedKey;
-    fs::permissions(key, fs::perms::owner_read | fs::perms::owner_write,
-                    fs::perm_options::replace);
+    fs::permissions(key, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
     EXPECT_EQ(token(), "kept-token");
     EXPECT_TRUE(fs::exists(KeychainStore(home / "Keychain").storePath()));
 }
