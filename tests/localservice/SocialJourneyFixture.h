@@ -86,8 +86,8 @@ class SocialJourneyFixture : public JourneyFixture {
         settle();
         EXPECT_TRUE(tapOn(foundation::localizedString("OTHER_MENU_TITLE_REWARD_POINTGET")));
         settle();
-        auto presented = std::dynamic_pointer_cast<ui::NavigationController>(
-            tabBar().presentedViewController());
+        auto presented =
+            std::dynamic_pointer_cast<ui::NavigationController>(tabBar().presentedViewController());
         if (!presented)
             return nullptr;
         auto offers =
