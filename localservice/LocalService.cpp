@@ -190,7 +190,7 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     ProgrammeEndpoints::install(router_, *world_);
     NoticeEndpoints::install(router_, *world_);
     ShopEndpoints::install(router_, *world_);
-    OfferEndpoints::install(router_, *world_);
+    OfferEndpoints::install(router_, *world_, options_.applicationsDirectory);
     ShopMailLinkEndpoints::install(router_, *world_);
     WallpaperEndpoints::install(router_, *world_);
     SettingsEndpoints::install(router_, *world_);

@@ -54,6 +54,9 @@ class LocalService {
         int verificationPort = 0;
         // A first start in an empty data folder seeds a small world to try (SeedWorld).
         bool seedEmptyFolder = false;
+        // The desktop's applications folder, where the store page of the app-install offer
+        // installs the promoted application; empty: the store installs nothing.
+        std::filesystem::path applicationsDirectory;
     };
 
     // Opens the world; `start` listens.

@@ -1,6 +1,7 @@
 #include "OfferEndpoints.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "ServiceError.h"
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
+#include "platform/kits/RandomToken.h"
 
 namespace localservice {
 
@@ -132,9 +134,61 @@ std::vector<std::string> splitIdentifiers(const std::string& text) {
     return pieces;
 }
 
+std::filesystem::path entryPath(const std::filesystem::path& applications) {
+    return applications / OfferEndpoints::kPuzzleEntryName;
+}
+
+// The promoted application, as the desktop knows an installed one: an entry declaring the
+// offer's URL scheme. Opened, it shows its store page.
+void installApplication(ServiceWorld& world, const Offer& offer,
+                        const std::filesystem::path& applications) {
+    std::string scheme = offer.urlScheme;
+    scheme = scheme.substr(0, scheme.find(':'));
+    std::filesystem::create_directories(applications);
+    ServiceWorld::writePrivateFile(entryPath(applications),
+                                   "[Desktop Entry]\n"
+                                   "Type=Application\n"
+                                   "Version=1.0\n"
+                                   "Name=Lirvane Puzzle\n"
+                                   "Comment=Installed from the store of the Lirvane local world\n"
+                                   "Exec=xdg-open \"" +
+                                       world.baseURL() + "/offers/" + offer.identifier +
+                                       "/store\"\n"
+                                       "Terminal=false\n"
+                                       "Categories=Game;\n"
+                                       "MimeType=x-scheme-handler/" +
+                                       scheme + ";\n");
+}
+
+std::string storePage(ServiceWorld& world, const Offer& offer,
+                      const std::filesystem::path& applications, const std::string& ticket) {
+    std::string page =
+        "<html><head><title>Lirvane Puzzle</title></head><body>"
+        "<h1>Lirvane Puzzle</h1>";
+    std::error_code ec;
+    if (!applications.empty() && std::filesystem::exists(entryPath(applications), ec)) {
+        page +=
+            "<p>Lirvane Puzzle is installed. Return to Lirvane to collect your "
+            "points.</p>";
+    } else if (applications.empty()) {
+        page +=
+            "<p>This store cannot install applications here: the local service was "
+            "started without an applications folder.</p>";
+    } else {
+        page +=
+            "<p>Install it, then return to Lirvane to collect your points.</p>"
+            "<form method=\"post\" action=\"" +
+            world.baseURL() + "/offers/" + offer.identifier +
+            "/install\"><input type=\"hidden\" name=\"ticket\" value=\"" + ticket +
+            "\"><button type=\"submit\">Install</button></form>";
+    }
+    return page + "</body></html>";
+}
+
 }  // namespace
 
-void OfferEndpoints::install(Router& router, ServiceWorld& world) {
+void OfferEndpoints::install(Router& router, ServiceWorld& world,
+                             std::filesystem::path applications) {
     router.json("GET", "/rewards/getPointGrantItemList/v1/:token/:uuid/:language/:version/:page",
                 Access::Member, [&world](ServiceRequest& request) {
                     std::int64_t member = world.authenticate(request);
@@ -205,13 +259,27 @@ void OfferEndpoints::install(Router& router, ServiceWorld& world) {
                     }
                     return Json::object();
                 });
-    router.add("GET", "/offers/:offer/store", Access::None, [](ServiceRequest& request) {
-        requireOffer(request.text("offer"));
-        return ServiceAnswer::raw(
-            "<html><body><p>Lirvane Puzzle: install it, then return to "
-            "Lirvane to collect your points.</p></body></html>",
-            "text/html; charset=utf-8");
-    });
+    // The store's form carries a ticket of this run, so that another page the person's
+    // browser shows cannot install anything by posting to the store.
+    const std::string ticket = kits::RandomToken::hex(16);
+    router.add("GET", "/offers/:offer/store", Access::None,
+               [&world, applications, ticket](ServiceRequest& request) {
+                   const Offer& offer = requireOffer(request.text("offer"));
+                   if (!offer.appStoreId)
+                       throw ServiceError(ServiceError::kBadRequest, "no such application");
+                   return ServiceAnswer::raw(storePage(world, offer, applications, ticket),
+                                             "text/html; charset=utf-8");
+               });
+    router.add(
+        "POST", "/offers/:offer/install", Access::None,
+        [&world, applications, ticket](ServiceRequest& request) {
+            const Offer& offer = requireOffer(request.text("offer"));
+            if (!offer.appStoreId || applications.empty() || request.text("ticket", "") != ticket)
+                throw ServiceError(ServiceError::kBadRequest, "nothing to install");
+            installApplication(world, offer, applications);
+            return ServiceAnswer::raw(storePage(world, offer, applications, ticket),
+                                      "text/html; charset=utf-8");
+        });
     // The page an offer's action leads to: visiting it completes the action.
     router.add("GET", "/offers/:offer/complete", Access::None, [&world](ServiceRequest& request) {
         const Offer& offer = requireOffer(request.text("offer"));

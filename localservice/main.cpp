@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -15,7 +16,7 @@ namespace {
 const char* kHelp = R"(usage: lirvane-localservice --data DIR [--port N] [--host ADDRESS]
                             [--verification-port N]
                             [--token-lifetime SECONDS] [--resources DIR] [--api-key KEY]
-                            [--empty] [--routes]
+                            [--empty] [--applications DIR] [--routes]
 
 A local world for trying the Lirvane application and for its tests: one program that
 answers every request the application makes (its service, token server, log hosts and
@@ -36,6 +37,10 @@ follows in one SQLite file and a photo folder. It is not the product's service.
   --empty                  start an empty data folder empty; otherwise its first start
                            seeds a small world to try: members with posts, comments, likes
                            and follows, the official account and a shop
+  --applications DIR       the desktop's applications folder, where the store page of the
+                           app-install offer installs the promoted application (its
+                           desktop entry); default $XDG_DATA_HOME/applications, else
+                           ~/.local/share/applications; "none": the store installs nothing
   --routes                 print the endpoints served and exit
 
 Point the application at it with settings (config.json in its sandbox or the
@@ -44,6 +49,15 @@ site.baseURL = the printed URL, verification.baseURL = the verification host's
 URL, kvtUserLog.endpoint = URL/sandbox/app/update/.
 scripts/run does this for you.
 )";
+
+// The user's applications folder, as the desktop reads it; empty without a home.
+std::filesystem::path userApplications() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
+        return std::filesystem::path(data) / "applications";
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return std::filesystem::path(home) / ".local/share/applications";
+    return {};
+}
 
 int usage() {
     std::cerr << kHelp;
@@ -56,6 +70,7 @@ int main(int argc, char** argv) {
     localservice::LocalService::Options options;
     options.resourceDirectory = LOCALSERVICE_RESOURCE_DIR;
     options.seedEmptyFolder = true;
+    options.applicationsDirectory = userApplications();
     bool listRoutes = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -85,6 +100,10 @@ int main(int argc, char** argv) {
             options.apiKey = value();
         } else if (arg == "--empty") {
             options.seedEmptyFolder = false;
+        } else if (arg == "--applications") {
+            const std::string folder = value();
+            options.applicationsDirectory =
+                folder == "none" ? std::filesystem::path() : std::filesystem::path(folder);
         } else if (arg == "--routes") {
             listRoutes = true;
         } else {

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ApplicationLaunch.h"
-#include "JourneyFixture.h"
+#include "SocialJourneyFixture.h"
 #include "app/friends/AuthenticationSMSSendViewController.h"
 #include "app/friends/AuthenticationSMSViewController.h"
 #include "app/friends/SettingFriendDetailViewController.h"
@@ -49,10 +49,10 @@ namespace {
 
 using foundation::localizedString;
 
-class FriendsJourneyTest : public localservicetest::JourneyFixture {
+class FriendsJourneyTest : public localservicetest::SocialJourneyFixture {
   protected:
     void SetUp() override {
-        JourneyFixture::SetUp();
+        SocialJourneyFixture::SetUp();
         prepareDevice(std::make_shared<media::PatternCameraSource>(960, 720, 0));
     }
     // A phone as the program sees it: a Japanese carrier, an address book folder and a camera
@@ -74,47 +74,10 @@ class FriendsJourneyTest : public localservicetest::JourneyFixture {
         closeForAnotherPhone();
         prepareDevice(std::move(camera));
     }
-    std::shared_ptr<ui::NavigationController> selectedTab() const {
-        return std::dynamic_pointer_cast<ui::NavigationController>(
-            tabBar().selectedViewController());
-    }
-    template <class Screen>
-    std::shared_ptr<Screen> top() const {
-        auto navigation = selectedTab();
-        return navigation ? std::dynamic_pointer_cast<Screen>(navigation->topViewController())
-                          : nullptr;
-    }
-    template <class Screen>
-    std::shared_ptr<Screen> waitForTop() {
-        if (!waitFor([&] { return top<Screen>() != nullptr; }))
-            return nullptr;
-        advance(1);
-        ui::View::layoutPendingViews();
-        return top<Screen>();
-    }
-    // The find-friends menu, from the "More" tab's tile.
-    std::shared_ptr<SettingFriendViewController> openMenu() {
-        EXPECT_TRUE(tapOn(localizedString("SNS_TAB_MENU_OTHER")));
-        advance(1);
-        EXPECT_TRUE(tapOn(localizedString("SETTING_FRIEND_TITLE")));
-        auto menu = waitForTop<SettingFriendViewController>();
-        // A member's menu refreshes her account before its rows settle.
-        if (menu && LRVAccountManager::currentAccount().isSNSUser()) {
-            EXPECT_TRUE(waitFor([&] { return menu->isAccountInfoUpdated(); }));
-            advance(1);
-        }
-        return menu;
-    }
     void typeInto(const std::string& field, const std::string& text) {
         ASSERT_TRUE(tapOn(field));
         advance(1);
         ASSERT_TRUE(ui::Keyboard::shared().insertText(text));
-    }
-    std::int64_t follows(std::int64_t follower, std::int64_t followee) {
-        return db()
-            .integer("SELECT COUNT(*) FROM follows WHERE follower_id = ? AND followee_id = ?",
-                     {follower, followee})
-            .value_or(-1);
     }
     // The code of the last SMS the service "sent" to `number`, from its outbox.
     std::string smsCode(const std::string& number) {
@@ -134,7 +97,6 @@ class FriendsJourneyTest : public localservicetest::JourneyFixture {
         }
         return code;
     }
-    localservice::Database& db() { return world->service->world().db(); }
 
     std::filesystem::path contacts_;
 };
@@ -160,7 +122,7 @@ TEST_F(FriendsJourneyTest, AVerifiedNumberFindsAContactAndASuggestionIsFollowed)
                 "END:VCARD\r\n";
     }
     ASSERT_NO_FATAL_FAILURE(launch());
-    auto menu = openMenu();
+    auto menu = openFindFriendsMenu();
     ASSERT_TRUE(menu);
 
     // Contacts first need her own number: the code comes by SMS (the service's outbox).
@@ -235,7 +197,7 @@ TEST_F(FriendsJourneyTest, AFriendFoundByPublicIDAndAMemberWhoReadsHerQRCode) {
     const std::int64_t alice = LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
     ASSERT_NE(alice, 0);
     ASSERT_NO_FATAL_FAILURE(launch());
-    auto menu = openMenu();
+    auto menu = openFindFriendsMenu();
     ASSERT_TRUE(menu);
 
     // She finds him by his public ID and follows him.
@@ -276,7 +238,7 @@ TEST_F(FriendsJourneyTest, AFriendFoundByPublicIDAndAMemberWhoReadsHerQRCode) {
     const std::int64_t carol = LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
     ASSERT_NE(carol, 0);
     ASSERT_NO_FATAL_FAILURE(launch());
-    ASSERT_TRUE(openMenu());
+    ASSERT_TRUE(openFindFriendsMenu());
     ASSERT_TRUE(tapOn(localizedString("SETTING_FRIEND_QR_LABEL")));
     ASSERT_TRUE(waitForTop<SettingFriendSearchQRViewController>());
     ASSERT_TRUE(tapOn(localizedString("SETTING_FRIEND_SEARCH_QR_READ_BTN_TEXT")));

@@ -165,6 +165,7 @@ GET /rewards/getAchievedPointGrantIdList/v1/:token member
 POST /rewards/grantPoint/v1 member
 POST /rewards/setInstalledApps/v1 member
 GET /offers/:offer/store none
+POST /offers/:offer/install none
 GET /offers/:offer/complete none
 POST /dev/shopMail/v1 none
 GET /incentiveWallpapers/getAll/v1/:token member

@@ -110,6 +110,7 @@ class Harness {
         options.clock = [this] { return now.load(); };
         options.tokenLifetimeSeconds = 3600;
         options.keepAliveSeconds = keepAliveSeconds;
+        options.applicationsDirectory = applications = directory / "desktop" / "applications";
         service = std::make_unique<localservice::LocalService>(options);
         service->start();
         client = std::make_unique<Client>(service->port());
@@ -117,6 +118,8 @@ class Harness {
     }
 
     std::atomic<double> now{1767225600.0};
+    // The desktop's applications folder, where the store installs an application.
+    std::filesystem::path applications;
     std::unique_ptr<localservice::LocalService> service;
     std::unique_ptr<Client> client;
     // The phone verification host, on a port of its own.

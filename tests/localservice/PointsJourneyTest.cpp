@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "JourneyFixture.h"
+#include "SocialJourneyFixture.h"
 #include "app/points/IncentiveDataManager.h"
 #include "app/points/LRVHookItemCell.h"
 #include "app/points/LRVHookProduct.h"
@@ -43,13 +43,13 @@ namespace {
 
 using foundation::localizedString;
 
-class PointsJourneyTest : public localservicetest::JourneyFixture {
+class PointsJourneyTest : public localservicetest::SocialJourneyFixture {
   protected:
     std::set<std::string> installed;
     std::vector<std::string> opened;
 
     void SetUp() override {
-        JourneyFixture::SetUp();
+        SocialJourneyFixture::SetUp();
         auto& application = ui::Application::sharedApplication();
         application.setCanOpenURLHandler(
             [this](const std::string& url) { return installed.count(url) > 0; });
@@ -66,22 +66,9 @@ class PointsJourneyTest : public localservicetest::JourneyFixture {
         application.setOpenURLHandler(nullptr);
         profile.reset();
         offers.reset();
-        JourneyFixture::TearDown();
+        SocialJourneyFixture::TearDown();
     }
 
-    localservice::Database& db() { return world->service->world().db(); }
-    std::int64_t points(std::int64_t member) {
-        return db().integer("SELECT points FROM members WHERE id = ?", {member}).value_or(-1);
-    }
-    // Two seconds of animations and timers, the requests they send answered on the way.
-    void settle() {
-        for (int i = 0; i < 20; ++i) {
-            runUntilQuiet();
-            advance(0.1);
-        }
-        runUntilQuiet();
-        ui::View::layoutPendingViews();
-    }
     void tapView(const std::shared_ptr<ui::View>& view) {
         ASSERT_TRUE(view);
         window->tap(centreOf(*view));
@@ -123,20 +110,7 @@ class PointsJourneyTest : public localservicetest::JourneyFixture {
     }
     // The product's row brought into view above the balance strip, and its cell.
     std::shared_ptr<LRVHookItemCell> productCell(long row) {
-        auto table = profile->tableView();
-        const ui::Rect rect = table->rectForRowAtIndexPath({0, row});
-        const double room = table->bounds().height() - 48 - table->contentInset().top;
-        double offset = rect.maxY() - room - table->contentInset().top;
-        table->setContentOffset({0, std::max(-table->contentInset().top, offset)});
-        settle();
-        return std::dynamic_pointer_cast<LRVHookItemCell>(table->cellForRowAtIndexPath({0, row}));
-    }
-    // The cell's button a person sees: the point button of a product bought or entered with
-    // points, else the plain one.
-    static std::shared_ptr<ui::Button> actionButton(const LRVHookItemCell& cell) {
-        if (cell.rewardPointButton() && !cell.rewardPointButton()->isHidden())
-            return cell.rewardPointButton()->button();
-        return cell.applyButton();
+        return SocialJourneyFixture::productCell(*profile->tableView(), row);
     }
     long rowOf(const std::string& productID) {
         auto list = source()->hookProductList();
@@ -152,7 +126,7 @@ class PointsJourneyTest : public localservicetest::JourneyFixture {
         ASSERT_GE(row, 0) << productID;
         auto cell = productCell(row);
         ASSERT_TRUE(cell);
-        tapView(actionButton(*cell));
+        tapView(productButton(*cell));
         ASSERT_TRUE(runUntil([&] { return alert() != nullptr; }));
         settle();
         ASSERT_EQ(alert()->buttons().size(), 2u);
@@ -257,9 +231,9 @@ TEST_F(PointsJourneyTest, CollectThenEnterALotteryAndBuyWallpapersAndAFilter) {
     closeAlert("REWARD_LIMITED_ALERT_POINT_DESCRIPTION5", "APPIRATER_NEW_NO_BUTTON");
     auto wallpaperCell = productCell(rowOf(seller + "-wallpaper"));
     ASSERT_TRUE(wallpaperCell);
-    EXPECT_EQ(actionButton(*wallpaperCell)->currentTitle(),
+    EXPECT_EQ(productButton(*wallpaperCell)->currentTitle(),
               localizedString("REWARD_WALL_PAPER_CELL_DOWNLOAD_BUTTON"));
-    tapView(actionButton(*wallpaperCell));
+    tapView(productButton(*wallpaperCell));
     ASSERT_TRUE(runUntil([&] { return alert() != nullptr; }));
     settle();
     ASSERT_TRUE(tapOn(localizedString("REWARD_WALL_PAPER_ALERT_DOWNLOAD_BUTTON")));

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "JourneyFixture.h"
+#include "SocialJourneyFixture.h"
 #include "app/account/SettingSNSNotificationViewController.h"
 #include "app/friends/SettingFriendSearchIDViewController.h"
 #include "app/friends/SettingFriendViewController.h"
@@ -41,10 +41,10 @@ namespace {
 using foundation::localizedString;
 using foundation::localizedStringForCount;
 
-class TwoMembersJourneyTest : public localservicetest::JourneyFixture {
+class TwoMembersJourneyTest : public localservicetest::SocialJourneyFixture {
   protected:
     void SetUp() override {
-        JourneyFixture::SetUp();
+        SocialJourneyFixture::SetUp();
         bob = world->signUp("Bob");
         ASSERT_TRUE(
             world->post("/settings/update/v2", {{"token", bob.token}, {"lirvaneId", "bob_kite"}})
@@ -53,27 +53,11 @@ class TwoMembersJourneyTest : public localservicetest::JourneyFixture {
         alice = LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
         ASSERT_NE(alice, 0);
     }
-    std::shared_ptr<ui::NavigationController> selectedTab() const {
-        return std::dynamic_pointer_cast<ui::NavigationController>(
-            tabBar().selectedViewController());
-    }
-    template <class Screen>
-    std::shared_ptr<Screen> top() const {
-        auto navigation = selectedTab();
-        return navigation ? std::dynamic_pointer_cast<Screen>(navigation->topViewController())
-                          : nullptr;
-    }
     // Bob's profile, as Alice reaches it: the More tab, find friends, his public ID, his row.
     std::shared_ptr<LRVProfileViewController> openBobsProfile() {
         launch();
-        EXPECT_TRUE(tapOn(localizedString("SNS_TAB_MENU_OTHER")));
-        advance(1);
-        EXPECT_TRUE(tapOn(localizedString("SETTING_FRIEND_TITLE")));
-        if (!waitFor([&] { return top<SettingFriendViewController>() != nullptr; }))
+        if (!openFindFriendsMenu())
             return nullptr;
-        auto menu = top<SettingFriendViewController>();
-        EXPECT_TRUE(waitFor([&] { return menu->isAccountInfoUpdated(); }));
-        advance(1);
         EXPECT_TRUE(tapOn(localizedString("SETTING_FRIEND_ID_LABEL")));
         if (!waitFor([&] { return top<SettingFriendSearchIDViewController>() != nullptr; }))
             return nullptr;
@@ -128,12 +112,6 @@ class TwoMembersJourneyTest : public localservicetest::JourneyFixture {
         return {localizedString("SNS_FOLLOW_BUTTON_FOLLOW"), std::to_string(followers),
                 foundation::localizedStringForCount("SNS_PROFILE_FOLLOWER_BUTTON", followers)};
     }
-    std::int64_t follows(std::int64_t follower, std::int64_t followee) {
-        return db()
-            .integer("SELECT COUNT(*) FROM follows WHERE follower_id = ? AND followee_id = ?",
-                     {follower, followee})
-            .value_or(-1);
-    }
     std::int64_t blocks(std::int64_t blocker, std::int64_t blocked) {
         return db()
             .integer("SELECT COUNT(*) FROM blocks WHERE blocker_id = ? AND blocked_id = ?",
@@ -155,8 +133,6 @@ class TwoMembersJourneyTest : public localservicetest::JourneyFixture {
         ASSERT_TRUE(tapOn(choice));
         advance(1);
     }
-    localservice::Database& db() { return world->service->world().db(); }
-
     localservicetest::Member bob;
     std::int64_t alice = 0;
 };

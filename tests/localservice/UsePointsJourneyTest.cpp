@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "JourneyFixture.h"
+#include "SocialJourneyFixture.h"
 #include "app/points/LRVHookItemCell.h"
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVHookProductList.h"
@@ -32,33 +32,17 @@ namespace {
 
 using foundation::localizedString;
 
-class UsePointsJourneyTest : public localservicetest::JourneyFixture {
+class UsePointsJourneyTest : public localservicetest::SocialJourneyFixture {
   protected:
     void TearDown() override {
         if (auto shown = KVTCustomAlertView::currentAlertView())
             shown->dismiss();
-        JourneyFixture::TearDown();
-    }
-    localservice::Database& db() { return world->service->world().db(); }
-    std::int64_t points(std::int64_t member) {
-        return db().integer("SELECT points FROM members WHERE id = ?", {member}).value_or(-1);
-    }
-    void settle() {
-        for (int i = 0; i < 20; ++i) {
-            runUntilQuiet();
-            advance(0.1);
-        }
-        runUntilQuiet();
-        ui::View::layoutPendingViews();
+        SocialJourneyFixture::TearDown();
     }
     void tapView(const std::shared_ptr<ui::View>& view) {
         ASSERT_TRUE(view);
         window->tap(centreOf(*view));
         settle();
-    }
-    std::shared_ptr<ui::NavigationController> selectedTab() const {
-        return std::dynamic_pointer_cast<ui::NavigationController>(
-            tabBar().selectedViewController());
     }
 };
 
@@ -74,18 +58,9 @@ TEST_F(UsePointsJourneyTest, FromTheBalanceToAShopsProductsAndBack) {
         waitFor([&] { return LRVApplicationMetadata::isSellerUserID(Json(shop.identifier)); }));
 
     // The points tile of the More tab opens the offers; the welcome bonus is collected.
-    ASSERT_TRUE(tapOn(localizedString("SNS_TAB_MENU_OTHER")));
-    settle();
-    ASSERT_TRUE(tapOn(localizedString("OTHER_MENU_TITLE_REWARD_POINTGET")));
-    settle();
-    auto presented =
-        std::dynamic_pointer_cast<ui::NavigationController>(tabBar().presentedViewController());
-    ASSERT_TRUE(presented);
-    auto offers =
-        std::dynamic_pointer_cast<LRVRewardItemsViewController>(presented->topViewController());
+    auto offers = openOffers();
     ASSERT_TRUE(offers);
-    ASSERT_TRUE(waitFor([&] { return !offers->pointItems().empty(); }));
-    settle();
+    ASSERT_FALSE(offers->pointItems().empty());
     auto welcome = std::dynamic_pointer_cast<LRVRewardPointItemCell>(
         offers->tableView()->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(welcome);
@@ -142,18 +117,9 @@ TEST_F(UsePointsJourneyTest, FromTheBalanceToAShopsProductsAndBack) {
             row = long(i);
     ASSERT_GE(row, 0);
     // The product's row brought into view above the balance strip.
-    auto table = profile->tableView();
-    const ui::Rect rect = table->rectForRowAtIndexPath({0, row});
-    const double room = table->bounds().height() - 48 - table->contentInset().top;
-    table->setContentOffset(
-        {0, std::max(-table->contentInset().top, rect.maxY() - room - table->contentInset().top)});
-    settle();
-    auto cell = std::dynamic_pointer_cast<LRVHookItemCell>(table->cellForRowAtIndexPath({0, row}));
+    auto cell = productCell(*profile->tableView(), row);
     ASSERT_TRUE(cell);
-    auto apply = cell->rewardPointButton() && !cell->rewardPointButton()->isHidden()
-                     ? cell->rewardPointButton()->button()
-                     : cell->applyButton();
-    tapView(apply);
+    tapView(productButton(*cell));
     ASSERT_TRUE(waitFor([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
     settle();
     auto alert = KVTCustomAlertView::currentAlertView();

@@ -91,7 +91,8 @@ void SettingFriendDetailViewCell::setUser(const std::shared_ptr<User>& user,
     if (!user)
         return;
     if (auto picture = userPicture()) {
-        if (user->iconFile()) {
+        // The service's empty text is no icon either.
+        if (user->iconFile() && !user->iconFile()->empty()) {
             const ui::IndexPath requested = withIndexPath;
             auto cached =
                 ImageCacheForFriendListManager::sharedInstance().imageForFriendListWithURL(

@@ -103,9 +103,11 @@ void SettingFriendsListCell::setUser(const std::shared_ptr<User>& user,
     }
     if (!icon)
         return;
-    // A reused row must not keep the previous person's face.
-    if (!user->iconFile()) {
-        icon->setBackgroundImage(graphics::Image(), ui::ControlStateNormal);
+    // A reused row must not keep the previous person's face, and a member without an icon
+    // (none, or the service's empty text) shows the default member icon rather than nothing.
+    if (!user->iconFile() || user->iconFile()->empty()) {
+        icon->setBackgroundImage(ImageMask::defaultUserIcon("sns_usericon_mask.png"),
+                                 ui::ControlStateNormal);
         return;
     }
     const ui::IndexPath requested = withIndexPath;

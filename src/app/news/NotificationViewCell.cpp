@@ -261,13 +261,19 @@ void NotificationViewCell::setLeftImageButton(const std::optional<std::string>& 
         return;
     }
     userImageButton_->setHidden(false);
+    // A member without an icon (the service's empty text) is shown with the default member
+    // icon: an empty place would hide the button that opens the member's profile.
+    const graphics::Image none =
+        url->empty() ? ImageMask::defaultUserIcon(kIconMask) : graphics::Image();
     for (unsigned state : kAllStates)
-        userImageButton_->setBackgroundImage(graphics::Image(), state);
-    loadPicture(url, withIndexPath, [](NotificationViewCell& cell, const graphics::Image& image) {
-        const auto icon = maskedIcon(image);
-        for (unsigned state : kAllStates)
-            cell.userImageButton_->setBackgroundImage(icon, state);
-    });
+        userImageButton_->setBackgroundImage(none, state);
+    if (!url->empty())
+        loadPicture(url, withIndexPath,
+                    [](NotificationViewCell& cell, const graphics::Image& image) {
+                        const auto icon = maskedIcon(image);
+                        for (unsigned state : kAllStates)
+                            cell.userImageButton_->setBackgroundImage(icon, state);
+                    });
     userImageButton_->setUserInteractionEnabled(withEnabled);
     userImageButton_->setEnabled(withEnabled);
 }

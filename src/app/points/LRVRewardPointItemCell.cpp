@@ -1,5 +1,8 @@
 #include "app/points/LRVRewardPointItemCell.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/points/LRVMoreReadButton.h"
 #include "app/points/LRVPointItem.h"
 #include "app/service/LRVAccountManager.h"
@@ -11,6 +14,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/net/WebImageManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -24,6 +28,21 @@ using graphics::Font;
 using ui::Rect;
 
 constexpr double kMoreReadGap = 5;
+// The points sit under the name, beside the icon.
+constexpr double kPointsTop = 63;
+
+// The name takes two lines above the points. A line of Japanese stands taller than one of
+// Latin text in the same font, and a label shows only the lines that fit in it: the label is
+// as tall as two lines of either, growing upwards from the points.
+Rect nameFrame(const Font& font) {
+    const double twoLines =
+        std::ceil(graphics::TextLayout::sizeOfText("Ag\u6f22\u5b57\nAg\u6f22\u5b57", font,
+                                                   {130, graphics::TextLayout::unlimited},
+                                                   graphics::LineBreakMode::WordWrap)
+                      .height);
+    const double height = std::max(34.0, twoLines);
+    return Rect(80, std::min(29.0, kPointsTop - height), 130, height);
+}
 constexpr double kOpenBottom = 45;
 
 std::shared_ptr<ui::Label> offerLabel(const Rect& frame, const Font& font, const Color& color) {
@@ -67,12 +86,12 @@ LRVRewardPointItemCell::LRVRewardPointItemCell(ui::TableViewCellStyle style,
     icon->setClipsToBounds(true);
     content->addSubview(icon);
     iconImageView_ = icon;
-    auto category =
-        offerLabel(Rect(80, 14, 130, 14), Font::systemFont(11), Color::rgb255(143, 143, 148));
+    const Rect titleFrame = nameFrame(Font::boldSystemFont(13));
+    auto category = offerLabel(Rect(80, std::min(14.0, titleFrame.y() - 15), 130, 14),
+                               Font::systemFont(11), Color::rgb255(143, 143, 148));
     content->addSubview(category);
     categoryLabel_ = category;
-    auto title =
-        offerLabel(Rect(80, 29, 130, 34), Font::boldSystemFont(13), Color::rgb255(58, 58, 64));
+    auto title = offerLabel(titleFrame, Font::boldSystemFont(13), Color::rgb255(58, 58, 64));
     title->setNumberOfLines(2);
     content->addSubview(title);
     titleLabel_ = title;

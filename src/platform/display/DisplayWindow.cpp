@@ -15,6 +15,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Context.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
@@ -249,6 +250,7 @@ void DisplayWindow::handleEvents() {
                     destroyed_ = true;
                 break;
             case SDL_WINDOWEVENT:
+                followApplicationState(event.window.event);
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && fitToWindow()) {
                     // A new scale: the views are drawn again at it.
                     window_->setNeedsRender();
@@ -297,6 +299,33 @@ void DisplayWindow::handleEvents() {
             followUpTimer_ = 0;
             pump();
         });
+    }
+}
+
+void DisplayWindow::followApplicationState(int windowEvent) {
+    // The desktop's counterpart of a phone application leaving and coming back: a window
+    // that loses the keyboard is no longer the one in use (resign), one that is iconified or
+    // unmapped is out of sight (background); shown again it comes to the foreground, and with
+    // the keyboard back it is active again, which is when the application looks at what
+    // changed meanwhile (an application installed, a page visited).
+    auto& application = ui::Application::sharedApplication();
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            application.resignActive();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            application.enterBackground();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            application.enterForeground();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            application.becomeActive();
+            break;
+        default:
+            break;
     }
 }
 

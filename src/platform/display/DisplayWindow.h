@@ -31,7 +31,9 @@ class Renderer;
 // wheel a short drag of a second finger on the view under the pointer (which scroll views
 // take as a pan), and the keys type through the keyboard (ui::Keyboard), which is a
 // physical one: Return, Escape, Tab and Backspace act on the first responder as a
-// desktop's keys do. Closing the window stops the main run loop.
+// desktop's keys do. Closing the window stops the main run loop. The window's focus and
+// visibility are the application's state: losing the keyboard resigns it, iconifying or
+// unmapping sends it to the background, and the keyboard coming back makes it active again.
 //
 // Nothing runs while nothing happens: input is handled when the window system's
 // connection has some (the main run loop watches it), and the tree is rendered only when
@@ -94,6 +96,8 @@ class DisplayWindow {
     void scroll(ui::Point at, double dx, double dy);
     void watchInput();
     void handleKey(int key, unsigned modifiers);
+    // Tells the application of the window's focus and visibility (an SDL window event).
+    void followApplicationState(int windowEvent);
     // Makes the picture fit the window's present size; true when the scale changed.
     bool fitToWindow();
     // The drawing target and the texture shown, at `scale`.

@@ -46,6 +46,11 @@ Sandbox::Path Sandbox::defaultHome() {
     return Path(userHome) / ".local/share/lirvane";
 }
 
+bool Sandbox::hasHome() {
+    std::lock_guard lock(mutex());
+    return chosen().has_value();
+}
+
 Sandbox::Path Sandbox::home() {
     std::lock_guard lock(mutex());
     if (!chosen()) {

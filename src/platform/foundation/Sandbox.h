@@ -18,6 +18,8 @@ class Sandbox {
     static void setHome(const Path& home);
     // Empty when none of the variables is set.
     static Path defaultHome();
+    // Whether a home was chosen (setHome, or home() already asked for).
+    static bool hasHome();
 
     static Path library();             // Library
     static Path caches();              // Library/Caches

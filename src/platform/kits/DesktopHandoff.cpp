@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/foundation/Shared.h"
+#include "platform/kits/SchemeHandlers.h"
 
 namespace kits {
 namespace {
@@ -123,9 +124,20 @@ std::string DesktopHandoff::handedOn(const std::string& url) {
     return kept;
 }
 
+void DesktopHandoff::setApplicationsFolders(
+    std::optional<std::vector<std::filesystem::path>> folders) {
+    applicationsFolders_ = std::move(folders);
+}
+
 bool DesktopHandoff::canOpenURL(const std::string& url) {
-    if (!isAcceptable(url))
-        return false;
+    if (!isAcceptable(url)) {
+        const auto s = scheme(url);
+        if (!s || std::find(kSchemes.begin(), kSchemes.end(), *s) != kSchemes.end())
+            return false;
+        return SchemeHandlers::isRegistered(*s, applicationsFolders_
+                                                    ? *applicationsFolders_
+                                                    : SchemeHandlers::applicationsFolders());
+    }
     // The desktop opens web and mail addresses with whatever it has (a browser at least);
     // asking it first would hold up the caller.
     return hook_ ? hook_(url, false) : true;

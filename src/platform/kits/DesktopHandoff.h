@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,6 +13,11 @@ namespace kits {
 // (xdg-open) gets the URL as its one argument, never through a shell, and is started
 // without waiting for it; of a mailto URL only the draft (recipient, subject, body) goes.
 // Tests install a hook, so that nothing is launched.
+//
+// Asking is wider than opening: whether the desktop can open a URL of another scheme is
+// whether an application installed on it declares that scheme (SchemeHandlers), which is
+// how the application learns that another application is installed. Such a URL is still
+// not handed on.
 class DesktopHandoff {
   public:
     // Answers in place of the desktop: `open` false asks "can open", true opens.
@@ -19,12 +25,16 @@ class DesktopHandoff {
 
     static DesktopHandoff& shared();
 
-    // False for a URL that is refused (see isAcceptable).
+    // Web and mail URLs that are acceptable: true (or the hook's answer). Other URLs with a
+    // valid scheme: whether an installed application declares the scheme.
     bool canOpenURL(const std::string& url);
     // Starts the helper on `url`; false when it is refused or the helper cannot be started.
     bool openURL(const std::string& url);
 
     void setHook(Hook hook);
+    // The applications folders looked at for declared schemes, in place of the desktop's
+    // own (SchemeHandlers::applicationsFolders); nullopt goes back to those.
+    void setApplicationsFolders(std::optional<std::vector<std::filesystem::path>> folders);
 
     // A URL may be handed over when its scheme is http, https or mailto and it holds no
     // spaces or control characters.
@@ -36,6 +46,7 @@ class DesktopHandoff {
 
   private:
     Hook hook_;
+    std::optional<std::vector<std::filesystem::path>> applicationsFolders_;
 };
 
 }  // namespace kits

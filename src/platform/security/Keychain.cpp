@@ -1,10 +1,13 @@
 #include "platform/security/Keychain.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <system_error>
 #include <utility>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/Text.h"
 #include "platform/security/KeychainStore.h"
@@ -94,9 +97,36 @@ Keychain::Keychain(std::filesystem::path directory,
       secretService_(std::move(secretService)),
       fixedSecretService_(true) {}
 
+namespace {
+
+bool keychainFolderIsGiven() {
+    const char* dir = std::getenv("LIRVANE_KEYCHAIN_DIR");
+    return dir && *dir;
+}
+
+// Whether the sandbox was in use already: the application has stored its preferences there.
+bool sandboxWasUsed(const std::filesystem::path& home) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(home / "Library" / "Preferences", ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::filesystem::path Keychain::defaultDirectory() {
-    if (const char* dir = std::getenv("LIRVANE_KEYCHAIN_DIR"); dir && *dir)
-        return dir;
+    if (keychainFolderIsGiven())
+        return std::getenv("LIRVANE_KEYCHAIN_DIR");
+    // No sandbox: nothing falls back to a shared or the current folder.
+    if (foundation::Sandbox::defaultHome().empty() && !foundation::Sandbox::hasHome())
+        return {};
+    return foundation::Sandbox::home() / kSandboxFolder;
+}
+
+std::filesystem::path Keychain::legacyDirectory() {
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
         return std::filesystem::path(config) / "lirvane-keychain";
     }
@@ -119,9 +149,50 @@ std::filesystem::path Keychain::directory() const {
     return fixedDirectory_.empty() ? defaultDirectory() : fixedDirectory_;
 }
 
-KeychainStore Keychain::store() const {
-    return KeychainStore(directory(),
-                         fixedSecretService_ ? secretService_ : defaultSecretService());
+KeychainStore Keychain::store() {
+    auto secretService = fixedSecretService_ ? secretService_ : defaultSecretService();
+    if (!fixedDirectory_.empty() || keychainFolderIsGiven())
+        return KeychainStore(directory(), secretService);
+    const auto folder = directory();
+    if (folder.empty())
+        return KeychainStore(folder, secretService);
+    return sandboxStore(folder, secretService);
+}
+
+KeychainStore Keychain::sandboxStore(const std::filesystem::path& directory,
+                                     const std::shared_ptr<KeychainKeySource>& secretService) {
+    KeychainStore own(directory, secretService);
+    if (std::find(settled_.begin(), settled_.end(), directory) != settled_.end())
+        return own;
+    const auto legacy = legacyDirectory();
+    std::error_code ec;
+    if (legacy.empty() || std::filesystem::exists(own.storePath(), ec) ||
+        !sandboxWasUsed(directory.parent_path())) {
+        settled_.push_back(directory);
+        return own;
+    }
+    KeychainStore old(legacy, secretService);
+    if (!std::filesystem::exists(old.storePath(), ec)) {
+        settled_.push_back(directory);
+        return own;
+    }
+    KeychainStore::Contents contents;
+    {
+        KeychainStore::Lock lock(old, false);
+        contents = old.load();
+    }
+    if (contents.status == errSecDecode) {
+        // Nothing can be read from it, now or later.
+        settled_.push_back(directory);
+        return own;
+    }
+    if (contents.status != errSecSuccess)
+        return old;
+    KeychainStore::Lock lock(own, true);
+    if (!std::filesystem::exists(own.storePath(), ec) && own.save(contents.items) != errSecSuccess)
+        return old;
+    settled_.push_back(directory);
+    return own;
 }
 
 std::string Keychain::keyProtection() {

@@ -17,16 +17,25 @@ class KeychainKeySource;
 class KeychainStore;
 
 // The keychain: generic-password items identified by (service, account), kept in an
-// encrypted store outside the sandbox (see KeychainStore). Failures are reported as
-// errors of the OS-status domain whose code is the platform's status (errSec…); nothing
+// encrypted store (see KeychainStore) in the sandbox's folder "Keychain", beside the
+// platform's directories and out of the application's reach through them, so that each
+// sandbox (each member trying the program on one machine) has a keychain of its own. Failures are
+// reported as errors of the OS-status domain whose code is the platform's status (errSec…); nothing
 // about the items, least of all their data, is ever logged. Safe to use from any thread.
 //
 // A store that cannot be read now (errSecIO, errSecNotAvailable) fails the operation and
 // is left as it is; only a damaged one (errSecDecode) is set aside for a fresh one.
 class Keychain {
   public:
-    // The shared keychain follows $LIRVANE_KEYCHAIN_DIR and $LIRVANE_KEYCHAIN_KEY, read
-    // again at every operation.
+    // The shared keychain follows the sandbox, $LIRVANE_KEYCHAIN_DIR and
+    // $LIRVANE_KEYCHAIN_KEY, read again at every operation.
+    //
+    // Before sandboxes had their own, every sandbox kept its items in one folder outside
+    // them (legacyDirectory). A sandbox that was in use then (its preferences are stored)
+    // and has no keychain of its own yet takes a copy of those items the first time its
+    // keychain is used, sealed under a key of its own; the old folder is left as it is, for
+    // the other sandboxes that used it. While the old store cannot be read (a locked
+    // keyring), such a sandbox goes on using it where it is.
     static Keychain& shared();
     Keychain() = default;
     // A keychain kept in `directory`, whatever the environment says.
@@ -34,10 +43,13 @@ class Keychain {
     // …whose key may be kept in `secretService` (null: only in a key file).
     Keychain(std::filesystem::path directory, std::shared_ptr<KeychainKeySource> secretService);
 
-    // $LIRVANE_KEYCHAIN_DIR, else $XDG_CONFIG_HOME/lirvane-keychain, else
-    // $HOME/.config/lirvane-keychain; empty when none of them is set (every operation then
-    // fails with errSecNotAvailable).
+    // $LIRVANE_KEYCHAIN_DIR, else the folder "Keychain" of the sandbox; empty when neither
+    // is set (every operation then fails with errSecNotAvailable).
     static std::filesystem::path defaultDirectory();
+    // Where every sandbox kept its items before: $XDG_CONFIG_HOME/lirvane-keychain, else
+    // $HOME/.config/lirvane-keychain; empty when neither is set.
+    static std::filesystem::path legacyDirectory();
+    static constexpr const char* kSandboxFolder = "Keychain";
     std::filesystem::path directory() const;
     // The desktop's Secret Service, unless $LIRVANE_KEYCHAIN_KEY is "file".
     static std::shared_ptr<KeychainKeySource> defaultSecretService();
@@ -89,12 +101,18 @@ class Keychain {
     bool remove(const KeychainQuery& query, foundation::Error* error = nullptr);
 
   private:
-    KeychainStore store() const;
+    KeychainStore store();
+    // The store of a sandbox's keychain, after taking over the legacy items it is owed (see
+    // shared()); the legacy store itself while those cannot be read.
+    KeychainStore sandboxStore(const std::filesystem::path& directory,
+                               const std::shared_ptr<KeychainKeySource>& secretService);
 
     std::filesystem::path fixedDirectory_;
     std::shared_ptr<KeychainKeySource> secretService_;
     bool fixedSecretService_ = false;
     std::mutex mutex_;
+    // The sandbox keychains whose legacy items have been settled this run.
+    std::vector<std::filesystem::path> settled_;
 };
 
 }  // namespace security

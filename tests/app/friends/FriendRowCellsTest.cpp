@@ -8,6 +8,7 @@
 #include "app/friends/SettingFriendsListCell.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/User.h"
+#include "app/uikit/UIImage+ImageMask.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/ui/Button.h"
@@ -123,14 +124,30 @@ TEST_F(FriendRowCellsTest, SuggestionRowStatesAndCount) {
     EXPECT_TRUE(suggestion->followButton()->isHidden());
 }
 
-TEST_F(FriendRowCellsTest, SuggestionRowWithoutIconForgetsThePreviousFace) {
+TEST_F(FriendRowCellsTest, RowsWithoutAnIconShowTheDefaultMemberIconNotThePreviousFace) {
     suggestion->setUser(User::initWithDictionary({{"identifier", 5}, {"iconFile", icon()}}),
                         {0, 0});
     ASSERT_TRUE(runUntil([&] {
         return !suggestion->iconButton()->backgroundImageForState(ui::ControlStateNormal).empty();
     }));
-    suggestion->setUser(User::initWithDictionary({{"identifier", 6}}), {0, 1});
-    EXPECT_TRUE(suggestion->iconButton()->backgroundImageForState(ui::ControlStateNormal).empty());
+    const auto red = suggestion->iconButton()->backgroundImageForState(ui::ControlStateNormal);
+    // Without an icon, or with the service's empty text for none, the default member icon.
+    const auto placeholder = ImageMask::defaultUserIcon("sns_usericon_mask.png");
+    ASSERT_FALSE(placeholder.empty());
+    for (const Json& entry : {Json{{"identifier", 6}}, Json{{"identifier", 6}, {"iconFile", ""}}}) {
+        SCOPED_TRACE(entry.dump());
+        suggestion->setUser(User::initWithDictionary({{"identifier", 5}, {"iconFile", icon()}}),
+                            {0, 0});
+        suggestion->setUser(User::initWithDictionary(entry), {0, 1});
+        const auto shown =
+            suggestion->iconButton()->backgroundImageForState(ui::ControlStateNormal);
+        EXPECT_EQ(shown.pixels(), placeholder.pixels());
+        EXPECT_NE(shown.pixels(), red.pixels());
+        row->setUser(User::initWithDictionary({{"identifier", 5}, {"iconFile", icon()}}), {0, 0});
+        row->setUser(User::initWithDictionary(entry), {0, 1});
+        EXPECT_EQ(row->userPicture()->image().pixels(),
+                  graphics::Image::named("info_img_account_photo.png").pixels());
+    }
 }
 
 TEST_F(FriendRowCellsTest, DictionaryIconsComeOnTheNextTurnAndOnlyForTheSameRow) {

@@ -8,6 +8,7 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/timeline/PostPictures.h"
 #include "app/uikit/CellButton.h"
+#include "app/uikit/UIImage+ImageMask.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -141,6 +142,29 @@ TEST_F(NotificationViewCellTest, IconsOfIncentivesCannotBeTappedAndLatePicturesG
     advance(1);
     EXPECT_TRUE(cell->userImageButton()->backgroundImageForState(ui::ControlStateNormal).empty())
         << "neither the old row's picture nor a non-web address";
+}
+
+// A member without an icon (the service sends an empty text) still shows a face to tap, the
+// default member icon, and never the previous row's picture.
+TEST_F(NotificationViewCellTest, AMemberWithoutAnIconShowsTheDefaultIcon) {
+    cell->setNotification(item(0, 0, nullptr), 1, {0, 0});
+    ImageCacheManager::sharedInstance().downloadQueue().waitUntilAllOperationsAreFinished();
+    advance(1);
+    const auto previous = cell->userImageButton()->backgroundImageForState(ui::ControlStateNormal);
+    ASSERT_FALSE(previous.empty());
+    cell->setNotification(
+        Notification::initWithDictionary(
+            {{"action", 0},
+             {"user", {{"identifier", 8}, {"displayName", "Bo"}, {"targetFile", ""}}}}),
+        1, {0, 1});
+    ImageCacheManager::sharedInstance().downloadQueue().waitUntilAllOperationsAreFinished();
+    advance(1);
+    const auto shown = cell->userImageButton()->backgroundImageForState(ui::ControlStateNormal);
+    EXPECT_FALSE(cell->userImageButton()->isHidden());
+    EXPECT_TRUE(cell->userImageButton()->isEnabled());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.pixels(), previous.pixels());
+    EXPECT_EQ(shown.pixels(), ImageMask::defaultUserIcon(NotificationViewCell::kIconMask).pixels());
 }
 
 }  // namespace

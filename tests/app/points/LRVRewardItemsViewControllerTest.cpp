@@ -16,6 +16,7 @@
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -215,6 +216,34 @@ TEST_F(LRVRewardItemsViewControllerTest, TheOffersWithAnOpenDescriptionAndTheLoa
     settle();
     EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 2),
                                                "points/reward_items.png"));
+}
+
+// An offer's name is shown whole on its two lines, in Japanese as in English: the name's
+// label holds two lines of either script, between the category and the points.
+TEST_F(LRVRewardItemsViewControllerTest, AnOffersNameIsShownWholeOnTwoLinesInAnyScript) {
+    using graphics::TextLayout;
+    const char* names[] = {"Install Lirvane Puzzle", "Answer a short survey",
+                           "Lirvane Puzzle\u3092\u30a4\u30f3\u30b9\u30c8\u30fc\u30eb",
+                           "\u304b\u3093\u305f\u3093\u30a2\u30f3\u30b1\u30fc\u30c8\u306b"
+                           "\u56de\u7b54",
+                           "\u590f\u306e\u30ad\u30e3\u30f3\u30da\u30fc\u30f3\u306b\u53c2"
+                           "\u52a0"};
+    LRVRewardPointItemCell cell(ui::TableViewCellStyle::Default, "Cell");
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        cell.setPointItem(LRVPointItem::initWithDictionary({{"pointGrantId", "x"},
+                                                            {"pointGrantType", 104},
+                                                            {"name", name},
+                                                            {"description", "d"}}),
+                          {0, 0}, false);
+        auto title = cell.titleLabel();
+        const auto needed = TextLayout::sizeOfText(name, title->font(),
+                                                   {title->bounds().width(), TextLayout::unlimited},
+                                                   graphics::LineBreakMode::WordWrap);
+        EXPECT_LE(needed.height, title->bounds().height());
+        EXPECT_LE(title->frame().maxY(), cell.pointLabel()->frame().y());
+        EXPECT_LE(cell.categoryLabel()->frame().maxY(), title->frame().y());
+    }
 }
 
 TEST_F(LRVRewardItemsViewControllerTest, CollectingPointsTurnsTheRowToGot) {

@@ -11,7 +11,9 @@
 
 #include "platform/display/DisplayWindow.h"
 #include "platform/display/Renderer.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
@@ -184,6 +186,73 @@ TEST_F(DisplayWindowTest, TheMouseBecomesAFingerInPoints) {
     display->pump();
     EXPECT_EQ(view->log, (std::vector<std::string>{"began " + ui::toString(ui::Point{10, 10}),
                                                    "ended " + ui::toString(ui::Point{11, 12})}));
+}
+
+TEST_F(DisplayWindowTest, TheWindowsFocusAndVisibilityAreTheApplicationsState) {
+    auto& application = ui::Application::sharedApplication();
+    display->pump();
+    application.becomeActive();
+    std::vector<std::string> heard;
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    for (const char* name : {ui::UIApplicationWillResignActiveNotification,
+                             ui::UIApplicationDidEnterBackgroundNotification,
+                             ui::UIApplicationWillEnterForegroundNotification,
+                             ui::UIApplicationDidBecomeActiveNotification}) {
+        center.addObserver(&heard, name, nullptr, [&heard](const foundation::Notification& n) {
+            heard.push_back(n.name);
+        });
+    }
+    auto windowEvent = [](SDL_WindowEventID id) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = id;
+        return e;
+    };
+    struct Step {
+        SDL_WindowEventID event;
+        ui::ApplicationState state;
+        std::vector<std::string> heard;
+    };
+    const Step steps[] = {
+        // Another window takes the keyboard, then it comes back.
+        {SDL_WINDOWEVENT_FOCUS_LOST,
+         ui::ApplicationState::Inactive,
+         {ui::UIApplicationWillResignActiveNotification}},
+        {SDL_WINDOWEVENT_FOCUS_GAINED,
+         ui::ApplicationState::Active,
+         {ui::UIApplicationDidBecomeActiveNotification}},
+        // Iconified and restored: out of sight, back to the foreground, active with the keys.
+        {SDL_WINDOWEVENT_MINIMIZED,
+         ui::ApplicationState::Background,
+         {ui::UIApplicationWillResignActiveNotification,
+          ui::UIApplicationDidEnterBackgroundNotification}},
+        {SDL_WINDOWEVENT_RESTORED,
+         ui::ApplicationState::Inactive,
+         {ui::UIApplicationWillEnterForegroundNotification}},
+        {SDL_WINDOWEVENT_FOCUS_GAINED,
+         ui::ApplicationState::Active,
+         {ui::UIApplicationDidBecomeActiveNotification}},
+        // Unmapped, then the keyboard given straight back: the foreground comes first.
+        {SDL_WINDOWEVENT_HIDDEN,
+         ui::ApplicationState::Background,
+         {ui::UIApplicationWillResignActiveNotification,
+          ui::UIApplicationDidEnterBackgroundNotification}},
+        {SDL_WINDOWEVENT_FOCUS_GAINED,
+         ui::ApplicationState::Active,
+         {ui::UIApplicationWillEnterForegroundNotification,
+          ui::UIApplicationDidBecomeActiveNotification}},
+        // Focus gained while active says nothing again.
+        {SDL_WINDOWEVENT_FOCUS_GAINED, ui::ApplicationState::Active, {}},
+    };
+    for (const auto& step : steps) {
+        heard.clear();
+        push(windowEvent(step.event));
+        display->pump();
+        EXPECT_EQ(application.applicationState(), step.state) << int(step.event);
+        EXPECT_EQ(heard, step.heard) << int(step.event);
+    }
+    center.removeObserver(&heard);
 }
 
 TEST(DisplayWindowScale, OpensAtThePhonesPixelsWhereTheyFitElseAsLargeAsFits) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kits/DesktopHandoff.h"
+#include "platform/kits/SchemeHandlers.h"
 #include "platform/kits/TwitterAccountStore.h"
 #include "support/TestFixture.h"
 
@@ -31,6 +32,8 @@ TEST_F(DesktopHandoffTest, HookAnswersForTheDesktop) {
 }
 
 TEST_F(DesktopHandoffTest, RefusedURLsNeverReachTheDesktop) {
+    // A desktop with no application installed.
+    DesktopHandoff::shared().setApplicationsFolders(std::vector<std::filesystem::path>{});
     int calls = 0;
     DesktopHandoff::shared().setHook([&](const std::string&, bool) { return ++calls > 0; });
     const char* refused[] = {"",
@@ -59,6 +62,95 @@ TEST_F(DesktopHandoffTest, RefusedURLsNeverReachTheDesktop) {
 }
 
 // A mail client may honour "attach=" and headers of a mailto URL: only the draft goes.
+// An application installed on the desktop declares the URL schemes it opens in its desktop
+// entry: asking whether such a URL can be opened says whether the application is there, and
+// the URL is still not handed on.
+TEST_F(DesktopHandoffTest, OtherSchemesCanBeOpenedWhenAnInstalledApplicationDeclaresThem) {
+    const auto user = sandbox().parent_path() / "data" / "applications";
+    const auto system = sandbox().parent_path() / "system" / "applications";
+    std::filesystem::create_directories(user);
+    std::filesystem::create_directories(system / "vendor");
+    auto write = [](const std::filesystem::path& path, const std::string& text) {
+        std::ofstream(path) << text;
+    };
+    write(user / "puzzle.desktop",
+          "[Desktop Entry]\nType=Application\nName=Puzzle\nExec=puzzle %u\n"
+          "MimeType=text/plain;x-scheme-handler/lirvanepuzzle;\n");
+    write(system / "vendor" / "chat.desktop",
+          "[Desktop Entry]\nName=Chat\nMimeType=x-scheme-handler/Line\n");
+    write(system / "gone.desktop",
+          "[Desktop Entry]\nHidden=true\nMimeType=x-scheme-handler/instagram;\n");
+    write(system / "notes.txt", "[Desktop Entry]\nMimeType=x-scheme-handler/notes;\n");
+    int calls = 0;
+    auto& desktop = DesktopHandoff::shared();
+    desktop.setHook([&](const std::string&, bool) { return ++calls > 0; });
+    desktop.setApplicationsFolders(std::vector<std::filesystem::path>{user, system});
+    EXPECT_TRUE(desktop.canOpenURL("lirvanepuzzle://"));
+    EXPECT_TRUE(desktop.canOpenURL("LirvanePuzzle://level/2"));
+    EXPECT_TRUE(desktop.canOpenURL("line://app"));
+    EXPECT_FALSE(desktop.canOpenURL("instagram://app")) << "a hidden entry is a removed one";
+    EXPECT_FALSE(desktop.canOpenURL("notes://x")) << "only desktop entries count";
+    EXPECT_FALSE(desktop.canOpenURL("otherapp://x"));
+    EXPECT_FALSE(desktop.canOpenURL("://x"));
+    EXPECT_FALSE(desktop.openURL("lirvanepuzzle://"));
+    EXPECT_FALSE(desktop.openURL("line://app"));
+    EXPECT_EQ(calls, 0);
+
+    // Installing the application later is seen at the next question.
+    EXPECT_FALSE(desktop.canOpenURL("camera+://x"));
+    write(user / "camera.desktop", "[Desktop Entry]\nMimeType=x-scheme-handler/camera+;\n");
+    EXPECT_TRUE(desktop.canOpenURL("camera+://x"));
+}
+
+TEST(SchemeHandlers, ReadsOnlyTheDesktopEntryGroupOfAnEntry) {
+    using kits::SchemeHandlers;
+    struct Case {
+        const char* text;
+        const char* scheme;
+        bool declared;
+    } cases[] = {
+        {"[Desktop Entry]\nMimeType=x-scheme-handler/a;x-scheme-handler/b;\n", "b", true},
+        {"[Desktop Entry]\r\nMimeType = x-scheme-handler/a ; \r\n", "a", true},
+        {"[Desktop Entry]\nMimeType=x-scheme-handler/ab;\n", "a", false},
+        {"[Desktop Entry]\nMimeType=x-scheme-handler/a\nHidden=true\n", "a", false},
+        {"[Desktop Entry]\nHidden=false\nMimeType=x-scheme-handler/a\n", "a", true},
+        {"[Desktop Action New]\nMimeType=x-scheme-handler/a;\n", "a", false},
+        {"MimeType=x-scheme-handler/a;\n[Desktop Entry]\nName=x\n", "a", false},
+        {"[Desktop Entry]\n# MimeType=x-scheme-handler/a;\n", "a", false},
+        {"[Desktop Entry]\nMimeType=x-scheme-handler/a;\n", "", false},
+        {"", "a", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SchemeHandlers::declares(c.text, c.scheme), c.declared) << c.text;
+}
+
+TEST(SchemeHandlers, TheDesktopsFoldersComeFromItsVariables) {
+    using kits::SchemeHandlers;
+    const char* saved[] = {std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"),
+                           std::getenv("HOME")};
+    const std::string keep[] = {saved[0] ? saved[0] : "", saved[1] ? saved[1] : "",
+                                saved[2] ? saved[2] : ""};
+    ::setenv("XDG_DATA_HOME", "/u/data", 1);
+    ::setenv("XDG_DATA_DIRS", "/s/one:relative:/s/two", 1);
+    EXPECT_EQ(SchemeHandlers::applicationsFolders(),
+              (std::vector<std::filesystem::path>{"/u/data/applications", "/s/one/applications",
+                                                  "/s/two/applications"}));
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("XDG_DATA_DIRS");
+    ::setenv("HOME", "/h", 1);
+    EXPECT_EQ(SchemeHandlers::applicationsFolders(),
+              (std::vector<std::filesystem::path>{"/h/.local/share/applications",
+                                                  "/usr/local/share/applications",
+                                                  "/usr/share/applications"}));
+    const char* names[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "HOME"};
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i])
+            ::setenv(names[i], keep[i].c_str(), 1);
+        else
+            ::unsetenv(names[i]);
+    }
+}
+
 TEST_F(DesktopHandoffTest, AMailAddressIsHandedOnWithItsRecipientSubjectAndBodyOnly) {
     std::vector<std::string> opened;
     DesktopHandoff::shared().setHook([&](const std::string& url, bool open) {

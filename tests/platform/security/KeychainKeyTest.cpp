@@ -309,22 +309,23 @@ TEST_F(KeychainKeyTest, WithoutASessionBusTheSecretServiceIsNotAvailable) {
         ::setenv("DBUS_SESSION_BUS_ADDRESS", bus->c_str(), 1);
 }
 
-TEST_F(KeychainKeyTest, WithoutAHomeThereIsNoKeychainFolder) {
+TEST_F(KeychainKeyTest, WithoutAHomeThereIsNoSharedKeychainFolder) {
     ::unsetenv("LIRVANE_KEYCHAIN_DIR");
-    ::unsetenv("XDG_CONFIG_HOME");
     std::optional<std::string> home;
+    std::optional<std::string> config;
     if (const char* value = std::getenv("HOME"))
         home = value;
+    if (const char* value = std::getenv("XDG_CONFIG_HOME"))
+        config = value;
+    ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("HOME");
-    EXPECT_TRUE(Keychain::defaultDirectory().empty());
-    Keychain keychain;
-    foundation::Error error;
-    EXPECT_FALSE(keychain.setString("v", "a", "s", &error));
-    EXPECT_EQ(error.code, errSecNotAvailable);
-    EXPECT_TRUE(keychain.search({}, &error).empty());
-    EXPECT_EQ(error.code, errSecNotAvailable);
+    EXPECT_TRUE(Keychain::legacyDirectory().empty());
+    // The keychain is the sandbox's, never a shared or the current folder.
+    EXPECT_EQ(Keychain::defaultDirectory(), sandbox() / Keychain::kSandboxFolder);
     if (home)
         ::setenv("HOME", home->c_str(), 1);
+    if (config)
+        ::setenv("XDG_CONFIG_HOME", config->c_str(), 1);
 }
 
 }  // namespace

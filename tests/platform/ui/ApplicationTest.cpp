@@ -133,6 +133,8 @@ TEST_F(ApplicationTest, TheProgramsLinksReachTheDesktopForWebAndMailOnly) {
         desktop.emplace_back(url, open);
         return true;
     });
+    // A desktop with no application installed.
+    kits::DesktopHandoff::shared().setApplicationsFolders(std::vector<std::filesystem::path>{});
     app.connectToDesktop();
     EXPECT_TRUE(app.canOpenURL("https://example.com/help"));
     EXPECT_TRUE(app.openURL("https://example.com/help"));
