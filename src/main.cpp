@@ -40,8 +40,9 @@ void usage() {
     std::puts(
         "usage: lirvane [--home DIR] [--headless] [--screenshot FILE] [URL]\n"
         "  --home DIR         use DIR as the device's sandbox (default $LIRVANE_HOME or\n"
-        "                     ~/.local/share/lirvane); account secrets are kept in its\n"
-        "                     folder Keychain (or in $LIRVANE_KEYCHAIN_DIR when set)\n"
+        "                     ~/.local/share/lirvane); account secrets are kept apart for\n"
+        "                     each sandbox under ~/.config/lirvane-keychain (or in\n"
+        "                     $LIRVANE_KEYCHAIN_DIR when set)\n"
         "  --headless         run without a window, until interrupted (SIGINT or SIGTERM)\n"
         "  --screenshot FILE  write the window as a PNG file after start-up, then exit\n"
         "  --exit-screenshot FILE  write the window as a PNG file when the program ends\n"
@@ -151,7 +152,8 @@ int main(int argc, char** argv) {
         security::Keychain::defaultDirectory().empty()) {
         std::fprintf(stderr,
                      "lirvane: HOME is not set, so there is no folder of the user's own for the "
-                     "device's files and the keychain; set HOME (or give --home DIR)\n");
+                     "device's files and the keychain; set HOME (or both --home DIR and "
+                     "LIRVANE_KEYCHAIN_DIR)\n");
         return 2;
     }
     if (installDesktopEntry) {

@@ -10,6 +10,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/Text.h"
+#include "platform/security/Digest.h"
 #include "platform/security/KeychainStore.h"
 #include "platform/security/SecretServiceKeychainKey.h"
 
@@ -123,7 +124,20 @@ std::filesystem::path Keychain::defaultDirectory() {
     // No sandbox: nothing falls back to a shared or the current folder.
     if (foundation::Sandbox::defaultHome().empty() && !foundation::Sandbox::hasHome())
         return {};
-    return foundation::Sandbox::home() / kSandboxFolder;
+    const auto root = legacyDirectory();
+    if (root.empty())
+        return {};
+    return root / kSandboxesFolder / sandboxKey(foundation::Sandbox::home());
+}
+
+std::string Keychain::sandboxKey(const std::filesystem::path& home) {
+    std::error_code ec;
+    auto canonical = std::filesystem::weakly_canonical(std::filesystem::absolute(home, ec), ec);
+    if (ec)
+        canonical = home.lexically_normal();
+    if (canonical.has_relative_path() && !canonical.has_filename())
+        canonical = canonical.parent_path();  // "…/home/" is "…/home"
+    return Digest::sha256Hex(std::string_view(canonical.native())).substr(0, 32);
 }
 
 std::filesystem::path Keychain::legacyDirectory() {
@@ -167,7 +181,7 @@ KeychainStore Keychain::sandboxStore(const std::filesystem::path& directory,
     const auto legacy = legacyDirectory();
     std::error_code ec;
     if (legacy.empty() || std::filesystem::exists(own.storePath(), ec) ||
-        !sandboxWasUsed(directory.parent_path())) {
+        !sandboxWasUsed(foundation::Sandbox::home())) {
         settled_.push_back(directory);
         return own;
     }

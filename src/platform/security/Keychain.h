@@ -17,9 +17,9 @@ class KeychainKeySource;
 class KeychainStore;
 
 // The keychain: generic-password items identified by (service, account), kept in an
-// encrypted store (see KeychainStore) in the sandbox's folder "Keychain", beside the
-// platform's directories and out of the application's reach through them, so that each
-// sandbox (each member trying the program on one machine) has a keychain of its own. Failures are
+// encrypted store (see KeychainStore) outside the sandbox, so that its items outlive a
+// reinstallation (a sandbox emptied and made again at the same place), and one per sandbox,
+// so that each member trying the program on one machine has a keychain of its own. Failures are
 // reported as errors of the OS-status domain whose code is the platform's status (errSec…); nothing
 // about the items, least of all their data, is ever logged. Safe to use from any thread.
 //
@@ -43,13 +43,17 @@ class Keychain {
     // …whose key may be kept in `secretService` (null: only in a key file).
     Keychain(std::filesystem::path directory, std::shared_ptr<KeychainKeySource> secretService);
 
-    // $LIRVANE_KEYCHAIN_DIR, else the folder "Keychain" of the sandbox; empty when neither
-    // is set (every operation then fails with errSecNotAvailable).
+    // $LIRVANE_KEYCHAIN_DIR, else the sandbox's own folder under legacyDirectory()
+    // ("sandboxes/<sandboxKey>"); empty when there is no sandbox or no such folder (every
+    // operation then fails with errSecNotAvailable).
     static std::filesystem::path defaultDirectory();
+    // The name of a sandbox's keychain folder: a digest of the sandbox's full path, the same
+    // for every spelling of that path.
+    static std::string sandboxKey(const std::filesystem::path& home);
     // Where every sandbox kept its items before: $XDG_CONFIG_HOME/lirvane-keychain, else
     // $HOME/.config/lirvane-keychain; empty when neither is set.
     static std::filesystem::path legacyDirectory();
-    static constexpr const char* kSandboxFolder = "Keychain";
+    static constexpr const char* kSandboxesFolder = "sandboxes";
     std::filesystem::path directory() const;
     // The desktop's Secret Service, unless $LIRVANE_KEYCHAIN_KEY is "file".
     static std::shared_ptr<KeychainKeySource> defaultSecretService();

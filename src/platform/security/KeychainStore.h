@@ -17,7 +17,7 @@ class KeychainKeyFile;
 // is stored (the folder then holds "keychain.secret-service"), else in "keychain.key", a
 // file only its owner can read; a key file is moved into the Secret Service as soon as one
 // answers. The store is 0600 in a 0700 folder and is replaced atomically (temporary file,
-// then rename).
+// then rename). The folder is outside the sandbox, so the items outlive a reinstallation.
 class KeychainStore {
   public:
     // `secretService`: where keys may be kept beyond the folder; null keeps them in files

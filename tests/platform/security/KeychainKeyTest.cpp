@@ -309,7 +309,7 @@ TEST_F(KeychainKeyTest, WithoutASessionBusTheSecretServiceIsNotAvailable) {
         ::setenv("DBUS_SESSION_BUS_ADDRESS", bus->c_str(), 1);
 }
 
-TEST_F(KeychainKeyTest, WithoutAHomeThereIsNoSharedKeychainFolder) {
+TEST_F(KeychainKeyTest, WithoutAHomeThereIsNoKeychainFolder) {
     ::unsetenv("LIRVANE_KEYCHAIN_DIR");
     std::optional<std::string> home;
     std::optional<std::string> config;
@@ -320,8 +320,8 @@ TEST_F(KeychainKeyTest, WithoutAHomeThereIsNoSharedKeychainFolder) {
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("HOME");
     EXPECT_TRUE(Keychain::legacyDirectory().empty());
-    // The keychain is the sandbox's, never a shared or the current folder.
-    EXPECT_EQ(Keychain::defaultDirectory(), sandbox() / Keychain::kSandboxFolder);
+    // Never the current folder.
+    EXPECT_TRUE(Keychain::defaultDirectory().empty());
     if (home)
         ::setenv("HOME", home->c_str(), 1);
     if (config)

@@ -1,6 +1,7 @@
 // One keychain per sandbox: two members trying the program on one machine, each in a sandbox
-// of their own, keep their secrets apart; a sandbox used before the keychains moved into
-// the sandboxes finds its items still there.
+// of their own, keep their secrets apart; a sandbox made again at the same place (a
+// reinstallation) finds its items; a sandbox used when every sandbox shared one keychain
+// finds its items still there.
 
 #include <sys/stat.h>
 
@@ -65,6 +66,10 @@ class KeychainSandboxTest : public testsupport::Fixture {
         EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
         return info.st_mode & 0777;
     }
+    // Where the keychain of the sandbox `home` is kept: outside it.
+    fs::path ownFolder(const fs::path& home) const {
+        return legacy / Keychain::kSandboxesFolder / Keychain::sandboxKey(home);
+    }
     static std::optional<std::string> token() {
         return Keychain::shared().stringForAccount("token", "Lirvane");
     }
@@ -74,7 +79,8 @@ TEST_F(KeychainSandboxTest, EachSandboxKeepsItsOwnSecretsPrivately) {
     const fs::path alice = sandbox().parent_path() / "alice";
     const fs::path bob = sandbox().parent_path() / "bob";
     startOn(alice);
-    EXPECT_EQ(Keychain::shared().directory(), alice / "Keychain");
+    EXPECT_EQ(Keychain::shared().directory(), ownFolder(alice));
+    EXPECT_NE(ownFolder(alice), ownFolder(bob));
     ASSERT_TRUE(Keychain::shared().setString("alice-secret-7Q", "token", "Lirvane"));
 
     startOn(bob);
@@ -83,14 +89,25 @@ TEST_F(KeychainSandboxTest, EachSandboxKeepsItsOwnSecretsPrivately) {
 
     startOn(alice);
     EXPECT_EQ(token(), "alice-secret-7Q");
-    EXPECT_FALSE(fs::exists(legacy)) << "nothing is kept in the shared folder any more";
+    EXPECT_FALSE(fs::exists(KeychainStore(legacy).storePath()))
+        << "nothing is kept in the shared store any more";
 
     // As private as the shared folder was: a 0700 folder, 0600 files, nothing in clear.
-    const KeychainStore store(alice / "Keychain");
-    EXPECT_EQ(mode(alice / "Keychain"), 0700u);
+    const KeychainStore store(ownFolder(alice));
+    EXPECT_EQ(mode(ownFolder(alice)), 0700u);
     EXPECT_EQ(mode(store.storePath()), 0600u);
     EXPECT_EQ(mode(store.keyPath()), 0600u);
     EXPECT_EQ(readRaw(store.storePath()).find("alice-secret-7Q"), std::string::npos);
+}
+
+TEST_F(KeychainSandboxTest, ASandboxMadeAgainAtTheSamePlaceFindsItsItems) {
+    const fs::path home = sandbox().parent_path() / "reinstalled";
+    startOn(home);
+    ASSERT_TRUE(Keychain::shared().setString("kept-across", "token", "Lirvane"));
+    fs::remove_all(home);
+    // The same place, spelt another way.
+    startOn(sandbox().parent_path() / "." / "reinstalled" / "");
+    EXPECT_EQ(token(), "kept-across");
 }
 
 TEST_F(KeychainSandboxTest, ASandboxUsedBeforeTakesACopyOfTheSharedItems) {
@@ -116,7 +133,7 @@ TEST_F(KeychainSandboxTest, ASandboxUsedBeforeTakesACopyOfTheSharedItems) {
         if (c.used)
             usedBefore(home);
         if (c.ownAlready) {
-            Keychain own(home / "Keychain", nullptr);
+            Keychain own(ownFolder(home), nullptr);
             ASSERT_TRUE(own.setString("own-token", "token", "Lirvane"));
         }
         startOn(home);
@@ -126,7 +143,7 @@ TEST_F(KeychainSandboxTest, ASandboxUsedBeforeTakesACopyOfTheSharedItems) {
         startOn(home);
         EXPECT_EQ(token(), "changed");
         EXPECT_EQ(readRaw(KeychainStore(legacy).storePath()), oldStore);
-        EXPECT_TRUE(fs::exists(KeychainStore(home / "Keychain").storePath()));
+        EXPECT_TRUE(fs::exists(KeychainStore(ownFolder(home)).storePath()));
     }
     // A member who logs out (the items deleted) is not given the old items again.
     const fs::path home = sandbox().parent_path() / "home-used before";
@@ -153,13 +170,13 @@ TEST_F(KeychainSandboxTest, WhileTheSharedItemsCannotBeReadTheyAreUsedWhereTheyA
     foundation::Error error;
     EXPECT_EQ(Keychain::shared().stringForAccount("token", "Lirvane", &error), std::nullopt);
     EXPECT_EQ(error.code, errSecIO) << "a failure, not an empty keychain";
-    EXPECT_FALSE(fs::exists(KeychainStore(home / "Keychain").storePath()));
+    EXPECT_FALSE(fs::exists(KeychainStore(ownFolder(home)).storePath()));
 
     fs::remove(key);
     std::ofstream(key, std::ios::binary) << savedKey;
     fs::permissions(key, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
     EXPECT_EQ(token(), "kept-token");
-    EXPECT_TRUE(fs::exists(KeychainStore(home / "Keychain").storePath()));
+    EXPECT_TRUE(fs::exists(KeychainStore(ownFolder(home)).storePath()));
 }
 
 }  // namespace
