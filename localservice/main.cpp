@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "LocalService.h"
+#include "platform/kits/DesktopEntry.h"
 
 namespace {
 
@@ -50,15 +51,6 @@ URL, kvtUserLog.endpoint = URL/sandbox/app/update/.
 scripts/run does this for you.
 )";
 
-// The user's applications folder, as the desktop reads it; empty without a home.
-std::filesystem::path userApplications() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
-        return std::filesystem::path(data) / "applications";
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        return std::filesystem::path(home) / ".local/share/applications";
-    return {};
-}
-
 int usage() {
     std::cerr << kHelp;
     return 2;
@@ -70,7 +62,7 @@ int main(int argc, char** argv) {
     localservice::LocalService::Options options;
     options.resourceDirectory = LOCALSERVICE_RESOURCE_DIR;
     options.seedEmptyFolder = true;
-    options.applicationsDirectory = userApplications();
+    options.applicationsDirectory = kits::DesktopEntry::applicationsFolder();
     bool listRoutes = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

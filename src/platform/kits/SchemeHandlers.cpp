@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/kits/DesktopEntry.h"
+
 namespace kits {
 
 namespace {
@@ -45,11 +47,9 @@ std::string readEntry(const std::filesystem::path& path) {
 
 std::vector<std::filesystem::path> SchemeHandlers::applicationsFolders() {
     std::vector<std::filesystem::path> folders;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
-        addFolder(folders, data);
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        addFolder(folders, std::string(home) + "/.local/share");
-    }
+    // The user's own folder, where an installed entry is written.
+    if (auto own = DesktopEntry::applicationsFolder(); !own.empty())
+        folders.push_back(std::move(own));
     std::string_view dirs = "/usr/local/share:/usr/share";
     if (const char* given = std::getenv("XDG_DATA_DIRS"); given && *given)
         dirs = given;
