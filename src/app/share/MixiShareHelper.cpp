@@ -41,12 +41,14 @@ MixiShareHelper::MixiShareHelper() {
 }
 
 MixiShareHelper::~MixiShareHelper() {
-    kits::MixiClient::shared().setAuthorizerHandler(nullptr);
+    if (auto client = client_.lock())
+        client->setAuthorizerHandler(nullptr);
 }
 
 void MixiShareHelper::initMixi() {
     migrateLegacyAuthorization();
     auto& client = kits::MixiClient::shared();
+    client_ = foundation::Shared<kits::MixiClient>::pointer();
     // mixi sends the browser back to the product's site, the address registered for us.
     client.setRedirectURL(URLLinkManager::productSiteURL());
     client.setAuthorizerHandler([](kits::MixiClient::AuthorizerEvent event,

@@ -12,6 +12,9 @@ class Shared;
 namespace graphics {
 class Image;
 }
+namespace kits {
+class MixiClient;
+}
 namespace ui {
 class ViewController;
 }
@@ -61,4 +64,7 @@ class MixiShareHelper {
 
     struct PendingAuthorization;
     std::shared_ptr<PendingAuthorization> pendingAuthorization_;
+    // The client this helper answers for. Not owned: at the program's end the client may be
+    // gone before the helper, and then there is nothing left to unhook.
+    std::weak_ptr<kits::MixiClient> client_;
 };
