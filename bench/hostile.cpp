@@ -7,9 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/uikit/NSMutableAttributedString+LRVHashtag.h"
-#include "app/uikit/NSString+LRVHastag.h"
-#include "app/uikit/NSString+Mustache.h"
+#include "app/support/NSMutableAttributedString+LRVHashtag.h"
+#include "app/support/NSString+LRVHastag.h"
+#include "app/support/NSString+Mustache.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/Context.h"
 #include "platform/media/AddressBook.h"

@@ -17,8 +17,8 @@
 
 #include "app/service/ImageCacheManager.h"
 #include "app/service/Post.h"
-#include "app/timeline/LRVHashtag.h"
-#include "app/timeline/LRVPostManagerProtocol.h"
+#include "app/social/LRVHashtag.h"
+#include "app/social/LRVPostManagerProtocol.h"
 #include "app/timeline/LikePostViewController.h"
 #include "app/timeline/PopularDataManager.h"
 #include "app/timeline/PublicViewController.h"

@@ -9,7 +9,7 @@
 
 #include "app/service/APIManager.h"
 #include "app/service/ErrorManager.h"
-#include "app/service/NSError+LRVUtilities.h"
+#include "app/support/NSError+LRVUtilities.h"
 #include "platform/foundation/Json.h"
 
 namespace envelopefuzz {

@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "app/points/GalleryListViewController.h"
-#include "app/points/IncentiveDataManager.h"
-#include "app/points/IncentiveWallpaperManager.h"
-#include "app/uikit/UserDefaultManager.h"
+#include "app/service/IncentiveDataManager.h"
+#include "app/service/IncentiveWallpaperManager.h"
+#include "app/support/UserDefaultManager.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/service/User.h"
-#include "app/share/ReplyTextView.h"
-#include "app/share/ReplyTextViewInternal.h"
-#include "app/share/ReplyUserInfo.h"
+#include "app/social/ReplyTextView.h"
+#include "app/social/ReplyTextViewInternal.h"
+#include "app/social/ReplyUserInfo.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/Keyboard.h"

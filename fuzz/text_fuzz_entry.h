@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/uikit/NSMutableAttributedString+LRVHashtag.h"
-#include "app/uikit/NSString+LRVHastag.h"
-#include "app/uikit/NSString+Mustache.h"
+#include "app/support/NSMutableAttributedString+LRVHashtag.h"
+#include "app/support/NSString+LRVHastag.h"
+#include "app/support/NSString+Mustache.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/AttributedString.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/uikit/NSString+LRVUtilities.h"
-#include "app/uikit/NSURL+LRVUtilities.h"
+#include "app/support/NSString+LRVUtilities.h"
+#include "app/support/NSURL+LRVUtilities.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/URL.h"
 #include "platform/net/DataURL.h"

@@ -6,11 +6,11 @@
 
 #include "JourneyFixture.h"
 #include "app/points/GalleryListViewController.h"
-#include "app/points/IncentiveDataManager.h"
-#include "app/points/IncentiveWallpaperManager.h"
 #include "app/points/PointsTestSupport.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewController.h"
+#include "app/service/IncentiveDataManager.h"
+#include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"

@@ -18,7 +18,7 @@
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
 #include "app/shell/LRVApplicationMetadata.h"
-#include "app/shell/LirvaneLog.h"
+#include "app/usage/LirvaneLog.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/OperationQueue.h"

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "SocialJourneyFixture.h"
-#include "app/points/IncentiveDataManager.h"
 #include "app/points/LRVHookItemCell.h"
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVHookProductList.h"
@@ -21,6 +20,7 @@
 #include "app/points/LRVRewardPointItemCell.h"
 #include "app/points/LRVRewardPointView.h"
 #include "app/profile/LRVProfileViewController.h"
+#include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"

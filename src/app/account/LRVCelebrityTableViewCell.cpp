@@ -1,7 +1,7 @@
 #include "app/account/LRVCelebrityTableViewCell.h"
 
 #include "app/account/Celebrity.h"
-#include "app/uikit/NSURL+LRVUtilities.h"
+#include "app/support/NSURL+LRVUtilities.h"
 #include "app/uikit/UIImage+ImageMask.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/WebImageManager.h"

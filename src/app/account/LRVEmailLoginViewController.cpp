@@ -2,8 +2,8 @@
 
 #include "app/account/LRVWelcomeViewController.h"
 #include "app/service/LRVAccountManager.h"
-#include "app/shell/UserLogManager.h"
-#include "app/uikit/UIDevice+LRVUtilities.h"
+#include "app/support/UIDevice+LRVUtilities.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Utf16.h"

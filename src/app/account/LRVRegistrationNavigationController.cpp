@@ -11,7 +11,7 @@
 #include "app/account/LRVWelcomeViewController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/UserLogManager.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Shared.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"

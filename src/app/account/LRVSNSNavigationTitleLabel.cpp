@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/uikit/NSString+LRVUtilities.h"
+#include "app/support/NSString+LRVUtilities.h"
 
 LRVSNSNavigationTitleLabel::LRVSNSNavigationTitleLabel(const ui::Rect& frame) : ui::Label(frame) {
     setAdjustsFontSizeToFitWidth(true);

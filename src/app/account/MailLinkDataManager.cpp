@@ -3,7 +3,7 @@
 #include "app/service/APIManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/uikit/NSString+AES.h"
+#include "app/support/NSString+AES.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"

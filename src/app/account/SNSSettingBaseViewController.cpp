@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "app/uikit/LocaleManager.h"
-#include "app/uikit/NSString+LRVUtilities.h"
+#include "app/support/LocaleManager.h"
+#include "app/support/NSString+LRVUtilities.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Image.h"

@@ -3,7 +3,7 @@
 #include "app/account/SettingPageSupport.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/uikit/LRVDeviceHelper.h"
+#include "app/support/LRVDeviceHelper.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Application.h"

@@ -1,6 +1,6 @@
 #include "app/account/SendConfirmMailViewController.h"
 
-#include "app/shell/UserLogManager.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -4,8 +4,8 @@
 
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/UserLogManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Utf16.h"

@@ -1,7 +1,7 @@
 #include "app/account/SettingMailChangerViewController.h"
 
 #include "app/account/SettingMailCheckViewController.h"
-#include "app/shell/UserLogManager.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/StoryboardSegue.h"

@@ -1,8 +1,8 @@
 #include "app/account/SettingMailPasswordForgetViewController.h"
 
 #include "app/account/MailLinkDataManager.h"
-#include "app/shell/UserLogManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"

@@ -1,7 +1,7 @@
 #include "app/account/SettingMailRegisterViewController.h"
 
 #include "app/service/LRVAccountManager.h"
-#include "app/shell/UserLogManager.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"

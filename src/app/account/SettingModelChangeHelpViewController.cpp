@@ -1,9 +1,9 @@
 #include "app/account/SettingModelChangeHelpViewController.h"
 
 #include "app/account/SettingPageSupport.h"
-#include "app/shell/UserLogManager.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/net/URLRequest.h"

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/service/LRVAccountManager.h"
-#include "app/shell/UserLogManager.h"
-#include "app/uikit/NSString+validation.h"
-#include "app/uikit/NSUserDefaults+Helper.h"
+#include "app/support/NSString+validation.h"
+#include "app/support/NSUserDefaults+Helper.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Font.h"

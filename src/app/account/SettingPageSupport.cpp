@@ -5,7 +5,7 @@
 
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVMainTabView.h"
-#include "app/uikit/NSString+LRVUtilities.h"
+#include "app/support/NSString+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Bundle.h"

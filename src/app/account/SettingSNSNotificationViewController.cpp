@@ -8,7 +8,7 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVMainTabView.h"
-#include "app/shell/UserLogManager.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/ImageView.h"

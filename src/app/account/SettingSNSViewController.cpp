@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "app/account/SettingSNSViewCell.h"
-#include "app/shell/UserLogManager.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/uikit/NSString+LRVUtilities.h"
+#include "app/support/NSString+LRVUtilities.h"
 #include "platform/media/AssetsLibrary.h"
 
 bool AssetsLibraryHelper::isMoreThanOS6() {

@@ -4,7 +4,7 @@
 
 #include "app/service/CloudStorage.h"
 #include "app/service/ImageCacheManager.h"
-#include "app/uikit/NSDateFormatter+GregorianCalendar.h"
+#include "app/support/NSDateFormatter+GregorianCalendar.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileManager.h"

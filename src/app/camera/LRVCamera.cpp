@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/camera/LRVCameraDelegate.h"
-#include "app/shell/UserLogManager.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Shared.h"

@@ -6,8 +6,8 @@
 
 #include "app/camera/LRVCamera.h"
 #include "app/camera/NewCameraViewController.h"
-#include "app/uikit/LocaleManager.h"
-#include "app/uikit/NSString+LRVUtilities.h"
+#include "app/support/LocaleManager.h"
+#include "app/support/NSString+LRVUtilities.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Color.h"

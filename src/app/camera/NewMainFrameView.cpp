@@ -1,6 +1,6 @@
 #include "app/camera/NewMainFrameView.h"
 
-#include "app/shell/UserLogManager.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"

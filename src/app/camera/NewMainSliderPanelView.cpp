@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/shell/UserLogManager.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Color.h"

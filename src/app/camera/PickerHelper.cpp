@@ -1,6 +1,6 @@
 #include "app/camera/PickerHelper.h"
 
-#include "app/shell/UserLogManager.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/ui/ViewController.h"
 
 std::shared_ptr<PickerHelper> PickerHelper::selectImageFromPickerOn(ui::ViewController& presenting,

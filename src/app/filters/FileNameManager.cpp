@@ -1,6 +1,6 @@
 #include "app/filters/FileNameManager.h"
 
-#include "app/uikit/UserDefaultManager.h"
+#include "app/support/UserDefaultManager.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"

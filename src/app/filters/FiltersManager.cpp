@@ -5,7 +5,7 @@
 #include "app/filters/FilterDownloadOperation.h"
 #include "app/filters/FiltersManagerObserver.h"
 #include "app/filters/LirvaneFilter.h"
-#include "app/uikit/UserDefaultManager.h"
+#include "app/support/UserDefaultManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"

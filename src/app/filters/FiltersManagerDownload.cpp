@@ -6,7 +6,7 @@
 #include "app/filters/FilterDownloadOperation.h"
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
-#include "app/points/IncentiveDataManager.h"
+#include "app/service/IncentiveDataManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -5,7 +5,7 @@
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
 #include "app/service/CloudStorage.h"
-#include "app/uikit/UserDefaultManager.h"
+#include "app/support/UserDefaultManager.h"
 #include "platform/net/HTTPRequestOperation.h"
 #include "platform/net/NetworkActivityIndicator.h"
 #include "platform/net/URLRequest.h"

@@ -7,7 +7,7 @@
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
 #include "app/filters/LirvaneFilterThumbnail.h"
-#include "app/uikit/NSFileManager+ignoreBackup.h"
+#include "app/support/NSFileManager+ignoreBackup.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"

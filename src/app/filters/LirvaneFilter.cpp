@@ -5,7 +5,7 @@
 #include "app/filters/LirvaneFilterRecipe.h"
 #include "app/filters/LirvaneFilterThumbnail.h"
 #include "app/filters/OverlayTextureCache.h"
-#include "app/uikit/NSDictionary+model.h"
+#include "app/support/NSDictionary+model.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"

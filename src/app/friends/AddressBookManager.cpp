@@ -1,6 +1,6 @@
 #include "app/friends/AddressBookManager.h"
 
-#include "app/uikit/NSString+LRVUtilities.h"
+#include "app/support/NSString+LRVUtilities.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/media/AddressBook.h"

@@ -3,9 +3,9 @@
 #include "app/service/APIManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/share/LRVFBManager.h"
-#include "app/share/LRVTWManager.h"
-#include "app/uikit/NSString+LRVUtilities.h"
+#include "app/social/LRVFBManager.h"
+#include "app/social/LRVTWManager.h"
+#include "app/support/NSString+LRVUtilities.h"
 #include "platform/foundation/Format.h"
 
 void FriendsSuggestionDataManager::getFriendsSuggestionWithPage(long page, Complete completeHandler,

@@ -4,7 +4,7 @@
 #include "app/friends/FriendSearchSupport.h"
 #include "app/friends/UserSettingDataManager.h"
 #include "app/shell/LRVMainTabBarController.h"
-#include "app/uikit/UserDefaultManager.h"
+#include "app/support/UserDefaultManager.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"

@@ -3,7 +3,7 @@
 #include "app/news/Notification.h"
 #include "app/news/NotificationUser.h"
 #include "app/points/CelebrityIncentive.h"
-#include "app/points/IncentiveDataManager.h"
+#include "app/service/IncentiveDataManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/Text.h"

@@ -1,6 +1,6 @@
 #include "app/news/OtherMenuBudgeView.h"
 
-#include "app/uikit/NSString+LRVUtilities.h"
+#include "app/support/NSString+LRVUtilities.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"

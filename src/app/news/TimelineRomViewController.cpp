@@ -1,6 +1,6 @@
 #include "app/news/TimelineRomViewController.h"
 
-#include "app/shell/UserLogManager.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"

@@ -3,7 +3,7 @@
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVRewardPointButton.h"
 #include "app/service/User.h"
-#include "app/uikit/NSMutableAttributedString+LRVHashtag.h"
+#include "app/support/NSMutableAttributedString+LRVHashtag.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/UIImage+LRVUtilities.h"
 #include "app/uikit/UILabel+LRVUtilities.h"

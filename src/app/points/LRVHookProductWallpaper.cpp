@@ -5,7 +5,7 @@
 
 #include "app/points/LRVHookProduct.h"
 #include "app/service/LRVFileDownloader.h"
-#include "app/service/NSError+LRVUtilities.h"
+#include "app/support/NSError+LRVUtilities.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"

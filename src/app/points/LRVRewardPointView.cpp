@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/shell/UserLogManager.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/points/IncentiveDataManager.h"
 #include "app/points/LRVHookProduct.h"
 #include "app/service/APIManager.h"
+#include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/service/NSError+LRVUtilities.h"
+#include "app/support/NSError+LRVUtilities.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"

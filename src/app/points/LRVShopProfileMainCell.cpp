@@ -1,7 +1,7 @@
 #include "app/points/LRVShopProfileMainCell.h"
 
 #include "app/service/User.h"
-#include "app/timeline/PreviewImageView.h"
+#include "app/social/PreviewImageView.h"
 #include "app/uikit/UIImage+ImageMask.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

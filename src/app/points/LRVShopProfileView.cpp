@@ -8,7 +8,7 @@
 #include "app/service/ErrorManager.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/service/User.h"
-#include "app/uikit/NSMutableAttributedString+LRVHashtag.h"
+#include "app/support/NSMutableAttributedString+LRVHashtag.h"
 #include "app/uikit/UICollectionView+LRVUtilities.h"
 #include "app/uikit/UILabel+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"

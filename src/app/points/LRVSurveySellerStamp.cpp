@@ -3,9 +3,9 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/shell/LRVApplicationMetadata.h"
-#include "app/shell/LRVLogCelebrity.h"
-#include "app/shell/LRVLogUserStatus.h"
-#include "app/shell/UserLogManager.h"
+#include "app/usage/LRVLogCelebrity.h"
+#include "app/usage/LRVLogUserStatus.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Json.h"
 
 void LRVSurveySellerStamp::stamp(const char* code, std::int64_t sellerSNSIdentifier) {

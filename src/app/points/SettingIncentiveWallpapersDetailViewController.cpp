@@ -5,13 +5,13 @@
 #include <numbers>
 
 #include "app/camera/LRVAlbumLibraryManager.h"
-#include "app/points/IncentiveWallpaperManager.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewCell.h"
 #include "app/points/WallpaperPager.h"
 #include "app/service/ErrorManager.h"
 #include "app/service/ImageCacheManager.h"
-#include "app/shell/UserLogManager.h"
+#include "app/service/IncentiveWallpaperManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"

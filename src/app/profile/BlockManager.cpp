@@ -3,8 +3,8 @@
 #include "app/service/APIManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/service/NSError+LRVUtilities.h"
 #include "app/service/User.h"
+#include "app/support/NSError+LRVUtilities.h"
 
 void BlockManager::addBlockWithIdentifier(std::int64_t identifier,
                                           CompleteHandler withCompleteHandler,

@@ -2,8 +2,8 @@
 
 #include "app/profile/LRVProfileInfoDelegate.h"
 #include "app/service/User.h"
-#include "app/timeline/PreviewImageView.h"
-#include "app/uikit/NSMutableAttributedString+LRVHashtag.h"
+#include "app/social/PreviewImageView.h"
+#include "app/support/NSMutableAttributedString+LRVHashtag.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Format.h"

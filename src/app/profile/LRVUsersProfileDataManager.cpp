@@ -4,9 +4,9 @@
 #include <set>
 
 #include "app/service/APIManager.h"
-#include "app/service/NSError+LRVUtilities.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/support/NSError+LRVUtilities.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/KeyedArchive.h"

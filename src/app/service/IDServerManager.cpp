@@ -6,8 +6,8 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/service/NSError+LRVUtilities.h"
-#include "app/uikit/NSString+AES.h"
+#include "app/support/NSError+LRVUtilities.h"
+#include "app/support/NSString+AES.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "app/uikit/NSString+LRVUtilities.h"
-#include "app/uikit/NSURL+LRVUtilities.h"
+#include "app/support/NSString+LRVUtilities.h"
+#include "app/support/NSURL+LRVUtilities.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"

@@ -2,7 +2,7 @@
 
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/uikit/NSString+LRVUtilities.h"
+#include "app/support/NSString+LRVUtilities.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Locale.h"
 #include "platform/graphics/Image.h"

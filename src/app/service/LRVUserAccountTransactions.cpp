@@ -6,7 +6,7 @@
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/LRVUserAccountObserver.h"
-#include "app/service/NSError+LRVUtilities.h"
+#include "app/support/NSError+LRVUtilities.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/UserDefaults.h"

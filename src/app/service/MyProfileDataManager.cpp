@@ -4,9 +4,9 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/service/NSError+LRVUtilities.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/support/NSError+LRVUtilities.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Shared.h"
 

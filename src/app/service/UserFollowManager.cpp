@@ -1,12 +1,12 @@
 #include "app/service/UserFollowManager.h"
 
-#include "app/points/IncentiveDataManager.h"
+#include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVSNSUserIdentityProtocol.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/LRVLogUserStatus.h"
-#include "app/shell/LRVUserAccount+LRVUserLog.h"
-#include "app/shell/UserLogManager.h"
+#include "app/usage/LRVLogUserStatus.h"
+#include "app/usage/LRVUserAccount+LRVUserLog.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/share/LRVShareMentionUsersDataSourceDelegate.h"
-#include "app/share/ReplyTextViewDelegate.h"
+#include "app/social/ReplyTextViewDelegate.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"

@@ -1,10 +1,10 @@
 #include "app/share/NewShareEtcViewController.h"
 
 #include "app/share/LRVShareViewController.h"
-#include "app/shell/UserLogManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/URLLinkManager.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"

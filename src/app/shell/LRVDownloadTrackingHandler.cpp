@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "app/shell/LRVApplicationMetadata.h"
-#include "app/shell/LRVUserLogAttribute.h"
-#include "app/shell/UserLogManager.h"
 #include "app/uikit/URLLinkManager.h"
+#include "app/usage/LRVUserLogAttribute.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/UserDefaults.h"

@@ -4,7 +4,7 @@
 #include "app/service/CloudStorage.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/uikit/LRVDeviceHelper.h"
+#include "app/support/LRVDeviceHelper.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/shell/LRVMainTabViewDelegate.h"
-#include "app/shell/UserLogManager.h"
 #include "app/uikit/BadgeView.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"

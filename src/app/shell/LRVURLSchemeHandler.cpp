@@ -2,8 +2,8 @@
 
 #include "app/shell/LRVDownloadTrackingHandler.h"
 #include "app/shell/LRVRootScenesManager.h"
-#include "app/shell/UserLogManager.h"
-#include "app/uikit/NSURL+LRVUtilities.h"
+#include "app/support/NSURL+LRVUtilities.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/URL.h"
 #include "platform/kits/FacebookSession.h"

@@ -1,10 +1,10 @@
 #include "app/shell/PushContentsViewController.h"
 
 #include "app/shell/LRVRootScenesManager.h"
-#include "app/shell/UserLogManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/UIWebView+Helper.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/NetworkActivityIndicator.h"
 #include "platform/net/URLRequest.h"

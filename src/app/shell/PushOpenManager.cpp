@@ -5,7 +5,7 @@
 #include "app/service/APIManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/uikit/NSString+LRVUtilities.h"
+#include "app/support/NSString+LRVUtilities.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"

@@ -1,14 +1,14 @@
 #include "app/timeline/CommentPostDataManager.h"
 
-#include "app/points/IncentiveDataManager.h"
+#include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/shell/LRVLogUserStatus.h"
-#include "app/shell/LRVUserAccount+LRVUserLog.h"
-#include "app/shell/LRVUserLogAttribute.h"
-#include "app/shell/UserLogManager.h"
+#include "app/usage/LRVLogUserStatus.h"
+#include "app/usage/LRVUserAccount+LRVUserLog.h"
+#include "app/usage/LRVUserLogAttribute.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/ui/ProgressOverlay.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "app/service/APIManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/service/NSError+LRVUtilities.h"
 #include "app/service/User.h"
+#include "app/support/NSError+LRVUtilities.h"
 #include "platform/foundation/Shared.h"
 
 namespace {

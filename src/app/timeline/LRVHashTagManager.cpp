@@ -1,6 +1,6 @@
 #include "app/timeline/LRVHashTagManager.h"
 
-#include "app/timeline/LRVHashtag.h"
+#include "app/social/LRVHashtag.h"
 #include "app/timeline/LRVHashtagAPIManager.h"
 
 std::shared_ptr<LRVHashTagManager> LRVHashTagManager::initWithHashTag(const std::string& hashtag) {

@@ -2,8 +2,8 @@
 
 #include "app/service/APIManager.h"
 #include "app/service/Post.h"
+#include "app/support/NSString+LRVUtilities.h"
 #include "app/timeline/LRVPagedPostManager.h"
-#include "app/uikit/NSString+LRVUtilities.h"
 #include "platform/foundation/Format.h"
 
 std::string LRVHashtagAPIManager::pathForHashTag(const std::string& hashtag,

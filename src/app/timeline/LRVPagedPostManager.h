@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/timeline/LRVPostManagerProtocol.h"
+#include "app/social/LRVPostManagerProtocol.h"
 #include "platform/foundation/Json.h"
 
 // What the paged post sources share: the list, the loading flags, the cursor and the

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "app/profile/MoreLoadCell.h"
 #include "app/service/ErrorManager.h"
 #include "app/service/Post.h"
 #include "app/shell/LRVMainTabBarController.h"
-#include "app/shell/UserLogManager.h"
+#include "app/social/LRVPostManagerProtocol.h"
+#include "app/social/MoreLoadCell.h"
 #include "app/timeline/LRVLikePostManager.h"
-#include "app/timeline/LRVPostManagerProtocol.h"
 #include "app/timeline/NewsViewCell.h"
 #include "app/timeline/PostViewController.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/CellButton.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/NavigationController.h"

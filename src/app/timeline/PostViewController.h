@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "app/share/LRVShareMentionUsersDataSourceDelegate.h"
-#include "app/share/ReplyTextViewDelegate.h"
+#include "app/social/ReplyTextViewDelegate.h"
 #include "app/timeline/TimelineViewCellDelegate.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "app/uikit/URLLinkDelegate.h"

@@ -2,8 +2,7 @@
 
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/shell/UserLogManager.h"
-#include "app/timeline/LRVHashtag.h"
+#include "app/social/LRVHashtag.h"
 #include "app/timeline/LRVHashtagViewCell.h"
 #include "app/timeline/NewsViewCell.h"
 #include "app/timeline/NoDataCell.h"
@@ -12,6 +11,7 @@
 #include "app/uikit/CellButton.h"
 #include "app/uikit/UITableView+LRVUtilities.h"
 #include "app/uikit/UIViewController+antiDoubleTap.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ActivityIndicatorView.h"

@@ -3,7 +3,7 @@
 #include "app/service/ImageCacheManager.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/uikit/NSObject+Comments.h"
+#include "app/support/NSObject+Comments.h"
 #include "app/uikit/UIImage+ImageMask.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/support/UIDevice+LRVUtilities.h"
 #include "app/uikit/TouchDownGestureRecognizer.h"
-#include "app/uikit/UIDevice+LRVUtilities.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/TextLayout.h"

@@ -1,7 +1,7 @@
 #include "app/uikit/NewFilterGuidanceViewController.h"
 
-#include "app/shell/UserLogManager.h"
 #include "app/uikit/AAMCommand.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "app/support/LocaleManager.h"
 #include "app/uikit/BaseScreenSupport.h"
-#include "app/uikit/LocaleManager.h"
 #include "app/uikit/UIButton+ExclusiveTouchActive.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/BarButtonItem.h"

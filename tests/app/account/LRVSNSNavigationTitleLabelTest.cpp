@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/uikit/NSString+LRVUtilities.h"
+#include "app/support/NSString+LRVUtilities.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Window.h"
 #include "support/TestFixture.h"

@@ -4,7 +4,7 @@
 
 #include "AccountScreensTestSupport.h"
 #include "app/account/LRVSNSNavigationTitleLabel.h"
-#include "app/uikit/NSString+LRVUtilities.h"
+#include "app/support/NSString+LRVUtilities.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"

@@ -6,7 +6,7 @@
 #include "app/account/NewSettingViewController.h"
 #include "app/account/SettingViewPushCell.h"
 #include "app/account/SettingViewSNSCell.h"
-#include "app/share/MixiShareHelper.h"
+#include "app/social/MixiShareHelper.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Font.h"

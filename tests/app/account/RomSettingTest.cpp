@@ -7,7 +7,7 @@
 #include "app/account/LRVRomSettingViewController.h"
 #include "app/account/SupportViewController.h"
 #include "app/filters/NewFilterOrderViewController.h"
-#include "app/share/MixiShareHelper.h"
+#include "app/social/MixiShareHelper.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"

@@ -7,8 +7,8 @@
 
 #include "SettingsTestSupport.h"
 #include "app/account/SettingMailCheckViewController.h"
-#include "app/share/LRVTwitterAuthViewController.h"
-#include "app/share/MixiShareHelper.h"
+#include "app/social/LRVTwitterAuthViewController.h"
+#include "app/social/MixiShareHelper.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "platform/foundation/Localization.h"
 #include "platform/kits/FacebookSession.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/support/UserDefaultManager.h"
 #include "app/uikit/UikitTestSupport.h"
-#include "app/uikit/UserDefaultManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/ImageIO.h"

@@ -8,7 +8,7 @@
 
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
-#include "app/shell/LRVLogEventCode.h"
+#include "app/usage/LRVLogEventCode.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/ImageLibrary.h"

@@ -2,7 +2,7 @@
 
 #include "app/filters/FileNameManager.h"
 #include "app/filters/FiltersManager.h"
-#include "app/uikit/UserDefaultManager.h"
+#include "app/support/UserDefaultManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"

@@ -2,7 +2,7 @@
 
 #include "FiltersTestSupport.h"
 #include "app/filters/FiltersManagerObserver.h"
-#include "app/uikit/UserDefaultManager.h"
+#include "app/support/UserDefaultManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FiltersTestSupport.h"
-#include "app/uikit/UserDefaultManager.h"
+#include "app/support/UserDefaultManager.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "support/TestFixture.h"

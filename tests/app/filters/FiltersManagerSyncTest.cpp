@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FiltersTestSupport.h"
-#include "app/uikit/UserDefaultManager.h"
+#include "app/support/UserDefaultManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/NetworkActivityIndicator.h"

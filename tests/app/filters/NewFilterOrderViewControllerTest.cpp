@@ -6,7 +6,7 @@
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
 #include "app/filters/NewFilterOrderViewCell.h"
-#include "app/points/IncentiveDataManager.h"
+#include "app/service/IncentiveDataManager.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/graphics/Image.h"

@@ -5,7 +5,7 @@
 #include "app/friends/UserSettingDataManager.h"
 #include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountTestSupport.h"
-#include "app/uikit/NSString+LRVUtilities.h"
+#include "app/support/NSString+LRVUtilities.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/points/CelebrityIncentive.h"
-#include "app/points/IncentiveDataManager.h"
+#include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"

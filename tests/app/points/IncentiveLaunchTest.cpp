@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/points/IncentiveDataManager.h"
-#include "app/points/IncentiveWallpaperManager.h"
+#include "app/service/IncentiveDataManager.h"
+#include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/LRVAccountTestSupport.h"
-#include "app/uikit/UserDefaultManager.h"
+#include "app/support/UserDefaultManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Shared.h"
 #include "support/StandInService.h"

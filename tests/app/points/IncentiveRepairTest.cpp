@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/points/IncentiveDataManager.h"
-#include "app/points/IncentiveWallpaperManager.h"
+#include "app/service/IncentiveDataManager.h"
+#include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "platform/foundation/Config.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/points/IncentiveWallpaperManager.h"
+#include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/LRVAccountTestSupport.h"
-#include "app/uikit/UserDefaultManager.h"
+#include "app/support/UserDefaultManager.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Shared.h"

@@ -10,7 +10,7 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
-#include "app/timeline/LRVHashtag.h"
+#include "app/social/LRVHashtag.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UIColor+LirvaneColor.h"

@@ -4,10 +4,10 @@
 
 #include "ProfileTestSupport.h"
 #include "app/profile/LRVProfileViewController.h"
-#include "app/profile/MoreLoadCell.h"
 #include "app/profile/UserViewCell.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/User.h"
+#include "app/social/MoreLoadCell.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/display/Screenshot.h"

@@ -6,7 +6,7 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/uikit/NSString+AES.h"
+#include "app/support/NSString+AES.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/MultipartFormData.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/service/ErrorManager.h"
-#include "app/service/NSError+LRVUtilities.h"
+#include "app/support/NSError+LRVUtilities.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Localization.h"
 #include "support/TestFixture.h"

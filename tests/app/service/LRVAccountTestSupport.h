@@ -6,7 +6,7 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/uikit/NSData+LRVUtilities.h"
+#include "app/support/NSData+LRVUtilities.h"
 #include "platform/security/Base64.h"
 #include "platform/security/Keychain.h"
 #include "support/StandInAccounts.h"

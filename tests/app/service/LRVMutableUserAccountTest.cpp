@@ -5,7 +5,7 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/uikit/NSData+LRVUtilities.h"
+#include "app/support/NSData+LRVUtilities.h"
 #include "platform/foundation/Locale.h"
 #include "platform/security/Base64.h"
 #include "support/TestFixture.h"

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "app/points/IncentiveDataManager.h"
+#include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
-#include "app/shell/UserLogManager.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/KitRecorder.h"
 #include "support/StandInService.h"

@@ -1,4 +1,4 @@
-#include "app/share/LRVFBManager.h"
+#include "app/social/LRVFBManager.h"
 
 #include <gtest/gtest.h>
 

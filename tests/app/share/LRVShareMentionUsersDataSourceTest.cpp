@@ -8,7 +8,7 @@
 #include "app/share/LRVHashTagInputCell.h"
 #include "app/share/LRVShareMentionUsersDataSourceDelegate.h"
 #include "app/share/LRVUser.h"
-#include "app/timeline/LRVHashtag.h"
+#include "app/social/LRVHashtag.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"

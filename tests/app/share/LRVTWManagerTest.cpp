@@ -1,10 +1,10 @@
-#include "app/share/LRVTWManager.h"
+#include "app/social/LRVTWManager.h"
 
 #include <gtest/gtest.h>
 
-#include "app/service/NSError+LRVUtilities.h"
-#include "app/share/LRVFacebookDefaults.h"
-#include "app/share/LRVTwitterAuthViewController.h"
+#include "app/social/LRVFacebookDefaults.h"
+#include "app/social/LRVTwitterAuthViewController.h"
+#include "app/support/NSError+LRVUtilities.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/display/Screenshot.h"

@@ -1,4 +1,4 @@
-#include "app/share/MixiShareHelper.h"
+#include "app/social/MixiShareHelper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "app/share/ReplyTextView.h"
+#include "app/social/ReplyTextView.h"
 
 #include <gtest/gtest.h>
 
 #include "app/service/User.h"
-#include "app/share/ReplyTextViewDelegate.h"
-#include "app/share/ReplyTextViewInternal.h"
-#include "app/share/ReplyUserInfo.h"
+#include "app/social/ReplyTextViewDelegate.h"
+#include "app/social/ReplyTextViewInternal.h"
+#include "app/social/ReplyUserInfo.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/foundation/RunLoop.h"

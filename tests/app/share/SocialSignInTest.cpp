@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/service/NSError+LRVUtilities.h"
-#include "app/share/LRVFBManager.h"
-#include "app/share/LRVTWManager.h"
+#include "app/social/LRVFBManager.h"
+#include "app/social/LRVTWManager.h"
+#include "app/support/NSError+LRVUtilities.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UikitTestSupport.h"

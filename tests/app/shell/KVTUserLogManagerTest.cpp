@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/shell/KVTUserLogManager.h"
+#include "app/usage/KVTUserLogManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"

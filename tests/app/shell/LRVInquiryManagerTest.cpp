@@ -7,7 +7,7 @@
 
 #include "app/account/LRVInquiry.h"
 #include "app/service/LRVAccountTestSupport.h"
-#include "app/uikit/LRVDeviceHelper.h"
+#include "app/support/LRVDeviceHelper.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/RunLoop.h"

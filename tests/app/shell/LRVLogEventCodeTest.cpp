@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/shell/LRVLogEventCode.h"
+#include "app/usage/LRVLogEventCode.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/LRVApplicationMetadata.h"
-#include "app/shell/LRVLogCelebrity.h"
-#include "app/shell/LRVLogDateSet.h"
-#include "app/shell/LRVLogTimer.h"
-#include "app/shell/LRVLogUserStatus.h"
+#include "app/usage/LRVLogCelebrity.h"
+#include "app/usage/LRVLogDateSet.h"
+#include "app/usage/LRVLogTimer.h"
+#include "app/usage/LRVLogUserStatus.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"

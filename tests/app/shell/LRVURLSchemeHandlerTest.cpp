@@ -9,7 +9,7 @@
 #include "ShellApplicationFixture.h"
 #include "app/shell/LRVApplicationMetadata.h"
 #include "app/shell/LRVDownloadTrackingHandler.h"
-#include "app/shell/LRVUserLogAttribute.h"
+#include "app/usage/LRVUserLogAttribute.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"

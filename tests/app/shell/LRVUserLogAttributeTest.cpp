@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/shell/LRVUserAccount+LRVUserLog.h"
-#include "app/shell/LRVUserLogAttribute.h"
-#include "app/shell/LRVUserLogAttributeDefaults.h"
 #include "app/shell/ShellTestSupport.h"
+#include "app/usage/LRVUserAccount+LRVUserLog.h"
+#include "app/usage/LRVUserLogAttribute.h"
+#include "app/usage/LRVUserLogAttributeDefaults.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/TestFixture.h"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/share/LRVFBManager.h"
-#include "app/share/LRVTWManager.h"
-#include "app/shell/KVTUserLogManager.h"
-#include "app/shell/LirvaneLog.h"
 #include "app/shell/ShellTestSupport.h"
+#include "app/social/LRVFBManager.h"
+#include "app/social/LRVTWManager.h"
+#include "app/usage/KVTUserLogManager.h"
+#include "app/usage/LirvaneLog.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/FacebookSession.h"

@@ -1,4 +1,4 @@
-#include "app/shell/Rovinel.h"
+#include "app/uikit/Rovinel.h"
 
 #include <string>
 #include <thread>
@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/LRVLogEventCode.h"
 #include "app/shell/ShellTestSupport.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/usage/LRVLogEventCode.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/LRVLogEventCode.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVMainTabView.h"
 #include "app/shell/LRVRootScenesManager.h"
 #include "app/shell/MainAppDelegate.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/usage/LRVLogEventCode.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../../../fuzz/urlscheme_fuzz_entry.h"
-#include "app/shell/LRVUserLogAttribute.h"
+#include "app/usage/LRVUserLogAttribute.h"
 #include "platform/ui/Application.h"
 #include "support/FuzzCorpus.h"
 #include "support/TestFixture.h"

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/LRVAppURLScheme.h"
-#include "app/shell/LRVLogUserStatus.h"
-#include "app/shell/LRVUserLogAttribute.h"
-#include "app/shell/LRVUserLogAttributeDefaults.h"
-#include "app/shell/LirvaneLog.h"
 #include "app/shell/ShellTestSupport.h"
-#include "app/shell/UserLogManager.h"
+#include "app/usage/LRVLogUserStatus.h"
+#include "app/usage/LRVUserLogAttribute.h"
+#include "app/usage/LRVUserLogAttributeDefaults.h"
+#include "app/usage/LirvaneLog.h"
+#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Shared.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/points/IncentiveDataManager.h"
 #include "app/service/Comment.h"
+#include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
 #include "app/timeline/CommentPostDataManager.h"

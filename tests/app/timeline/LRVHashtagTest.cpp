@@ -1,4 +1,4 @@
-#include "app/timeline/LRVHashtag.h"
+#include "app/social/LRVHashtag.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "app/timeline/LRVLikeButton.h"
+#include "app/social/LRVLikeButton.h"
 
 #include <gtest/gtest.h>
 
-#include "app/points/IncentiveDataManager.h"
+#include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"

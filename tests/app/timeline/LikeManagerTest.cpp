@@ -1,12 +1,12 @@
-#include "app/timeline/LikeManager.h"
+#include "app/social/LikeManager.h"
 
 #include <gtest/gtest.h>
 
-#include "app/points/IncentiveDataManager.h"
+#include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/timeline/ReportManager.h"
+#include "app/social/ReportManager.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"

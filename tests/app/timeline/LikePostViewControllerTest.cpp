@@ -4,9 +4,9 @@
 
 #include "ScreenTestSupport.h"
 #include "TimelineTestSupport.h"
-#include "app/profile/MoreLoadCell.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
+#include "app/social/MoreLoadCell.h"
 #include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LRVLikePostManager.h"
 #include "app/timeline/NewsViewCell.h"

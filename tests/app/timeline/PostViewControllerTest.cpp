@@ -1,5 +1,5 @@
-#include "app/shell/Rovinel.h"
 #include "app/timeline/PostViewController.h"
+#include "app/uikit/Rovinel.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
 #include "app/share/LRVShareMentionUsersDataSource.h"
-#include "app/share/ReplyTextView.h"
-#include "app/share/ReplyTextViewInternal.h"
 #include "app/shell/LRVStoryboards.h"
-#include "app/timeline/LRVHashtag.h"
+#include "app/social/LRVHashtag.h"
+#include "app/social/ReplyTextView.h"
+#include "app/social/ReplyTextViewInternal.h"
 #include "app/timeline/PostCommentCell.h"
 #include "app/timeline/PostPictures.h"
 #include "app/timeline/PostViewButton.h"

@@ -1,8 +1,8 @@
-#include "app/timeline/PreviewImageView.h"
+#include "app/social/PreviewImageView.h"
 
 #include <gtest/gtest.h>
 
-#include "app/timeline/ImageScrollView.h"
+#include "app/social/ImageScrollView.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
 #include "platform/graphics/Context.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/service/Post.h"
-#include "app/timeline/MentionDisplayText.h"
+#include "app/social/MentionDisplayText.h"
 #include "app/timeline/PostViewButton.h"
 #include "app/timeline/TimelineSectionView.h"
 #include "app/uikit/UIImage+ImageMask.h"

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/uikit/LRVDeviceHelper.h"
-#include "app/uikit/LocaleManager.h"
-#include "app/uikit/NSObject+Comments.h"
-#include "app/uikit/UIDevice+LRVUtilities.h"
+#include "app/support/LRVDeviceHelper.h"
+#include "app/support/LocaleManager.h"
+#include "app/support/NSObject+Comments.h"
+#include "app/support/UIDevice+LRVUtilities.h"
 #include "platform/foundation/Config.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextLayout.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/uikit/NSMutableAttributedString+LRVHashtag.h"
-#include "app/uikit/NSString+LRVUtilities.h"
+#include "app/support/NSMutableAttributedString+LRVHashtag.h"
+#include "app/support/NSString+LRVUtilities.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/uikit/NSString+LRVHastag.h"
+#include "app/support/NSString+LRVHastag.h"
 
 namespace {
 

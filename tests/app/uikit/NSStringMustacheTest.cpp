@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/uikit/NSString+Mustache.h"
+#include "app/support/NSString+Mustache.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/service/NSError+LRVUtilities.h"
-#include "app/uikit/LRVInternalError.h"
-#include "app/uikit/NSError+Helper.h"
-#include "app/uikit/NSError+LRVInternalErrorUtility.h"
-#include "app/uikit/NSFileManager+ignoreBackup.h"
-#include "app/uikit/NSObject+LRVUtilities.h"
+#include "app/support/LRVInternalError.h"
+#include "app/support/NSError+Helper.h"
+#include "app/support/NSError+LRVInternalErrorUtility.h"
+#include "app/support/NSError+LRVUtilities.h"
+#include "app/support/NSFileManager+ignoreBackup.h"
+#include "app/support/NSObject+LRVUtilities.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/FileManager.h"
 #include "support/TestFixture.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/uikit/InputValidateHelper.h"
-#include "app/uikit/NSDictionary+LRVUtilities.h"
-#include "app/uikit/NSDictionary+model.h"
-#include "app/uikit/NSString+LRVUtilities.h"
-#include "app/uikit/NSString+validation.h"
-#include "app/uikit/NSURL+LRVUtilities.h"
+#include "app/support/InputValidateHelper.h"
+#include "app/support/NSDictionary+LRVUtilities.h"
+#include "app/support/NSDictionary+model.h"
+#include "app/support/NSString+LRVUtilities.h"
+#include "app/support/NSString+validation.h"
+#include "app/support/NSURL+LRVUtilities.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Font.h"
@@ -173,7 +173,7 @@ TEST(ModelObjectForKeyTest, NullToNil) {
 
 }  // namespace
 
-#include "app/uikit/HTTPClient+LRVUtilities.h"
+#include "app/support/HTTPClient+LRVUtilities.h"
 #include "platform/net/HTTPClient.h"
 
 namespace {

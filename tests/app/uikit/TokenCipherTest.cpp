@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/uikit/NSData+LRVUtilities.h"
-#include "app/uikit/NSString+AES.h"
+#include "app/support/NSData+LRVUtilities.h"
+#include "app/support/NSString+AES.h"
 #include "platform/security/Base64.h"
 #include "support/TestFixture.h"
 

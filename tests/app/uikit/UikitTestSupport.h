@@ -59,7 +59,7 @@ class WindowFixture : public testsupport::Fixture {
 
 #include <vector>
 
-#include "app/shell/LRVLogEventCode.h"
+#include "app/usage/LRVLogEventCode.h"
 #include "platform/kits/KitRecorder.h"
 
 namespace uikittest {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/uikit/NSDictionary+Helper.h"
-#include "app/uikit/NSUserDefaults+Helper.h"
-#include "app/uikit/UserDefaultManager.h"
+#include "app/support/NSDictionary+Helper.h"
+#include "app/support/NSUserDefaults+Helper.h"
+#include "app/support/UserDefaultManager.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"

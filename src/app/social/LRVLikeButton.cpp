@@ -1,0 +1,92 @@
+#include "app/social/LRVLikeButton.h"
+
+#include <utility>
+
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/service/Post.h"
+#include "app/social/LikeManager.h"
+#include "app/timeline/LRVLikeButtonDelegate.h"
+#include "platform/foundation/Localization.h"
+
+namespace {
+
+const graphics::EdgeInsets kLikeButtonCapInsets{0, 30, 0, 10};
+
+}  // namespace
+
+LRVLikeButton::LRVLikeButton() = default;
+
+LRVLikeButton::LRVLikeButton(const graphics::Rect& frame) : LRVToggleButton(frame) {}
+
+graphics::Image LRVLikeButton::onImage() const {
+    const auto image = LRVToggleButton::onImage();
+    return image.empty() ? graphics::Image::named("btn_like_on.png") : image;
+}
+
+graphics::Image LRVLikeButton::offImage() const {
+    const auto image = LRVToggleButton::offImage();
+    return image.empty() ? graphics::Image::named("btn_like.png") : image;
+}
+
+std::optional<std::string> LRVLikeButton::onText() const {
+    return foundation::localizedString("SNS_POST_LIKE_BUTTON_TEXT");
+}
+
+std::optional<std::string> LRVLikeButton::offText() const {
+    return onText();
+}
+
+std::optional<graphics::Color> LRVLikeButton::onTextColor() const {
+    return graphics::Color::rgb(0.87, 0.33, 0.44);
+}
+
+std::optional<graphics::Color> LRVLikeButton::offTextColor() const {
+    return graphics::Color::white(0.6);
+}
+
+void LRVLikeButton::setUp() {
+    setBackgroundImageResizeInsets(kLikeButtonCapInsets);
+    LRVToggleButton::setUp();
+}
+
+void LRVLikeButton::show(bool on) {
+    setBackgroundImageResizeInsets(kLikeButtonCapInsets);
+    LRVToggleButton::setOn(on);
+}
+
+void LRVLikeButton::setPost(std::shared_ptr<Post> post) {
+    post_ = std::move(post);
+    show(post_ && post_->liked());
+}
+
+void LRVLikeButton::setOn(bool on) {
+    if (!post_)
+        return;
+    if (LRVAccountManager::currentAccount().isROMUser()) {
+        if (auto delegate = delegate_.lock())
+            delegate->likeButtonNeedsLogin(*this, on);
+        return;
+    }
+    show(on);
+    setUserInteractionEnabled(false);
+    std::weak_ptr<LRVLikeButton> weak = self<LRVLikeButton>();
+    LikeManager::sendLike(
+        on, post_, std::nullopt,
+        [weak](bool liked, std::optional<std::int64_t>) {
+            auto button = weak.lock();
+            if (!button)
+                return;
+            button->show(liked);
+            button->setUserInteractionEnabled(true);
+            if (auto delegate = button->delegate())
+                delegate->likeButtonDidSelectOn(*button, liked);
+        },
+        [weak, on](const foundation::Error&) {
+            auto button = weak.lock();
+            if (!button)
+                return;
+            button->show(!on);
+            button->setUserInteractionEnabled(true);
+        });
+}

@@ -1,0 +1,145 @@
+#include "app/social/LikeManager.h"
+
+#include "app/service/IncentiveDataManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/service/Post.h"
+#include "app/service/User.h"
+#include "app/usage/LRVLogUserStatus.h"
+#include "app/usage/LRVUserAccount+LRVUserLog.h"
+#include "app/usage/LRVUserLogAttribute.h"
+#include "app/usage/UserLogManager.h"
+#include "platform/foundation/Format.h"
+#include "platform/ui/ProgressOverlay.h"
+
+namespace {
+
+constexpr long kLikeIncentive = 1;
+
+Json likeTokenValue() {
+    const auto token = LRVAccountManager::currentAccount().SNSToken();
+    return token ? Json(*token) : Json(nullptr);
+}
+
+Json likeNumberOrNull(const std::optional<std::int64_t>& value) {
+    return value ? Json(*value) : Json(nullptr);
+}
+
+// The points and usage bookkeeping of a like the member has just made.
+void countLike(const std::shared_ptr<Post>& post, std::optional<std::int64_t> comment) {
+    const auto author = post && post->user() ? post->user()->identifier() : std::nullopt;
+    auto& incentives = IncentiveDataManager::sharedManager();
+    if (incentives.checkCompleteAction(kLikeIncentive)) {
+        LRVUserLogAttribute::countUpLike();
+        auto& account = LRVAccountManager::currentAccount();
+        Json attributes = {
+            {"user_type", LRVUserLog::accountLevelForUserLog(account)},
+            {"user_id", account.SNSIdentifier().value_or(0)},
+            {"target_id", likeNumberOrNull(author)},
+            {"target_segment",
+             post && post->user() ? post->user()->accountSegmentTypeForUserLog() : -1}};
+        attributes.update(LRVLogUserStatus::sharedObject().logAttributes());
+        UserLogManager::sharedManager().stamp("100260", attributes);
+        return;
+    }
+    const Json photo = post && post->identifier() ? Json(*post->identifier()) : Json("");
+    const Json commentValue = comment ? Json(*comment) : Json("");
+    const Json authorValue = likeNumberOrNull(author);
+    incentives.permitIncentive(kLikeIncentive, [photo, commentValue, authorValue](int result, int) {
+        UserLogManager::sharedManager().stamp(
+            "4510", {{"user_id", authorValue}, {"photo_id", photo}, {"com_id", commentValue}});
+        if (result == IncentiveRequestResultCompleted) {
+            if (auto message =
+                    IncentiveDataManager::incentiveGetCompleteMessageWithIncentiveIdentifier(
+                        kLikeIncentive))
+                ui::ProgressOverlay::showSuccessWithStatus(*message);
+        }
+    });
+}
+
+// One user per entry of the answer's `key`; nothing unless the status reads "1".
+std::vector<std::shared_ptr<User>> likeUsersOf(const Json& JSON, const char* key) {
+    if (foundation::json::stringFromValue(foundation::json::get(JSON, "status")) != "1")
+        return {};
+    return ModelObject::listForKey<User>(JSON, key);
+}
+
+void getList(const std::string& path, const char* key, LikeManager::ListCompleteHandler complete,
+             LikeManager::FailedHandler failed) {
+    APIManager::apiRequest(
+        kAPIMethodGET, path,
+        [key, complete](const Json& JSON) {
+            if (complete)
+                complete(likeUsersOf(JSON, key));
+        },
+        [failed](const foundation::Error& error) {
+            if (failed)
+                failed(error);
+        });
+}
+
+}  // namespace
+
+void LikeManager::sendLike(bool like, const std::shared_ptr<Post>& withPost,
+                           std::optional<std::int64_t> withCommentIdentifier,
+                           LikeCompleteHandler withCompleteHandler,
+                           FailedHandler withFailedHandler) {
+    const Json postIdentifier = withPost && withPost->identifier() && !withCommentIdentifier
+                                    ? Json(*withPost->identifier())
+                                    : Json(0);
+    const Json params = {{"token", likeTokenValue()},
+                         {"postIdentifier", postIdentifier},
+                         {"commentIdentifier", withCommentIdentifier.value_or(0)}};
+    const auto member = LRVAccountManager::currentAccount().SNSIdentifier();
+    const Json captured = likeNumberOrNull(member);
+    apiRequest(
+        like ? kAPIMethodPOST : kAPIMethodDELETE, kAPIRequestTypePlain,
+        like ? "/likes/add/v1/" : "/likes/delete/v1/", params, nullptr,
+        [like, withPost, withCommentIdentifier, captured,
+         complete = std::move(withCompleteHandler)](const Json& JSON) {
+            const Json* likes = foundation::json::get(JSON, "likes");
+            const Json* result = likes ? foundation::json::get(*likes, "result") : nullptr;
+            const Json* count = likes ? foundation::json::get(*likes, "count") : nullptr;
+            const bool liked = result && result->is_number() && *result == 1;
+            std::optional<std::int64_t> likeCount;
+            if (count && count->is_number())
+                likeCount = foundation::json::integerFromValue(count);
+            if (like &&
+                LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(captured))
+                countLike(withPost, withCommentIdentifier);
+            if (complete)
+                complete(liked, likeCount);
+        },
+        [failed = std::move(withFailedHandler)](const foundation::Error& error) {
+            if (failed)
+                failed(error);
+        });
+}
+
+void LikeManager::getListWithPostIdentifier(std::int64_t postIdentifier,
+                                            std::int64_t withLastIdentifier,
+                                            ListCompleteHandler withCompleteHandler,
+                                            FailedHandler withFailedHandler) {
+    getList(pathForGetLikedUserListAPIWithPostIdentifier(postIdentifier, withLastIdentifier),
+            "likes", std::move(withCompleteHandler), std::move(withFailedHandler));
+}
+
+void LikeManager::getListWithCommentIdentifier(std::int64_t commentIdentifier,
+                                               std::int64_t withLastIdentifier,
+                                               ListCompleteHandler withCompleteHandler,
+                                               FailedHandler withFailedHandler) {
+    getList(pathForGetLikedCommentsUserListAPIWithCommentIdentifier(commentIdentifier,
+                                                                    withLastIdentifier),
+            "likes", std::move(withCompleteHandler), std::move(withFailedHandler));
+}
+
+void LikeManager::getCommentListWithIdentifier(std::int64_t postIdentifier,
+                                               std::int64_t withLastIdentifier,
+                                               ListCompleteHandler withCompleteHandler,
+                                               FailedHandler withFailedHandler) {
+    const std::string path = foundation::format(
+        "/comments/getPhotoComments/v1/%@/%lld/%lld",
+        LRVAccountManager::currentAccount().SNSToken().value_or(""),
+        static_cast<long long>(postIdentifier), static_cast<long long>(withLastIdentifier));
+    getList(path, "comments", std::move(withCompleteHandler), std::move(withFailedHandler));
+}

@@ -1,0 +1,40 @@
+#include "app/social/ReportManager.h"
+
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+
+namespace {
+
+void sendReport(const std::string& path, Json params, ReportManager::CompleteHandler complete,
+                ReportManager::FailedHandler failed) {
+    const auto token = LRVAccountManager::currentAccount().SNSToken();
+    params["token"] = token ? Json(*token) : Json(nullptr);
+    APIManager::apiRequest(
+        kAPIMethodPOST, kAPIRequestTypePlain, path, params, nullptr,
+        [complete = std::move(complete)](const Json&) {
+            if (complete)
+                complete();
+        },
+        [failed = std::move(failed)](const foundation::Error& error) {
+            if (failed)
+                failed(error);
+        });
+}
+
+}  // namespace
+
+void ReportManager::sendReportWithPostIdentifier(std::int64_t postIdentifier,
+                                                 CompleteHandler withCompleteHandler,
+                                                 FailedHandler withFailedHandler) {
+    sendReport("/report/v1/", {{"postIdentifier", postIdentifier}}, std::move(withCompleteHandler),
+               std::move(withFailedHandler));
+}
+
+void ReportManager::sendCommentReportWithPostIdentifier(std::int64_t postIdentifier,
+                                                        std::int64_t commentIdentifier,
+                                                        CompleteHandler withCompleteHandler,
+                                                        FailedHandler withFailedHandler) {
+    sendReport("/report/comment/v1/",
+               {{"postIdentifier", postIdentifier}, {"commentIdentifier", commentIdentifier}},
+               std::move(withCompleteHandler), std::move(withFailedHandler));
+}

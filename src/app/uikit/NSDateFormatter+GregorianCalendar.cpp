@@ -1,9 +1,0 @@
-#include "app/uikit/NSDateFormatter+GregorianCalendar.h"
-
-namespace GregorianCalendar {
-
-foundation::DateFormatter initWithGregorianCalendar() {
-    return foundation::DateFormatter::gregorian();
-}
-
-}  // namespace GregorianCalendar

@@ -1,0 +1,136 @@
+#include "app/usage/UserLogManager.h"
+
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/shell/LRVAppURLScheme.h"
+#include "app/usage/LRVLogEventCode.h"
+#include "app/usage/LRVLogUserStatus.h"
+#include "app/usage/LRVUserAccount+LRVUserLog.h"
+#include "app/usage/LRVUserLogAttribute.h"
+#include "app/usage/LirvaneLog.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Shared.h"
+#include "platform/kits/ABTesting.h"
+#include "platform/kits/UsageAnalytics.h"
+#include "platform/kits/WebAnalyticsTracker.h"
+
+namespace {
+
+constexpr const char* kDefaultAnalyticsAppKey =
+    "4e07b1f3d96a2c58e0b7d14-9f2a6c01-7d3e-4b58-a1c6-5e0f2b7d9c34";
+constexpr const char* kDefaultTrackingId = "UA-61045928-43";
+
+}  // namespace
+
+UserLogManager& UserLogManager::sharedManager() {
+    return foundation::Shared<UserLogManager>::instance();
+}
+
+std::string UserLogManager::analyticsAppKey() {
+    return foundation::Config::shared().string("analytics.appKey", kDefaultAnalyticsAppKey);
+}
+
+std::string UserLogManager::webAnalyticsTrackingId() {
+    return foundation::Config::shared().string("webAnalytics.trackingId", kDefaultTrackingId);
+}
+
+UserLogManager::UserLogManager() {
+    kits::UsageAnalytics::shared().startSession(analyticsAppKey());
+    auto& tracker = kits::WebAnalyticsTracker::shared();
+    tracker.setDispatchInterval(60);
+    tracker.setTrackUncaughtExceptions(true);
+    tracker.startTracker(webAnalyticsTrackingId());
+}
+
+void UserLogManager::stamp(const std::optional<std::string>& code) {
+    stamp(code, Json(nullptr));
+}
+
+void UserLogManager::stamp(const std::optional<std::string>& code, const Json& data) {
+    if (!code)
+        return;
+    auto entry = LRVLogEventCode::eventCode(*code);
+    const auto& name = entry->actionName();
+    Json attributes = nullptr;
+    if (!data.is_null()) {
+        attributes = data.is_object() ? data : Json::object();
+        attributes["os"] = "i";
+        if (name)
+            attributes["action_type"] = *name;
+        else
+            attributes.erase("action_type");
+    }
+    if (entry->isScreen() && name) {
+        kits::UsageAnalytics::shared().tagScreen(*name);
+        auto& tracker = kits::WebAnalyticsTracker::shared();
+        tracker.setScreenName(*name);
+        tracker.sendScreenView();
+    }
+    if (entry->isABTestEvent() && name)
+        kits::ABTesting::shared().sendEvent(*name, attributes);
+    kits::UsageAnalytics::shared().tagEvent(name, attributes);
+}
+
+void UserLogManager::stampWithAppURLScheme(LRVAppURLScheme& record) {
+    if (record.isSendLog())
+        return;
+    stamp("101", Json{{"app", record.urlscheme()}, {"isHaving", record.isHaving()}});
+    record.markSendLog();
+}
+
+Json UserLogManager::launchAttributes() {
+    const auto& account = LRVAccountManager::currentAccount();
+    Json attributes = {{"snsFlg", LRVUserLog::accountLevelForUserLog(account)}};
+    if (account.isSNSUser()) {
+        auto counters = LRVUserLogAttribute::createInstance();
+        attributes["postCount"] = counters.shareCount();
+        attributes["followCount"] = counters.followCount();
+        attributes["followerCount"] = counters.followerCount();
+        attributes["likeCount"] = counters.likeCount();
+    }
+    auto& status = LRVLogUserStatus::sharedObject();
+    attributes.update(status.logAttributes(status.appLogTimer().get()));
+    return attributes;
+}
+
+void UserLogManager::applicationDidFinishLaunching() {
+    LRVUserLogAttribute::countUpStartCount();
+    LirvaneLog::log("1");
+    Json attributes = launchAttributes();
+    stamp("100000", attributes);
+    stamp(LRVAccountManager::currentAccount().isSNSUser() ? "100010" : "100020", attributes);
+}
+
+void UserLogManager::applicationWillResignActive() {
+    LirvaneLog::log("3");
+    closeAndUpload();
+}
+
+void UserLogManager::applicationDidEnterBackground() {
+    closeAndUpload();
+}
+
+void UserLogManager::applicationWillEnterForeground() {
+    resumeAndUpload();
+}
+
+void UserLogManager::applicationDidBecomeActive() {
+    LirvaneLog::log("2");
+    resumeAndUpload();
+}
+
+void UserLogManager::applicationWillTerminate() {
+    closeAndUpload();
+}
+
+void UserLogManager::closeAndUpload() {
+    auto& analytics = kits::UsageAnalytics::shared();
+    analytics.closeSession();
+    analytics.upload();
+}
+
+void UserLogManager::resumeAndUpload() {
+    auto& analytics = kits::UsageAnalytics::shared();
+    analytics.resumeSession();
+    analytics.upload();
+}
