@@ -302,7 +302,7 @@ int run(bool headless, const std::optional<std::string>& screenshot,
         std::fflush(stdout);
     } else {
         // Without a window the frame is drawn off screen, as the window would show it.
-        display::Screenshot::capture(*window);
+        display::Screenshot::drawOffScreen(*window);
         reportFirstFrame();
     }
     loop.run();

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 
 #include <SDL.h>
 #include <cairo.h>
 
 #include "platform/display/Renderer.h"
+#include "platform/display/SdlLibrary.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
@@ -24,6 +26,9 @@
 
 // Last: it brings Xlib's macros (the file compiles outside the unity batches for them).
 #include <SDL_syswm.h>
+
+static_assert(std::is_same_v<decltype(display::SdlLibrary::GetWindowWMInfo),
+                             decltype(&::SDL_GetWindowWMInfo)>);
 
 namespace display {
 namespace {
@@ -43,6 +48,11 @@ bool isInvisibleDriver(const char* driver) {
 
 double now() {
     return foundation::Clock::current().now();
+}
+
+// SDL once a window has opened (open() has loaded it).
+const SdlLibrary& sdl() {
+    return *SdlLibrary::get();
 }
 
 // The window system may take the desktop window away (a tool or the window manager
@@ -71,60 +81,64 @@ DisplayWindow::~DisplayWindow() {
 void DisplayWindow::showError(const std::string& title, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
     std::fflush(stderr);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+    if (!SdlLibrary::get())
+        return;
+    sdl().ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
 }
 
 bool DisplayWindow::open() {
     if (isOpen())
         return true;
+    if (!SdlLibrary::get(&error_))
+        return false;
     // Signals are the program's to handle (SDL would turn them into a quit event).
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error_ = SDL_GetError();
+    sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error_ = sdl().GetError();
         return false;
     }
     const char* requested = std::getenv("SDL_VIDEODRIVER");
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = sdl().GetCurrentVideoDriver();
     if (isInvisibleDriver(driver) && !(requested && *requested)) {
         // SDL falls back to drawing nowhere when no display answers; a window nobody can
         // see is no window.
         error_ =
             "no display answers (DISPLAY and WAYLAND_DISPLAY are not set, or nothing "
             "listens there)";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        sdl().QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     const ui::Rect bounds = ui::Screen::mainScreen().bounds();
     const ui::Size points{bounds.width(), bounds.height()};
     SDL_Rect usable{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+    if (sdl().GetDisplayUsableBounds(0, &usable) != 0)
         usable = {0, 0, 0, 0};
     const double opening = openingScale(points, {double(usable.w), double(usable.h)});
     const int w = std::max(1, int(std::floor(points.width * opening + 1e-9)));
     const int h = std::max(1, int(std::floor(points.height * opening + 1e-9)));
     SDL_Window* sdlWindow =
-        SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                         SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+        sdl().CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                           SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!sdlWindow) {
-        error_ = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error_ = sdl().GetError();
+        sdl().QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    SDL_SetWindowMinimumSize(sdlWindow, int(std::ceil(points.width * kMinimumScale)),
-                             int(std::ceil(points.height * kMinimumScale)));
+    sdl().SetWindowMinimumSize(sdlWindow, int(std::ceil(points.width * kMinimumScale)),
+                               int(std::ceil(points.height * kMinimumScale)));
     // Every pixel is drawn by cairo on the processor; the window only takes the finished
     // frame. SDL's own software renderer copies it through the window system's shared
     // memory, where an OpenGL renderer would load a driver (on a machine without a graphics
     // card, a whole compiler: some 90 MB) for the same copy. $SDL_RENDER_DRIVER still wins.
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    SDL_Renderer* sdlRenderer = SDL_CreateRenderer(sdlWindow, -1, 0);
+    sdl().SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    sdl().SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    SDL_Renderer* sdlRenderer = sdl().CreateRenderer(sdlWindow, -1, 0);
     if (!sdlRenderer)
-        sdlRenderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+        sdlRenderer = sdl().CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!sdlRenderer) {
-        error_ = SDL_GetError();
-        SDL_DestroyWindow(sdlWindow);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error_ = sdl().GetError();
+        sdl().DestroyWindow(sdlWindow);
+        sdl().QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     sdlWindow_ = sdlWindow;
@@ -132,8 +146,8 @@ bool DisplayWindow::open() {
     if (!fitToWindow())
         makeTarget(opening);
     ui::Keyboard::shared().setPhysical(true);
-    SDL_StartTextInput();
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    sdl().StartTextInput();
+    sdl().EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     lastFrame_.clear();
     window_->setRenderRequestHandler([this] { scheduleFrame(); });
     window_->setNeedsRender();
@@ -145,7 +159,7 @@ bool DisplayWindow::open() {
 void DisplayWindow::watchInput() {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow_), &info) &&
+    if (sdl().GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow_), &info) &&
         info.subsystem == SDL_SYSWM_X11) {
         XSetErrorHandler(onWindowSystemError);
         x11Window_ = info.info.x11.window;
@@ -153,7 +167,7 @@ void DisplayWindow::watchInput() {
                                                         [this] { pump(); });
         return;
     }
-    if (isInvisibleDriver(SDL_GetCurrentVideoDriver()))
+    if (isInvisibleDriver(sdl().GetCurrentVideoDriver()))
         return;  // nothing to read: input is only what a caller pushes and pumps
     // A window system whose connection is not known here: look at its input every frame.
     inputTimer_ = foundation::Timer::scheduledTimer(kFrameSeconds, true,
@@ -177,11 +191,11 @@ void DisplayWindow::close() {
     if (!sdlWindow_)
         return;
     window_->setRenderRequestHandler(nullptr);
-    SDL_StopTextInput();
+    sdl().StopTextInput();
     if (texture_)
-        SDL_DestroyTexture(static_cast<SDL_Texture*>(texture_));
-    SDL_DestroyRenderer(static_cast<SDL_Renderer*>(sdlRenderer_));
-    SDL_DestroyWindow(static_cast<SDL_Window*>(sdlWindow_));
+        sdl().DestroyTexture(static_cast<SDL_Texture*>(texture_));
+    sdl().DestroyRenderer(static_cast<SDL_Renderer*>(sdlRenderer_));
+    sdl().DestroyWindow(static_cast<SDL_Window*>(sdlWindow_));
     texture_ = sdlRenderer_ = sdlWindow_ = nullptr;
     context_.reset();
     scale_ = 0;
@@ -213,7 +227,7 @@ bool DisplayWindow::windowTakenAway() {
     gWindowSystemRefused = false;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow_), &info) ||
+    if (!sdl().GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow_), &info) ||
         info.subsystem != SDL_SYSWM_X11)
         return false;
     // A refusal about some other resource leaves the window as it is.
@@ -236,7 +250,7 @@ void DisplayWindow::scheduleFrame() {
 void DisplayWindow::handleEvents() {
     SDL_Event event;
     bool any = false;
-    while (isOpen() && SDL_PollEvent(&event)) {
+    while (isOpen() && sdl().PollEvent(&event)) {
         any = true;
         switch (event.type) {
             case SDL_QUIT:
@@ -388,7 +402,7 @@ void DisplayWindow::render() {
         return;
     lastFrame_.assign(data, data + bytes);
     if (auto* texture = static_cast<SDL_Texture*>(texture_))
-        SDL_UpdateTexture(texture, nullptr, data, stride);
+        sdl().UpdateTexture(texture, nullptr, data, stride);
     present();
     ++presented_;
     // Showing a frame can bring input into the connection's queue without the connection
@@ -400,17 +414,17 @@ void DisplayWindow::present() {
     auto* renderer = static_cast<SDL_Renderer*>(sdlRenderer_);
     if (!renderer || lastFrame_.empty())
         return;
-    SDL_SetRenderDrawColor(renderer, 24, 24, 26, 255);
-    SDL_RenderClear(renderer);
+    sdl().SetRenderDrawColor(renderer, 24, 24, 26, 255);
+    sdl().RenderClear(renderer);
     if (auto* texture = static_cast<SDL_Texture*>(texture_)) {
         // One texture pixel to one window pixel, centred: never scaled again.
         int outputW = 0, outputH = 0;
-        SDL_GetRendererOutputSize(renderer, &outputW, &outputH);
+        sdl().GetRendererOutputSize(renderer, &outputW, &outputH);
         SDL_Rect where{(outputW - pixelWidth()) / 2, (outputH - pixelHeight()) / 2, pixelWidth(),
                        pixelHeight()};
-        SDL_RenderCopy(renderer, texture, nullptr, &where);
+        sdl().RenderCopy(renderer, texture, nullptr, &where);
     }
-    SDL_RenderPresent(renderer);
+    sdl().RenderPresent(renderer);
 }
 
 double DisplayWindow::openingScale(ui::Size points, ui::Size room) {
@@ -440,20 +454,20 @@ ui::Size DisplayWindow::windowSize() const {
     if (!sdlWindow_)
         return {};
     int w = 0, h = 0;
-    SDL_GetWindowSize(static_cast<SDL_Window*>(sdlWindow_), &w, &h);
+    sdl().GetWindowSize(static_cast<SDL_Window*>(sdlWindow_), &w, &h);
     return {double(w), double(h)};
 }
 
 void DisplayWindow::setWindowSize(int width, int height) {
     if (sdlWindow_)
-        SDL_SetWindowSize(static_cast<SDL_Window*>(sdlWindow_), width, height);
+        sdl().SetWindowSize(static_cast<SDL_Window*>(sdlWindow_), width, height);
 }
 
 ui::Point DisplayWindow::pointFromWindow(ui::Point at) const {
     if (!context_ || scale_ <= 0)
         return at;
     int outputW = 0, outputH = 0;
-    SDL_GetRendererOutputSize(static_cast<SDL_Renderer*>(sdlRenderer_), &outputW, &outputH);
+    sdl().GetRendererOutputSize(static_cast<SDL_Renderer*>(sdlRenderer_), &outputW, &outputH);
     const double left = (outputW - pixelWidth()) / 2;
     const double top = (outputH - pixelHeight()) / 2;
     return {(at.x * pixelRatio_ - left) / scale_, (at.y * pixelRatio_ - top) / scale_};
@@ -463,7 +477,7 @@ ui::Point DisplayWindow::windowFromPoint(ui::Point point) const {
     if (!context_ || scale_ <= 0)
         return point;
     int outputW = 0, outputH = 0;
-    SDL_GetRendererOutputSize(static_cast<SDL_Renderer*>(sdlRenderer_), &outputW, &outputH);
+    sdl().GetRendererOutputSize(static_cast<SDL_Renderer*>(sdlRenderer_), &outputW, &outputH);
     const double left = (outputW - pixelWidth()) / 2;
     const double top = (outputH - pixelHeight()) / 2;
     return {(point.x * scale_ + left) / pixelRatio_, (point.y * scale_ + top) / pixelRatio_};
@@ -480,7 +494,7 @@ bool DisplayWindow::fitToWindow() {
     if (!renderer)
         return false;
     int outputW = 0, outputH = 0;
-    if (SDL_GetRendererOutputSize(renderer, &outputW, &outputH) != 0 || outputW <= 0 ||
+    if (sdl().GetRendererOutputSize(renderer, &outputW, &outputH) != 0 || outputW <= 0 ||
         outputH <= 0)
         return false;
     const ui::Size window = windowSize();
@@ -497,12 +511,12 @@ bool DisplayWindow::makeTarget(double scale) {
     const ui::Rect bounds = ui::Screen::mainScreen().bounds();
     auto context = std::make_unique<graphics::Context>(
         graphics::Size{bounds.width(), bounds.height()}, true, scale);
-    SDL_Texture* texture = SDL_CreateTexture(static_cast<SDL_Renderer*>(sdlRenderer_),
-                                             SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                             context->pixelWidth(), context->pixelHeight());
+    SDL_Texture* texture = sdl().CreateTexture(
+        static_cast<SDL_Renderer*>(sdlRenderer_), SDL_PIXELFORMAT_ARGB8888,
+        SDL_TEXTUREACCESS_STREAMING, context->pixelWidth(), context->pixelHeight());
     // Without a texture the frames are still drawn (and counted); nothing shows them.
     if (texture_)
-        SDL_DestroyTexture(static_cast<SDL_Texture*>(texture_));
+        sdl().DestroyTexture(static_cast<SDL_Texture*>(texture_));
     texture_ = texture;
     context_ = std::move(context);
     scale_ = scale;

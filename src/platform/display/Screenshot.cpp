@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "platform/display/Renderer.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Context.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
@@ -17,6 +19,19 @@ graphics::Image Screenshot::capture(ui::View& root, double scale) {
     root.layoutIfNeeded();
     Renderer renderer;
     return renderer.snapshot(root, scale);
+}
+
+void Screenshot::drawOffScreen(ui::View& root, double scale) {
+    if (!(scale > 0))
+        scale = ui::Screen::mainScreen().scale();
+    ui::View::layoutPendingViews();
+    root.layoutIfNeeded();
+    const ui::Rect frame = root.frame();
+    graphics::Context context(graphics::Size{frame.width(), frame.height()}, true, scale);
+    context.setFillColor(graphics::Color::white());
+    context.fillRect(graphics::Rect(0, 0, frame.width(), frame.height()));
+    Renderer renderer;
+    renderer.draw(context, root);
 }
 
 bool Screenshot::writePNG(const graphics::Image& image, const std::filesystem::path& path) {

@@ -1,10 +1,13 @@
 #include "platform/security/SecretServiceKeychainKey.h"
 
+#include <dlfcn.h>
 #include <libsecret/secret.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <type_traits>
 
 #include <openssl/crypto.h>
 
@@ -25,6 +28,50 @@ const SecretSchema* schema() {
         return made;
     }();
     return &value;
+}
+
+// libsecret, opened when the service is first asked for, not linked: a start without a
+// session bus (headless, the tests) never loads it nor the libraries it brings.
+struct SecretLibrary {
+    decltype(&::secret_service_get_sync) serviceGet = nullptr;
+    decltype(&::secret_service_search_sync) serviceSearch = nullptr;
+    decltype(&::secret_item_get_locked) itemGetLocked = nullptr;
+    decltype(&::secret_item_get_secret) itemGetSecret = nullptr;
+    decltype(&::secret_value_get) valueGet = nullptr;
+    decltype(&::secret_value_unref) valueUnref = nullptr;
+    decltype(&::secret_password_store_sync) passwordStore = nullptr;
+    decltype(&::secret_password_clear_sync) passwordClear = nullptr;
+
+    // nullptr when the library or one of its functions is missing.
+    static const SecretLibrary* get() {
+        static std::once_flag once;
+        static SecretLibrary library;
+        static bool complete = false;
+        std::call_once(once, [] {
+            void* handle = ::dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
+            if (!handle)
+                return;
+            auto bind = [handle](auto& function, const char* name) {
+                function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                    ::dlsym(handle, name));
+                return function != nullptr;
+            };
+            complete = bind(library.serviceGet, "secret_service_get_sync") &&
+                       bind(library.serviceSearch, "secret_service_search_sync") &&
+                       bind(library.itemGetLocked, "secret_item_get_locked") &&
+                       bind(library.itemGetSecret, "secret_item_get_secret") &&
+                       bind(library.valueGet, "secret_value_get") &&
+                       bind(library.valueUnref, "secret_value_unref") &&
+                       bind(library.passwordStore, "secret_password_store_sync") &&
+                       bind(library.passwordClear, "secret_password_clear_sync");
+        });
+        return complete ? &library : nullptr;
+    }
+};
+
+// The library once isAvailable() has found it.
+const SecretLibrary& secretLibrary() {
+    return *SecretLibrary::get();
 }
 
 struct ErrorHolder {
@@ -64,10 +111,10 @@ bool SecretServiceKeychainKey::isAvailable() {
     std::lock_guard lock(mutex_);
     if (!available_) {
         bool answer = false;
-        if (hasSessionBus()) {
+        if (hasSessionBus() && SecretLibrary::get()) {
             ErrorHolder failure;
             SecretService* service =
-                secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &failure.error);
+                secretLibrary().serviceGet(SECRET_SERVICE_OPEN_SESSION, nullptr, &failure.error);
             answer = service != nullptr;
             if (service)
                 g_object_unref(service);
@@ -85,7 +132,7 @@ KeychainKeySource::Status SecretServiceKeychainKey::load(const std::filesystem::
     std::string folder = directory.string();
     g_hash_table_insert(attributes, const_cast<char*>("keychain"), folder.data());
     ErrorHolder failure;
-    GList* items = secret_service_search_sync(
+    GList* items = secretLibrary().serviceSearch(
         nullptr, schema(), attributes,
         static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS), nullptr,
         &failure.error);
@@ -96,13 +143,14 @@ KeychainKeySource::Status SecretServiceKeychainKey::load(const std::filesystem::
         return Status::Absent;
     Status status = Status::Damaged;
     auto* item = static_cast<SecretItem*>(items->data);
-    SecretValue* value = secret_item_get_locked(item) ? nullptr : secret_item_get_secret(item);
+    SecretValue* value =
+        secretLibrary().itemGetLocked(item) ? nullptr : secretLibrary().itemGetSecret(item);
     if (!value) {
         // Still locked (the user did not unlock it): nothing is known about the key.
         status = Status::Unavailable;
     } else {
         gsize length = 0;
-        const gchar* secret = secret_value_get(value, &length);
+        const gchar* secret = secretLibrary().valueGet(value, &length);
         KeyText text{std::string(secret, length)};
         auto bytes = Base64::decode(text.text);
         if (bytes && bytes->size() == key.size()) {
@@ -111,7 +159,7 @@ KeychainKeySource::Status SecretServiceKeychainKey::load(const std::filesystem::
         }
         if (bytes && !bytes->empty())
             OPENSSL_cleanse(bytes->data(), bytes->size());
-        secret_value_unref(value);
+        secretLibrary().valueUnref(value);
     }
     g_list_free_full(items, g_object_unref);
     return status;
@@ -123,9 +171,9 @@ long SecretServiceKeychainKey::save(const std::filesystem::path& directory,
         return errSecNotAvailable;
     KeyText text{Base64::encode(ByteView(key.data(), key.size()))};
     ErrorHolder failure;
-    gboolean stored =
-        secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, kLabel, text.text.c_str(),
-                                   nullptr, &failure.error, "keychain", directory.c_str(), nullptr);
+    gboolean stored = secretLibrary().passwordStore(schema(), SECRET_COLLECTION_DEFAULT, kLabel,
+                                                    text.text.c_str(), nullptr, &failure.error,
+                                                    "keychain", directory.c_str(), nullptr);
     return stored ? errSecSuccess : errSecNotAvailable;
 }
 
@@ -133,8 +181,8 @@ long SecretServiceKeychainKey::remove(const std::filesystem::path& directory) {
     if (!isAvailable())
         return errSecNotAvailable;
     ErrorHolder failure;
-    secret_password_clear_sync(schema(), nullptr, &failure.error, "keychain", directory.c_str(),
-                               nullptr);
+    secretLibrary().passwordClear(schema(), nullptr, &failure.error, "keychain", directory.c_str(),
+                                  nullptr);
     return failure.error ? errSecNotAvailable : errSecSuccess;
 }
 

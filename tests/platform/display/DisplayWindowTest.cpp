@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/display/DisplayWindow.h"
 #include "platform/display/Renderer.h"
+#include "platform/display/SdlLibrary.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -62,7 +62,9 @@ class DisplayWindowTest : public testsupport::Fixture {
         Fixture::TearDown();
     }
 
-    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
+    static void push(SDL_Event event) {
+        ASSERT_EQ(display::SdlLibrary::get()->PushEvent(&event), 1);
+    }
     static SDL_Event mouseButton(Uint32 type, int x, int y) {
         SDL_Event e;
         std::memset(&e, 0, sizeof e);
@@ -283,7 +285,7 @@ TEST(DisplayWindowScale, OpensAtThePhonesPixelsWhereTheyFitElseAsLargeAsFits) {
 
 TEST_F(DisplayWindowTest, TheWindowOpensAsLargeAsTheDesktopAllows) {
     SDL_Rect usable;
-    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    ASSERT_EQ(display::SdlLibrary::get()->GetDisplayUsableBounds(0, &usable), 0);
     const double scale =
         display::DisplayWindow::openingScale({320, 568}, {double(usable.w), double(usable.h)});
     EXPECT_EQ(display->windowSize(),

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+
+#include <SDL.h>
+
+// In SDL_syswm.h, which brings the window systems' headers and macros.
+struct SDL_SysWMinfo;
+
+namespace display {
+
+// SDL2, opened when the first desktop window opens rather than linked: a start without a
+// window (headless, a screenshot) then never loads it, nor the thirty-odd libraries of
+// sound, input and window systems that it brings, and never relocates them.
+//
+// The members are SDL's functions by their names without the "SDL_" prefix, with SDL's own
+// types (SdlLibrary::get()->CreateWindow(...)).
+#define LIRVANE_SDL_FUNCTIONS(X)                                                        \
+    X(CreateRenderer)                                                                   \
+    X(CreateTexture)                                                                    \
+    X(CreateWindow)                                                                     \
+    X(DestroyRenderer)                                                                  \
+    X(DestroyTexture)                                                                   \
+    X(DestroyWindow)                                                                    \
+    X(EventState)                                                                       \
+    X(GetCurrentVideoDriver)                                                            \
+    X(GetDisplayUsableBounds)                                                           \
+    X(GetError)                                                                         \
+    X(GetRendererOutputSize)                                                            \
+    X(GetWindowSize)                                                                    \
+    X(InitSubSystem)                                                                    \
+    X(PollEvent)                                                                        \
+    X(PushEvent)                                                                        \
+    X(QuitSubSystem)                                                                    \
+    X(RenderClear)                                                                      \
+    X(RenderCopy)                                                                       \
+    X(RenderPresent)                                                                    \
+    X(SetHint)                                                                          \
+    X(SetHintWithPriority)                                                              \
+    X(SetRenderDrawColor)                                                               \
+    X(SetWindowMinimumSize)                                                             \
+    X(SetWindowSize)                                                                    \
+    X(ShowSimpleMessageBox)                                                             \
+    X(StartTextInput)                                                                   \
+    X(StopTextInput)                                                                    \
+    X(UpdateTexture)
+
+struct SdlLibrary {
+#define LIRVANE_SDL_MEMBER(name) decltype(&::SDL_##name) name = nullptr;
+    LIRVANE_SDL_FUNCTIONS(LIRVANE_SDL_MEMBER)
+#undef LIRVANE_SDL_MEMBER
+    SDL_bool(SDLCALL* GetWindowWMInfo)(SDL_Window*, SDL_SysWMinfo*) = nullptr;
+
+    // The library, opened on the first call (from any thread; later calls only read);
+    // nullptr when it cannot be opened or lacks a function, with the reason in `error`.
+    // It stays open to the end of the process.
+    static const SdlLibrary* get(std::string* error = nullptr);
+};
+
+}  // namespace display
