@@ -19,11 +19,11 @@ const SdlLibrary* SdlLibrary::get(std::string* error) {
             failure = std::string("SDL2 cannot be loaded: ") + (reason ? reason : "not found");
             return;
         }
-#define LIRVANE_SDL_RESOLVE(name)                                                    \
+#define LIRVANE_SDL_RESOLVE(name)                                                           \
     library.name = reinterpret_cast<decltype(library.name)>(::dlsym(handle, "SDL_" #name)); \
-    if (!library.name) {                                                             \
-        failure = "SDL2 has no SDL_" #name;                                          \
-        return;                                                                      \
+    if (!library.name) {                                                                    \
+        failure = "SDL2 has no SDL_" #name;                                                 \
+        return;                                                                             \
     }
         LIRVANE_SDL_FUNCTIONS(LIRVANE_SDL_RESOLVE)
         LIRVANE_SDL_RESOLVE(GetWindowWMInfo)

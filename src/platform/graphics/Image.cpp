@@ -7,8 +7,11 @@ namespace graphics {
 Image::Image(int widthPixels, int heightPixels, double scale)
     : width_(widthPixels > 0 && heightPixels > 0 ? widthPixels : 0),
       height_(widthPixels > 0 && heightPixels > 0 ? heightPixels : 0),
-      scale_(scale > 0 ? scale : 1.0),
-      pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0) {}
+      scale_(scale > 0 ? scale : 1.0) {
+    if (width_ > 0)
+        shared_ =
+            new SharedPixels{{1}, PixelBuffer(static_cast<std::size_t>(width_) * height_ * 4, 0)};
+}
 
 Image::Image(int widthPixels, int heightPixels, PixelBuffer rgba, double scale) : Image() {
     if (widthPixels <= 0 || heightPixels <= 0 ||
@@ -18,7 +21,7 @@ Image::Image(int widthPixels, int heightPixels, PixelBuffer rgba, double scale) 
     width_ = widthPixels;
     height_ = heightPixels;
     scale_ = scale > 0 ? scale : 1.0;
-    pixels_ = std::move(rgba);
+    shared_ = new SharedPixels{{1}, std::move(rgba)};
 }
 
 Image Image::uninitialised(int widthPixels, int heightPixels, double scale) {
@@ -26,15 +29,88 @@ Image Image::uninitialised(int widthPixels, int heightPixels, double scale) {
     if (widthPixels > 0 && heightPixels > 0) {
         image.width_ = widthPixels;
         image.height_ = heightPixels;
-        image.pixels_.resize(static_cast<std::size_t>(widthPixels) * heightPixels * 4);
+        image.shared_ = new SharedPixels{
+            {1}, PixelBuffer(static_cast<std::size_t>(widthPixels) * heightPixels * 4)};
     }
     image.scale_ = scale > 0 ? scale : 1.0;
     return image;
 }
 
+Image::Image(const Image& other) noexcept
+    : width_(other.width_),
+      height_(other.height_),
+      scale_(other.scale_),
+      shared_(other.shared_),
+      capInsets_(other.capInsets_),
+      resizingMode_(other.resizingMode_),
+      resizable_(other.resizable_) {
+    if (shared_)
+        shared_->owners.fetch_add(1, std::memory_order_relaxed);
+}
+
+Image::Image(Image&& other) noexcept
+    : width_(other.width_),
+      height_(other.height_),
+      scale_(other.scale_),
+      shared_(other.shared_),
+      capInsets_(other.capInsets_),
+      resizingMode_(other.resizingMode_),
+      resizable_(other.resizable_) {
+    other.shared_ = nullptr;
+    other.width_ = other.height_ = 0;
+}
+
+Image& Image::operator=(const Image& other) noexcept {
+    if (this != &other) {
+        Image copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+Image& Image::operator=(Image&& other) noexcept {
+    if (this != &other) {
+        release(shared_);
+        width_ = other.width_;
+        height_ = other.height_;
+        scale_ = other.scale_;
+        shared_ = other.shared_;
+        capInsets_ = other.capInsets_;
+        resizingMode_ = other.resizingMode_;
+        resizable_ = other.resizable_;
+        other.shared_ = nullptr;
+        other.width_ = other.height_ = 0;
+    }
+    return *this;
+}
+
+Image::~Image() {
+    release(shared_);
+}
+
+void Image::release(SharedPixels* shared) noexcept {
+    // Acquire and release: the last holder deletes the pixels after every other holder's
+    // use of them.
+    if (shared && shared->owners.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete shared;
+}
+
+void Image::copyPixels() {
+    auto* own = new SharedPixels{{1}, PixelBuffer(shared_->bytes.begin(), shared_->bytes.end())};
+    release(shared_);
+    shared_ = own;
+}
+
+const PixelBuffer& Image::pixels() const {
+    static const PixelBuffer kNone;
+    return shared_ ? shared_->bytes : kNone;
+}
+
 PixelBuffer Image::releasePixels() {
-    PixelBuffer pixels = std::move(pixels_);
-    pixels_.clear();
+    makeOwn();
+    PixelBuffer pixels = shared_ ? std::move(shared_->bytes) : PixelBuffer();
+    release(shared_);
+    shared_ = nullptr;
     width_ = height_ = 0;
     return pixels;
 }
@@ -149,8 +225,9 @@ Image Image::localizedNamed(const std::string& name) {
 
 bool Image::operator==(const Image& other) const {
     return width_ == other.width_ && height_ == other.height_ && scale_ == other.scale_ &&
-           pixels_ == other.pixels_ && capInsets_ == other.capInsets_ &&
-           resizingMode_ == other.resizingMode_ && resizable_ == other.resizable_;
+           (shared_ == other.shared_ || pixels() == other.pixels()) &&
+           capInsets_ == other.capInsets_ && resizingMode_ == other.resizingMode_ &&
+           resizable_ == other.resizable_;
 }
 
 }  // namespace graphics

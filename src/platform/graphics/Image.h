@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -15,9 +16,20 @@ enum class InterpolationQuality;
 
 // A bitmap: RGBA8 pixels, straight (not premultiplied) alpha, rows top to bottom with no
 // padding, and a scale factor (pixels per point). An image of no pixels is "empty".
+//
+// A value: copies share their pixels until one of them is written (the non-const data(),
+// pixel() or releasePixels()), which first gives that copy pixels of its own. So handing an
+// image around (a named image to every button that shows it, a cache, a view) copies no
+// pixels. As for any value, one Image object is not to be used from two threads at once
+// unless both only read; two copies may be, each on its own thread, even when one writes.
 class Image {
   public:
     Image() = default;
+    Image(const Image& other) noexcept;
+    Image(Image&& other) noexcept;
+    Image& operator=(const Image& other) noexcept;
+    Image& operator=(Image&& other) noexcept;
+    ~Image();
     // Transparent black.
     Image(int widthPixels, int heightPixels, double scale = 1.0);
     // Takes over (or copies) width × height × 4 bytes; anything else throws.
@@ -42,15 +54,22 @@ class Image {
     Size size() const { return {pointWidth(), pointHeight()}; }
 
     std::size_t stride() const { return static_cast<std::size_t>(width_) * 4; }
-    std::uint8_t* data() { return pixels_.data(); }
-    const std::uint8_t* data() const { return pixels_.data(); }
-    const PixelBuffer& pixels() const { return pixels_; }
-    // Moves the pixel buffer out (to be worked on in place), leaving the image empty.
+    // For writing: the pixels become this image's own first (a copy of them when shared).
+    std::uint8_t* data() {
+        makeOwn();
+        return shared_ ? shared_->bytes.data() : nullptr;
+    }
+    const std::uint8_t* data() const { return shared_ ? shared_->bytes.data() : nullptr; }
+    const PixelBuffer& pixels() const;
+    // Moves the pixel buffer out (to be worked on in place), leaving the image empty; a copy
+    // of it when other images share it.
     PixelBuffer releasePixels();
+    // Whether this image and `other` share one pixel buffer (copies not written since).
+    bool sharesPixelsWith(const Image& other) const { return shared_ && shared_ == other.shared_; }
 
-    std::uint8_t* pixel(int x, int y) { return pixels_.data() + (std::size_t(y) * width_ + x) * 4; }
+    std::uint8_t* pixel(int x, int y) { return data() + (std::size_t(y) * width_ + x) * 4; }
     const std::uint8_t* pixel(int x, int y) const {
-        return pixels_.data() + (std::size_t(y) * width_ + x) * 4;
+        return data() + (std::size_t(y) * width_ + x) * 4;
     }
 
     // Resizable images: the image plus cap insets (points) that stay unscaled when it is
@@ -85,10 +104,24 @@ class Image {
     bool operator==(const Image& other) const;
 
   private:
+    // The pixels and the number of images that hold them.
+    struct SharedPixels {
+        std::atomic<long> owners{1};
+        PixelBuffer bytes;
+    };
+    void makeOwn() {
+        // Acquire: what the other holders did with the pixels before letting go of them
+        // comes before this image's writes.
+        if (shared_ && shared_->owners.load(std::memory_order_acquire) != 1)
+            copyPixels();
+    }
+    void copyPixels();
+    static void release(SharedPixels* shared) noexcept;
+
     int width_ = 0;
     int height_ = 0;
     double scale_ = 1.0;
-    PixelBuffer pixels_;
+    SharedPixels* shared_ = nullptr;  // null when empty
     EdgeInsets capInsets_;
     ResizingMode resizingMode_ = ResizingMode::Tile;
     bool resizable_ = false;

@@ -108,3 +108,13 @@ TEST_F(ImageLibraryTest, LanguageVariantWithFallback) {
     foundation::Config::shared().set("languages", "ja");
     EXPECT_TRUE(Image::localizedNamed("missing").empty());
 }
+
+TEST_F(ImageLibraryTest, NamedImagesShareTheCachedPixelsAndAWriteStaysInItsCopy) {
+    write("icon.png", 2, 10);
+    Image first = Image::named("icon");
+    Image second = Image::named("icon");
+    EXPECT_TRUE(first.sharesPixelsWith(second));
+    first.pixel(0, 0)[0] = 99;
+    EXPECT_EQ(second.pixel(0, 0)[0], 10);
+    EXPECT_EQ(Image::named("icon").pixel(0, 0)[0], 10);
+}
