@@ -18,21 +18,30 @@ namespace foundation {
 namespace {
 
 // The shared worker pool behind dispatch::global. Higher priorities are taken first.
+// Workers start as tasks come that no waiting worker will take, up to the limit, rather than
+// all at once: a program that never needs many never pays for starting them (each one a
+// stack mapped and a thread the kernel must then keep in step on every change of mappings).
 class ThreadPool {
   public:
-    ThreadPool() {
-        unsigned n = std::max(8u, std::thread::hardware_concurrency() * 2);
-        for (unsigned i = 0; i < n; ++i)
-            std::thread([this] { work(); }).detach();
-    }
+    ThreadPool() : limit_(std::max(8u, std::thread::hardware_concurrency() * 2)) {}
 
     void submit(dispatch::Priority priority, std::function<void()> task) {
+        bool start = false;
         {
             std::lock_guard lock(mutex_);
             queues_[static_cast<int>(priority)].push_back(std::move(task));
             ++outstanding_;
+            ++queued_;
+            if (queued_ > waiting_ && started_ < limit_) {
+                ++started_;
+                ++waiting_;  // it takes a task as soon as it runs
+                start = true;
+            }
         }
-        ready_.notify_one();
+        if (start)
+            std::thread([this] { work(); }).detach();
+        else
+            ready_.notify_one();
     }
 
     void waitIdle() {
@@ -46,15 +55,13 @@ class ThreadPool {
     }
 
   private:
+    // Counted in `waiting_` whenever it is not running a task.
     void work() {
         for (;;) {
             std::function<void()> task;
             {
                 std::unique_lock lock(mutex_);
-                ready_.wait(lock, [this] {
-                    return std::any_of(queues_.begin(), queues_.end(),
-                                       [](const auto& q) { return !q.empty(); });
-                });
+                ready_.wait(lock, [this] { return queued_ > 0; });
                 for (int p = static_cast<int>(queues_.size()) - 1; p >= 0; --p) {
                     if (!queues_[p].empty()) {
                         task = std::move(queues_[p].front());
@@ -62,22 +69,29 @@ class ThreadPool {
                         break;
                     }
                 }
+                --queued_;
+                --waiting_;
             }
             task();
             task = nullptr;
             {
                 std::lock_guard lock(mutex_);
+                ++waiting_;
                 if (--outstanding_ == 0)
                     idle_.notify_all();
             }
         }
     }
 
+    const unsigned limit_;
     std::mutex mutex_;
     std::condition_variable ready_;
     std::condition_variable idle_;
     std::array<std::deque<std::function<void()>>, 4> queues_;
-    std::size_t outstanding_ = 0;
+    std::size_t outstanding_ = 0;  // queued or running
+    std::size_t queued_ = 0;       // not yet taken by a worker
+    unsigned waiting_ = 0;         // workers started and not running a task
+    unsigned started_ = 0;
 };
 
 // The end of a task run for a caller that waits on another thread. What the task threw

@@ -1,7 +1,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -89,6 +92,27 @@ TEST_F(RunLoopTest, GlobalWorkHandsResultsBackToMain) {
     });
     EXPECT_TRUE(runUntil([&] { return onMain; }));
     EXPECT_TRUE(ranOffMain);
+}
+
+TEST_F(RunLoopTest, GlobalWorkRunsSideBySideWhileEarlierWorkStillRuns) {
+    // Eight tasks that each wait for all eight to have begun: they finish only when the pool
+    // runs them side by side, starting workers as the earlier ones stay busy.
+    constexpr int kTasks = 8;
+    std::mutex mutex;
+    std::condition_variable begun;
+    int running = 0;
+    std::atomic<int> metTheOthers{0};
+    for (int i = 0; i < kTasks; ++i) {
+        dispatch::global([&] {
+            std::unique_lock lock(mutex);
+            ++running;
+            begun.notify_all();
+            if (begun.wait_for(lock, std::chrono::seconds(20), [&] { return running == kTasks; }))
+                ++metTheOthers;
+        });
+    }
+    dispatch::waitForGlobalIdle();
+    EXPECT_EQ(metTheOthers.load(), kTasks);
 }
 
 TEST_F(RunLoopTest, SyncMainRunsInlineOnMainAndWaitsFromElsewhere) {
