@@ -8,17 +8,17 @@
 #include "app/profile/LRVUsersProfileDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/LirvaneSNSPhotoContributor.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/share/LirvaneSNSPhotoContributor.h"
 #include "app/social/LRVLikeButton.h"
 #include "app/social/MoreLoadCell.h"
+#include "app/social/PostTweetSheet.h"
 #include "app/social/ReportManager.h"
-#include "app/timeline/LRVHashTagManager.h"
-#include "app/timeline/LikePostViewController.h"
-#include "app/timeline/PostTweetSheet.h"
+#include "app/social/handover/TimelineHandOvers.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UITableView+LRVUtilities.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Format.h"
@@ -230,10 +230,13 @@ void LRVProfileTimelineDataSource::profileInfoDidSelectHashtag(const std::string
     auto screen = viewController();
     if (!screen || hashtag.empty())
         return;
-    auto list = LikePostViewController::newFromStoryboad();
-    list->setPostManager(LRVHashTagManager::initWithHashTag(hashtag));
-    if (auto navigation = screen->navigationController())
-        navigation->pushViewController(list, true);
+    auto list = BaseScreenSupport::instantiate(TimelineHandOvers::kStoryboardName,
+                                               TimelineHandOvers::kLikePostIdentifier);
+    auto navigation = screen->navigationController();
+    if (!list || !navigation)
+        return;
+    ScreenHandOver::give(*list, LikePostHandOver{.hashtag = hashtag});
+    navigation->pushViewController(list, true);
 }
 
 void LRVProfileTimelineDataSource::profileInfoDidTapPhotoCountButton() {

@@ -14,6 +14,7 @@
 #include "app/social/MoreLoadCell.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/Rovinel.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -47,6 +48,7 @@ const char* titleKeyForType(unsigned type) {
 }  // namespace
 
 void UsersViewController::registerScene() {
+    ScreenHandOver::accept(&UsersViewController::receive);
     if (!BaseScreenSupport::registerSceneOnce<UsersViewController>(kStoryboardName,
                                                                    kStoryboardIdentifier))
         return;
@@ -54,6 +56,14 @@ void UsersViewController::registerScene() {
     BaseScreenSupport::registerPushSegues(
         kStoryboardName, kStoryboardIdentifier,
         {{kUserProfileSegue, LRVProfileViewController::kStoryboardIdentifier}});
+}
+
+void UsersViewController::receive(const UsersHandOver& handOver) {
+    setIsFromNotificationView(handOver.fromNotification);
+    setType(handOver.type);
+    setIdentifier(handOver.identifier);
+    if (handOver.previousControllerType)
+        setPreviousControllerType(*handOver.previousControllerType);
 }
 
 int UsersViewController::viewTypeForPreviousControllerType(unsigned long type) {

@@ -1,4 +1,4 @@
-#include "app/share/LirvaneSNSPhotoContributor.h"
+#include "app/service/LirvaneSNSPhotoContributor.h"
 
 #include "app/service/APIManager.h"
 #include "app/service/LRVAccountManager.h"

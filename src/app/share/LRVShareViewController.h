@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/share/LRVShareMentionUsersDataSourceDelegate.h"
+#include "app/social/LRVShareMentionUsersDataSourceDelegate.h"
 #include "app/social/ReplyTextViewDelegate.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/foundation/Error.h"

@@ -1,4 +1,4 @@
-#include "app/share/CustomReplyManager.h"
+#include "app/social/CustomReplyManager.h"
 
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"

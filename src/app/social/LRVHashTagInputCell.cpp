@@ -1,4 +1,4 @@
-#include "app/share/LRVHashTagInputCell.h"
+#include "app/social/LRVHashTagInputCell.h"
 
 #include "platform/ui/Label.h"
 

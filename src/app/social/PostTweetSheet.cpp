@@ -1,4 +1,4 @@
-#include "app/timeline/PostTweetSheet.h"
+#include "app/social/PostTweetSheet.h"
 
 #include "app/service/Post.h"
 #include "app/service/User.h"

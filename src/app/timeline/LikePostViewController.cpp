@@ -7,11 +7,13 @@
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/social/LRVPostManagerProtocol.h"
 #include "app/social/MoreLoadCell.h"
+#include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LRVLikePostManager.h"
 #include "app/timeline/NewsViewCell.h"
 #include "app/timeline/PostViewController.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/CellButton.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -36,6 +38,7 @@ long rowsForPosts(std::size_t count) {
 }  // namespace
 
 void LikePostViewController::registerScene() {
+    ScreenHandOver::accept(&LikePostViewController::receive);
     if (!BaseScreenSupport::registerSceneOnce<LikePostViewController>(kStoryboardName,
                                                                       kStoryboardIdentifier))
         return;
@@ -49,6 +52,11 @@ std::shared_ptr<LikePostViewController> LikePostViewController::newFromStoryboad
     registerScene();
     return BaseScreenSupport::instantiate<LikePostViewController>(kStoryboardName,
                                                                   kStoryboardIdentifier);
+}
+
+void LikePostViewController::receive(const LikePostHandOver& handOver) {
+    if (handOver.hashtag)
+        setPostManager(LRVHashTagManager::initWithHashTag(*handOver.hashtag));
 }
 
 void LikePostViewController::loadView() {

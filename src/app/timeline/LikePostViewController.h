@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/social/handover/TimelineHandOvers.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/ui/RefreshTableHeaderView.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -23,8 +24,8 @@ class LikePostViewController : public SNSBaseViewController,
                                public ui::TableViewDelegate,
                                public ui::RefreshTableHeaderDelegate {
   public:
-    static constexpr const char* kStoryboardName = "MainStoryboard";
-    static constexpr const char* kStoryboardIdentifier = "LikePost";
+    static constexpr const char* kStoryboardName = TimelineHandOvers::kStoryboardName;
+    static constexpr const char* kStoryboardIdentifier = TimelineHandOvers::kLikePostIdentifier;
     static constexpr double kRowHeight = 106;
     static constexpr double kLoadMoreHeight = 44;
     static constexpr double kTableTop = 64;
@@ -33,6 +34,8 @@ class LikePostViewController : public SNSBaseViewController,
     static void registerScene();
     static std::shared_ptr<LikePostViewController> newFromStoryboad();
 
+    // Before the screen loads: a hashtag's posts from the opener of another feature.
+    void receive(const LikePostHandOver& handOver);
     // Before the screen loads.
     void setPostManager(std::shared_ptr<LRVPostManagerProtocol> postManager) {
         postManager_ = std::move(postManager);

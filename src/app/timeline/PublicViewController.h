@@ -13,6 +13,7 @@
 #include "app/service/CommonDataManagerObserver.h"
 #include "app/service/LRVUserAccountObserver.h"
 #include "app/shell/LRVApplicationMetadataObserver.h"
+#include "app/social/handover/TimelineHandOvers.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
 #include "platform/kits/ObjectResults.h"
@@ -54,11 +55,11 @@ class PublicViewController : public SNSBaseViewController,
     using Posts = std::vector<std::shared_ptr<Post>>;
     using Users = std::vector<std::shared_ptr<User>>;
 
-    static constexpr const char* kStoryboardName = "MainStoryboard";
-    static constexpr const char* kStoryboardIdentifier = "Public";
-    static constexpr long kOfficialTab = 0;
-    static constexpr long kPopularTab = 1;
-    static constexpr long kLatestTab = 2;
+    static constexpr const char* kStoryboardName = TimelineHandOvers::kStoryboardName;
+    static constexpr const char* kStoryboardIdentifier = TimelineHandOvers::kPublicIdentifier;
+    static constexpr long kOfficialTab = PopularTabHandOver::kOfficialTab;
+    static constexpr long kPopularTab = PopularTabHandOver::kPopularTab;
+    static constexpr long kLatestTab = PopularTabHandOver::kLatestTab;
     // The table's top without and with the search bar.
     static constexpr double kTableTop = 60;
     static constexpr double kSearchBarHeight = 44;
@@ -70,6 +71,9 @@ class PublicViewController : public SNSBaseViewController,
     PublicViewController();
     ~PublicViewController() override;
 
+    // A screen of another feature sends the member here: from the news or not, then the
+    // inner tab.
+    void receive(const PopularTabHandOver& handOver);
     long selectedIndex() const { return selectedIndex_; }
     // Switches the inner tab (before the view loads it only stores the index).
     void setSelectedIndex(long index);

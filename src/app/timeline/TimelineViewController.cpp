@@ -3,26 +3,26 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/profile/LRVProfileViewController.h"
-#include "app/profile/UsersViewController.h"
 #include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/LirvaneSNSPhotoContributor.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/share/LirvaneSNSPhotoContributor.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/social/MentionDisplayText.h"
+#include "app/social/PostTweetSheet.h"
 #include "app/social/ReportManager.h"
+#include "app/social/handover/ProfileHandOvers.h"
 #include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LikePostViewController.h"
 #include "app/timeline/PostLikeToggle.h"
-#include "app/timeline/PostTweetSheet.h"
 #include "app/timeline/PostViewButton.h"
 #include "app/timeline/PostViewController.h"
 #include "app/timeline/TimelineDataManager.h"
 #include "app/timeline/TimelineViewCell.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/URLLinkManager.h"
 #include "app/usage/LRVLogUserStatus.h"
 #include "app/usage/UserLogManager.h"
@@ -653,28 +653,26 @@ void TimelineViewController::prepareForSegue(const std::shared_ptr<ui::Storyboar
     auto destination = segue->destinationViewController();
     const auto* button = std::any_cast<std::shared_ptr<ui::Button>>(&sender);
     auto post = button ? postForSender(*button) : nullptr;
-    auto profile = std::dynamic_pointer_cast<LRVProfileViewController>(destination);
     if (identifier == "TimelineProfile") {
         if (!post)
             return;
         UserLogManager::sharedManager().stamp("1600", {{"user_id", authorIdentifier(*post)}});
-        if (profile) {
-            profile->setTransNavi(true);
-            profile->setPreviousControllerType(0);
-            profile->prepareWithUser(post->user());
-        }
+        if (destination)
+            ScreenHandOver::give(*destination, ProfileHandOver{.user = post->user(),
+                                                               .transNavi = true,
+                                                               .previousControllerType = 0});
     } else if (identifier == "MentionProfile" || identifier == "DirectOpenUser") {
-        if (!profile)
+        if (!destination)
             return;
-        profile->setTransNavi(true);
-        auto user = User::initWithDictionary(Json{{"identifier", identifierOf(sender)}});
-        if (identifier == "MentionProfile") {
-            profile->setPreviousControllerType(0);
-            profile->prepareWithUser(user);
-        } else {
-            profile->setPreviousControllerType(6);
-            profile->prepareWithUser(user, 1);
+        ProfileHandOver profile{
+            .user = User::initWithDictionary(Json{{"identifier", identifierOf(sender)}}),
+            .transNavi = true,
+            .previousControllerType = 0};
+        if (identifier == "DirectOpenUser") {
+            profile.previousControllerType = 6;
+            profile.selectedTabType = 1;
         }
+        ScreenHandOver::give(*destination, profile);
     } else if (identifier == "PostDetail") {
         preparePostDetail(destination, post, button ? *button : nullptr);
     } else if (identifier == "LikeList") {

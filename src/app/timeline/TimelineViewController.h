@@ -9,6 +9,7 @@
 
 #include "app/service/CommonDataManagerObserver.h"
 #include "app/service/LRVUserAccountObserver.h"
+#include "app/social/handover/TimelineHandOvers.h"
 #include "app/timeline/TimelineViewCellDelegate.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "app/uikit/URLLinkDelegate.h"
@@ -38,7 +39,7 @@ class TimelineViewController : public SNSBaseViewController,
                                public LRVUserAccountObserver,
                                public CommonDataManagerObserver {
   public:
-    static constexpr const char* kStoryboardIdentifier = "TimeLine";
+    static constexpr const char* kStoryboardIdentifier = TimelineHandOvers::kTimelineIdentifier;
     static constexpr const char* kRomStoryboardIdentifier = "TimeLineRom";
     static constexpr const char* kAfterShootingKey = "TIMELINE_AFTER_SHOOTING";
     static constexpr long kPageSize = 10;

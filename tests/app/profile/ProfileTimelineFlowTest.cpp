@@ -22,6 +22,7 @@
 #include "app/social/PreviewImageView.h"
 #include "app/timeline/LikePostViewController.h"
 #include "app/timeline/PostViewController.h"
+#include "app/timeline/PublicViewController.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -50,6 +51,8 @@ class ProfileTimelineFlowTest : public timelinetest::ScreenFixture {
 
     void SetUp() override {
         ScreenFixture::SetUp();
+        // The post and liked-posts scenes the profile opens belong to the timeline.
+        PublicViewController::registerScene();
         service.useForAllEndpoints();
         timelinetest::servePhotos(service);
         service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 1}}));

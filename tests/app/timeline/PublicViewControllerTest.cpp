@@ -75,6 +75,8 @@ class PublicViewControllerTest : public timelinetest::ScreenFixture {
     // later, come and go.
     void open(long index = 0, bool settle = true) {
         PublicViewController::registerScene();
+        // The profile and user-list scenes it opens belong to the profile.
+        LRVProfileViewController::registerScene();
         auto storyboard = ui::Storyboard::storyboardWithName("MainStoryboard");
         screen = std::dynamic_pointer_cast<PublicViewController>(
             storyboard->instantiateViewControllerWithIdentifier("Public"));

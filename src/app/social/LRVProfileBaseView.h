@@ -6,9 +6,6 @@
 #include "platform/ui/LinkLabel.h"
 #include "platform/ui/View.h"
 
-namespace graphics {
-class Image;
-}
 namespace ui {
 class Button;
 class ImageView;
@@ -34,6 +31,10 @@ class LRVProfileBaseView : public ui::View, public ui::LinkLabelDelegate {
     virtual void setSelfIntroductionLabelWithUser(const User& user);
     virtual double heightForFrame();
     bool linkLabelShouldFollowLink(ui::LinkLabel& label, const std::string& url) override;
+    // The full-screen preview of the icon `icon` shows, loading `user`'s full-size one;
+    // nothing while either is missing. Every profile header's icon opens it.
+    static void previewIcon(const std::shared_ptr<ui::Button>& icon,
+                            const std::shared_ptr<User>& user);
 
     std::shared_ptr<LRVProfileInfoDelegate> infoDelegate() const { return infoDelegate_.lock(); }
     void setInfoDelegate(const std::shared_ptr<LRVProfileInfoDelegate>& delegate) {
@@ -53,9 +54,6 @@ class LRVProfileBaseView : public ui::View, public ui::LinkLabelDelegate {
     std::weak_ptr<ui::LinkLabel> selfIntroductionLabel_;
 
   private:
-    // The full-screen preview of the icon, with the full-size address to load.
-    void showIconPreview(const graphics::Image& image, const std::string& fullSizeURL);
-
     std::shared_ptr<User> user_;
     std::weak_ptr<LRVProfileInfoDelegate> infoDelegate_;
 };

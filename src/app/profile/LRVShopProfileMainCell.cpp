@@ -1,7 +1,7 @@
-#include "app/points/LRVShopProfileMainCell.h"
+#include "app/profile/LRVShopProfileMainCell.h"
 
 #include "app/service/User.h"
-#include "app/social/PreviewImageView.h"
+#include "app/social/LRVProfileBaseView.h"
 #include "app/uikit/UIImage+ImageMask.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -55,11 +55,5 @@ void LRVShopProfileMainCell::setUser(const std::shared_ptr<User>& user) {
 }
 
 void LRVShopProfileMainCell::pressIconButton() {
-    auto icon = userImageButton();
-    if (!icon || !user_ || !user_->iconFileFullsize())
-        return;
-    const auto image = icon->imageForState(ui::ControlStateNormal);
-    if (image.empty())
-        return;
-    PreviewImageView::showWithImages({image}, {*user_->iconFileFullsize()});
+    LRVProfileBaseView::previewIcon(userImageButton(), user_);
 }

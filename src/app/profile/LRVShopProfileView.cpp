@@ -1,10 +1,10 @@
-#include "app/points/LRVShopProfileView.h"
+#include "app/profile/LRVShopProfileView.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/points/LRVShopProfileDescriptionCell.h"
-#include "app/points/LRVShopProfileMainCell.h"
+#include "app/profile/LRVShopProfileDescriptionCell.h"
+#include "app/profile/LRVShopProfileMainCell.h"
 #include "app/service/ErrorManager.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/service/User.h"

@@ -1,4 +1,4 @@
-#include "app/points/LRVShopProfileDescriptionCell.h"
+#include "app/profile/LRVShopProfileDescriptionCell.h"
 
 #include "app/uikit/UIColor+LirvaneColor.h"
 

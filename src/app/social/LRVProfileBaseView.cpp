@@ -1,7 +1,7 @@
-#include "app/profile/LRVProfileBaseView.h"
+#include "app/social/LRVProfileBaseView.h"
 
-#include "app/profile/LRVProfileInfoDelegate.h"
 #include "app/service/User.h"
+#include "app/social/LRVProfileInfoDelegate.h"
 #include "app/social/PreviewImageView.h"
 #include "app/support/NSMutableAttributedString+LRVHashtag.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
@@ -103,13 +103,17 @@ double LRVProfileBaseView::heightForFrame() {
 }
 
 void LRVProfileBaseView::pressProfileButton() {
-    auto icon = profileImageButton();
-    if (!icon || !user_ || !user_->iconFileFullsize())
+    previewIcon(profileImageButton(), user_);
+}
+
+void LRVProfileBaseView::previewIcon(const std::shared_ptr<ui::Button>& icon,
+                                     const std::shared_ptr<User>& user) {
+    if (!icon || !user || !user->iconFileFullsize())
         return;
     const auto image = icon->imageForState(ui::ControlStateNormal);
     if (image.empty())
         return;
-    showIconPreview(image, *user_->iconFileFullsize());
+    PreviewImageView::showWithImages({image}, {*user->iconFileFullsize()});
 }
 
 bool LRVProfileBaseView::linkLabelShouldFollowLink(ui::LinkLabel&, const std::string& url) {
@@ -119,9 +123,4 @@ bool LRVProfileBaseView::linkLabelShouldFollowLink(ui::LinkLabel&, const std::st
     if (auto delegate = infoDelegate())
         delegate->profileInfoDidSelectHashtag(decoded);
     return false;
-}
-
-void LRVProfileBaseView::showIconPreview(const graphics::Image& image,
-                                         const std::string& fullSizeURL) {
-    PreviewImageView::showWithImages({image}, {fullSizeURL});
 }
