@@ -230,8 +230,8 @@ void LRVProfileTimelineDataSource::profileInfoDidSelectHashtag(const std::string
     auto screen = viewController();
     if (!screen || hashtag.empty())
         return;
-    auto list = BaseScreenSupport::instantiate(TimelineHandOvers::kStoryboardName,
-                                               TimelineHandOvers::kLikePostIdentifier);
+    auto list = BaseScreenSupport::instantiate(TimelineScenes::kStoryboardName,
+                                               TimelineScenes::kLikePostIdentifier);
     auto navigation = screen->navigationController();
     if (!list || !navigation)
         return;

@@ -78,13 +78,13 @@ void LRVProfileViewController::registerScene() {
     ProfileSettingViewController::registerScene();
     BaseScreenSupport::registerPushSegues(
         kStoryboardName, kStoryboardIdentifier,
-        {{kPhotoSegue, TimelineHandOvers::kPostIdentifier},
-         {kCommentSegue, TimelineHandOvers::kPostIdentifier},
-         {kOtherSegue, TimelineHandOvers::kPostIdentifier},
+        {{kPhotoSegue, TimelineScenes::kPostIdentifier},
+         {kCommentSegue, TimelineScenes::kPostIdentifier},
+         {kOtherSegue, TimelineScenes::kPostIdentifier},
          {kLikeListSegue, UsersViewController::kStoryboardIdentifier},
          {kFollowerListSegue, UsersViewController::kStoryboardIdentifier},
          {kFollowListSegue, UsersViewController::kStoryboardIdentifier},
-         {kLikePostListSegue, TimelineHandOvers::kLikePostIdentifier},
+         {kLikePostListSegue, TimelineScenes::kLikePostIdentifier},
          {kSettingProfileSegue, ProfileSettingViewController::kStoryboardIdentifier}});
 }
 
@@ -686,14 +686,14 @@ void LRVProfileViewController::prepareForSegue(const std::shared_ptr<ui::Storybo
             LRVAccountManager::currentAccount().hasSNSIdentifier(identifierJSON(post->user()));
         log.stamp("3160", Json{{"view_type", own ? 1 : 2}});
         if (identifier == kPhotoSegue) {
-            handOver.scrollToBottom = false;
+            handOver.isScrollToBottom = false;
             handOver.previousActionType = 3;
             handOver.keyboardIsOpen = false;
         } else if (identifier == kCommentSegue) {
-            handOver.scrollToBottom = true;
+            handOver.isScrollToBottom = true;
             handOver.previousActionType = 2;
             handOver.keyboardIsOpen = true;
-            handOver.fromNotification = true;
+            handOver.isFromNotificationView = true;
         } else {
             handOver.previousActionType = 1;
             handOver.keyboardIsOpen = false;

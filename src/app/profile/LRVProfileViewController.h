@@ -37,8 +37,8 @@ class LRVProfileViewController : public SNSBaseViewController,
     using Completion = std::function<void()>;
     using Failure = std::function<void(const foundation::Error& error)>;
 
-    static constexpr const char* kStoryboardName = ProfileHandOvers::kStoryboardName;
-    static constexpr const char* kStoryboardIdentifier = ProfileHandOvers::kProfileIdentifier;
+    static constexpr const char* kStoryboardName = ProfileScenes::kStoryboardName;
+    static constexpr const char* kStoryboardIdentifier = ProfileScenes::kProfileIdentifier;
     static constexpr double kPointViewHeight = 48;
     static constexpr double kProductsBottomInset = 50;
 

@@ -59,7 +59,7 @@ void UsersViewController::registerScene() {
 }
 
 void UsersViewController::receive(const UsersHandOver& handOver) {
-    setIsFromNotificationView(handOver.fromNotification);
+    setIsFromNotificationView(handOver.isFromNotificationView);
     setType(handOver.type);
     setIdentifier(handOver.identifier);
     if (handOver.previousControllerType)

@@ -24,8 +24,8 @@ class UsersViewController : public SNSBaseViewController,
                             public ui::TableViewDataSource,
                             public ui::TableViewDelegate {
   public:
-    static constexpr const char* kStoryboardName = ProfileHandOvers::kStoryboardName;
-    static constexpr const char* kStoryboardIdentifier = ProfileHandOvers::kUsersIdentifier;
+    static constexpr const char* kStoryboardName = ProfileScenes::kStoryboardName;
+    static constexpr const char* kStoryboardIdentifier = ProfileScenes::kUsersIdentifier;
     static constexpr const char* kUserProfileSegue = "UserProfile";
     static constexpr std::size_t kPageSize = 100;
     static constexpr double kTableTop = 64;

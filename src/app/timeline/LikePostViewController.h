@@ -24,8 +24,8 @@ class LikePostViewController : public SNSBaseViewController,
                                public ui::TableViewDelegate,
                                public ui::RefreshTableHeaderDelegate {
   public:
-    static constexpr const char* kStoryboardName = TimelineHandOvers::kStoryboardName;
-    static constexpr const char* kStoryboardIdentifier = TimelineHandOvers::kLikePostIdentifier;
+    static constexpr const char* kStoryboardName = TimelineScenes::kStoryboardName;
+    static constexpr const char* kStoryboardIdentifier = TimelineScenes::kLikePostIdentifier;
     static constexpr double kRowHeight = 106;
     static constexpr double kLoadMoreHeight = 44;
     static constexpr double kTableTop = 64;

@@ -101,12 +101,11 @@ void PostViewController::registerScene() {
     if (!BaseScreenSupport::registerSceneOnce<PostViewController>(kStoryboardName,
                                                                   kStoryboardIdentifier))
         return;
-    BaseScreenSupport::registerPushSegues(
-        kStoryboardName, kStoryboardIdentifier,
-        {{"PostProfile", ProfileHandOvers::kProfileIdentifier},
-         {"MentionProfile", ProfileHandOvers::kProfileIdentifier},
-         {"LikeList", ProfileHandOvers::kUsersIdentifier},
-         {"CommentLikeList", ProfileHandOvers::kUsersIdentifier}});
+    BaseScreenSupport::registerPushSegues(kStoryboardName, kStoryboardIdentifier,
+                                          {{"PostProfile", ProfileScenes::kProfileIdentifier},
+                                           {"MentionProfile", ProfileScenes::kProfileIdentifier},
+                                           {"LikeList", ProfileScenes::kUsersIdentifier},
+                                           {"CommentLikeList", ProfileScenes::kUsersIdentifier}});
 }
 
 void PostViewController::receive(const PostHandOver& handOver) {
@@ -116,9 +115,9 @@ void PostViewController::receive(const PostHandOver& handOver) {
         setPreviousActionType(*handOver.previousActionType);
     setPost(handOver.post);
     setIdentifier(handOver.identifier);
-    setIsScrollToBottom(handOver.scrollToBottom);
+    setIsScrollToBottom(handOver.isScrollToBottom);
     setKeyboardIsOpen(handOver.keyboardIsOpen);
-    setIsFromNotificationView(handOver.fromNotification);
+    setIsFromNotificationView(handOver.isFromNotificationView);
     setDeleteCompleteHandler(handOver.deleteCompleteHandler);
 }
 

@@ -50,8 +50,8 @@ class PostViewController : public SNSBaseViewController,
   public:
     using DeleteCompleteHandler = PostHandOver::DeleteCompleteHandler;
 
-    static constexpr const char* kStoryboardName = TimelineHandOvers::kStoryboardName;
-    static constexpr const char* kStoryboardIdentifier = TimelineHandOvers::kPostIdentifier;
+    static constexpr const char* kStoryboardName = TimelineScenes::kStoryboardName;
+    static constexpr const char* kStoryboardIdentifier = TimelineScenes::kPostIdentifier;
     static constexpr long kCommentPageSize = 10;
     static constexpr double kCommentBarHeight = 44;
     // The longest comment, in UTF-16 units, for its wire text and its mention JSON alike.

@@ -65,17 +65,18 @@ void PublicViewController::registerScene() {
     BaseScreenSupport::registerPushSegues(
         kStoryboardName, kStoryboardIdentifier,
         {{kPostDetailSegue, PostViewController::kStoryboardIdentifier},
-         {kProfileSegue, ProfileHandOvers::kProfileIdentifier},
-         {kFollowerSegue, ProfileHandOvers::kUsersIdentifier},
-         {kFollowSegue, ProfileHandOvers::kUsersIdentifier}});
+         {kProfileSegue, ProfileScenes::kProfileIdentifier},
+         {kFollowerSegue, ProfileScenes::kUsersIdentifier},
+         {kFollowSegue, ProfileScenes::kUsersIdentifier}});
 }
 
 PublicViewController::PublicViewController() = default;
 
-void PublicViewController::receive(const PopularTabHandOver& handOver) {
-    if (handOver.fromNotification)
-        setIsFromNotificationView(true);
-    setSelectedIndex(handOver.selectedIndex);
+void PublicViewController::receive(const PublicHandOver& handOver) {
+    if (handOver.isFromNotificationView)
+        setIsFromNotificationView(*handOver.isFromNotificationView);
+    if (handOver.selectedIndex)
+        setSelectedIndex(*handOver.selectedIndex);
 }
 
 PublicViewController::~PublicViewController() {

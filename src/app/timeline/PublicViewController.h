@@ -55,11 +55,11 @@ class PublicViewController : public SNSBaseViewController,
     using Posts = std::vector<std::shared_ptr<Post>>;
     using Users = std::vector<std::shared_ptr<User>>;
 
-    static constexpr const char* kStoryboardName = TimelineHandOvers::kStoryboardName;
-    static constexpr const char* kStoryboardIdentifier = TimelineHandOvers::kPublicIdentifier;
-    static constexpr long kOfficialTab = PopularTabHandOver::kOfficialTab;
-    static constexpr long kPopularTab = PopularTabHandOver::kPopularTab;
-    static constexpr long kLatestTab = PopularTabHandOver::kLatestTab;
+    static constexpr const char* kStoryboardName = TimelineScenes::kStoryboardName;
+    static constexpr const char* kStoryboardIdentifier = TimelineScenes::kPublicIdentifier;
+    static constexpr long kOfficialTab = PublicHandOver::kOfficialTab;
+    static constexpr long kPopularTab = PublicHandOver::kPopularTab;
+    static constexpr long kLatestTab = PublicHandOver::kLatestTab;
     // The table's top without and with the search bar.
     static constexpr double kTableTop = 60;
     static constexpr double kSearchBarHeight = 44;
@@ -71,9 +71,9 @@ class PublicViewController : public SNSBaseViewController,
     PublicViewController();
     ~PublicViewController() override;
 
-    // A screen of another feature sends the member here: from the news or not, then the
-    // inner tab.
-    void receive(const PopularTabHandOver& handOver);
+    // A screen of another feature sends the member here: whether from the news, then the
+    // inner tab; what it leaves unset stays.
+    void receive(const PublicHandOver& handOver);
     long selectedIndex() const { return selectedIndex_; }
     // Switches the inner tab (before the view loads it only stores the index).
     void setSelectedIndex(long index);

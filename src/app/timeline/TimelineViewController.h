@@ -39,7 +39,7 @@ class TimelineViewController : public SNSBaseViewController,
                                public LRVUserAccountObserver,
                                public CommonDataManagerObserver {
   public:
-    static constexpr const char* kStoryboardIdentifier = TimelineHandOvers::kTimelineIdentifier;
+    static constexpr const char* kStoryboardIdentifier = TimelineScenes::kTimelineIdentifier;
     static constexpr const char* kRomStoryboardIdentifier = "TimeLineRom";
     static constexpr const char* kAfterShootingKey = "TIMELINE_AFTER_SHOOTING";
     static constexpr long kPageSize = 10;

@@ -17,11 +17,11 @@ template <class Screen>
 std::shared_ptr<Screen> scene(const char* identifier) {
     LRVProfileViewController::registerScene();
     return std::dynamic_pointer_cast<Screen>(
-        BaseScreenSupport::instantiate(ProfileHandOvers::kStoryboardName, identifier));
+        BaseScreenSupport::instantiate(ProfileScenes::kStoryboardName, identifier));
 }
 
 TEST_F(ProfileHandOverTest, TheProfileTakesTheUserAndHowItCame) {
-    auto profile = scene<LRVProfileViewController>(ProfileHandOvers::kProfileIdentifier);
+    auto profile = scene<LRVProfileViewController>(ProfileScenes::kProfileIdentifier);
     ASSERT_NE(profile, nullptr);
     std::vector<bool> follows;
     ProfileHandOver handOver;
@@ -38,7 +38,7 @@ TEST_F(ProfileHandOverTest, TheProfileTakesTheUserAndHowItCame) {
     EXPECT_EQ(follows, std::vector<bool>{true});
 
     // Unset fields leave the screen's own values.
-    auto other = scene<LRVProfileViewController>(ProfileHandOvers::kProfileIdentifier);
+    auto other = scene<LRVProfileViewController>(ProfileScenes::kProfileIdentifier);
     other->setPreviousControllerType(3);
     ASSERT_TRUE(ScreenHandOver::give(*other, ProfileHandOver{.user = handOver.user}));
     EXPECT_FALSE(other->transNavi());
@@ -55,18 +55,18 @@ TEST_F(ProfileHandOverTest, TheUsersListTakesItsTypeAndSubject) {
         {{.type = UsersHandOver::kTypeCommentLikes,
           .identifier = 77,
           .previousControllerType = 3,
-          .fromNotification = true},
+          .isFromNotificationView = true},
          3},
         {{.type = UsersHandOver::kTypeFollowers, .identifier = 5}, 0},
     };
     for (const Case& c : cases) {
-        auto users = scene<UsersViewController>(ProfileHandOvers::kUsersIdentifier);
+        auto users = scene<UsersViewController>(ProfileScenes::kUsersIdentifier);
         ASSERT_NE(users, nullptr);
         ASSERT_TRUE(ScreenHandOver::give(*users, c.handOver));
         EXPECT_EQ(users->type(), c.handOver.type);
         EXPECT_EQ(users->identifier(), c.handOver.identifier);
         EXPECT_EQ(users->previousControllerType(), c.previousType);
-        EXPECT_EQ(users->isFromNotificationView(), c.handOver.fromNotification);
+        EXPECT_EQ(users->isFromNotificationView(), c.handOver.isFromNotificationView);
     }
     static_assert(UsersViewController::kTypeCommenters == UsersHandOver::kTypeCommenters);
 }

@@ -20,11 +20,11 @@ template <class Screen>
 std::shared_ptr<Screen> scene(const char* identifier) {
     PublicViewController::registerScene();
     return std::dynamic_pointer_cast<Screen>(
-        BaseScreenSupport::instantiate(TimelineHandOvers::kStoryboardName, identifier));
+        BaseScreenSupport::instantiate(TimelineScenes::kStoryboardName, identifier));
 }
 
 TEST_F(TimelineHandOverTest, ThePostScreenTakesThePostAndWhereItStarts) {
-    auto screen = scene<PostViewController>(TimelineHandOvers::kPostIdentifier);
+    auto screen = scene<PostViewController>(TimelineScenes::kPostIdentifier);
     ASSERT_NE(screen, nullptr);
     auto post = Post::initWithDictionary({{"identifier", 9}});
     std::vector<std::shared_ptr<Post>> deleted;
@@ -32,9 +32,9 @@ TEST_F(TimelineHandOverTest, ThePostScreenTakesThePostAndWhereItStarts) {
     handOver.post = post;
     handOver.previousControllerType = 4;
     handOver.previousActionType = 2;
-    handOver.scrollToBottom = true;
+    handOver.isScrollToBottom = true;
     handOver.keyboardIsOpen = true;
-    handOver.fromNotification = true;
+    handOver.isFromNotificationView = true;
     handOver.deleteCompleteHandler = [&](const std::shared_ptr<Post>& gone) {
         deleted.push_back(gone);
     };
@@ -50,7 +50,7 @@ TEST_F(TimelineHandOverTest, ThePostScreenTakesThePostAndWhereItStarts) {
     EXPECT_EQ(deleted.size(), 1u);
 
     // Only its identifier; the screen codes it was not given stay its own.
-    auto byIdentifier = scene<PostViewController>(TimelineHandOvers::kPostIdentifier);
+    auto byIdentifier = scene<PostViewController>(TimelineScenes::kPostIdentifier);
     byIdentifier->setPreviousActionType(7);
     ASSERT_TRUE(ScreenHandOver::give(*byIdentifier,
                                      PostHandOver{.identifier = 31, .previousControllerType = 3}));
@@ -61,28 +61,32 @@ TEST_F(TimelineHandOverTest, ThePostScreenTakesThePostAndWhereItStarts) {
     EXPECT_FALSE(byIdentifier->isScrollToBottom());
 }
 
-TEST_F(TimelineHandOverTest, ThePopularTabKeepsTheNewsMarkUntilItIsSent) {
-    auto popular = scene<PublicViewController>(TimelineHandOvers::kPublicIdentifier);
+TEST_F(TimelineHandOverTest, ThePopularTabChangesOnlyWhatItIsGiven) {
+    auto popular = scene<PublicViewController>(TimelineScenes::kPublicIdentifier);
     ASSERT_NE(popular, nullptr);
-    ASSERT_TRUE(ScreenHandOver::give(
-        *popular, PopularTabHandOver{.selectedIndex = PopularTabHandOver::kPopularTab,
-                                     .fromNotification = true}));
+    ASSERT_TRUE(
+        ScreenHandOver::give(*popular, PublicHandOver{.selectedIndex = PublicHandOver::kPopularTab,
+                                                      .isFromNotificationView = true}));
     EXPECT_EQ(popular->selectedIndex(), PublicViewController::kPopularTab);
     EXPECT_TRUE(popular->isFromNotificationView());
-    ASSERT_TRUE(ScreenHandOver::give(*popular, PopularTabHandOver{}));
+    ASSERT_TRUE(ScreenHandOver::give(
+        *popular, PublicHandOver{.selectedIndex = PublicHandOver::kOfficialTab}));
     EXPECT_EQ(popular->selectedIndex(), PublicViewController::kOfficialTab);
-    EXPECT_TRUE(popular->isFromNotificationView());
+    EXPECT_TRUE(popular->isFromNotificationView()) << "the news mark is not cleared";
+    ASSERT_TRUE(ScreenHandOver::give(*popular, PublicHandOver{.isFromNotificationView = false}));
+    EXPECT_EQ(popular->selectedIndex(), PublicViewController::kOfficialTab);
+    EXPECT_FALSE(popular->isFromNotificationView());
 }
 
 TEST_F(TimelineHandOverTest, TheGridShowsAHashtagsPostsOrTheLikedOnes) {
-    auto hashtag = scene<LikePostViewController>(TimelineHandOvers::kLikePostIdentifier);
+    auto hashtag = scene<LikePostViewController>(TimelineScenes::kLikePostIdentifier);
     ASSERT_NE(hashtag, nullptr);
     ASSERT_TRUE(ScreenHandOver::give(*hashtag, LikePostHandOver{.hashtag = "#sea"}));
     auto manager = std::dynamic_pointer_cast<LRVHashTagManager>(hashtag->postManager());
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->hashtag(), "#sea");
 
-    auto liked = scene<LikePostViewController>(TimelineHandOvers::kLikePostIdentifier);
+    auto liked = scene<LikePostViewController>(TimelineScenes::kLikePostIdentifier);
     ASSERT_TRUE(ScreenHandOver::give(*liked, LikePostHandOver{}));
     EXPECT_EQ(liked->postManager(), nullptr) << "the screen picks the liked posts itself";
 }

@@ -7,31 +7,30 @@
 
 class User;
 
-// The profile feature's scenes that other features open, and what they hand them.
-struct ProfileHandOvers {
-    static constexpr const char* kStoryboardName = "MainStoryboard";
-    static constexpr const char* kProfileIdentifier = "ProfileController";
-    static constexpr const char* kUsersIdentifier = "UsersViewController";
-    static constexpr const char* kProfileSettingIdentifier = "ProfileSettingController";
-};
+// The profile's scenes of the main storyboard, for screens of other features that open them.
+namespace ProfileScenes {
+inline constexpr const char* kStoryboardName = "MainStoryboard";
+inline constexpr const char* kProfileIdentifier = "ProfileController";
+inline constexpr const char* kUsersIdentifier = "UsersViewController";
+inline constexpr const char* kProfileSettingIdentifier = "ProfileSettingController";
+}  // namespace ProfileScenes
 
-// The profile screen (`LRVProfileViewController`): whose profile (often a user carrying
-// only its identifier; the screen loads the rest) and, when given, how the screen came
-// (its navigation bar and the kind of screen it came from).
+// One member's profile. The user often carries only its identifier; the screen loads the
+// rest. Unset fields leave the screen's own values.
 struct ProfileHandOver {
     using DidFollowHandler = std::function<void(bool follow)>;
 
     std::shared_ptr<User> user{};
     // A seller's profile starts on this tab (others ignore it).
     std::optional<unsigned long> selectedTabType{};
+    // Whether the screen was pushed (its close button goes back) rather than presented.
     std::optional<bool> transNavi{};
     std::optional<unsigned long> previousControllerType{};
     // Told when the member follows or unfollows the user there.
     DidFollowHandler didFollowHandler{};
 };
 
-// The users list (`UsersViewController`): the list's type and the post, member or comment
-// it lists for.
+// A pageable list of users: of `type`, about the post, member or comment `identifier`.
 struct UsersHandOver {
     // List types.
     static constexpr unsigned kTypeLikes = 0;
@@ -43,5 +42,5 @@ struct UsersHandOver {
     unsigned type = kTypeLikes;
     std::optional<std::int64_t> identifier{};
     std::optional<unsigned long> previousControllerType{};
-    bool fromNotification = false;
+    bool isFromNotificationView = false;
 };

@@ -8,18 +8,19 @@
 
 class Post;
 
-// The timeline feature's scenes that other features open, and what they hand them.
-struct TimelineHandOvers {
-    static constexpr const char* kStoryboardName = "MainStoryboard";
-    static constexpr const char* kTimelineIdentifier = "TimeLine";
-    static constexpr const char* kPublicIdentifier = "Public";
-    static constexpr const char* kPostIdentifier = "PostViewController";
-    static constexpr const char* kLikePostIdentifier = "LikePost";
-};
+// The timeline's scenes of the main storyboard, for screens of other features that open them.
+namespace TimelineScenes {
+inline constexpr const char* kStoryboardName = "MainStoryboard";
+inline constexpr const char* kTimelineIdentifier = "TimeLine";
+inline constexpr const char* kPublicIdentifier = "Public";
+inline constexpr const char* kPostIdentifier = "PostViewController";
+inline constexpr const char* kLikePostIdentifier = "LikePost";
+}  // namespace TimelineScenes
 
-// The single-post screen (`PostViewController`): the opener's own post object (whose
-// comment list the screen fills, so that the opener sees the new count) or only its
-// identifier, loaded first. Unset screen codes leave the screen's own.
+// One post with its comments: the opener's own object (whose comment list the screen
+// fills, so that the opener sees the new count) or only its identifier, loaded first.
+// The previous-screen and previous-action codes go into the screen's stamps; left unset,
+// the screen keeps its own.
 struct PostHandOver {
     using DeleteCompleteHandler = std::function<void(const std::shared_ptr<Post>& post)>;
 
@@ -27,27 +28,25 @@ struct PostHandOver {
     std::optional<std::int64_t> identifier{};
     std::optional<unsigned long> previousControllerType{};
     std::optional<unsigned long> previousActionType{};
-    bool fromNotification = false;
-    bool scrollToBottom = false;
+    bool isScrollToBottom = false;
     bool keyboardIsOpen = false;
+    bool isFromNotificationView = false;
     // Told when the member deletes the post there, so that the opener drops it too.
     DeleteCompleteHandler deleteCompleteHandler{};
 };
 
-// The popular tab's root (`PublicViewController`), already on screen: the inner tab to
-// show, and whether the news sent the user there (what the rating prompt counts; a later
-// hand-over without it does not clear it).
-struct PopularTabHandOver {
+// The popular tab's screen, which lives in its tab: the inner tab to show, and whether the
+// member came from the news (what the rating prompt counts). Unset fields stay as they are.
+struct PublicHandOver {
     static constexpr long kOfficialTab = 0;
     static constexpr long kPopularTab = 1;
     static constexpr long kLatestTab = 2;
 
-    long selectedIndex = kOfficialTab;
-    bool fromNotification = false;
+    std::optional<long> selectedIndex{};
+    std::optional<bool> isFromNotificationView{};
 };
 
-// The grid of posts (`LikePostViewController`): a hashtag's posts, or the member's liked
-// posts when no hashtag is given.
+// A grid of posts: a hashtag's posts, or the member's liked posts when no hashtag is given.
 struct LikePostHandOver {
     std::optional<std::string> hashtag{};
 };
