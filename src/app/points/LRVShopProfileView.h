@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/profile/LRVProfileBaseView.h"
+#include "app/social/LRVProfileBaseView.h"
 #include "platform/ui/CollectionViewDataSource.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/profile/LRVBaseProfileTableViewDataSource.h"
 #include "app/profile/LRVPostViewCellDelegate.h"
+#include "app/social/LRVBaseProfileTableViewDataSource.h"
 
 class Post;
 

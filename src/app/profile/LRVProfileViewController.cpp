@@ -1,14 +1,11 @@
 #include "app/profile/LRVProfileViewController.h"
 
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/news/NotificationViewController.h"
 #include "app/points/LRVHookProductsDataSource.h"
 #include "app/points/LRVRewardPointView.h"
 #include "app/points/LRVShopManager.h"
 #include "app/points/LRVShopProfileView.h"
 #include "app/profile/BlockManager.h"
-#include "app/profile/LRVBaseProfileTableViewDataSource.h"
-#include "app/profile/LRVProfileBaseView.h"
 #include "app/profile/LRVProfileSupport.h"
 #include "app/profile/LRVProfileTabView.h"
 #include "app/profile/LRVProfileTimelineDataSource.h"
@@ -24,11 +21,16 @@
 #include "app/shell/LRVApplicationMetadata.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVRootScenesManager.h"
+#include "app/social/LRVBaseProfileTableViewDataSource.h"
+#include "app/social/LRVProfileBaseView.h"
+#include "app/social/LRVRegistrationNavigationController.h"
+#include "app/social/handover/ProfileHandOvers.h"
 #include "app/timeline/LikePostViewController.h"
 #include "app/timeline/PostViewController.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/Rovinel.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/usage/LRVLogCelebrity.h"
 #include "app/usage/LRVLogUserStatus.h"
 #include "app/usage/LRVUserAccount+LRVUserLog.h"
@@ -70,6 +72,7 @@ void LRVProfileViewController::registerScene() {
     if (!BaseScreenSupport::registerSceneOnce<LRVProfileViewController>(kStoryboardName,
                                                                         kStoryboardIdentifier))
         return;
+    ScreenHandOver::accept(&LRVProfileViewController::receive);
     PostViewController::registerScene();
     UsersViewController::registerScene();
     LikePostViewController::registerScene();
@@ -84,6 +87,19 @@ void LRVProfileViewController::registerScene() {
          {kFollowListSegue, UsersViewController::kStoryboardIdentifier},
          {kLikePostListSegue, LikePostViewController::kStoryboardIdentifier},
          {kSettingProfileSegue, ProfileSettingViewController::kStoryboardIdentifier}});
+}
+
+void LRVProfileViewController::receive(const ProfileHandOver& handOver) {
+    if (handOver.transNavi)
+        setTransNavi(*handOver.transNavi);
+    if (handOver.previousControllerType)
+        setPreviousControllerType(*handOver.previousControllerType);
+    if (handOver.didFollowHandler)
+        setDidFollowHandler(handOver.didFollowHandler);
+    if (handOver.selectedTabType)
+        prepareWithUser(handOver.user, *handOver.selectedTabType);
+    else
+        prepareWithUser(handOver.user);
 }
 
 std::shared_ptr<LRVProfileViewController> LRVProfileViewController::defaultViewController() {

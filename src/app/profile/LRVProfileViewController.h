@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/points/LRVHookProductList.h"
-#include "app/profile/LRVProfileTableViewDataSourceOwner.h"
+#include "app/social/LRVProfileTableViewDataSourceOwner.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
@@ -21,6 +21,7 @@ class LRVProfileBaseView;
 class LRVProfileTabView;
 class LRVRewardPointView;
 class User;
+struct ProfileHandOver;
 
 // One user's profile: a header (ordinary or seller), a seller's tab bar, and a table fed
 // by the current tab's data source; pull to refresh, block and unblock. Openers take a new
@@ -43,6 +44,8 @@ class LRVProfileViewController : public SNSBaseViewController,
 
     // Registers the scene and its segues in the main storyboard (once).
     static void registerScene();
+    // Another feature's screen prepares this one (declared by registerScene).
+    void receive(const ProfileHandOver& handOver);
     // A new screen from the main storyboard.
     static std::shared_ptr<LRVProfileViewController> defaultViewController();
 

@@ -1,6 +1,5 @@
 #include "app/profile/UsersViewController.h"
 
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/profile/LRVProfileSupport.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/UserViewCell.h"
@@ -10,10 +9,13 @@
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
 #include "app/shell/LRVMainTabBarController.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LikeManager.h"
 #include "app/social/MoreLoadCell.h"
+#include "app/social/handover/ProfileHandOvers.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/Rovinel.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -50,10 +52,19 @@ void UsersViewController::registerScene() {
     if (!BaseScreenSupport::registerSceneOnce<UsersViewController>(kStoryboardName,
                                                                    kStoryboardIdentifier))
         return;
+    ScreenHandOver::accept(&UsersViewController::receive);
     LRVProfileViewController::registerScene();
     BaseScreenSupport::registerPushSegues(
         kStoryboardName, kStoryboardIdentifier,
         {{kUserProfileSegue, LRVProfileViewController::kStoryboardIdentifier}});
+}
+
+void UsersViewController::receive(const UsersHandOver& handOver) {
+    setIsFromNotificationView(handOver.isFromNotificationView);
+    setType(handOver.type);
+    setIdentifier(handOver.identifier);
+    if (handOver.previousControllerType)
+        setPreviousControllerType(*handOver.previousControllerType);
 }
 
 int UsersViewController::viewTypeForPreviousControllerType(unsigned long type) {

@@ -15,6 +15,7 @@ class Button;
 class TableView;
 }  // namespace ui
 class User;
+struct UsersHandOver;
 
 // A pageable list of users (likers of a post, follows, followers, likers of a comment,
 // commenters), a hundred to a page, each row with a follow button; a row's icon or name
@@ -38,6 +39,8 @@ class UsersViewController : public SNSBaseViewController,
 
     // Registers the scene and its segue in the main storyboard (once).
     static void registerScene();
+    // Another feature's screen prepares this one (declared by registerScene).
+    void receive(const UsersHandOver& handOver);
     // The "view_type" of the profile stamps for a previous screen type.
     static int viewTypeForPreviousControllerType(unsigned long type);
 

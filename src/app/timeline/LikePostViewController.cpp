@@ -7,11 +7,14 @@
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/social/LRVPostManagerProtocol.h"
 #include "app/social/MoreLoadCell.h"
+#include "app/social/handover/TimelineHandOvers.h"
+#include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LRVLikePostManager.h"
 #include "app/timeline/NewsViewCell.h"
 #include "app/timeline/PostViewController.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/CellButton.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -39,10 +42,16 @@ void LikePostViewController::registerScene() {
     if (!BaseScreenSupport::registerSceneOnce<LikePostViewController>(kStoryboardName,
                                                                       kStoryboardIdentifier))
         return;
+    ScreenHandOver::accept(&LikePostViewController::receive);
     PostViewController::registerScene();
     BaseScreenSupport::registerPushSegues(
         kStoryboardName, kStoryboardIdentifier,
         {{kLikedPostDetailSegue, PostViewController::kStoryboardIdentifier}});
+}
+
+void LikePostViewController::receive(const LikePostHandOver& handOver) {
+    if (handOver.hashtag)
+        setPostManager(LRVHashTagManager::initWithHashTag(*handOver.hashtag));
 }
 
 std::shared_ptr<LikePostViewController> LikePostViewController::newFromStoryboad() {

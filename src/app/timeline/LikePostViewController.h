@@ -13,6 +13,7 @@ class TableView;
 }  // namespace ui
 class CellButton;
 class LRVPostManagerProtocol;
+struct LikePostHandOver;
 
 // A list of posts as a grid of photos, three to a row, paged from a post source (liked
 // posts, a hashtag's posts, the newest posts). Without a source it shows the member's
@@ -32,6 +33,8 @@ class LikePostViewController : public SNSBaseViewController,
     // Registers the scene and its segue in the main storyboard (once).
     static void registerScene();
     static std::shared_ptr<LikePostViewController> newFromStoryboad();
+    // Another feature's screen prepares this one (declared by registerScene).
+    void receive(const LikePostHandOver& handOver);
 
     // Before the screen loads.
     void setPostManager(std::shared_ptr<LRVPostManagerProtocol> postManager) {

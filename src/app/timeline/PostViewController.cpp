@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/UsersViewController.h"
 #include "app/service/APIManager.h"
@@ -14,12 +13,14 @@
 #include "app/service/User.h"
 #include "app/share/LirvaneSNSPhotoContributor.h"
 #include "app/shell/LRVMainTabBarController.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LikeManager.h"
 #include "app/social/MentionDisplayText.h"
 #include "app/social/PreviewImageView.h"
 #include "app/social/ReplyTextView.h"
 #include "app/social/ReplyTextViewInternal.h"
 #include "app/social/ReportManager.h"
+#include "app/social/handover/TimelineHandOvers.h"
 #include "app/timeline/CommentPostDataManager.h"
 #include "app/timeline/CommentsDataManager.h"
 #include "app/timeline/LRVHashTagManager.h"
@@ -32,6 +33,7 @@
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/Rovinel.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/URLLinkManager.h"
 #include "app/usage/LRVLogCelebrity.h"
 #include "app/usage/LRVLogTimer.h"
@@ -100,12 +102,21 @@ void PostViewController::registerScene() {
     if (!BaseScreenSupport::registerSceneOnce<PostViewController>(kStoryboardName,
                                                                   kStoryboardIdentifier))
         return;
+    ScreenHandOver::accept(&PostViewController::receive);
     BaseScreenSupport::registerPushSegues(
         kStoryboardName, kStoryboardIdentifier,
         {{"PostProfile", LRVProfileViewController::kStoryboardIdentifier},
          {"MentionProfile", LRVProfileViewController::kStoryboardIdentifier},
          {"LikeList", UsersViewController::kStoryboardIdentifier},
          {"CommentLikeList", UsersViewController::kStoryboardIdentifier}});
+}
+
+void PostViewController::receive(const PostHandOver& handOver) {
+    if (handOver.previousControllerType)
+        setPreviousControllerType(*handOver.previousControllerType);
+    setIsFromNotificationView(handOver.isFromNotificationView);
+    setIsScrollToBottom(handOver.isScrollToBottom);
+    setIdentifier(handOver.identifier);
 }
 
 void PostViewController::loadView() {

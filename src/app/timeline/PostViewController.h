@@ -32,6 +32,7 @@ namespace ui {
 class ImageView;
 class TapGestureRecognizer;
 }  // namespace ui
+struct PostHandOver;
 
 // One post with its comments: the post cell, a row that loads older comments, then the
 // comments oldest first. Opened with a post in hand (the opener's own object, whose
@@ -58,6 +59,8 @@ class PostViewController : public SNSBaseViewController,
 
     // Registers the scene and its segues in the main storyboard (once).
     static void registerScene();
+    // Another feature's screen prepares this one (declared by registerScene).
+    void receive(const PostHandOver& handOver);
 
     void loadView() override;
     void viewDidLoad() override;

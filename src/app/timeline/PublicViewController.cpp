@@ -11,6 +11,7 @@
 #include "app/shell/LRVApplicationMetadata.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/social/LRVHashtag.h"
+#include "app/social/handover/TimelineHandOvers.h"
 #include "app/timeline/LRVCelebritiesDataManager.h"
 #include "app/timeline/LRVPopularsAlertManager.h"
 #include "app/timeline/LRVRemoteAlert.h"
@@ -21,6 +22,7 @@
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/Rovinel.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
@@ -59,6 +61,7 @@ void PublicViewController::registerScene() {
     if (!BaseScreenSupport::registerSceneOnce<PublicViewController>(kStoryboardName,
                                                                     kStoryboardIdentifier))
         return;
+    ScreenHandOver::accept(&PublicViewController::receive);
     PostViewController::registerScene();
     LRVProfileViewController::registerScene();
     UsersViewController::registerScene();
@@ -69,6 +72,13 @@ void PublicViewController::registerScene() {
          {kProfileSegue, LRVProfileViewController::kStoryboardIdentifier},
          {kFollowerSegue, UsersViewController::kStoryboardIdentifier},
          {kFollowSegue, UsersViewController::kStoryboardIdentifier}});
+}
+
+void PublicViewController::receive(const PublicHandOver& handOver) {
+    if (handOver.isFromNotificationView)
+        setIsFromNotificationView(*handOver.isFromNotificationView);
+    if (handOver.selectedIndex)
+        setSelectedIndex(*handOver.selectedIndex);
 }
 
 PublicViewController::PublicViewController() = default;

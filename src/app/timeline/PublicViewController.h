@@ -36,6 +36,7 @@ class TextField;
 class LRVRemoteAlert;
 class Post;
 class User;
+struct PublicHandOver;
 
 // The popular tab: three inner tabs switched by the buttons at the top or by swiping —
 // official users (shop users, then celebrities and ranking users), the popular posts as a
@@ -66,6 +67,8 @@ class PublicViewController : public SNSBaseViewController,
 
     // Registers the scene, its segues and their destinations in the main storyboard.
     static void registerScene();
+    // Another feature's screen prepares this one (declared by registerScene).
+    void receive(const PublicHandOver& handOver);
 
     PublicViewController();
     ~PublicViewController() override;

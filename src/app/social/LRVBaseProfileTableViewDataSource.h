@@ -4,8 +4,8 @@
 #include <string>
 #include <typeinfo>
 
-#include "app/profile/LRVProfileInfoDelegate.h"
-#include "app/profile/LRVProfileTableViewDataSourceProtocol.h"
+#include "app/social/LRVProfileInfoDelegate.h"
+#include "app/social/LRVProfileTableViewDataSourceProtocol.h"
 #include "platform/ui/TableViewDataSource.h"
 
 namespace ui {

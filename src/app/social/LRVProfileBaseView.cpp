@@ -1,7 +1,7 @@
-#include "app/profile/LRVProfileBaseView.h"
+#include "app/social/LRVProfileBaseView.h"
 
-#include "app/profile/LRVProfileInfoDelegate.h"
 #include "app/service/User.h"
+#include "app/social/LRVProfileInfoDelegate.h"
 #include "app/social/PreviewImageView.h"
 #include "app/support/NSMutableAttributedString+LRVHashtag.h"
 #include "app/uikit/UIColor+LirvaneColor.h"

@@ -1,8 +1,8 @@
-#include "app/profile/LRVBaseProfileTableViewDataSource.h"
+#include "app/social/LRVBaseProfileTableViewDataSource.h"
 
 #include <map>
 
-#include "app/profile/LRVProfileTableViewDataSourceOwner.h"
+#include "app/social/LRVProfileTableViewDataSourceOwner.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 

@@ -1,4 +1,4 @@
-#include "app/profile/LRVProfileBlankCell.h"
+#include "app/social/LRVProfileBlankCell.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Color.h"
