@@ -7,7 +7,6 @@
 
 #include "JourneyFixture.h"
 #include "app/account/LRVCelebrityFollowViewController.h"
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/account/LRVTermOfUseViewController.h"
 #include "app/news/LRVRomNoticeCelebrityManager.h"
 #include "app/news/Notification.h"
@@ -23,6 +22,7 @@
 #include "app/shell/LRVApplicationMetadata.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVStoryboards.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/timeline/TimelineViewController.h"
 #include "app/uikit/Carrovel.h"
 #include "app/uikit/KVTCustomAlertView.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/camera/LRVAlbumLibraryManager.h"
 #include "app/camera/LRVCamera.h"
 #include "app/camera/LRVCameraNavigationController.h"
 #include "app/camera/LRVOrientationManager.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVAlbumLibraryManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/shell/LRVRootScenesManager.h"
 #include "app/uikit/KVTCustomAlertView.h"

@@ -2,10 +2,7 @@
 // the way to an incentive filter (do the action, sign up first, or the seller's shop), and
 // the pop-up after each appearance (the filter guidance once, later a filter alert).
 
-#include "app/account/LRVRegistrationNavigationController.h"
-#include "app/account/LRVWelcomeViewController.h"
 #include "app/camera/FiltersAlertManager.h"
-#include "app/camera/LRVAlbumLibraryManager.h"
 #include "app/camera/LRVCameraNavigationController.h"
 #include "app/camera/NewMainViewController.h"
 #include "app/filters/FiltersManager.h"
@@ -13,9 +10,11 @@
 #include "app/service/ImageCacheManager.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVAlbumLibraryManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/shell/LRVApplicationMetadata.h"
 #include "app/shell/LRVRootScenesManager.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/support/UserDefaultManager.h"
 #include "app/uikit/GuidanceManager.h"
@@ -246,7 +245,7 @@ void NewMainViewController::moveSceneToFiltersLimitedPageWithUserIdentifier(
 
 void NewMainViewController::transScreenWelcomeForIncentive() {
     UserDefaultManager::sharedManager().setObjectValue(
-        "5", LRVWelcomeViewController::kCreateAccountFromKey);
+        "5", LRVRegistrationNavigationController::kCreateAccountFromKey);
     LRVRegistrationNavigationController::showFromViewController(self<NewMainViewController>(), 3,
                                                                 nullptr);
 }

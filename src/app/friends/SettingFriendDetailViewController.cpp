@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/friends/FriendSearchSupport.h"
-#include "app/friends/SettingFriendDetailViewCell.h"
 #include "app/friends/UserSettingDataManager.h"
 #include "app/service/ErrorManager.h"
 #include "app/service/ImageCacheForFriendListManager.h"
@@ -16,8 +14,10 @@
 #include "app/service/UserFollowManager.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/social/LRVFBManager.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LRVTWManager.h"
 #include "app/social/MoreLoadCell.h"
+#include "app/social/SettingFriendDetailViewCell.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/Rovinel.h"

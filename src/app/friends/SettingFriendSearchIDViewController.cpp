@@ -1,8 +1,6 @@
 #include "app/friends/SettingFriendSearchIDViewController.h"
 
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/friends/FriendSearchSupport.h"
-#include "app/friends/SettingFriendDetailViewCell.h"
 #include "app/friends/UserSettingDataManager.h"
 #include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
@@ -10,6 +8,8 @@
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
 #include "app/shell/LRVMainTabBarController.h"
+#include "app/social/LRVRegistrationNavigationController.h"
+#include "app/social/SettingFriendDetailViewCell.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"

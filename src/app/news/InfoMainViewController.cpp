@@ -4,7 +4,7 @@
 
 #include "app/news/InfoDetailCell.h"
 #include "app/news/InfoTitleCell.h"
-#include "app/news/NoticeDataManager.h"
+#include "app/service/NoticeDataManager.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVPushDataManager.h"
 #include "app/shell/LRVStoryboards.h"

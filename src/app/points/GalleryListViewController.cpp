@@ -3,6 +3,7 @@
 #include "app/points/GalleryCell.h"
 #include "app/points/GalleryViewController.h"
 #include "app/service/APIManager.h"
+#include "app/service/StoredWallpaperList.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -69,16 +70,7 @@ GalleryListViewController::~GalleryListViewController() {
 }
 
 std::optional<Json> GalleryListViewController::storedWallPaperInfo() {
-    auto data = foundation::UserDefaults::standard().dataForKey("wallpapers");
-    if (!data)
-        return std::nullopt;
-    auto root = foundation::KeyedUnarchiver::unarchiveObjectWithData(*data);
-    if (!root)
-        return std::nullopt;
-    Json list = root->toJson();
-    if (!list.is_array())
-        return std::nullopt;
-    return list;
+    return StoredWallpaperList::read();
 }
 
 std::optional<GalleryListViewController::Path> GalleryListViewController::cachePathOfRecord(

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <numbers>
 
-#include "app/camera/LRVAlbumLibraryManager.h"
 #include "app/points/GalleryDetailCell.h"
 #include "app/points/GalleryListViewController.h"
 #include "app/points/WallpaperPager.h"
+#include "app/service/LRVAlbumLibraryManager.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/usage/UserLogManager.h"

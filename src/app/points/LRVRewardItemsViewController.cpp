@@ -1,9 +1,13 @@
 #include "app/points/LRVRewardItemsViewController.h"
 
+#include <string_view>
+
 #include "app/points/LRVPointItem.h"
 #include "app/points/LRVPointItemListManager.h"
 #include "app/points/LRVRewardPointItemIndicatorCell.h"
 #include "app/points/LRVRewardPointItemsHeaderView.h"
+#include "app/social/handover/PointsHandOvers.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
 #include "app/uikit/UITableView+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
@@ -32,6 +36,12 @@ bool isWebOfferURL(const std::string& url) {
 
 }  // namespace
 
+// The scene other features open by name.
+static_assert(std::string_view(LRVRewardItemsViewController::kStoryboardName) ==
+              PointsHandOvers::kRewardStoryboard);
+static_assert(std::string_view(LRVRewardItemsViewController::kStoryboardIdentifier) ==
+              PointsHandOvers::kRewardItemsIdentifier);
+
 void LRVRewardItemsViewController::registerStoryboard() {
     if (ui::Storyboard::hasScene(kStoryboardName, kStoryboardIdentifier))
         return;
@@ -44,6 +54,11 @@ void LRVRewardItemsViewController::registerStoryboard() {
                 storyboard.instantiateViewControllerWithIdentifier(kStoryboardIdentifier));
         });
     ui::Storyboard::registerInitialScene(kStoryboardName, kNavigationIdentifier);
+    ScreenHandOver::accept(&LRVRewardItemsViewController::receive);
+}
+
+void LRVRewardItemsViewController::receive(const RewardItemsHandOver& handOver) {
+    setRewardItemPointUseHandler(handOver.pointUseHandler);
 }
 
 std::shared_ptr<ui::NavigationController>

@@ -18,6 +18,7 @@ class TableView;
 }  // namespace ui
 class LRVPointItem;
 class LRVPointItemListManager;
+struct RewardItemsHandOver;
 
 // Where a member earns points: the paged offers, each with its apply button, the balance
 // strip along the bottom, pull-to-refresh, and a check for newly collectable offers
@@ -38,6 +39,8 @@ class LRVRewardItemsViewController : public ui::ViewController,
     static void registerStoryboard();
     // The storyboard's initial navigation controller, this screen at its root.
     static std::shared_ptr<ui::NavigationController> navigationControllerFromStoryboard();
+    // Another feature's screen sets the point-use handler (declared by registerStoryboard).
+    void receive(const RewardItemsHandOver& handOver);
 
     ~LRVRewardItemsViewController() override;
 

@@ -1,9 +1,10 @@
 #include "app/points/SettingIncentiveWallpapersViewController.h"
 
+#include <string_view>
+
 #include <cmath>
 #include <string>
 
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewCell.h"
 #include "app/service/ErrorManager.h"
@@ -13,7 +14,10 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVStoryboards.h"
+#include "app/social/LRVRegistrationNavigationController.h"
+#include "app/social/handover/PointsHandOvers.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
@@ -52,6 +56,12 @@ void stampLockedTap(long identifier) {
 
 }  // namespace
 
+// The scene other features open by name.
+static_assert(std::string_view(SettingIncentiveWallpapersViewController::kStoryboardName) ==
+              PointsHandOvers::kIncentiveWallpapersStoryboard);
+static_assert(std::string_view(SettingIncentiveWallpapersViewController::kStoryboardIdentifier) ==
+              PointsHandOvers::kIncentiveWallpapersIdentifier);
+
 void SettingIncentiveWallpapersViewController::registerStoryboard() {
     if (ui::Storyboard::hasScene(kStoryboardName, kStoryboardIdentifier))
         return;
@@ -63,6 +73,12 @@ void SettingIncentiveWallpapersViewController::registerStoryboard() {
     });
     LRVStoryboards::registerNavigationScene(kStoryboardName, kDetailIdentifier,
                                             kDetailScreenIdentifier);
+    ScreenHandOver::accept(&SettingIncentiveWallpapersViewController::receive);
+}
+
+void SettingIncentiveWallpapersViewController::receive(
+    const IncentiveWallpaperGroupHandOver& handOver) {
+    setWgIdentifier(handOver.wgIdentifier);
 }
 
 void SettingIncentiveWallpapersViewController::loadView() {

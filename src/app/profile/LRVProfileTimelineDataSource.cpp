@@ -1,6 +1,5 @@
 #include "app/profile/LRVProfileTimelineDataSource.h"
 
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/profile/LRVPostViewCell.h"
 #include "app/profile/LRVProfileInfoCell.h"
 #include "app/profile/LRVProfileSupport.h"
@@ -12,6 +11,7 @@
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/social/LRVLikeButton.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/MoreLoadCell.h"
 #include "app/social/PostTweetSheet.h"
 #include "app/social/ReportManager.h"

@@ -1,8 +1,6 @@
 #include "app/profile/LRVProfileViewController.h"
 
 #include <utility>
-
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/points/LRVHookProductsDataSource.h"
 #include "app/points/LRVRewardPointView.h"
 #include "app/points/LRVShopManager.h"
@@ -25,6 +23,8 @@
 #include "app/shell/LRVRootScenesManager.h"
 #include "app/social/LRVBaseProfileTableViewDataSource.h"
 #include "app/social/LRVProfileBaseView.h"
+#include "app/social/LRVRegistrationNavigationController.h"
+#include "app/social/handover/ProfileHandOvers.h"
 #include "app/social/handover/TimelineHandOvers.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"

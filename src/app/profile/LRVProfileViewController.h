@@ -22,6 +22,7 @@ class LRVProfileBaseView;
 class LRVProfileTabView;
 class LRVRewardPointView;
 class User;
+struct ProfileHandOver;
 
 // One user's profile: a header (ordinary or seller), a seller's tab bar, and a table fed
 // by the current tab's data source; pull to refresh, block and unblock. Openers take a new

@@ -1,6 +1,5 @@
 #include "app/profile/UsersViewController.h"
 
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/profile/LRVProfileSupport.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/UserViewCell.h"
@@ -10,8 +9,10 @@
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
 #include "app/shell/LRVMainTabBarController.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LikeManager.h"
 #include "app/social/MoreLoadCell.h"
+#include "app/social/handover/ProfileHandOvers.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/Rovinel.h"
 #include "app/uikit/ScreenHandOver.h"

@@ -16,6 +16,7 @@ class Button;
 class TableView;
 }  // namespace ui
 class User;
+struct UsersHandOver;
 
 // A pageable list of users (likers of a post, follows, followers, likers of a comment,
 // commenters), a hundred to a page, each row with a follow button; a row's icon or name

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/news/NoticeDataManager.h"
 #include "app/news/NotificationViewController.h"
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVSurveyPasswordRegistrationViewController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/NoticeDataManager.h"
 #include "app/service/User.h"
 #include "app/shell/LRVApplicationMetadata.h"
 #include "app/shell/LRVMainTabView.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/news/NoticeDataManagerDelegate.h"
+#include "app/service/NoticeDataManagerDelegate.h"
 #include "app/shell/LRVApplicationMetadataObserver.h"
 #include "app/shell/LRVMainTabViewDelegate.h"
 #include "platform/foundation/Json.h"

@@ -6,7 +6,7 @@
 #include "app/account/AccountRefreshViewController.h"
 #include "app/account/LRVAccountRecoveryViewController.h"
 #include "app/account/LRVInquiryCategoriesViewController.h"
-#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/account/LRVRegistrationScenes.h"
 #include "app/account/SettingMailBaseViewController.h"
 #include "app/account/SettingSNSAccountViewController.h"
 #include "app/account/SettingTileViewController.h"
@@ -15,8 +15,10 @@
 #include "app/camera/NewMainViewController.h"
 #include "app/filters/NewFilterOrderViewController.h"
 #include "app/friends/FriendSearchScenes.h"
+#include "app/news/InfoMainViewController.h"
 #include "app/news/NotificationRomViewController.h"
 #include "app/news/NotificationViewController.h"
+#include "app/news/OtherMenuViewController.h"
 #include "app/news/TimelineRomViewController.h"
 #include "app/points/GalleryListViewController.h"
 #include "app/points/LRVRewardItemsViewController.h"
@@ -133,8 +135,10 @@ void LRVStoryboards::registerScenes() {
     GalleryListViewController::registerStoryboard();
     LRVRewardItemsViewController::registerStoryboard();
     LRVAccountRecoveryViewController::registerStoryboard();
-    LRVRegistrationNavigationController::registerStoryboard();
+    LRVRegistrationScenes::registerStoryboard();
     LRVInquiryCategoriesViewController::registerStoryboard();
+    InfoMainViewController::registerScene();
+    OtherMenuViewController::registerScene();
     SettingMailBaseViewController::registerStoryboard();
     SettingSNSAccountViewController::registerStoryboard();
     AccountRefreshViewController::registerStoryboard();

@@ -1,12 +1,12 @@
 #include "app/social/LRVShareMentionUsersDataSource.h"
 
-#include "app/friends/SettingFriendDetailViewCell.h"
 #include "app/service/User.h"
 #include "app/share/LRVUser.h"
 #include "app/social/CustomReplyManager.h"
 #include "app/social/LRVHashTagInputCell.h"
 #include "app/social/LRVHashtag.h"
 #include "app/social/LRVShareMentionUsersDataSourceDelegate.h"
+#include "app/social/SettingFriendDetailViewCell.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"

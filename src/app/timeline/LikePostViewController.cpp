@@ -7,6 +7,7 @@
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/social/LRVPostManagerProtocol.h"
 #include "app/social/MoreLoadCell.h"
+#include "app/social/handover/TimelineHandOvers.h"
 #include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LRVLikePostManager.h"
 #include "app/timeline/NewsViewCell.h"
@@ -48,16 +49,17 @@ void LikePostViewController::registerScene() {
         {{kLikedPostDetailSegue, PostViewController::kStoryboardIdentifier}});
 }
 
+void LikePostViewController::receive(const LikePostHandOver& handOver) {
+    if (handOver.hashtag)
+        setPostManager(LRVHashTagManager::initWithHashTag(*handOver.hashtag));
+}
+
 std::shared_ptr<LikePostViewController> LikePostViewController::newFromStoryboad() {
     registerScene();
     return BaseScreenSupport::instantiate<LikePostViewController>(kStoryboardName,
                                                                   kStoryboardIdentifier);
 }
 
-void LikePostViewController::receive(const LikePostHandOver& handOver) {
-    if (handOver.hashtag)
-        setPostManager(LRVHashTagManager::initWithHashTag(*handOver.hashtag));
-}
 
 void LikePostViewController::loadView() {
     SNSBaseViewController::loadView();

@@ -14,6 +14,7 @@ class TableView;
 }  // namespace ui
 class CellButton;
 class LRVPostManagerProtocol;
+struct LikePostHandOver;
 
 // A list of posts as a grid of photos, three to a row, paged from a post source (liked
 // posts, a hashtag's posts, the newest posts). Without a source it shows the member's

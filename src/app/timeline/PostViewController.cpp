@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/service/APIManager.h"
 #include "app/service/Comment.h"
 #include "app/service/ErrorManager.h"
@@ -12,6 +11,7 @@
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/shell/LRVMainTabBarController.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LikeManager.h"
 #include "app/social/MentionDisplayText.h"
 #include "app/social/PostTweetSheet.h"
@@ -20,6 +20,7 @@
 #include "app/social/ReplyTextViewInternal.h"
 #include "app/social/ReportManager.h"
 #include "app/social/handover/ProfileHandOvers.h"
+#include "app/social/handover/TimelineHandOvers.h"
 #include "app/timeline/CommentPostDataManager.h"
 #include "app/timeline/CommentsDataManager.h"
 #include "app/timeline/LRVHashTagManager.h"

@@ -33,6 +33,7 @@ namespace ui {
 class ImageView;
 class TapGestureRecognizer;
 }  // namespace ui
+struct PostHandOver;
 
 // One post with its comments: the post cell, a row that loads older comments, then the
 // comments oldest first. Opened with a post in hand (the opener's own object, whose

@@ -10,6 +10,7 @@
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/social/LRVHashtag.h"
 #include "app/social/handover/ProfileHandOvers.h"
+#include "app/social/handover/TimelineHandOvers.h"
 #include "app/timeline/LRVCelebritiesDataManager.h"
 #include "app/timeline/LRVPopularsAlertManager.h"
 #include "app/timeline/LRVRemoteAlert.h"
@@ -70,14 +71,15 @@ void PublicViewController::registerScene() {
          {kFollowSegue, ProfileScenes::kUsersIdentifier}});
 }
 
-PublicViewController::PublicViewController() = default;
-
 void PublicViewController::receive(const PublicHandOver& handOver) {
     if (handOver.isFromNotificationView)
         setIsFromNotificationView(*handOver.isFromNotificationView);
     if (handOver.selectedIndex)
         setSelectedIndex(*handOver.selectedIndex);
 }
+
+PublicViewController::PublicViewController() = default;
+
 
 PublicViewController::~PublicViewController() {
     if (!observing_)

@@ -37,6 +37,7 @@ class TextField;
 class LRVRemoteAlert;
 class Post;
 class User;
+struct PublicHandOver;
 
 // The popular tab: three inner tabs switched by the buttons at the top or by swiping —
 // official users (shop users, then celebrities and ranking users), the popular posts as a

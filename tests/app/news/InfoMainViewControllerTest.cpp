@@ -6,7 +6,7 @@
 #include "app/news/InfoDetailCell.h"
 #include "app/news/InfoMainViewController.h"
 #include "app/news/InfoTitleCell.h"
-#include "app/news/NoticeDataManager.h"
+#include "app/service/NoticeDataManager.h"
 #include "app/shell/LRVPushDataManager.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/uikit/BaseScreenSupport.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PointsTestSupport.h"
-#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/account/LRVRegistrationScenes.h"
 #include "app/points/LRVHookItemCell.h"
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVHookProductsDataSource.h"
@@ -22,6 +22,7 @@
 #include "app/service/User.h"
 #include "app/shell/LRVApplicationMetadata.h"
 #include "app/social/LRVProfileBlankCell.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -585,7 +586,7 @@ TEST_F(LRVHookProductsDataSourceTest, ADeviceOnlyUserSignsUpAndTheTapRunsAgain) 
     products = Json::array({productJSON("print", 4, 5, 1)});
     balance = 3;
     open();
-    LRVRegistrationNavigationController::registerStoryboard();
+    LRVRegistrationScenes::registerStoryboard();
     LRVAccountManager::setLevelToROMForced();
     LRVRewardTransactionManager::setRewardPoint(3, std::nullopt);
     auto product = source()->hookProductList()->productAtIndex(0);

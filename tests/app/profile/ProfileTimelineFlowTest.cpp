@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "ProfileTestSupport.h"
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/profile/LRVFollowButton.h"
 #include "app/profile/LRVPostViewCell.h"
 #include "app/profile/LRVProfileTabButton.h"
@@ -19,6 +18,7 @@
 #include "app/service/User.h"
 #include "app/shell/LRVApplicationMetadata.h"
 #include "app/social/LRVLikeButton.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/PreviewImageView.h"
 #include "app/timeline/LikePostViewController.h"
 #include "app/timeline/PostViewController.h"

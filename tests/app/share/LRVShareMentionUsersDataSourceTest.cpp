@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/friends/SettingFriendDetailViewCell.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/User.h"
 #include "app/share/LRVUser.h"
 #include "app/social/LRVHashTagInputCell.h"
 #include "app/social/LRVHashtag.h"
 #include "app/social/LRVShareMentionUsersDataSourceDelegate.h"
+#include "app/social/SettingFriendDetailViewCell.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"

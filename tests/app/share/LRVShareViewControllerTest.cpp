@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
@@ -15,6 +14,7 @@
 #include "app/shell/LRVStoryboards.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVHashtag.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LRVShareMentionUsersDataSource.h"
 #include "app/social/LRVTWManager.h"
 #include "app/social/PreviewImageView.h"

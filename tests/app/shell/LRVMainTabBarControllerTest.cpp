@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "ShellApplicationFixture.h"
-#include "app/news/NoticeDataManager.h"
 #include "app/news/NotificationViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/service/NoticeDataManager.h"
 #include "app/shell/LRVApplicationMetadata.h"
 #include "app/shell/LRVMainTabViewDelegate.h"
 #include "app/shell/LRVPushDataManager.h"

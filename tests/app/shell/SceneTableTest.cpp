@@ -131,6 +131,14 @@ class SourceTree {
             if (found != file.constants.end())
                 return found->second;
         }
+        // Or a namespace of that name (the hand-over headers name scenes so).
+        for (const auto& file : files_) {
+            if (file.text.find("namespace " + type + " {") == std::string::npos)
+                continue;
+            auto found = file.constants.find(name);
+            if (found != file.constants.end())
+                return found->second;
+        }
         return std::nullopt;
     }
 

@@ -4,7 +4,6 @@
 
 #include "ScreenTestSupport.h"
 #include "TimelineTestSupport.h"
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/UsersViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
@@ -12,6 +11,7 @@
 #include "app/service/User.h"
 #include "app/shell/LRVApplicationMetadata.h"
 #include "app/social/LRVHashtag.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/timeline/LRVCelebritiesDataManager.h"
 #include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LRVHashtagViewCell.h"

@@ -1,4 +1,4 @@
-#include "app/camera/AssetsLibraryHelper.h"
+#include "app/service/AssetsLibraryHelper.h"
 
 #include <cstdlib>
 

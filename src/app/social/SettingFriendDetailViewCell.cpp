@@ -1,6 +1,6 @@
-#include "app/friends/SettingFriendDetailViewCell.h"
+#include "app/social/SettingFriendDetailViewCell.h"
 
-#include "app/friends/AddressBookManager.h"
+#include "app/service/AddressBookManager.h"
 #include "app/service/ImageCacheForFriendListManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"

@@ -6,16 +6,21 @@
 #include "platform/ui/NavigationController.h"
 
 // One sign-up or login flow: a navigation stack of the registration screens (storyboard
-// "Registration") that slides up over the screen that asked for it, as its child, and
-// down again when it closes. At most one flow is shown at a time. Closing runs the
-// caller's handler first, then stamps whether the user is now a member; callers read the
-// account to learn it.
+// "Registration", whose scenes the account screens register) that slides up over the
+// screen that asked for it, as its child, and down again when it closes. At most one flow
+// is shown at a time. Closing runs the caller's handler first, then stamps whether the
+// user is now a member; callers read the account to learn it. The flow's first screen is
+// handed a `RegistrationFlowHandOver` with the previous view type.
 class LRVRegistrationNavigationController : public ui::NavigationController {
   public:
     using CompleteHandler = std::function<void()>;
 
     static constexpr const char* kStoryboardName = "Registration";
     static constexpr double kSlideDuration = 0.3;
+    // Where a sign-up was started, for the account-creation stamp: set by the screen that
+    // opens the flow, read by the welcome screen.
+    static constexpr const char* kCreateAccountFromKey =
+        "KEY_KVTUSERLOG_INCENTIVE_CREATE_ACCOUNT_FROM";
     // The status bar's height, kept free above a flow over a navigation controller.
     static constexpr double kStatusBarHeight = 20;
 
@@ -30,11 +35,9 @@ class LRVRegistrationNavigationController : public ui::NavigationController {
         ViewTypePrivacy = 6,
     };
 
-    // The scenes, segues and flows of the storyboard, registered once (again after the
-    // registry was reset).
-    static void registerStoryboard();
     // A new flow of the view type's scene ("Welcome" for 0 and unknown types), not shown;
-    // null while the type's first screen is not in the storyboard.
+    // null while the type's first screen is not in the storyboard (the account screens
+    // register it: `LRVRegistrationScenes::registerStoryboard`).
     static std::shared_ptr<LRVRegistrationNavigationController>
     registrationNavigationControllerWithType(unsigned type);
     // Shows a welcome flow over `fromViewController`; NO (and the handler is dropped)

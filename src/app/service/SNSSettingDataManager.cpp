@@ -1,4 +1,4 @@
-#include "app/friends/SNSSettingDataManager.h"
+#include "app/service/SNSSettingDataManager.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "app/camera/LRVAlbumLibraryManager.h"
+#include "app/service/LRVAlbumLibraryManager.h"
 
-#include "app/camera/AssetsLibraryHelper.h"
-#include "app/camera/LRVAlbumLibraryManagerDelegate.h"
+#include "app/service/AssetsLibraryHelper.h"
+#include "app/service/LRVAlbumLibraryManagerDelegate.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -1,4 +1,4 @@
-#include "app/friends/AddressBookManager.h"
+#include "app/service/AddressBookManager.h"
 
 #include "app/support/NSString+LRVUtilities.h"
 #include "platform/graphics/Image.h"

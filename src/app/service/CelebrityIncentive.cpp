@@ -1,4 +1,4 @@
-#include "app/points/CelebrityIncentive.h"
+#include "app/service/CelebrityIncentive.h"
 
 namespace {
 const bool registered = foundation::Coding::registerClass<CelebrityIncentive>("CelebrityIncentive");

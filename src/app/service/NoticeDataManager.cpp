@@ -1,9 +1,9 @@
-#include "app/news/NoticeDataManager.h"
+#include "app/service/NoticeDataManager.h"
 
 #include <algorithm>
 
-#include "app/news/NoticeDataManagerDelegate.h"
 #include "app/service/APIManager.h"
+#include "app/service/NoticeDataManagerDelegate.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/UserDefaults.h"

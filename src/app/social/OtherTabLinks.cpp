@@ -1,4 +1,4 @@
-#include "app/account/OtherTabLinks.h"
+#include "app/social/OtherTabLinks.h"
 
 #include <string>
 
