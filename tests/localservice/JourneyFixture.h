@@ -31,13 +31,15 @@ class JourneyFixture : public uikittest::WindowFixture {
     void TearDown() override {
         ui::ProgressOverlay::dismiss();
         advance(5);
-        world.reset();
-        std::filesystem::remove_all(directory_);
         WindowFixture::TearDown();
         if (delegate_) {
             ui::Application::sharedApplication().setDelegate(nullptr);
             delegate_.reset();
         }
+        // The service stops once the application's connections have closed with its network
+        // engine (above): an idle connection kept alive would hold the stop until it times out.
+        world.reset();
+        std::filesystem::remove_all(directory_);
     }
 
     // The application launched as the program does, its window the fixture's.
