@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 // The receiver of a NoticeDataManager's answers. Only the failure must be handled.
 class NoticeDataManagerDelegate {

@@ -8,7 +8,7 @@
 #include "app/service/NoticeDataManagerDelegate.h"
 #include "app/shell/LRVApplicationMetadataObserver.h"
 #include "app/shell/LRVMainTabViewDelegate.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 namespace foundation {
 struct Notification;

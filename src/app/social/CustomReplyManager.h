@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/service/APIManager.h"
+#include "platform/foundation/JsonFwd.h"
 
 // The client of the service's mention search.
 class CustomReplyManager {
