@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/timeline/LRVLikeButtonDelegate.h"
+#include "app/social/LRVLikeButtonDelegate.h"
 #include "platform/ui/LinkLabel.h"
 #include "platform/ui/TableViewCell.h"
 
