@@ -18,7 +18,6 @@
 #include "app/filters/NewFilterOrderViewController.h"
 #include "app/news/InfoMainViewController.h"
 #include "app/news/OtherMenuViewController.h"
-#include "app/shell/LRVStoryboards.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -34,8 +33,8 @@ constexpr const char* kMain = "MainStoryboard";
 template <class Screen>
 void registerNavigated(const char* storyboard) {
     BaseScreenSupport::registerSceneOnce<Screen>(storyboard, Screen::kStoryboardIdentifier);
-    LRVStoryboards::registerNavigationScene(storyboard, Screen::kNavigationIdentifier,
-                                            Screen::kStoryboardIdentifier);
+    BaseScreenSupport::registerNavigationScene(storyboard, Screen::kNavigationIdentifier,
+                                               Screen::kStoryboardIdentifier);
 }
 
 }  // namespace

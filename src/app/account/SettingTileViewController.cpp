@@ -19,12 +19,10 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MyProfileDataManager.h"
 #include "app/service/User.h"
-#include "app/shell/LRVMainTabBarController.h"
-#include "app/shell/LRVMainTabView.h"
-#include "app/shell/LRVStoryboards.h"
 #include "app/timeline/PublicViewController.h"
 #include "app/uikit/BadgeView.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/UIView+LRVUtilities.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Config.h"
@@ -41,6 +39,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 
 namespace {
@@ -98,8 +97,8 @@ void SettingTileViewController::registerStoryboard() {
         return;
     ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier,
                                   [] { return std::make_shared<SettingTileViewController>(); });
-    LRVStoryboards::registerNavigationScene(kStoryboardName, kSettingNavigation,
-                                            kStoryboardIdentifier, true);
+    BaseScreenSupport::registerNavigationScene(kStoryboardName, kSettingNavigation,
+                                               kStoryboardIdentifier, true);
 }
 
 void SettingTileViewController::viewDidLoad() {
@@ -163,8 +162,8 @@ void SettingTileViewController::viewDidLoad() {
         ui::Size{320, 50}, setting("ads.otherTabUnitID", "7c0d4a92e61f8b35d07a2c94f1e6b803"));
     adView_->setDelegate(self<SettingTileViewController>());
     double tabHeight = 0;
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
-        tabHeight = tabs->tabView() ? tabs->tabView()->frame().height() : LRVMainTabView::kHeight;
+    if (auto tabs = MainTabNavigation::of(*this))
+        tabHeight = tabs->tabViewHeight();
     adView_->setFrame({0, view()->frame().height() - 50 - tabHeight, 320, 50});
     view()->addSubview(adView_);
     adView_->loadAd();
@@ -176,7 +175,7 @@ void SettingTileViewController::viewWillAppear(bool animated) {
     setHidesBottomBarWhenPushed(true);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, animated);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setTabBarHidden(false);
     auto& defaults = foundation::UserDefaults::standard();
     if (defaults.boolForKey(kForceFriendSearchKey)) {
@@ -273,7 +272,7 @@ void SettingTileViewController::initializeForSNS() {
                 screen->updateAccountIcon();
         });
     addMemberTiles();
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setEtcBadge();
     if (auto table = menuTable())
         table->reloadData();
@@ -307,7 +306,7 @@ void SettingTileViewController::refreshAllBadge() {
     if (auto badge = wallpaperBadge_.lock())
         badge->setBadgeCount(
             static_cast<long>(foundation::UserDefaults::standard().integerForKey("badge_num")));
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setEtcBadge();
 }
 
@@ -382,7 +381,7 @@ void SettingTileViewController::tapAccount(const std::shared_ptr<ui::Object>&) {
         return;
     }
     auto profile = BaseScreenSupport::instantiate<LRVProfileViewController>(
-        LRVStoryboards::kMainStoryboard, LRVProfileViewController::kStoryboardIdentifier);
+        LRVProfileViewController::kStoryboardName, LRVProfileViewController::kStoryboardIdentifier);
     auto navigation = navigationController();
     if (profile && navigation) {
         profile->setTransNavi(true);

@@ -11,7 +11,6 @@
 #include "app/share/LRVShareUsersConfigure.h"
 #include "app/share/LRVShareViewController.h"
 #include "app/share/LirvaneSNSPhotoContributor.h"
-#include "app/shell/LRVRootScenesManager.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVHashtag.h"
 #include "app/social/LRVTWManager.h"
@@ -21,6 +20,7 @@
 #include "app/support/NSString+LRVUtilities.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/LRVToggleButton.h"
+#include "app/uikit/RootSceneNavigation.h"
 #include "app/uikit/URLLinkManager.h"
 #include "app/usage/LRVLogUserStatus.h"
 #include "app/usage/LRVUserAccount+LRVUserLog.h"
@@ -323,8 +323,8 @@ void LRVShareViewController::goTimeline() {
     if (camera)
         camera->close();
     else
-        LRVRootScenesManager::switchSceneWithSceneType(
-            LRVRootScenesManager::LRVRootSceneTypeMainTabBar, kTimelineTab, true, nullptr);
+        RootSceneNavigation::switchSceneWithSceneType(
+            RootSceneNavigation::LRVRootSceneTypeMainTabBar, kTimelineTab, true, nullptr);
 }
 
 void LRVShareViewController::showErrorMessage(const std::string& message) {
