@@ -15,7 +15,6 @@
 #include "app/account/SettingTileViewController.h"
 #include "app/account/ShowLicenseViewController.h"
 #include "app/account/SupportViewController.h"
-#include "app/shell/LRVStoryboards.h"
 #include "app/social/handover/FiltersHandOvers.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/ui/NavigationController.h"
@@ -32,8 +31,8 @@ constexpr const char* kMain = "MainStoryboard";
 template <class Screen>
 void registerNavigated(const char* storyboard) {
     BaseScreenSupport::registerSceneOnce<Screen>(storyboard, Screen::kStoryboardIdentifier);
-    LRVStoryboards::registerNavigationScene(storyboard, Screen::kNavigationIdentifier,
-                                            Screen::kStoryboardIdentifier);
+    BaseScreenSupport::registerNavigationScene(storyboard, Screen::kNavigationIdentifier,
+                                               Screen::kStoryboardIdentifier);
 }
 
 }  // namespace

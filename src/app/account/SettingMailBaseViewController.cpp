@@ -10,7 +10,6 @@
 #include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/LRVStoryboards.h"
 #include "app/support/NSString+validation.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/foundation/Localization.h"
@@ -52,7 +51,7 @@ void SettingMailBaseViewController::registerStoryboard() {
         kStoryboardName, SettingMailChangerViewController::kStoryboardIdentifier);
     BaseScreenSupport::registerSceneOnce<SettingMailPasswordForgetViewController>(
         kStoryboardName, SettingMailPasswordForgetViewController::kStoryboardIdentifier);
-    LRVStoryboards::registerNavigationScene(
+    BaseScreenSupport::registerNavigationScene(
         kStoryboardName, SettingMailPasswordForgetViewController::kNavigationIdentifier,
         SettingMailPasswordForgetViewController::kStoryboardIdentifier);
     BaseScreenSupport::registerSceneOnce<SettingMailPWChangeCompleteViewController>(

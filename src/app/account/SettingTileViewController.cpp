@@ -14,9 +14,6 @@
 #include "app/service/MyProfileDataManager.h"
 #include "app/service/NoticeDataManager.h"
 #include "app/service/User.h"
-#include "app/shell/LRVMainTabBarController.h"
-#include "app/shell/LRVMainTabView.h"
-#include "app/shell/LRVStoryboards.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/OtherTabLinks.h"
 #include "app/social/handover/AccountHandOvers.h"
@@ -25,6 +22,7 @@
 #include "app/social/handover/TimelineHandOvers.h"
 #include "app/uikit/BadgeView.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIView+LRVUtilities.h"
 #include "app/usage/UserLogManager.h"
@@ -42,6 +40,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 
 namespace {
@@ -99,7 +98,7 @@ void SettingTileViewController::registerStoryboard() {
         return;
     ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier,
                                   [] { return std::make_shared<SettingTileViewController>(); });
-    LRVStoryboards::registerNavigationScene(kStoryboardName, kSettingNavigation,
+    BaseScreenSupport::registerNavigationScene(kStoryboardName, kSettingNavigation,
                                             kStoryboardIdentifier, true);
     ScreenHandOver::accept(&SettingTileViewController::receive);
 }
@@ -169,8 +168,8 @@ void SettingTileViewController::viewDidLoad() {
         ui::Size{320, 50}, setting("ads.otherTabUnitID", "7c0d4a92e61f8b35d07a2c94f1e6b803"));
     adView_->setDelegate(self<SettingTileViewController>());
     double tabHeight = 0;
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
-        tabHeight = tabs->tabView() ? tabs->tabView()->frame().height() : LRVMainTabView::kHeight;
+    if (auto tabs = MainTabNavigation::of(*this))
+        tabHeight = tabs->tabViewHeight();
     adView_->setFrame({0, view()->frame().height() - 50 - tabHeight, 320, 50});
     view()->addSubview(adView_);
     adView_->loadAd();
@@ -182,7 +181,7 @@ void SettingTileViewController::viewWillAppear(bool animated) {
     setHidesBottomBarWhenPushed(true);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, animated);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setTabBarHidden(false);
     auto& defaults = foundation::UserDefaults::standard();
     if (defaults.boolForKey(kForceFriendSearchKey)) {
@@ -279,7 +278,7 @@ void SettingTileViewController::initializeForSNS() {
                 screen->updateAccountIcon();
         });
     addMemberTiles();
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setEtcBadge();
     if (auto table = menuTable())
         table->reloadData();
@@ -313,7 +312,7 @@ void SettingTileViewController::refreshAllBadge() {
     if (auto badge = wallpaperBadge_.lock())
         badge->setBadgeCount(
             static_cast<long>(foundation::UserDefaults::standard().integerForKey("badge_num")));
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setEtcBadge();
 }
 

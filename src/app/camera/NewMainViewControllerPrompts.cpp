@@ -13,12 +13,12 @@
 #include "app/service/LRVAlbumLibraryManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/shell/LRVApplicationMetadata.h"
-#include "app/shell/LRVRootScenesManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/support/UserDefaultManager.h"
 #include "app/uikit/GuidanceManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/RootSceneNavigation.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
@@ -237,7 +237,7 @@ void NewMainViewController::transScreenSearchFriendsForIncentive() {
 void NewMainViewController::moveSceneToFiltersLimitedPageWithUserIdentifier(
     std::optional<std::int64_t> identifier) {
     if (identifier && LRVApplicationMetadata::isSellerUserID(Json(*identifier))) {
-        LRVRootScenesManager::openShopUserProfileWithSNSIdentifier(Json(*identifier));
+        RootSceneNavigation::openShopUserProfileWithSNSIdentifier(Json(*identifier));
         return;
     }
     ui::ProgressOverlay::showErrorWithStatus(LRVUtilities::tryAgainError().localizedDescription());

@@ -3,9 +3,9 @@
 #include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/LRVMainTabBarController.h"
 #include "app/social/handover/ProfileHandOvers.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -37,7 +37,7 @@ void pushProfile(ui::ViewController& from, const std::shared_ptr<User>& user) {
 }
 
 void showMainTabBar(const ui::ViewController& screen) {
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(screen.tabBarController()))
+    if (auto tabs = MainTabNavigation::of(screen))
         tabs->setTabBarHidden(false);
 }
 

@@ -13,9 +13,9 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/service/UserFollowManager.h"
 #include "app/shell/LRVApplicationMetadata.h"
-#include "app/shell/LRVMainTabBarController.h"
 #include "app/uikit/CellButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
@@ -196,7 +196,7 @@ void NotificationViewController::viewWillAppear(bool animated) {
     auto navigation = navigationController();
     if (navigation)
         navigation->setNavigationBarHidden(true, animated);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setTabBarHidden(false);
     if (LRVAccountManager::currentAccount().isROMUser()) {
         auto storyboard = this->storyboard();
@@ -312,8 +312,7 @@ void NotificationViewController::reloadTableViewDataSource() {
             if (!self)
                 return;
             self->notifications_ = NotificationDataManager::sharedManager().managedData();
-            if (auto tabs =
-                    std::dynamic_pointer_cast<LRVMainTabBarController>(self->tabBarController()))
+            if (auto tabs = MainTabNavigation::of(*self))
                 tabs->setNotificationCount(0);
             ui::Application::sharedApplication().setApplicationIconBadgeNumber(0);
             if (self->selectedIndex_ == 1) {

@@ -12,11 +12,11 @@
 #include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/LRVMainTabBarController.h"
-#include "app/shell/LRVStoryboards.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/handover/PointsHandOvers.h"
+#include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/usage/UserLogManager.h"
@@ -30,6 +30,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 
 namespace json = foundation::json;
@@ -71,7 +72,7 @@ void SettingIncentiveWallpapersViewController::registerStoryboard() {
     ui::Storyboard::registerScene(kStoryboardName, kDetailScreenIdentifier, [] {
         return std::make_shared<SettingIncentiveWallpapersDetailViewController>();
     });
-    LRVStoryboards::registerNavigationScene(kStoryboardName, kDetailIdentifier,
+    BaseScreenSupport::registerNavigationScene(kStoryboardName, kDetailIdentifier,
                                             kDetailScreenIdentifier);
     ScreenHandOver::accept(&SettingIncentiveWallpapersViewController::receive);
 }
@@ -128,7 +129,7 @@ void SettingIncentiveWallpapersViewController::viewWillAppear(bool animated) {
     layoutGroup();
 
     manager.setBadgeCountToZeroWithWGidentifier(wgIdentifier_);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setEtcBadge();
 }
 

@@ -19,8 +19,6 @@
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/shell/LRVApplicationMetadata.h"
-#include "app/shell/LRVMainTabBarController.h"
-#include "app/shell/LRVRootScenesManager.h"
 #include "app/social/LRVBaseProfileTableViewDataSource.h"
 #include "app/social/LRVProfileBaseView.h"
 #include "app/social/LRVRegistrationNavigationController.h"
@@ -28,6 +26,8 @@
 #include "app/social/handover/TimelineHandOvers.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/MainTabNavigation.h"
+#include "app/uikit/RootSceneNavigation.h"
 #include "app/uikit/Rovinel.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/usage/LRVLogCelebrity.h"
@@ -385,11 +385,11 @@ Json LRVProfileViewController::userStatusAttributes(bool withStayedTime) const {
 
 void LRVProfileViewController::viewWillAppear(bool animated) {
     SNSBaseViewController::viewWillAppear(animated);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setTabBarHidden(true);
     auto& center = foundation::NotificationCenter::defaultCenter();
     std::weak_ptr<LRVProfileViewController> weak = self<LRVProfileViewController>();
-    center.addObserver(this, LRVRootScenesManager::kURLSchemeNotification, nullptr,
+    center.addObserver(this, RootSceneNavigation::kURLSchemeNotification, nullptr,
                        [weak](const foundation::Notification& notification) {
                            if (auto screen = weak.lock())
                                screen->openURLSchemeNotificationHandler(notification.userInfo);
@@ -447,7 +447,7 @@ void LRVProfileViewController::hookProductListDidUpdateMetadata(LRVHookProductLi
 
 void LRVProfileViewController::viewDidAppear(bool animated) {
     SNSBaseViewController::viewDidAppear(animated);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setTabBarHidden(true);
     if (tabView_)
         tabView_->showGuidance();
@@ -464,7 +464,7 @@ void LRVProfileViewController::viewDidDisappear(bool animated) {
         center.removeObserver(this, name);
     if (isShownSeller())
         UserLogManager::sharedManager().stamp("300000", userStatusAttributes(true));
-    center.removeObserver(this, LRVRootScenesManager::kURLSchemeNotification);
+    center.removeObserver(this, RootSceneNavigation::kURLSchemeNotification);
     if (hookProductList_)
         hookProductList_->removeObserver(self<LRVProfileViewController>());
 }

@@ -9,7 +9,6 @@
 #include "app/service/StoredWallpaperList.h"
 #include "app/share/LRVShareUsersConfigure.h"
 #include "app/share/LRVShareViewController.h"
-#include "app/shell/LRVRootScenesManager.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVHashtag.h"
 #include "app/social/LRVRegistrationNavigationController.h"
@@ -20,6 +19,7 @@
 #include "app/support/NSString+LRVUtilities.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/LRVToggleButton.h"
+#include "app/uikit/RootSceneNavigation.h"
 #include "app/uikit/URLLinkManager.h"
 #include "app/usage/LRVLogUserStatus.h"
 #include "app/usage/LRVUserAccount+LRVUserLog.h"
@@ -319,7 +319,7 @@ void LRVShareViewController::goTimeline() {
     defaults.setBool(true, "TIMELINE_AFTER_SHOOTING");
     defaults.synchronize();
     // From the camera's stack and from anywhere else alike: the main tab bar on the timeline.
-    LRVRootScenesManager::switchSceneWithSceneType(LRVRootScenesManager::LRVRootSceneTypeMainTabBar,
+    RootSceneNavigation::switchSceneWithSceneType(RootSceneNavigation::LRVRootSceneTypeMainTabBar,
                                                    kTimelineTab, true, nullptr);
 }
 

@@ -26,15 +26,16 @@
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/UsersViewController.h"
 #include "app/share/LRVShareViewController.h"
-#include "app/shell/CommonWebViewController.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVRootViewController.h"
-#include "app/shell/PushContentsViewController.h"
 #include "app/timeline/PostViewController.h"
 #include "app/timeline/PublicViewController.h"
 #include "app/timeline/TimelineViewController.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/CommonWebViewController.h"
 #include "app/uikit/GuidanceManager.h"
+#include "app/uikit/PushContentsViewController.h"
+#include "app/uikit/StoryboardNames.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 
@@ -49,6 +50,14 @@ static_assert(std::string_view(LRVStoryboards::kPostIdentifier) ==
               PostViewController::kStoryboardIdentifier);
 static_assert(std::string_view(LRVStoryboards::kUsersIdentifier) ==
               UsersViewController::kStoryboardIdentifier);
+static_assert(std::string_view(LRVStoryboards::kMainStoryboard) ==
+              StoryboardNames::kMainStoryboard);
+static_assert(std::string_view(LRVStoryboards::kUserSettingStoryboard) ==
+              StoryboardNames::kUserSettingStoryboard);
+static_assert(std::string_view(LRVStoryboards::kPushContentsIdentifier) ==
+              PushContentsViewController::kNavigationIdentifier);
+static_assert(std::string_view(LRVStoryboards::kCommonWebIdentifier) ==
+              CommonWebViewController::kNavigationIdentifier);
 
 // A navigation controller whose first screen is the storyboard's scene `identifier`.
 Storyboard::FactoryWithStoryboard navigationOn(const char* identifier) {
@@ -62,9 +71,7 @@ Storyboard::FactoryWithStoryboard navigationOn(const char* identifier) {
 
 void LRVStoryboards::registerNavigationScene(const char* storyboard, const char* identifier,
                                              const char* rootIdentifier, bool initial) {
-    Storyboard::registerScene(storyboard, identifier, navigationOn(rootIdentifier));
-    if (initial)
-        Storyboard::registerInitialScene(storyboard, identifier);
+    BaseScreenSupport::registerNavigationScene(storyboard, identifier, rootIdentifier, initial);
 }
 
 std::shared_ptr<ui::NavigationController> LRVStoryboards::instantiateNavigation(
@@ -118,12 +125,8 @@ void LRVStoryboards::registerScenes() {
             return tabBar;
         }));
 
-    Storyboard::registerScene(kMainStoryboard, "PushContentsViewController",
-                              [] { return std::make_shared<PushContentsViewController>(); });
-    registerNavigationScene(kMainStoryboard, kPushContentsIdentifier, "PushContentsViewController");
-    Storyboard::registerScene(kMainStoryboard, "CommonWebViewController",
-                              [] { return std::make_shared<CommonWebViewController>(); });
-    registerNavigationScene(kMainStoryboard, kCommonWebIdentifier, "CommonWebViewController");
+    PushContentsViewController::registerScene();
+    CommonWebViewController::registerScene();
 
     PublicViewController::registerScene();
     PostViewController::registerScene();

@@ -8,17 +8,17 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVMigrationManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/PushOpenManager.h"
 #include "app/shell/LRVApplicationMetadata.h"
 #include "app/shell/LRVDownloadTrackingHandler.h"
-#include "app/shell/LRVPushDataManager.h"
 #include "app/shell/LRVRootScenesManager.h"
 #include "app/shell/LRVRootViewController.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/shell/LRVURLSchemeHandler.h"
-#include "app/shell/PushOpenManager.h"
 #include "app/social/LRVFBManager.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/LRVPushDataManager.h"
 #include "app/uikit/Rovinel.h"
 #include "app/uikit/UIButton+ExclusiveTouchActive.h"
 #include "app/usage/UserLogManager.h"
@@ -105,6 +105,7 @@ std::optional<Json> wallpaperResource() {
 
 MainAppDelegate::MainAppDelegate() : freeSizeReader_(foundation::FileManager::systemFreeSize) {
     LRVStoryboards::registerScenes();
+    LRVRootScenesManager::installNavigation();
 }
 
 // --- Launch ---

@@ -4,7 +4,6 @@
 
 #include "app/service/ErrorManager.h"
 #include "app/service/Post.h"
-#include "app/shell/LRVMainTabBarController.h"
 #include "app/social/LRVPostManagerProtocol.h"
 #include "app/social/MoreLoadCell.h"
 #include "app/social/handover/TimelineHandOvers.h"
@@ -14,6 +13,7 @@
 #include "app/timeline/PostViewController.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/CellButton.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Clock.h"
@@ -122,7 +122,7 @@ void LikePostViewController::viewWillAppear(bool animated) {
     if (!ignoreReload())
         reloadTableViewDataSource();
     setIgnoreReload(false);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setTabBarHidden(true);
     if (!isLikePostManager_)
         UserLogManager::sharedManager().stamp("500000", Json{{"hashtag", postManager_->title()}});

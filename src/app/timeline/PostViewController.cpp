@@ -10,7 +10,6 @@
 #include "app/service/LirvaneSNSPhotoContributor.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/shell/LRVMainTabBarController.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LikeManager.h"
 #include "app/social/MentionDisplayText.h"
@@ -31,6 +30,7 @@
 #include "app/timeline/TimelineViewCell.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/Rovinel.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/URLLinkManager.h"
@@ -161,8 +161,7 @@ void PostViewController::viewDidLoad() {
 
 void PostViewController::viewWillAppear(bool animated) {
     SNSBaseViewController::viewWillAppear(animated);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController());
-        tabs && !tabs->tabBarHidden())
+    if (auto tabs = MainTabNavigation::of(*this); tabs && !tabs->tabBarHidden())
         tabs->setTabBarHidden(true);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, animated);

@@ -7,7 +7,6 @@
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/shell/LRVApplicationMetadata.h"
-#include "app/shell/LRVMainTabBarController.h"
 #include "app/social/LRVHashtag.h"
 #include "app/social/handover/ProfileHandOvers.h"
 #include "app/social/handover/TimelineHandOvers.h"
@@ -20,6 +19,7 @@
 #include "app/timeline/PostViewController.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/Rovinel.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/usage/UserLogManager.h"
@@ -247,7 +247,7 @@ void PublicViewController::viewWillDisappear(bool animated) {
 }
 
 void PublicViewController::showTabBarWithPopularBadge() {
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController())) {
+    if (auto tabs = MainTabNavigation::of(*this)) {
         tabs->setTabBarHidden(false);
         tabs->updatePopularBadgeCount();
     }
@@ -559,7 +559,7 @@ void PublicViewController::commonDataManagerDidClearAllData(CommonDataManager&) 
 void PublicViewController::applicationDidUpdateMetadata() {
     if (auto table = tableView())
         table->reloadData();
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->updatePopularBadgeCount();
 }
 

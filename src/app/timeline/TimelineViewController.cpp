@@ -9,7 +9,6 @@
 #include "app/service/LirvaneSNSPhotoContributor.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/shell/LRVMainTabBarController.h"
 #include "app/social/MentionDisplayText.h"
 #include "app/social/PostTweetSheet.h"
 #include "app/social/ReportManager.h"
@@ -22,6 +21,7 @@
 #include "app/timeline/TimelineDataManager.h"
 #include "app/timeline/TimelineViewCell.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/URLLinkManager.h"
 #include "app/usage/LRVLogUserStatus.h"
@@ -179,8 +179,7 @@ void TimelineViewController::viewWillAppear(bool animated) {
     SNSBaseViewController::viewWillAppear(animated);
     navigationItem()->setLeftBarButtonItem(nullptr);
     // Only a hidden tab bar moves: a pointless slide would hold off other requests.
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController());
-        tabs && tabs->tabBarHidden())
+    if (auto tabs = MainTabNavigation::of(*this); tabs && tabs->tabBarHidden())
         tabs->setTabBarHidden(false);
     auto navigation = navigationController();
     if (LRVAccountManager::currentAccount().isROMUser()) {

@@ -1,7 +1,6 @@
 #include "app/uikit/URLLinkManager.h"
 
-#include "app/shell/CommonWebViewController.h"
-#include "app/shell/LRVStoryboards.h"
+#include "app/uikit/CommonWebViewController.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Localization.h"
@@ -72,8 +71,7 @@ void URLLinkManager::showURLLinkWebView(const std::shared_ptr<ui::ViewController
             auto navigation = from ? from->navigationController() : nullptr;
             if (!navigation)
                 return;
-            auto container =
-                LRVStoryboards::instantiateNavigation(LRVStoryboards::kCommonWebIdentifier);
+            auto container = CommonWebViewController::instantiateNavigation();
             auto page = container ? std::dynamic_pointer_cast<CommonWebViewController>(
                                         container->topViewController())
                                   : nullptr;

@@ -436,6 +436,8 @@ TEST_F(NewCameraViewControllerTest, ClosingGoesToTheTabBarByMembershipAndDropsTh
         auto application = std::make_shared<ui::ApplicationDelegate>();
         application->setWindow(window);
         ui::Application::sharedApplication().setDelegate(application);
+        // As the application's start-up does: the shell's root scenes take the close.
+        LRVRootScenesManager::installNavigation();
         if (member)
             accounttest::storeMember(77);
 

@@ -1,7 +1,7 @@
-#include "app/shell/PushContentsViewController.h"
+#include "app/uikit/PushContentsViewController.h"
 
-#include "app/shell/LRVRootScenesManager.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/RootSceneNavigation.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/UIWebView+Helper.h"
 #include "app/usage/UserLogManager.h"
@@ -12,6 +12,14 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/WebView.h"
+
+void PushContentsViewController::registerScene() {
+    if (!BaseScreenSupport::registerSceneOnce<PushContentsViewController>(kStoryboardName,
+                                                                          kStoryboardIdentifier))
+        return;
+    BaseScreenSupport::registerNavigationScene(kStoryboardName, kNavigationIdentifier,
+                                               kStoryboardIdentifier);
+}
 
 PushContentsViewController::~PushContentsViewController() {
     if (auto web = webView_.lock())
@@ -73,8 +81,8 @@ bool PushContentsViewController::webViewShouldStartLoadWithRequest(
         dismissViewControllerAnimated(true, [completion] {
             if (completion)
                 completion();
-            LRVRootScenesManager::switchSceneWithSceneType(
-                LRVRootScenesManager::LRVRootSceneTypeCamera, 0, false, nullptr);
+            RootSceneNavigation::switchSceneWithSceneType(
+                RootSceneNavigation::LRVRootSceneTypeCamera, 0, false, nullptr);
             UserLogManager::sharedManager().stamp(std::string("220010"), Json{{"view_type", "0"}});
         });
     } else {

@@ -1,4 +1,4 @@
-#include "app/shell/ABTestManager.h"
+#include "app/service/ABTestManager.h"
 
 #include <string>
 

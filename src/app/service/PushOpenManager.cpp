@@ -1,4 +1,4 @@
-#include "app/shell/PushOpenManager.h"
+#include "app/service/PushOpenManager.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/shell/LRVPushDataManager.h"
+#include "app/uikit/LRVPushDataManager.h"
 
 #include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Format.h"

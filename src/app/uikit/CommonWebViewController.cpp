@@ -1,11 +1,27 @@
-#include "app/shell/CommonWebViewController.h"
+#include "app/uikit/CommonWebViewController.h"
 
+#include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/UIWebView+Helper.h"
 #include "platform/net/NetworkActivityIndicator.h"
 #include "platform/net/URLRequest.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/WebView.h"
+
+void CommonWebViewController::registerScene() {
+    if (!BaseScreenSupport::registerSceneOnce<CommonWebViewController>(kStoryboardName,
+                                                                       kStoryboardIdentifier))
+        return;
+    BaseScreenSupport::registerNavigationScene(kStoryboardName, kNavigationIdentifier,
+                                               kStoryboardIdentifier);
+}
+
+std::shared_ptr<ui::NavigationController> CommonWebViewController::instantiateNavigation() {
+    registerScene();
+    return std::dynamic_pointer_cast<ui::NavigationController>(
+        BaseScreenSupport::instantiate(kStoryboardName, kNavigationIdentifier));
+}
 
 CommonWebViewController::~CommonWebViewController() {
     if (webView_)

@@ -7,12 +7,23 @@
 #include "platform/ui/WebViewDelegate.h"
 
 namespace ui {
+class NavigationController;
 class WebView;
-}
+}  // namespace ui
 
 // The plain web page screen that link helpers push for ordinary links; links load in it.
+// Scene "CommonWebViewController" of "MainStoryboard", in the navigation "CommonWebView".
 class CommonWebViewController : public BaseViewController, public ui::WebViewDelegate {
   public:
+    static constexpr const char* kStoryboardName = "MainStoryboard";
+    static constexpr const char* kStoryboardIdentifier = "CommonWebViewController";
+    static constexpr const char* kNavigationIdentifier = "CommonWebView";
+
+    // Registers the screen and its navigation once (again after the registry was reset).
+    static void registerScene();
+    // A new navigation "CommonWebView" with the screen on top.
+    static std::shared_ptr<ui::NavigationController> instantiateNavigation();
+
     ~CommonWebViewController() override;
 
     void loadView() override;

@@ -13,12 +13,19 @@ class WebView;
 
 // A push-contents page (or an official notice's page), presented in its own navigation
 // controller. Links never load in the page: "local#camera" closes the page and shows the
-// camera; any other link opens in the system browser.
+// camera; any other link opens in the system browser. Scene "PushContentsViewController" of
+// "MainStoryboard", in the navigation "PushContentsView".
 class PushContentsViewController : public BaseViewController, public ui::WebViewDelegate {
   public:
     using Completion = std::function<void()>;
 
     static constexpr double kTimeout = 30;
+    static constexpr const char* kStoryboardName = "MainStoryboard";
+    static constexpr const char* kStoryboardIdentifier = "PushContentsViewController";
+    static constexpr const char* kNavigationIdentifier = "PushContentsView";
+
+    // Registers the screen and its navigation once (again after the registry was reset).
+    static void registerScene();
 
     ~PushContentsViewController() override;
 

@@ -1,4 +1,4 @@
-#include "app/shell/LRVTransitionView.h"
+#include "app/uikit/LRVTransitionView.h"
 
 void LRVTransitionView::transition(unsigned long type, const std::shared_ptr<ui::View>& toView) {
     if (type == 0)

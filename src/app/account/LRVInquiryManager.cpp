@@ -1,4 +1,4 @@
-#include "app/shell/LRVInquiryManager.h"
+#include "app/account/LRVInquiryManager.h"
 
 #include "app/account/LRVInquiry.h"
 #include "app/service/CloudStorage.h"

@@ -1,4 +1,4 @@
-#include "app/share/LRVSecureDefaultsRecord.h"
+#include "app/support/LRVSecureDefaultsRecord.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/security/Keychain.h"
