@@ -12,6 +12,7 @@ class Button;
 class TableView;
 }  // namespace ui
 class CellButton;
+class LRVPagedList;
 class LRVPostManagerProtocol;
 
 // A list of posts as a grid of photos, three to a row, paged from a post source (liked
@@ -77,10 +78,11 @@ class LikePostViewController : public SNSBaseViewController,
         ui::RefreshTableHeaderView& view) override;
 
   private:
-    // The handlers of a page: the table shows it, or the overlay the error.
-    void loadPage(bool reload);
+    // The paging over the source: the table shows each page, the overlay each error.
+    void makePagedList();
 
     std::shared_ptr<LRVPostManagerProtocol> postManager_;
+    std::shared_ptr<LRVPagedList> pagedList_;
     bool isLikePostManager_ = false;
     std::weak_ptr<ui::TableView> tableView_;
     std::weak_ptr<ui::RefreshTableHeaderView> refreshHeaderView_;
