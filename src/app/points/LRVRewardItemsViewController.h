@@ -16,6 +16,7 @@ namespace ui {
 class NavigationController;
 class TableView;
 }  // namespace ui
+class LRVPagedList;
 class LRVPointItem;
 class LRVPointItemListManager;
 
@@ -83,7 +84,7 @@ class LRVRewardItemsViewController : public ui::ViewController,
         return refreshControl_;
     }
     const std::set<long>& openItemSet() const { return openItemSet_; }
-    bool isLoading() const { return isLoading_; }
+    bool isLoading() const;
     const std::shared_ptr<LRVPointItemListManager>& pointItemListManager() const {
         return pointItemListManager_;
     }
@@ -91,6 +92,9 @@ class LRVRewardItemsViewController : public ui::ViewController,
 
   private:
     void endRefreshing();
+    // A refresh asks the collectable offers, then the first page; it is refused while a
+    // load runs. The manager tells the end of the list.
+    void makePagedList();
     void showError(const foundation::Error& error);
 
     std::weak_ptr<ui::TableView> tableView_;
@@ -98,7 +102,9 @@ class LRVRewardItemsViewController : public ui::ViewController,
     std::shared_ptr<LRVRewardPointView> rewardPointView_;
     std::set<long> openItemSet_;
     std::shared_ptr<ui::RefreshTableHeaderView> refreshControl_;
-    bool isLoading_ = false;
+    std::shared_ptr<LRVPagedList> pagedList_;
+    // The rows shown when the page in flight was asked for.
+    long countBeforePage_ = 0;
     bool observingActivation_ = false;
     std::shared_ptr<LRVPointItemListManager> pointItemListManager_;
     std::vector<std::shared_ptr<LRVPointItem>> pointItems_;
