@@ -185,7 +185,7 @@ void LRVRewardItemsViewController::applicationDidBecomeActiveHandler() {
 }
 
 bool LRVRewardItemsViewController::isLoading() const {
-    return pagedList_ && pagedList_->isLoading();
+    return applyingPage_ || (pagedList_ && pagedList_->isLoading());
 }
 
 void LRVRewardItemsViewController::makePagedList() {
@@ -217,6 +217,9 @@ void LRVRewardItemsViewController::makePagedList() {
              auto screen = weak.lock();
              if (!screen)
                  return;
+             // The rows are redrawn as loading still: a loading row shown again waits for
+             // the next time it is displayed.
+             screen->applyingPage_ = true;
              screen->pointItems_ = screen->pointItemListManager_->pointItems();
              auto table = screen->tableView();
              const long count = screen->countBeforePage_;
@@ -230,6 +233,7 @@ void LRVRewardItemsViewController::makePagedList() {
                  table->reloadData();
              }
              screen->endRefreshing();
+             screen->applyingPage_ = false;
          },
          [weak](LRVPagedList::Page page, const foundation::Error& error) {
              auto screen = weak.lock();
@@ -240,10 +244,14 @@ void LRVRewardItemsViewController::makePagedList() {
                  screen->showError(error);
                  return;
              }
+             // Not asked again from this reload: the failed page waits for the row's next
+             // display.
+             screen->applyingPage_ = true;
              screen->showError(error);
              if (auto table = screen->tableView())
                  table->reloadData();
              screen->endRefreshing();
+             screen->applyingPage_ = false;
          }});
 }
 

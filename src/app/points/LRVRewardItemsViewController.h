@@ -105,6 +105,8 @@ class LRVRewardItemsViewController : public ui::ViewController,
     std::shared_ptr<LRVPagedList> pagedList_;
     // The rows shown when the page in flight was asked for.
     long countBeforePage_ = 0;
+    // While an answer is being shown: the table redrawn then still counts as loading.
+    bool applyingPage_ = false;
     bool observingActivation_ = false;
     std::shared_ptr<LRVPointItemListManager> pointItemListManager_;
     std::vector<std::shared_ptr<LRVPointItem>> pointItems_;
