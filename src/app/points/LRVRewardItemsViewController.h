@@ -16,6 +16,7 @@ namespace ui {
 class NavigationController;
 class TableView;
 }  // namespace ui
+class LRVPagedList;
 class LRVPointItem;
 class LRVPointItemListManager;
 struct RewardItemsHandOver;
@@ -86,7 +87,7 @@ class LRVRewardItemsViewController : public ui::ViewController,
         return refreshControl_;
     }
     const std::set<long>& openItemSet() const { return openItemSet_; }
-    bool isLoading() const { return isLoading_; }
+    bool isLoading() const;
     const std::shared_ptr<LRVPointItemListManager>& pointItemListManager() const {
         return pointItemListManager_;
     }
@@ -94,6 +95,9 @@ class LRVRewardItemsViewController : public ui::ViewController,
 
   private:
     void endRefreshing();
+    // A refresh asks the collectable offers, then the first page; it is refused while a
+    // load runs. The manager tells the end of the list.
+    void makePagedList();
     void showError(const foundation::Error& error);
 
     std::weak_ptr<ui::TableView> tableView_;
@@ -101,7 +105,11 @@ class LRVRewardItemsViewController : public ui::ViewController,
     std::shared_ptr<LRVRewardPointView> rewardPointView_;
     std::set<long> openItemSet_;
     std::shared_ptr<ui::RefreshTableHeaderView> refreshControl_;
-    bool isLoading_ = false;
+    std::shared_ptr<LRVPagedList> pagedList_;
+    // The rows shown when the page in flight was asked for.
+    long countBeforePage_ = 0;
+    // While an answer is being shown: the table redrawn then still counts as loading.
+    bool applyingPage_ = false;
     bool observingActivation_ = false;
     std::shared_ptr<LRVPointItemListManager> pointItemListManager_;
     std::vector<std::shared_ptr<LRVPointItem>> pointItems_;

@@ -4,6 +4,7 @@
 
 #include "app/service/ErrorManager.h"
 #include "app/service/Post.h"
+#include "app/social/LRVPagedList.h"
 #include "app/social/LRVPostManagerProtocol.h"
 #include "app/social/MoreLoadCell.h"
 #include "app/social/handover/TimelineHandOvers.h"
@@ -97,6 +98,7 @@ void LikePostViewController::viewDidLoad() {
         postManager_ = LRVLikePostManager::create();
         isLikePostManager_ = true;
     }
+    makePagedList();
     setTransNavi(true);
     setTitle(postManager_->title());
     auto table = tableView();
@@ -133,42 +135,53 @@ void LikePostViewController::viewWillDisappear(bool animated) {
     ui::ProgressOverlay::dismiss();
 }
 
-void LikePostViewController::loadPage(bool reload) {
+void LikePostViewController::makePagedList() {
     std::weak_ptr<LikePostViewController> weak = self<LikePostViewController>();
-    // The reload keeps the screen until its answer; a further page does not.
-    std::shared_ptr<LikePostViewController> keep =
-        reload ? self<LikePostViewController>() : nullptr;
-    auto success = [weak, keep] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        ui::ProgressOverlay::dismiss();
-        if (auto table = self->tableView())
-            table->reloadData();
-        self->doneLoadingTableViewData();
-    };
-    auto failure = [weak, keep](const foundation::Error& error) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        ui::ProgressOverlay::showErrorWithStatus(
-            ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
-        self->doneLoadingTableViewData();
-    };
-    if (reload)
-        postManager_->reloadPhotos(success, failure);
-    else
-        postManager_->getPostsNextPage(success, failure);
+    // The source keeps its own end and drops its own superseded answers.
+    pagedList_ = LRVPagedList::create(
+        {}, [weak](LRVPagedList::Page page, const LRVPagedList::Ticket& ticket) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            auto source = self->postManager_;
+            // The reload keeps the screen until its answer; a further page does not.
+            std::shared_ptr<LikePostViewController> keep =
+                page == LRVPagedList::Page::First ? self : nullptr;
+            auto success = [ticket, source, keep] { ticket.answer(!source->isLastPage()); };
+            auto failure = [ticket, keep](const foundation::Error& error) { ticket.fail(error); };
+            if (page == LRVPagedList::Page::First)
+                source->reloadPhotos(success, failure);
+            else
+                source->getPostsNextPage(success, failure);
+        });
+    pagedList_->setHandlers(
+        {[weak](LRVPagedList::Page) {
+             auto self = weak.lock();
+             if (!self)
+                 return;
+             ui::ProgressOverlay::dismiss();
+             if (auto table = self->tableView())
+                 table->reloadData();
+             self->doneLoadingTableViewData();
+         },
+         [weak](LRVPagedList::Page, const foundation::Error& error) {
+             auto self = weak.lock();
+             if (!self)
+                 return;
+             ui::ProgressOverlay::showErrorWithStatus(
+                 ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
+             self->doneLoadingTableViewData();
+         }});
 }
 
 void LikePostViewController::reloadTableViewDataSource() {
-    loadPage(true);
+    pagedList_->refresh();
 }
 
 void LikePostViewController::loadNextTableViewDataSource() {
     if (postManager_->isLoading())
         return;
-    loadPage(false);
+    pagedList_->loadNextPage();
 }
 
 void LikePostViewController::doneLoadingTableViewData() {
@@ -243,7 +256,7 @@ void LikePostViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     const double threshold =
         scrollView.contentSize().height - scrollView.frame().height() - kLoadMoreHeight;
     if (scrollView.contentOffset().y > threshold && !postManager_->posts().empty() &&
-        !postManager_->isLastPage())
+        !postManager_->isLastPage() && pagedList_->canLoadNextPage())
         loadNextTableViewDataSource();
 }
 

@@ -13,6 +13,7 @@ class Button;
 class TableView;
 }  // namespace ui
 class CellButton;
+class LRVPagedList;
 class LRVPostManagerProtocol;
 struct LikePostHandOver;
 
@@ -81,10 +82,11 @@ class LikePostViewController : public SNSBaseViewController,
         ui::RefreshTableHeaderView& view) override;
 
   private:
-    // The handlers of a page: the table shows it, or the overlay the error.
-    void loadPage(bool reload);
+    // The paging over the source: the table shows each page, the overlay each error.
+    void makePagedList();
 
     std::shared_ptr<LRVPostManagerProtocol> postManager_;
+    std::shared_ptr<LRVPagedList> pagedList_;
     bool isLikePostManager_ = false;
     std::weak_ptr<ui::TableView> tableView_;
     std::weak_ptr<ui::RefreshTableHeaderView> refreshHeaderView_;

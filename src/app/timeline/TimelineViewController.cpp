@@ -9,6 +9,7 @@
 #include "app/service/LirvaneSNSPhotoContributor.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/social/LRVPagedList.h"
 #include "app/social/MentionDisplayText.h"
 #include "app/social/PostTweetSheet.h"
 #include "app/social/ReportManager.h"
@@ -161,6 +162,7 @@ void TimelineViewController::viewDidLoad() {
     auto& store = TimelineDataManager::sharedManager();
     timelineItems_ = store.managedData();
     store.addObserver(self);
+    makePagedList();
     if (!refreshHeaderView()) {
         const ui::Rect bounds = table->bounds();
         auto header = std::make_shared<ui::RefreshTableHeaderView>(
@@ -202,7 +204,7 @@ void TimelineViewController::viewWillAppear(bool animated) {
         table->scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::Top, true);
         defaults.setBool(false, kAfterShootingKey);
     }
-    isLoadLimited_ = static_cast<long>(timelineItems_->size()) < kPageSize;
+    pagedList_->setIsLastPage(static_cast<long>(timelineItems_->size()) < kPageSize);
     if (ignoreReload()) {
         table->reloadData();
         return;
@@ -237,56 +239,73 @@ void TimelineViewController::showError(const foundation::Error& error) {
         ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
 }
 
+bool TimelineViewController::isLoading() const {
+    return pagedList_ && pagedList_->isLoading();
+}
+
+bool TimelineViewController::isLoadLimited() const {
+    return pagedList_ && pagedList_->isLastPage();
+}
+
+void TimelineViewController::makePagedList() {
+    std::weak_ptr<TimelineViewController> weak = self<TimelineViewController>();
+    pagedList_ = LRVPagedList::create({}, [weak](LRVPagedList::Page page,
+                                                 const LRVPagedList::Ticket& ticket) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        auto& store = TimelineDataManager::sharedManager();
+        const bool first = page == LRVPagedList::Page::First;
+        const auto before = static_cast<long>(store.timeLineItems().size());
+        const std::int64_t last =
+            first ? 0 : self->timelineItems_->back()->identifier().value_or(0);
+        store.loadTimelineWithIdentifier(
+            last,
+            [ticket, first, before] {
+                const auto count =
+                    static_cast<long>(TimelineDataManager::sharedManager().timeLineItems().size());
+                ticket.answer(first ? count >= kPageSize : count - before >= kPageSize);
+            },
+            [ticket](const foundation::Error& error) { ticket.fail(error); },
+            [ticket] { return ticket.current(); });
+    });
+    pagedList_->setHandlers({[weak](LRVPagedList::Page) {
+                                 auto self = weak.lock();
+                                 if (!self)
+                                     return;
+                                 self->rereadList();
+                                 if (auto table = self->tableView()) {
+                                     table->reloadData();
+                                     self->prefetchImagesForTableView(*table);
+                                 }
+                                 self->doneLoadingTableViewData();
+                             },
+                             [weak](LRVPagedList::Page, const foundation::Error& error) {
+                                 auto self = weak.lock();
+                                 if (!self)
+                                     return;
+                                 self->showError(error);
+                                 self->holdsFailedPage_ = true;
+                                 self->doneLoadingTableViewData();
+                                 self->holdsFailedPage_ = false;
+                             }});
+}
+
 void TimelineViewController::reloadTableViewDataSource() {
     UserLogManager::sharedManager().stamp("1610");
-    loadPage(0, [](TimelineViewController& self, long) {
-        self.isLoadLimited_ = static_cast<long>(self.timelineItems_->size()) < kPageSize;
-    });
+    pagedList_->refresh();
 }
 
 void TimelineViewController::loadNextTableViewDataSource() {
-    if (isLoading_)
+    if (timelineItems_->empty() || !pagedList_->canLoadNextPage())
         return;
     const auto count = static_cast<long>(timelineItems_->size());
     UserLogManager::sharedManager().stamp("1620",
                                           {{"more_count", 1 + (std::max(count, 1L) - 1) / 10}});
-    loadPage(timelineItems_->back()->identifier().value_or(0),
-             [](TimelineViewController& self, long before) {
-                 if (static_cast<long>(self.timelineItems_->size()) - before <= kPageSize - 1)
-                     self.isLoadLimited_ = true;
-             });
-}
-
-void TimelineViewController::loadPage(std::int64_t lastIdentifier,
-                                      std::function<void(TimelineViewController&, long)> paged) {
-    isLoading_ = true;
-    const auto before = static_cast<long>(timelineItems_->size());
-    std::weak_ptr<TimelineViewController> weak = self<TimelineViewController>();
-    TimelineDataManager::sharedManager().loadTimelineWithIdentifier(
-        lastIdentifier,
-        [weak, before, paged = std::move(paged)] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->rereadList();
-            paged(*self, before);
-            if (auto table = self->tableView()) {
-                table->reloadData();
-                self->prefetchImagesForTableView(*table);
-            }
-            self->doneLoadingTableViewData();
-        },
-        [weak](const foundation::Error& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->showError(error);
-            self->doneLoadingTableViewData();
-        });
+    pagedList_->loadNextPage();
 }
 
 void TimelineViewController::doneLoadingTableViewData() {
-    isLoading_ = false;
     auto table = tableView();
     if (!table)
         return;
@@ -369,8 +388,8 @@ std::shared_ptr<ui::TableViewCell> TimelineViewController::tableViewCellForRowAt
         auto cell = table.dequeueReusableCellWithIdentifier(kLoadMoreCell, indexPath);
         if (auto indicator = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(
                 cell->viewWithTag(kIndicatorTag))) {
-            indicator->setHidden(isLoadLimited_);
-            if (isLoadLimited_)
+            indicator->setHidden(isLoadLimited());
+            if (isLoadLimited())
                 indicator->stopAnimating();
             else
                 indicator->startAnimating();
@@ -427,7 +446,7 @@ void TimelineViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     const bool visible = navigation && navigation->visibleViewController().get() == this;
     setNavigationBarHiddenIfNeeded(offset > 44 && timelineItems_->size() >= 2 && visible);
     if (offset > scrollView.contentSize().height - scrollView.frame().height() - 44 &&
-        !timelineItems_->empty() && !isLoadLimited_)
+        !timelineItems_->empty() && !isLoadLimited() && !holdsFailedPage_)
         loadNextTableViewDataSource();
 }
 
@@ -441,7 +460,7 @@ void TimelineViewController::refreshTableHeaderDidTriggerRefresh(ui::RefreshTabl
 }
 
 bool TimelineViewController::refreshTableHeaderDataSourceIsLoading(ui::RefreshTableHeaderView&) {
-    return isLoading_;
+    return isLoading();
 }
 
 std::optional<double> TimelineViewController::refreshTableHeaderDataSourceLastUpdated(
