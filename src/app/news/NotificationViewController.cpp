@@ -323,8 +323,7 @@ void NotificationViewController::makePagedLists() {
              if (!self)
                  return;
              self->notifications_ = NotificationDataManager::sharedManager().managedData();
-             if (auto tabs =
-                     std::dynamic_pointer_cast<LRVMainTabBarController>(self->tabBarController()))
+             if (auto tabs = MainTabNavigation::of(*self))
                  tabs->setNotificationCount(0);
              ui::Application::sharedApplication().setApplicationIconBadgeNumber(0);
              if (self->selectedIndex_ == 1) {
