@@ -7,7 +7,7 @@
 #include "app/account/LRVCelebrityDataSource.h"
 #include "app/account/LRVCelebrityTableViewCell.h"
 #include "app/account/LRVRegistrationNavigationController.h"
-#include "app/service/ErrorManager.h"
+#include "app/support/ErrorManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/usage/LRVUserLogAttribute.h"
 #include "app/usage/UserLogManager.h"

@@ -4,7 +4,7 @@
 #include "app/friends/FriendSearchSupport.h"
 #include "app/friends/SNSSettingDataManager.h"
 #include "app/friends/SNSSettingLocaleManager.h"
-#include "app/service/ErrorManager.h"
+#include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Localization.h"

@@ -9,7 +9,7 @@
 #include "app/news/OfficialNewsManager.h"
 #include "app/news/OfficialNewsMoreLoadCell.h"
 #include "app/news/OfficialNewsTitleCell.h"
-#include "app/service/ErrorManager.h"
+#include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Locale.h"

@@ -5,9 +5,9 @@
 
 #include "app/points/LRVShopProfileDescriptionCell.h"
 #include "app/points/LRVShopProfileMainCell.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/service/User.h"
+#include "app/support/ErrorManager.h"
 #include "app/support/NSMutableAttributedString+LRVHashtag.h"
 #include "app/uikit/UICollectionView+LRVUtilities.h"
 #include "app/uikit/UILabel+LRVUtilities.h"

@@ -1,11 +1,11 @@
 #include "app/share/LRVShareMentionUsersDataSource.h"
 
 #include "app/friends/SettingFriendDetailViewCell.h"
+#include "app/service/LRVUser.h"
 #include "app/service/User.h"
 #include "app/share/CustomReplyManager.h"
 #include "app/share/LRVHashTagInputCell.h"
 #include "app/share/LRVShareMentionUsersDataSourceDelegate.h"
-#include "app/share/LRVUser.h"
 #include "app/social/LRVHashtag.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

@@ -6,12 +6,12 @@
 
 #include "app/account/LRVRegistrationNavigationController.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
 #include "app/share/LRVShareMentionUsersDataSource.h"
 #include "app/share/LRVShareUsersConfigure.h"
 #include "app/share/NewShareEtcViewController.h"
-#include "app/shell/LRVApplicationMetadata.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVTWManager.h"
 #include "app/social/MixiShareHelper.h"

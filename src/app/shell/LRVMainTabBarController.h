@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/news/NoticeDataManagerDelegate.h"
-#include "app/shell/LRVApplicationMetadataObserver.h"
+#include "app/service/LRVApplicationMetadataObserver.h"
 #include "app/shell/LRVMainTabViewDelegate.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/NavigationController.h"

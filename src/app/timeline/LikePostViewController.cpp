@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/service/ErrorManager.h"
 #include "app/service/Post.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/social/LRVPostManagerProtocol.h"
 #include "app/social/MoreLoadCell.h"
+#include "app/support/ErrorManager.h"
 #include "app/timeline/LRVLikePostManager.h"
 #include "app/timeline/NewsViewCell.h"
 #include "app/timeline/PostViewController.h"

@@ -2,11 +2,11 @@
 // user is not a member.
 
 #include "app/account/LRVRegistrationNavigationController.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
+#include "app/support/ErrorManager.h"
 #include "app/timeline/PublicViewController.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/ui/Button.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "app/service/MentionDisplayText.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/social/MentionDisplayText.h"
 #include "app/support/NSObject+Comments.h"
 #include "app/timeline/TimelineViewCellDelegate.h"
 #include "app/uikit/UIColor+LirvaneColor.h"

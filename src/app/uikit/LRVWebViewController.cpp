@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/service/ErrorManager.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVMainTabView.h"
+#include "app/support/ErrorManager.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/UIWebView+Helper.h"

@@ -4,10 +4,10 @@
 
 #include "app/friends/SettingFriendDetailViewCell.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/service/LRVUser.h"
 #include "app/service/User.h"
 #include "app/share/LRVHashTagInputCell.h"
 #include "app/share/LRVShareMentionUsersDataSourceDelegate.h"
-#include "app/share/LRVUser.h"
 #include "app/social/LRVHashtag.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

@@ -10,7 +10,7 @@
 #include "app/news/NoticeDataManager.h"
 #include "app/news/NotificationViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
-#include "app/shell/LRVApplicationMetadata.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/shell/LRVMainTabViewDelegate.h"
 #include "app/shell/LRVPushDataManager.h"
 #include "app/shell/LRVStoryboards.h"
