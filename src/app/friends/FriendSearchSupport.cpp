@@ -1,9 +1,9 @@
 #include "app/friends/FriendSearchSupport.h"
 
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/social/handover/ProfileHandOvers.h"
+#include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/ScreenHandOver.h"

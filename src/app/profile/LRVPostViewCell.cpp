@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/profile/LRVPostViewCellDelegate.h"
+#include "app/service/MentionDisplayText.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/social/LRVLikeButton.h"
-#include "app/social/MentionDisplayText.h"
 #include "app/support/NSObject+Comments.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/UIImage+ImageMask.h"

@@ -5,9 +5,9 @@
 
 #include "app/profile/LRVShopProfileDescriptionCell.h"
 #include "app/profile/LRVShopProfileMainCell.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/service/User.h"
+#include "app/support/ErrorManager.h"
 #include "app/support/NSMutableAttributedString+LRVHashtag.h"
 #include "app/uikit/UICollectionView+LRVUtilities.h"
 #include "app/uikit/UILabel+LRVUtilities.h"

@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
 #include "app/share/LRVShareUsersConfigure.h"
 #include "app/share/NewShareEtcViewController.h"
-#include "app/shell/LRVApplicationMetadata.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LRVShareMentionUsersDataSource.h"

@@ -4,6 +4,7 @@
 
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/LirvaneSNSPhotoContributor.h"
 #include "app/service/StoredWallpaperList.h"
@@ -22,7 +23,6 @@
 #include "app/uikit/RootSceneNavigation.h"
 #include "app/uikit/URLLinkManager.h"
 #include "app/usage/LRVLogUserStatus.h"
-#include "app/usage/LRVUserAccount+LRVUserLog.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"

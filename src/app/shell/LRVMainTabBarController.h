@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/service/LRVApplicationMetadataObserver.h"
 #include "app/service/NoticeDataManagerDelegate.h"
-#include "app/shell/LRVApplicationMetadataObserver.h"
 #include "app/shell/LRVMainTabViewDelegate.h"
 #include "app/uikit/MainTabNavigation.h"
 #include "platform/foundation/JsonFwd.h"

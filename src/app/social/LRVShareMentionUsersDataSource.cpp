@@ -1,7 +1,7 @@
 #include "app/social/LRVShareMentionUsersDataSource.h"
 
+#include "app/service/LRVUser.h"
 #include "app/service/User.h"
-#include "app/share/LRVUser.h"
 #include "app/social/CustomReplyManager.h"
 #include "app/social/LRVHashTagInputCell.h"
 #include "app/social/LRVHashtag.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/service/ErrorManager.h"
 #include "app/service/Post.h"
 #include "app/social/LRVPagedList.h"
 #include "app/social/LRVPostManagerProtocol.h"
 #include "app/social/MoreLoadCell.h"
 #include "app/social/handover/TimelineHandOvers.h"
+#include "app/support/ErrorManager.h"
 #include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LRVLikePostManager.h"
 #include "app/timeline/NewsViewCell.h"

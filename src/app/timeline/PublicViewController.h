@@ -11,8 +11,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/service/CommonDataManagerObserver.h"
+#include "app/service/LRVApplicationMetadataObserver.h"
 #include "app/service/LRVUserAccountObserver.h"
-#include "app/shell/LRVApplicationMetadataObserver.h"
 #include "app/social/handover/TimelineHandOvers.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"

@@ -1,7 +1,7 @@
 #include "app/timeline/TimelineViewCell.h"
 
+#include "app/service/MentionDisplayText.h"
 #include "app/service/Post.h"
-#include "app/social/MentionDisplayText.h"
 #include "app/timeline/TimelineViewCellDelegate.h"
 #include "app/uikit/URLLinkDelegate.h"
 #include "app/usage/UserLogManager.h"

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/LirvaneSNSPhotoContributor.h"
+#include "app/service/MentionDisplayText.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/social/LRVPagedList.h"
-#include "app/social/MentionDisplayText.h"
 #include "app/social/PostTweetSheet.h"
 #include "app/social/ReportManager.h"
 #include "app/social/handover/ProfileHandOvers.h"
+#include "app/support/ErrorManager.h"
 #include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LikePostViewController.h"
 #include "app/timeline/PostLikeToggle.h"

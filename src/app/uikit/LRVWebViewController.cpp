@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/service/ErrorManager.h"
+#include "app/support/ErrorManager.h"
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/support/ErrorManager.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/service/LRVUser.h"
 #include "app/service/User.h"
-#include "app/share/LRVUser.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 

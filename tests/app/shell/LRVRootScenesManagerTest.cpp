@@ -14,6 +14,7 @@
 #include "app/points/LRVSurveyPasswordRegistrationViewController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/service/ABTestManager.h"
+#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/User.h"
@@ -85,6 +86,16 @@ TEST_F(LRVRootScenesManagerTest, TheRootScreenStartsTheABTestingClient) {
     ASSERT_TRUE(root);
     EXPECT_TRUE(std::dynamic_pointer_cast<LRVRootViewController>(root->topViewController()));
     EXPECT_TRUE(root->topViewController()->prefersStatusBarHidden());
+}
+
+TEST_F(LRVRootScenesManagerTest, AnAccountThatNeedsRecoveryBringsTheRecoveryScene) {
+    // The account lives below the shell: it announces the need, the launched application
+    // switches.
+    launch();
+    ASSERT_EQ(shownScene(), Scene::LRVRootSceneTypeMainTabBar);
+    foundation::NotificationCenter::defaultCenter().post(
+        LRVAccountManager::kAccountNeedsRecoveryNotification);
+    EXPECT_EQ(shownScene(), Scene::LRVRootSceneTypeAccountRecovery);
 }
 
 TEST_F(LRVRootScenesManagerTest, ScenesAreBuiltAnewAndReadFromTheWindow) {

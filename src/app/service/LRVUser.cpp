@@ -1,4 +1,4 @@
-#include "app/share/LRVUser.h"
+#include "app/service/LRVUser.h"
 
 #include <memory>
 

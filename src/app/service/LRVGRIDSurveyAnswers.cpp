@@ -1,4 +1,4 @@
-#include "app/points/LRVGRIDSurveyAnswers.h"
+#include "app/service/LRVGRIDSurveyAnswers.h"
 
 #include <algorithm>
 #include <array>
@@ -56,7 +56,7 @@ std::string messageFor(const std::string& answer, int code) {
 }
 
 constexpr const char* kForbiddenStrings[] = {
-#include "app/points/LRVGRIDSurveyForbiddenStrings.inc"
+#include "app/service/LRVGRIDSurveyForbiddenStrings.inc"
 };
 
 // The forbidden strings as code points: single characters, and the pairs (keycaps and

@@ -1,4 +1,4 @@
-#include "app/service/LRVArchiveFile.h"
+#include "app/support/LRVArchiveFile.h"
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"

@@ -1,4 +1,4 @@
-#include "app/service/ErrorManager.h"
+#include "app/support/ErrorManager.h"
 
 #include <cstdlib>
 #include <map>

@@ -1,4 +1,4 @@
-#include "app/usage/LRVUserAccount+LRVUserLog.h"
+#include "app/service/LRVUserAccount+LRVUserLog.h"
 
 #include "app/service/LRVUserAccount.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,11 @@ class LRVApplicationMetadataDefaults : public foundation::UserDefaultsRecord {
     std::optional<std::string> badgeID() const { return stringForKey("badgeID"); }
     Json badges() const { return valueForKey("badges"); }
     Json celebrityIDs() const { return valueForKey("celebrityIDs"); }
+    // The stored seller list holds the id (a number matches a number).
+    bool isSellerUserID(const Json& userID) const {
+        const Json ids = sellerUserIDs();
+        return ids.is_array() && std::find(ids.begin(), ids.end(), userID) != ids.end();
+    }
     std::optional<std::string> questantID() const { return stringForKey("questantID"); }
     bool questantIsVisible() const { return boolForKey("questantIsVisible"); }
     std::optional<std::string> questantURLForROM() const {

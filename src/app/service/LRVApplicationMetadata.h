@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/shell/LRVApplicationMetadataDefaults.h"
-#include "app/shell/LRVApplicationMetadataObserver.h"
+#include "app/service/LRVApplicationMetadataObserver.h"
+#include "app/support/LRVApplicationMetadataDefaults.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/WeakSet.h"
@@ -31,12 +31,16 @@ class LRVApplicationMetadata {
     using Failure = std::function<void(const foundation::Error& error)>;
 
     static constexpr const char* kSettingsPath = "lirvane-settings/JSON/ios/application_v2.json";
+    // Posted after every fetched settings object has been applied, before the completion
+    // runs; its user info is the whole object, for the features that keep parts of it.
+    static constexpr const char* kDidLoadSettingsNotification =
+        "LRVApplicationMetadataDidLoadSettingsNotification";
 
     // Made once; making it installs the seller test of the user models.
     static LRVApplicationMetadata& sharedInstance();
 
-    // Fetches the file: an object is applied and handed to the popular-screen alerts and
-    // the read-only notice users, then `completion` runs; anything else is ignored.
+    // Fetches the file: an object is applied and posted (kDidLoadSettingsNotification), then
+    // `completion` runs; anything else is ignored.
     static void reloadMetadataWithCompletion(Completion completion, Failure failure);
     static void addObserver(const std::shared_ptr<LRVApplicationMetadataObserver>& observer);
     static void removeObserver(const LRVApplicationMetadataObserver* observer);

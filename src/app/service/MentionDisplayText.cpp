@@ -1,4 +1,4 @@
-#include "app/social/MentionDisplayText.h"
+#include "app/service/MentionDisplayText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,8 +7,8 @@
 #include "app/service/Comment.h"
 #include "app/service/User.h"
 #include "app/support/NSMutableAttributedString+LRVHashtag.h"
+#include "app/support/NSString+LRVLinkSpacing.h"
 #include "app/support/NSString+Mustache.h"
-#include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Utf16.h"
@@ -30,7 +30,7 @@ graphics::AttributedString attributedText(const std::optional<std::string>& plai
                                           const std::optional<Json>& mentionUsers,
                                           bool useMention) {
     if (!useMention || !storedText || !mentionUsers || !mentionUsers->is_array()) {
-        const std::string shown = URLLinkManager::getStringForAttributedString(plainText);
+        const std::string shown = LRVLinkSpacing::spacedLinkText(plainText);
         graphics::AttributedString result(shown, textFont(), textColor());
         NSMutableAttributedString_LRVHashtag::setHastagLinkToOriginalText(result, shown);
         return result;
@@ -52,7 +52,7 @@ graphics::AttributedString attributedText(const std::optional<std::string>& plai
     const std::string rendered =
         Mustache::getStringFromMustacheWithKeyData(stored, names, keys).value_or("");
     const std::string trimmed = foundation::text::trimmed(rendered);
-    const std::string shown = URLLinkManager::getStringForAttributedString(trimmed);
+    const std::string shown = LRVLinkSpacing::spacedLinkText(trimmed);
     graphics::AttributedString result(shown, textFont(), textColor());
 
     // Ranges are found on the rendered text; trimming moves them left and the blanks set

@@ -1,4 +1,4 @@
-#include "app/shell/LRVAppURLScheme.h"
+#include "app/usage/LRVAppURLScheme.h"
 
 #include <memory>
 

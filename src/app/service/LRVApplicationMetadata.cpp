@@ -1,17 +1,16 @@
-#include "app/shell/LRVApplicationMetadata.h"
+#include "app/service/LRVApplicationMetadata.h"
 
 #include <algorithm>
 
-#include "app/news/LRVRomNoticeCelebrityManager.h"
 #include "app/service/CloudStorage.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVSNSUserIdentityProtocol.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/LRVAppURLScheme.h"
-#include "app/timeline/LRVPopularsAlertManager.h"
+#include "app/usage/LRVAppURLScheme.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Version.h"
@@ -80,8 +79,8 @@ void LRVApplicationMetadata::reloadMetadataWithCompletion(Completion completion,
             if (!JSON.is_object())
                 return;
             sharedInstance().saveAppModesFromJSONResponse(JSON);
-            LRVPopularsAlertManager::makePopularAlerts(JSON);
-            LRVRomNoticeCelebrityManager::makeRomNoticeCelebrities(JSON);
+            foundation::NotificationCenter::defaultCenter().post(kDidLoadSettingsNotification,
+                                                                 nullptr, JSON);
             if (completion)
                 completion();
         },
@@ -108,7 +107,7 @@ bool LRVApplicationMetadata::isShopEnabled() {
 }
 
 bool LRVApplicationMetadata::isSellerUserID(const Json& userID) {
-    return contains(sharedInstance().userDefaults_.sellerUserIDs(), userID);
+    return sharedInstance().userDefaults_.isSellerUserID(userID);
 }
 
 bool LRVApplicationMetadata::isCelebrityID(const Json& userID) {
