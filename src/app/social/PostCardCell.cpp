@@ -4,7 +4,7 @@
 
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/social/MentionDisplayText.h"
+#include "app/service/MentionDisplayText.h"
 #include "app/support/NSObject+Comments.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/UIImage+ImageMask.h"
