@@ -99,7 +99,7 @@ void SettingTileViewController::registerStoryboard() {
     ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier,
                                   [] { return std::make_shared<SettingTileViewController>(); });
     BaseScreenSupport::registerNavigationScene(kStoryboardName, kSettingNavigation,
-                                            kStoryboardIdentifier, true);
+                                               kStoryboardIdentifier, true);
     ScreenHandOver::accept(&SettingTileViewController::receive);
 }
 

@@ -73,7 +73,7 @@ void SettingIncentiveWallpapersViewController::registerStoryboard() {
         return std::make_shared<SettingIncentiveWallpapersDetailViewController>();
     });
     BaseScreenSupport::registerNavigationScene(kStoryboardName, kDetailIdentifier,
-                                            kDetailScreenIdentifier);
+                                               kDetailScreenIdentifier);
     ScreenHandOver::accept(&SettingIncentiveWallpapersViewController::receive);
 }
 

@@ -320,7 +320,7 @@ void LRVShareViewController::goTimeline() {
     defaults.synchronize();
     // From the camera's stack and from anywhere else alike: the main tab bar on the timeline.
     RootSceneNavigation::switchSceneWithSceneType(RootSceneNavigation::LRVRootSceneTypeMainTabBar,
-                                                   kTimelineTab, true, nullptr);
+                                                  kTimelineTab, true, nullptr);
 }
 
 void LRVShareViewController::showErrorMessage(const std::string& message) {

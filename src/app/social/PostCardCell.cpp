@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "app/service/MentionDisplayText.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/service/MentionDisplayText.h"
 #include "app/support/NSObject+Comments.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/UIImage+ImageMask.h"

@@ -61,7 +61,6 @@ std::shared_ptr<LikePostViewController> LikePostViewController::newFromStoryboad
                                                                   kStoryboardIdentifier);
 }
 
-
 void LikePostViewController::loadView() {
     SNSBaseViewController::loadView();
     auto root = view();

@@ -80,7 +80,6 @@ void PublicViewController::receive(const PublicHandOver& handOver) {
 
 PublicViewController::PublicViewController() = default;
 
-
 PublicViewController::~PublicViewController() {
     if (!observing_)
         return;
