@@ -20,7 +20,7 @@ foundation::Error answerError(const Json& JSON) {
                              JSON.is_object() ? JSON : Json::object());
 }
 
-bool hasText(const Json& JSON, const char* key) {
+bool hasSettingText(const Json& JSON, const char* key) {
     const Json* value = foundation::json::get(JSON, key);
     return value && value->is_string() && !value->get_ref<const std::string&>().empty();
 }
@@ -136,7 +136,7 @@ void SNSSettingDataManager::sendAuthSMS(const std::string& number, const std::st
                                         Complete suceess, Failure failer) {
     verify(
         kAPIMethodPOST, "/sms/send", {{"number", number}, {"lang", withLang}}, std::move(suceess),
-        [](const Json& JSON) { return hasText(JSON, "authKey"); },
+        [](const Json& JSON) { return hasSettingText(JSON, "authKey"); },
         [failer](const foundation::Error& error, const Json&) { failer(error); });
 }
 
@@ -162,7 +162,8 @@ void SNSSettingDataManager::sendAuthIVR(const std::string& number, Complete suce
     verify(
         kAPIMethodGET, "/ivr/number", {{"number", number}}, std::move(suceess),
         [](const Json& JSON) {
-            return hasText(JSON, "number") && isDialableNumber(JSON["number"].get<std::string>());
+            return hasSettingText(JSON, "number") &&
+                   isDialableNumber(JSON["number"].get<std::string>());
         },
         [failer](const foundation::Error& error, const Json&) { failer(error); });
 }

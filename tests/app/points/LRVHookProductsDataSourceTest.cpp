@@ -23,6 +23,7 @@
 #include "app/service/User.h"
 #include "app/social/LRVProfileBlankCell.h"
 #include "app/social/LRVRegistrationNavigationController.h"
+#include "app/timeline/LikePostViewController.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -106,6 +107,8 @@ class LRVHookProductsDataSourceTest : public timelinetest::ScreenFixture {
     }
 
     void open() {
+        // The shell registers the hashtag list at start-up; the shop's hashtags open it.
+        LikePostViewController::registerScene();
         screen = LRVProfileViewController::defaultViewController();
         screen->prepareWithUser(User::initWithDictionary({{"identifier", 9}}), 1);
         showInTabs(screen);
