@@ -317,6 +317,14 @@ void NotificationViewController::makePagedLists() {
                 [ticket] { ticket.answer(false); },
                 [ticket](const foundation::Error& error) { ticket.fail(error); });
         });
+    // Either list's failure shows the error and ends the pull.
+    auto failed = [weak](LRVPagedList::Page, const foundation::Error& error) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->showError(error);
+        self->doneLoadingTableViewData();
+    };
     ownNews_->setHandlers(
         {[weak](LRVPagedList::Page) {
              auto self = weak.lock();
@@ -332,13 +340,7 @@ void NotificationViewController::makePagedLists() {
              }
              self->doneLoadingTableViewData();
          },
-         [weak](LRVPagedList::Page, const foundation::Error& error) {
-             auto self = weak.lock();
-             if (!self)
-                 return;
-             self->showError(error);
-             self->doneLoadingTableViewData();
-         }});
+         failed});
     // The following list's answer keeps the screen until it arrives.
     followingNews_ =
         LRVPagedList::create(whole, [weak](LRVPagedList::Page, const LRVPagedList::Ticket& ticket) {
@@ -359,13 +361,7 @@ void NotificationViewController::makePagedLists() {
                                      }
                                      self->doneLoadingTableViewData();
                                  },
-                                 [weak](LRVPagedList::Page, const foundation::Error& error) {
-                                     auto self = weak.lock();
-                                     if (!self)
-                                         return;
-                                     self->showError(error);
-                                     self->doneLoadingTableViewData();
-                                 }});
+                                 failed});
 }
 
 void NotificationViewController::reloadTableViewDataSource() {
