@@ -13,12 +13,12 @@
 
 #include "PipelineBench.h"
 #include "app/camera/CameraRollViewController.h"
-#include "app/camera/LRVAlbumLibraryManager.h"
 #include "app/camera/NewCameraViewController.h"
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
 #include "app/filters/LirvaneFilterOperation.h"
 #include "app/filters/LirvaneFilterRecipe.h"
+#include "app/service/LRVAlbumLibraryManager.h"
 #include "platform/display/Renderer.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Config.h"

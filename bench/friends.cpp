@@ -7,9 +7,9 @@
 #include "BenchDevice.h"
 #include "TableScrollBench.h"
 
-#include "app/friends/AddressBookManager.h"
 #include "app/friends/QREncoder.h"
 #include "app/friends/SettingFriendDetailViewController.h"
+#include "app/service/AddressBookManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/security/Digest.h"

@@ -15,7 +15,7 @@
 #include "EditorBenchRig.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/share/LirvaneSNSPhotoContributor.h"
+#include "app/service/LirvaneSNSPhotoContributor.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/MainAppDelegate.h"
 #include "app/timeline/TimelineDataManager.h"

@@ -8,10 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include "app/profile/LRVPostViewCell.h"
-#include "app/profile/LRVProfileTableViewDataSourceOwner.h"
 #include "app/profile/LRVProfileTimelineLegacyDataSource.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/social/LRVProfileTableViewDataSourceOwner.h"
 #include "platform/display/Renderer.h"
 #include "platform/graphics/Context.h"
 #include "platform/ui/TableView.h"

@@ -8,9 +8,9 @@
 
 #include "BenchDevice.h"
 
-#include "app/points/LRVGRIDSurveyAnswers.h"
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVShopManager.h"
+#include "app/service/LRVGRIDSurveyAnswers.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Sandbox.h"
 

@@ -18,9 +18,13 @@ endfunction()
 # lirvane_layer_check(LIBRARY) links every object of a static library with only the libraries
 # it declares. A program pulls from a static library just the objects it references, so a file
 # that calls into an undeclared module could otherwise go unnoticed until some program uses it.
+# The objects are linked one by one rather than as a whole archive, which CMake refuses for a
+# library that links back to itself through others (static libraries may depend on each other
+# in a cycle); the archive that then comes along adds nothing, its objects being there already.
 function(lirvane_layer_check library)
-  add_executable(${library}_layers ${PROJECT_SOURCE_DIR}/cmake/layer_check.cpp)
-  target_link_libraries(${library}_layers PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+  add_executable(${library}_layers ${PROJECT_SOURCE_DIR}/cmake/layer_check.cpp
+                                   $<TARGET_OBJECTS:${library}>)
+  target_link_libraries(${library}_layers PRIVATE ${library})
 endfunction()
 
 # lirvane_unity(TARGET) compiles the target's files in batches of eight (a unity build): the

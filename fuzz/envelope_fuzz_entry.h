@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "app/service/APIManager.h"
-#include "app/service/ErrorManager.h"
+#include "app/support/ErrorManager.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "platform/foundation/Json.h"
 

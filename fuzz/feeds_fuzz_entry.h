@@ -12,7 +12,7 @@
 
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/share/LRVShareMentionUsersDataSource.h"
+#include "app/social/LRVShareMentionUsersDataSource.h"
 #include "app/timeline/LRVCelebritiesDataManager.h"
 #include "app/timeline/LRVLatestPhotosManager.h"
 #include "app/timeline/LRVPagedPostManager.h"

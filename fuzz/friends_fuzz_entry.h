@@ -11,13 +11,13 @@
 #include <memory>
 #include <string_view>
 
-#include "app/friends/AddressBookManager.h"
 #include "app/friends/QREncoder.h"
-#include "app/friends/SettingFriendDetailViewCell.h"
 #include "app/friends/SettingFriendDetailViewController.h"
 #include "app/friends/SettingFriendReadQRViewController.h"
 #include "app/friends/UserSettingDataManager.h"
+#include "app/service/AddressBookManager.h"
 #include "app/service/User.h"
+#include "app/social/SettingFriendDetailViewCell.h"
 #include "platform/foundation/Json.h"
 
 namespace friendsfuzz {

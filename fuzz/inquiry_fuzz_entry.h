@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/account/LRVInquiry.h"
-#include "app/shell/LRVInquiryManager.h"
+#include "app/account/LRVInquiryManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/KeyedArchive.h"
 

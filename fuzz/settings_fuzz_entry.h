@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "app/news/LRVRomNoticeCelebrity.h"
-#include "app/shell/LRVApplicationMetadata.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/timeline/LRVRemoteAlert.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/KeyedArchive.h"

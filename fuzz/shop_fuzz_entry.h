@@ -11,11 +11,11 @@
 #include <set>
 #include <string_view>
 
-#include "app/points/LRVGRIDSurveyAnswers.h"
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVHookProductList.h"
 #include "app/points/LRVRewardTransactionManager.h"
 #include "app/points/LRVShopManager.h"
+#include "app/service/LRVGRIDSurveyAnswers.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/KeyedArchive.h"

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "app/shell/LRVPushDataManager.h"
 #include "app/shell/LRVURLSchemeHandler.h"
 #include "app/shell/MainAppDelegate.h"
+#include "app/uikit/LRVPushDataManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/URL.h"
 #include "platform/ui/Application.h"

@@ -86,32 +86,36 @@ std::string readFile(const std::filesystem::path& path) {
 FilterCatalogue::FilterCatalogue(std::filesystem::path resourceDirectory)
     : resourceDirectory_(std::move(resourceDirectory)) {}
 
-void FilterCatalogue::build() {
-    if (built_)
-        return;
-    for (const auto& filter : kDownloadable) {
-        std::string name = filter.directoryName;
-        ZipWriter package;
-        package.add(name + "/", "");
-        for (const char* aspect : {"11", "34"}) {
-            int width = std::string(aspect) == "11" ? 640 : 480;
-            for (bool face : {false, true}) {
-                std::string folder = name + "/" + aspect + "/" + (face ? "face" : "normal") + "/";
-                package.add(folder + "light.png", overlay(filter.colour, width, 640, face));
+const FilterCatalogue::Drawn& FilterCatalogue::drawn() {
+    static const Drawn drawn = [] {
+        Drawn made;
+        for (const auto& filter : kDownloadable) {
+            std::string name = filter.directoryName;
+            ZipWriter package;
+            package.add(name + "/", "");
+            for (const char* aspect : {"11", "34"}) {
+                int width = std::string(aspect) == "11" ? 640 : 480;
+                for (bool face : {false, true}) {
+                    std::string folder =
+                        name + "/" + aspect + "/" + (face ? "face" : "normal") + "/";
+                    package.add(folder + "light.png", overlay(filter.colour, width, 640, face));
+                }
             }
+            const std::string path = "packages/" + name + ".zip";
+            made.files[path] = package.finish();
+            made.md5[path] = security::Digest::md5Hex(made.files[path]);
+            ZipWriter pack;
+            pack.add(name + "_thumbs/" + name + ".png", swatch(filter.colour));
+            made.files["thumbnails/" + name + "_thumbs.zip"] = pack.finish();
         }
-        files_["packages/" + name + ".zip"] = package.finish();
-        ZipWriter pack;
-        pack.add(name + "_thumbs/" + name + ".png", swatch(filter.colour));
-        files_["thumbnails/" + name + "_thumbs.zip"] = pack.finish();
-    }
-    files_["images/alert.png"] = alertPicture();
-    built_ = true;
+        made.files["images/alert.png"] = alertPicture();
+        return made;
+    }();
+    return drawn;
 }
 
 Json FilterCatalogue::filterList(const std::string& baseURL) {
-    std::lock_guard lock(mutex_);
-    build();
+    const Drawn& files = drawn();
     Json list{
         {"filters", Json::array()},
         {"resolutions", Json::array({{{"name", "aspect11"}, {"width", 640}, {"height", 640}}})}};
@@ -126,7 +130,6 @@ Json FilterCatalogue::filterList(const std::string& baseURL) {
     }
     for (const auto& filter : kDownloadable) {
         std::string name = filter.directoryName;
-        const std::string& package = files_["packages/" + name + ".zip"];
         Json step{
             {"type", filter.blend},
             {"params", {{"imageName", "light.png"}, {"thumbnailImageName", "light_thumb.png"}}}};
@@ -135,7 +138,7 @@ Json FilterCatalogue::filterList(const std::string& baseURL) {
              {"name", filter.displayName},
              {"download", 1},
              {"fileURL", baseURL + "/lirvane-filters/packages/" + name + ".zip"},
-             {"fileMd5", security::Digest::md5Hex(package)},
+             {"fileMd5", files.md5.at("packages/" + name + ".zip")},
              {"version", 1},
              {"directoryName", name},
              {"keyStr", name},
@@ -176,10 +179,9 @@ Json FilterCatalogue::alertFile(const std::string& baseURL) {
 
 std::optional<std::string> FilterCatalogue::file(const std::string& folder,
                                                  const std::string& name) {
-    std::lock_guard lock(mutex_);
-    build();
-    auto found = files_.find(folder + "/" + name);
-    if (found == files_.end())
+    const auto& files = drawn().files;
+    auto found = files.find(folder + "/" + name);
+    if (found == files.end())
         return std::nullopt;
     return found->second;
 }

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -27,12 +26,16 @@ class FilterCatalogue {
     std::optional<std::string> file(const std::string& folder, const std::string& name);
 
   private:
-    void build();
+    // The files drawn here: "packages/x.zip" → bytes, and each package's MD5.
+    struct Drawn {
+        std::map<std::string, std::string> files;
+        std::map<std::string, std::string> md5;
+    };
+    // Drawn once per process on first use and shared by every catalogue: the same bytes
+    // on every run, and drawing them is most of what a service's first filter request costs.
+    static const Drawn& drawn();
 
     std::filesystem::path resourceDirectory_;
-    std::mutex mutex_;
-    bool built_ = false;
-    std::map<std::string, std::string> files_;  // "packages/x.zip" → bytes
 };
 
 }  // namespace localservice

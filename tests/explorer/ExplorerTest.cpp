@@ -30,10 +30,10 @@
 #include <gtest/gtest.h>
 
 #include "ExplorerLog.h"
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/shell/LRVMainTabView.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/support/UserDefaultManager.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"

@@ -11,6 +11,7 @@
 #include "LocalServiceTestSupport.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/shell/LRVMainTabBarController.h"
+#include "app/shell/LRVStartUpConnections.h"
 #include "app/shell/MainAppDelegate.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
@@ -23,6 +24,8 @@ class JourneyFixture : public uikittest::WindowFixture {
   protected:
     void SetUp() override {
         WindowFixture::SetUp();
+        // What the application's delegate joins at start-up, for journeys that do not launch.
+        connections_ = std::make_unique<LRVStartUpConnections>();
         uikittest::launchAppearance();
         directory_ = testsupport::makeTemporaryFolder("journey");
         world = std::make_unique<Harness>(directory_, 1, seeded_);
@@ -31,17 +34,21 @@ class JourneyFixture : public uikittest::WindowFixture {
     void TearDown() override {
         ui::ProgressOverlay::dismiss();
         advance(5);
-        world.reset();
-        std::filesystem::remove_all(directory_);
         WindowFixture::TearDown();
         if (delegate_) {
             ui::Application::sharedApplication().setDelegate(nullptr);
             delegate_.reset();
         }
+        // The service stops once the application's connections have closed with its network
+        // engine (above): an idle connection kept alive would hold the stop until it times out.
+        world.reset();
+        connections_.reset();
+        std::filesystem::remove_all(directory_);
     }
 
     // The application launched as the program does, its window the fixture's.
     void launch() {
+        connections_.reset();  // the delegate makes its own
         delegate_ = launchTheApplication();
         window = delegate_->window();
         ASSERT_TRUE(window);
@@ -62,6 +69,7 @@ class JourneyFixture : public uikittest::WindowFixture {
         delegate_.reset();
         WindowFixture::TearDown();
         WindowFixture::SetUp();
+        connections_ = std::make_unique<LRVStartUpConnections>();
         uikittest::launchAppearance();
         world->serveTheApplication();
     }
@@ -101,6 +109,7 @@ class JourneyFixture : public uikittest::WindowFixture {
     std::filesystem::path directory_;
     std::unique_ptr<Harness> world;
     std::shared_ptr<MainAppDelegate> delegate_;
+    std::unique_ptr<LRVStartUpConnections> connections_;
 };
 
 }  // namespace localservicetest

@@ -14,10 +14,11 @@
 #include "app/filters/LirvaneFilter.h"
 #include "app/service/APIManager.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
-#include "app/shell/LRVApplicationMetadata.h"
+#include "app/shell/LRVStartUpConnections.h"
 #include "app/usage/LirvaneLog.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
@@ -33,6 +34,7 @@ class LocalServiceClientTest : public testsupport::Fixture {
   protected:
     void SetUp() override {
         testsupport::Fixture::SetUp();
+        LRVStartUpConnections::installUsageLogSources();
         directory_ = testsupport::makeTemporaryFolder("localservice-client");
         world = std::make_unique<Harness>(directory_);
         world->serveTheApplication();

@@ -7,9 +7,9 @@
 #include "LocalServiceTestSupport.h"
 #include "PasswordHash.h"
 #include "app/account/MailLinkDataManager.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/support/ErrorManager.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {

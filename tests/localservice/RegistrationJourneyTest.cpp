@@ -8,9 +8,10 @@
 #include "app/account/LRVCelebrityDataSource.h"
 #include "app/account/LRVCelebrityFollowViewController.h"
 #include "app/account/LRVEmailLoginViewController.h"
-#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/account/LRVRegistrationScenes.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/foundation/Config.h"
@@ -27,6 +28,11 @@ using Flow = LRVRegistrationNavigationController;
 
 class RegistrationJourneyTest : public localservicetest::JourneyFixture {
   protected:
+    void SetUp() override {
+        JourneyFixture::SetUp();
+        // The shell registers the sign-up screens at start-up; these journeys do not launch.
+        LRVRegistrationScenes::registerStoryboard();
+    }
     LRVUserAccount& account() { return LRVAccountManager::currentAccount(); }
     localservice::Database& db() { return world->service->world().db(); }
     bool typeInto(const std::string& label, const std::string& text) {

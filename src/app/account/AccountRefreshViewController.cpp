@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/service/LRVAccountManager.h"
-#include "app/shell/LRVMainTabBarController.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
@@ -188,7 +188,7 @@ void AccountRefreshViewController::viewWillDisappear(bool animated) {
 }
 
 void AccountRefreshViewController::setMainTabBarHidden(bool hidden) {
-    if (auto tabBar = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabBar = MainTabNavigation::of(*this))
         tabBar->setTabBarHidden(hidden);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/account/SNSSettingBaseViewController.h"
+#include "app/social/SNSSettingBaseViewController.h"
 #include "platform/ui/PickerView.h"
 
 namespace ui {

@@ -2,8 +2,8 @@
 
 #include "app/account/LRVAccountRecoveryViewController.h"
 #include "app/service/LRVAccountManager.h"
-#include "app/shell/LRVRootScenesManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/RootSceneNavigation.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
@@ -63,7 +63,7 @@ void LRVAccountRecoveryDeleteAccountViewController::deleteAccount() {
     ui::ProgressOverlay::showSuccessWithStatus(
         foundation::localizedString("ACCOUNT_RECOVERY_ALERT_FINISH_DELETE"));
     foundation::dispatch::after(kSceneSwitchDelay, [] {
-        LRVRootScenesManager::switchSceneWithSceneType(LRVRootScenesManager::LRVRootSceneTypeCamera,
-                                                       0, true, nullptr);
+        RootSceneNavigation::switchSceneWithSceneType(RootSceneNavigation::LRVRootSceneTypeCamera,
+                                                      0, true, nullptr);
     });
 }

@@ -2,7 +2,6 @@
 
 #include "app/account/LRVAccountRecoveryDeleteAccountViewController.h"
 #include "app/account/LRVAccountRecoveryMailViewController.h"
-#include "app/shell/LRVStoryboards.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/UILabel+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
@@ -37,8 +36,8 @@ void LRVAccountRecoveryViewController::registerStoryboard() {
         {{kMailSegue, LRVAccountRecoveryMailViewController::kStoryboardIdentifier},
          {kDeleteAccountSegue,
           LRVAccountRecoveryDeleteAccountViewController::kStoryboardIdentifier}});
-    LRVStoryboards::registerNavigationScene(kStoryboardName, kRecoveryNavigation,
-                                            kStoryboardIdentifier, true);
+    BaseScreenSupport::registerNavigationScene(kStoryboardName, kRecoveryNavigation,
+                                               kStoryboardIdentifier, true);
 }
 
 std::shared_ptr<ui::NavigationController>

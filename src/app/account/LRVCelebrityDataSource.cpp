@@ -2,11 +2,11 @@
 
 #include "app/account/Celebrity.h"
 #include "app/account/LRVCelebrityTableViewCell.h"
-#include "app/friends/SNSSettingDataManager.h"
 #include "app/service/APIManager.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/SNSSettingDataManager.h"
 #include "app/support/NSString+LRVUtilities.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Text.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/ui/TableViewDataSource.h"
 
 class Celebrity;

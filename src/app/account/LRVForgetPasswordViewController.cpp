@@ -2,7 +2,7 @@
 
 #include "app/account/MailLinkDataManager.h"
 #include "app/account/SettingMailBaseViewController.h"
-#include "app/service/ErrorManager.h"
+#include "app/support/ErrorManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"

@@ -2,9 +2,9 @@
 
 #include "app/account/LRVInquiry.h"
 #include "app/account/LRVInquiryDetailsViewController.h"
+#include "app/account/LRVInquiryManager.h"
 #include "app/account/LRVInquiryTableViewCell.h"
-#include "app/shell/LRVInquiryManager.h"
-#include "app/shell/LRVStoryboards.h"
+#include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
 #include "app/uikit/UILabel+LRVUtilities.h"
 #include "app/uikit/UITableView+LRVUtilities.h"
@@ -38,8 +38,8 @@ void LRVInquiryCategoriesViewController::registerStoryboard() {
     });
     Storyboard::registerScene(kStoryboardName, kDetailsIdentifier,
                               [] { return std::make_shared<LRVInquiryDetailsViewController>(); });
-    LRVStoryboards::registerNavigationScene(kStoryboardName, kNavigation, kStoryboardIdentifier,
-                                            true);
+    BaseScreenSupport::registerNavigationScene(kStoryboardName, kNavigation, kStoryboardIdentifier,
+                                               true);
     Storyboard::registerSegue(kStoryboardName, kStoryboardIdentifier, kDetailsSegue,
                               kDetailsIdentifier, ui::SegueKind::Push);
 }

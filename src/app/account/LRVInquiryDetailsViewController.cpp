@@ -3,10 +3,10 @@
 #include "app/account/LRVSupportMail.h"
 
 #include "app/account/LRVInquiry.h"
+#include "app/account/LRVInquiryManager.h"
 #include "app/account/LRVInquiryTableViewCell.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/LRVInquiryManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
 #include "app/uikit/UITableView+LRVUtilities.h"

@@ -1,8 +1,9 @@
 #include "app/account/LRVPrivacyViewController.h"
 
 #include "app/account/LRVInquiryCategoriesViewController.h"
-#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/account/LRVRegistrationScenes.h"
 #include "app/account/LRVTermOfUseViewController.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/net/URLRequest.h"
 #include "platform/ui/Application.h"
@@ -11,7 +12,7 @@
 #include "platform/ui/WebView.h"
 
 std::shared_ptr<LRVPrivacyViewController> LRVPrivacyViewController::defaultPrivacyViewController() {
-    LRVRegistrationNavigationController::registerStoryboard();
+    LRVRegistrationScenes::registerStoryboard();
     auto storyboard =
         ui::Storyboard::storyboardWithName(LRVRegistrationNavigationController::kStoryboardName);
     auto page = std::dynamic_pointer_cast<LRVPrivacyViewController>(

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/account/LRVSNSNavigationTitleLabel.h"
+#include "app/social/handover/AccountHandOvers.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -121,6 +122,10 @@ void LRVSNSViewController::setTransitionType(unsigned long transitionType) {
     button->setAccessibilityLabel(std::string("Back"));
     button->addTarget(this, &LRVSNSViewController::tapBackButton, ui::ControlEventTouchUpInside);
     item->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(button));
+}
+
+void LRVSNSViewController::receive(const RegistrationFlowHandOver& handOver) {
+    setPreviousViewType(handOver.previousViewType);
 }
 
 void LRVSNSViewController::setCanBack(bool canBack) {

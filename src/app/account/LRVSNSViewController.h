@@ -17,6 +17,7 @@ class TapGestureRecognizer;
 class View;
 }  // namespace ui
 class LRVSNSNavigationTitleLabel;
+struct RegistrationFlowHandOver;
 
 // The base of the registration screens: their own title label and bar picture, and one
 // way back that depends on how the screen came on screen — popped when pushed (type 1),
@@ -57,6 +58,8 @@ class LRVSNSViewController : public ui::ViewController {
     void setCanBack(bool canBack);
     long previousViewType() const { return previousViewType_; }
     void setPreviousViewType(long type) { previousViewType_ = type; }
+    // The first screen of a registration flow learns the flow's previous view type.
+    void receive(const RegistrationFlowHandOver& handOver);
     const CustomBackBlock& customBackBlock() const { return customBackBlock_; }
     void setCustomBackBlock(CustomBackBlock block) { customBackBlock_ = std::move(block); }
 

@@ -15,10 +15,7 @@
 #include "app/account/SettingTileViewController.h"
 #include "app/account/ShowLicenseViewController.h"
 #include "app/account/SupportViewController.h"
-#include "app/filters/NewFilterOrderViewController.h"
-#include "app/news/InfoMainViewController.h"
-#include "app/news/OtherMenuViewController.h"
-#include "app/shell/LRVStoryboards.h"
+#include "app/social/handover/FiltersHandOvers.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -34,8 +31,8 @@ constexpr const char* kMain = "MainStoryboard";
 template <class Screen>
 void registerNavigated(const char* storyboard) {
     BaseScreenSupport::registerSceneOnce<Screen>(storyboard, Screen::kStoryboardIdentifier);
-    LRVStoryboards::registerNavigationScene(storyboard, Screen::kNavigationIdentifier,
-                                            Screen::kStoryboardIdentifier);
+    BaseScreenSupport::registerNavigationScene(storyboard, Screen::kNavigationIdentifier,
+                                               Screen::kStoryboardIdentifier);
 }
 
 }  // namespace
@@ -62,10 +59,13 @@ void LRVSettingScenes::registerScenes() {
     registerNavigated<SettingFirstScreenViewController>(kUserSetting);
     registerNavigated<SettingStaffCreditViewController>(kUserSetting);
     // The filter order screen of the filter engine, under the settings' own name.
-    BaseScreenSupport::registerSceneOnce(kUserSetting, "SettingFilterOrderView", [] {
-        return std::shared_ptr<ui::ViewController>(
-            NewFilterOrderViewController::instantiateFromStoryboard());
-    });
+    BaseScreenSupport::registerSceneOnce(
+        kUserSetting, "SettingFilterOrderView", []() -> std::shared_ptr<ui::ViewController> {
+            auto storyboard = Storyboard::storyboardWithName(FiltersHandOvers::kStoryboardName);
+            return storyboard ? storyboard->instantiateViewControllerWithIdentifier(
+                                    FiltersHandOvers::kFilterOrderIdentifier)
+                              : nullptr;
+        });
     Storyboard::registerSegue(kUserSetting, SettingTileViewController::kStoryboardIdentifier,
                               "SettingSNSSetting", SettingSNSViewController::kStoryboardIdentifier,
                               ui::SegueKind::Push);
@@ -89,6 +89,4 @@ void LRVSettingScenes::registerScenes() {
     registerNavigated<FAQViewController>(kMain);
     registerNavigated<ShowLicenseViewController>(kMain);
     registerNavigated<NewSettingViewController>(kMain);
-    InfoMainViewController::registerScene();
-    OtherMenuViewController::registerScene();
 }

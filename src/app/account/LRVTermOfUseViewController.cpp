@@ -1,8 +1,9 @@
 #include "app/account/LRVTermOfUseViewController.h"
 
-#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/account/LRVRegistrationScenes.h"
 #include "app/account/SettingMailCheckViewController.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/uikit/URLLinkManager.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Error.h"
@@ -24,7 +25,7 @@ bool isThisMachine(const std::string& host) {
 
 std::shared_ptr<LRVTermOfUseViewController>
 LRVTermOfUseViewController::defaultTermOfUseViewController() {
-    LRVRegistrationNavigationController::registerStoryboard();
+    LRVRegistrationScenes::registerStoryboard();
     auto storyboard =
         ui::Storyboard::storyboardWithName(LRVRegistrationNavigationController::kStoryboardName);
     auto page = std::dynamic_pointer_cast<LRVTermOfUseViewController>(

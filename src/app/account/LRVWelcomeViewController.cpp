@@ -1,10 +1,10 @@
 #include "app/account/LRVWelcomeViewController.h"
 
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/social/LRVFBManager.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LRVTWManager.h"
 #include "app/support/NSString+LRVUtilities.h"
 #include "app/support/NSString+validation.h"

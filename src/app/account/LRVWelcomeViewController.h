@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/account/LRVSNSViewController.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "platform/foundation/Error.h"
 #include "platform/ui/LinkLabel.h"
 #include "platform/ui/TextField.h"
@@ -30,7 +31,7 @@ class LRVWelcomeViewController : public LRVSNSViewController,
     static constexpr int kMaximumNicknameLength = 15;
     // Where a sign-up was started, for the account-creation stamp.
     static constexpr const char* kCreateAccountFromKey =
-        "KEY_KVTUSERLOG_INCENTIVE_CREATE_ACCOUNT_FROM";
+        LRVRegistrationNavigationController::kCreateAccountFromKey;
 
     LRVWelcomeViewController();
     ~LRVWelcomeViewController() override;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/account/SNSSettingBaseViewController.h"
+#include "app/social/SNSSettingBaseViewController.h"
 #include "platform/ui/WebViewDelegate.h"
 
 namespace ui {

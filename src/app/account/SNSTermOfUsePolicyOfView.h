@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/account/SNSSettingBaseViewController.h"
+#include "app/social/SNSSettingBaseViewController.h"
 #include "platform/ui/WebViewDelegate.h"
 
 namespace ui {

@@ -1,6 +1,6 @@
 #include "app/account/SettingFirstScreenViewController.h"
 
-#include "app/shell/LRVRootViewController.h"
+#include "app/uikit/RootSceneNavigation.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Font.h"
@@ -64,7 +64,7 @@ void SettingFirstScreenViewController::viewDidLoad() {
         contents->setFrame(frame);
     }
     auto& defaults = foundation::UserDefaults::standard();
-    const char* key = LRVRootViewController::kFirstScreenCameraKey;
+    const char* key = RootSceneNavigation::kFirstScreenCameraKey;
     cameraON(defaults.objectForKey(key) ? defaults.boolForKey(key) : false);
     setTitle(foundation::localizedString("SETTINGSNS_FIRSTSCREEN_TITLE"));
 }
@@ -87,14 +87,14 @@ void SettingFirstScreenViewController::localized() {
 
 void SettingFirstScreenViewController::tapCamera(const std::shared_ptr<ui::Button>&) {
     auto& defaults = foundation::UserDefaults::standard();
-    defaults.setBool(true, LRVRootViewController::kFirstScreenCameraKey);
+    defaults.setBool(true, RootSceneNavigation::kFirstScreenCameraKey);
     defaults.synchronize();
     cameraON(true);
 }
 
 void SettingFirstScreenViewController::tapHome(const std::shared_ptr<ui::Button>&) {
     auto& defaults = foundation::UserDefaults::standard();
-    defaults.setBool(false, LRVRootViewController::kFirstScreenCameraKey);
+    defaults.setBool(false, RootSceneNavigation::kFirstScreenCameraKey);
     defaults.synchronize();
     cameraON(false);
 }

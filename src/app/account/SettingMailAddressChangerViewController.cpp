@@ -1,9 +1,9 @@
 #include "app/account/SettingMailAddressChangerViewController.h"
 
 #include "app/account/MailLinkDataManager.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/support/ErrorManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Error.h"

@@ -7,10 +7,9 @@
 #include "app/account/SettingMailPWChangeCompleteViewController.h"
 #include "app/account/SettingMailPasswordForgetViewController.h"
 #include "app/account/SettingMailRegisterViewController.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/LRVStoryboards.h"
+#include "app/support/ErrorManager.h"
 #include "app/support/NSString+validation.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/foundation/Localization.h"
@@ -52,7 +51,7 @@ void SettingMailBaseViewController::registerStoryboard() {
         kStoryboardName, SettingMailChangerViewController::kStoryboardIdentifier);
     BaseScreenSupport::registerSceneOnce<SettingMailPasswordForgetViewController>(
         kStoryboardName, SettingMailPasswordForgetViewController::kStoryboardIdentifier);
-    LRVStoryboards::registerNavigationScene(
+    BaseScreenSupport::registerNavigationScene(
         kStoryboardName, SettingMailPasswordForgetViewController::kNavigationIdentifier,
         SettingMailPasswordForgetViewController::kStoryboardIdentifier);
     BaseScreenSupport::registerSceneOnce<SettingMailPWChangeCompleteViewController>(

@@ -3,7 +3,7 @@
 #include "app/account/MailLinkDataManager.h"
 #include "app/account/SettingMailAddressChangerViewController.h"
 #include "app/account/SettingPageSupport.h"
-#include "app/service/ErrorManager.h"
+#include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Error.h"

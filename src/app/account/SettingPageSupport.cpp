@@ -3,9 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/shell/LRVMainTabBarController.h"
-#include "app/shell/LRVMainTabView.h"
 #include "app/support/NSString+LRVUtilities.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Bundle.h"
@@ -20,7 +19,7 @@
 namespace SettingPageSupport {
 
 bool isMainTabBarVisible(const ui::ViewController& screen) {
-    auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(screen.tabBarController());
+    auto tabs = MainTabNavigation::of(screen);
     return tabs && !tabs->tabBarHidden();
 }
 
@@ -28,7 +27,7 @@ void shortenForTabBar(const ui::ViewController& screen, ui::View& view) {
     if (!isMainTabBarVisible(screen))
         return;
     ui::Rect frame = view.frame();
-    frame.size.height -= LRVMainTabView::kHeight;
+    frame.size.height -= MainTabNavigation::kTabViewHeight;
     view.setFrame(frame);
 }
 

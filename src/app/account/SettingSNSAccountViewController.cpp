@@ -7,7 +7,6 @@
 #include "app/service/APIManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/LRVStoryboards.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVTWManager.h"
 #include "app/social/MixiShareHelper.h"
@@ -98,8 +97,8 @@ void SettingSNSAccountViewController::registerStoryboard() {
         return;
     BaseScreenSupport::registerSceneOnce<SettingSNSAccountViewController>(kStoryboardName,
                                                                           kStoryboardIdentifier);
-    LRVStoryboards::registerNavigationScene(kStoryboardName, kNavigationIdentifier,
-                                            kStoryboardIdentifier);
+    BaseScreenSupport::registerNavigationScene(kStoryboardName, kNavigationIdentifier,
+                                               kStoryboardIdentifier);
     // The public ID screen, reached from here by its own segue.
     BaseScreenSupport::registerSceneOnce(kStoryboardName, kLirvaneIDSegue, [] {
         return BaseScreenSupport::instantiate(kLirvaneIDStoryboard, kLirvaneIDSegue);

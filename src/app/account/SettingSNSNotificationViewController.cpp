@@ -6,8 +6,7 @@
 #include "app/account/SettingSNSNotificationViewCell.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/LRVMainTabBarController.h"
-#include "app/shell/LRVMainTabView.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Font.h"
@@ -149,9 +148,9 @@ void SettingSNSNotificationViewController::viewWillAppear(bool animated) {
     // The content runs to the bottom of the screen; where the main tab bar lies over it,
     // the last choices must still scroll out from under the bar.
     if (auto scroll = scrollView()) {
-        auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController());
+        auto tabs = MainTabNavigation::of(*this);
         auto inset = scroll->contentInset();
-        inset.bottom = tabs && !tabs->tabBarHidden() ? LRVMainTabView::kHeight : 0;
+        inset.bottom = tabs && !tabs->tabBarHidden() ? MainTabNavigation::kTabViewHeight : 0;
         scroll->setContentInset(inset);
         scroll->setScrollIndicatorInsets(inset);
     }

@@ -4,27 +4,26 @@
 #include <functional>
 #include <unordered_map>
 
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/account/LRVSettingScenes.h"
-#include "app/account/OtherTabLinks.h"
 #include "app/account/SettingPageSupport.h"
 #include "app/account/SettingTileViewCell.h"
-#include "app/news/NoticeDataManager.h"
-#include "app/points/LRVRewardItemsViewController.h"
-#include "app/points/SettingIncentiveWallpapersViewController.h"
-#include "app/profile/LRVProfileViewController.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MyProfileDataManager.h"
+#include "app/service/NoticeDataManager.h"
 #include "app/service/User.h"
-#include "app/shell/LRVMainTabBarController.h"
-#include "app/shell/LRVMainTabView.h"
-#include "app/shell/LRVStoryboards.h"
-#include "app/timeline/PublicViewController.h"
+#include "app/social/LRVRegistrationNavigationController.h"
+#include "app/social/OtherTabLinks.h"
+#include "app/social/handover/AccountHandOvers.h"
+#include "app/social/handover/PointsHandOvers.h"
+#include "app/social/handover/ProfileHandOvers.h"
+#include "app/social/handover/TimelineHandOvers.h"
+#include "app/support/ErrorManager.h"
 #include "app/uikit/BadgeView.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/MainTabNavigation.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIView+LRVUtilities.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Config.h"
@@ -41,6 +40,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 
 namespace {
@@ -98,8 +98,13 @@ void SettingTileViewController::registerStoryboard() {
         return;
     ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier,
                                   [] { return std::make_shared<SettingTileViewController>(); });
-    LRVStoryboards::registerNavigationScene(kStoryboardName, kSettingNavigation,
-                                            kStoryboardIdentifier, true);
+    BaseScreenSupport::registerNavigationScene(kStoryboardName, kSettingNavigation,
+                                               kStoryboardIdentifier, true);
+    ScreenHandOver::accept(&SettingTileViewController::receive);
+}
+
+void SettingTileViewController::receive(const WallpaperGroupHandOver& handOver) {
+    setWgIdentifier(handOver.wgIdentifier);
 }
 
 void SettingTileViewController::viewDidLoad() {
@@ -163,8 +168,8 @@ void SettingTileViewController::viewDidLoad() {
         ui::Size{320, 50}, setting("ads.otherTabUnitID", "7c0d4a92e61f8b35d07a2c94f1e6b803"));
     adView_->setDelegate(self<SettingTileViewController>());
     double tabHeight = 0;
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
-        tabHeight = tabs->tabView() ? tabs->tabView()->frame().height() : LRVMainTabView::kHeight;
+    if (auto tabs = MainTabNavigation::of(*this))
+        tabHeight = tabs->tabViewHeight();
     adView_->setFrame({0, view()->frame().height() - 50 - tabHeight, 320, 50});
     view()->addSubview(adView_);
     adView_->loadAd();
@@ -176,7 +181,7 @@ void SettingTileViewController::viewWillAppear(bool animated) {
     setHidesBottomBarWhenPushed(true);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, animated);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setTabBarHidden(false);
     auto& defaults = foundation::UserDefaults::standard();
     if (defaults.boolForKey(kForceFriendSearchKey)) {
@@ -273,7 +278,7 @@ void SettingTileViewController::initializeForSNS() {
                 screen->updateAccountIcon();
         });
     addMemberTiles();
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setEtcBadge();
     if (auto table = menuTable())
         table->reloadData();
@@ -307,7 +312,7 @@ void SettingTileViewController::refreshAllBadge() {
     if (auto badge = wallpaperBadge_.lock())
         badge->setBadgeCount(
             static_cast<long>(foundation::UserDefaults::standard().integerForKey("badge_num")));
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setEtcBadge();
 }
 
@@ -332,12 +337,12 @@ void SettingTileViewController::openWallpaperGroupIfHandedOver() {
         return;
     const long group = *wgIdentifier_;
     wgIdentifier_.reset();
-    BaseScreenSupport::transScreen(
-        *this, kStoryboardName, SettingIncentiveWallpapersViewController::kStoryboardIdentifier,
-        true, nullptr, true, [group](ui::ViewController& screen) {
-            if (auto groupScreen = dynamic_cast<SettingIncentiveWallpapersViewController*>(&screen))
-                groupScreen->setWgIdentifier(group);
-        });
+    BaseScreenSupport::transScreen(*this, PointsHandOvers::kIncentiveWallpapersStoryboard,
+                                   PointsHandOvers::kIncentiveWallpapersIdentifier, true, nullptr,
+                                   true, [group](ui::ViewController& screen) {
+                                       ScreenHandOver::give(screen,
+                                                            IncentiveWallpaperGroupHandOver{group});
+                                   });
 }
 
 bool SettingTileViewController::sendTileAction(const std::string& name) {
@@ -381,15 +386,16 @@ void SettingTileViewController::tapAccount(const std::shared_ptr<ui::Object>&) {
                                                                     nullptr);
         return;
     }
-    auto profile = BaseScreenSupport::instantiate<LRVProfileViewController>(
-        LRVStoryboards::kMainStoryboard, LRVProfileViewController::kStoryboardIdentifier);
+    auto profile = BaseScreenSupport::instantiate<ui::ViewController>(
+        ProfileScenes::kStoryboardName, ProfileScenes::kProfileIdentifier);
     auto navigation = navigationController();
     if (profile && navigation) {
-        profile->setTransNavi(true);
-        auto user = std::make_shared<User>();
-        user->setIdentifier(LRVAccountManager::currentAccount().SNSIdentifier());
-        profile->prepareWithUser(user);
-        navigation->pushViewController(profile, true);
+        ProfileHandOver handOver;
+        handOver.user = std::make_shared<User>();
+        handOver.user->setIdentifier(LRVAccountManager::currentAccount().SNSIdentifier());
+        handOver.transNavi = true;
+        if (ScreenHandOver::give(*profile, handOver))
+            navigation->pushViewController(profile, true);
     }
     stampTile("2580");
 }
@@ -420,14 +426,16 @@ void SettingTileViewController::tapAlbum() {
 }
 
 void SettingTileViewController::openPoints() {
-    auto points = LRVRewardItemsViewController::navigationControllerFromStoryboard();
+    auto storyboard = ui::Storyboard::storyboardWithName(PointsHandOvers::kRewardStoryboard);
+    auto points = std::dynamic_pointer_cast<ui::NavigationController>(
+        storyboard ? storyboard->instantiateInitialViewController() : nullptr);
     if (points) {
-        auto offers = std::dynamic_pointer_cast<LRVRewardItemsViewController>(
-            points->viewControllers().empty() ? nullptr : points->viewControllers().front());
+        auto offers =
+            points->viewControllers().empty() ? nullptr : points->viewControllers().front();
         std::weak_ptr<SettingTileViewController> weak = self<SettingTileViewController>();
         // Using points leads to where they are spent: the popular tab's first segment.
         if (offers) {
-            offers->setRewardItemPointUseHandler([weak] {
+            ScreenHandOver::give(*offers, RewardItemsHandOver{[weak] {
                 auto screen = weak.lock();
                 if (!screen)
                     return;
@@ -440,10 +448,10 @@ void SettingTileViewController::openPoints() {
                     std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers()[1]);
                 if (!popular || popular->viewControllers().empty())
                     return;
-                if (auto list = std::dynamic_pointer_cast<PublicViewController>(
-                        popular->viewControllers().front()))
-                    list->setSelectedIndex(0);
-            });
+                PublicHandOver handOver;
+                handOver.selectedIndex = PublicHandOver::kOfficialTab;
+                ScreenHandOver::give(*popular->viewControllers().front(), handOver);
+            }});
         }
         presentViewController(points, true);
     }
@@ -504,11 +512,10 @@ void SettingTileViewController::prepareForSegue(const std::shared_ptr<ui::Storyb
             destination->setTitle(menuTitles_[static_cast<std::size_t>(n)]);
     }
     if (segue->identifier() == "SettingMyProfile") {
-        if (auto profile = std::dynamic_pointer_cast<LRVProfileViewController>(destination)) {
-            auto user = std::make_shared<User>();
-            user->setIdentifier(LRVAccountManager::currentAccount().SNSIdentifier());
-            profile->prepareWithUser(user);
-        }
+        ProfileHandOver handOver;
+        handOver.user = std::make_shared<User>();
+        handOver.user->setIdentifier(LRVAccountManager::currentAccount().SNSIdentifier());
+        ScreenHandOver::give(*destination, handOver);
     }
 }
 

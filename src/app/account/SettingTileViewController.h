@@ -18,6 +18,7 @@ class ImageView;
 class Label;
 class TableView;
 }  // namespace ui
+struct WallpaperGroupHandOver;
 
 // The root screen of the "other" tab: the initial screen of the storyboard
 // "UserSettingStoryboard", inside that tab's navigation controller. Three large buttons
@@ -91,6 +92,8 @@ class SettingTileViewController : public BaseViewController,
     // The reward-wallpaper group the news tab hands over; opened at the next appearance.
     std::optional<long> wgIdentifier() const { return wgIdentifier_; }
     void setWgIdentifier(std::optional<long> identifier) { wgIdentifier_ = identifier; }
+    // The news tab hands over a wallpaper group (declared by registerStoryboard).
+    void receive(const WallpaperGroupHandOver& handOver);
 
   private:
     void resetTiles();

@@ -6,7 +6,7 @@
 #include "app/camera/AlbumListTableViewCell.h"
 #include "app/camera/AlbumPictureListTableViewCell.h"
 #include "app/camera/AlbumPictureTitleTableViewCell.h"
-#include "app/camera/LRVAlbumLibraryManager.h"
+#include "app/service/LRVAlbumLibraryManager.h"
 #include "app/uikit/UIButton+BgImageResizable.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/camera/LRVAlbumLibraryManagerDelegate.h"
+#include "app/service/LRVAlbumLibraryManagerDelegate.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/PhotoLibrary.h"

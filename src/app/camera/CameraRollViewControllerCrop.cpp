@@ -6,8 +6,8 @@
 
 #include "app/camera/AlbumImageScrollView.h"
 #include "app/camera/CameraRollViewController.h"
-#include "app/camera/LRVAlbumLibraryManager.h"
 #include "app/camera/NewMainViewController.h"
+#include "app/service/LRVAlbumLibraryManager.h"
 #include "app/support/UserDefaultManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UIImage+Resize.h"

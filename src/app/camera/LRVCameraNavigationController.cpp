@@ -1,7 +1,7 @@
 #include "app/camera/LRVCameraNavigationController.h"
 
 #include "app/camera/NewCameraViewController.h"
-#include "app/shell/LRVRootScenesManager.h"
+#include "app/uikit/RootSceneNavigation.h"
 #include "platform/ui/Storyboard.h"
 
 void LRVCameraNavigationController::registerStoryboard() {
@@ -15,8 +15,8 @@ void LRVCameraNavigationController::registerStoryboard() {
 }
 
 void LRVCameraNavigationController::closeWithTabIndex(unsigned long tabIndex) {
-    LRVRootScenesManager::switchSceneWithSceneType(LRVRootScenesManager::LRVRootSceneTypeMainTabBar,
-                                                   static_cast<unsigned>(tabIndex), true, nullptr);
+    RootSceneNavigation::switchSceneWithSceneType(RootSceneNavigation::LRVRootSceneTypeMainTabBar,
+                                                  static_cast<unsigned>(tabIndex), true, nullptr);
 }
 
 void LRVCameraNavigationController::close() {

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "app/camera/LRVAlbumLibraryManager.h"
 #include "app/camera/LRVCamera.h"
 #include "app/camera/LRVCameraNavigationController.h"
 #include "app/camera/LRVOrientationManager.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVAlbumLibraryManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/LRVRootScenesManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/RootSceneNavigation.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
@@ -459,8 +459,8 @@ void NewCameraViewController::tapCloseBtn(const std::shared_ptr<ui::Object>&) {
     const bool member = LRVAccountManager::currentAccount().isSNSUser();
     UserLogManager::sharedManager().stamp(std::string("6000"), Json{{"user_type", member ? 1 : 0}});
     LRVAlbumLibraryManager::sharedManager().clean();
-    LRVRootScenesManager::switchSceneWithSceneType(LRVRootScenesManager::LRVRootSceneTypeMainTabBar,
-                                                   member ? 0 : 1, true, nullptr);
+    RootSceneNavigation::switchSceneWithSceneType(RootSceneNavigation::LRVRootSceneTypeMainTabBar,
+                                                  member ? 0 : 1, true, nullptr);
 }
 
 void NewCameraViewController::showAlertWhenSilentModeIsOn() {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/camera/LRVAlbumLibraryManagerDelegate.h"
 #include "app/camera/LRVCameraDelegate.h"
+#include "app/service/LRVAlbumLibraryManagerDelegate.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImagePickerController.h"

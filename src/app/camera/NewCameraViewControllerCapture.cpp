@@ -1,12 +1,12 @@
 // The camera screen from the shutter press to the edit screen, and the album button.
 
-#include "app/camera/AssetsLibraryHelper.h"
 #include "app/camera/CameraRollViewController.h"
-#include "app/camera/LRVAlbumLibraryManager.h"
 #include "app/camera/LRVCamera.h"
 #include "app/camera/LRVOrientationManager.h"
 #include "app/camera/NewCameraViewController.h"
 #include "app/camera/NewMainViewController.h"
+#include "app/service/AssetsLibraryHelper.h"
+#include "app/service/LRVAlbumLibraryManager.h"
 #include "app/support/NSObject+LRVUtilities.h"
 #include "app/uikit/UIImage+CoreImage.h"
 #include "app/uikit/UIImage+Resize.h"

@@ -1,12 +1,12 @@
 #include "app/camera/NewMainViewController.h"
 
-#include "app/camera/LRVAlbumLibraryManager.h"
 #include "app/camera/StaticFilterThumbnailsView.h"
 #include "app/filters/CustomGPUImageFilterGroup.h"
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
 #include "app/filters/LirvaneFilterOperation.h"
 #include "app/filters/NewFilterOrderViewController.h"
+#include "app/service/LRVAlbumLibraryManager.h"
 #include "app/uikit/TouchDownGestureRecognizer.h"
 #include "app/uikit/UIButton+BgImageResizable.h"
 #include "app/uikit/UIImage+alpha.h"

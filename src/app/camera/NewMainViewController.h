@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/camera/ColorParams.h"
-#include "app/camera/LRVAlbumLibraryManagerDelegate.h"
 #include "app/camera/NewMainBlurView.h"
 #include "app/camera/NewMainFrameView.h"
 #include "app/camera/NewMainHSVView.h"
 #include "app/camera/NewMainRGBView.h"
 #include "app/camera/StaticFilterThumbnailsDelegate.h"
+#include "app/service/LRVAlbumLibraryManagerDelegate.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/IndexPath.h"

@@ -1,18 +1,19 @@
 // The edit screen's way out: Finish (the full render, the save to the photo library and
 // the share screen), the save before an incentive prompt leaves, and Back.
 
-#include "app/camera/AssetsLibraryHelper.h"
-#include "app/camera/LRVAlbumLibraryManager.h"
 #include "app/camera/NewMainViewController.h"
 #include "app/camera/StaticFilterThumbnailsView.h"
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
 #include "app/filters/LirvaneFilterOperation.h"
+#include "app/service/AssetsLibraryHelper.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVAlbumLibraryManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/share/LRVShareViewController.h"
+#include "app/social/handover/ShareHandOvers.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/Rovinel.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIImage+alpha.h"
 #include "app/usage/LRVUserLogAttribute.h"
 #include "app/usage/UserLogManager.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Storyboard.h"
 
 namespace {
 
@@ -129,10 +131,13 @@ void NewMainViewController::succeedToSaveImageToAlbumLibraryWithURL(const std::s
     notice->setCloseTimeInterval(0.3f);
     notice->showWithMaskType(kBlackMask);
     view()->setUserInteractionEnabled(true);
-    auto share = LRVShareViewController::selectedShareViewController();
-    if (!share)
+    auto storyboard = ui::Storyboard::storyboardWithName(ShareHandOvers::kStoryboardName);
+    auto share =
+        storyboard
+            ? storyboard->instantiateViewControllerWithIdentifier(ShareHandOvers::kShareIdentifier)
+            : nullptr;
+    if (!share || !ScreenHandOver::give(*share, SharePhotoHandOver{editedImage_}))
         return;
-    share->setEditImage(editedImage_);
     if (auto navigation = navigationController())
         navigation->pushViewController(share, true);
 }

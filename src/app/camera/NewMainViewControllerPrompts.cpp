@@ -2,10 +2,7 @@
 // the way to an incentive filter (do the action, sign up first, or the seller's shop), and
 // the pop-up after each appearance (the filter guidance once, later a filter alert).
 
-#include "app/account/LRVRegistrationNavigationController.h"
-#include "app/account/LRVWelcomeViewController.h"
 #include "app/camera/FiltersAlertManager.h"
-#include "app/camera/LRVAlbumLibraryManager.h"
 #include "app/camera/LRVCameraNavigationController.h"
 #include "app/camera/NewMainViewController.h"
 #include "app/filters/FiltersManager.h"
@@ -13,13 +10,15 @@
 #include "app/service/ImageCacheManager.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVAlbumLibraryManager.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/LRVApplicationMetadata.h"
-#include "app/shell/LRVRootScenesManager.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/support/UserDefaultManager.h"
 #include "app/uikit/GuidanceManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/RootSceneNavigation.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
@@ -238,7 +237,7 @@ void NewMainViewController::transScreenSearchFriendsForIncentive() {
 void NewMainViewController::moveSceneToFiltersLimitedPageWithUserIdentifier(
     std::optional<std::int64_t> identifier) {
     if (identifier && LRVApplicationMetadata::isSellerUserID(Json(*identifier))) {
-        LRVRootScenesManager::openShopUserProfileWithSNSIdentifier(Json(*identifier));
+        RootSceneNavigation::openShopUserProfileWithSNSIdentifier(Json(*identifier));
         return;
     }
     ui::ProgressOverlay::showErrorWithStatus(LRVUtilities::tryAgainError().localizedDescription());
@@ -246,7 +245,7 @@ void NewMainViewController::moveSceneToFiltersLimitedPageWithUserIdentifier(
 
 void NewMainViewController::transScreenWelcomeForIncentive() {
     UserDefaultManager::sharedManager().setObjectValue(
-        "5", LRVWelcomeViewController::kCreateAccountFromKey);
+        "5", LRVRegistrationNavigationController::kCreateAccountFromKey);
     LRVRegistrationNavigationController::showFromViewController(self<NewMainViewController>(), 3,
                                                                 nullptr);
 }

@@ -1,10 +1,13 @@
 #include "app/filters/NewFilterOrderViewController.h"
 
+#include <string_view>
+
 #include "app/filters/FilterThumbnailImages.h"
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
 #include "app/filters/NewFilterOrderViewCell.h"
 #include "app/service/IncentiveDataManager.h"
+#include "app/social/handover/FiltersHandOvers.h"
 #include "app/uikit/UIButton+BgImageResizable.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/usage/UserLogManager.h"
@@ -52,6 +55,12 @@ std::shared_ptr<ui::BarButtonItem> fixedSpace() {
 }
 
 }  // namespace
+
+// The scene other features open by name.
+static_assert(std::string_view(NewFilterOrderViewController::kStoryboardName) ==
+              FiltersHandOvers::kStoryboardName);
+static_assert(std::string_view(NewFilterOrderViewController::kIdentifier) ==
+              FiltersHandOvers::kFilterOrderIdentifier);
 
 void NewFilterOrderViewController::registerStoryboard() {
     if (ui::Storyboard::hasScene(kStoryboardName, kIdentifier))

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/account/SNSSettingBaseViewController.h"
+#include "app/social/SNSSettingBaseViewController.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/Control.h"
 

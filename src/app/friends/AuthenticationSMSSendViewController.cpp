@@ -2,9 +2,9 @@
 
 #include "app/friends/AuthenticationSMSViewController.h"
 #include "app/friends/AuthenticationTelViewController.h"
-#include "app/friends/SNSSettingDataManager.h"
 #include "app/friends/SNSSettingLocaleManager.h"
-#include "app/service/ErrorManager.h"
+#include "app/service/SNSSettingDataManager.h"
+#include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"

@@ -2,9 +2,9 @@
 
 #include "app/friends/AuthenticationTelViewController.h"
 #include "app/friends/FriendSearchSupport.h"
-#include "app/friends/SNSSettingDataManager.h"
 #include "app/friends/SNSSettingLocaleManager.h"
-#include "app/service/ErrorManager.h"
+#include "app/service/SNSSettingDataManager.h"
+#include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Localization.h"

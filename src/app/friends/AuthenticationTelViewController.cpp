@@ -1,10 +1,10 @@
 #include "app/friends/AuthenticationTelViewController.h"
 
 #include "app/friends/FriendSearchSupport.h"
-#include "app/friends/SNSSettingDataManager.h"
 #include "app/friends/SNSSettingLocaleManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/SNSSettingDataManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"

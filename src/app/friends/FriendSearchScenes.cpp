@@ -7,7 +7,6 @@
 #include "app/friends/SettingFriendSearchIDViewController.h"
 #include "app/friends/SettingFriendSearchQRViewController.h"
 #include "app/friends/SettingFriendViewController.h"
-#include "app/shell/LRVStoryboards.h"
 #include "app/uikit/BaseScreenSupport.h"
 
 namespace {
@@ -20,9 +19,9 @@ void FriendSearchScenes::registerScenes() {
     // The menu, top screen of its own navigation controller, and what it opens.
     if (BaseScreenSupport::registerSceneOnce<SettingFriendViewController>(
             kStoryboard, SettingFriendViewController::kScreenIdentifier)) {
-        LRVStoryboards::registerNavigationScene(kStoryboard,
-                                                SettingFriendViewController::kStoryboardIdentifier,
-                                                SettingFriendViewController::kScreenIdentifier);
+        BaseScreenSupport::registerNavigationScene(
+            kStoryboard, SettingFriendViewController::kStoryboardIdentifier,
+            SettingFriendViewController::kScreenIdentifier);
         BaseScreenSupport::registerPushSegues(
             kStoryboard, SettingFriendViewController::kScreenIdentifier,
             {{"SettingSearchQR", SettingFriendSearchQRViewController::kStoryboardIdentifier},

@@ -1,11 +1,12 @@
 #include "app/friends/FriendSearchSupport.h"
 
-#include "app/profile/LRVProfileViewController.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/LRVMainTabBarController.h"
+#include "app/social/handover/ProfileHandOvers.h"
+#include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/MainTabNavigation.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 
@@ -22,19 +23,21 @@ void showCodeError(const foundation::Error& error) {
 }
 
 void pushProfile(ui::ViewController& from, const std::shared_ptr<User>& user) {
-    auto profile = BaseScreenSupport::instantiate<LRVProfileViewController>(
-        LRVProfileViewController::kStoryboardName, LRVProfileViewController::kStoryboardIdentifier);
+    auto profile = BaseScreenSupport::instantiate(ProfileScenes::kStoryboardName,
+                                                  ProfileScenes::kProfileIdentifier);
     auto navigation = from.navigationController();
     if (!user || !profile || !navigation)
         return;
-    profile->setTransNavi(true);
-    profile->setPreviousControllerType(0);
-    profile->prepareWithUser(user);
-    navigation->pushViewController(profile, true);
+    ProfileHandOver handOver;
+    handOver.user = user;
+    handOver.transNavi = true;
+    handOver.previousControllerType = 0;
+    if (ScreenHandOver::give(*profile, handOver))
+        navigation->pushViewController(profile, true);
 }
 
 void showMainTabBar(const ui::ViewController& screen) {
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(screen.tabBarController()))
+    if (auto tabs = MainTabNavigation::of(screen))
         tabs->setTabBarHidden(false);
 }
 

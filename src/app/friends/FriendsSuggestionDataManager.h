@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 // The people the service suggests following.
 class FriendsSuggestionDataManager {

@@ -5,7 +5,6 @@
 #include "app/friends/AuthenticationTelViewController.h"
 #include "app/friends/SelectCarrierTableViewController.h"
 #include "app/friends/SelectNationTableViewController.h"
-#include "app/shell/LRVStoryboards.h"
 #include "app/uikit/BaseScreenSupport.h"
 
 void PhoneVerificationScenes::registerScenes() {
@@ -13,8 +12,8 @@ void PhoneVerificationScenes::registerScenes() {
     using Entry = AuthenticationSMSSendViewController;
     if (!BaseScreenSupport::registerSceneOnce<Entry>(storyboard, Entry::kStoryboardIdentifier))
         return;
-    LRVStoryboards::registerNavigationScene(storyboard, Entry::kNavigationIdentifier,
-                                            Entry::kStoryboardIdentifier);
+    BaseScreenSupport::registerNavigationScene(storyboard, Entry::kNavigationIdentifier,
+                                               Entry::kStoryboardIdentifier);
     BaseScreenSupport::registerSceneOnce<SelectCarrierTableViewController>(
         storyboard, SelectCarrierTableViewController::kStoryboardIdentifier);
     BaseScreenSupport::registerSceneOnce<SelectNationTableViewController>(

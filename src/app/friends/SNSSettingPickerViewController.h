@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/account/SNSSettingBaseViewController.h"
+#include "app/social/SNSSettingBaseViewController.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 

@@ -3,26 +3,26 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/friends/FriendSearchSupport.h"
-#include "app/friends/SettingFriendDetailViewCell.h"
 #include "app/friends/UserSettingDataManager.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/ImageCacheForFriendListManager.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
-#include "app/shell/LRVMainTabBarController.h"
 #include "app/social/LRVFBManager.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LRVTWManager.h"
 #include "app/social/MoreLoadCell.h"
+#include "app/social/SettingFriendDetailViewCell.h"
+#include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/Rovinel.h"
 #include "app/usage/LRVLogUserStatus.h"
-#include "app/usage/LRVUserAccount+LRVUserLog.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
@@ -34,6 +34,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 
 namespace {
@@ -133,7 +134,7 @@ void SettingFriendDetailViewController::viewWillAppear(bool animated) {
     SNSBaseViewController::viewWillAppear(animated);
     if (auto table = listTable())
         table->setAllowsSelection(true);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setTabBarHidden(false);
 }
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/friends/AddressBookManager.h"
+#include "app/service/AddressBookManager.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
 #include "platform/ui/MailComposeViewController.h"

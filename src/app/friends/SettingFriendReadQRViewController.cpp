@@ -3,8 +3,8 @@
 #include <algorithm>
 #include "app/friends/FriendSearchSupport.h"
 #include "app/friends/UserSettingDataManager.h"
-#include "app/shell/LRVMainTabBarController.h"
 #include "app/support/UserDefaultManager.h"
+#include "app/uikit/MainTabNavigation.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
@@ -141,7 +141,7 @@ void SettingFriendReadQRViewController::viewDidAppear(bool animated) {
 
 void SettingFriendReadQRViewController::viewWillDisappear(bool animated) {
     SNSBaseViewController::viewWillDisappear(animated);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setTabBarHidden(false);
 }
 

@@ -1,11 +1,11 @@
 #include "app/friends/SettingFriendResultQRViewController.h"
 
 #include "app/friends/FriendSearchSupport.h"
-#include "app/friends/SettingFriendDetailViewCell.h"
 #include "app/friends/SettingFriendReadQRViewController.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
+#include "app/social/SettingFriendDetailViewCell.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/usage/UserLogManager.h"

@@ -1,16 +1,16 @@
 #include "app/friends/SettingFriendSearchIDViewController.h"
 
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/friends/FriendSearchSupport.h"
-#include "app/friends/SettingFriendDetailViewCell.h"
 #include "app/friends/UserSettingDataManager.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
-#include "app/shell/LRVMainTabBarController.h"
+#include "app/social/LRVRegistrationNavigationController.h"
+#include "app/social/SettingFriendDetailViewCell.h"
+#include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
@@ -18,6 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 
@@ -93,7 +94,7 @@ void SettingFriendSearchIDViewController::viewWillAppear(bool animated) {
     setTransNavi(true);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, true);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setTabBarHidden(false);
 }
 

@@ -5,7 +5,7 @@
 #include "app/friends/QREncoder.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/LRVMainTabBarController.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
@@ -113,7 +113,7 @@ void SettingFriendSearchQRViewController::prepareForSegue(
     auto navigation = navigationController();
     auto tabs =
         navigation
-            ? std::dynamic_pointer_cast<LRVMainTabBarController>(navigation->parentViewController())
+            ? std::dynamic_pointer_cast<MainTabNavigation>(navigation->parentViewController())
             : nullptr;
     if (tabs)
         tabs->setTabBarHidden(true);

@@ -1,23 +1,23 @@
 #include "app/friends/SettingFriendViewController.h"
 
-#include "app/account/LRVRegistrationNavigationController.h"
-#include "app/friends/AddressBookManager.h"
 #include "app/friends/FriendSearchSupport.h"
 #include "app/friends/FriendsSuggestionDataManager.h"
-#include "app/friends/SNSSettingDataManager.h"
 #include "app/friends/SettingFriendDetailViewController.h"
 #include "app/friends/SettingFriendViewCell.h"
 #include "app/friends/SettingFriendsListCell.h"
+#include "app/service/AddressBookManager.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/SNSSettingDataManager.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
-#include "app/shell/LRVMainTabBarController.h"
 #include "app/social/LRVFBManager.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LRVTWManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
@@ -31,6 +31,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 
 namespace {
@@ -121,7 +122,7 @@ void SettingFriendViewController::viewDidLoad() {
     if (auto table = tableView()) {
         table->setDataSource(self);
         table->setDelegate(self);
-        auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController());
+        auto tabs = MainTabNavigation::of(*this);
         if (tabs && !tabs->tabBarHidden())
             table->setContentInset({0, 0, 49, 0});
     }

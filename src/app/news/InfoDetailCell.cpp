@@ -1,7 +1,7 @@
 #include "app/news/InfoDetailCell.h"
 
 #include "app/news/InfoDetailCellDelegate.h"
-#include "app/shell/LRVPushDataManager.h"
+#include "app/uikit/LRVPushDataManager.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScrollView.h"

@@ -4,13 +4,13 @@
 
 #include "app/news/InfoDetailCell.h"
 #include "app/news/InfoTitleCell.h"
-#include "app/news/NoticeDataManager.h"
-#include "app/shell/LRVMainTabBarController.h"
-#include "app/shell/LRVPushDataManager.h"
-#include "app/shell/LRVStoryboards.h"
-#include "app/shell/PushContentsViewController.h"
+#include "app/service/NoticeDataManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/LRVPushDataManager.h"
+#include "app/uikit/MainTabNavigation.h"
+#include "app/uikit/PushContentsViewController.h"
+#include "app/uikit/StoryboardNames.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
 #include "app/usage/UserLogManager.h"
@@ -56,7 +56,7 @@ Json sortKeyOf(const Json& notice) {
 }
 
 void refreshOtherTabBadge(ui::ViewController& screen) {
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(screen.tabBarController()))
+    if (auto tabs = MainTabNavigation::of(screen))
         tabs->setEtcBadge();
 }
 
@@ -64,9 +64,9 @@ void refreshOtherTabBadge(ui::ViewController& screen) {
 
 void InfoMainViewController::registerScene() {
     if (BaseScreenSupport::registerSceneOnce<InfoMainViewController>(
-            LRVStoryboards::kMainStoryboard, kStoryboardIdentifier))
-        LRVStoryboards::registerNavigationScene(LRVStoryboards::kMainStoryboard,
-                                                kNavigationIdentifier, kStoryboardIdentifier);
+            StoryboardNames::kMainStoryboard, kStoryboardIdentifier))
+        BaseScreenSupport::registerNavigationScene(StoryboardNames::kMainStoryboard,
+                                                   kNavigationIdentifier, kStoryboardIdentifier);
 }
 
 std::string InfoMainViewController::setStyle(const Json& notice) {
@@ -76,8 +76,7 @@ std::string InfoMainViewController::setStyle(const Json& notice) {
 
 void InfoMainViewController::layoutTable() {
     ui::Rect frame = LRVUtilities::boundsBelowTopBars(*this);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController());
-        tabs && !tabs->tabBarHidden())
+    if (auto tabs = MainTabNavigation::of(*this); tabs && !tabs->tabBarHidden())
         frame.size.height -= 49;
     infoTableView_->setFrame(frame);
 }
@@ -282,9 +281,9 @@ void InfoMainViewController::presentPushContents(ui::ViewController& from, const
             auto screen = weak.lock();
             if (!screen)
                 return;
-            auto container =
-                std::dynamic_pointer_cast<ui::NavigationController>(BaseScreenSupport::instantiate(
-                    LRVStoryboards::kMainStoryboard, LRVStoryboards::kPushContentsIdentifier));
+            auto container = std::dynamic_pointer_cast<ui::NavigationController>(
+                BaseScreenSupport::instantiate(PushContentsViewController::kStoryboardName,
+                                               PushContentsViewController::kNavigationIdentifier));
             auto page = container ? std::dynamic_pointer_cast<PushContentsViewController>(
                                         container->topViewController())
                                   : nullptr;

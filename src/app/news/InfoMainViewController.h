@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/news/InfoDetailCellDelegate.h"
-#include "app/news/NoticeDataManagerDelegate.h"
+#include "app/service/NoticeDataManagerDelegate.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/BottomPullToRefreshManager.h"

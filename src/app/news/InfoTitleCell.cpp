@@ -2,6 +2,7 @@
 
 #include "app/news/NoticeTime.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"

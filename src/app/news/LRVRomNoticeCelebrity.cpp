@@ -1,5 +1,7 @@
 #include "app/news/LRVRomNoticeCelebrity.h"
 
+#include "platform/foundation/Json.h"
+
 namespace {
 
 const bool registered =

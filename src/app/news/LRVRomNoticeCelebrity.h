@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/KeyedArchive.h"
 
 // An example user of the read-only news placeholder, chosen by the service: an icon, a

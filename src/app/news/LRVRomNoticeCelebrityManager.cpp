@@ -2,7 +2,7 @@
 
 #include "app/news/LRVRomNoticeCelebrity.h"
 #include "app/service/ImageCacheManager.h"
-#include "app/service/LRVArchiveFile.h"
+#include "app/support/LRVArchiveFile.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Sandbox.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 class LRVRomNoticeCelebrity;
 

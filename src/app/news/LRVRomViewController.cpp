@@ -1,9 +1,9 @@
 #include "app/news/LRVRomViewController.h"
 
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/social/LRVFBManager.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LRVTWManager.h"
 #include "app/support/NSString+LRVUtilities.h"
 #include "app/support/NSString+validation.h"

@@ -7,7 +7,7 @@
 
 #include "app/service/TypedCommonDataManager.h"
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 class Notification;
 

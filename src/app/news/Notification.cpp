@@ -1,7 +1,7 @@
 #include "app/news/Notification.h"
 
 #include "app/news/NotificationUser.h"
-#include "app/points/CelebrityIncentive.h"
+#include "app/service/CelebrityIncentive.h"
 
 namespace {
 const bool notificationRegistered = foundation::Coding::registerClass<Notification>("Notification");

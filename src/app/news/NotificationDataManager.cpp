@@ -2,7 +2,7 @@
 
 #include "app/news/Notification.h"
 #include "app/news/NotificationUser.h"
-#include "app/points/CelebrityIncentive.h"
+#include "app/service/CelebrityIncentive.h"
 #include "app/service/IncentiveDataManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Shared.h"

@@ -6,7 +6,7 @@
 #include "app/news/NoticePostButton.h"
 #include "app/news/NotificationDataManager.h"
 #include "app/news/NotificationUser.h"
-#include "app/points/CelebrityIncentive.h"
+#include "app/service/CelebrityIncentive.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/support/NSObject+Comments.h"
 #include "app/uikit/CellButton.h"

@@ -8,14 +8,15 @@
 #include "app/news/NotificationDataManager.h"
 #include "app/news/NotificationUser.h"
 #include "app/news/NotificationViewCell.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/UserFollowManager.h"
-#include "app/shell/LRVApplicationMetadata.h"
-#include "app/shell/LRVMainTabBarController.h"
+#include "app/social/LRVPagedList.h"
+#include "app/support/ErrorManager.h"
 #include "app/uikit/CellButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
@@ -186,6 +187,7 @@ void NotificationViewController::viewDidLoad() {
     }
     NotificationDataManager::sharedManager().addObserver(self);
     FollowerNotificationManager::sharedManager().addObserver(self);
+    makePagedLists();
     showSegment(selectedIndex_);
 }
 
@@ -196,7 +198,7 @@ void NotificationViewController::viewWillAppear(bool animated) {
     auto navigation = navigationController();
     if (navigation)
         navigation->setNavigationBarHidden(true, animated);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setTabBarHidden(false);
     if (LRVAccountManager::currentAccount().isROMUser()) {
         auto storyboard = this->storyboard();
@@ -302,58 +304,76 @@ void NotificationViewController::showError(const foundation::Error& error) {
         ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
 }
 
+bool NotificationViewController::isLoading() const {
+    return (ownNews_ && ownNews_->isLoading()) || (followingNews_ && followingNews_->isLoading());
+}
+
+void NotificationViewController::makePagedLists() {
+    const LRVPagedList::Rules whole{false, LRVPagedList::RefreshWhileLoading::Supersede};
+    std::weak_ptr<NotificationViewController> weak = self<NotificationViewController>();
+    ownNews_ =
+        LRVPagedList::create(whole, [](LRVPagedList::Page, const LRVPagedList::Ticket& ticket) {
+            NotificationDataManager::sharedManager().loadNotificationCompleteHandler(
+                [ticket] { ticket.answer(false); },
+                [ticket](const foundation::Error& error) { ticket.fail(error); });
+        });
+    // Either list's failure shows the error and ends the pull.
+    auto failed = [weak](LRVPagedList::Page, const foundation::Error& error) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->showError(error);
+        self->doneLoadingTableViewData();
+    };
+    ownNews_->setHandlers(
+        {[weak](LRVPagedList::Page) {
+             auto self = weak.lock();
+             if (!self)
+                 return;
+             self->notifications_ = NotificationDataManager::sharedManager().managedData();
+             if (auto tabs = MainTabNavigation::of(*self))
+                 tabs->setNotificationCount(0);
+             ui::Application::sharedApplication().setApplicationIconBadgeNumber(0);
+             if (self->selectedIndex_ == 1) {
+                 if (auto table = self->tableView())
+                     table->reloadData();
+             }
+             self->doneLoadingTableViewData();
+         },
+         failed});
+    // The following list's answer keeps the screen until it arrives.
+    followingNews_ =
+        LRVPagedList::create(whole, [weak](LRVPagedList::Page, const LRVPagedList::Ticket& ticket) {
+            auto keep = weak.lock();
+            FollowerNotificationManager::sharedManager().loadNotificationCompleteHandler(
+                [ticket, keep] { ticket.answer(false); },
+                [ticket](const foundation::Error& error) { ticket.fail(error); });
+        });
+    followingNews_->setHandlers({[weak](LRVPagedList::Page) {
+                                     auto self = weak.lock();
+                                     if (!self)
+                                         return;
+                                     self->followNotifications_ =
+                                         FollowerNotificationManager::sharedManager().managedData();
+                                     if (self->selectedIndex_ == 0) {
+                                         if (auto table = self->tableView())
+                                             table->reloadData();
+                                     }
+                                     self->doneLoadingTableViewData();
+                                 },
+                                 failed});
+}
+
 void NotificationViewController::reloadTableViewDataSource() {
     UserLogManager::sharedManager().stamp("2510");
-    isLoading_ = true;
-    std::weak_ptr<NotificationViewController> weak = self<NotificationViewController>();
-    NotificationDataManager::sharedManager().loadNotificationCompleteHandler(
-        [weak] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->notifications_ = NotificationDataManager::sharedManager().managedData();
-            if (auto tabs =
-                    std::dynamic_pointer_cast<LRVMainTabBarController>(self->tabBarController()))
-                tabs->setNotificationCount(0);
-            ui::Application::sharedApplication().setApplicationIconBadgeNumber(0);
-            if (self->selectedIndex_ == 1) {
-                if (auto table = self->tableView())
-                    table->reloadData();
-            }
-            self->doneLoadingTableViewData();
-        },
-        [weak](const foundation::Error& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->showError(error);
-            self->doneLoadingTableViewData();
-        });
+    ownNews_->refresh();
 }
 
 void NotificationViewController::reloadTableViewDataSourceWithFollow() {
-    isLoading_ = true;
-    auto self = this->self<NotificationViewController>();
-    FollowerNotificationManager::sharedManager().loadNotificationCompleteHandler(
-        [self] {
-            self->followNotifications_ = FollowerNotificationManager::sharedManager().managedData();
-            if (self->selectedIndex_ == 0) {
-                if (auto table = self->tableView())
-                    table->reloadData();
-            }
-            self->doneLoadingTableViewData();
-        },
-        [weak = std::weak_ptr(self)](const foundation::Error& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->showError(error);
-            self->doneLoadingTableViewData();
-        });
+    followingNews_->refresh();
 }
 
 void NotificationViewController::doneLoadingTableViewData() {
-    isLoading_ = false;
     auto table = tableView();
     if (!table)
         return;
@@ -462,7 +482,7 @@ void NotificationViewController::refreshTableHeaderDidTriggerRefresh(ui::Refresh
 
 bool NotificationViewController::refreshTableHeaderDataSourceIsLoading(
     ui::RefreshTableHeaderView&) {
-    return isLoading_;
+    return isLoading();
 }
 
 std::optional<double> NotificationViewController::refreshTableHeaderDataSourceLastUpdated(

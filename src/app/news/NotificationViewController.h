@@ -16,6 +16,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
+class LRVPagedList;
 class Notification;
 class NoticePostButton;
 namespace foundation {
@@ -114,7 +115,7 @@ class NotificationViewController : public SNSBaseViewController,
         return pushParam_identifier2_;
     }
     long selectedIndex() const { return selectedIndex_; }
-    bool isLoading() const { return isLoading_; }
+    bool isLoading() const;
     const Notifications& notifications() const;
     const Notifications& followNotifications() const;
     std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
@@ -129,6 +130,8 @@ class NotificationViewController : public SNSBaseViewController,
     const Notifications& currentList() const;
     std::shared_ptr<Notification> itemAt(long row) const;
     void showSegment(long index);
+    // Each list comes whole from its manager in one request.
+    void makePagedLists();
     void showError(const foundation::Error& error);
     void showQuestionnaireIfNeeded();
     // Stamps of the taps.
@@ -147,7 +150,8 @@ class NotificationViewController : public SNSBaseViewController,
     std::shared_ptr<Notifications> notifications_;
     std::shared_ptr<Notifications> followNotifications_;
     long selectedIndex_ = 1;
-    bool isLoading_ = false;
+    std::shared_ptr<LRVPagedList> ownNews_;
+    std::shared_ptr<LRVPagedList> followingNews_;
     std::optional<std::string> pushHandlingStr_;
     std::optional<std::int64_t> pushParam_identifier_;
     std::optional<std::int64_t> pushParam_identifier2_;

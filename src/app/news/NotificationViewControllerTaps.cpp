@@ -3,21 +3,20 @@
 
 #include <charconv>
 
-#include "app/account/SettingTileViewController.h"
 #include "app/news/NewsTextBuilder.h"
 #include "app/news/NoticePostButton.h"
 #include "app/news/Notification.h"
 #include "app/news/NotificationUser.h"
 #include "app/news/NotificationViewCell.h"
 #include "app/news/NotificationViewController.h"
-#include "app/profile/LRVProfileViewController.h"
-#include "app/profile/UsersViewController.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/User.h"
-#include "app/timeline/PostViewController.h"
-#include "app/timeline/PublicViewController.h"
+#include "app/social/handover/AccountHandOvers.h"
+#include "app/social/handover/ProfileHandOvers.h"
+#include "app/social/handover/TimelineHandOvers.h"
+#include "app/support/ErrorManager.h"
 #include "app/uikit/Rovinel.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIViewController+antiDoubleTap.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
@@ -440,17 +439,16 @@ void NotificationViewController::openPopularTab(bool fromNews) {
     if (controllers.size() <= 1)
         return;
     auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(controllers[kPopularTab]);
-    auto popular =
-        navigation && !navigation->viewControllers().empty()
-            ? std::dynamic_pointer_cast<PublicViewController>(navigation->viewControllers().front())
-            : nullptr;
-    if (!popular)
+    if (!navigation || navigation->viewControllers().empty())
         return;
-    if (fromNews) {
+    auto& popular = *navigation->viewControllers().front();
+    if (fromNews)
         Rovinel::setSource("1");
-        popular->setIsFromNotificationView(true);
-    }
-    popular->setSelectedIndex(1);
+    PublicHandOver handOver;
+    handOver.selectedIndex = PublicHandOver::kPopularTab;
+    if (fromNews)
+        handOver.isFromNotificationView = true;
+    ScreenHandOver::give(popular, handOver);
 }
 
 void NotificationViewController::openWallpaper(std::int64_t group, bool stamped) {
@@ -473,8 +471,7 @@ void NotificationViewController::openWallpaper(std::int64_t group, bool stamped)
                 return;
             navigation->popToRootViewControllerAnimated(false);
             auto root = navigation->viewControllers().front();
-            if (auto menu = std::dynamic_pointer_cast<SettingTileViewController>(root))
-                menu->setWgIdentifier(group);
+            ScreenHandOver::give(*root, WallpaperGroupHandOver{group});
             if (stamped)
                 UserLogManager::sharedManager().stamp(
                     "4820", {{"news_paper_celeb_id", std::to_string(group)}});
@@ -494,31 +491,33 @@ void NotificationViewController::prepareForSegue(const std::shared_ptr<ui::Story
     auto destination = segue->destinationViewController();
     const std::int64_t value = identifierOfSender(sender);
     if (identifier == "NotificationProfile") {
-        if (auto profile = std::dynamic_pointer_cast<LRVProfileViewController>(destination)) {
-            profile->setTransNavi(true);
-            profile->setPreviousControllerType(3);
-            profile->prepareWithUser(User::initWithDictionary(Json{{"identifier", value}}));
-        }
+        ProfileHandOver handOver;
+        handOver.user = User::initWithDictionary(Json{{"identifier", value}});
+        handOver.transNavi = true;
+        handOver.previousControllerType = 3;
+        if (destination)
+            ScreenHandOver::give(*destination, handOver);
         Rovinel::setSource("5");
     } else if (identifier == "NotificationPostDetail") {
-        if (auto post = std::dynamic_pointer_cast<PostViewController>(destination)) {
-            post->setPreviousControllerType(3);
-            post->setIsFromNotificationView(true);
-            post->setIsScrollToBottom(false);
-            post->setIdentifier(value);
-        }
+        PostHandOver handOver;
+        handOver.identifier = value;
+        handOver.previousControllerType = 3;
+        handOver.isFromNotificationView = true;
+        if (destination)
+            ScreenHandOver::give(*destination, handOver);
         Rovinel::setSource("-1");
     } else if (identifier == "NotificationLike" || identifier == "NotificationComment" ||
                identifier == "NotificationCommentLike") {
         const unsigned type = identifier == "NotificationLike"      ? 0
                               : identifier == "NotificationComment" ? 4
                                                                     : 3;
-        if (auto users = std::dynamic_pointer_cast<UsersViewController>(destination)) {
-            users->setIsFromNotificationView(true);
-            users->setType(type);
-            users->setIdentifier(value);
-            users->setPreviousControllerType(3);
-        }
+        UsersHandOver handOver;
+        handOver.type = type;
+        handOver.identifier = value;
+        handOver.previousControllerType = 3;
+        handOver.isFromNotificationView = true;
+        if (destination)
+            ScreenHandOver::give(*destination, handOver);
         Rovinel::setSource(type == 0 ? "2" : type == 4 ? "4" : "3");
     }
 }

@@ -4,7 +4,7 @@
 
 #include "app/news/OfficialNew.h"
 #include "app/service/APIManager.h"
-#include "app/service/LRVArchiveFile.h"
+#include "app/support/LRVArchiveFile.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/KeyedArchive.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "app/news/InfoMainViewController.h"
-#include "app/news/NoticeDataManager.h"
 #include "app/news/OfficialNew.h"
 #include "app/news/OfficialNewsContentCell.h"
 #include "app/news/OfficialNewsManager.h"
 #include "app/news/OfficialNewsMoreLoadCell.h"
 #include "app/news/OfficialNewsTitleCell.h"
-#include "app/service/ErrorManager.h"
+#include "app/service/NoticeDataManager.h"
+#include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Locale.h"

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <array>
 
-#include "app/account/OtherTabLinks.h"
-#include "app/news/NoticeDataManager.h"
 #include "app/news/OfficialNew.h"
 #include "app/news/OfficialNewsManager.h"
 #include "app/news/OfficialNewsViewController.h"
 #include "app/news/OtherMenuBudgeView.h"
 #include "app/news/OtherMenuViewCell.h"
 #include "app/news/OtherMenuViewControllerDelegate.h"
+#include "app/service/NoticeDataManager.h"
+#include "app/social/OtherTabLinks.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/BaseViewController.h"
 #include "app/usage/UserLogManager.h"

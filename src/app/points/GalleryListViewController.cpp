@@ -3,9 +3,10 @@
 #include "app/points/GalleryCell.h"
 #include "app/points/GalleryViewController.h"
 #include "app/service/APIManager.h"
-#include "app/shell/LRVMainTabBarController.h"
-#include "app/shell/LRVStoryboards.h"
+#include "app/service/StoredWallpaperList.h"
+#include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/ArchiveValue.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 
 namespace json = foundation::json;
@@ -56,8 +58,8 @@ void GalleryListViewController::registerStoryboard() {
         return;
     ui::Storyboard::registerScene(kStoryboardName, kListScreenIdentifier,
                                   [] { return std::make_shared<GalleryListViewController>(); });
-    LRVStoryboards::registerNavigationScene(kStoryboardName, kStoryboardIdentifier,
-                                            kListScreenIdentifier);
+    BaseScreenSupport::registerNavigationScene(kStoryboardName, kStoryboardIdentifier,
+                                               kListScreenIdentifier);
     ui::Storyboard::registerScene(kStoryboardName, kDetailIdentifier,
                                   [] { return std::make_shared<GalleryViewController>(); });
 }
@@ -69,16 +71,7 @@ GalleryListViewController::~GalleryListViewController() {
 }
 
 std::optional<Json> GalleryListViewController::storedWallPaperInfo() {
-    auto data = foundation::UserDefaults::standard().dataForKey("wallpapers");
-    if (!data)
-        return std::nullopt;
-    auto root = foundation::KeyedUnarchiver::unarchiveObjectWithData(*data);
-    if (!root)
-        return std::nullopt;
-    Json list = root->toJson();
-    if (!list.is_array())
-        return std::nullopt;
-    return list;
+    return StoredWallpaperList::read();
 }
 
 std::optional<GalleryListViewController::Path> GalleryListViewController::cachePathOfRecord(
@@ -130,7 +123,7 @@ void GalleryListViewController::viewDidLoad() {
     nowFront_ = false;
     // Back when pushed, close when presented: either way through tapCloseBtn, which stamps.
     setCloseButton();
-    auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController());
+    auto tabs = MainTabNavigation::of(*this) ? tabBarController() : nullptr;
     if (tabs && tabs->tabBar() && !tabs->tabBar()->isHidden()) {
         tableView_->setContentInset({0, 0, 49, 0});
         tableView_->setScrollIndicatorInsets({0, 0, 49, 0});
@@ -161,11 +154,11 @@ void GalleryListViewController::viewDidLayoutSubviews() {
 void GalleryListViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
     foundation::UserDefaults::standard().setInteger(0, "badge_num");
-    auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController());
+    auto tabs = MainTabNavigation::of(*this);
     if (tabs) {
         tabs->setEtcBadge();
-        if (hiddenTabBar() && tabs->tabBar())
-            tabs->tabBar()->setHidden(true);
+        if (auto bar = tabBarController()->tabBar(); hiddenTabBar() && bar)
+            bar->setHidden(true);
     }
     nowFront_ = true;
     if (auto navigation = navigationController())

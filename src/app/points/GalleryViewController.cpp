@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <numbers>
 
-#include "app/camera/LRVAlbumLibraryManager.h"
 #include "app/points/GalleryDetailCell.h"
 #include "app/points/GalleryListViewController.h"
 #include "app/points/WallpaperPager.h"
-#include "app/shell/LRVMainTabBarController.h"
+#include "app/service/LRVAlbumLibraryManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
@@ -23,6 +23,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 
 namespace {
@@ -95,7 +96,7 @@ long GalleryViewController::pageCount() const {
 void GalleryViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
     LRVAlbumLibraryManager::sharedManager().setDelegate(self<GalleryViewController>());
-    auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController());
+    auto tabs = MainTabNavigation::of(*this) ? tabBarController() : nullptr;
     if (tabs && hiddenTabBar() && tabs->tabBar())
         tabs->tabBar()->setHidden(true);
     const long n = pageCount();

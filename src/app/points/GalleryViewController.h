@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/camera/LRVAlbumLibraryManagerDelegate.h"
+#include "app/service/LRVAlbumLibraryManagerDelegate.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/points/LRVActionButton.h"
-#include "app/points/LRVGRIDSurveyAnswers.h"
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVProductSubscriptionCompleteViewController.h"
 #include "app/points/LRVShopManager.h"
@@ -14,6 +13,7 @@
 #include "app/points/LRVSurveySellerStamp.h"
 #include "app/points/LRVTermsOfUseAndPrivacyPolicyLinkView.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVGRIDSurveyAnswers.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"

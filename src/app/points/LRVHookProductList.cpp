@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/points/LRVShopManager.h"
-#include "app/shell/LRVApplicationMetadata.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/points/LRVGRIDSurveyInputViewController.h"
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVProductSubscriptionCompleteViewController.h"
@@ -11,24 +10,26 @@
 #include "app/points/LRVRewardItemsViewController.h"
 #include "app/points/LRVRewardTransactionManager.h"
 #include "app/points/LRVShopManager.h"
-#include "app/profile/LRVProfileBlankCell.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVApplicationMetadata.h"
+#include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
-#include "app/shell/LRVApplicationMetadata.h"
+#include "app/social/LRVProfileBlankCell.h"
+#include "app/social/LRVRegistrationNavigationController.h"
+#include "app/social/handover/TimelineHandOvers.h"
 #include "app/support/LRVInternalError.h"
-#include "app/timeline/LRVHashTagManager.h"
-#include "app/timeline/LikePostViewController.h"
+#include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/LRVWebViewController.h"
 #include "app/uikit/Rovinel.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UINib+LRVUtilities.h"
 #include "app/uikit/UITableView+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
 #include "app/usage/LRVLogCelebrity.h"
 #include "app/usage/LRVLogUserStatus.h"
-#include "app/usage/LRVUserAccount+LRVUserLog.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
@@ -654,10 +655,10 @@ void LRVHookProductsDataSource::hookCellDidSelectHashTag(const std::string& hash
     auto screen = viewController();
     if (hashtag.empty() || !screen || !screen->navigationController())
         return;
-    auto list = LikePostViewController::newFromStoryboad();
-    if (!list)
+    auto list = BaseScreenSupport::instantiate(TimelineScenes::kStoryboardName,
+                                               TimelineScenes::kLikePostIdentifier);
+    if (!list || !ScreenHandOver::give(*list, LikePostHandOver{hashtag}))
         return;
-    list->setPostManager(LRVHashTagManager::initWithHashTag(hashtag));
     screen->navigationController()->pushViewController(list, true);
 }
 

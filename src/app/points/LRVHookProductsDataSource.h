@@ -9,7 +9,7 @@
 
 #include "app/points/LRVHookItemCell.h"
 #include "app/points/LRVHookProductList.h"
-#include "app/profile/LRVBaseProfileTableViewDataSource.h"
+#include "app/social/LRVBaseProfileTableViewDataSource.h"
 
 class LRVHookProduct;
 

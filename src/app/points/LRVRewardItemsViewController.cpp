@@ -1,9 +1,14 @@
 #include "app/points/LRVRewardItemsViewController.h"
 
+#include <string_view>
+
 #include "app/points/LRVPointItem.h"
 #include "app/points/LRVPointItemListManager.h"
 #include "app/points/LRVRewardPointItemIndicatorCell.h"
 #include "app/points/LRVRewardPointItemsHeaderView.h"
+#include "app/social/LRVPagedList.h"
+#include "app/social/handover/PointsHandOvers.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
 #include "app/uikit/UITableView+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
@@ -32,6 +37,12 @@ bool isWebOfferURL(const std::string& url) {
 
 }  // namespace
 
+// The scene other features open by name.
+static_assert(std::string_view(LRVRewardItemsViewController::kStoryboardName) ==
+              PointsHandOvers::kRewardStoryboard);
+static_assert(std::string_view(LRVRewardItemsViewController::kStoryboardIdentifier) ==
+              PointsHandOvers::kRewardItemsIdentifier);
+
 void LRVRewardItemsViewController::registerStoryboard() {
     if (ui::Storyboard::hasScene(kStoryboardName, kStoryboardIdentifier))
         return;
@@ -44,6 +55,11 @@ void LRVRewardItemsViewController::registerStoryboard() {
                 storyboard.instantiateViewControllerWithIdentifier(kStoryboardIdentifier));
         });
     ui::Storyboard::registerInitialScene(kStoryboardName, kNavigationIdentifier);
+    ScreenHandOver::accept(&LRVRewardItemsViewController::receive);
+}
+
+void LRVRewardItemsViewController::receive(const RewardItemsHandOver& handOver) {
+    setRewardItemPointUseHandler(handOver.pointUseHandler);
 }
 
 std::shared_ptr<ui::NavigationController>
@@ -86,6 +102,7 @@ void LRVRewardItemsViewController::viewDidLoad() {
         self, &LRVRewardItemsViewController::tapCloseButton));
     openItemSet_.clear();
     pointItemListManager_ = LRVPointItemListManager::create();
+    makePagedList();
     rewardPointView_ = LRVRewardPointView::rewardPointViewFromNib();
     rewardPointView_->setDelegate(self);
     rewardPointView_->setPointViewType(1);
@@ -182,78 +199,88 @@ void LRVRewardItemsViewController::applicationDidBecomeActiveHandler() {
         });
 }
 
-void LRVRewardItemsViewController::refreshTableView() {
-    if (isLoading_)
-        return;
-    isLoading_ = true;
-    std::weak_ptr<LRVRewardItemsViewController> weak = self<LRVRewardItemsViewController>();
-    auto failed = [weak](const foundation::Error& error) {
-        auto screen = weak.lock();
-        if (!screen)
-            return;
-        screen->endRefreshing();
-        screen->isLoading_ = false;
-        screen->showError(error);
-    };
-    pointItemListManager_->checkCanGetPointItmes(
-        [weak, failed] {
-            auto screen = weak.lock();
-            if (!screen)
+bool LRVRewardItemsViewController::isLoading() const {
+    return applyingPage_ || (pagedList_ && pagedList_->isLoading());
+}
+
+void LRVRewardItemsViewController::makePagedList() {
+    std::weak_ptr<LRVPointItemListManager> manager = pointItemListManager_;
+    pagedList_ = LRVPagedList::create(
+        {true, LRVPagedList::RefreshWhileLoading::Refuse},
+        [manager](LRVPagedList::Page page, const LRVPagedList::Ticket& ticket) {
+            auto list = manager.lock();
+            if (!list)
                 return;
-            screen->pointItemListManager_->reloadPointItems(
-                [weak] {
-                    auto screen = weak.lock();
-                    if (!screen)
-                        return;
-                    screen->pointItems_ = screen->pointItemListManager_->pointItems();
-                    if (auto table = screen->tableView())
-                        table->reloadData();
-                    screen->endRefreshing();
-                    screen->isLoading_ = false;
+            // The manager sets its end only after the page's completion: the screen reads it
+            // there.
+            auto answered = [ticket] { ticket.answer(true); };
+            auto failed = [ticket](const foundation::Error& error) { ticket.fail(error); };
+            if (page == LRVPagedList::Page::Next) {
+                list->getPointItemsNextPage(answered, failed);
+                return;
+            }
+            list->checkCanGetPointItmes(
+                [manager, answered, failed] {
+                    if (auto list = manager.lock())
+                        list->reloadPointItems(answered, failed);
                 },
                 failed);
-        },
-        failed);
+        });
+    std::weak_ptr<LRVRewardItemsViewController> weak = self<LRVRewardItemsViewController>();
+    pagedList_->setHandlers(
+        {[weak](LRVPagedList::Page page) {
+             auto screen = weak.lock();
+             if (!screen)
+                 return;
+             // The rows are redrawn as loading still: a loading row shown again waits for
+             // the next time it is displayed.
+             screen->applyingPage_ = true;
+             screen->pointItems_ = screen->pointItemListManager_->pointItems();
+             auto table = screen->tableView();
+             const long count = screen->countBeforePage_;
+             const long total = static_cast<long>(screen->pointItems_.size());
+             if (table && page == LRVPagedList::Page::Next && total > count) {
+                 std::vector<ui::IndexPath> rows;
+                 for (long row = count; row < total; ++row)
+                     rows.push_back(ui::IndexPath::indexPathForRow(row, kOfferSection));
+                 table->insertRowsAtIndexPaths(rows, ui::TableViewRowAnimation::Fade);
+             } else if (table) {
+                 table->reloadData();
+             }
+             screen->endRefreshing();
+             screen->applyingPage_ = false;
+         },
+         [weak](LRVPagedList::Page page, const foundation::Error& error) {
+             auto screen = weak.lock();
+             if (!screen)
+                 return;
+             if (page == LRVPagedList::Page::First) {
+                 screen->endRefreshing();
+                 screen->showError(error);
+                 return;
+             }
+             // Not asked again from this reload: the failed page waits for the row's next
+             // display.
+             screen->applyingPage_ = true;
+             screen->showError(error);
+             if (auto table = screen->tableView())
+                 table->reloadData();
+             screen->endRefreshing();
+             screen->applyingPage_ = false;
+         }});
+}
+
+void LRVRewardItemsViewController::refreshTableView() {
+    pagedList_->refresh();
 }
 
 void LRVRewardItemsViewController::loadNextPage() {
-    if (isLoading_ || pointItemListManager_->isLastPage()) {
+    if (isLoading() || pointItemListManager_->isLastPage()) {
         endRefreshing();
         return;
     }
-    isLoading_ = true;
-    const long count = static_cast<long>(pointItems_.size());
-    std::weak_ptr<LRVRewardItemsViewController> weak = self<LRVRewardItemsViewController>();
-    pointItemListManager_->getPointItemsNextPage(
-        [weak, count] {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            screen->pointItems_ = screen->pointItemListManager_->pointItems();
-            const long total = static_cast<long>(screen->pointItems_.size());
-            if (auto table = screen->tableView()) {
-                if (total > count) {
-                    std::vector<ui::IndexPath> rows;
-                    for (long row = count; row < total; ++row)
-                        rows.push_back(ui::IndexPath::indexPathForRow(row, kOfferSection));
-                    table->insertRowsAtIndexPaths(rows, ui::TableViewRowAnimation::Fade);
-                } else {
-                    table->reloadData();
-                }
-            }
-            screen->endRefreshing();
-            screen->isLoading_ = false;
-        },
-        [weak](const foundation::Error& error) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            screen->showError(error);
-            if (auto table = screen->tableView())
-                table->reloadData();
-            screen->endRefreshing();
-            screen->isLoading_ = false;
-        });
+    countBeforePage_ = static_cast<long>(pointItems_.size());
+    pagedList_->loadNextPage();
 }
 
 long LRVRewardItemsViewController::numberOfSectionsInTableView(ui::TableView&) {
@@ -282,10 +309,10 @@ std::shared_ptr<ui::TableViewCell> LRVRewardItemsViewController::tableViewCellFo
                                                     indexPath));
     if (!cell)
         return cell;
-    if (!isLoading_ && !pointItemListManager_->isLastPage()) {
+    if (!isLoading() && !pointItemListManager_->isLastPage()) {
         cell->activityIndicatorView()->startAnimating();
         loadNextPage();
-    } else if (!isLoading_) {
+    } else if (!isLoading()) {
         cell->activityIndicatorView()->stopAnimating();
         // The list ended: the loading section goes on the next turn, outside this pass.
         std::weak_ptr<ui::TableView> table = tableView_;

@@ -16,8 +16,10 @@ namespace ui {
 class NavigationController;
 class TableView;
 }  // namespace ui
+class LRVPagedList;
 class LRVPointItem;
 class LRVPointItemListManager;
+struct RewardItemsHandOver;
 
 // Where a member earns points: the paged offers, each with its apply button, the balance
 // strip along the bottom, pull-to-refresh, and a check for newly collectable offers
@@ -38,6 +40,8 @@ class LRVRewardItemsViewController : public ui::ViewController,
     static void registerStoryboard();
     // The storyboard's initial navigation controller, this screen at its root.
     static std::shared_ptr<ui::NavigationController> navigationControllerFromStoryboard();
+    // Another feature's screen sets the point-use handler (declared by registerStoryboard).
+    void receive(const RewardItemsHandOver& handOver);
 
     ~LRVRewardItemsViewController() override;
 
@@ -83,7 +87,7 @@ class LRVRewardItemsViewController : public ui::ViewController,
         return refreshControl_;
     }
     const std::set<long>& openItemSet() const { return openItemSet_; }
-    bool isLoading() const { return isLoading_; }
+    bool isLoading() const;
     const std::shared_ptr<LRVPointItemListManager>& pointItemListManager() const {
         return pointItemListManager_;
     }
@@ -91,6 +95,9 @@ class LRVRewardItemsViewController : public ui::ViewController,
 
   private:
     void endRefreshing();
+    // A refresh asks the collectable offers, then the first page; it is refused while a
+    // load runs. The manager tells the end of the list.
+    void makePagedList();
     void showError(const foundation::Error& error);
 
     std::weak_ptr<ui::TableView> tableView_;
@@ -98,7 +105,11 @@ class LRVRewardItemsViewController : public ui::ViewController,
     std::shared_ptr<LRVRewardPointView> rewardPointView_;
     std::set<long> openItemSet_;
     std::shared_ptr<ui::RefreshTableHeaderView> refreshControl_;
-    bool isLoading_ = false;
+    std::shared_ptr<LRVPagedList> pagedList_;
+    // The rows shown when the page in flight was asked for.
+    long countBeforePage_ = 0;
+    // While an answer is being shown: the table redrawn then still counts as loading.
+    bool applyingPage_ = false;
     bool observingActivation_ = false;
     std::shared_ptr<LRVPointItemListManager> pointItemListManager_;
     std::vector<std::shared_ptr<LRVPointItem>> pointItems_;

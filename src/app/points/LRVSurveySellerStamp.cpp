@@ -1,8 +1,8 @@
 #include "app/points/LRVSurveySellerStamp.h"
 
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/LRVApplicationMetadata.h"
 #include "app/usage/LRVLogCelebrity.h"
 #include "app/usage/LRVLogUserStatus.h"
 #include "app/usage/UserLogManager.h"

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/camera/LRVAlbumLibraryManager.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewCell.h"
 #include "app/points/WallpaperPager.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/service/IncentiveWallpaperManager.h"
+#include "app/service/LRVAlbumLibraryManager.h"
+#include "app/support/ErrorManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Localization.h"

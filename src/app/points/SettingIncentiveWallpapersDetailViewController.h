@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/camera/LRVAlbumLibraryManagerDelegate.h"
+#include "app/service/LRVAlbumLibraryManagerDelegate.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"

@@ -1,19 +1,23 @@
 #include "app/points/SettingIncentiveWallpapersViewController.h"
 
+#include <string_view>
+
 #include <cmath>
 #include <string>
 
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewCell.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/LRVMainTabBarController.h"
-#include "app/shell/LRVStoryboards.h"
+#include "app/social/LRVRegistrationNavigationController.h"
+#include "app/social/handover/PointsHandOvers.h"
+#include "app/support/ErrorManager.h"
+#include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/MainTabNavigation.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
@@ -26,6 +30,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 
 namespace json = foundation::json;
@@ -52,6 +57,12 @@ void stampLockedTap(long identifier) {
 
 }  // namespace
 
+// The scene other features open by name.
+static_assert(std::string_view(SettingIncentiveWallpapersViewController::kStoryboardName) ==
+              PointsHandOvers::kIncentiveWallpapersStoryboard);
+static_assert(std::string_view(SettingIncentiveWallpapersViewController::kStoryboardIdentifier) ==
+              PointsHandOvers::kIncentiveWallpapersIdentifier);
+
 void SettingIncentiveWallpapersViewController::registerStoryboard() {
     if (ui::Storyboard::hasScene(kStoryboardName, kStoryboardIdentifier))
         return;
@@ -61,8 +72,14 @@ void SettingIncentiveWallpapersViewController::registerStoryboard() {
     ui::Storyboard::registerScene(kStoryboardName, kDetailScreenIdentifier, [] {
         return std::make_shared<SettingIncentiveWallpapersDetailViewController>();
     });
-    LRVStoryboards::registerNavigationScene(kStoryboardName, kDetailIdentifier,
-                                            kDetailScreenIdentifier);
+    BaseScreenSupport::registerNavigationScene(kStoryboardName, kDetailIdentifier,
+                                               kDetailScreenIdentifier);
+    ScreenHandOver::accept(&SettingIncentiveWallpapersViewController::receive);
+}
+
+void SettingIncentiveWallpapersViewController::receive(
+    const IncentiveWallpaperGroupHandOver& handOver) {
+    setWgIdentifier(handOver.wgIdentifier);
 }
 
 void SettingIncentiveWallpapersViewController::loadView() {
@@ -112,7 +129,7 @@ void SettingIncentiveWallpapersViewController::viewWillAppear(bool animated) {
     layoutGroup();
 
     manager.setBadgeCountToZeroWithWGidentifier(wgIdentifier_);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setEtcBadge();
 }
 

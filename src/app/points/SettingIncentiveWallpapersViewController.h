@@ -15,6 +15,7 @@ class ScrollView;
 class TableView;
 class View;
 }  // namespace ui
+struct IncentiveWallpaperGroupHandOver;
 
 // One incentive wallpaper group: its description, then its wallpapers as thumbnails three
 // to a row; an unlocked one opens the detail screen, a locked one tells how to get it.
@@ -49,6 +50,8 @@ class SettingIncentiveWallpapersViewController : public SNSBaseViewController,
 
     long wgIdentifier() const { return wgIdentifier_; }
     void setWgIdentifier(long identifier) { wgIdentifier_ = identifier; }
+    // The settings menu opens a group (declared by registerStoryboard).
+    void receive(const IncentiveWallpaperGroupHandOver& handOver);
     std::shared_ptr<ui::ScrollView> scrollView() const { return scrollView_.lock(); }
     std::shared_ptr<ui::View> inView() const { return inView_.lock(); }
     std::shared_ptr<ui::Label> decriptionLabel() const { return decriptionLabel_.lock(); }

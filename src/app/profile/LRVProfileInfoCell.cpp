@@ -5,9 +5,9 @@
 
 #include "app/profile/LRVFollowButton.h"
 #include "app/profile/LRVLikePhotoLabelView.h"
-#include "app/profile/LRVProfileInfoDelegate.h"
 #include "app/profile/LRVProfileView.h"
 #include "app/service/User.h"
+#include "app/social/LRVProfileInfoDelegate.h"
 #include "app/uikit/UIButton+LRVUtilities.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "platform/foundation/Localization.h"

@@ -1,9 +1,9 @@
 #include "app/profile/LRVProfileSupport.h"
 
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
+#include "app/support/ErrorManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ProgressOverlay.h"

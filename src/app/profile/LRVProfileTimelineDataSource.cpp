@@ -1,6 +1,5 @@
 #include "app/profile/LRVProfileTimelineDataSource.h"
 
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/profile/LRVPostViewCell.h"
 #include "app/profile/LRVProfileInfoCell.h"
 #include "app/profile/LRVProfileSupport.h"
@@ -8,17 +7,19 @@
 #include "app/profile/LRVUsersProfileDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/LirvaneSNSPhotoContributor.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/share/LirvaneSNSPhotoContributor.h"
 #include "app/social/LRVLikeButton.h"
+#include "app/social/LRVPagedList.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/MoreLoadCell.h"
+#include "app/social/PostTweetSheet.h"
 #include "app/social/ReportManager.h"
-#include "app/timeline/LRVHashTagManager.h"
-#include "app/timeline/LikePostViewController.h"
-#include "app/timeline/PostTweetSheet.h"
+#include "app/social/handover/TimelineHandOvers.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UITableView+LRVUtilities.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Format.h"
@@ -64,6 +65,41 @@ bool LRVProfileTimelineDataSource::initWithUser(
     return true;
 }
 
+LRVPagedList& LRVProfileTimelineDataSource::pagedList() {
+    if (pagedList_)
+        return *pagedList_;
+    std::weak_ptr<LRVProfileTimelineDataSource> weak =
+        std::static_pointer_cast<LRVProfileTimelineDataSource>(shared_from_this());
+    pagedList_ = LRVPagedList::create({}, [weak](LRVPagedList::Page page,
+                                                 const LRVPagedList::Ticket& ticket) {
+        auto self = weak.lock();
+        const auto identifier = self && self->user() ? self->user()->identifier() : std::nullopt;
+        if (!identifier)
+            return;
+        const bool first = page == LRVPagedList::Page::First;
+        const std::int64_t last = first ? 0 : self->posts_->back()->identifier().value_or(0);
+        LRVUsersProfileDataManager::sharedManager().loadUsersTimelineWithIdentifier(
+            *identifier, last,
+            [weak, ticket](const Posts& posts, bool hasMore) {
+                auto self = weak.lock();
+                if (self && ticket.current()) {
+                    self->hasNext_ = hasMore;
+                    self->posts_ = posts;
+                }
+                ticket.answer(hasMore);
+            },
+            [ticket](const foundation::Error& error) { ticket.fail(error); },
+            [ticket] { return ticket.current(); });
+    });
+    pagedList_->setHandlers({[weak](LRVPagedList::Page page) {
+                                 auto self = weak.lock();
+                                 if (self && page == LRVPagedList::Page::First)
+                                     self->didLoadFirstPage();
+                             },
+                             nullptr});
+    return *pagedList_;
+}
+
 void LRVProfileTimelineDataSource::reloadDataAsynchronouslyWithCompletion(Completion completion,
                                                                           Failure failure) {
     const auto identifier = user() ? user()->identifier() : std::nullopt;
@@ -72,23 +108,7 @@ void LRVProfileTimelineDataSource::reloadDataAsynchronouslyWithCompletion(Comple
             completion();
         return;
     }
-    std::weak_ptr<LRVProfileTimelineDataSource> weak =
-        std::static_pointer_cast<LRVProfileTimelineDataSource>(shared_from_this());
-    LRVUsersProfileDataManager::sharedManager().loadUsersTimelineWithIdentifier(
-        *identifier, 0,
-        [weak, completion](const Posts& posts, bool hasMore) {
-            if (auto self = weak.lock()) {
-                self->hasNext_ = hasMore;
-                self->posts_ = posts;
-                self->didLoadFirstPage();
-            }
-            if (completion)
-                completion();
-        },
-        [failure](const foundation::Error& error) {
-            if (failure)
-                failure(error);
-        });
+    pagedList().refresh(std::move(completion), std::move(failure));
 }
 
 bool LRVProfileTimelineDataSource::isLoadingData() const {
@@ -167,24 +187,10 @@ void LRVProfileTimelineDataSource::loadDataSourceForNextPageWithCompletion(Compl
                                                                            Failure failure) {
     if (!hasNext_ || postCount() == 0 || !user() || !user()->identifier())
         return;
-    const auto last = posts_->back()->identifier().value_or(0);
-    std::weak_ptr<LRVProfileTimelineDataSource> weak =
-        std::static_pointer_cast<LRVProfileTimelineDataSource>(shared_from_this());
-    LRVUsersProfileDataManager::sharedManager().loadUsersTimelineWithIdentifier(
-        *user()->identifier(), last,
-        [weak, completion](const Posts& posts, bool hasMore) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->hasNext_ = hasMore;
-            self->posts_ = posts;
-            if (completion)
-                completion();
-        },
-        [weak, failure](const foundation::Error& error) {
-            if (weak.lock() && failure)
-                failure(error);
-        });
+    // The end is this source's own flag (callers may set it); the paging follows it.
+    auto& paging = pagedList();
+    paging.setIsLastPage(false);
+    paging.loadNextPage(std::move(completion), std::move(failure));
 }
 
 bool LRVProfileTimelineDataSource::canLoadNext() const {
@@ -230,10 +236,13 @@ void LRVProfileTimelineDataSource::profileInfoDidSelectHashtag(const std::string
     auto screen = viewController();
     if (!screen || hashtag.empty())
         return;
-    auto list = LikePostViewController::newFromStoryboad();
-    list->setPostManager(LRVHashTagManager::initWithHashTag(hashtag));
-    if (auto navigation = screen->navigationController())
-        navigation->pushViewController(list, true);
+    auto list = BaseScreenSupport::instantiate(TimelineScenes::kStoryboardName,
+                                               TimelineScenes::kLikePostIdentifier);
+    auto navigation = screen->navigationController();
+    if (!list || !navigation)
+        return;
+    ScreenHandOver::give(*list, LikePostHandOver{.hashtag = hashtag});
+    navigation->pushViewController(list, true);
 }
 
 void LRVProfileTimelineDataSource::profileInfoDidTapPhotoCountButton() {

@@ -4,9 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "app/profile/LRVBaseProfileTableViewDataSource.h"
 #include "app/profile/LRVPostViewCellDelegate.h"
+#include "app/social/LRVBaseProfileTableViewDataSource.h"
 
+class LRVPagedList;
 class Post;
 
 // A seller's timeline tab: an information row, one row per post, and a load-more row that
@@ -95,6 +96,10 @@ class LRVProfileTimelineDataSource : public LRVBaseProfileTableViewDataSource,
     void signUp(long previousViewType, std::function<void()> then);
 
   private:
+    // The paging of the posts: one page in flight, a first page supersedes a further one.
+    LRVPagedList& pagedList();
+
     std::optional<Posts> posts_;
     bool hasNext_ = false;
+    std::shared_ptr<LRVPagedList> pagedList_;
 };

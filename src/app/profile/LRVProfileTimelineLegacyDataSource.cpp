@@ -1,11 +1,11 @@
 #include "app/profile/LRVProfileTimelineLegacyDataSource.h"
 
 #include "app/profile/LRVPostViewCell.h"
-#include "app/profile/LRVProfileBaseView.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
+#include "app/social/LRVProfileBaseView.h"
 #include "platform/ui/TableView.h"
 
 bool LRVProfileTimelineLegacyDataSource::initWithUser(

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/profile/LRVFollowButton.h"
-#include "app/profile/LRVProfileInfoDelegate.h"
 #include "app/profile/LRVProfileSupport.h"
 #include "app/service/User.h"
+#include "app/social/LRVProfileInfoDelegate.h"
 #include "app/support/NSMutableAttributedString+LRVHashtag.h"
 #include "app/uikit/UIImage+ImageMask.h"
 #include "app/uikit/URLLinkManager.h"

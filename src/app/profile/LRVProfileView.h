@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/profile/LRVFollowButtonDelegate.h"
-#include "app/profile/LRVProfileBaseView.h"
+#include "app/social/LRVProfileBaseView.h"
 
 namespace ui {
 class Button;

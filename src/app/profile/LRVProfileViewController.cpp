@@ -1,37 +1,38 @@
 #include "app/profile/LRVProfileViewController.h"
 
-#include "app/account/LRVRegistrationNavigationController.h"
-#include "app/news/NotificationViewController.h"
+#include <utility>
 #include "app/points/LRVHookProductsDataSource.h"
 #include "app/points/LRVRewardPointView.h"
 #include "app/points/LRVShopManager.h"
-#include "app/points/LRVShopProfileView.h"
 #include "app/profile/BlockManager.h"
-#include "app/profile/LRVBaseProfileTableViewDataSource.h"
-#include "app/profile/LRVProfileBaseView.h"
 #include "app/profile/LRVProfileSupport.h"
 #include "app/profile/LRVProfileTabView.h"
 #include "app/profile/LRVProfileTimelineDataSource.h"
 #include "app/profile/LRVProfileTimelineLegacyDataSource.h"
 #include "app/profile/LRVProfileView.h"
+#include "app/profile/LRVShopProfileView.h"
 #include "app/profile/LRVUsersProfileDataManager.h"
 #include "app/profile/ProfileSettingViewController.h"
 #include "app/profile/UsersViewController.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVApplicationMetadata.h"
+#include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/shell/LRVApplicationMetadata.h"
-#include "app/shell/LRVMainTabBarController.h"
-#include "app/shell/LRVRootScenesManager.h"
-#include "app/timeline/LikePostViewController.h"
-#include "app/timeline/PostViewController.h"
+#include "app/social/LRVBaseProfileTableViewDataSource.h"
+#include "app/social/LRVProfileBaseView.h"
+#include "app/social/LRVRegistrationNavigationController.h"
+#include "app/social/handover/ProfileHandOvers.h"
+#include "app/social/handover/TimelineHandOvers.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/MainTabNavigation.h"
+#include "app/uikit/RootSceneNavigation.h"
 #include "app/uikit/Rovinel.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/usage/LRVLogCelebrity.h"
 #include "app/usage/LRVLogUserStatus.h"
-#include "app/usage/LRVUserAccount+LRVUserLog.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchGroup.h"
@@ -63,26 +64,27 @@ constexpr const char* kFollowListSegue = "FollowList";
 constexpr const char* kLikePostListSegue = "LikePostList";
 constexpr const char* kSettingProfileSegue = "SettingProfile";
 constexpr double kTableTop = 64;
+// The scene of the news tab's root screen in the main storyboard.
+constexpr const char* kNewsScene = "Notification";
 
 }  // namespace
 
 void LRVProfileViewController::registerScene() {
+    ScreenHandOver::accept(&LRVProfileViewController::receive);
     if (!BaseScreenSupport::registerSceneOnce<LRVProfileViewController>(kStoryboardName,
                                                                         kStoryboardIdentifier))
         return;
-    PostViewController::registerScene();
     UsersViewController::registerScene();
-    LikePostViewController::registerScene();
     ProfileSettingViewController::registerScene();
     BaseScreenSupport::registerPushSegues(
         kStoryboardName, kStoryboardIdentifier,
-        {{kPhotoSegue, PostViewController::kStoryboardIdentifier},
-         {kCommentSegue, PostViewController::kStoryboardIdentifier},
-         {kOtherSegue, PostViewController::kStoryboardIdentifier},
+        {{kPhotoSegue, TimelineScenes::kPostIdentifier},
+         {kCommentSegue, TimelineScenes::kPostIdentifier},
+         {kOtherSegue, TimelineScenes::kPostIdentifier},
          {kLikeListSegue, UsersViewController::kStoryboardIdentifier},
          {kFollowerListSegue, UsersViewController::kStoryboardIdentifier},
          {kFollowListSegue, UsersViewController::kStoryboardIdentifier},
-         {kLikePostListSegue, LikePostViewController::kStoryboardIdentifier},
+         {kLikePostListSegue, TimelineScenes::kLikePostIdentifier},
          {kSettingProfileSegue, ProfileSettingViewController::kStoryboardIdentifier}});
 }
 
@@ -101,6 +103,19 @@ void LRVProfileViewController::prepareWithUser(const std::shared_ptr<User>& user
     prepareWithUser(user);
     if (user && user->isSeller())
         selectedTabType_ = withSelectedTabType;
+}
+
+void LRVProfileViewController::receive(const ProfileHandOver& handOver) {
+    if (handOver.transNavi)
+        setTransNavi(*handOver.transNavi);
+    if (handOver.previousControllerType)
+        setPreviousControllerType(*handOver.previousControllerType);
+    if (handOver.selectedTabType)
+        prepareWithUser(handOver.user, *handOver.selectedTabType);
+    else
+        prepareWithUser(handOver.user);
+    if (handOver.didFollowHandler)
+        setDidFollowHandler(handOver.didFollowHandler);
 }
 
 void LRVProfileViewController::prepareForURLSchemeWithUser(const std::shared_ptr<User>& user) {
@@ -140,8 +155,8 @@ bool LRVProfileViewController::isFromNotificationView() const {
     auto navigation = navigationController();
     if (!navigation || navigation->viewControllers().empty())
         return false;
-    return std::dynamic_pointer_cast<NotificationViewController>(
-               navigation->viewControllers().front()) != nullptr;
+    // The news tab's root, known by its scene: the news screen is another feature's.
+    return navigation->viewControllers().front()->storyboardIdentifier() == kNewsScene;
 }
 
 bool LRVProfileViewController::isOwnProfile() const {
@@ -370,11 +385,11 @@ Json LRVProfileViewController::userStatusAttributes(bool withStayedTime) const {
 
 void LRVProfileViewController::viewWillAppear(bool animated) {
     SNSBaseViewController::viewWillAppear(animated);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setTabBarHidden(true);
     auto& center = foundation::NotificationCenter::defaultCenter();
     std::weak_ptr<LRVProfileViewController> weak = self<LRVProfileViewController>();
-    center.addObserver(this, LRVRootScenesManager::kURLSchemeNotification, nullptr,
+    center.addObserver(this, RootSceneNavigation::kURLSchemeNotification, nullptr,
                        [weak](const foundation::Notification& notification) {
                            if (auto screen = weak.lock())
                                screen->openURLSchemeNotificationHandler(notification.userInfo);
@@ -432,7 +447,7 @@ void LRVProfileViewController::hookProductListDidUpdateMetadata(LRVHookProductLi
 
 void LRVProfileViewController::viewDidAppear(bool animated) {
     SNSBaseViewController::viewDidAppear(animated);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setTabBarHidden(true);
     if (tabView_)
         tabView_->showGuidance();
@@ -449,7 +464,7 @@ void LRVProfileViewController::viewDidDisappear(bool animated) {
         center.removeObserver(this, name);
     if (isShownSeller())
         UserLogManager::sharedManager().stamp("300000", userStatusAttributes(true));
-    center.removeObserver(this, LRVRootScenesManager::kURLSchemeNotification);
+    center.removeObserver(this, RootSceneNavigation::kURLSchemeNotification);
     if (hookProductList_)
         hookProductList_->removeObserver(self<LRVProfileViewController>());
 }
@@ -649,40 +664,41 @@ void LRVProfileViewController::prepareForSegue(const std::shared_ptr<ui::Storybo
     const auto* senderPost = std::any_cast<std::shared_ptr<Post>>(&sender);
     const std::shared_ptr<Post> post = senderPost ? *senderPost : nullptr;
 
-    if (auto postScreen = std::dynamic_pointer_cast<PostViewController>(destination)) {
-        postScreen->setPost(post);
-        postScreen->setPreviousControllerType(previousType);
+    if (destination &&
+        (identifier == kPhotoSegue || identifier == kCommentSegue || identifier == kOtherSegue)) {
+        PostHandOver handOver{.post = post, .previousControllerType = previousType};
+        // Heard once per opened screen: the post is gone after the first.
         std::weak_ptr<LRVProfileViewController> weak = self<LRVProfileViewController>();
-        std::weak_ptr<PostViewController> weakPost = postScreen;
-        postScreen->setDeleteCompleteHandler(
-            [weak, weakPost](const std::shared_ptr<Post>& deleted) {
-                if (auto opened = weakPost.lock())
-                    opened->setDeleteCompleteHandler(nullptr);
-                auto screen = weak.lock();
-                if (!screen || !screen->user_)
-                    return;
-                LRVUsersProfileDataManager::sharedManager().removePosts(
-                    {deleted}, screen->user_->identifier());
-                if (auto table = screen->tableView())
-                    table->reloadData();
-            });
+        auto told = std::make_shared<bool>(false);
+        handOver.deleteCompleteHandler = [weak, told](const std::shared_ptr<Post>& deleted) {
+            if (std::exchange(*told, true))
+                return;
+            auto screen = weak.lock();
+            if (!screen || !screen->user_)
+                return;
+            LRVUsersProfileDataManager::sharedManager().removePosts({deleted},
+                                                                    screen->user_->identifier());
+            if (auto table = screen->tableView())
+                table->reloadData();
+        };
         const bool own =
             post && post->user() &&
             LRVAccountManager::currentAccount().hasSNSIdentifier(identifierJSON(post->user()));
         log.stamp("3160", Json{{"view_type", own ? 1 : 2}});
         if (identifier == kPhotoSegue) {
-            postScreen->setIsScrollToBottom(false);
-            postScreen->setPreviousActionType(3);
-            postScreen->setKeyboardIsOpen(false);
+            handOver.isScrollToBottom = false;
+            handOver.previousActionType = 3;
+            handOver.keyboardIsOpen = false;
         } else if (identifier == kCommentSegue) {
-            postScreen->setIsScrollToBottom(true);
-            postScreen->setPreviousActionType(2);
-            postScreen->setKeyboardIsOpen(true);
-            postScreen->setIsFromNotificationView(true);
+            handOver.isScrollToBottom = true;
+            handOver.previousActionType = 2;
+            handOver.keyboardIsOpen = true;
+            handOver.isFromNotificationView = true;
         } else {
-            postScreen->setPreviousActionType(1);
-            postScreen->setKeyboardIsOpen(false);
+            handOver.previousActionType = 1;
+            handOver.keyboardIsOpen = false;
         }
+        ScreenHandOver::give(*destination, handOver);
         if (identifier != kCommentSegue && isFromNotificationView())
             Rovinel::userDidSignificantEvent(true);
         return;

@@ -4,7 +4,8 @@
 #include <memory>
 
 #include "app/points/LRVHookProductList.h"
-#include "app/profile/LRVProfileTableViewDataSourceOwner.h"
+#include "app/social/LRVProfileTableViewDataSourceOwner.h"
+#include "app/social/handover/ProfileHandOvers.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
@@ -21,6 +22,7 @@ class LRVProfileBaseView;
 class LRVProfileTabView;
 class LRVRewardPointView;
 class User;
+struct ProfileHandOver;
 
 // One user's profile: a header (ordinary or seller), a seller's tab bar, and a table fed
 // by the current tab's data source; pull to refresh, block and unblock. Openers take a new
@@ -36,8 +38,8 @@ class LRVProfileViewController : public SNSBaseViewController,
     using Completion = std::function<void()>;
     using Failure = std::function<void(const foundation::Error& error)>;
 
-    static constexpr const char* kStoryboardName = "MainStoryboard";
-    static constexpr const char* kStoryboardIdentifier = "ProfileController";
+    static constexpr const char* kStoryboardName = ProfileScenes::kStoryboardName;
+    static constexpr const char* kStoryboardIdentifier = ProfileScenes::kProfileIdentifier;
     static constexpr double kPointViewHeight = 48;
     static constexpr double kProductsBottomInset = 50;
 
@@ -49,6 +51,9 @@ class LRVProfileViewController : public SNSBaseViewController,
     void prepareWithUser(const std::shared_ptr<User>& user);
     // As prepareWithUser; a seller's profile starts on `withSelectedTabType`.
     void prepareWithUser(const std::shared_ptr<User>& user, unsigned long withSelectedTabType);
+    // The opener of another feature: transNavi, the previous screen, the user (with the
+    // starting tab of a seller's profile) and the follow handler.
+    void receive(const ProfileHandOver& handOver);
     // The entry of a URL-scheme action or a push: a seller's profile starts on tab 1.
     void prepareForURLSchemeWithUser(const std::shared_ptr<User>& user);
     const std::shared_ptr<User>& user() const { return user_; }

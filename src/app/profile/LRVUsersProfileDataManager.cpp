@@ -97,15 +97,15 @@ void LRVUsersProfileDataManager::loadUserWithIdentifier(std::int64_t identifier,
         });
 }
 
-void LRVUsersProfileDataManager::loadUsersTimelineWithIdentifier(std::int64_t identifier,
-                                                                 std::int64_t lastIdentifier,
-                                                                 PostsCompletion completion,
-                                                                 Failure failure) {
+void LRVUsersProfileDataManager::loadUsersTimelineWithIdentifier(
+    std::int64_t identifier, std::int64_t lastIdentifier, PostsCompletion completion,
+    Failure failure, std::function<bool()> stillWanted) {
     setIsPostsLoading(true);
     APIManager::apiRequest(
         kAPIMethodGET,
         APIManager::pathForGetUsersPostsWithUsersIdentifier(identifier, lastIdentifier),
-        [this, identifier, lastIdentifier, completion](const Json& JSON) {
+        [this, identifier, lastIdentifier, completion,
+         stillWanted = std::move(stillWanted)](const Json& JSON) {
             setIsPostsLoading(false);
             const Json* feed = foundation::json::get(JSON, "userFeed");
             const bool isList = foundation::json::isArray(feed);
@@ -119,7 +119,8 @@ void LRVUsersProfileDataManager::loadUsersTimelineWithIdentifier(std::int64_t id
                         posts.push_back(std::move(post));
                 }
             }
-            saveUsersTimelinePostsCache(posts, identifier);
+            if (!stillWanted || stillWanted())
+                saveUsersTimelinePostsCache(posts, identifier);
             if (completion)
                 completion(posts, hasMore);
         },

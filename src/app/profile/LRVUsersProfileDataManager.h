@@ -42,9 +42,12 @@ class LRVUsersProfileDataManager {
     void loadUserWithIdentifier(std::int64_t identifier, UserCompletion completion,
                                 Failure failure);
     // A page of the user's posts after `lastIdentifier` (0: the first page, which replaces
-    // the cached list); completion gets every cached post.
+    // the cached list); completion gets every cached post. When `stillWanted` is given and
+    // answers false on arrival (the list was asked for afresh since), the cache is left as
+    // it is.
     void loadUsersTimelineWithIdentifier(std::int64_t identifier, std::int64_t lastIdentifier,
-                                         PostsCompletion completion, Failure failure);
+                                         PostsCompletion completion, Failure failure,
+                                         std::function<bool()> stillWanted = nullptr);
 
     bool saveUserCache(const std::shared_ptr<User>& user);
     std::shared_ptr<User> userFromCacheWithIdentifier(std::optional<std::int64_t> identifier);

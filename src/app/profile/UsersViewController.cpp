@@ -1,6 +1,5 @@
 #include "app/profile/UsersViewController.h"
 
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/profile/LRVProfileSupport.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/UserViewCell.h"
@@ -9,11 +8,14 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
-#include "app/shell/LRVMainTabBarController.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LikeManager.h"
 #include "app/social/MoreLoadCell.h"
+#include "app/social/handover/ProfileHandOvers.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/Rovinel.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/StoryboardSegue.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 
 namespace {
@@ -47,6 +50,7 @@ const char* titleKeyForType(unsigned type) {
 }  // namespace
 
 void UsersViewController::registerScene() {
+    ScreenHandOver::accept(&UsersViewController::receive);
     if (!BaseScreenSupport::registerSceneOnce<UsersViewController>(kStoryboardName,
                                                                    kStoryboardIdentifier))
         return;
@@ -54,6 +58,14 @@ void UsersViewController::registerScene() {
     BaseScreenSupport::registerPushSegues(
         kStoryboardName, kStoryboardIdentifier,
         {{kUserProfileSegue, LRVProfileViewController::kStoryboardIdentifier}});
+}
+
+void UsersViewController::receive(const UsersHandOver& handOver) {
+    setIsFromNotificationView(handOver.isFromNotificationView);
+    setType(handOver.type);
+    setIdentifier(handOver.identifier);
+    if (handOver.previousControllerType)
+        setPreviousControllerType(*handOver.previousControllerType);
 }
 
 int UsersViewController::viewTypeForPreviousControllerType(unsigned long type) {
@@ -115,7 +127,7 @@ void UsersViewController::viewWillAppear(bool animated) {
     SNSBaseViewController::viewWillAppear(animated);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, animated);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setTabBarHidden(false);
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/social/handover/ProfileHandOvers.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -15,6 +16,7 @@ class Button;
 class TableView;
 }  // namespace ui
 class User;
+struct UsersHandOver;
 
 // A pageable list of users (likers of a post, follows, followers, likers of a comment,
 // commenters), a hundred to a page, each row with a follow button; a row's icon or name
@@ -23,24 +25,26 @@ class UsersViewController : public SNSBaseViewController,
                             public ui::TableViewDataSource,
                             public ui::TableViewDelegate {
   public:
-    static constexpr const char* kStoryboardName = "MainStoryboard";
-    static constexpr const char* kStoryboardIdentifier = "UsersViewController";
+    static constexpr const char* kStoryboardName = ProfileScenes::kStoryboardName;
+    static constexpr const char* kStoryboardIdentifier = ProfileScenes::kUsersIdentifier;
     static constexpr const char* kUserProfileSegue = "UserProfile";
     static constexpr std::size_t kPageSize = 100;
     static constexpr double kTableTop = 64;
 
     // List types.
-    static constexpr unsigned kTypeLikes = 0;
-    static constexpr unsigned kTypeFollows = 1;
-    static constexpr unsigned kTypeFollowers = 2;
-    static constexpr unsigned kTypeCommentLikes = 3;
-    static constexpr unsigned kTypeCommenters = 4;
+    static constexpr unsigned kTypeLikes = UsersHandOver::kTypeLikes;
+    static constexpr unsigned kTypeFollows = UsersHandOver::kTypeFollows;
+    static constexpr unsigned kTypeFollowers = UsersHandOver::kTypeFollowers;
+    static constexpr unsigned kTypeCommentLikes = UsersHandOver::kTypeCommentLikes;
+    static constexpr unsigned kTypeCommenters = UsersHandOver::kTypeCommenters;
 
     // Registers the scene and its segue in the main storyboard (once).
     static void registerScene();
     // The "view_type" of the profile stamps for a previous screen type.
     static int viewTypeForPreviousControllerType(unsigned long type);
 
+    // The opener of another feature: the list's type and subject, the previous screen.
+    void receive(const UsersHandOver& handOver);
     unsigned type() const { return type_; }
     void setType(unsigned type) { type_ = type; }
     std::optional<std::int64_t> identifier() const { return identifier_; }

@@ -1,8 +1,8 @@
 #include "app/service/CommonDataManager.h"
 
 #include "app/service/LRVAccountManager.h"
-#include "app/service/LRVArchiveFile.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/support/LRVArchiveFile.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Shared.h"
@@ -58,6 +58,12 @@ bool CommonDataManager::saveArchive() {
     if (value)
         return foundation::KeyedArchiver::archiveRootObject(*value, *path);
     return foundation::FileManager::removeItemAtPath(*path);
+}
+
+void CommonDataManager::removeArchiveAndAllData() {
+    if (auto path = filePath())
+        foundation::FileManager::removeItemAtPath(*path);
+    clearAllData();
 }
 
 void CommonDataManager::clearAllData() {

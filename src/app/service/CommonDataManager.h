@@ -43,6 +43,9 @@ class CommonDataManager : public LRVUserAccountObserver,
     // Drops the data and saves, which reloads the now-current member's file and writes
     // it back (or deletes it); then tells every live observer once.
     void clearAllData();
+    // Empties the list of the member still signed in: deletes the file, then clears
+    // (clearing alone would reload the list from this member's own file and write it back).
+    void removeArchiveAndAllData();
 
   protected:
     // The archived object at filePath(); nothing when there is no file. A file that

@@ -4,7 +4,6 @@
 #include <memory>
 #include <utility>
 
-#include "app/filters/DownloadManager.h"
 #include "app/service/APIManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
@@ -12,6 +11,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/UserDefaults.h"
@@ -131,7 +131,7 @@ void IncentiveDataManager::userAccountDidUpdate(LRVUserAccount& account,
         sharedManager().repairIncentive();
         return;
     }
-    DownloadManager::sharedManager().deleteFilterImageDataAllIncentiveFilter();
+    foundation::NotificationCenter::defaultCenter().post(kIncentiveFiltersRevokedNotification);
     openedIncentives_.clear();
     save();
 }

@@ -11,7 +11,7 @@
 
 #include "app/service/LRVUserAccountObserver.h"
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 namespace foundation {
 template <class T>
@@ -40,6 +40,11 @@ enum IncentiveCodeResultType : int {
 // acknowledgement is kept apart ("incentive_confirmation.dat"). Main thread only.
 class IncentiveDataManager : public LRVUserAccountObserver {
   public:
+    // Posted (object: nullptr) when the account has left the membership: the filters
+    // unlocked by incentives lose their downloaded pictures.
+    static constexpr const char* kIncentiveFiltersRevokedNotification =
+        "IncentiveDataManagerIncentiveFiltersRevokedNotification";
+
     using Complete = std::function<void(int result, int codeResultType)>;
 
     static IncentiveDataManager& sharedManager();

@@ -6,7 +6,6 @@
 #include "app/service/ImageCacheManager.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/LRVRootScenesManager.h"
 #include "app/support/NSData+LRVUtilities.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/support/NSString+AES.h"
@@ -14,6 +13,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Utf16.h"
@@ -56,8 +56,10 @@ LRVAccountManager::LRVAccountManager() : observerAnchor_(std::make_shared<int>(0
         if (LRVUserAccount::isLRVUserAccountError(error) &&
             error.code == LRVUserAccount::RepairFailed) {
             // After the caller of the first currentAccount() has its account.
-            foundation::dispatch::main(
-                [] { LRVRootScenesManager::switchLRVRootSceneTypeAccountRecoveryScene(); });
+            foundation::dispatch::main([] {
+                foundation::NotificationCenter::defaultCenter().post(
+                    kAccountNeedsRecoveryNotification);
+            });
         } else {
             std::string description = error.localizedDescription();
             crashLog(foundation::format(

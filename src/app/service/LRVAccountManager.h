@@ -17,9 +17,9 @@ template <class T>
 class Shared;
 }
 
-class LRVFBManager;
+class LRVFacebookLoginProtocol;
 class LRVGRIDSurveyAnswers;
-class LRVTWManager;
+class LRVTwitterLoginProtocol;
 class LRVUserAccount;
 namespace graphics {
 class Image;
@@ -31,6 +31,15 @@ class Image;
 // Used on the main thread.
 class LRVAccountManager : public LRVUserAccountObserver {
   public:
+    // Posted on the main thread (object: nullptr) when the stored account could not be
+    // repaired: the application shows the account-recovery scene.
+    static constexpr const char* kAccountNeedsRecoveryNotification =
+        "LRVAccountManagerAccountNeedsRecoveryNotification";
+    // Posted (object: nullptr) after a member reset has emptied the lists the account
+    // keeps, before its completion runs: whoever keeps the member's content empties theirs.
+    static constexpr const char* kDidResetSNSAccountNotification =
+        "LRVAccountManagerDidResetSNSAccountNotification";
+
     // Created once, at first use. A stored account that cannot be repaired still gives
     // a manager (the account-recovery scene follows); any other invalid stored account
     // throws std::runtime_error "UserAccountInitializationFailedException: …".
@@ -90,8 +99,8 @@ class LRVAccountManager : public LRVUserAccountObserver {
     // the Facebook and Twitter identities; the profile picture comes from Facebook, else
     // Twitter. `completion` only if given.
     static void signUpROMToSNSWithDisplayName(const std::optional<std::string>& displayName,
-                                              const LRVFBManager& facebookManager,
-                                              const LRVTWManager& twitterManager,
+                                              const LRVFacebookLoginProtocol& facebookManager,
+                                              const LRVTwitterLoginProtocol& twitterManager,
                                               Completion completion, Failure failure);
     static void signUpROMToSNSWithDisplayName(
         const std::optional<std::string>& displayName, const std::optional<std::string>& facebookID,
@@ -110,7 +119,7 @@ class LRVAccountManager : public LRVUserAccountObserver {
     // Logs in with the identity, or signs up when no member holds it yet: then
     // `signUpCompletion` runs instead of `loginCompletion`. A nil display name becomes the
     // Facebook name, respectively the Twitter display name.
-    static void loginROMToSNSWithFacebookManager(const LRVFBManager& facebookManager,
+    static void loginROMToSNSWithFacebookManager(const LRVFacebookLoginProtocol& facebookManager,
                                                  const std::optional<std::string>& SNSDisplayName,
                                                  Completion loginCompletion,
                                                  Completion signUpCompletion, Failure failure);
@@ -121,7 +130,7 @@ class LRVAccountManager : public LRVUserAccountObserver {
         const std::optional<std::string>& facebookProfileImageURLString,
         const std::optional<std::string>& SNSDisplayName, Completion loginCompletion,
         Completion signUpCompletion, Failure failure);
-    static void loginROMToSNSWithTwitterManager(const LRVTWManager& twitterManager,
+    static void loginROMToSNSWithTwitterManager(const LRVTwitterLoginProtocol& twitterManager,
                                                 const std::optional<std::string>& SNSDisplayName,
                                                 Completion loginCompletion,
                                                 Completion signUpCompletion, Failure failure);
@@ -184,7 +193,7 @@ class LRVAccountManager : public LRVUserAccountObserver {
     // NO, sending nothing and calling no handler, when the device has no device token.
     static bool setROMPushNotificationsEnabled(bool enabled, Completion completion,
                                                Failure failure);
-    static void linkSNSAccountWithFacebookManager(const LRVFBManager& facebookManager,
+    static void linkSNSAccountWithFacebookManager(const LRVFacebookLoginProtocol& facebookManager,
                                                   Completion completion,
                                                   Failure facebookIDExistsFailure, Failure failure);
     static void linkSNSAccountWithFacebookID(const std::optional<std::string>& facebookID,
@@ -193,7 +202,7 @@ class LRVAccountManager : public LRVUserAccountObserver {
                                              Completion completion, Failure facebookIDExistsFailure,
                                              Failure failure);
     static void unlinkSNSAccountWithFacebookWithCompletion(Completion completion, Failure failure);
-    static void linkSNSAccountWithTwitterManager(const LRVTWManager& twitterManager,
+    static void linkSNSAccountWithTwitterManager(const LRVTwitterLoginProtocol& twitterManager,
                                                  Completion completion,
                                                  Failure twitterIDExistsFailure, Failure failure);
     static void linkSNSAccountWithTwitterID(const std::optional<std::string>& twitterID,

@@ -2,13 +2,13 @@
 
 #include <map>
 
-#include "app/points/LRVGRIDSurveyAnswers.h"
 #include "app/service/APIManager.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountRequestSupport.h"
+#include "app/service/LRVGRIDSurveyAnswers.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/support/ErrorManager.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/usage/LRVLogUserStatus.h"
 #include "platform/foundation/Calendar.h"

@@ -1,18 +1,16 @@
 // The account manager's logout, reset and reload requests.
 
-#include "app/news/FollowerNotificationManager.h"
 #include "app/service/APIManager.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountRequestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MyProfileDataManager.h"
+#include "app/support/ErrorManager.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/support/NSString+LRVUtilities.h"
-#include "app/timeline/TimelineDataManager.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/CrashReporter.h"
 
 namespace {
@@ -54,14 +52,6 @@ void requestSettings(int method, const std::string& path, const Json& parameters
                 completion, failure);
         },
         Support::formatted(failure));
-}
-
-// Empties a per-member list of the member still signed in. Clearing alone would reload
-// the list from this member's own file and write it back.
-void emptyList(CommonDataManager& list) {
-    if (auto path = list.filePath())
-        foundation::FileManager::removeItemAtPath(*path);
-    list.clearAllData();
 }
 
 }  // namespace
@@ -226,9 +216,8 @@ void LRVAccountManager::resetSNSAccountWithReason(std::int32_t reason, Completio
     APIManager::apiRequest(
         kAPIMethodDELETE, "/accounts/reflesh/v1", parameters,
         [completion](const Json&) {
-            emptyList(TimelineDataManager::sharedManager());
-            emptyList(MyProfileDataManager::sharedManager());
-            emptyList(FollowerNotificationManager::sharedManager());
+            MyProfileDataManager::sharedManager().removeArchiveAndAllData();
+            foundation::NotificationCenter::defaultCenter().post(kDidResetSNSAccountNotification);
             clearImageCaches();
             if (completion)
                 completion();

@@ -4,9 +4,8 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountRequestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
+#include "app/service/LRVSNSLoginProtocol.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/social/LRVFBManager.h"
-#include "app/social/LRVTWManager.h"
 #include "app/support/NSError+LRVInternalErrorUtility.h"
 #include "app/support/NSString+LRVUtilities.h"
 #include "platform/graphics/Image.h"
@@ -226,10 +225,9 @@ bool LRVAccountManager::setROMPushNotificationsEnabled(bool enabled, Completion 
     return true;
 }
 
-void LRVAccountManager::linkSNSAccountWithFacebookManager(const LRVFBManager& facebookManager,
-                                                          Completion completion,
-                                                          Failure facebookIDExistsFailure,
-                                                          Failure failure) {
+void LRVAccountManager::linkSNSAccountWithFacebookManager(
+    const LRVFacebookLoginProtocol& facebookManager, Completion completion,
+    Failure facebookIDExistsFailure, Failure failure) {
     linkSNSAccountWithFacebookID(facebookManager.facebookID(), facebookManager.facebookToken(),
                                  facebookManager.facebookName(), std::move(completion),
                                  std::move(facebookIDExistsFailure), std::move(failure));
@@ -259,10 +257,9 @@ void LRVAccountManager::unlinkSNSAccountWithFacebookWithCompletion(Completion co
            std::move(completion), std::move(failure));
 }
 
-void LRVAccountManager::linkSNSAccountWithTwitterManager(const LRVTWManager& twitterManager,
-                                                         Completion completion,
-                                                         Failure twitterIDExistsFailure,
-                                                         Failure failure) {
+void LRVAccountManager::linkSNSAccountWithTwitterManager(
+    const LRVTwitterLoginProtocol& twitterManager, Completion completion,
+    Failure twitterIDExistsFailure, Failure failure) {
     linkSNSAccountWithTwitterID(twitterManager.twitterID(), twitterManager.twitterToken(),
                                 twitterManager.twitterTokenSecret(), twitterManager.twitterName(),
                                 twitterManager.twitterScreenName(), std::move(completion),

@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "app/service/APIManager.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountRequestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
+#include "app/service/LRVSNSLoginProtocol.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/social/LRVFBManager.h"
-#include "app/social/LRVTWManager.h"
+#include "app/support/ErrorManager.h"
 #include "app/support/NSError+LRVInternalErrorUtility.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/support/NSString+LRVUtilities.h"
@@ -217,10 +216,9 @@ void LRVAccountManager::requestCheckAccountExistsWithInitialParameters(
         Support::formatted(std::move(failure)));
 }
 
-void LRVAccountManager::signUpROMToSNSWithDisplayName(const Text& displayName,
-                                                      const LRVFBManager& facebookManager,
-                                                      const LRVTWManager& twitterManager,
-                                                      Completion completion, Failure failure) {
+void LRVAccountManager::signUpROMToSNSWithDisplayName(
+    const Text& displayName, const LRVFacebookLoginProtocol& facebookManager,
+    const LRVTwitterLoginProtocol& twitterManager, Completion completion, Failure failure) {
     signUpROMToSNSWithDisplayName(
         displayName, facebookManager.facebookID(), facebookManager.facebookToken(),
         facebookManager.facebookName(), facebookManager.facebookProfileImageURLString(),
@@ -329,11 +327,9 @@ void LRVAccountManager::loginROMToSNSWithSNSUserNameOrSNSEmailAddress(
         Support::formatted(failure));
 }
 
-void LRVAccountManager::loginROMToSNSWithFacebookManager(const LRVFBManager& facebookManager,
-                                                         const Text& SNSDisplayName,
-                                                         Completion loginCompletion,
-                                                         Completion signUpCompletion,
-                                                         Failure failure) {
+void LRVAccountManager::loginROMToSNSWithFacebookManager(
+    const LRVFacebookLoginProtocol& facebookManager, const Text& SNSDisplayName,
+    Completion loginCompletion, Completion signUpCompletion, Failure failure) {
     loginROMToSNSWithFacebookID(
         facebookManager.facebookID(), facebookManager.facebookToken(),
         facebookManager.facebookName(), facebookManager.facebookProfileImageURLString(),
@@ -365,11 +361,9 @@ void LRVAccountManager::loginROMToSNSWithFacebookID(
                       failure);
 }
 
-void LRVAccountManager::loginROMToSNSWithTwitterManager(const LRVTWManager& twitterManager,
-                                                        const Text& SNSDisplayName,
-                                                        Completion loginCompletion,
-                                                        Completion signUpCompletion,
-                                                        Failure failure) {
+void LRVAccountManager::loginROMToSNSWithTwitterManager(
+    const LRVTwitterLoginProtocol& twitterManager, const Text& SNSDisplayName,
+    Completion loginCompletion, Completion signUpCompletion, Failure failure) {
     loginROMToSNSWithTwitterID(
         twitterManager.twitterID(), twitterManager.twitterToken(),
         twitterManager.twitterTokenSecret(), twitterManager.twitterName(),

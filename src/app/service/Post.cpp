@@ -1,6 +1,6 @@
 #include "app/service/Post.h"
 
-#include "app/social/MentionDisplayText.h"
+#include "app/service/MentionDisplayText.h"
 
 namespace json = foundation::json;
 using foundation::ArchiveValue;

@@ -1,9 +1,9 @@
 #include "app/service/User.h"
 
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUser.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/NSDictionary+LRVSNSUserIdentityProtocol.h"
-#include "app/share/LRVUser.h"
 
 namespace {
 const bool userRegistered = foundation::Coding::registerClass<User>("User");

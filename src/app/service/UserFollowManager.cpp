@@ -3,9 +3,9 @@
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVSNSUserIdentityProtocol.h"
+#include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/usage/LRVLogUserStatus.h"
-#include "app/usage/LRVUserAccount+LRVUserLog.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/NotificationCenter.h"
 

@@ -4,23 +4,27 @@
 
 #include "app/share/LRVShareViewController.h"
 
-#include "app/account/LRVRegistrationNavigationController.h"
+#include <string_view>
+
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
-#include "app/share/LRVShareMentionUsersDataSource.h"
 #include "app/share/LRVShareUsersConfigure.h"
 #include "app/share/NewShareEtcViewController.h"
-#include "app/shell/LRVApplicationMetadata.h"
 #include "app/social/LRVFBManager.h"
+#include "app/social/LRVRegistrationNavigationController.h"
+#include "app/social/LRVShareMentionUsersDataSource.h"
 #include "app/social/LRVTWManager.h"
 #include "app/social/MixiShareHelper.h"
 #include "app/social/PreviewImageView.h"
 #include "app/social/ReplyTextView.h"
 #include "app/social/ReplyTextViewInternal.h"
+#include "app/social/handover/ShareHandOvers.h"
 #include "app/support/NSString+LRVHastag.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/LRVToggleButton.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIButton+LRVUtilities.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/usage/UserLogManager.h"
@@ -77,10 +81,17 @@ bool sameLinkedIdentifier(const std::optional<std::string>& a,
 
 }  // namespace
 
+// The scene other features open by name.
+static_assert(std::string_view(LRVShareViewController::kStoryboardName) ==
+              ShareHandOvers::kStoryboardName);
+static_assert(std::string_view(LRVShareViewController::kIdentifier) ==
+              ShareHandOvers::kShareIdentifier);
+
 void LRVShareViewController::registerStoryboard() {
     if (!ui::Storyboard::hasScene(kStoryboardName, kIdentifier))
         ui::Storyboard::registerScene(kStoryboardName, kIdentifier,
                                       [] { return std::make_shared<LRVShareViewController>(); });
+    ScreenHandOver::accept(&LRVShareViewController::receive);
     NewShareEtcViewController::registerStoryboard();
 }
 
@@ -94,6 +105,10 @@ std::shared_ptr<LRVShareViewController> LRVShareViewController::selectedShareVie
 
 void LRVShareViewController::setEditImage(const graphics::Image& image) {
     editImage_ = image;
+}
+
+void LRVShareViewController::receive(const SharePhotoHandOver& handOver) {
+    setEditImage(handOver.editImage);
 }
 
 void LRVShareViewController::setTitle(const std::optional<std::string>& title) {

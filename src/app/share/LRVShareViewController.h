@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/share/LRVShareMentionUsersDataSourceDelegate.h"
+#include "app/social/LRVShareMentionUsersDataSourceDelegate.h"
 #include "app/social/ReplyTextViewDelegate.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/foundation/Error.h"
@@ -28,6 +28,7 @@ class View;
 class LRVShareMentionUsersDataSource;
 class LRVToggleButton;
 class ReplyTextView;
+struct SharePhotoHandOver;
 
 // The share screen: the caption with mention and hashtag suggestions, the four share
 // targets (own service, Facebook, Twitter, mixi) and the share button, which posts the
@@ -67,6 +68,8 @@ class LRVShareViewController : public BaseViewController,
 
     const graphics::Image& editImage() const { return editImage_; }
     void setEditImage(const graphics::Image& image);
+    // The editor hands over the finished photo.
+    void receive(const SharePhotoHandOver& handOver);
 
     // Toggles: each shows the stored choice and, for the networks, the login state.
     void reloadButtonsAnimated(bool animated);

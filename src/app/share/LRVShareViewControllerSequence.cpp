@@ -2,18 +2,17 @@
 // Twitter and mixi in that order, then the errors, the post incentive, the reward
 // wallpaper and the way back to the timeline.
 
-#include "app/account/LRVRegistrationNavigationController.h"
-#include "app/camera/LRVCameraNavigationController.h"
-#include "app/points/GalleryListViewController.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/LirvaneSNSPhotoContributor.h"
+#include "app/service/StoredWallpaperList.h"
 #include "app/share/LRVShareUsersConfigure.h"
 #include "app/share/LRVShareViewController.h"
-#include "app/share/LirvaneSNSPhotoContributor.h"
-#include "app/shell/LRVRootScenesManager.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVHashtag.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LRVTWManager.h"
 #include "app/social/MixiShareHelper.h"
 #include "app/social/ReplyTextView.h"
@@ -21,9 +20,9 @@
 #include "app/support/NSString+LRVUtilities.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/LRVToggleButton.h"
+#include "app/uikit/RootSceneNavigation.h"
 #include "app/uikit/URLLinkManager.h"
 #include "app/usage/LRVLogUserStatus.h"
-#include "app/usage/LRVUserAccount+LRVUserLog.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
@@ -307,7 +306,7 @@ std::optional<std::string> LRVShareViewController::releaseGallery() {
         return std::nullopt;
     defaults.setInteger(released + 1, "release_num");
     defaults.setInteger(defaults.integerForKey("badge_num") + 1, "badge_num");
-    auto list = GalleryListViewController::storedWallPaperInfo();
+    auto list = StoredWallpaperList::read();
     if (!list || released < 0 || static_cast<std::size_t>(released) >= list->size())
         return std::nullopt;
     return foundation::json::stringFromValue(
@@ -319,12 +318,9 @@ void LRVShareViewController::goTimeline() {
     auto& defaults = foundation::UserDefaults::standard();
     defaults.setBool(true, "TIMELINE_AFTER_SHOOTING");
     defaults.synchronize();
-    auto camera = std::dynamic_pointer_cast<LRVCameraNavigationController>(navigationController());
-    if (camera)
-        camera->close();
-    else
-        LRVRootScenesManager::switchSceneWithSceneType(
-            LRVRootScenesManager::LRVRootSceneTypeMainTabBar, kTimelineTab, true, nullptr);
+    // From the camera's stack and from anywhere else alike: the main tab bar on the timeline.
+    RootSceneNavigation::switchSceneWithSceneType(RootSceneNavigation::LRVRootSceneTypeMainTabBar,
+                                                  kTimelineTab, true, nullptr);
 }
 
 void LRVShareViewController::showErrorMessage(const std::string& message) {

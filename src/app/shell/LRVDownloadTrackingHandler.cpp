@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/shell/LRVApplicationMetadata.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/uikit/URLLinkManager.h"
 #include "app/usage/LRVUserLogAttribute.h"
 #include "app/usage/UserLogManager.h"

@@ -2,24 +2,24 @@
 
 #include <algorithm>
 
-#include "app/news/NoticeDataManager.h"
 #include "app/news/NotificationViewController.h"
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVSurveyPasswordRegistrationViewController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/NoticeDataManager.h"
 #include "app/service/User.h"
-#include "app/shell/LRVApplicationMetadata.h"
 #include "app/shell/LRVMainTabView.h"
-#include "app/shell/LRVPushDataManager.h"
 #include "app/shell/LRVRootScenesManager.h"
 #include "app/shell/LRVStoryboards.h"
-#include "app/shell/LRVTransitionView.h"
-#include "app/shell/PushContentsViewController.h"
 #include "app/uikit/BadgeView.h"
 #include "app/uikit/GuidanceManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/LRVPushDataManager.h"
+#include "app/uikit/LRVTransitionView.h"
+#include "app/uikit/PushContentsViewController.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
 #include "app/usage/UserLogManager.h"
@@ -162,6 +162,11 @@ void LRVMainTabBarController::setTabBarHidden(bool hidden, bool animated) {
             if (auto self = weak.lock())
                 self->isAnimating_ = false;
         });
+}
+
+double LRVMainTabBarController::tabViewHeight() {
+    auto view = tabView();
+    return view ? view->frame().height() : LRVMainTabView::kHeight;
 }
 
 bool LRVMainTabBarController::tabBarHidden() const {

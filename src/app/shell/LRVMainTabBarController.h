@@ -5,10 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "app/news/NoticeDataManagerDelegate.h"
-#include "app/shell/LRVApplicationMetadataObserver.h"
+#include "app/service/LRVApplicationMetadataObserver.h"
+#include "app/service/NoticeDataManagerDelegate.h"
 #include "app/shell/LRVMainTabViewDelegate.h"
-#include "platform/foundation/Json.h"
+#include "app/uikit/MainTabNavigation.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 
@@ -25,7 +26,8 @@ class LRVMainTabBarController : public ui::TabBarController,
                                 public LRVApplicationMetadataObserver,
                                 public LRVMainTabViewDelegate,
                                 public NoticeDataManagerDelegate,
-                                public ui::NavigationControllerDelegate {
+                                public ui::NavigationControllerDelegate,
+                                public MainTabNavigation {
   public:
     static constexpr const char* kStoryboardIdentifier = "MainTabBarController";
     static constexpr double kTabBarAnimationDuration = 0.2;
@@ -49,20 +51,21 @@ class LRVMainTabBarController : public ui::TabBarController,
     std::shared_ptr<LRVTransitionView> contentsView() const { return contentsView_; }
     bool isAnimating() const { return isAnimating_; }
 
-    void setTabBarHidden(bool hidden);
+    void setTabBarHidden(bool hidden) override;
     // Ignored while a show or hide animation runs.
-    void setTabBarHidden(bool hidden, bool animated);
-    bool tabBarHidden() const;
+    void setTabBarHidden(bool hidden, bool animated) override;
+    bool tabBarHidden() const override;
+    double tabViewHeight() override;
 
     // Badges: news (the icon's badge number), "other" (unread notices plus "badge_num"),
     // popular (the sum of the server-driven "badges").
-    void setNotificationCount(long count);
+    void setNotificationCount(long count) override;
     long notificationCount();
-    void setEtcBadge();
+    void setEtcBadge() override;
     void setEtcBadgeCount(long count);
     long etcBadgeCount();
     long badgeNum() const;
-    void updatePopularBadgeCount();
+    void updatePopularBadgeCount() override;
 
     void applicationDidUpdateMetadata() override;
     void applicationDidBecomeActiveNotificationHandler();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/uikit/MainTabNavigation.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -17,7 +18,7 @@ class LRVMainTabViewDelegate;
 // stamps each tap in the usage log; what a selection does is the controller's business.
 class LRVMainTabView : public ui::View {
   public:
-    static constexpr double kHeight = 49;
+    static constexpr double kHeight = MainTabNavigation::kTabViewHeight;
 
     explicit LRVMainTabView(const ui::Rect& frame);
 

@@ -55,6 +55,11 @@ LRVRootScenesManager& LRVRootScenesManager::sharedManager() {
     return foundation::Shared<LRVRootScenesManager>::instance();
 }
 
+void LRVRootScenesManager::installNavigation() {
+    RootSceneNavigation::install(
+        [] { return foundation::Shared<LRVRootScenesManager>::pointer(); });
+}
+
 LRVRootScenesManager::LRVRootScenesManager() {
     auto& center = foundation::NotificationCenter::defaultCenter();
     // The shared instance lives until the end of the process (or a test's reset, which
@@ -200,6 +205,10 @@ void LRVRootScenesManager::openShopUserProfileWithSNSIdentifier(const Json& iden
         if (auto tabBar = mainTabBarController())
             tabBar->openShopUserProfileWithSNSIdentifier(identifier);
     });
+}
+
+void LRVRootScenesManager::showShopUserProfile(const Json& identifier) {
+    openShopUserProfileWithSNSIdentifier(identifier);
 }
 
 void LRVRootScenesManager::notificationReceivedURLHandler(

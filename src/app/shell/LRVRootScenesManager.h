@@ -3,7 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/foundation/Json.h"
+#include "app/uikit/RootSceneNavigation.h"
+#include "platform/foundation/JsonFwd.h"
 
 namespace foundation {
 struct Notification;
@@ -19,26 +20,18 @@ class Window;
 // main tab bar and the account recovery. Every subsystem changes the scene through this
 // class; each switch builds the new scene anew. It also turns the two routing
 // notifications — a push URL and a URL-scheme action — into calls on the main tab bar,
-// and drops both while the account recovery is shown. Main thread only.
-class LRVRootScenesManager {
+// and drops both while the account recovery is shown. The screens under the shell reach it
+// as their RootSceneNavigation, installed at start-up. Main thread only.
+class LRVRootScenesManager : public RootSceneNavigation {
   public:
-    enum SceneType : long {
-        LRVRootSceneTypeNone = -1,
-        LRVRootSceneTypeRoot = 0,
-        LRVRootSceneTypeCamera = 1,
-        LRVRootSceneTypeMainTabBar = 2,
-        LRVRootSceneTypeAccountRecovery = 3,
-    };
-    using Completion = std::function<void(SceneType)>;
-
     static constexpr double kTransitionDuration = 0.3;
     static constexpr const char* kPushNotification = "NotificationDidReceivedURLPush";
-    static constexpr const char* kURLSchemeNotification =
-        "kLRVURLSchemeHandlerNotificationDidOpenURLScheme";
 
     // Made once; making it starts observing the two routing notifications.
     static LRVRootScenesManager& sharedManager();
-    ~LRVRootScenesManager();
+    ~LRVRootScenesManager() override;
+    // Makes the shared manager the navigation the screens under the shell call.
+    static void installNavigation();
 
     // Switches the window's root to the scene (class form: forwards to the shared one).
     static void switchSceneWithSceneType(SceneType sceneType, unsigned tabIndex, bool animated,
@@ -58,7 +51,9 @@ class LRVRootScenesManager {
     bool isNavigationBarHiddenWithSceneType(SceneType sceneType) const;
 
     // The instance form of the switch.
-    void switchScene(SceneType sceneType, unsigned tabIndex, bool animated, Completion completion);
+    void switchScene(SceneType sceneType, unsigned tabIndex, bool animated,
+                     Completion completion) override;
+    void showShopUserProfile(const Json& identifier) override;
     void notificationReceivedURLHandler(const foundation::Notification& notification);
     void notificationURLSchemeHandler(const foundation::Notification& notification);
 

@@ -1,6 +1,6 @@
 #include "app/shell/LRVRootViewController.h"
 
-#include "app/shell/ABTestManager.h"
+#include "app/service/ABTestManager.h"
 #include "app/shell/LRVRootScenesManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"

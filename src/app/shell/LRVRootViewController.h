@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/uikit/RootSceneNavigation.h"
 #include "platform/ui/ViewController.h"
 
 // The first screen of the root scene. Loading its view starts the A/B-testing client and
@@ -7,7 +8,7 @@
 // "SettingFirstScreenCamera" is set, else the tab bar on its home tab.
 class LRVRootViewController : public ui::ViewController {
   public:
-    static constexpr const char* kFirstScreenCameraKey = "SettingFirstScreenCamera";
+    static constexpr const char* kFirstScreenCameraKey = RootSceneNavigation::kFirstScreenCameraKey;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

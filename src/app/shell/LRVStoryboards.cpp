@@ -6,7 +6,7 @@
 #include "app/account/AccountRefreshViewController.h"
 #include "app/account/LRVAccountRecoveryViewController.h"
 #include "app/account/LRVInquiryCategoriesViewController.h"
-#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/account/LRVRegistrationScenes.h"
 #include "app/account/SettingMailBaseViewController.h"
 #include "app/account/SettingSNSAccountViewController.h"
 #include "app/account/SettingTileViewController.h"
@@ -15,8 +15,10 @@
 #include "app/camera/NewMainViewController.h"
 #include "app/filters/NewFilterOrderViewController.h"
 #include "app/friends/FriendSearchScenes.h"
+#include "app/news/InfoMainViewController.h"
 #include "app/news/NotificationRomViewController.h"
 #include "app/news/NotificationViewController.h"
+#include "app/news/OtherMenuViewController.h"
 #include "app/news/TimelineRomViewController.h"
 #include "app/points/GalleryListViewController.h"
 #include "app/points/LRVRewardItemsViewController.h"
@@ -24,15 +26,16 @@
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/UsersViewController.h"
 #include "app/share/LRVShareViewController.h"
-#include "app/shell/CommonWebViewController.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVRootViewController.h"
-#include "app/shell/PushContentsViewController.h"
 #include "app/timeline/PostViewController.h"
 #include "app/timeline/PublicViewController.h"
 #include "app/timeline/TimelineViewController.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/CommonWebViewController.h"
 #include "app/uikit/GuidanceManager.h"
+#include "app/uikit/PushContentsViewController.h"
+#include "app/uikit/StoryboardNames.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 
@@ -47,6 +50,14 @@ static_assert(std::string_view(LRVStoryboards::kPostIdentifier) ==
               PostViewController::kStoryboardIdentifier);
 static_assert(std::string_view(LRVStoryboards::kUsersIdentifier) ==
               UsersViewController::kStoryboardIdentifier);
+static_assert(std::string_view(LRVStoryboards::kMainStoryboard) ==
+              StoryboardNames::kMainStoryboard);
+static_assert(std::string_view(LRVStoryboards::kUserSettingStoryboard) ==
+              StoryboardNames::kUserSettingStoryboard);
+static_assert(std::string_view(LRVStoryboards::kPushContentsIdentifier) ==
+              PushContentsViewController::kNavigationIdentifier);
+static_assert(std::string_view(LRVStoryboards::kCommonWebIdentifier) ==
+              CommonWebViewController::kNavigationIdentifier);
 
 // A navigation controller whose first screen is the storyboard's scene `identifier`.
 Storyboard::FactoryWithStoryboard navigationOn(const char* identifier) {
@@ -60,9 +71,7 @@ Storyboard::FactoryWithStoryboard navigationOn(const char* identifier) {
 
 void LRVStoryboards::registerNavigationScene(const char* storyboard, const char* identifier,
                                              const char* rootIdentifier, bool initial) {
-    Storyboard::registerScene(storyboard, identifier, navigationOn(rootIdentifier));
-    if (initial)
-        Storyboard::registerInitialScene(storyboard, identifier);
+    BaseScreenSupport::registerNavigationScene(storyboard, identifier, rootIdentifier, initial);
 }
 
 std::shared_ptr<ui::NavigationController> LRVStoryboards::instantiateNavigation(
@@ -116,12 +125,8 @@ void LRVStoryboards::registerScenes() {
             return tabBar;
         }));
 
-    Storyboard::registerScene(kMainStoryboard, "PushContentsViewController",
-                              [] { return std::make_shared<PushContentsViewController>(); });
-    registerNavigationScene(kMainStoryboard, kPushContentsIdentifier, "PushContentsViewController");
-    Storyboard::registerScene(kMainStoryboard, "CommonWebViewController",
-                              [] { return std::make_shared<CommonWebViewController>(); });
-    registerNavigationScene(kMainStoryboard, kCommonWebIdentifier, "CommonWebViewController");
+    PushContentsViewController::registerScene();
+    CommonWebViewController::registerScene();
 
     PublicViewController::registerScene();
     PostViewController::registerScene();
@@ -133,8 +138,10 @@ void LRVStoryboards::registerScenes() {
     GalleryListViewController::registerStoryboard();
     LRVRewardItemsViewController::registerStoryboard();
     LRVAccountRecoveryViewController::registerStoryboard();
-    LRVRegistrationNavigationController::registerStoryboard();
+    LRVRegistrationScenes::registerStoryboard();
     LRVInquiryCategoriesViewController::registerStoryboard();
+    InfoMainViewController::registerScene();
+    OtherMenuViewController::registerScene();
     SettingMailBaseViewController::registerStoryboard();
     SettingSNSAccountViewController::registerStoryboard();
     AccountRefreshViewController::registerStoryboard();

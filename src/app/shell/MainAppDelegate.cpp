@@ -6,19 +6,20 @@
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVMigrationManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/LRVApplicationMetadata.h"
+#include "app/service/PushOpenManager.h"
 #include "app/shell/LRVDownloadTrackingHandler.h"
-#include "app/shell/LRVPushDataManager.h"
 #include "app/shell/LRVRootScenesManager.h"
 #include "app/shell/LRVRootViewController.h"
+#include "app/shell/LRVStartUpConnections.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/shell/LRVURLSchemeHandler.h"
-#include "app/shell/PushOpenManager.h"
 #include "app/social/LRVFBManager.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/LRVPushDataManager.h"
 #include "app/uikit/Rovinel.h"
 #include "app/uikit/UIButton+ExclusiveTouchActive.h"
 #include "app/usage/UserLogManager.h"
@@ -103,9 +104,14 @@ std::optional<Json> wallpaperResource() {
 
 }  // namespace
 
-MainAppDelegate::MainAppDelegate() : freeSizeReader_(foundation::FileManager::systemFreeSize) {
+MainAppDelegate::MainAppDelegate()
+    : connections_(std::make_unique<LRVStartUpConnections>()),
+      freeSizeReader_(foundation::FileManager::systemFreeSize) {
     LRVStoryboards::registerScenes();
+    LRVRootScenesManager::installNavigation();
 }
+
+MainAppDelegate::~MainAppDelegate() = default;
 
 // --- Launch ---
 

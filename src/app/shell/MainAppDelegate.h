@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/ui/ApplicationDelegate.h"
 
 class LRVRootViewController;
+class LRVStartUpConnections;
 
 // The application's delegate: brings every subsystem up at launch in a fixed order
 // (writing a crash-report line after the steps that name one), and tells them about
@@ -27,8 +28,10 @@ class MainAppDelegate : public ui::ApplicationDelegate {
     // At or below this many GiB free, each activation warns about the storage.
     static constexpr float kLowStorageGiB = 0.2f;
 
-    // Registers the application's storyboards.
+    // Joins the lower layers to the features (LRVStartUpConnections) and registers the
+    // application's storyboards.
     MainAppDelegate();
+    ~MainAppDelegate() override;
 
     bool applicationDidFinishLaunchingWithOptions(ui::Application& application,
                                                   const Json& launchOptions) override;
@@ -78,6 +81,7 @@ class MainAppDelegate : public ui::ApplicationDelegate {
     void startFilterChain();
     void checkStorage();
 
+    std::unique_ptr<LRVStartUpConnections> connections_;
     std::optional<std::string> pushURL_;
     FreeSizeReader freeSizeReader_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/service/LRVSNSLoginProtocol.h"
 #include "app/social/LRVFacebookDefaults.h"
 #include "platform/foundation/Error.h"
 
@@ -17,14 +18,14 @@ class Image;
 }
 
 // The owner of the user's Facebook login on top of the Facebook client's active session.
-class LRVFBManager {
+class LRVFBManager : public LRVFacebookLoginProtocol {
   public:
     using Completion = std::function<void()>;
     using Cancellation = std::function<void()>;
     using Failure = std::function<void(const foundation::Error& error)>;
 
     static LRVFBManager& sharedManager();
-    ~LRVFBManager();
+    ~LRVFBManager() override;
 
     // The permission sets a login asks for.
     static const std::vector<std::string>& readPermissions();
@@ -70,10 +71,10 @@ class LRVFBManager {
     // The client's active session is open and a Facebook identifier is stored.
     bool isSessionOpen() const;
     // The stored identity; each nullopt while no session is open.
-    std::optional<std::string> facebookID() const;
-    std::optional<std::string> facebookToken() const;
-    std::optional<std::string> facebookName() const;
-    std::optional<std::string> facebookProfileImageURLString() const;
+    std::optional<std::string> facebookID() const override;
+    std::optional<std::string> facebookToken() const override;
+    std::optional<std::string> facebookName() const override;
+    std::optional<std::string> facebookProfileImageURLString() const override;
 
     LRVFacebookDefaults& defaults() { return defaults_; }
 

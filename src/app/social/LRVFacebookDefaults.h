@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/share/LRVSecureDefaultsRecord.h"
+#include "app/support/LRVSecureDefaultsRecord.h"
 
 // The stored Facebook login: four optional texts under "LRVFacebookDefaults.<name>", the
 // token in the keychain store.

@@ -5,8 +5,8 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
+#include "app/social/LRVLikeButtonDelegate.h"
 #include "app/social/LikeManager.h"
-#include "app/timeline/LRVLikeButtonDelegate.h"
 #include "platform/foundation/Localization.h"
 
 namespace {

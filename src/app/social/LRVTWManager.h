@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/service/LRVSNSLoginProtocol.h"
 #include "app/social/LRVTwitterDefaults.h"
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 namespace foundation {
 template <class T>
@@ -25,26 +26,26 @@ class TwitterAccountStore;
 
 // The owner of the user's Twitter session: the stored session and the client built from
 // it.
-class LRVTWManager {
+class LRVTWManager : public LRVTwitterLoginProtocol {
   public:
     using Completion = std::function<void()>;
     using Cancellation = std::function<void()>;
     using Failure = std::function<void(const foundation::Error& error)>;
 
     static LRVTWManager& sharedManager();
-    ~LRVTWManager();
+    ~LRVTWManager() override;
 
     // The client holds an access token and a Twitter identifier is stored.
     bool isSessionOpen() const;
     // The stored session; each nullopt while no session is open.
-    std::optional<std::string> twitterID() const;
-    std::optional<std::string> twitterName() const;
-    std::optional<std::string> twitterToken() const;
-    std::optional<std::string> twitterTokenSecret() const;
-    std::optional<std::string> twitterScreenName() const;
-    std::optional<std::string> twitterProfileImageURLString() const;
+    std::optional<std::string> twitterID() const override;
+    std::optional<std::string> twitterName() const override;
+    std::optional<std::string> twitterToken() const override;
+    std::optional<std::string> twitterTokenSecret() const override;
+    std::optional<std::string> twitterScreenName() const override;
+    std::optional<std::string> twitterProfileImageURLString() const override;
     // The name, else the screen name, else ""; nullopt while no session is open.
-    std::optional<std::string> displayProfileName() const;
+    std::optional<std::string> displayProfileName() const override;
 
     // Refreshes an open session; without one (or when the refresh fails) the user logs
     // in. Each callback may be empty.

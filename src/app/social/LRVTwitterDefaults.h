@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/share/LRVSecureDefaultsRecord.h"
+#include "app/support/LRVSecureDefaultsRecord.h"
 
 // The stored Twitter session: six optional texts under "LRVTwitterDefaults.<name>", the
 // token and its secret in the keychain store.

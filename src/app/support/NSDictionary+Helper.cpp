@@ -1,5 +1,7 @@
 #include "app/support/NSDictionary+Helper.h"
 
+#include "platform/foundation/Json.h"
+
 namespace Helper {
 namespace {
 

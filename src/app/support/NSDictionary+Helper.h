@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 // Typed numbers in dictionaries (the same operations serve mutable dictionaries).
 // Getters read any value as a number, so an absent key gives 0 / NO and text is parsed;

@@ -2,6 +2,7 @@
 
 #include "app/support/NSString+LRVUtilities.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Json.h"
 
 namespace LRVUtilities {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 namespace LRVUtilities {
 

@@ -1,5 +1,7 @@
 #include "app/support/NSDictionary+model.h"
 
+#include "platform/foundation/Json.h"
+
 namespace model {
 
 const Json* objectForKey(const Json& dictionary, const std::string& key, bool isNullToNil) {

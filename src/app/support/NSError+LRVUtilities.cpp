@@ -1,6 +1,6 @@
 #include "app/support/NSError+LRVUtilities.h"
 
-#include "app/service/ErrorManager.h"
+#include "app/support/ErrorManager.h"
 
 namespace LRVUtilities {
 

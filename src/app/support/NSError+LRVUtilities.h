@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 // The application's error factory.
 inline constexpr const char* kLirvaneErrorDomain = "Lirvane";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Regex.h"
 
 namespace Mustache {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/Utf16.h"
 
 // Mention markers in stored texts: "<-{{->" + key + "<-}}->", the key being "id" and the

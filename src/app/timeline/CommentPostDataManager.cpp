@@ -2,11 +2,11 @@
 
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/usage/LRVLogUserStatus.h"
-#include "app/usage/LRVUserAccount+LRVUserLog.h"
 #include "app/usage/LRVUserLogAttribute.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/ui/ProgressOverlay.h"

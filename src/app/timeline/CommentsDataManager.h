@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/service/APIManager.h"
+#include "platform/foundation/JsonFwd.h"
 
 class Comment;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/timeline/LRVPagedPostManager.h"
+#include "platform/foundation/JsonFwd.h"
 
 // The posts of one hashtag, 30 to a page. Each further page (not the first) records the
 // hashtag as viewed. Answers apply whoever is signed in when they arrive.

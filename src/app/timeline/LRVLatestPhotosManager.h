@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/timeline/LRVPagedPostManager.h"
+#include "platform/foundation/JsonFwd.h"
 
 // The newest posts of the whole service, paged for the post-list screen. An answer that
 // arrives after the member changed is dropped (its handler still runs); an empty page

@@ -1,6 +1,7 @@
 #include "app/timeline/LRVLikePostManager.h"
 
 #include "app/timeline/LRVLikePostAPIManager.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 
 std::shared_ptr<LRVLikePostManager> LRVLikePostManager::create() {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/timeline/LRVPagedPostManager.h"
+#include "platform/foundation/JsonFwd.h"
 
 // The posts the member liked, 30 to a page; a shorter page is the last.
 class LRVLikePostManager : public LRVPagedPostManager {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/social/LRVPostManagerProtocol.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 // What the paged post sources share: the list, the loading flags, the cursor and the
 // rule that a reload supersedes the pages in flight. A source only says how one page is

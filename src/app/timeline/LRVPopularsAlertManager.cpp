@@ -1,7 +1,7 @@
 #include "app/timeline/LRVPopularsAlertManager.h"
 
 #include "app/service/ImageCacheManager.h"
-#include "app/service/LRVArchiveFile.h"
+#include "app/support/LRVArchiveFile.h"
 #include "app/timeline/LRVRemoteAlert.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"

@@ -2,6 +2,7 @@
 
 #include "app/timeline/LRVRemoteAlertMessage.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/TimeZone.h"
 

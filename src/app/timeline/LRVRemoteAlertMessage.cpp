@@ -1,5 +1,7 @@
 #include "app/timeline/LRVRemoteAlertMessage.h"
 
+#include "platform/foundation/Json.h"
+
 namespace {
 const bool remoteAlertMessageRegistered =
     foundation::Coding::registerClass<LRVRemoteAlertMessage>("LRVRemoteAlertMessage");

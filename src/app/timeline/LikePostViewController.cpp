@@ -2,16 +2,20 @@
 
 #include <algorithm>
 
-#include "app/service/ErrorManager.h"
 #include "app/service/Post.h"
-#include "app/shell/LRVMainTabBarController.h"
+#include "app/social/LRVPagedList.h"
 #include "app/social/LRVPostManagerProtocol.h"
 #include "app/social/MoreLoadCell.h"
+#include "app/social/handover/TimelineHandOvers.h"
+#include "app/support/ErrorManager.h"
+#include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LRVLikePostManager.h"
 #include "app/timeline/NewsViewCell.h"
 #include "app/timeline/PostViewController.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/CellButton.h"
+#include "app/uikit/MainTabNavigation.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -36,6 +40,7 @@ long rowsForPosts(std::size_t count) {
 }  // namespace
 
 void LikePostViewController::registerScene() {
+    ScreenHandOver::accept(&LikePostViewController::receive);
     if (!BaseScreenSupport::registerSceneOnce<LikePostViewController>(kStoryboardName,
                                                                       kStoryboardIdentifier))
         return;
@@ -43,6 +48,11 @@ void LikePostViewController::registerScene() {
     BaseScreenSupport::registerPushSegues(
         kStoryboardName, kStoryboardIdentifier,
         {{kLikedPostDetailSegue, PostViewController::kStoryboardIdentifier}});
+}
+
+void LikePostViewController::receive(const LikePostHandOver& handOver) {
+    if (handOver.hashtag)
+        setPostManager(LRVHashTagManager::initWithHashTag(*handOver.hashtag));
 }
 
 std::shared_ptr<LikePostViewController> LikePostViewController::newFromStoryboad() {
@@ -87,6 +97,7 @@ void LikePostViewController::viewDidLoad() {
         postManager_ = LRVLikePostManager::create();
         isLikePostManager_ = true;
     }
+    makePagedList();
     setTransNavi(true);
     setTitle(postManager_->title());
     auto table = tableView();
@@ -112,7 +123,7 @@ void LikePostViewController::viewWillAppear(bool animated) {
     if (!ignoreReload())
         reloadTableViewDataSource();
     setIgnoreReload(false);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->setTabBarHidden(true);
     if (!isLikePostManager_)
         UserLogManager::sharedManager().stamp("500000", Json{{"hashtag", postManager_->title()}});
@@ -123,42 +134,53 @@ void LikePostViewController::viewWillDisappear(bool animated) {
     ui::ProgressOverlay::dismiss();
 }
 
-void LikePostViewController::loadPage(bool reload) {
+void LikePostViewController::makePagedList() {
     std::weak_ptr<LikePostViewController> weak = self<LikePostViewController>();
-    // The reload keeps the screen until its answer; a further page does not.
-    std::shared_ptr<LikePostViewController> keep =
-        reload ? self<LikePostViewController>() : nullptr;
-    auto success = [weak, keep] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        ui::ProgressOverlay::dismiss();
-        if (auto table = self->tableView())
-            table->reloadData();
-        self->doneLoadingTableViewData();
-    };
-    auto failure = [weak, keep](const foundation::Error& error) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        ui::ProgressOverlay::showErrorWithStatus(
-            ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
-        self->doneLoadingTableViewData();
-    };
-    if (reload)
-        postManager_->reloadPhotos(success, failure);
-    else
-        postManager_->getPostsNextPage(success, failure);
+    // The source keeps its own end and drops its own superseded answers.
+    pagedList_ = LRVPagedList::create(
+        {}, [weak](LRVPagedList::Page page, const LRVPagedList::Ticket& ticket) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            auto source = self->postManager_;
+            // The reload keeps the screen until its answer; a further page does not.
+            std::shared_ptr<LikePostViewController> keep =
+                page == LRVPagedList::Page::First ? self : nullptr;
+            auto success = [ticket, source, keep] { ticket.answer(!source->isLastPage()); };
+            auto failure = [ticket, keep](const foundation::Error& error) { ticket.fail(error); };
+            if (page == LRVPagedList::Page::First)
+                source->reloadPhotos(success, failure);
+            else
+                source->getPostsNextPage(success, failure);
+        });
+    pagedList_->setHandlers(
+        {[weak](LRVPagedList::Page) {
+             auto self = weak.lock();
+             if (!self)
+                 return;
+             ui::ProgressOverlay::dismiss();
+             if (auto table = self->tableView())
+                 table->reloadData();
+             self->doneLoadingTableViewData();
+         },
+         [weak](LRVPagedList::Page, const foundation::Error& error) {
+             auto self = weak.lock();
+             if (!self)
+                 return;
+             ui::ProgressOverlay::showErrorWithStatus(
+                 ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
+             self->doneLoadingTableViewData();
+         }});
 }
 
 void LikePostViewController::reloadTableViewDataSource() {
-    loadPage(true);
+    pagedList_->refresh();
 }
 
 void LikePostViewController::loadNextTableViewDataSource() {
     if (postManager_->isLoading())
         return;
-    loadPage(false);
+    pagedList_->loadNextPage();
 }
 
 void LikePostViewController::doneLoadingTableViewData() {
@@ -233,7 +255,7 @@ void LikePostViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     const double threshold =
         scrollView.contentSize().height - scrollView.frame().height() - kLoadMoreHeight;
     if (scrollView.contentOffset().y > threshold && !postManager_->posts().empty() &&
-        !postManager_->isLastPage())
+        !postManager_->isLastPage() && pagedList_->canLoadNextPage())
         loadNextTableViewDataSource();
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/social/handover/TimelineHandOvers.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/ui/RefreshTableHeaderView.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -12,7 +13,9 @@ class Button;
 class TableView;
 }  // namespace ui
 class CellButton;
+class LRVPagedList;
 class LRVPostManagerProtocol;
+struct LikePostHandOver;
 
 // A list of posts as a grid of photos, three to a row, paged from a post source (liked
 // posts, a hashtag's posts, the newest posts). Without a source it shows the member's
@@ -23,8 +26,8 @@ class LikePostViewController : public SNSBaseViewController,
                                public ui::TableViewDelegate,
                                public ui::RefreshTableHeaderDelegate {
   public:
-    static constexpr const char* kStoryboardName = "MainStoryboard";
-    static constexpr const char* kStoryboardIdentifier = "LikePost";
+    static constexpr const char* kStoryboardName = TimelineScenes::kStoryboardName;
+    static constexpr const char* kStoryboardIdentifier = TimelineScenes::kLikePostIdentifier;
     static constexpr double kRowHeight = 106;
     static constexpr double kLoadMoreHeight = 44;
     static constexpr double kTableTop = 64;
@@ -33,6 +36,8 @@ class LikePostViewController : public SNSBaseViewController,
     static void registerScene();
     static std::shared_ptr<LikePostViewController> newFromStoryboad();
 
+    // Before the screen loads: a hashtag's posts from the opener of another feature.
+    void receive(const LikePostHandOver& handOver);
     // Before the screen loads.
     void setPostManager(std::shared_ptr<LRVPostManagerProtocol> postManager) {
         postManager_ = std::move(postManager);
@@ -77,10 +82,11 @@ class LikePostViewController : public SNSBaseViewController,
         ui::RefreshTableHeaderView& view) override;
 
   private:
-    // The handlers of a page: the table shows it, or the overlay the error.
-    void loadPage(bool reload);
+    // The paging over the source: the table shows each page, the overlay each error.
+    void makePagedList();
 
     std::shared_ptr<LRVPostManagerProtocol> postManager_;
+    std::shared_ptr<LRVPagedList> pagedList_;
     bool isLikePostManager_ = false;
     std::weak_ptr<ui::TableView> tableView_;
     std::weak_ptr<ui::RefreshTableHeaderView> refreshHeaderView_;

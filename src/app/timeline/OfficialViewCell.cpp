@@ -2,9 +2,9 @@
 
 #include "app/service/ImageCacheManager.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
-#include "app/shell/LRVApplicationMetadata.h"
 #include "app/uikit/BadgeView.h"
 #include "app/uikit/UIButton+LRVUtilities.h"
 #include "app/uikit/UIImage+ImageMask.h"

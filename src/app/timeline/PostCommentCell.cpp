@@ -2,8 +2,8 @@
 
 #include "app/service/Comment.h"
 #include "app/service/ImageCacheManager.h"
+#include "app/service/MentionDisplayText.h"
 #include "app/service/User.h"
-#include "app/social/MentionDisplayText.h"
 #include "app/timeline/PostViewButton.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/UIImage+ImageMask.h"

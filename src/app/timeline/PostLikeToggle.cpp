@@ -1,9 +1,9 @@
 #include "app/timeline/PostLikeToggle.h"
 
-#include "app/service/ErrorManager.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/social/LikeManager.h"
+#include "app/support/ErrorManager.h"
 #include "app/timeline/TimelineDataManager.h"
 #include "app/timeline/TimelineViewCell.h"
 #include "app/usage/LRVLogUserStatus.h"

@@ -2,41 +2,42 @@
 
 #include <algorithm>
 
-#include "app/account/LRVRegistrationNavigationController.h"
-#include "app/profile/LRVProfileViewController.h"
-#include "app/profile/UsersViewController.h"
 #include "app/service/APIManager.h"
 #include "app/service/Comment.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/LirvaneSNSPhotoContributor.h"
+#include "app/service/MentionDisplayText.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/share/LirvaneSNSPhotoContributor.h"
-#include "app/shell/LRVMainTabBarController.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LikeManager.h"
-#include "app/social/MentionDisplayText.h"
+#include "app/social/PostTweetSheet.h"
 #include "app/social/PreviewImageView.h"
 #include "app/social/ReplyTextView.h"
 #include "app/social/ReplyTextViewInternal.h"
 #include "app/social/ReportManager.h"
+#include "app/social/handover/ProfileHandOvers.h"
+#include "app/social/handover/TimelineHandOvers.h"
+#include "app/support/ErrorManager.h"
 #include "app/timeline/CommentPostDataManager.h"
 #include "app/timeline/CommentsDataManager.h"
 #include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LikePostViewController.h"
 #include "app/timeline/PostCommentCell.h"
 #include "app/timeline/PostLikeToggle.h"
-#include "app/timeline/PostTweetSheet.h"
 #include "app/timeline/PostViewButton.h"
 #include "app/timeline/TimelineViewCell.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/Rovinel.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/URLLinkManager.h"
 #include "app/usage/LRVLogCelebrity.h"
 #include "app/usage/LRVLogTimer.h"
 #include "app/usage/LRVLogUserStatus.h"
-#include "app/usage/LRVUserAccount+LRVUserLog.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
@@ -97,15 +98,28 @@ std::shared_ptr<ui::TableViewCell> postLoadMoreCell() {
 }  // namespace
 
 void PostViewController::registerScene() {
+    ScreenHandOver::accept(&PostViewController::receive);
     if (!BaseScreenSupport::registerSceneOnce<PostViewController>(kStoryboardName,
                                                                   kStoryboardIdentifier))
         return;
-    BaseScreenSupport::registerPushSegues(
-        kStoryboardName, kStoryboardIdentifier,
-        {{"PostProfile", LRVProfileViewController::kStoryboardIdentifier},
-         {"MentionProfile", LRVProfileViewController::kStoryboardIdentifier},
-         {"LikeList", UsersViewController::kStoryboardIdentifier},
-         {"CommentLikeList", UsersViewController::kStoryboardIdentifier}});
+    BaseScreenSupport::registerPushSegues(kStoryboardName, kStoryboardIdentifier,
+                                          {{"PostProfile", ProfileScenes::kProfileIdentifier},
+                                           {"MentionProfile", ProfileScenes::kProfileIdentifier},
+                                           {"LikeList", ProfileScenes::kUsersIdentifier},
+                                           {"CommentLikeList", ProfileScenes::kUsersIdentifier}});
+}
+
+void PostViewController::receive(const PostHandOver& handOver) {
+    if (handOver.previousControllerType)
+        setPreviousControllerType(*handOver.previousControllerType);
+    if (handOver.previousActionType)
+        setPreviousActionType(*handOver.previousActionType);
+    setPost(handOver.post);
+    setIdentifier(handOver.identifier);
+    setIsScrollToBottom(handOver.isScrollToBottom);
+    setKeyboardIsOpen(handOver.keyboardIsOpen);
+    setIsFromNotificationView(handOver.isFromNotificationView);
+    setDeleteCompleteHandler(handOver.deleteCompleteHandler);
 }
 
 void PostViewController::loadView() {
@@ -147,8 +161,7 @@ void PostViewController::viewDidLoad() {
 
 void PostViewController::viewWillAppear(bool animated) {
     SNSBaseViewController::viewWillAppear(animated);
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController());
-        tabs && !tabs->tabBarHidden())
+    if (auto tabs = MainTabNavigation::of(*this); tabs && !tabs->tabBarHidden())
         tabs->setTabBarHidden(true);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, animated);
@@ -536,8 +549,7 @@ void PostViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSeg
                                          const std::any& sender) {
     countSignificantEventIfFromNews();
     const std::string& identifier = segue->identifier();
-    auto profile =
-        std::dynamic_pointer_cast<LRVProfileViewController>(segue->destinationViewController());
+    auto destination = segue->destinationViewController();
     const auto* button = std::any_cast<std::shared_ptr<ui::Button>>(&sender);
     const long tag = button && *button ? (*button)->tag() : 0;
     if (identifier == "PostProfile") {
@@ -554,39 +566,37 @@ void PostViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSeg
                 user = (*post_->comments())[tag]->user();
             UserLogManager::sharedManager().stamp("150150", {{"root", root()}});
         }
-        if (profile) {
-            profile->setTransNavi(true);
-            profile->prepareWithUser(user);
-        }
+        if (destination)
+            ScreenHandOver::give(*destination, ProfileHandOver{.user = user, .transNavi = true});
     } else if (identifier == "MentionProfile") {
         UserLogManager::sharedManager().stamp("150060", {{"root", root()}});
-        if (profile) {
-            profile->setTransNavi(true);
-            profile->setPreviousControllerType(0);
+        if (destination) {
             const auto* number = std::any_cast<std::int64_t>(&sender);
-            profile->prepareWithUser(
-                User::initWithDictionary(Json{{"identifier", number ? *number : 0}}));
+            ScreenHandOver::give(*destination,
+                                 ProfileHandOver{.user = User::initWithDictionary(
+                                                     Json{{"identifier", number ? *number : 0}}),
+                                                 .transNavi = true,
+                                                 .previousControllerType = 0});
         }
     } else if (identifier == "LikeList") {
         UserLogManager::sharedManager().stamp("150080", {{"root", root()}});
-        if (auto users = std::dynamic_pointer_cast<UsersViewController>(
-                segue->destinationViewController())) {
-            // The users who liked the post.
-            users->setType(0);
-            users->setIdentifier(post_ ? post_->identifier() : std::nullopt);
-            users->setPreviousControllerType(usersPreviousControllerType());
-        }
+        if (destination)
+            ScreenHandOver::give(
+                *destination,
+                UsersHandOver{.type = UsersHandOver::kTypeLikes,
+                              .identifier = post_ ? post_->identifier() : std::nullopt,
+                              .previousControllerType = usersPreviousControllerType()});
     } else if (identifier == "CommentLikeList") {
-        if (auto users = std::dynamic_pointer_cast<UsersViewController>(
-                segue->destinationViewController())) {
+        if (destination) {
             const long row = std::max(tag, 0L);
             std::optional<std::int64_t> comment;
             if (post_ && post_->comments() && row < static_cast<long>(post_->comments()->size()))
                 comment = (*post_->comments())[row]->identifier();
-            // The users who liked the comment.
-            users->setType(3);
-            users->setIdentifier(comment);
-            users->setPreviousControllerType(usersPreviousControllerType());
+            ScreenHandOver::give(
+                *destination,
+                UsersHandOver{.type = UsersHandOver::kTypeCommentLikes,
+                              .identifier = comment,
+                              .previousControllerType = usersPreviousControllerType()});
         }
         UserLogManager::sharedManager().stamp("150190", {{"root", root()}});
     }

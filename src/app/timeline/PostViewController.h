@@ -9,8 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "app/share/LRVShareMentionUsersDataSourceDelegate.h"
+#include "app/social/LRVShareMentionUsersDataSourceDelegate.h"
 #include "app/social/ReplyTextViewDelegate.h"
+#include "app/social/handover/TimelineHandOvers.h"
 #include "app/timeline/TimelineViewCellDelegate.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "app/uikit/URLLinkDelegate.h"
@@ -32,6 +33,7 @@ namespace ui {
 class ImageView;
 class TapGestureRecognizer;
 }  // namespace ui
+struct PostHandOver;
 
 // One post with its comments: the post cell, a row that loads older comments, then the
 // comments oldest first. Opened with a post in hand (the opener's own object, whose
@@ -47,10 +49,10 @@ class PostViewController : public SNSBaseViewController,
                            public TimelineViewCellDelegate,
                            public URLLinkDelegate {
   public:
-    using DeleteCompleteHandler = std::function<void(const std::shared_ptr<Post>& post)>;
+    using DeleteCompleteHandler = PostHandOver::DeleteCompleteHandler;
 
-    static constexpr const char* kStoryboardName = "MainStoryboard";
-    static constexpr const char* kStoryboardIdentifier = "PostViewController";
+    static constexpr const char* kStoryboardName = TimelineScenes::kStoryboardName;
+    static constexpr const char* kStoryboardIdentifier = TimelineScenes::kPostIdentifier;
     static constexpr long kCommentPageSize = 10;
     static constexpr double kCommentBarHeight = 44;
     // The longest comment, in UTF-16 units, for its wire text and its mention JSON alike.
@@ -131,6 +133,9 @@ class PostViewController : public SNSBaseViewController,
         return mentionUsersDataSource_;
     }
 
+    // The opener of another feature: the post (or its identifier), the previous screen and
+    // action, where the screen starts and who hears of a deletion.
+    void receive(const PostHandOver& handOver);
     const std::shared_ptr<Post>& post() const { return post_; }
     void setPost(std::shared_ptr<Post> post) { post_ = std::move(post); }
     std::optional<std::int64_t> identifier() const { return identifier_; }

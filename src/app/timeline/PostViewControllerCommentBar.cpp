@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "app/service/ErrorManager.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/share/LRVShareMentionUsersDataSource.h"
 #include "app/social/LRVHashtag.h"
+#include "app/social/LRVShareMentionUsersDataSource.h"
 #include "app/social/ReplyTextView.h"
 #include "app/social/ReplyTextViewInternal.h"
+#include "app/support/ErrorManager.h"
 #include "app/support/NSString+LRVHastag.h"
 #include "app/timeline/CommentPostDataManager.h"
 #include "app/timeline/PostViewController.h"

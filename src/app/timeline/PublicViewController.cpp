@@ -1,16 +1,15 @@
 #include "app/timeline/PublicViewController.h"
 
-#include "app/profile/LRVProfileViewController.h"
-#include "app/profile/UsersViewController.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/shell/LRVApplicationMetadata.h"
-#include "app/shell/LRVMainTabBarController.h"
 #include "app/social/LRVHashtag.h"
+#include "app/social/handover/ProfileHandOvers.h"
+#include "app/social/handover/TimelineHandOvers.h"
+#include "app/support/ErrorManager.h"
 #include "app/timeline/LRVCelebritiesDataManager.h"
 #include "app/timeline/LRVPopularsAlertManager.h"
 #include "app/timeline/LRVRemoteAlert.h"
@@ -20,7 +19,9 @@
 #include "app/timeline/PostViewController.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/Rovinel.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
@@ -56,19 +57,25 @@ Json PublicViewController::identifierValue(const std::optional<std::int64_t>& id
 }
 
 void PublicViewController::registerScene() {
+    ScreenHandOver::accept(&PublicViewController::receive);
     if (!BaseScreenSupport::registerSceneOnce<PublicViewController>(kStoryboardName,
                                                                     kStoryboardIdentifier))
         return;
     PostViewController::registerScene();
-    LRVProfileViewController::registerScene();
-    UsersViewController::registerScene();
     LikePostViewController::registerScene();
     BaseScreenSupport::registerPushSegues(
         kStoryboardName, kStoryboardIdentifier,
         {{kPostDetailSegue, PostViewController::kStoryboardIdentifier},
-         {kProfileSegue, LRVProfileViewController::kStoryboardIdentifier},
-         {kFollowerSegue, UsersViewController::kStoryboardIdentifier},
-         {kFollowSegue, UsersViewController::kStoryboardIdentifier}});
+         {kProfileSegue, ProfileScenes::kProfileIdentifier},
+         {kFollowerSegue, ProfileScenes::kUsersIdentifier},
+         {kFollowSegue, ProfileScenes::kUsersIdentifier}});
+}
+
+void PublicViewController::receive(const PublicHandOver& handOver) {
+    if (handOver.isFromNotificationView)
+        setIsFromNotificationView(*handOver.isFromNotificationView);
+    if (handOver.selectedIndex)
+        setSelectedIndex(*handOver.selectedIndex);
 }
 
 PublicViewController::PublicViewController() = default;
@@ -239,7 +246,7 @@ void PublicViewController::viewWillDisappear(bool animated) {
 }
 
 void PublicViewController::showTabBarWithPopularBadge() {
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController())) {
+    if (auto tabs = MainTabNavigation::of(*this)) {
         tabs->setTabBarHidden(false);
         tabs->updatePopularBadgeCount();
     }
@@ -504,16 +511,11 @@ void PublicViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardS
         return;
     }
     const auto* user = std::any_cast<std::shared_ptr<User>>(&sender);
-    if (!user || !*user)
+    if (!user || !*user || !destination)
         return;
     if (identifier == kProfileSegue) {
-        auto screen = std::dynamic_pointer_cast<LRVProfileViewController>(destination);
-        if (!screen)
-            return;
-        screen->setTransNavi(true);
-        screen->setPreviousControllerType(type);
-        screen->prepareWithUser(*user);
-        screen->setDidFollowHandler([profileUser = *user](bool follow) {
+        ProfileHandOver profile{.user = *user, .transNavi = true, .previousControllerType = type};
+        profile.didFollowHandler = [profileUser = *user](bool follow) {
             auto& store = LRVCelebritiesDataManager::sharedManager();
             for (auto* list :
                  {&store.shopUsers(), &store.celebrityUsers(), &store.rankingUsers()}) {
@@ -525,15 +527,14 @@ void PublicViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardS
                     }
                 }
             }
-        });
+        };
+        ScreenHandOver::give(*destination, profile);
     } else if (identifier == kFollowerSegue || identifier == kFollowSegue) {
-        auto screen = std::dynamic_pointer_cast<UsersViewController>(destination);
-        if (!screen)
-            return;
-        screen->setType(identifier == kFollowerSegue ? UsersViewController::kTypeFollowers
-                                                     : UsersViewController::kTypeFollows);
-        screen->setIdentifier((*user)->identifier());
-        screen->setPreviousControllerType(type);
+        ScreenHandOver::give(*destination, UsersHandOver{.type = identifier == kFollowerSegue
+                                                                     ? UsersHandOver::kTypeFollowers
+                                                                     : UsersHandOver::kTypeFollows,
+                                                         .identifier = (*user)->identifier(),
+                                                         .previousControllerType = type});
     }
 }
 
@@ -557,7 +558,7 @@ void PublicViewController::commonDataManagerDidClearAllData(CommonDataManager&) 
 void PublicViewController::applicationDidUpdateMetadata() {
     if (auto table = tableView())
         table->reloadData();
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController()))
+    if (auto tabs = MainTabNavigation::of(*this))
         tabs->updatePopularBadgeCount();
 }
 

@@ -11,8 +11,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/service/CommonDataManagerObserver.h"
+#include "app/service/LRVApplicationMetadataObserver.h"
 #include "app/service/LRVUserAccountObserver.h"
-#include "app/shell/LRVApplicationMetadataObserver.h"
+#include "app/social/handover/TimelineHandOvers.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
 #include "platform/kits/ObjectResults.h"
@@ -36,6 +37,7 @@ class TextField;
 class LRVRemoteAlert;
 class Post;
 class User;
+struct PublicHandOver;
 
 // The popular tab: three inner tabs switched by the buttons at the top or by swiping —
 // official users (shop users, then celebrities and ranking users), the popular posts as a
@@ -54,11 +56,11 @@ class PublicViewController : public SNSBaseViewController,
     using Posts = std::vector<std::shared_ptr<Post>>;
     using Users = std::vector<std::shared_ptr<User>>;
 
-    static constexpr const char* kStoryboardName = "MainStoryboard";
-    static constexpr const char* kStoryboardIdentifier = "Public";
-    static constexpr long kOfficialTab = 0;
-    static constexpr long kPopularTab = 1;
-    static constexpr long kLatestTab = 2;
+    static constexpr const char* kStoryboardName = TimelineScenes::kStoryboardName;
+    static constexpr const char* kStoryboardIdentifier = TimelineScenes::kPublicIdentifier;
+    static constexpr long kOfficialTab = PublicHandOver::kOfficialTab;
+    static constexpr long kPopularTab = PublicHandOver::kPopularTab;
+    static constexpr long kLatestTab = PublicHandOver::kLatestTab;
     // The table's top without and with the search bar.
     static constexpr double kTableTop = 60;
     static constexpr double kSearchBarHeight = 44;
@@ -70,6 +72,9 @@ class PublicViewController : public SNSBaseViewController,
     PublicViewController();
     ~PublicViewController() override;
 
+    // A screen of another feature sends the member here: whether from the news, then the
+    // inner tab; what it leaves unset stays.
+    void receive(const PublicHandOver& handOver);
     long selectedIndex() const { return selectedIndex_; }
     // Switches the inner tab (before the view loads it only stores the index).
     void setSelectedIndex(long index);

@@ -1,12 +1,12 @@
 // The popular screen: following an official user from its row, signing up first when the
 // user is not a member.
 
-#include "app/account/LRVRegistrationNavigationController.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
+#include "app/social/LRVRegistrationNavigationController.h"
+#include "app/support/ErrorManager.h"
 #include "app/timeline/PublicViewController.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/ui/Button.h"

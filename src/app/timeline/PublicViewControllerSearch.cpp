@@ -5,8 +5,8 @@
 #include <random>
 
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/LRVApplicationMetadata.h"
 #include "app/social/LRVHashtag.h"
 #include "app/support/NSString+LRVHastag.h"
 #include "app/timeline/LRVHashTagManager.h"

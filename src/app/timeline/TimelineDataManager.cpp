@@ -24,8 +24,8 @@ TimelineDataManager::Posts TimelineDataManager::parseTimeLineItems(const Json& J
 }
 
 void TimelineDataManager::loadTimelineWithIdentifier(std::int64_t identifier,
-                                                     CompleteHandler complete,
-                                                     FailedHandler failed) {
+                                                     CompleteHandler complete, FailedHandler failed,
+                                                     std::function<bool()> stillWanted) {
     auto& account = LRVAccountManager::currentAccount();
     if (account.isROMUser()) {
         if (complete)
@@ -41,10 +41,12 @@ void TimelineDataManager::loadTimelineWithIdentifier(std::int64_t identifier,
         failed = [](const foundation::Error&) {};
     APIManager::apiRequest(
         kAPIMethodGET, kAPIRequestTypePlain, path, Json(), nullptr,
-        [weak = weakSelf(*this), captured, identifier, complete](const Json& JSON) {
+        [weak = weakSelf(*this), captured, identifier, complete,
+         stillWanted = std::move(stillWanted)](const Json& JSON) {
             auto self = weak.lock();
             if (self &&
-                LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(captured)) {
+                LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(captured) &&
+                (!stillWanted || stillWanted())) {
                 auto page = parseTimeLineItems(JSON);
                 Posts& list = self->timeLineItems();
                 if (identifier == 0)

@@ -8,7 +8,7 @@
 
 #include "app/service/TypedCommonDataManager.h"
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 namespace foundation {
 template <class T>
@@ -34,9 +34,12 @@ class TimelineDataManager : public TypedCommonDataManager<std::vector<std::share
     // asked, the first page replaces the list, a further page is appended, and the
     // archive is saved; an answer that arrives for another member is dropped. The
     // completion runs either way, at once for a device-only user (nothing is sent);
-    // failures reach `failed` unchanged and leave the list alone.
+    // failures reach `failed` unchanged and leave the list alone. When `stillWanted` is
+    // given and answers false on arrival (the screen asked again since), the answer is
+    // dropped as for another member.
     void loadTimelineWithIdentifier(std::int64_t identifier, CompleteHandler complete,
-                                    FailedHandler failed);
+                                    FailedHandler failed,
+                                    std::function<bool()> stillWanted = nullptr);
     // The posts of "posts"; entries that are not posts are skipped.
     static Posts parseTimeLineItems(const Json& JSON);
 

@@ -3,26 +3,27 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/profile/LRVProfileViewController.h"
-#include "app/profile/UsersViewController.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/LirvaneSNSPhotoContributor.h"
+#include "app/service/MentionDisplayText.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/share/LirvaneSNSPhotoContributor.h"
-#include "app/shell/LRVMainTabBarController.h"
-#include "app/social/MentionDisplayText.h"
+#include "app/social/LRVPagedList.h"
+#include "app/social/PostTweetSheet.h"
 #include "app/social/ReportManager.h"
+#include "app/social/handover/ProfileHandOvers.h"
+#include "app/support/ErrorManager.h"
 #include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LikePostViewController.h"
 #include "app/timeline/PostLikeToggle.h"
-#include "app/timeline/PostTweetSheet.h"
 #include "app/timeline/PostViewButton.h"
 #include "app/timeline/PostViewController.h"
 #include "app/timeline/TimelineDataManager.h"
 #include "app/timeline/TimelineViewCell.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/MainTabNavigation.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/URLLinkManager.h"
 #include "app/usage/LRVLogUserStatus.h"
 #include "app/usage/UserLogManager.h"
@@ -161,6 +162,7 @@ void TimelineViewController::viewDidLoad() {
     auto& store = TimelineDataManager::sharedManager();
     timelineItems_ = store.managedData();
     store.addObserver(self);
+    makePagedList();
     if (!refreshHeaderView()) {
         const ui::Rect bounds = table->bounds();
         auto header = std::make_shared<ui::RefreshTableHeaderView>(
@@ -179,8 +181,7 @@ void TimelineViewController::viewWillAppear(bool animated) {
     SNSBaseViewController::viewWillAppear(animated);
     navigationItem()->setLeftBarButtonItem(nullptr);
     // Only a hidden tab bar moves: a pointless slide would hold off other requests.
-    if (auto tabs = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController());
-        tabs && tabs->tabBarHidden())
+    if (auto tabs = MainTabNavigation::of(*this); tabs && tabs->tabBarHidden())
         tabs->setTabBarHidden(false);
     auto navigation = navigationController();
     if (LRVAccountManager::currentAccount().isROMUser()) {
@@ -203,7 +204,7 @@ void TimelineViewController::viewWillAppear(bool animated) {
         table->scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::Top, true);
         defaults.setBool(false, kAfterShootingKey);
     }
-    isLoadLimited_ = static_cast<long>(timelineItems_->size()) < kPageSize;
+    pagedList_->setIsLastPage(static_cast<long>(timelineItems_->size()) < kPageSize);
     if (ignoreReload()) {
         table->reloadData();
         return;
@@ -238,56 +239,73 @@ void TimelineViewController::showError(const foundation::Error& error) {
         ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
 }
 
+bool TimelineViewController::isLoading() const {
+    return pagedList_ && pagedList_->isLoading();
+}
+
+bool TimelineViewController::isLoadLimited() const {
+    return pagedList_ && pagedList_->isLastPage();
+}
+
+void TimelineViewController::makePagedList() {
+    std::weak_ptr<TimelineViewController> weak = self<TimelineViewController>();
+    pagedList_ = LRVPagedList::create({}, [weak](LRVPagedList::Page page,
+                                                 const LRVPagedList::Ticket& ticket) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        auto& store = TimelineDataManager::sharedManager();
+        const bool first = page == LRVPagedList::Page::First;
+        const auto before = static_cast<long>(store.timeLineItems().size());
+        const std::int64_t last =
+            first ? 0 : self->timelineItems_->back()->identifier().value_or(0);
+        store.loadTimelineWithIdentifier(
+            last,
+            [ticket, first, before] {
+                const auto count =
+                    static_cast<long>(TimelineDataManager::sharedManager().timeLineItems().size());
+                ticket.answer(first ? count >= kPageSize : count - before >= kPageSize);
+            },
+            [ticket](const foundation::Error& error) { ticket.fail(error); },
+            [ticket] { return ticket.current(); });
+    });
+    pagedList_->setHandlers({[weak](LRVPagedList::Page) {
+                                 auto self = weak.lock();
+                                 if (!self)
+                                     return;
+                                 self->rereadList();
+                                 if (auto table = self->tableView()) {
+                                     table->reloadData();
+                                     self->prefetchImagesForTableView(*table);
+                                 }
+                                 self->doneLoadingTableViewData();
+                             },
+                             [weak](LRVPagedList::Page, const foundation::Error& error) {
+                                 auto self = weak.lock();
+                                 if (!self)
+                                     return;
+                                 self->showError(error);
+                                 self->holdsFailedPage_ = true;
+                                 self->doneLoadingTableViewData();
+                                 self->holdsFailedPage_ = false;
+                             }});
+}
+
 void TimelineViewController::reloadTableViewDataSource() {
     UserLogManager::sharedManager().stamp("1610");
-    loadPage(0, [](TimelineViewController& self, long) {
-        self.isLoadLimited_ = static_cast<long>(self.timelineItems_->size()) < kPageSize;
-    });
+    pagedList_->refresh();
 }
 
 void TimelineViewController::loadNextTableViewDataSource() {
-    if (isLoading_)
+    if (timelineItems_->empty() || !pagedList_->canLoadNextPage())
         return;
     const auto count = static_cast<long>(timelineItems_->size());
     UserLogManager::sharedManager().stamp("1620",
                                           {{"more_count", 1 + (std::max(count, 1L) - 1) / 10}});
-    loadPage(timelineItems_->back()->identifier().value_or(0),
-             [](TimelineViewController& self, long before) {
-                 if (static_cast<long>(self.timelineItems_->size()) - before <= kPageSize - 1)
-                     self.isLoadLimited_ = true;
-             });
-}
-
-void TimelineViewController::loadPage(std::int64_t lastIdentifier,
-                                      std::function<void(TimelineViewController&, long)> paged) {
-    isLoading_ = true;
-    const auto before = static_cast<long>(timelineItems_->size());
-    std::weak_ptr<TimelineViewController> weak = self<TimelineViewController>();
-    TimelineDataManager::sharedManager().loadTimelineWithIdentifier(
-        lastIdentifier,
-        [weak, before, paged = std::move(paged)] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->rereadList();
-            paged(*self, before);
-            if (auto table = self->tableView()) {
-                table->reloadData();
-                self->prefetchImagesForTableView(*table);
-            }
-            self->doneLoadingTableViewData();
-        },
-        [weak](const foundation::Error& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->showError(error);
-            self->doneLoadingTableViewData();
-        });
+    pagedList_->loadNextPage();
 }
 
 void TimelineViewController::doneLoadingTableViewData() {
-    isLoading_ = false;
     auto table = tableView();
     if (!table)
         return;
@@ -370,8 +388,8 @@ std::shared_ptr<ui::TableViewCell> TimelineViewController::tableViewCellForRowAt
         auto cell = table.dequeueReusableCellWithIdentifier(kLoadMoreCell, indexPath);
         if (auto indicator = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(
                 cell->viewWithTag(kIndicatorTag))) {
-            indicator->setHidden(isLoadLimited_);
-            if (isLoadLimited_)
+            indicator->setHidden(isLoadLimited());
+            if (isLoadLimited())
                 indicator->stopAnimating();
             else
                 indicator->startAnimating();
@@ -428,7 +446,7 @@ void TimelineViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     const bool visible = navigation && navigation->visibleViewController().get() == this;
     setNavigationBarHiddenIfNeeded(offset > 44 && timelineItems_->size() >= 2 && visible);
     if (offset > scrollView.contentSize().height - scrollView.frame().height() - 44 &&
-        !timelineItems_->empty() && !isLoadLimited_)
+        !timelineItems_->empty() && !isLoadLimited() && !holdsFailedPage_)
         loadNextTableViewDataSource();
 }
 
@@ -442,7 +460,7 @@ void TimelineViewController::refreshTableHeaderDidTriggerRefresh(ui::RefreshTabl
 }
 
 bool TimelineViewController::refreshTableHeaderDataSourceIsLoading(ui::RefreshTableHeaderView&) {
-    return isLoading_;
+    return isLoading();
 }
 
 std::optional<double> TimelineViewController::refreshTableHeaderDataSourceLastUpdated(
@@ -653,28 +671,26 @@ void TimelineViewController::prepareForSegue(const std::shared_ptr<ui::Storyboar
     auto destination = segue->destinationViewController();
     const auto* button = std::any_cast<std::shared_ptr<ui::Button>>(&sender);
     auto post = button ? postForSender(*button) : nullptr;
-    auto profile = std::dynamic_pointer_cast<LRVProfileViewController>(destination);
     if (identifier == "TimelineProfile") {
         if (!post)
             return;
         UserLogManager::sharedManager().stamp("1600", {{"user_id", authorIdentifier(*post)}});
-        if (profile) {
-            profile->setTransNavi(true);
-            profile->setPreviousControllerType(0);
-            profile->prepareWithUser(post->user());
-        }
+        if (destination)
+            ScreenHandOver::give(*destination, ProfileHandOver{.user = post->user(),
+                                                               .transNavi = true,
+                                                               .previousControllerType = 0});
     } else if (identifier == "MentionProfile" || identifier == "DirectOpenUser") {
-        if (!profile)
+        if (!destination)
             return;
-        profile->setTransNavi(true);
-        auto user = User::initWithDictionary(Json{{"identifier", identifierOf(sender)}});
-        if (identifier == "MentionProfile") {
-            profile->setPreviousControllerType(0);
-            profile->prepareWithUser(user);
-        } else {
-            profile->setPreviousControllerType(6);
-            profile->prepareWithUser(user, 1);
+        ProfileHandOver profile{
+            .user = User::initWithDictionary(Json{{"identifier", identifierOf(sender)}}),
+            .transNavi = true,
+            .previousControllerType = 0};
+        if (identifier == "DirectOpenUser") {
+            profile.previousControllerType = 6;
+            profile.selectedTabType = 1;
         }
+        ScreenHandOver::give(*destination, profile);
     } else if (identifier == "PostDetail") {
         preparePostDetail(destination, post, button ? *button : nullptr);
     } else if (identifier == "LikeList") {

@@ -9,6 +9,7 @@
 
 #include "app/service/CommonDataManagerObserver.h"
 #include "app/service/LRVUserAccountObserver.h"
+#include "app/social/handover/TimelineHandOvers.h"
 #include "app/timeline/TimelineViewCellDelegate.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "app/uikit/URLLinkDelegate.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
+class LRVPagedList;
 class Post;
 class TimelineViewCell;
 
@@ -38,7 +40,7 @@ class TimelineViewController : public SNSBaseViewController,
                                public LRVUserAccountObserver,
                                public CommonDataManagerObserver {
   public:
-    static constexpr const char* kStoryboardIdentifier = "TimeLine";
+    static constexpr const char* kStoryboardIdentifier = TimelineScenes::kTimelineIdentifier;
     static constexpr const char* kRomStoryboardIdentifier = "TimeLineRom";
     static constexpr const char* kAfterShootingKey = "TIMELINE_AFTER_SHOOTING";
     static constexpr long kPageSize = 10;
@@ -95,18 +97,17 @@ class TimelineViewController : public SNSBaseViewController,
         return refreshHeaderView_.lock();
     }
     const std::vector<std::shared_ptr<Post>>& timelineItems() const { return *timelineItems_; }
-    bool isLoading() const { return isLoading_; }
-    bool isLoadLimited() const { return isLoadLimited_; }
+    bool isLoading() const;
+    bool isLoadLimited() const;
     bool isPressedImageViewBtn() const { return isPressedImageViewBtn_; }
 
   private:
     // The post at a sender's row, if any.
     std::shared_ptr<Post> postForSender(const std::shared_ptr<ui::Button>& sender) const;
     void rereadList();
-    // Asks the store for the page after `lastIdentifier`; `paged` judges the paging end
-    // from the count held before (main thread, screen alive).
-    void loadPage(std::int64_t lastIdentifier,
-                  std::function<void(TimelineViewController&, long before)> paged);
+    // The paging over the store: a first page under 10 posts or a further page adding 9 or
+    // fewer ends it.
+    void makePagedList();
     void refreshAfterChange();
     void showError(const foundation::Error& error);
     void setNavigationBarHiddenIfNeeded(bool hidden);
@@ -128,8 +129,10 @@ class TimelineViewController : public SNSBaseViewController,
     std::weak_ptr<ui::RefreshTableHeaderView> refreshHeaderView_;
     std::shared_ptr<TimelineViewCell> timeCellForHeight_;
     std::shared_ptr<std::vector<std::shared_ptr<Post>>> timelineItems_;
-    bool isLoading_ = false;
-    bool isLoadLimited_ = false;
+    std::shared_ptr<LRVPagedList> pagedList_;
+    // Set while a failed page ends loading: the page is asked again by the member's next
+    // scroll, not at once in a loop while the list rests at its bottom.
+    bool holdsFailedPage_ = false;
     bool isPressedImageViewBtn_ = false;
     // The post the menu sheet was opened for (rows may move while it is shown).
     std::shared_ptr<Post> menuPost_;

@@ -132,6 +132,18 @@ bool registerSceneOnce(const std::string& storyboardName, const std::string& ide
     return true;
 }
 
+void registerNavigationScene(const char* storyboardName, const char* identifier,
+                             const char* rootIdentifier, bool initial) {
+    ui::Storyboard::registerScene(
+        storyboardName, identifier,
+        ui::Storyboard::FactoryWithStoryboard([rootIdentifier](ui::Storyboard& storyboard) {
+            return std::make_shared<ui::NavigationController>(
+                storyboard.instantiateViewControllerWithIdentifier(rootIdentifier));
+        }));
+    if (initial)
+        ui::Storyboard::registerInitialScene(storyboardName, identifier);
+}
+
 void registerPushSegues(const std::string& storyboardName, const std::string& identifier,
                         const std::vector<std::pair<const char*, const char*>>& segues) {
     for (const auto& [segue, destination] : segues)

@@ -61,6 +61,10 @@ template <class Screen>
 bool registerSceneOnce(const std::string& storyboardName, const std::string& identifier) {
     return registerSceneOnce(storyboardName, identifier, [] { return std::make_shared<Screen>(); });
 }
+// Registers `identifier` of the storyboard as a navigation controller whose first screen is
+// the storyboard's scene `rootIdentifier`, and, with `initial`, as its first scene.
+void registerNavigationScene(const char* storyboardName, const char* identifier,
+                             const char* rootIdentifier, bool initial = false);
 // Registers push segues of the scene `identifier`: each pair is a segue's identifier and
 // its destination scene in the same storyboard.
 void registerPushSegues(const std::string& storyboardName, const std::string& identifier,

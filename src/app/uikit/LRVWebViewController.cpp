@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "app/service/ErrorManager.h"
-#include "app/shell/LRVMainTabBarController.h"
-#include "app/shell/LRVMainTabView.h"
+#include "app/support/ErrorManager.h"
+#include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/UIWebView+Helper.h"
@@ -49,9 +48,9 @@ void LRVWebViewController::viewDidLayoutSubviews() {
         return;
     // The screen lies under the bars; the page starts below them.
     ui::Rect frame = LRVUtilities::boundsBelowTopBars(*this);
-    auto tabBar = std::dynamic_pointer_cast<LRVMainTabBarController>(tabBarController());
+    auto tabBar = MainTabNavigation::of(*this);
     if (tabBar && !tabBar->tabBarHidden())
-        frame.size.height -= LRVMainTabView::kHeight;
+        frame.size.height -= MainTabNavigation::kTabViewHeight;
     web->setFrame(frame);
 }
 

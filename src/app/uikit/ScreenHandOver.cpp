@@ -30,11 +30,13 @@ bool ScreenHandOver::give(ui::ViewController& destination, const std::type_info&
         std::lock_guard lock(all.mutex);
         const std::type_index key(value);
         for (const auto& [types, receiver] : all.byValueAndScreen)
-            if (types.first == key) candidates.push_back(receiver);
+            if (types.first == key)
+                candidates.push_back(receiver);
     }
     // Called outside the lock: a receiver may itself hand values on.
     for (const auto& receive : candidates)
-        if (receive(destination, pointer)) return true;
+        if (receive(destination, pointer))
+            return true;
     return false;
 }
 
@@ -49,6 +51,7 @@ bool ScreenHandOver::isAccepted(const std::type_info& value) {
     auto& all = receivers();
     std::lock_guard lock(all.mutex);
     for (const auto& [key, receiver] : all.byValueAndScreen)
-        if (key.first == std::type_index(value)) return true;
+        if (key.first == std::type_index(value))
+            return true;
     return false;
 }

@@ -28,7 +28,8 @@ class ScreenHandOver {
         accept(typeid(Screen), typeid(Value),
                [receive](ui::ViewController& destination, const void* value) {
                    auto* screen = dynamic_cast<Screen*>(&destination);
-                   if (!screen) return false;
+                   if (!screen)
+                       return false;
                    (screen->*receive)(*static_cast<const Value*>(value));
                    return true;
                });

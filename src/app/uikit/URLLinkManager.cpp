@@ -1,7 +1,7 @@
 #include "app/uikit/URLLinkManager.h"
 
-#include "app/shell/CommonWebViewController.h"
-#include "app/shell/LRVStoryboards.h"
+#include "app/support/NSString+LRVLinkSpacing.h"
+#include "app/uikit/CommonWebViewController.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Localization.h"
@@ -72,8 +72,7 @@ void URLLinkManager::showURLLinkWebView(const std::shared_ptr<ui::ViewController
             auto navigation = from ? from->navigationController() : nullptr;
             if (!navigation)
                 return;
-            auto container =
-                LRVStoryboards::instantiateNavigation(LRVStoryboards::kCommonWebIdentifier);
+            auto container = CommonWebViewController::instantiateNavigation();
             auto page = container ? std::dynamic_pointer_cast<CommonWebViewController>(
                                         container->topViewController())
                                   : nullptr;
@@ -96,9 +95,7 @@ void URLLinkManager::showURLLinkWebView(const std::shared_ptr<ui::ViewController
 }
 
 std::string URLLinkManager::getStringForAttributedString(const std::optional<std::string>& text) {
-    std::string cleaned = text ? text::trimmed(*text) : std::string();
-    cleaned = inputSpaceProtocol("http://", cleaned);
-    return inputSpaceProtocol("https://", cleaned);
+    return LRVLinkSpacing::spacedLinkText(text);
 }
 
 graphics::AttributedString URLLinkManager::getAttributedString(
@@ -116,16 +113,5 @@ float URLLinkManager::getLinkLabelHeight(const std::optional<std::string>& text,
 
 std::string URLLinkManager::inputSpaceProtocol(const std::string& protocol,
                                                const std::string& withTargetString) {
-    if (!text::containsCaseInsensitive(withTargetString, protocol))
-        return withTargetString;
-    bool beganWithProtocol = text::hasPrefix(withTargetString, protocol);
-    std::string result = text::replacingAll(withTargetString, protocol, " " + protocol, true);
-    result = text::replacingAll(result, "  " + protocol, " " + protocol);
-    result = text::replacingAll(result, "\n " + protocol, "\n" + protocol);
-    if (beganWithProtocol) {
-        auto at = result.find(" " + protocol);
-        if (at != std::string::npos)
-            result.erase(at, 1);
-    }
-    return result;
+    return LRVLinkSpacing::inputSpaceProtocol(protocol, withTargetString);
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/service/LRVArchiveFile.h"
-#include "app/shell/LRVApplicationMetadata.h"
+#include "app/support/LRVApplicationMetadataDefaults.h"
+#include "app/support/LRVArchiveFile.h"
 #include "app/usage/LRVLogCelebrity.h"
 #include "app/usage/LRVLogTimer.h"
 #include "app/usage/LRVUserLogAttribute.h"
@@ -193,7 +193,7 @@ void LRVLogUserStatus::sellerEvent(const foundation::Notification& notification,
 
 std::shared_ptr<LRVLogCelebrity> LRVLogUserStatus::logCelebrityWithUserIdentifier(
     std::optional<std::int64_t> userIdentifier) {
-    if (!userIdentifier || !LRVApplicationMetadata::isSellerUserID(Json(*userIdentifier)))
+    if (!userIdentifier || !LRVApplicationMetadataDefaults().isSellerUserID(Json(*userIdentifier)))
         return nullptr;
     for (const auto& celebrity : celebrities_) {
         if (celebrity->celebrityIdentifier() == *userIdentifier)

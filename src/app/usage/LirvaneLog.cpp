@@ -1,12 +1,8 @@
 #include "app/usage/LirvaneLog.h"
 
-#include "app/service/APIManager.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
-#include "app/social/LRVFBManager.h"
-#include "app/social/LRVTWManager.h"
 #include "app/support/NSString+LRVUtilities.h"
 #include "app/usage/KVTUserLogManager.h"
+#include "app/usage/LRVUserLogSources.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Config.h"
@@ -44,22 +40,17 @@ std::string LirvaneLog::checkNil(const std::optional<std::string>& value) const 
 }
 
 Json LirvaneLog::record(const std::string& type) const {
-    const auto& account = LRVAccountManager::currentAccount();
+    const LRVUserLogMember account = LRVUserLogSources::member();
     auto& library = KVTUserLogManager::sharedManager();
-    std::optional<std::string> twitterId;
-    std::optional<std::string> facebookId;
-    if (account.deviceToken()) {
-        twitterId = account.twitterID();
-        facebookId = account.facebookID();
-    } else {
-        twitterId = LRVTWManager::sharedManager().twitterID();
-        facebookId = LRVFBManager::sharedManager().facebookID();
-    }
-    auto identifier = account.SNSIdentifier();
-    auto token = account.SNSToken();
+    // Without a device token the identities of the networks' open sessions count.
+    const LRVUserLogNetworkIDs networks =
+        account.deviceToken ? LRVUserLogNetworkIDs{account.twitterID, account.facebookID}
+                            : LRVUserLogSources::networkIDs();
+    const auto& identifier = account.SNSIdentifier;
+    const auto& token = account.SNSToken;
     const auto languages = foundation::Locale::preferredLanguages();
-    const bool startup = account.isSNSUser() || foundation::UserDefaults::standard().boolForKey(
-                                                    "KEY_SHOW_FIRST_WELCOME_ALERT");
+    const bool startup = account.isSNSUser || foundation::UserDefaults::standard().boolForKey(
+                                                  "KEY_SHOW_FIRST_WELCOME_ALERT");
     return Json{
         {"action", checkNil(type)},
         {"userId", identifier ? std::to_string(*identifier) : "0"},
@@ -67,13 +58,13 @@ Json LirvaneLog::record(const std::string& type) const {
         {"gses", checkNil(library.groupUUIDString())},
         {"utcTime", checkNil(getUTCFormateDate(foundation::Clock::current().now()))},
         {"userType", token && !token->empty() ? "1" : "0"},
-        {"deviceToken", checkNil(account.deviceToken())},
+        {"deviceToken", checkNil(account.deviceToken)},
         {"osVersion", checkNil(LRVUtilities::systemVersionString())},
         {"appVersion", checkNil(foundation::Bundle::main().bundleVersion())},
         {"locale", checkNil(languages.empty() ? std::nullopt
                                               : std::optional<std::string>(languages.front()))},
-        {"twitterId", checkNil(twitterId)},
-        {"facebookId", checkNil(facebookId)},
+        {"twitterId", checkNil(networks.twitterID)},
+        {"facebookId", checkNil(networks.facebookID)},
         {"startup", startup ? "1" : "0"},
         {"os", "i"},
         {"device", library.machine()},
@@ -144,8 +135,8 @@ void LirvaneLog::sendLog(const Json& queue, Success suceess, Failure failer) {
         return;
     }
     Json params = {{"logdata", text}};
-    APIManager::apiRequest(
-        kAPIMethodPOST, kAPIRequestTypePlain, endpointURL(), params, nullptr,
+    LRVUserLogSources::send(
+        endpointURL(), params,
         [suceess = std::move(suceess)](const Json& JSON) {
             if (suceess)
                 suceess(JSON);

@@ -1,12 +1,10 @@
 #include "app/usage/UserLogManager.h"
 
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
-#include "app/shell/LRVAppURLScheme.h"
+#include "app/usage/LRVAppURLScheme.h"
 #include "app/usage/LRVLogEventCode.h"
 #include "app/usage/LRVLogUserStatus.h"
-#include "app/usage/LRVUserAccount+LRVUserLog.h"
 #include "app/usage/LRVUserLogAttribute.h"
+#include "app/usage/LRVUserLogSources.h"
 #include "app/usage/LirvaneLog.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Shared.h"
@@ -79,9 +77,9 @@ void UserLogManager::stampWithAppURLScheme(LRVAppURLScheme& record) {
 }
 
 Json UserLogManager::launchAttributes() {
-    const auto& account = LRVAccountManager::currentAccount();
-    Json attributes = {{"snsFlg", LRVUserLog::accountLevelForUserLog(account)}};
-    if (account.isSNSUser()) {
+    const LRVUserLogMember account = LRVUserLogSources::member();
+    Json attributes = {{"snsFlg", account.accountLevel}};
+    if (account.isSNSUser) {
         auto counters = LRVUserLogAttribute::createInstance();
         attributes["postCount"] = counters.shareCount();
         attributes["followCount"] = counters.followCount();
@@ -98,7 +96,7 @@ void UserLogManager::applicationDidFinishLaunching() {
     LirvaneLog::log("1");
     Json attributes = launchAttributes();
     stamp("100000", attributes);
-    stamp(LRVAccountManager::currentAccount().isSNSUser() ? "100010" : "100020", attributes);
+    stamp(LRVUserLogSources::member().isSNSUser ? "100010" : "100020", attributes);
 }
 
 void UserLogManager::applicationWillResignActive() {

@@ -7,9 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
-// JSON and property-list values. Data from outside is read only through the checked
-// helpers below: never at() or operator[] on a value that came from a file or a server.
-using Json = nlohmann::json;
+#include "platform/foundation/JsonFwd.h"
+
+// JSON and property-list values (`Json`, declared in JsonFwd.h). Data from outside is read only
+// through the checked helpers below: never at() or operator[] on a value that came from a file or
+// a server.
 
 namespace foundation::json {
 

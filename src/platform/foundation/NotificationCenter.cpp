@@ -1,6 +1,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace foundation {
 
@@ -22,7 +23,39 @@ NotificationCenter::Token NotificationCenter::addObserver(const void* observer, 
     return registration->token;
 }
 
+NotificationCenter::Observation::Observation(Observation&& other) noexcept
+    : center_(std::exchange(other.center_, nullptr)), token_(std::exchange(other.token_, 0)) {}
+
+NotificationCenter::Observation& NotificationCenter::Observation::operator=(
+    Observation&& other) noexcept {
+    if (this != &other) {
+        reset();
+        center_ = std::exchange(other.center_, nullptr);
+        token_ = std::exchange(other.token_, 0);
+    }
+    return *this;
+}
+
+NotificationCenter::Observation::~Observation() {
+    reset();
+}
+
+void NotificationCenter::Observation::reset() {
+    if (auto* center = std::exchange(center_, nullptr))
+        center->removeToken(std::exchange(token_, 0));
+}
+
+NotificationCenter::Observation NotificationCenter::observe(std::string name, const void* object,
+                                                            Block block) {
+    // No observer identity: only the observation's token removes it (removeObserver ignores a
+    // null observer).
+    const Token token = addObserver(nullptr, std::move(name), object, std::move(block));
+    return Observation(this, token);
+}
+
 void NotificationCenter::removeObserver(const void* observer) {
+    if (!observer)
+        return;
     std::lock_guard lock(mutex_);
     std::erase_if(registrations_, [&](const auto& r) {
         if (r->observer != observer)
@@ -34,6 +67,8 @@ void NotificationCenter::removeObserver(const void* observer) {
 
 void NotificationCenter::removeObserver(const void* observer, const std::string& name,
                                         const void* object) {
+    if (!observer)
+        return;
     std::lock_guard lock(mutex_);
     std::erase_if(registrations_, [&](const auto& r) {
         if (r->observer != observer)

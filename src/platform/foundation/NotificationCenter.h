@@ -49,7 +49,38 @@ class NotificationCenter {
     using Block = std::function<void(const Notification&)>;
     using Token = std::uint64_t;
 
+    // Owns one registration and removes it when destroyed, reset or assigned over, so an
+    // observer held as a member can never be called after its owner has gone. A
+    // registration removed while a post is being delivered is not called by that post.
+    // The centre must outlive it (the default centre lives for the whole program), and it
+    // is destroyed on the thread that posts the notification it observes.
+    class Observation {
+      public:
+        Observation() = default;
+        Observation(const Observation&) = delete;
+        Observation& operator=(const Observation&) = delete;
+        Observation(Observation&& other) noexcept;
+        Observation& operator=(Observation&& other) noexcept;
+        ~Observation();
+
+        // Removes the registration now; afterwards the observation is empty.
+        void reset();
+        bool active() const { return center_ != nullptr; }
+        explicit operator bool() const { return active(); }
+
+      private:
+        friend class NotificationCenter;
+        Observation(NotificationCenter* center, Token token) : center_(center), token_(token) {}
+
+        NotificationCenter* center_ = nullptr;
+        Token token_ = 0;
+    };
+
     static NotificationCenter& defaultCenter();
+
+    // Registers `block` for `name` (empty: every name) from `object` (nullptr: any sender)
+    // for as long as the returned observation lives.
+    [[nodiscard]] Observation observe(std::string name, const void* object, Block block);
 
     Token addObserver(const void* observer, std::string name, const void* object, Block block);
     // Removes every registration of `observer`.

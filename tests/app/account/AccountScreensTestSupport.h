@@ -6,11 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/account/LRVRegistrationScenes.h"
 #include "app/account/LRVSNSNavigationTitleLabel.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/social/LRVFBManager.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LRVTWManager.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -40,6 +41,8 @@ class ScreenFixture : public uikittest::WindowFixture {
   protected:
     void SetUp() override {
         WindowFixture::SetUp();
+        // The registration screens, which the shell registers at start-up.
+        LRVRegistrationScenes::registerStoryboard();
         service = std::make_unique<testsupport::StandInService>();
         service->useForAllEndpoints();
         accounts = std::make_unique<testsupport::StandInAccounts>(*service);

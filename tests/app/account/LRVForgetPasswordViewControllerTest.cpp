@@ -4,7 +4,7 @@
 
 #include "AccountScreensTestSupport.h"
 #include "app/account/LRVEmailLoginViewController.h"
-#include "app/service/ErrorManager.h"
+#include "app/support/ErrorManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"

@@ -1,4 +1,4 @@
-#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/account/MailLinkDataManager.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountRequestTestSupport.h"
+#include "app/support/ErrorManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Json.h"
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/account/LRVWelcomeViewController.h"
 #include "app/shell/ShellApplicationFixture.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/account/SNSSettingBaseViewController.h"
+#include "app/social/SNSSettingBaseViewController.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "AccountScreensTestSupport.h"
 #include "app/account/SettingMailCheckViewController.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/support/ErrorManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"

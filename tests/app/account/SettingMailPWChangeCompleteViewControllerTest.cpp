@@ -8,7 +8,7 @@
 #include "app/account/SettingMailAddressChangerViewController.h"
 #include "app/account/SettingMailChangerViewController.h"
 #include "app/account/SettingMailCheckViewController.h"
-#include "app/service/ErrorManager.h"
+#include "app/support/ErrorManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"

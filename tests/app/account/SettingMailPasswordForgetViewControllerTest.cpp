@@ -5,7 +5,7 @@
 #include "MailScreensTestSupport.h"
 #include "app/account/SettingMailChangerViewController.h"
 #include "app/account/SettingMailCheckViewController.h"
-#include "app/service/ErrorManager.h"
+#include "app/support/ErrorManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"
 

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <fstream>
 
-#include "app/camera/AssetsLibraryHelper.h"
 #include "app/camera/CameraTestSupport.h"
-#include "app/camera/LRVAlbumLibraryManager.h"
-#include "app/camera/LRVAlbumLibraryManagerDelegate.h"
+#include "app/service/AssetsLibraryHelper.h"
+#include "app/service/LRVAlbumLibraryManager.h"
+#include "app/service/LRVAlbumLibraryManagerDelegate.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/AssetsLibrary.h"

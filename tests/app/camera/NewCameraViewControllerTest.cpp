@@ -4,13 +4,13 @@
 
 #include "app/camera/CameraRollViewController.h"
 #include "app/camera/CameraTestSupport.h"
-#include "app/camera/LRVAlbumLibraryManager.h"
 #include "app/camera/LRVCamera.h"
 #include "app/camera/LRVCameraNavigationController.h"
 #include "app/camera/LRVOrientationManager.h"
 #include "app/camera/NewCameraViewController.h"
 #include "app/camera/NewMainViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/service/LRVAlbumLibraryManager.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVRootScenesManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -436,6 +436,8 @@ TEST_F(NewCameraViewControllerTest, ClosingGoesToTheTabBarByMembershipAndDropsTh
         auto application = std::make_shared<ui::ApplicationDelegate>();
         application->setWindow(window);
         ui::Application::sharedApplication().setDelegate(application);
+        // As the application's start-up does: the shell's root scenes take the close.
+        LRVRootScenesManager::installNavigation();
         if (member)
             accounttest::storeMember(77);
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
-#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/account/LRVRegistrationScenes.h"
 #include "app/camera/NewMainFrameView.h"
 #include "app/camera/NewMainHSVView.h"
 #include "app/camera/NewMainRGBView.h"
@@ -24,6 +24,7 @@
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/share/LRVShareViewController.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/support/UserDefaultManager.h"
 #include "app/uikit/GuidanceManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -529,6 +530,8 @@ TEST_F(NewMainViewControllerTest, EachPanelOpenMatchesItsReference) {
 }
 
 TEST_F(NewMainViewControllerTest, FinishRendersSavesAndPushesTheShareScreenWithThePhoto) {
+    // The shell registers the share screen's scene at start-up.
+    LRVShareViewController::registerStoryboard();
     foundation::Config::shared().set("device.systemVersion", "8.1");
     foundation::Config::shared().set("photos.authorization", "authorized");
     open();
@@ -784,7 +787,7 @@ class NewMainViewControllerIncentiveTest : public NewMainViewControllerTest {
         foundation::Config::shared().set("photos.authorization", "authorized");
         // Becoming a member reconciles incentives with the service: nobody answers here.
         foundation::Config::shared().set("service.baseURL", "http://127.0.0.1:9/service");
-        LRVRegistrationNavigationController::registerStoryboard();
+        LRVRegistrationScenes::registerStoryboard();
     }
     void TearDown() override {
         if (LRVRegistrationNavigationController::shownNavigationController())

@@ -5,6 +5,9 @@
 #include "app/filters/FileNameManager.h"
 #include "app/filters/FilterDownloadOperation.h"
 #include "app/service/IncentiveDataManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/shell/LRVStartUpConnections.h"
 #include "app/support/UserDefaultManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
@@ -394,6 +397,41 @@ TEST_F(FilterDownloadTest, DeletingPackagesKeepsToNamedFolders) {
     EXPECT_EQ(named->newsFlag(), 0);
     EXPECT_EQ(unnamed->newsFlag(), 0);
     EXPECT_EQ(other->newsFlag(), 1);
+}
+
+// The incentives live below the filters: they announce that the account left the
+// membership, and what the shell joins at start-up deletes the pictures.
+TEST_F(FilterDownloadTest, LeavingTheMembershipDeletesTheIncentivePicturesWhileJoined) {
+    auto& manager = FiltersManager::sharedManager();
+    auto incentive = LirvaneFilter::initWithDictionary(
+        Json{{"directoryName", "alpha"}, {"incentiveFlg", 1}, {"newFlg", 1}});
+    auto other = LirvaneFilter::initWithDictionary(Json{{"directoryName", "beta"}, {"newFlg", 1}});
+    manager.setFilters({incentive, other});
+    const auto makeFolders = [&] {
+        for (const auto& folder : {low(), high()}) {
+            fs::create_directories(folder / "alpha");
+            fs::create_directories(folder / "beta");
+        }
+    };
+    auto& account = LRVAccountManager::currentAccount();
+    ASSERT_FALSE(account.isSNSUser());
+    auto& incentives = IncentiveDataManager::sharedManager();
+
+    auto connections = std::make_unique<LRVStartUpConnections>();
+    makeFolders();
+    // Other keys than the identities change nothing.
+    incentives.userAccountDidUpdate(account, {"deviceToken"});
+    EXPECT_TRUE(fs::exists(low() / "alpha"));
+    incentives.userAccountDidUpdate(account, {"SNSIdentifier"});
+    EXPECT_FALSE(fs::exists(low() / "alpha"));
+    EXPECT_FALSE(fs::exists(high() / "alpha"));
+    EXPECT_TRUE(fs::exists(low() / "beta"));
+
+    // Once the connections are gone nobody acts on the announcement.
+    connections.reset();
+    makeFolders();
+    incentives.userAccountDidUpdate(account, {"twitterID"});
+    EXPECT_TRUE(fs::exists(low() / "alpha"));
 }
 
 TEST_F(FilterDownloadTest, DigestHelpers) {

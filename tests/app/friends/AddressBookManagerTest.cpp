@@ -1,4 +1,4 @@
-#include "app/friends/AddressBookManager.h"
+#include "app/service/AddressBookManager.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/friends/AddressBookManager.h"
-#include "app/friends/SettingFriendDetailViewCell.h"
 #include "app/friends/SettingFriendsListCell.h"
+#include "app/service/AddressBookManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/User.h"
+#include "app/social/SettingFriendDetailViewCell.h"
 #include "app/uikit/UIImage+ImageMask.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageIO.h"

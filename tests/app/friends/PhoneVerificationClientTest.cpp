@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/friends/SNSSettingDataManager.h"
 #include "app/friends/SNSSettingLocaleManager.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/service/SNSSettingDataManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/net/NetworkActivityIndicator.h"
 #include "support/StandInService.h"

@@ -1,9 +1,9 @@
-#include "app/friends/SNSSettingDataManager.h"
+#include "app/service/SNSSettingDataManager.h"
 
 #include <gtest/gtest.h>
 
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/support/ErrorManager.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 

@@ -1,4 +1,4 @@
-#include "app/friends/SettingFriendDetailViewCell.h"
+#include "app/social/SettingFriendDetailViewCell.h"
 
 #include <gtest/gtest.h>
 

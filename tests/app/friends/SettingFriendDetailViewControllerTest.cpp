@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "FriendsTestSupport.h"
-#include "app/friends/SettingFriendDetailViewCell.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/social/LRVTwitterAuthViewController.h"
 #include "app/social/MoreLoadCell.h"
+#include "app/social/SettingFriendDetailViewCell.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"

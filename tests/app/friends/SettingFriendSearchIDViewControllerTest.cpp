@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "FriendsTestSupport.h"
-#include "app/friends/SettingFriendDetailViewCell.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/User.h"
+#include "app/social/SettingFriendDetailViewCell.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/display/Screenshot.h"

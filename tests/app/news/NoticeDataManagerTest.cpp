@@ -1,11 +1,11 @@
-#include "app/news/NoticeDataManager.h"
+#include "app/service/NoticeDataManager.h"
 
 #include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "app/news/NoticeDataManagerDelegate.h"
+#include "app/service/NoticeDataManagerDelegate.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/StandInService.h"

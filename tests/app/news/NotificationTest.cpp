@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/news/NotificationUser.h"
-#include "app/points/CelebrityIncentive.h"
+#include "app/service/CelebrityIncentive.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "support/TestFixture.h"
 

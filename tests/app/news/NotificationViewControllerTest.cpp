@@ -14,8 +14,8 @@
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/UsersViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVMutableUserAccount.h"
-#include "app/shell/LRVApplicationMetadata.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/timeline/PostPictures.h"
 #include "app/timeline/PostViewController.h"
@@ -251,6 +251,22 @@ TEST_F(NotificationViewControllerTest, SegmentSwitchLoadsTheFollowingList) {
     EXPECT_TRUE(cellAt(0)->followButton()->isHidden()) << "never on the following list";
     auto shot = display::Screenshot::capture(*window, 2);
     EXPECT_TRUE(testsupport::matchesScreenshot(shot, "news/news_following.png"));
+}
+
+// Both lists may be out at once (a switch of segment while the other loads): the screen
+// is loading until neither is, so a pull cannot start over a load still running.
+TEST_F(NotificationViewControllerTest, LoadingLastsWhileEitherListIsOut) {
+    show();
+    auto slow = CannedResponse::json({{"status", "1"}, {"notifications", ownList()}});
+    slow.delaySeconds = 0.8;
+    service.route("GET", listPath(0), slow);
+    const auto loads = requestsTo(listPath(1));
+    screen->reloadTableViewDataSource();
+    screen->reloadTableViewDataSourceWithFollow();
+    ASSERT_TRUE(runUntil([&] { return requestsTo(listPath(1)) == loads + 1; }));
+    ASSERT_TRUE(runUntil([&] { return screen->followNotifications().size() == 1; }));
+    EXPECT_TRUE(screen->isLoading()) << "the own list is still out";
+    ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
 }
 
 TEST_F(NotificationViewControllerTest, NameLinkOpensTheProfileAndRowsBeyondTheListDoNothing) {

@@ -4,15 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "app/account/LRVSettingScenes.h"
-#include "app/news/NoticeDataManager.h"
 #include "app/news/OfficialNew.h"
 #include "app/news/OfficialNewsContentCell.h"
 #include "app/news/OfficialNewsContentCellDelegate.h"
 #include "app/news/OfficialNewsManager.h"
 #include "app/news/OfficialNewsTitleCell.h"
 #include "app/news/OfficialNewsViewController.h"
-#include "app/shell/LRVPushDataManager.h"
+#include "app/service/NoticeDataManager.h"
 #include "app/shell/LRVStoryboards.h"
+#include "app/uikit/LRVPushDataManager.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/FileManager.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/points/CelebrityIncentive.h"
+#include "app/service/CelebrityIncentive.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"

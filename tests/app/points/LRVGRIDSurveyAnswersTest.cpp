@@ -1,4 +1,4 @@
-#include "app/points/LRVGRIDSurveyAnswers.h"
+#include "app/service/LRVGRIDSurveyAnswers.h"
 
 #include <algorithm>
 #include <set>
@@ -101,7 +101,7 @@ TEST_F(LRVGRIDSurveyAnswersTest, ForbiddenStrings) {
 // refused on its own.
 TEST_F(LRVGRIDSurveyAnswersTest, TheRefusedStringsTable) {
     static constexpr const char* kTable[] = {
-#include "app/points/LRVGRIDSurveyForbiddenStrings.inc"
+#include "app/service/LRVGRIDSurveyForbiddenStrings.inc"
     };
     const std::vector<std::string> table(std::begin(kTable), std::end(kTable));
     ASSERT_EQ(table.size(), 1566u);

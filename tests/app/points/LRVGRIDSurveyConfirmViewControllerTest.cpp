@@ -2,10 +2,10 @@
 
 #include "SurveyScreensTestSupport.h"
 #include "app/points/LRVActionButton.h"
-#include "app/points/LRVGRIDSurveyAnswers.h"
 #include "app/points/LRVGRIDSurveyConfirmViewController.h"
 #include "app/points/LRVProductSubscriptionCompleteViewController.h"
 #include "app/points/LRVSurveyAnswerReviewCell.h"
+#include "app/service/LRVGRIDSurveyAnswers.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ImageView.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PointsTestSupport.h"
-#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/account/LRVRegistrationScenes.h"
 #include "app/points/LRVHookItemCell.h"
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVHookProductsDataSource.h"
@@ -14,14 +14,16 @@
 #include "app/points/LRVRewardPointView.h"
 #include "app/points/LRVRewardTransactionManager.h"
 #include "app/points/LRVShopManager.h"
-#include "app/points/LRVShopProfileView.h"
-#include "app/profile/LRVProfileBlankCell.h"
 #include "app/profile/LRVProfileTabView.h"
 #include "app/profile/LRVProfileViewController.h"
+#include "app/profile/LRVShopProfileView.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/service/User.h"
-#include "app/shell/LRVApplicationMetadata.h"
+#include "app/social/LRVProfileBlankCell.h"
+#include "app/social/LRVRegistrationNavigationController.h"
+#include "app/timeline/LikePostViewController.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -105,6 +107,8 @@ class LRVHookProductsDataSourceTest : public timelinetest::ScreenFixture {
     }
 
     void open() {
+        // The shell registers the hashtag list at start-up; the shop's hashtags open it.
+        LikePostViewController::registerScene();
         screen = LRVProfileViewController::defaultViewController();
         screen->prepareWithUser(User::initWithDictionary({{"identifier", 9}}), 1);
         showInTabs(screen);
@@ -585,7 +589,7 @@ TEST_F(LRVHookProductsDataSourceTest, ADeviceOnlyUserSignsUpAndTheTapRunsAgain) 
     products = Json::array({productJSON("print", 4, 5, 1)});
     balance = 3;
     open();
-    LRVRegistrationNavigationController::registerStoryboard();
+    LRVRegistrationScenes::registerStoryboard();
     LRVAccountManager::setLevelToROMForced();
     LRVRewardTransactionManager::setRewardPoint(3, std::nullopt);
     auto product = source()->hookProductList()->productAtIndex(0);

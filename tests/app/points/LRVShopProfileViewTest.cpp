@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "PointsTestSupport.h"
-#include "app/points/LRVShopProfileDescriptionCell.h"
-#include "app/points/LRVShopProfileMainCell.h"
-#include "app/points/LRVShopProfileView.h"
-#include "app/profile/LRVProfileInfoDelegate.h"
+#include "app/profile/LRVShopProfileDescriptionCell.h"
+#include "app/profile/LRVShopProfileMainCell.h"
+#include "app/profile/LRVShopProfileView.h"
 #include "app/service/User.h"
+#include "app/social/LRVProfileInfoDelegate.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"

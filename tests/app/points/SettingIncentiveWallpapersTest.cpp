@@ -6,13 +6,14 @@
 #include <future>
 
 #include "PointsTestSupport.h"
-#include "app/account/LRVRegistrationNavigationController.h"
+#include "app/account/LRVRegistrationScenes.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewCell.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewCell.h"
 #include "app/points/SettingIncentiveWallpapersViewController.h"
 #include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/support/UserDefaultManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/display/Screenshot.h"
@@ -50,6 +51,8 @@ class SettingIncentiveWallpapersTest : public uikittest::WindowFixture {
         service.useForAllEndpoints();
         accounttest::becomeMember(5);
         SettingIncentiveWallpapersViewController::registerStoryboard();
+        // The registration screens, which the shell registers at start-up.
+        LRVRegistrationScenes::registerStoryboard();
         // Seven wallpapers: 1, 2 and 6 completed, 3 shown unlocked but not completed.
         const int types[] = {1, 1, 2, 0, 0, 1, 0};
         Json wallpapers = Json::array();

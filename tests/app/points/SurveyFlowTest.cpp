@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "SurveyScreensTestSupport.h"
-#include "app/points/LRVGRIDSurveyAnswers.h"
 #include "app/points/LRVGRIDSurveyConfirmViewController.h"
 #include "app/points/LRVGRIDSurveyInputViewController.h"
 #include "app/points/LRVProductSubscriptionCompleteViewController.h"
 #include "app/points/LRVSurveyPasswordRegistrationViewController.h"
+#include "app/service/LRVGRIDSurveyAnswers.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/TableView.h"
 

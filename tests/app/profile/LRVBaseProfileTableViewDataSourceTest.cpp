@@ -1,9 +1,9 @@
-#include "app/profile/LRVBaseProfileTableViewDataSource.h"
+#include "app/social/LRVBaseProfileTableViewDataSource.h"
 
 #include <gtest/gtest.h>
 
-#include "app/profile/LRVProfileTableViewDataSourceOwner.h"
 #include "app/service/User.h"
+#include "app/social/LRVProfileTableViewDataSourceOwner.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"

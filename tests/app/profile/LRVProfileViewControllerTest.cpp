@@ -13,6 +13,7 @@
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/social/MoreLoadCell.h"
+#include "app/timeline/PublicViewController.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/Button.h"
@@ -34,6 +35,8 @@ class LRVProfileViewControllerTest : public timelinetest::ScreenFixture {
 
     void SetUp() override {
         ScreenFixture::SetUp();
+        // The post and liked-posts scenes the profile opens belong to the timeline.
+        PublicViewController::registerScene();
         service.useForAllEndpoints();
         timelinetest::servePhotos(service);
         accounttest::becomeMember(7);

@@ -69,6 +69,24 @@ TEST_F(LRVUsersProfileDataManagerTest, FirstPageReplacesAndLaterPagesAppend) {
     EXPECT_FALSE(manager().isLoading());
 }
 
+TEST_F(LRVUsersProfileDataManagerTest, PageNoLongerWantedLeavesTheCache) {
+    service.route("GET", "/service/timelines/getUserFeed/v2/token-7/42/0",
+                  CannedResponse::json(feedPage(postsJSON(10, 1000))));
+    service.route("GET", "/service/timelines/getUserFeed/v2/token-7/42/991",
+                  CannedResponse::json(feedPage(postsJSON(9, 990))));
+    loadPage(0);
+    bool done = false;
+    manager().loadUsersTimelineWithIdentifier(
+        42, 991,
+        [&](const auto& posts, bool) {
+            EXPECT_EQ(posts.size(), 19u) << "the caller still hears what arrived";
+            done = true;
+        },
+        nullptr, [] { return false; });
+    ASSERT_TRUE(runUntil([&] { return done; }));
+    EXPECT_EQ(cachedIdentifiers().size(), 10u);
+}
+
 TEST_F(LRVUsersProfileDataManagerTest, ShapesOfTheFeedAnswer) {
     // Entries that give no post are skipped; a non-list or missing feed is an empty last page.
     service.route("GET", "/service/timelines/*",

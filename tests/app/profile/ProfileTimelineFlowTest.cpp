@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "ProfileTestSupport.h"
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/profile/LRVFollowButton.h"
 #include "app/profile/LRVPostViewCell.h"
 #include "app/profile/LRVProfileTabButton.h"
@@ -15,13 +14,15 @@
 #include "app/profile/LRVUsersProfileDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/shell/LRVApplicationMetadata.h"
 #include "app/social/LRVLikeButton.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/PreviewImageView.h"
 #include "app/timeline/LikePostViewController.h"
 #include "app/timeline/PostViewController.h"
+#include "app/timeline/PublicViewController.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -50,6 +51,8 @@ class ProfileTimelineFlowTest : public timelinetest::ScreenFixture {
 
     void SetUp() override {
         ScreenFixture::SetUp();
+        // The post and liked-posts scenes the profile opens belong to the timeline.
+        PublicViewController::registerScene();
         service.useForAllEndpoints();
         timelinetest::servePhotos(service);
         service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 1}}));

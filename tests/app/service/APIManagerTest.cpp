@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "app/service/APIManager.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/IDServerManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/support/ErrorManager.h"
 #include "app/support/NSString+AES.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Text.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/service/ErrorManager.h"
+#include "app/support/ErrorManager.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Localization.h"

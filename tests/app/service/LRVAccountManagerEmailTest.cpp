@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/points/LRVGRIDSurveyAnswers.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountRequestTestSupport.h"
+#include "app/service/LRVGRIDSurveyAnswers.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/usage/LRVUserLogAttribute.h"

@@ -12,6 +12,7 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MyProfileDataManager.h"
 #include "app/service/Post.h"
+#include "app/shell/LRVStartUpConnections.h"
 #include "app/timeline/TimelineDataManager.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Sandbox.h"
@@ -247,6 +248,8 @@ TEST_F(LRVAccountManagerLogoutTest, SettingsMustBeADictionary) {
 }
 
 TEST_F(LRVAccountManagerLogoutTest, ResetClearsTheMembersContentAndKeepsTheMember) {
+    // The timeline and the news are emptied through what the shell joins at start-up.
+    LRVStartUpConnections connections;
     storeMember(123);
     LRVAccountManager::currentAccount();
     auto& timeline = TimelineDataManager::sharedManager();

@@ -9,6 +9,7 @@
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/shell/LRVRootScenesManager.h"
+#include "app/shell/LRVStartUpConnections.h"
 #include "app/support/NSData+LRVUtilities.h"
 #include "app/support/NSString+LRVUtilities.h"
 #include "platform/foundation/FileManager.h"
@@ -86,6 +87,8 @@ TEST_F(LRVAccountManagerTest, FreshInstallationIsRepairedIntoADeviceOnlyUser) {
 }
 
 TEST_F(LRVAccountManagerTest, UnrepairableAccountShowsTheRecoverySceneAfterCreation) {
+    // The account announces the need; what the shell joins at start-up switches the scene.
+    LRVStartUpConnections connections;
     storeDeviceOnly();
     storeItem("idsToken", "", "LirvaneIDS");  // present though empty: code 103 persists
     showWindow();

@@ -5,7 +5,7 @@
 
 #include "../../../fuzz/models_fuzz_entry.h"
 #include "app/service/LRVAccountTestSupport.h"
-#include "app/share/LRVUser.h"
+#include "app/service/LRVUser.h"
 #include "support/FuzzCorpus.h"
 #include "support/TestFixture.h"
 

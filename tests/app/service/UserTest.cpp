@@ -4,7 +4,7 @@
 
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
-#include "app/share/LRVUser.h"
+#include "app/service/LRVUser.h"
 #include "support/TestFixture.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "app/share/CustomReplyManager.h"
+#include "app/social/CustomReplyManager.h"
 
 #include <gtest/gtest.h>
 
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/service/LRVUser.h"
 #include "app/service/User.h"
-#include "app/share/LRVUser.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 

@@ -1,14 +1,14 @@
-#include "app/share/LRVShareMentionUsersDataSource.h"
+#include "app/social/LRVShareMentionUsersDataSource.h"
 
 #include <gtest/gtest.h>
 
-#include "app/friends/SettingFriendDetailViewCell.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/service/LRVUser.h"
 #include "app/service/User.h"
-#include "app/share/LRVHashTagInputCell.h"
-#include "app/share/LRVShareMentionUsersDataSourceDelegate.h"
-#include "app/share/LRVUser.h"
+#include "app/social/LRVHashTagInputCell.h"
 #include "app/social/LRVHashtag.h"
+#include "app/social/LRVShareMentionUsersDataSourceDelegate.h"
+#include "app/social/SettingFriendDetailViewCell.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"

@@ -1,4 +1,4 @@
-#include "app/share/LirvaneSNSPhotoContributor.h"
+#include "app/service/LirvaneSNSPhotoContributor.h"
 
 #include <gtest/gtest.h>
 

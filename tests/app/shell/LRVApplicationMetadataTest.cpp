@@ -4,10 +4,11 @@
 
 #include "app/news/LRVRomNoticeCelebrityManager.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
-#include "app/shell/LRVApplicationMetadata.h"
+#include "app/shell/LRVStartUpConnections.h"
 #include "app/timeline/LRVPopularsAlertManager.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Bundle.h"
@@ -36,9 +37,11 @@ class LRVApplicationMetadataTest : public testsupport::Fixture {
   protected:
     testsupport::StandInService service;
     std::shared_ptr<CountingObserver> observer = std::make_shared<CountingObserver>();
+    std::unique_ptr<LRVStartUpConnections> connections;
 
     void SetUp() override {
         testsupport::Fixture::SetUp();
+        connections = std::make_unique<LRVStartUpConnections>();
         service.useForAllEndpoints();
         LRVApplicationMetadata::addObserver(observer);
     }

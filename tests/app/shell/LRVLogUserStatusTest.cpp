@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/LRVApplicationMetadata.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/usage/LRVLogCelebrity.h"
 #include "app/usage/LRVLogDateSet.h"
 #include "app/usage/LRVLogTimer.h"

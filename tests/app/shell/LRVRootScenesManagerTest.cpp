@@ -13,12 +13,15 @@
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVSurveyPasswordRegistrationViewController.h"
 #include "app/profile/LRVProfileViewController.h"
+#include "app/service/ABTestManager.h"
+#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/User.h"
-#include "app/shell/ABTestManager.h"
 #include "app/shell/LRVRootViewController.h"
 #include "app/shell/LRVStoryboards.h"
+#include "app/uikit/MainTabNavigation.h"
+#include "app/uikit/RootSceneNavigation.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/ABTesting.h"
@@ -83,6 +86,16 @@ TEST_F(LRVRootScenesManagerTest, TheRootScreenStartsTheABTestingClient) {
     ASSERT_TRUE(root);
     EXPECT_TRUE(std::dynamic_pointer_cast<LRVRootViewController>(root->topViewController()));
     EXPECT_TRUE(root->topViewController()->prefersStatusBarHidden());
+}
+
+TEST_F(LRVRootScenesManagerTest, AnAccountThatNeedsRecoveryBringsTheRecoveryScene) {
+    // The account lives below the shell: it announces the need, the launched application
+    // switches.
+    launch();
+    ASSERT_EQ(shownScene(), Scene::LRVRootSceneTypeMainTabBar);
+    foundation::NotificationCenter::defaultCenter().post(
+        LRVAccountManager::kAccountNeedsRecoveryNotification);
+    EXPECT_EQ(shownScene(), Scene::LRVRootSceneTypeAccountRecovery);
 }
 
 TEST_F(LRVRootScenesManagerTest, ScenesAreBuiltAnewAndReadFromTheWindow) {
@@ -321,6 +334,40 @@ TEST_F(LRVRootScenesManagerTest, TheShopProfileOpensOnThePopularTab) {
     tabBar()->openShopUserProfileWithSNSIdentifier(Json("-4"));
     advance(1);
     EXPECT_EQ(tab(1)->viewControllers().size(), 1u);
+}
+
+TEST_F(LRVRootScenesManagerTest, TheScreensUnderTheShellReachItsScenesAndTabBarOnceInstalled) {
+    EXPECT_FALSE(RootSceneNavigation::installed()) << "nothing before the start-up";
+    launch();
+    ASSERT_EQ(RootSceneNavigation::installed().get(),
+              static_cast<RootSceneNavigation*>(&LRVRootScenesManager::sharedManager()));
+
+    // What the camera, share and account screens call.
+    std::vector<Scene> completed;
+    RootSceneNavigation::switchSceneWithSceneType(Scene::LRVRootSceneTypeCamera, 0, false,
+                                                  [&](Scene scene) { completed.push_back(scene); });
+    EXPECT_EQ(shownScene(), Scene::LRVRootSceneTypeCamera);
+    RootSceneNavigation::switchSceneWithSceneType(Scene::LRVRootSceneTypeMainTabBar, 2, false,
+                                                  nullptr);
+    EXPECT_EQ(shownScene(), Scene::LRVRootSceneTypeMainTabBar);
+    EXPECT_EQ(tabBar()->selectedIndex(), 2);
+    EXPECT_EQ(completed, std::vector<Scene>{Scene::LRVRootSceneTypeCamera});
+    RootSceneNavigation::openShopUserProfileWithSNSIdentifier(Json(31));
+    advance(1);
+    EXPECT_EQ(tabBar()->selectedIndex(), 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<LRVProfileViewController>(tab(1)->topViewController()));
+
+    // What a screen in a tab asks of the tab bar it is shown in.
+    auto screen = tab(1)->topViewController();
+    auto tabs = MainTabNavigation::of(*screen);
+    ASSERT_EQ(tabs.get(), static_cast<MainTabNavigation*>(tabBar().get()));
+    EXPECT_EQ(tabs->tabViewHeight(), LRVMainTabView::kHeight);
+    tabs->setTabBarHidden(false, false);
+    EXPECT_FALSE(tabBar()->tabBarHidden());
+    tabs->setTabBarHidden(true, false);
+    EXPECT_TRUE(tabBar()->tabBarHidden());
+    tabs->setNotificationCount(4);
+    EXPECT_EQ(tabBar()->notificationCount(), 4);
 }
 
 TEST_F(LRVRootScenesManagerTest, TheCameraClosesToTheTabItPasses) {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellApplicationFixture.h"
-#include "app/shell/LRVApplicationMetadata.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/shell/LRVDownloadTrackingHandler.h"
 #include "app/usage/LRVUserLogAttribute.h"
 #include "platform/foundation/NotificationCenter.h"

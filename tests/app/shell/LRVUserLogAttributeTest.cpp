@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/shell/ShellTestSupport.h"
-#include "app/usage/LRVUserAccount+LRVUserLog.h"
 #include "app/usage/LRVUserLogAttribute.h"
 #include "app/usage/LRVUserLogAttributeDefaults.h"
 #include "platform/foundation/UserDefaults.h"

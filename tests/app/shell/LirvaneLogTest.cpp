@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "app/shell/LRVStartUpConnections.h"
 #include "app/shell/ShellTestSupport.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVTWManager.h"
 #include "app/usage/KVTUserLogManager.h"
+#include "app/usage/LRVUserLogSources.h"
 #include "app/usage/LirvaneLog.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/UserDefaults.h"
@@ -22,6 +24,7 @@ class LirvaneLogTest : public testsupport::Fixture {
 
     void SetUp() override {
         testsupport::Fixture::SetUp();
+        LRVStartUpConnections::installUsageLogSources();
         service.useForAllEndpoints();
         foundation::Config::shared().set("languages", Json::array({"ja", "en"}));
         foundation::Config::shared().set("device.machine", "iPhone7,2");
@@ -98,6 +101,31 @@ TEST_F(LirvaneLogTest, MemberRecordAndTheIdentitiesOfTheNetworks) {
     instance = LirvaneLog::getInstance().record("2");
     EXPECT_EQ(instance["deviceToken"], "device-token");
     EXPECT_EQ(instance["twitterId"], "tw-account");
+}
+
+TEST_F(LirvaneLogTest, BeforeTheApplicationGivesItsSourcesRecordsStayQueued) {
+    // The log sits below the account and the service client: until they are given, it sees
+    // a device without a member and keeps what it could not send.
+    service.route("POST", "/stamp/stamps/v1", CannedResponse::json({{"status", 1}}));
+    accounttest::becomeMember(42);
+    LRVUserLogSources::setMember(nullptr);
+    LRVUserLogSources::setSender(nullptr);
+    LirvaneLog::log("1");
+    LirvaneLog::log("2");
+    runUntilQuiet();
+    EXPECT_EQ(service.requestCount(), 0u);
+    Json queue = storedQueue();
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(queue[0]["action"], "1");
+    EXPECT_EQ(queue[1]["userId"], "0");
+
+    // Once given, the next record carries the member and sends the ones kept.
+    LRVStartUpConnections::installUsageLogSources();
+    LirvaneLog::log("3");
+    ASSERT_TRUE(runUntil([&] { return service.requestCount() == 1; }));
+    Json sent = sentRecords(*service.lastRequest());
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[2]["userId"], "42");
 }
 
 TEST_F(LirvaneLogTest, QueueKeepsTheFiftyNewest) {

@@ -11,9 +11,9 @@
 
 #include "ShellApplicationFixture.h"
 #include "app/service/LRVAccountTestSupport.h"
-#include "app/shell/LRVPushDataManager.h"
-#include "app/shell/PushOpenManager.h"
+#include "app/service/PushOpenManager.h"
 #include "app/uikit/KVTAlertButton.h"
+#include "app/uikit/LRVPushDataManager.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Locale.h"

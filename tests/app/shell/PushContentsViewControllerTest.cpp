@@ -1,4 +1,4 @@
-#include "app/shell/PushContentsViewController.h"
+#include "app/uikit/PushContentsViewController.h"
 
 #include <string>
 #include <vector>
@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "ShellApplicationFixture.h"
-#include "app/shell/CommonWebViewController.h"
-#include "app/shell/LRVPushDataManager.h"
 #include "app/shell/LRVStoryboards.h"
+#include "app/uikit/CommonWebViewController.h"
+#include "app/uikit/LRVPushDataManager.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/WebView.h"

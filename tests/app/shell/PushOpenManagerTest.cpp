@@ -1,4 +1,4 @@
-#include "app/shell/PushOpenManager.h"
+#include "app/service/PushOpenManager.h"
 
 #include <fstream>
 #include <map>
@@ -11,7 +11,7 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/shell/LRVPushDataManager.h"
+#include "app/uikit/LRVPushDataManager.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"

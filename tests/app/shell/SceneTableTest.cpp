@@ -73,6 +73,8 @@ class SourceTree {
         if (std::regex_match(argument, match, scoped)) {
             if (auto value = classConstant(match[1].str(), match[2].str()))
                 return value;
+            if (auto value = scopeConstant(file, match[1].str(), match[2].str(), 0))
+                return value;
             errors.push_back(file.path.filename().string() + ": cannot read " + argument);
             return std::nullopt;
         }
@@ -129,6 +131,37 @@ class SourceTree {
             if (found != file.constants.end())
                 return found->second;
         }
+        // Or a namespace of that name (the hand-over headers name scenes so).
+        for (const auto& file : files_) {
+            if (file.text.find("namespace " + type + " {") == std::string::npos)
+                continue;
+            auto found = file.constants.find(name);
+            if (found != file.constants.end())
+                return found->second;
+        }
+        return std::nullopt;
+    }
+
+    // A constant of a namespace or struct `scope` declared in the file, its own header or a
+    // header it includes (the scene names a feature publishes for the others), a few levels
+    // deep.
+    std::optional<std::string> scopeConstant(const SourceFile& file, const std::string& scope,
+                                             const std::string& name, int depth) const {
+        if (file.text.find("namespace " + scope + " {") != std::string::npos ||
+            file.text.find("struct " + scope + " {") != std::string::npos)
+            if (auto found = file.constants.find(name); found != file.constants.end())
+                return found->second;
+        if (depth > 3)
+            return std::nullopt;
+        std::vector<fs::path> next;
+        if (file.path.extension() == ".cpp")
+            next.push_back(fs::path(file.path).replace_extension(".h"));
+        for (const auto& header : file.includes)
+            next.push_back(root_ / header);
+        for (const auto& path : next)
+            if (const SourceFile* other = fileAt(path))
+                if (auto value = scopeConstant(*other, scope, name, depth + 1))
+                    return value;
         return std::nullopt;
     }
 

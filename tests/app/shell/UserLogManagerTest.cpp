@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/shell/LRVAppURLScheme.h"
+#include "app/shell/LRVStartUpConnections.h"
+
 #include "app/shell/ShellTestSupport.h"
+#include "app/usage/LRVAppURLScheme.h"
 #include "app/usage/LRVLogUserStatus.h"
 #include "app/usage/LRVUserLogAttribute.h"
 #include "app/usage/LRVUserLogAttributeDefaults.h"
@@ -27,6 +29,7 @@ class UserLogManagerTest : public testsupport::Fixture {
 
     void SetUp() override {
         testsupport::Fixture::SetUp();
+        LRVStartUpConnections::installUsageLogSources();
         service.useForAllEndpoints();
         service.route("POST", "/stamp/stamps/v1", CannedResponse::json({{"status", 1}}));
         UserLogManager::sharedManager();

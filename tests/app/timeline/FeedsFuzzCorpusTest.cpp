@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../../../fuzz/feeds_fuzz_entry.h"
-#include "app/share/LRVUser.h"
+#include "app/service/LRVUser.h"
 #include "support/FuzzCorpus.h"
 #include "support/TestFixture.h"
 

@@ -8,7 +8,7 @@
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
-#include "app/timeline/LRVLikeButtonDelegate.h"
+#include "app/social/LRVLikeButtonDelegate.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/ui/ViewController.h"
 #include "support/StandInService.h"

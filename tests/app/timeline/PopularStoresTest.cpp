@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "TimelineTestSupport.h"
-#include "app/service/ErrorManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/support/ErrorManager.h"
 #include "app/timeline/LRVCelebritiesDataManager.h"
 #include "app/timeline/PopularDataManager.h"
 #include "platform/foundation/FileManager.h"

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/service/Comment.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
-#include "app/share/LRVShareMentionUsersDataSource.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/social/LRVHashtag.h"
+#include "app/social/LRVRegistrationNavigationController.h"
+#include "app/social/LRVShareMentionUsersDataSource.h"
 #include "app/social/ReplyTextView.h"
 #include "app/social/ReplyTextViewInternal.h"
 #include "app/timeline/PostCommentCell.h"

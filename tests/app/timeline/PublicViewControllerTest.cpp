@@ -4,14 +4,14 @@
 
 #include "ScreenTestSupport.h"
 #include "TimelineTestSupport.h"
-#include "app/account/LRVRegistrationNavigationController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/UsersViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/shell/LRVApplicationMetadata.h"
 #include "app/social/LRVHashtag.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/timeline/LRVCelebritiesDataManager.h"
 #include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LRVHashtagViewCell.h"
@@ -75,6 +75,8 @@ class PublicViewControllerTest : public timelinetest::ScreenFixture {
     // later, come and go.
     void open(long index = 0, bool settle = true) {
         PublicViewController::registerScene();
+        // The profile and user-list scenes it opens belong to the profile.
+        LRVProfileViewController::registerScene();
         auto storyboard = ui::Storyboard::storyboardWithName("MainStoryboard");
         screen = std::dynamic_pointer_cast<PublicViewController>(
             storyboard->instantiateViewControllerWithIdentifier("Public"));

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/account/LRVRegistrationScenes.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/ImageIO.h"
@@ -41,6 +42,12 @@ class ScreenFixture : public uikittest::WindowFixture {
   protected:
     std::shared_ptr<ui::NavigationController> navigation;
     std::shared_ptr<ui::TabBarController> tabs;
+
+    void SetUp() override {
+        WindowFixture::SetUp();
+        // The registration screens, which the shell registers at start-up.
+        LRVRegistrationScenes::registerStoryboard();
+    }
 
     void showInTabs(const std::shared_ptr<ui::ViewController>& screen) {
         navigation = std::make_shared<ui::NavigationController>(screen);

@@ -162,6 +162,18 @@ TEST_F(TimelineLoadTest, AnswerForAnEarlierMemberIsDroppedButCompletes) {
     EXPECT_TRUE(manager->timeLineItems().empty()) << "cleared by the change, not refilled";
 }
 
+TEST_F(TimelineLoadTest, AnswerNoLongerWantedIsDroppedButCompletes) {
+    manager->timeLineItems().push_back(Post::initWithDictionary({{"identifier", 1}}));
+    manager->saveArchive();
+    answer(5, {{"status", 1}, {"posts", dataManagerPostsJSON(3, 90)}});
+    bool done = false;
+    manager->loadTimelineWithIdentifier(
+        5, [&] { done = true; }, nullptr, [] { return false; });
+    ASSERT_TRUE(runUntil([&] { return done; }));
+    EXPECT_EQ(identifiers(), std::vector<std::int64_t>{1});
+    EXPECT_EQ(archivedCount(), 1u);
+}
+
 TEST_F(TimelineLoadTest, FailureLeavesTheList) {
     manager->timeLineItems().push_back(Post::initWithDictionary({{"identifier", 1}}));
     answer(0, {{"status", 0}, {"error", {{"code", "err.010"}}}});

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/service/MentionDisplayText.h"
 #include "app/service/Post.h"
-#include "app/social/MentionDisplayText.h"
 #include "app/timeline/PostViewButton.h"
 #include "app/timeline/TimelineSectionView.h"
 #include "app/uikit/UIImage+ImageMask.h"

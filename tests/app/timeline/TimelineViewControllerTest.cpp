@@ -148,6 +148,47 @@ TEST_F(TimelineViewControllerTest, PagesOfTenContinueAndAShortPageEndsThePaging)
     EXPECT_TRUE(more->viewWithTag(1)->isHidden());
 }
 
+// A first page asked while a further page is out (the account changed, the screen came
+// back) replaces the list; the further page's late answer must neither be glued after the
+// new first page nor end the loading of the first page.
+TEST_F(TimelineViewControllerTest, FirstPageSupersedesAFurtherPageInFlight) {
+    answer(0, posts(10, 100));
+    show();
+    auto slow = CannedResponse::json({{"status", 1}, {"posts", posts(10, 90)}});
+    slow.delaySeconds = 0.3;
+    service.route("GET", pagePath(91), slow);
+    scrollToBottom();
+    ASSERT_TRUE(runUntil([&] { return requestsTo(pagePath(91)) == 1; }));
+    ASSERT_TRUE(screen->isLoading());
+    answer(0, posts(10, 200));
+    table().setContentOffset({0, 0});
+    screen->reloadTableViewDataSource();
+    ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
+    runUntilQuiet();
+    ASSERT_EQ(screen->timelineItems().size(), 10u);
+    EXPECT_EQ(screen->timelineItems().front()->identifier(), 200);
+    EXPECT_EQ(screen->timelineItems().back()->identifier(), 191);
+    EXPECT_EQ(TimelineDataManager::sharedManager().timeLineItems().size(), 10u);
+    EXPECT_EQ(requestsTo(pagePath(91)), 1u);
+}
+
+// A further page that fails is asked again when the member scrolls again, not at once
+// over and over while the list rests at its bottom.
+TEST_F(TimelineViewControllerTest, FailedFurtherPageWaitsForTheNextScroll) {
+    answer(0, posts(10, 100));
+    show();
+    service.route("GET", pagePath(91),
+                  CannedResponse::json({{"status", 0}, {"error", {{"code", "err.010"}}}}));
+    scrollToBottom();
+    ASSERT_TRUE(runUntil([&] { return requestsTo(pagePath(91)) == 1 && !screen->isLoading(); }));
+    runUntilQuiet();
+    EXPECT_EQ(requestsTo(pagePath(91)), 1u);
+    EXPECT_EQ(screen->timelineItems().size(), 10u);
+    table().setContentOffset({0, table().contentOffset().y - 1});
+    scrollToBottom();
+    ASSERT_TRUE(runUntil([&] { return requestsTo(pagePath(91)) == 2 && !screen->isLoading(); }));
+}
+
 TEST_F(TimelineViewControllerTest, ShortAndEmptyFirstPages) {
     answer(0, posts(9, 100));
     show();

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "UikitTestSupport.h"
-#include "app/service/ErrorManager.h"
+#include "app/support/ErrorManager.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Config.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/support/NSString+Mustache.h"
+#include "platform/foundation/Json.h"
 
 namespace {
 

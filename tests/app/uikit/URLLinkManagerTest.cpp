@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "UikitTestSupport.h"
-#include "app/shell/CommonWebViewController.h"
+#include "app/uikit/CommonWebViewController.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Localization.h"

@@ -1,0 +1,83 @@
+#include "app/account/LRVRegistrationScenes.h"
+
+#include <memory>
+
+#include "app/account/LRVCelebrityFollowViewController.h"
+#include "app/account/LRVEmailLoginViewController.h"
+#include "app/account/LRVForgetPasswordViewController.h"
+#include "app/account/LRVPrivacyViewController.h"
+#include "app/account/LRVSNSViewController.h"
+#include "app/account/LRVTermOfUseViewController.h"
+#include "app/account/LRVWelcomeViewController.h"
+#include "app/social/LRVRegistrationNavigationController.h"
+#include "app/social/handover/AccountHandOvers.h"
+#include "app/uikit/ScreenHandOver.h"
+#include "platform/ui/Storyboard.h"
+
+namespace {
+
+using ui::Storyboard;
+constexpr const char* kStoryboardName = LRVRegistrationNavigationController::kStoryboardName;
+
+constexpr const char* kWelcomeScene = "LRVWelcomeViewController";
+constexpr const char* kLoginScene = "LRVEmailLoginViewController";
+constexpr const char* kCelebrityScene = "LRVCelebrityFollowViewController";
+constexpr const char* kForgetPasswordScene = "LRVForgetPasswordViewController";
+constexpr const char* kTermsScene = LRVTermOfUseViewController::kStoryboardIdentifier;
+constexpr const char* kPrivacyScene = LRVPrivacyViewController::kStoryboardIdentifier;
+
+// A flow whose first screen is the storyboard's scene `identifier`.
+Storyboard::FactoryWithStoryboard flowOn(const char* identifier) {
+    return [identifier](Storyboard& storyboard) -> std::shared_ptr<ui::ViewController> {
+        return std::make_shared<LRVRegistrationNavigationController>(
+            storyboard.instantiateViewControllerWithIdentifier(identifier));
+    };
+}
+
+template <class Screen>
+void registerScreen(const char* identifier) {
+    Storyboard::registerScene(kStoryboardName, identifier,
+                              [] { return std::make_shared<Screen>(); });
+}
+
+}  // namespace
+
+void LRVRegistrationScenes::registerStoryboard() {
+    if (Storyboard::hasScene(kStoryboardName, "Welcome"))
+        return;
+    registerScreen<LRVWelcomeViewController>(kWelcomeScene);
+    registerScreen<LRVEmailLoginViewController>(kLoginScene);
+    registerScreen<LRVCelebrityFollowViewController>(kCelebrityScene);
+    registerScreen<LRVForgetPasswordViewController>(kForgetPasswordScene);
+    registerScreen<LRVTermOfUseViewController>(kTermsScene);
+    registerScreen<LRVPrivacyViewController>(kPrivacyScene);
+    Storyboard::registerScene(kStoryboardName, "Welcome", flowOn(kWelcomeScene));
+    Storyboard::registerScene(kStoryboardName, "MailLoginNavigation", flowOn(kLoginScene));
+    Storyboard::registerScene(kStoryboardName, "CelebNavigation", flowOn(kCelebrityScene));
+    Storyboard::registerScene(kStoryboardName, "TermNavigation", flowOn(kTermsScene));
+    Storyboard::registerScene(kStoryboardName, "PrivacyNavigation", flowOn(kPrivacyScene));
+    // The editor's flows for the filters that a Facebook or Twitter link unlocks: the
+    // welcome screen, where both sign-ins are.
+    Storyboard::registerScene(kStoryboardName, "FacebookRegistration", flowOn(kWelcomeScene));
+    Storyboard::registerScene(kStoryboardName, "TwitterRegistration", flowOn(kWelcomeScene));
+    Storyboard::registerInitialScene(kStoryboardName, "Welcome");
+    ScreenHandOver::accept(&LRVSNSViewController::receive);
+    for (const char* source : {kWelcomeScene, kLoginScene}) {
+        Storyboard::registerSegue(kStoryboardName, source, "CelebrityTransition", kCelebrityScene,
+                                  ui::SegueKind::Push);
+    }
+    struct Push {
+        const char* source;
+        const char* segue;
+        const char* destination;
+    };
+    const Push pushes[] = {
+        {kWelcomeScene, "LoginTransition", kLoginScene},
+        {kWelcomeScene, "TermOfUseTransition", kTermsScene},
+        {kLoginScene, "ForgetPasswordTransition", kForgetPasswordScene},
+        {kTermsScene, "PrivacyTransition", kPrivacyScene},
+    };
+    for (const Push& push : pushes)
+        Storyboard::registerSegue(kStoryboardName, push.source, push.segue, push.destination,
+                                  ui::SegueKind::Push);
+}

@@ -1,0 +1,52 @@
+#include "app/service/LirvaneSNSPhotoContributor.h"
+
+#include "app/service/APIManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "platform/net/MultipartFormData.h"
+
+void LirvaneSNSPhotoContributor::postPhotoData(const std::string& photoData,
+                                               const std::optional<std::string>&,
+                                               const std::optional<std::string>&,
+                                               const std::optional<std::string>& messageOrNil,
+                                               const std::optional<std::string>& mentionUserIds,
+                                               PostCompletion completionOrNil,
+                                               FailHandler failureOrNil) {
+    const auto token = LRVAccountManager::currentAccount().SNSToken();
+    Json params = {{"token", token ? Json(*token) : Json(nullptr)}};
+    if (messageOrNil)
+        params["text"] = *messageOrNil;
+    if (mentionUserIds)
+        params["mentionUserIds"] = *mentionUserIds;
+    APIManager::apiRequest(
+        kAPIMethodPOST, kAPIRequestTypeMultipart, "/timelines/post/v2", token, params,
+        [photo = photoData](net::MultipartFormData& form) {
+            form.appendPartWithFileData(photo, "photo", "sorvenka.jpg", "image/jpeg");
+        },
+        [completion = std::move(completionOrNil)](const Json& answer) {
+            if (completion)
+                completion(answer);
+        },
+        [failure = std::move(failureOrNil)](const foundation::Error& error) {
+            if (failure)
+                failure(error);
+        });
+}
+
+void LirvaneSNSPhotoContributor::deletePostWithPostIdentifier(
+    std::int64_t postIdentifier, DeleteCompleteHandler withCompleteHandler,
+    FailHandler withFailHandler) {
+    const auto token = LRVAccountManager::currentAccount().SNSToken();
+    const Json params = {{"token", token ? Json(*token) : Json(nullptr)},
+                         {"postIdentifier", postIdentifier}};
+    APIManager::apiRequest(
+        kAPIMethodDELETE, kAPIRequestTypePlain, "/timelines/post/v1", params, nullptr,
+        [postIdentifier, complete = std::move(withCompleteHandler)](const Json&) {
+            if (complete)
+                complete(postIdentifier);
+        },
+        [failed = std::move(withFailHandler)](const foundation::Error& error) {
+            if (failed)
+                failed(error);
+        });
+}

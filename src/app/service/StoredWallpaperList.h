@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/foundation/Json.h"
+
+// The reward wallpapers' list as the gallery last stored it: user default "wallpapers",
+// keyed-archive data of the record array. Read by the gallery and by the share sequence,
+// which unlocks the next wallpaper.
+struct StoredWallpaperList {
+    // The records; nullopt when missing or damaged.
+    static std::optional<Json> read();
+};

@@ -1,0 +1,80 @@
+#include "app/shell/LRVStartUpConnections.h"
+
+#include <vector>
+
+#include "app/filters/DownloadManager.h"
+#include "app/news/FollowerNotificationManager.h"
+#include "app/news/LRVRomNoticeCelebrityManager.h"
+#include "app/service/APIManager.h"
+#include "app/service/IncentiveDataManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVApplicationMetadata.h"
+#include "app/service/LRVUserAccount+LRVUserLog.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/shell/LRVRootScenesManager.h"
+#include "app/social/LRVFBManager.h"
+#include "app/social/LRVTWManager.h"
+#include "app/timeline/LRVPopularsAlertManager.h"
+#include "app/timeline/TimelineDataManager.h"
+#include "app/usage/LRVUserLogSources.h"
+#include "platform/foundation/NotificationCenter.h"
+
+struct LRVStartUpConnections::Observations {
+    std::vector<foundation::NotificationCenter::Observation> list;
+};
+
+LRVStartUpConnections::LRVStartUpConnections() : observations_(std::make_unique<Observations>()) {
+    installUsageLogSources();
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    auto& list = observations_->list;
+    list.push_back(
+        center.observe(LRVAccountManager::kAccountNeedsRecoveryNotification, nullptr,
+                       [](const foundation::Notification&) {
+                           LRVRootScenesManager::switchLRVRootSceneTypeAccountRecoveryScene();
+                       }));
+    // The member's timeline and news go with the member's other content.
+    list.push_back(
+        center.observe(LRVAccountManager::kDidResetSNSAccountNotification, nullptr,
+                       [](const foundation::Notification&) {
+                           TimelineDataManager::sharedManager().removeArchiveAndAllData();
+                           FollowerNotificationManager::sharedManager().removeArchiveAndAllData();
+                       }));
+    list.push_back(center.observe(
+        LRVApplicationMetadata::kDidLoadSettingsNotification, nullptr,
+        [](const foundation::Notification& notification) {
+            LRVPopularsAlertManager::makePopularAlerts(notification.userInfo);
+            LRVRomNoticeCelebrityManager::makeRomNoticeCelebrities(notification.userInfo);
+        }));
+    list.push_back(center.observe(
+        IncentiveDataManager::kIncentiveFiltersRevokedNotification, nullptr,
+        [](const foundation::Notification&) {
+            DownloadManager::sharedManager().deleteFilterImageDataAllIncentiveFilter();
+        }));
+}
+
+LRVStartUpConnections::~LRVStartUpConnections() = default;
+
+void LRVStartUpConnections::installUsageLogSources() {
+    LRVUserLogSources::setMember([] {
+        const auto& account = LRVAccountManager::currentAccount();
+        LRVUserLogMember member;
+        member.SNSIdentifier = account.SNSIdentifier();
+        member.SNSToken = account.SNSToken();
+        member.deviceToken = account.deviceToken();
+        member.twitterID = account.twitterID();
+        member.facebookID = account.facebookID();
+        member.isSNSUser = account.isSNSUser();
+        member.accountLevel = LRVUserLog::accountLevelForUserLog(account);
+        return member;
+    });
+    LRVUserLogSources::setNetworkIDs([] {
+        return LRVUserLogNetworkIDs{LRVTWManager::sharedManager().twitterID(),
+                                    LRVFBManager::sharedManager().facebookID()};
+    });
+    LRVUserLogSources::setSender([](const std::string& URL, const Json& parameters,
+                                    LRVUserLogSources::Success success,
+                                    LRVUserLogSources::Failure failure) {
+        APIManager::apiRequest(kAPIMethodPOST, kAPIRequestTypePlain, URL, parameters, nullptr,
+                               std::move(success), std::move(failure));
+    });
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+
+// What the shell joins at start-up between the lower layers and the features above them:
+// the notifications of the account, the settings and the incentives to the lists, files
+// and screens that act on them, and the usage log's view of the member and its way to the
+// service. The notifications are observed as long as this object lives; the usage log's
+// sources stay installed after it.
+class LRVStartUpConnections {
+  public:
+    LRVStartUpConnections();
+    ~LRVStartUpConnections();
+    LRVStartUpConnections(const LRVStartUpConnections&) = delete;
+    LRVStartUpConnections& operator=(const LRVStartUpConnections&) = delete;
+
+    // Gives the usage log the member, the networks' sessions and the service client.
+    static void installUsageLogSources();
+
+  private:
+    struct Observations;
+    std::unique_ptr<Observations> observations_;
+};

@@ -1,0 +1,26 @@
+#include "app/social/CustomReplyManager.h"
+
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/support/NSString+LRVUtilities.h"
+#include "platform/foundation/Format.h"
+#include "platform/security/Base64.h"
+
+std::string CustomReplyManager::encodedQuery(const std::string& text) {
+    return LRVUtilities::URLEncodedString(security::Base64::encodeURLSafe(std::string_view(text)));
+}
+
+APIManager::Operation CustomReplyManager::searchUserForComment(std::int64_t commentIdentifier,
+                                                               const std::string& withString,
+                                                               Complete withComplete,
+                                                               Failure withFailure) {
+    const std::string path = foundation::format(
+        "/mentions/get/v1/%@/%@/%@", LRVAccountManager::currentAccount().SNSToken(),
+        std::to_string(commentIdentifier), encodedQuery(withString));
+    if (!withComplete)
+        withComplete = [](const Json&) {};
+    if (!withFailure)
+        withFailure = [](const foundation::Error&) {};
+    return APIManager::apiRequest(kAPIMethodGET, kAPIRequestTypePlain, path, Json(), nullptr,
+                                  std::move(withComplete), std::move(withFailure));
+}
