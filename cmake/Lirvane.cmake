@@ -62,15 +62,21 @@ function(lirvane_unity target)
   endif()
 endfunction()
 
-# lirvane_test_dir(TARGET DIR LINKS...) builds the tests below DIR into one executable
-# and registers each of its test suites with CTest (cmake/TestSuites.cmake): a suite runs in
-# one process, so start-up is paid per suite, and the fixtures must leave no state behind.
+# lirvane_test_dir(TARGET DIR LINKS...) builds the tests below DIR into one executable and
+# registers its cases with CTest (cmake/TestSuites.cmake): a few entries per program, each
+# running a share of its cases in one process, so start-up is paid per entry, and the fixtures
+# must leave no state behind for the cases of any suite that follow.
 function(lirvane_test_dir target dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${target} ${srcs})
+  # RunningCase.cpp names the case a crash ends in; nothing refers to it, so it is a source of
+  # each program rather than an object of the support library that the linker would leave out.
+  set(running_case ${PROJECT_SOURCE_DIR}/tests/support/RunningCase.cpp)
+  add_executable(${target} ${srcs} ${running_case})
+  set_source_files_properties(${running_case} TARGET_DIRECTORY ${target} PROPERTIES
+                              SKIP_UNITY_BUILD_INCLUSION ON)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARGN} lirvane_test_support GTest::gmock GTest::gtest_main)
   # The test code itself needs no optimisation (the code under test keeps its own), and a
@@ -84,7 +90,7 @@ function(lirvane_test_dir target dir)
 set(LIRVANE_TEST_NAME [==[${target}]==])
 set(LIRVANE_TEST_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])
 set(LIRVANE_TEST_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
-set(LIRVANE_TEST_SHARDS [==[${PROJECT_SOURCE_DIR}/tests/shards.txt]==])
+set(LIRVANE_TEST_ENTRIES [==[${PROJECT_SOURCE_DIR}/tests/entries.txt]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})

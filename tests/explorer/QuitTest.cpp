@@ -95,7 +95,7 @@ TEST_F(QuitTest, SigtermEndsTheProgramCleanlyWhateverItIsDoing) {
 // The window on a real X server (Xvfb) closed by the close button's request, taken away by
 // another program destroying it (which once ended the program from inside the window
 // system's library, with its threads running, and at times with a crash), or SIGTERM.
-class QuitByWindowTest : public QuitTest {
+class QuitByWindowTest : public QuitTest, public ::testing::WithParamInterface<std::string> {
   protected:
     void TearDown() override {
         server_.finish(SIGTERM);
@@ -123,7 +123,9 @@ class QuitByWindowTest : public QuitTest {
     ChildProcess server_;
 };
 
-TEST_F(QuitByWindowTest, ClosingOrDestroyingTheWindowEndsTheProgramCleanly) {
+// Each way in a process of its own, so that the three starts of the program share out among
+// the test entries.
+TEST_P(QuitByWindowTest, ClosingOrDestroyingTheWindowEndsTheProgramCleanly) {
     if (!std::filesystem::exists(program_))
         GTEST_SKIP() << "build the lirvane target first: " << program_;
     const std::string xdotool = findTool("xdotool");
@@ -131,36 +133,35 @@ TEST_F(QuitByWindowTest, ClosingOrDestroyingTheWindowEndsTheProgramCleanly) {
     if (display.empty() || xdotool.empty())
         GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/packages.txt)";
     const ChildProcess::Environment onServer{{"DISPLAY", display}, {"SDL_VIDEODRIVER", "x11"}};
-    for (const std::string way : {"close", "destroy", "sigterm"}) {
-        SCOPED_TRACE(way);
-        auto program = start("home-" + way, onServer);
-        std::string said;
-        ASSERT_TRUE(program.waitForLine("lirvane: window shown", &said)) << said;
-        auto found =
-            ChildProcess::run({xdotool, "search", "--sync", "--name", "^Lirvane$"}, onServer);
-        ASSERT_TRUE(found) << "the window is not on the X server";
-        const std::string window = found->substr(0, found->find('\n'));
-        if (way == "close") {
-            // What a window manager sends for the title bar's close button.
-            Display* connection = XOpenDisplay(display.c_str());
-            ASSERT_TRUE(connection);
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = std::stoul(window);
-            event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = long(XInternAtom(connection, "WM_DELETE_WINDOW", False));
-            event.xclient.data.l[1] = CurrentTime;
-            XSendEvent(connection, event.xclient.window, False, NoEventMask, &event);
-            XCloseDisplay(connection);
-        } else if (way == "destroy") {
-            ASSERT_TRUE(ChildProcess::run({xdotool, "windowclose", window}, onServer));
-        } else {
-            program.send(SIGTERM);
-        }
-        said += program.readAll();
-        expectCleanEnd(program.finish(), said);
+    const std::string& way = GetParam();
+    auto program = start("home-" + way, onServer);
+    std::string said;
+    ASSERT_TRUE(program.waitForLine("lirvane: window shown", &said)) << said;
+    auto found = ChildProcess::run({xdotool, "search", "--sync", "--name", "^Lirvane$"}, onServer);
+    ASSERT_TRUE(found) << "the window is not on the X server";
+    const std::string window = found->substr(0, found->find('\n'));
+    if (way == "close") {
+        // What a window manager sends for the title bar's close button.
+        Display* connection = XOpenDisplay(display.c_str());
+        ASSERT_TRUE(connection);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = std::stoul(window);
+        event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(connection, event.xclient.window, False, NoEventMask, &event);
+        XCloseDisplay(connection);
+    } else if (way == "destroy") {
+        ASSERT_TRUE(ChildProcess::run({xdotool, "windowclose", window}, onServer));
+    } else {
+        program.send(SIGTERM);
     }
+    said += program.readAll();
+    expectCleanEnd(program.finish(), said);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, QuitByWindowTest, ::testing::Values("close", "destroy", "sigterm"));
 
 }  // namespace
