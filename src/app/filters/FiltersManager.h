@@ -187,6 +187,15 @@ class FiltersManager {
     // The variant's steps 0 to `toIndex` only (never a static filter); nil for −1.
     Group filterGroupWithIndex(const ui::IndexPath& indexPath, long toIndex,
                                graphics::Size withSize) const;
+    // The same for a filter the caller has already resolved (row: the variant); these read
+    // nothing of the list, so a render may build a look the list no longer holds.
+    Group filterGroupWithFilter(const LirvaneFilter& filter, long row, graphics::Size withSize,
+                                const SourceImage& image, int rotate) const;
+    std::shared_ptr<GPUImageFilterGroup> staticBlurFilterWithFilter(const LirvaneFilter& filter,
+                                                                    long row,
+                                                                    graphics::Size withSize,
+                                                                    const SourceImage& withImage,
+                                                                    int withRotation) const;
     // The variant's static blur, or nil.
     std::shared_ptr<GPUImageFilterGroup> staticBlurFilterWithIndex(const ui::IndexPath& indexPath,
                                                                    graphics::Size withSize,
