@@ -9,18 +9,11 @@
 #include <string>
 
 #include "app/camera/ColorParams.h"
+#include "app/camera/FilterKey.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 
 class LirvaneFilter;
-
-// The filter the user picked, as the editor carries it: the filter's identifier (−1 for one
-// without) and its variant.
-struct FilterKey {
-    std::int64_t identifier = -1;
-    long variant = 0;
-    friend bool operator==(const FilterKey&, const FilterKey&) = default;
-};
 
 // The editor's render session: from the source photo, the picked filter, the colour
 // settings, the blur and the frame to the picture on screen. Every change renders a small

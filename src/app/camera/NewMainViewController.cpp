@@ -333,11 +333,16 @@ bool NewMainViewController::processImageWithFilter(const ui::IndexPath& indexPat
 
 bool NewMainViewController::renderChoice(const EditRenderSession::Choice& choice) {
     // The render reads the panels as they are now.
-    const auto& blur = *menuBlurView_;
-    renderSession_->setBlur({blur.blurType(), blur.blurRadius(), blur.blurPoint(), blur.blurSize(),
-                             blur.blurAngle(), blur.blurWidth()});
-    renderSession_->setFrame(menuFrameView_->selectedFrameFileName());
+    if (const auto* blur = menuBlurView_.get())
+        renderSession_->setBlur({blur->blurType(), blur->blurRadius(), blur->blurPoint(),
+                                 blur->blurSize(), blur->blurAngle(), blur->blurWidth()});
+    if (menuFrameView_)
+        renderSession_->setFrame(menuFrameView_->selectedFrameFileName());
     return renderSession_->render(choice);
+}
+
+bool NewMainViewController::renderSelection() {
+    return renderChoice(renderSession_->selected().value_or(EditRenderSession::Choice{}));
 }
 
 void NewMainViewController::displayRenderedImage(const graphics::Image& image) {
@@ -380,7 +385,7 @@ void NewMainViewController::hsvViewDidChangeValue(ui::Slider& slider) {
         default:
             break;
     }
-    renderChoice(renderSession_->selected().value_or(EditRenderSession::Choice{}));
+    renderSelection();
 }
 
 void NewMainViewController::rgbViewDidChangeValue(ui::Slider& slider) {
@@ -399,7 +404,7 @@ void NewMainViewController::rgbViewDidChangeValue(ui::Slider& slider) {
         default:
             break;
     }
-    renderChoice(renderSession_->selected().value_or(EditRenderSession::Choice{}));
+    renderSelection();
 }
 
 void NewMainViewController::setBSCSlider() {
@@ -425,11 +430,11 @@ void NewMainViewController::setRGBSlider() {
 }
 
 void NewMainViewController::frameMenuViewDidChangeIndex(NewMainFrameView&) {
-    renderChoice(renderSession_->selected().value_or(EditRenderSession::Choice{}));
+    renderSelection();
 }
 
 void NewMainViewController::applyBlurEffect(unsigned) {
-    renderChoice(renderSession_->selected().value_or(EditRenderSession::Choice{}));
+    renderSelection();
 }
 
 void NewMainViewController::pressMenuButton(const std::shared_ptr<ui::Button>& sender) {

@@ -185,6 +185,8 @@ class NewMainViewController : public BaseViewController,
     EditRenderSession::Choice choiceOfIndexPath(const ui::IndexPath& indexPath) const;
     // The blur and frame panels' state into the session, then a render of `choice`.
     bool renderChoice(const EditRenderSession::Choice& choice);
+    // The strip's selection again, after a change of the panels.
+    bool renderSelection();
     // The whole render of the selection.
     void editImageWithSelection(std::function<void(const graphics::Image&)> completeHandler);
     // The display name of the selected filter ("" when it has none).

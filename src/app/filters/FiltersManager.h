@@ -140,7 +140,8 @@ class FiltersManager {
                                                    bool withFace) const;
     // Levels from the last auto-level analysis ("autolevel_min", "autolevel_max",
     // "autolevel_mid"), or 22/255, 209/255 and gamma 2.37 without a usable one.
-    std::shared_ptr<GPUImageLevelsFilter> getAutoLevelsFilter() const;
+    // Reads only the user defaults, so a look may build it on any thread without the manager.
+    static std::shared_ptr<GPUImageLevelsFilter> getAutoLevelsFilter();
     // Curves in the unit square; a list not given leaves its curve at the identity.
     static std::shared_ptr<GPUImageToneCurveFilter> getToneCurveFilterWithRgbPointArray(
         const std::optional<Points>& rgbPointArray, const std::optional<Points>& redPointArray,
