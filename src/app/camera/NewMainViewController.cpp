@@ -1,10 +1,9 @@
 #include "app/camera/NewMainViewController.h"
 
+#include "app/camera/FilterOperationRenderer.h"
 #include "app/camera/StaticFilterThumbnailsView.h"
-#include "app/filters/CustomGPUImageFilterGroup.h"
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
-#include "app/filters/LirvaneFilterOperation.h"
 #include "app/filters/NewFilterOrderViewController.h"
 #include "app/service/LRVAlbumLibraryManager.h"
 #include "app/uikit/TouchDownGestureRecognizer.h"
@@ -54,30 +53,35 @@ std::shared_ptr<NewMainViewController> NewMainViewController::instantiateFromSto
                       : nullptr;
 }
 
-NewMainViewController::NewMainViewController() = default;
+NewMainViewController::NewMainViewController()
+    : renderer_(std::make_shared<FilterOperationRenderer>()) {
+    EditRenderSession::Ports ports;
+    ports.renderer = renderer_;
+    // The session lives and dies with the screen, and calls back on the main thread only.
+    ports.display = [this](const graphics::Image& image) { displayRenderedImage(image); };
+    ports.toMain = [](std::function<void()> work) { foundation::dispatch::main(std::move(work)); };
+    renderSession_ = std::make_shared<EditRenderSession>(std::move(ports));
+}
 
 NewMainViewController::~NewMainViewController() {
-    if (operationQueue_)
-        operationQueue_->cancelAllOperations();
+    renderer_->cancelAll();
 }
 
 const graphics::Image& NewMainViewController::originalImage() const {
     static const graphics::Image none;
-    return originalImage_ ? *originalImage_ : none;
+    const auto& source = renderSession_->source();
+    return source ? *source : none;
 }
 
 void NewMainViewController::setOriginalImage(const graphics::Image& image) {
-    originalImage_ = image.empty() ? nullptr : std::make_shared<const graphics::Image>(image);
+    renderSession_->setSource(image.empty() ? nullptr
+                                            : std::make_shared<const graphics::Image>(image));
     if (imageView_)
         imageView_->setImage(image);
 }
 
 foundation::OperationQueue& NewMainViewController::operationQueue() {
-    if (!operationQueue_) {
-        operationQueue_ = std::make_unique<foundation::OperationQueue>("edit renders");
-        operationQueue_->setMaxConcurrentOperationCount(1);
-    }
-    return *operationQueue_;
+    return renderer_->operationQueue();
 }
 
 void NewMainViewController::buildViews() {
@@ -199,7 +203,7 @@ void NewMainViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     buildViews();
     initializeButtons();
-    rotateValue_ = 0;
+    renderSession_->setRotation(0);
     menuButtons_ = {menuFrameButton_, menuBlurButton_, menuRGBButton_, menuHSVButton_};
     menuViews_ = {menuFrameView_, menuBlurView_, menuRGBView_, menuHSVView_};
     for (const auto& panel : menuViews_) {
@@ -222,7 +226,7 @@ void NewMainViewController::viewDidLoad() {
 void NewMainViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
     // Colour adjustments never survive leaving the screen.
-    colorSettings_.clear();
+    renderSession_->clearColorSettings();
     LRVAlbumLibraryManager::sharedManager().setDelegate(
         std::static_pointer_cast<LRVAlbumLibraryManagerDelegate>(self<NewMainViewController>()));
     if (auto navigation = navigationController())
@@ -285,16 +289,15 @@ void NewMainViewController::viewWillDisappear(bool animated) {
 }
 
 void NewMainViewController::fetchProcessingImage() {
-    if (!originalImage_) {
+    if (!renderSession_->source()) {
         ui::ProgressOverlay::showErrorWithStatus(
             foundation::localizedString("ALERT_BODY_FAILED_CAPTURE"));
         if (auto navigation = navigationController())
             navigation->popViewControllerAnimated(true);
         return;
     }
-    smallImage_ = std::make_shared<const graphics::Image>(
-        originalImage_->resized(kWorkingSide, kWorkingSide, graphics::InterpolationQuality::High));
-    auto image = originalImage_;
+    renderSession_->makeWorkingCopy();
+    auto image = renderSession_->source();
     // The analyses write user defaults and the manager's highlight points; renders read
     // whatever is stored when they are assembled.
     FiltersManager::sharedManager().autolevel(*image, [image] {
@@ -307,113 +310,39 @@ void NewMainViewController::fetchProcessingImage() {
     });
 }
 
-ui::IndexPath NewMainViewController::selectedIndexPath() const {
-    return filtersScrollView_ ? filtersScrollView_->indexPathOfSelectedFilterWithinAllFilters()
-                              : ui::IndexPath{};
-}
-
-std::optional<std::int64_t> NewMainViewController::selectedFilterKey() const {
-    const auto section = selectedIndexPath().section;
+EditRenderSession::Choice NewMainViewController::choiceOfIndexPath(
+    const ui::IndexPath& indexPath) const {
+    EditRenderSession::Choice choice;
+    choice.key.variant = indexPath.row;
     auto& manager = FiltersManager::sharedManager();
-    if (section < 0 || section >= static_cast<long>(manager.countOfFilters()))
-        return std::nullopt;
-    auto filter = manager.objectInFiltersAtIndex(static_cast<std::size_t>(section));
-    return filter ? filter->identifier() : std::nullopt;
+    if (indexPath.section < 0 || indexPath.section >= static_cast<long>(manager.countOfFilters()))
+        return choice;
+    choice.filter = manager.objectInFiltersAtIndex(static_cast<std::size_t>(indexPath.section));
+    if (choice.filter)
+        choice.key.identifier = choice.filter->identifier().value_or(-1);
+    return choice;
 }
 
 const ColorParams* NewMainViewController::selectedColorParams() const {
-    const auto key = selectedFilterKey();
-    if (!key)
-        return nullptr;
-    auto it = colorSettings_.find(*key);
-    return it == colorSettings_.end() ? nullptr : &it->second;
-}
-
-ColorParams& NewMainViewController::colorParamsForSelectedFilter() {
-    return colorSettings_[selectedFilterKey().value_or(-1)];
+    return renderSession_->selectedColorParams();
 }
 
 bool NewMainViewController::processImageWithFilter(const ui::IndexPath& indexPath) {
-    if (!originalImage_ || !smallImage_)
-        return false;
-    auto& queue = operationQueue();
-    queue.cancelAllOperations();
-    auto small = smallImage_;
-    auto full = originalImage_;
-    if (rotateValue_ != 0) {
-        small = std::make_shared<const graphics::Image>(
-            alpha::rotateImageWithAngle(*small, rotateValue_));
-        full = std::make_shared<const graphics::Image>(
-            alpha::rotateImageWithAngle(*full, rotateValue_));
-    }
-    // Handlers run on the render thread: they only hand the image to the main thread,
-    // where the request number decides whether it is still wanted.
-    auto request = std::make_shared<RenderRequest>();
-    request->number = ++renderRequest_;
-    std::weak_ptr<NewMainViewController> weak = self<NewMainViewController>();
-
-    auto preview = makeRenderOperation(small, indexPath, false, 1);
-    preview->setQueuePriority(foundation::QueuePriority::VeryHigh);
-    preview->setCompleteHandler([weak, request](const LirvaneFilterOperation::Image& image) {
-        if (request->fullRenderDone.load() || !image)
-            return;
-        foundation::dispatch::main([weak, request, image] {
-            if (auto screen = weak.lock())
-                screen->showRenderedImage(image, request, false);
-        });
-    });
-    queue.addOperation(preview);
-
-    auto render = makeRenderOperation(full, indexPath, true, 1);
-    render->setQueuePriority(foundation::QueuePriority::High);
-    render->setCompleteHandler([weak, request](const LirvaneFilterOperation::Image& image) {
-        request->fullRenderDone.store(true);
-        if (!image)
-            return;
-        foundation::dispatch::main([weak, request, image] {
-            if (auto screen = weak.lock())
-                screen->showRenderedImage(image, request, true);
-        });
-    });
-    queue.addOperation(render);
-    return true;
+    return renderChoice(choiceOfIndexPath(indexPath));
 }
 
-std::shared_ptr<LirvaneFilterOperation> NewMainViewController::makeRenderOperation(
-    const std::shared_ptr<const graphics::Image>& image, const ui::IndexPath& indexPath, bool whole,
-    float blurSizeScale) {
-    auto& manager = FiltersManager::sharedManager();
-    LirvaneFilterOperation::Group sliderGroup;
-    LirvaneFilterOperation::Group rgbGroup;
-    if (const auto* params = selectedColorParams()) {
-        sliderGroup = manager.sliderColorFilterGroupWithBrightness(
-            params->brightness(), params->saturation(), params->contrast(), params->bihada());
-        rgbGroup = manager.sliderColorFilterGroupWithBrightnessWithRed(
-            params->red(), params->green(), params->blue());
-    }
-    LirvaneFilterOperation::Group blurGroup;
-    LirvaneFilterOperation::Group frameGroup;
-    if (whole) {
-        const auto& blur = *menuBlurView_;
-        blurGroup = manager.blurFilterGroupWithBlurType(
-            blur.blurType(), blur.blurRadius(), blur.blurPoint(), blur.blurSize() * blurSizeScale,
-            blur.blurAngle(), blur.blurWidth());
-        frameGroup = manager.frameMixFilterWithName(menuFrameView_->selectedFrameFileName());
-    }
-    return std::make_shared<LirvaneFilterOperation>(image, indexPath, blurGroup, sliderGroup,
-                                                    rgbGroup, frameGroup, rotateValue_);
+bool NewMainViewController::renderChoice(const EditRenderSession::Choice& choice) {
+    // The render reads the panels as they are now.
+    if (const auto* blur = menuBlurView_.get())
+        renderSession_->setBlur({blur->blurType(), blur->blurRadius(), blur->blurPoint(),
+                                 blur->blurSize(), blur->blurAngle(), blur->blurWidth()});
+    if (menuFrameView_)
+        renderSession_->setFrame(menuFrameView_->selectedFrameFileName());
+    return renderSession_->render(choice);
 }
 
-void NewMainViewController::showRenderedImage(const std::shared_ptr<const graphics::Image>& image,
-                                              const std::shared_ptr<RenderRequest>& request,
-                                              bool full) {
-    if (request->number != renderRequest_)
-        return;
-    // A preview that arrives after its own full render is on screen is dropped.
-    if (!full && request->fullRenderShown)
-        return;
-    request->fullRenderShown = request->fullRenderShown || full;
-    displayRenderedImage(*image);
+bool NewMainViewController::renderSelection() {
+    return renderChoice(renderSession_->selected().value_or(EditRenderSession::Choice{}));
 }
 
 void NewMainViewController::displayRenderedImage(const graphics::Image& image) {
@@ -421,17 +350,15 @@ void NewMainViewController::displayRenderedImage(const graphics::Image& image) {
 }
 
 bool NewMainViewController::filterScrollViewDidSelectFilter(const ui::IndexPath& indexPath) {
-    auto& manager = FiltersManager::sharedManager();
-    if (indexPath.section >= 0 && indexPath.section < static_cast<long>(manager.countOfFilters())) {
-        if (auto filter =
-                manager.objectInFiltersAtIndex(static_cast<std::size_t>(indexPath.section));
-            filter && filter->identifier())
-            tapIndexs_.push_back(*filter->identifier());
-    }
+    // The one lookup of the strip's index path: from here on the editor carries the filter.
+    const auto choice = choiceOfIndexPath(indexPath);
+    if (choice.filter && choice.filter->identifier())
+        tapIndexs_.push_back(*choice.filter->identifier());
+    renderSession_->select(choice);
     setMenuType(0);
     setBSCSlider();
     setRGBSlider();
-    return processImageWithFilter(indexPath);
+    return renderChoice(choice);
 }
 
 void NewMainViewController::filterScrollViewDidSelectSetting() {
@@ -440,7 +367,7 @@ void NewMainViewController::filterScrollViewDidSelectSetting() {
 }
 
 void NewMainViewController::hsvViewDidChangeValue(ui::Slider& slider) {
-    auto& params = colorParamsForSelectedFilter();
+    auto& params = renderSession_->colorParamsForSelectedFilter();
     const float v = static_cast<float>(slider.value());
     switch (slider.tag()) {
         case 1:
@@ -458,11 +385,11 @@ void NewMainViewController::hsvViewDidChangeValue(ui::Slider& slider) {
         default:
             break;
     }
-    processImageWithFilter(selectedIndexPath());
+    renderSelection();
 }
 
 void NewMainViewController::rgbViewDidChangeValue(ui::Slider& slider) {
-    auto& params = colorParamsForSelectedFilter();
+    auto& params = renderSession_->colorParamsForSelectedFilter();
     const float g = ColorParams::easedGain(static_cast<float>(slider.value()));
     switch (slider.tag()) {
         case 1:
@@ -477,7 +404,7 @@ void NewMainViewController::rgbViewDidChangeValue(ui::Slider& slider) {
         default:
             break;
     }
-    processImageWithFilter(selectedIndexPath());
+    renderSelection();
 }
 
 void NewMainViewController::setBSCSlider() {
@@ -503,11 +430,11 @@ void NewMainViewController::setRGBSlider() {
 }
 
 void NewMainViewController::frameMenuViewDidChangeIndex(NewMainFrameView&) {
-    processImageWithFilter(selectedIndexPath());
+    renderSelection();
 }
 
 void NewMainViewController::applyBlurEffect(unsigned) {
-    processImageWithFilter(selectedIndexPath());
+    renderSelection();
 }
 
 void NewMainViewController::pressMenuButton(const std::shared_ptr<ui::Button>& sender) {

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/camera/ColorParams.h"
+#include "app/camera/EditRenderSession.h"
 #include "app/camera/NewMainBlurView.h"
 #include "app/camera/NewMainFrameView.h"
 #include "app/camera/NewMainHSVView.h"
@@ -27,7 +26,7 @@ class Button;
 class ImageView;
 class Slider;
 }  // namespace ui
-class LirvaneFilterOperation;
+class FilterOperationRenderer;
 class StaticFilterThumbnailsView;
 
 // The edit screen. The camera screen and the camera-roll picker hand it the square
@@ -45,7 +44,7 @@ class NewMainViewController : public BaseViewController,
   public:
     static constexpr const char* kStoryboardName = "EditStoryboard";
     static constexpr const char* kIdentifier = "NewMainView";
-    static constexpr int kWorkingSide = 90;
+    static constexpr int kWorkingSide = EditRenderSession::kWorkingSide;
 
     // Registers the scene "EditStoryboard" / "NewMainView" (once).
     static void registerStoryboard();
@@ -70,11 +69,17 @@ class NewMainViewController : public BaseViewController,
     // --- Rendering ---
     bool processImageWithFilter(const ui::IndexPath& indexPath);
     void fetchProcessingImage();
-    int rotateValue() const { return rotateValue_; }
-    const std::shared_ptr<const graphics::Image>& smallImage() const { return smallImage_; }
+    int rotateValue() const { return renderSession_->rotation(); }
+    const std::shared_ptr<const graphics::Image>& smallImage() const {
+        return renderSession_->workingCopy();
+    }
     foundation::OperationQueue& operationQueue();
     // The number of the newest render request; images of older ones are dropped.
-    std::uint64_t renderRequest() const { return renderRequest_; }
+    std::uint64_t renderRequest() const { return renderSession_->request(); }
+    // The picked filter, resolved when the strip reports it.
+    const std::optional<EditRenderSession::Choice>& selectedFilter() const {
+        return renderSession_->selected();
+    }
 
     // --- The strip ---
     bool filterScrollViewDidSelectFilter(const ui::IndexPath& indexPath) override;
@@ -141,7 +146,7 @@ class NewMainViewController : public BaseViewController,
     void setRGBSlider();
     // The record of the strip's selected filter (none before a change).
     const ColorParams* selectedColorParams() const;
-    std::size_t colorSettingsCount() const { return colorSettings_.size(); }
+    std::size_t colorSettingsCount() const { return renderSession_->colorSettingsCount(); }
 
     const std::vector<std::int64_t>& tapIndexs() const { return tapIndexs_; }
     bool isFirstTimeShown() const { return isFirstTimeShown_; }
@@ -171,39 +176,26 @@ class NewMainViewController : public BaseViewController,
     // tab; for a device-only user the sign-up flow first.
     void leaveForIncentive(int goal);
     void signUpForIncentive(long code, int goal);
-    // What one render request's two handlers share.
-    struct RenderRequest {
-        std::uint64_t number = 0;
-        std::atomic<bool> fullRenderDone{false};  // set on the render thread
-        bool fullRenderShown = false;             // main thread
-    };
-
     void buildViews();
     void buildMenu();
     void configuateNavigationBar();
     void initializeButtons();
-    void showRenderedImage(const std::shared_ptr<const graphics::Image>& image,
-                           const std::shared_ptr<RenderRequest>& request, bool full);
-    // The identifier of the strip's selected filter.
-    std::optional<std::int64_t> selectedFilterKey() const;
-    ColorParams& colorParamsForSelectedFilter();
-    // A render of the current look: the colour groups of the selected filter, and, when
-    // `whole`, the blur (its strength times `blurSizeScale`) and the frame.
-    std::shared_ptr<LirvaneFilterOperation> makeRenderOperation(
-        const std::shared_ptr<const graphics::Image>& image, const ui::IndexPath& indexPath,
-        bool whole, float blurSizeScale);
-    // The display name of the strip's selected filter ("" when it has none).
+    // The filter and variant of a filter index path, looked up in the shared list (the one
+    // place the editor turns an index path into a filter).
+    EditRenderSession::Choice choiceOfIndexPath(const ui::IndexPath& indexPath) const;
+    // The blur and frame panels' state into the session, then a render of `choice`.
+    bool renderChoice(const EditRenderSession::Choice& choice);
+    // The strip's selection again, after a change of the panels.
+    bool renderSelection();
+    // The whole render of the selection.
+    void editImageWithSelection(std::function<void(const graphics::Image&)> completeHandler);
+    // The display name of the selected filter ("" when it has none).
     std::string selectedFilterName() const;
-    ui::IndexPath selectedIndexPath() const;
 
-    std::shared_ptr<const graphics::Image> originalImage_;
-    std::shared_ptr<const graphics::Image> smallImage_;
+    std::shared_ptr<FilterOperationRenderer> renderer_;
+    std::shared_ptr<EditRenderSession> renderSession_;
     bool fromCamera_ = false;
-    int rotateValue_ = 0;
     bool isFirstTimeShown_ = false;
-    std::map<std::int64_t, ColorParams> colorSettings_;
-    std::unique_ptr<foundation::OperationQueue> operationQueue_;
-    std::uint64_t renderRequest_ = 0;
     std::vector<std::int64_t> tapIndexs_;
 
     std::shared_ptr<StaticFilterThumbnailsView> filtersScrollView_;

@@ -5,7 +5,6 @@
 #include "app/camera/StaticFilterThumbnailsView.h"
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
-#include "app/filters/LirvaneFilterOperation.h"
 #include "app/service/AssetsLibraryHelper.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAlbumLibraryManager.h"
@@ -14,7 +13,6 @@
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/Rovinel.h"
 #include "app/uikit/ScreenHandOver.h"
-#include "app/uikit/UIImage+alpha.h"
 #include "app/usage/LRVUserLogAttribute.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
@@ -35,12 +33,9 @@ constexpr unsigned long kBlackMask = 1;
 }  // namespace
 
 std::string NewMainViewController::selectedFilterName() const {
-    const auto section = selectedIndexPath().section;
-    auto& manager = FiltersManager::sharedManager();
-    if (section < 0 || section >= static_cast<long>(manager.countOfFilters()))
-        return {};
-    auto filter = manager.objectInFiltersAtIndex(static_cast<std::size_t>(section));
-    return filter ? filter->displayName().value_or("") : std::string();
+    const auto& selected = renderSession_->selected();
+    return selected && selected->filter ? selected->filter->displayName().value_or("")
+                                        : std::string();
 }
 
 void NewMainViewController::pressFinishButton() {
@@ -60,34 +55,28 @@ void NewMainViewController::pressFinishButton() {
 void NewMainViewController::gotoShareViewController() {
     view()->setUserInteractionEnabled(false);
     std::weak_ptr<NewMainViewController> weak = self<NewMainViewController>();
-    editImageWithOriginalImage(originalImage(), selectedIndexPath(),
-                               [weak](const graphics::Image& image) {
-                                   auto screen = weak.lock();
-                                   if (!screen)
-                                       return;
-                                   screen->editedImage_ = image;
-                                   screen->isProcessingSavePhoto_ = true;
-                                   LRVAlbumLibraryManager::sharedManager().saveImage(image);
-                                   LRVUserLogAttribute::countUpSave();
-                               });
+    editImageWithSelection([weak](const graphics::Image& image) {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        screen->editedImage_ = image;
+        screen->isProcessingSavePhoto_ = true;
+        LRVAlbumLibraryManager::sharedManager().saveImage(image);
+        LRVUserLogAttribute::countUpSave();
+    });
 }
 
 void NewMainViewController::editImageWithOriginalImage(
     const graphics::Image& image, const ui::IndexPath& indexPath,
     std::function<void(const graphics::Image&)> completeHandler) {
-    operationQueue().cancelAllOperations();
-    auto source = std::make_shared<const graphics::Image>(
-        rotateValue_ != 0 ? alpha::rotateImageWithAngle(image, rotateValue_) : image);
-    // The blur strength was chosen on the 320-point preview: scaled to the photo's width.
-    const float scale = static_cast<float>(source->width() * 0.5 / 320.0);
-    auto operation = makeRenderOperation(source, indexPath, true, scale);
-    operation->setQueuePriority(foundation::QueuePriority::VeryHigh);
-    operation->setCompleteHandler([completeHandler](const LirvaneFilterOperation::Image& rendered) {
-        if (!rendered)
-            return;
-        foundation::dispatch::main([completeHandler, rendered] { completeHandler(*rendered); });
-    });
-    operation->start();
+    renderSession_->renderFinal(image, choiceOfIndexPath(indexPath), std::move(completeHandler));
+}
+
+void NewMainViewController::editImageWithSelection(
+    std::function<void(const graphics::Image&)> completeHandler) {
+    renderSession_->renderFinal(originalImage(),
+                                renderSession_->selected().value_or(EditRenderSession::Choice{}),
+                                std::move(completeHandler));
 }
 
 void NewMainViewController::saveImage(std::function<void()> block) {
@@ -97,20 +86,19 @@ void NewMainViewController::saveImage(std::function<void()> block) {
         return;
     }
     std::weak_ptr<NewMainViewController> weak = self<NewMainViewController>();
-    editImageWithOriginalImage(
-        originalImage(), selectedIndexPath(), [weak, block](const graphics::Image& image) {
-            AssetsLibraryHelper::writeImageToSavedPhotosAlbum(
-                image, [weak, block](const std::optional<std::string>&,
-                                     const std::optional<foundation::Error>& error) {
-                    auto screen = weak.lock();
-                    const std::string name = screen ? screen->selectedFilterName() : std::string();
-                    UserLogManager::sharedManager().stamp(
-                        std::string("4240"),
-                        Json{{"filter_type", name}, {"done_flg", error ? "0" : "1"}});
-                    if (block)
-                        block();
-                });
-        });
+    editImageWithSelection([weak, block](const graphics::Image& image) {
+        AssetsLibraryHelper::writeImageToSavedPhotosAlbum(
+            image, [weak, block](const std::optional<std::string>&,
+                                 const std::optional<foundation::Error>& error) {
+                auto screen = weak.lock();
+                const std::string name = screen ? screen->selectedFilterName() : std::string();
+                UserLogManager::sharedManager().stamp(
+                    std::string("4240"),
+                    Json{{"filter_type", name}, {"done_flg", error ? "0" : "1"}});
+                if (block)
+                    block();
+            });
+    });
 }
 
 void NewMainViewController::succeedToSaveImageToAlbumLibraryWithURL(const std::string&) {

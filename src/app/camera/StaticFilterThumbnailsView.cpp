@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/camera/FilterTapDecision.h"
 #include "app/camera/LightEffect.h"
 #include "app/camera/StaticFilterThumbnailView.h"
 #include "app/camera/StaticFilterThumbnailsDelegate.h"
@@ -379,66 +380,38 @@ void StaticFilterThumbnailsView::tapFilter(const std::shared_ptr<ui::Button>& se
     const auto filter = visible[tile->tag()];
     const long section = sectionOfFilter(filter);
     auto& manager = FiltersManager::sharedManager();
-    auto indicator = tile->indicatorView();
     auto delegate = delegate_.lock();
 
-    if (!manager.isDownloadFilter(*filter)) {
-        if (filter->incentiveFlg().value_or(false) && !checkFilterIncentiveCompleted(*filter)) {
+    FilterTapDecision::Tile facts;
+    facts.index = tile->tag();
+    facts.downloaded = manager.isDownloadFilter(*filter);
+    facts.incentiveLocked =
+        filter->incentiveFlg().value_or(false) && !checkFilterIncentiveCompleted(*filter);
+    facts.thumbnailsDownloaded = facts.downloaded && manager.isDownloadFiltersThumbnails(*filter);
+    facts.recipeCount = static_cast<long>(filter->recipes().size());
+    const long old = selectedIndex_;
+    const auto decision = FilterTapDecision::decide(facts, {old, selectedRow_});
+
+    switch (decision.action) {
+        case FilterTapDecision::Action::AskIncentive:
             if (delegate)
                 delegate->filterScrollViewDidAskGetIncentive(
                     ui::IndexPath::indexPathForRow(0, section));
             return;
-        }
-        if (!delegate)
+        case FilterTapDecision::Action::AskDownload:
+            if (delegate)
+                askDownload(*delegate, tile, filter, section);
             return;
-        indicator->setHidden(false);
-        indicator->startAnimating();
-        std::weak_ptr<StaticFilterThumbnailsView> weak = self<StaticFilterThumbnailsView>();
-        std::weak_ptr<StaticFilterThumbnailView> weakTile = tile;
-        auto complete = [weak, weakTile, indicator, filter] {
-            foundation::dispatch::main([weak, weakTile, indicator, filter] {
-                indicator->stopAnimating();
-                indicator->setHidden(true);
-                auto strip = weak.lock();
-                if (!strip)
-                    return;
-                if (FiltersManager::sharedManager().isDownloadFilter(*filter)) {
-                    auto tile = weakTile.lock();
-                    const auto& visible = strip->filters();
-                    if (tile && tile->tag() >= 0 && tile->tag() < static_cast<long>(visible.size()))
-                        strip->setupThumbnailForStaticFilterThumbnailView(*tile,
-                                                                          *visible[tile->tag()]);
-                } else {
-                    ui::ProgressOverlay::showErrorWithStatus(foundation::localizedFormat(
-                        "DOWNLOAD_ALERT_FAILURE", filter->displayName()));
-                }
-            });
-        };
-        auto cancel = [indicator] {
-            foundation::dispatch::main([indicator] {
-                indicator->stopAnimating();
-                indicator->setHidden(true);
-            });
-        };
-        delegate->filterScrollViewDidAskDownload(ui::IndexPath::indexPathForRow(0, section),
-                                                 complete, cancel);
-        return;
+        case FilterTapDecision::Action::SyncThumbnails:
+            startSyncChain();
+            return;
+        case FilterTapDecision::Action::Nothing:
+            return;
+        case FilterTapDecision::Action::Select:
+            break;
     }
-    if (!manager.isDownloadFiltersThumbnails(*filter)) {
-        startSyncChain();
-        return;
-    }
-
-    const long old = selectedIndex_;
-    const long recipes = static_cast<long>(filter->recipes().size());
-    if (tile->tag() == old && recipes < 2)
-        return;
-    if (recipes >= 1 && tile->tag() == old) {
-        selectedRow_ = (selectedRow_ + 1) % recipes;
-    } else {
-        selectedIndex_ = tile->tag();
-        selectedRow_ = 0;
-    }
+    selectedIndex_ = decision.selection.index;
+    selectedRow_ = decision.selection.row;
     if (!delegate)
         return;
     indexPath_ = ui::IndexPath::indexPathForRow(selectedRow_, section);
@@ -463,10 +436,47 @@ void StaticFilterThumbnailsView::tapFilter(const std::shared_ptr<ui::Button>& se
         std::string("4190"), Json{{"filter_type", filter->displayName().value_or("")}});
 }
 
+void StaticFilterThumbnailsView::askDownload(StaticFilterThumbnailsDelegate& delegate,
+                                             const std::shared_ptr<StaticFilterThumbnailView>& tile,
+                                             const Filter& filter, long section) {
+    auto indicator = tile->indicatorView();
+    indicator->setHidden(false);
+    indicator->startAnimating();
+    std::weak_ptr<StaticFilterThumbnailsView> weak = self<StaticFilterThumbnailsView>();
+    std::weak_ptr<StaticFilterThumbnailView> weakTile = tile;
+    auto complete = [weak, weakTile, indicator, filter] {
+        foundation::dispatch::main([weak, weakTile, indicator, filter] {
+            indicator->stopAnimating();
+            indicator->setHidden(true);
+            auto strip = weak.lock();
+            if (!strip)
+                return;
+            if (FiltersManager::sharedManager().isDownloadFilter(*filter)) {
+                auto tile = weakTile.lock();
+                const auto& visible = strip->filters();
+                if (tile && tile->tag() >= 0 && tile->tag() < static_cast<long>(visible.size()))
+                    strip->setupThumbnailForStaticFilterThumbnailView(*tile, *visible[tile->tag()]);
+            } else {
+                ui::ProgressOverlay::showErrorWithStatus(
+                    foundation::localizedFormat("DOWNLOAD_ALERT_FAILURE", filter->displayName()));
+            }
+        });
+    };
+    auto cancel = [indicator] {
+        foundation::dispatch::main([indicator] {
+            indicator->stopAnimating();
+            indicator->setHidden(true);
+        });
+    };
+    delegate.filterScrollViewDidAskDownload(ui::IndexPath::indexPathForRow(0, section), complete,
+                                            cancel);
+}
+
 void StaticFilterThumbnailsView::showFilterGuidanceIfNeeded(
     const std::shared_ptr<StaticFilterThumbnailView>& tile, const LirvaneFilter& filter) {
     auto& defaults = UserDefaultManager::sharedManager();
-    if (defaults.getBoolValueForKey(kGuidanceKey) || filter.recipes().size() < 2)
+    if (!FilterTapDecision::showsGuidance(defaults.getBoolValueForKey(kGuidanceKey),
+                                          static_cast<long>(filter.recipes().size())))
         return;
     std::shared_ptr<ui::View> base = superview();
     for (int i = 0; i < 2 && base; ++i)
@@ -474,8 +484,7 @@ void StaticFilterThumbnailsView::showFilterGuidanceIfNeeded(
     if (!base)
         return;
     const double right = tile->frame().origin.x - contentOffset().x + tile->frame().size.width;
-    const double width = bounds().size.width;
-    const unsigned long type = right < width / 3 ? 1 : right > 2 * width / 3 ? 2 : 0;
+    const unsigned long type = FilterTapDecision::guidancePlacement(right, bounds().size.width);
     auto popup = std::make_shared<GuidancePopupView>(
         graphics::Image::named("c_panel_icon_folter.png"),
         foundation::localizedString("C_GUIDANCE_PANEL_FILTER_ALERT_TEXT"));

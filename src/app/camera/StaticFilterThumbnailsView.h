@@ -94,6 +94,10 @@ class StaticFilterThumbnailsView : public ui::ScrollView, public FiltersManagerO
     void showFilterGuidanceIfNeeded(const std::shared_ptr<StaticFilterThumbnailView>& tile,
                                     const LirvaneFilter& filter);
     void startSyncChain();
+    // Shows the tile's indicator and asks the owner to download the filter.
+    void askDownload(StaticFilterThumbnailsDelegate& delegate,
+                     const std::shared_ptr<StaticFilterThumbnailView>& tile, const Filter& filter,
+                     long section);
     long sectionOfFilter(const Filter& filter);
     long isFilterAvailable(const LirvaneFilter* filter);
     void refreshTileOfNotifiedFilter(const void* object);

@@ -140,7 +140,8 @@ class FiltersManager {
                                                    bool withFace) const;
     // Levels from the last auto-level analysis ("autolevel_min", "autolevel_max",
     // "autolevel_mid"), or 22/255, 209/255 and gamma 2.37 without a usable one.
-    std::shared_ptr<GPUImageLevelsFilter> getAutoLevelsFilter() const;
+    // Reads only the user defaults, so a look may build it on any thread without the manager.
+    static std::shared_ptr<GPUImageLevelsFilter> getAutoLevelsFilter();
     // Curves in the unit square; a list not given leaves its curve at the identity.
     static std::shared_ptr<GPUImageToneCurveFilter> getToneCurveFilterWithRgbPointArray(
         const std::optional<Points>& rgbPointArray, const std::optional<Points>& redPointArray,
@@ -187,6 +188,15 @@ class FiltersManager {
     // The variant's steps 0 to `toIndex` only (never a static filter); nil for −1.
     Group filterGroupWithIndex(const ui::IndexPath& indexPath, long toIndex,
                                graphics::Size withSize) const;
+    // The same for a filter the caller has already resolved (row: the variant); these read
+    // nothing of the list, so a render may build a look the list no longer holds.
+    Group filterGroupWithFilter(const LirvaneFilter& filter, long row, graphics::Size withSize,
+                                const SourceImage& image, int rotate) const;
+    std::shared_ptr<GPUImageFilterGroup> staticBlurFilterWithFilter(const LirvaneFilter& filter,
+                                                                    long row,
+                                                                    graphics::Size withSize,
+                                                                    const SourceImage& withImage,
+                                                                    int withRotation) const;
     // The variant's static blur, or nil.
     std::shared_ptr<GPUImageFilterGroup> staticBlurFilterWithIndex(const ui::IndexPath& indexPath,
                                                                    graphics::Size withSize,

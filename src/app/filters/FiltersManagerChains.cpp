@@ -91,13 +91,21 @@ FiltersManager::Group FiltersManager::filterGroupWithIndex(const ui::IndexPath& 
     const auto filter = filterAtSection(indexPath.section);
     if (!filter)
         return nullptr;
-    if (const auto& name = filter->staticFilter()) {
+    return filterGroupWithFilter(*filter, indexPath.row, withSize, image, rotate);
+}
+
+FiltersManager::Group FiltersManager::filterGroupWithFilter(const LirvaneFilter& filter, long row,
+                                                            graphics::Size withSize,
+                                                            const SourceImage& image,
+                                                            int rotate) const {
+    assertOffProcessingQueue();
+    if (const auto& name = filter.staticFilter()) {
         const auto& names = staticFilterNames_;
         if (std::find(names.begin(), names.end(), *name) != names.end()) {
-            return staticFilterGroupWithFilter(*filter, withSize, indexPath.row, image, rotate);
+            return staticFilterGroupWithFilter(filter, withSize, row, image, rotate);
         }
     }
-    return recipeGroup(*filter, indexPath.row, static_cast<long>(kMaximumSteps), withSize);
+    return recipeGroup(filter, row, static_cast<long>(kMaximumSteps), withSize);
 }
 
 FiltersManager::Group FiltersManager::filterGroupWithIndex(const ui::IndexPath& indexPath,
@@ -120,10 +128,18 @@ std::shared_ptr<GPUImageFilterGroup> FiltersManager::staticBlurFilterWithIndex(
     int withRotation) const {
     assertOffProcessingQueue();
     const auto filter = filterAtSection(indexPath.section);
-    if (!filter || indexPath.row < 0 ||
-        static_cast<std::size_t>(indexPath.row) >= filter->recipes().size())
+    if (!filter)
         return nullptr;
-    const auto& variant = filter->recipes()[static_cast<std::size_t>(indexPath.row)];
+    return staticBlurFilterWithFilter(*filter, indexPath.row, withSize, withImage, withRotation);
+}
+
+std::shared_ptr<GPUImageFilterGroup> FiltersManager::staticBlurFilterWithFilter(
+    const LirvaneFilter& filter, long row, graphics::Size withSize, const SourceImage& withImage,
+    int withRotation) const {
+    assertOffProcessingQueue();
+    if (row < 0 || static_cast<std::size_t>(row) >= filter.recipes().size())
+        return nullptr;
+    const auto& variant = filter.recipes()[static_cast<std::size_t>(row)];
     if (!variant)
         return nullptr;
     return staticBlurFilterWithName(variant->staticBlur(), withSize, withImage, withRotation);

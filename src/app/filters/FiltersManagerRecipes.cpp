@@ -308,7 +308,7 @@ std::shared_ptr<GPUImageFilter> FiltersManager::filterWithType(
     return filter;
 }
 
-std::shared_ptr<GPUImageLevelsFilter> FiltersManager::getAutoLevelsFilter() const {
+std::shared_ptr<GPUImageLevelsFilter> FiltersManager::getAutoLevelsFilter() {
     auto& defaults = foundation::UserDefaults::standard();
     const auto min = defaults.integerForKey("autolevel_min");
     const auto max = defaults.integerForKey("autolevel_max");

@@ -81,7 +81,7 @@ LRVStaticFilterFantasy::Group LRVStaticFilterFantasy::fantacyFilterWithImage(
         image->height());
 
     FilterChainBuilder chain;
-    chain.append(FiltersManager::sharedManager().getAutoLevelsFilter());
+    chain.append(FiltersManager::getAutoLevelsFilter());
     if (masks.size() == 2 && masks[0] && masks[1]) {
         chain.appendBlend(std::make_shared<GPUImagePSOldNormalBlendFilter>(0.7f),
                           std::make_shared<GPUImagePicture>(masks[0]));

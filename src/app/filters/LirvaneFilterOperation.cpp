@@ -78,10 +78,13 @@ LirvaneFilterOperation::LirvaneFilterOperation(Image image, const ui::IndexPath&
 
 LirvaneFilterOperation::~LirvaneFilterOperation() = default;
 
+void LirvaneFilterOperation::setResolvedFilter(ResolvedFilter filter) {
+    resolvedFilter_ = std::move(filter);
+}
+
 void LirvaneFilterOperation::main() {
     // Reading back waits for the processing queue.
     assert(!GPUImageContext::isProcessingQueueCurrent() && "renders run off the processing queue");
-    auto& manager = FiltersManager::sharedManager();
     const graphics::Size size = image_ ? image_->size() : graphics::Size{};
     const bool hasCallerStage =
         colorSettingFilterGroup_ || colorFilterGroup_ || blurFilterGroup_ || frameImageFilterGroup_;
@@ -89,11 +92,37 @@ void LirvaneFilterOperation::main() {
     // that has nothing to do hands the source image over whatever happens.
     if (hasCallerStage && shouldStop())
         return;
-    std::shared_ptr<GPUImageFilterGroup> filterGroup =
-        manager.filterGroupWithIndex(indexPath_, size, image_, rotation_);
-    if ((hasCallerStage || filterGroup) && shouldStop())
-        return;
-    auto staticBlur = manager.staticBlurFilterWithIndex(indexPath_, size, image_, rotation_);
+    std::shared_ptr<GPUImageFilterGroup> filterGroup;
+    std::shared_ptr<GPUImageFilterGroup> staticBlur;
+    auto buildLook = [&](auto&& buildFilter, auto&& buildStaticBlur) {
+        filterGroup = buildFilter();
+        if ((hasCallerStage || filterGroup) && shouldStop())
+            return false;
+        staticBlur = buildStaticBlur();
+        return true;
+    };
+    if (resolvedFilter_) {
+        const auto& [filter, variant, manager] = *resolvedFilter_;
+        if (filter && manager &&
+            !buildLook(
+                [&] {
+                    return manager->filterGroupWithFilter(*filter, variant, size, image_,
+                                                          rotation_);
+                },
+                [&] {
+                    return manager->staticBlurFilterWithFilter(*filter, variant, size, image_,
+                                                               rotation_);
+                }))
+            return;
+    } else {
+        auto& manager = FiltersManager::sharedManager();
+        if (!buildLook(
+                [&] { return manager.filterGroupWithIndex(indexPath_, size, image_, rotation_); },
+                [&] {
+                    return manager.staticBlurFilterWithIndex(indexPath_, size, image_, rotation_);
+                }))
+            return;
+    }
 
     std::vector<Group> stages;
     for (const Group& stage : {colorSettingFilterGroup_, colorFilterGroup_, filterGroup, staticBlur,

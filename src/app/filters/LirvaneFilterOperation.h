@@ -8,7 +8,9 @@
 #include "platform/foundation/OperationQueue.h"
 #include "platform/ui/IndexPath.h"
 
+class FiltersManager;
 class GPUImageFilterGroup;
+class LirvaneFilter;
 namespace graphics {
 class Image;
 }
@@ -53,6 +55,16 @@ class LirvaneFilterOperation : public foundation::Operation {
     void setFrameImageFilterGroup(Group group) { frameImageFilterGroup_ = std::move(group); }
     int rotation() const { return rotation_; }
     void setRotation(int rotation) { rotation_ = rotation; }
+    // The filter and variant the caller resolved on its own thread, with the manager that
+    // builds their look. Once set, the index path is not read: the render never looks into
+    // the shared list, which the main thread may change while it runs.
+    struct ResolvedFilter {
+        std::shared_ptr<const LirvaneFilter> filter;
+        long variant = 0;
+        std::shared_ptr<const FiltersManager> manager;
+    };
+    void setResolvedFilter(ResolvedFilter filter);
+    const std::optional<ResolvedFilter>& resolvedFilter() const { return resolvedFilter_; }
     // When not empty, the rendered image is also written there as JPEG (quality 0.9).
     const std::optional<std::string>& saveFilePath() const { return saveFilePath_; }
     void setSaveFilePath(std::optional<std::string> path) { saveFilePath_ = std::move(path); }
@@ -74,4 +86,5 @@ class LirvaneFilterOperation : public foundation::Operation {
     Group frameImageFilterGroup_;
     int rotation_ = 0;
     std::optional<std::string> saveFilePath_;
+    std::optional<ResolvedFilter> resolvedFilter_;
 };

@@ -167,7 +167,7 @@ StaticFilterXross::Group StaticFilterXross::pinkCrossImageFilterGroupWithImage(
     const int w = image->width();
     const int h = image->height();
     FilterChainBuilder chain;
-    chain.append(FiltersManager::sharedManager().getAutoLevelsFilter());
+    chain.append(FiltersManager::getAutoLevelsFilter());
     if (full)
         appendScreen(chain, starPicture(image, withPoints, withRotate, withType, 1));
     appendLighten(chain, textures.resourcePicture(full ? "060_twinklepink_filter01.png"

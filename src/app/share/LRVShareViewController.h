@@ -44,15 +44,6 @@ class LRVShareViewController : public BaseViewController,
     static constexpr const char* kIdentifier = "LRVShareViewController";
     static constexpr const char* kSegueEtcView = "segueEtcView";
     static constexpr const char* kAdUnitId = "f0e1d2c3b4a59687f0e1d2c3b4a59687";
-    // A member's own-toggle share, or the success message's time before the timeline.
-    static constexpr double kSuccessMessageDelay = 0.4;
-
-    using PostCompletion = std::function<void(std::optional<std::int64_t> photoIdentifier,
-                                              std::optional<std::string> sharePageURL)>;
-    using Failure = std::function<void(const foundation::Error& error)>;
-    using StepCompletion =
-        std::function<void(bool success, std::optional<foundation::Error> error)>;
-
     static void registerStoryboard();
     // A new share screen from its scene.
     static std::shared_ptr<LRVShareViewController> selectedShareViewController();
@@ -82,18 +73,11 @@ class LRVShareViewController : public BaseViewController,
     void tapPhotoButton(const std::shared_ptr<ui::Button>& sender);
     void tapShareOtherAppButton(const std::shared_ptr<ui::Button>& sender);
 
-    // The share sequence.
+    // The share button: the target check, registration for a device-only user, the
+    // caption's hashtags, then the share sequence (ShareSequence) wired to this screen.
     void tapShareButton(const std::shared_ptr<ui::Button>& sender);
     void saveHashtag();
     void startSharingPhoto();
-    void postForLirvaneWithCompletion(PostCompletion completion, Failure failure);
-    void postFacebookWithCompletion(StepCompletion completion);
-    void postTwitterWithSharePageURL(const std::optional<std::string>& sharePageURL,
-                                     StepCompletion completion);
-    void postMixiWithSharePageURL(const std::optional<std::string>& sharePageURL,
-                                  StepCompletion completion);
-    void openPostIncentiveWithPostId(std::optional<std::int64_t> postId,
-                                     std::function<void(bool granted)> completion);
     // Unlocks the next reward wallpaper; its name, or nullopt when none is left or the
     // stored list cannot be read.
     static std::optional<std::string> releaseGallery();
@@ -120,6 +104,7 @@ class LRVShareViewController : public BaseViewController,
     std::shared_ptr<ui::ViewController> viewControllerForPresentingModalView() override;
 
     const std::optional<std::string>& sharePageURL() const { return sharePageURL_; }
+    void setSharePageURL(const std::optional<std::string>& url) { sharePageURL_ = url; }
     const std::shared_ptr<ReplyTextView>& commentView() const { return commentView_; }
     const std::shared_ptr<LRVToggleButton>& lirvaneToggleButton() const {
         return lirvaneToggleButton_;
@@ -155,12 +140,6 @@ class LRVShareViewController : public BaseViewController,
     void linkToMixiAccountIfNeeded();
     // The end of a Facebook or Twitter link: stored on or off, the overlay, the refresh.
     void finishLinking(bool facebook, bool linked, const std::optional<foundation::Error>& error);
-
-    // The last step of the sequence.
-    void finishSharing(std::optional<std::int64_t> photoIdentifier,
-                       const std::optional<foundation::Error>& facebookError,
-                       const std::optional<foundation::Error>& twitterError,
-                       const std::optional<foundation::Error>& mixiError);
 
     graphics::Image editImage_;
     std::optional<std::string> sharePageURL_;

@@ -1,6 +1,6 @@
-// The share button of the share screen: the photo to the own service, then Facebook,
-// Twitter and mixi in that order, then the errors, the post incentive, the reward
-// wallpaper and the way back to the timeline.
+// The share button of the share screen, and the share sequence's ports wired to the own
+// service, the networks' managers, the incentive registry, the wallpapers and this screen.
+// The order of the steps and what each outcome means are ShareSequence's.
 
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
@@ -10,6 +10,7 @@
 #include "app/service/StoredWallpaperList.h"
 #include "app/share/LRVShareUsersConfigure.h"
 #include "app/share/LRVShareViewController.h"
+#include "app/share/ShareSequence.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVHashtag.h"
 #include "app/social/LRVRegistrationNavigationController.h"
@@ -17,7 +18,6 @@
 #include "app/social/MixiShareHelper.h"
 #include "app/social/ReplyTextView.h"
 #include "app/support/NSString+LRVHastag.h"
-#include "app/support/NSString+LRVUtilities.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/LRVToggleButton.h"
 #include "app/uikit/RootSceneNavigation.h"
@@ -26,8 +26,6 @@
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/Text.h"
-#include "platform/foundation/URL.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
@@ -38,48 +36,148 @@
 
 namespace {
 
-using Error = std::optional<foundation::Error>;
-
 constexpr unsigned long kSequenceBlackMask = 1;
 // The registration flow's previous-view type of a share.
 constexpr long kShareViewType = 4;
 // Hashtags the user wrote.
 constexpr std::int32_t kWrittenHashtagType = 2;
-constexpr long kPostIncentive = 2;
-constexpr int kIncentiveGranted = 2;
 constexpr int kTimelineTab = 0;
 
-// "photo_id": a number as is, decimal text converted, anything else none.
-std::optional<std::int64_t> photoIdentifierOf(const Json& answer) {
-    const Json* value = foundation::json::get(answer, "photo_id");
-    if (!value)
-        return std::nullopt;
-    if (value->is_number_integer())
-        return value->get<std::int64_t>();
-    if (value->is_number_float()) {
-        const double number = value->get<double>();
-        if (number == static_cast<double>(static_cast<std::int64_t>(number)))
-            return static_cast<std::int64_t>(number);
-        return std::nullopt;
+using ShareOutcome = ShareSequence::Outcome;
+using ShareDone = std::function<void(ShareOutcome, ShareSequence::Error)>;
+
+// The share sequence's ports wired to the service, the network managers and this screen.
+class LirvanePost final : public ShareSequence::OwnService {
+  public:
+    LirvanePost(std::string message, std::string mentions)
+        : message_(std::move(message)), mentions_(std::move(mentions)) {}
+    void postPhoto(const graphics::Image& photo, std::function<void(const Json&)> completion,
+                   std::function<void(const foundation::Error&)> failure) override {
+        const auto jpeg = graphics::encodeJPEG(photo, 0.9);
+        LirvaneSNSPhotoContributor::postPhotoData(
+            std::string(jpeg.begin(), jpeg.end()), LRVTWManager::sharedManager().twitterID(),
+            LRVFBManager::sharedManager().facebookID(), message_, mentions_, std::move(completion),
+            std::move(failure));
     }
-    if (value->is_string()) {
-        const std::string text = foundation::text::trimmed(value->get<std::string>());
-        if (text.empty() || text.size() > 18 ||
-            text.find_first_not_of("0123456789") != std::string::npos)
-            return std::nullopt;
-        return std::stoll(text);
+
+  private:
+    std::string message_;
+    std::string mentions_;
+};
+
+// One shape for the three networks: each calls its manager with what it needs and answers
+// the outcome.
+class NetworkShare final : public ShareSequence::OutsideNetwork {
+  public:
+    using Send = std::function<void(const graphics::Image& photo, const std::string& caption,
+                                    const std::string& sharePageURL, ShareDone done)>;
+    explicit NetworkShare(Send send) : send_(std::move(send)) {}
+    void share(const graphics::Image& photo, const std::string& caption,
+               const std::string& sharePageURL, ShareDone done) override {
+        send_(photo, caption, sharePageURL, std::move(done));
     }
-    return std::nullopt;
+
+  private:
+    Send send_;
+};
+
+std::shared_ptr<NetworkShare> facebookShare() {
+    return std::make_shared<NetworkShare>([](const graphics::Image& photo,
+                                             const std::string& caption, const std::string&,
+                                             ShareDone done) {
+        LRVFBManager::sharedManager().shareImage(
+            photo, caption, false, [done] { done(ShareOutcome::Posted, std::nullopt); },
+            [done] { done(ShareOutcome::Cancelled, std::nullopt); },
+            [done](const foundation::Error& error) { done(ShareOutcome::Failed, error); });
+    });
 }
 
-// "url": none when missing, blank or not a URL.
-std::optional<std::string> sharePageOf(const Json& answer) {
-    auto text = LRVUtilities::nonEmptyTrimmedStringOrNil(
-        foundation::json::stringFromValue(foundation::json::get(answer, "url")));
-    if (!text || !foundation::URL::parse(*text))
-        return std::nullopt;
-    return text;
+std::shared_ptr<NetworkShare> twitterShare() {
+    return std::make_shared<NetworkShare>([](const graphics::Image& photo,
+                                             const std::string& caption,
+                                             const std::string& sharePageURL, ShareDone done) {
+        LRVTWManager::sharedManager().shareImage(
+            photo, caption, sharePageURL, true,
+            [done] { done(ShareOutcome::Posted, std::nullopt); },
+            [done] { done(ShareOutcome::Cancelled, std::nullopt); },
+            [done](const foundation::Error& error) { done(ShareOutcome::Failed, error); });
+    });
 }
+
+std::shared_ptr<NetworkShare> mixiShare() {
+    return std::make_shared<NetworkShare>([](const graphics::Image& photo,
+                                             const std::string& caption,
+                                             const std::string& sharePageURL, ShareDone done) {
+        MixiShareHelper::sharedInstance().post(
+            photo, caption + " " + sharePageURL,
+            [done] {
+                foundation::dispatch::main([done] { done(ShareOutcome::Posted, std::nullopt); });
+            },
+            [done] {
+                done(ShareOutcome::Failed,
+                     foundation::Error(
+                         "Lirvane", 0,
+                         {{foundation::kLocalizedDescriptionKey,
+                           foundation::localizedString("SHAREVIEW_ALERT_MIXI_POST_FAILED")}}));
+            });
+    });
+}
+
+class PostIncentives final : public ShareSequence::Incentives {
+  public:
+    bool isPostIncentiveCompleted() override {
+        return IncentiveDataManager::sharedManager().checkCompleteAction(
+            ShareSequence::kPostIncentive);
+    }
+    void permitPostIncentive(std::function<void(int, int)> done) override {
+        IncentiveDataManager::sharedManager().permitIncentive(ShareSequence::kPostIncentive,
+                                                              std::move(done));
+    }
+};
+
+class WallpaperGallery final : public ShareSequence::Gallery {
+  public:
+    void releaseNext() override { LRVShareViewController::releaseGallery(); }
+};
+
+class UsageLog final : public ShareSequence::Log {
+  public:
+    void stamp(const std::string& code, const Json& attributes) override {
+        UserLogManager::sharedManager().stamp(code, attributes);
+    }
+    Json userStatusAttributes() override { return LRVShareViewController::userStatusAttributes(); }
+};
+
+class ShareScreen final : public ShareSequence::Screen {
+  public:
+    explicit ShareScreen(std::weak_ptr<LRVShareViewController> screen)
+        : screen_(std::move(screen)) {}
+    bool isPresent() override { return !screen_.expired(); }
+    void showProgress(ShareSequence::Mask mask) override {
+        ui::ProgressOverlay::showWithMaskType(mask == ShareSequence::Mask::Black
+                                                  ? ui::ProgressOverlayMaskType::Black
+                                                  : ui::ProgressOverlayMaskType::Gradient);
+    }
+    void dismissProgress() override { ui::ProgressOverlay::dismiss(); }
+    void showSuccess(const std::string& message) override {
+        ui::ProgressOverlay::showSuccessWithStatus(message);
+    }
+    void showErrorMessage(const std::string& message) override {
+        if (auto screen = screen_.lock())
+            screen->showErrorMessage(message);
+    }
+    void setSharePageURL(const std::optional<std::string>& url) override {
+        if (auto screen = screen_.lock())
+            screen->setSharePageURL(url);
+    }
+    void goTimeline() override {
+        if (auto screen = screen_.lock())
+            screen->goTimeline();
+    }
+
+  private:
+    std::weak_ptr<LRVShareViewController> screen_;
+};
 
 }  // namespace
 
@@ -123,178 +221,27 @@ void LRVShareViewController::saveHashtag() {
 }
 
 void LRVShareViewController::startSharingPhoto() {
-    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
-    std::weak_ptr<LRVShareViewController> weak = self<LRVShareViewController>();
-    // Every step starts only while the screen is still there.
-    auto alive = [weak]() -> std::shared_ptr<LRVShareViewController> {
-        auto screen = weak.lock();
-        if (!screen)
-            ui::ProgressOverlay::dismiss();
-        return screen;
-    };
+    ShareSequence::Ports ports;
+    ports.ownService = std::make_shared<LirvanePost>(commentView_->getMustacheString(),
+                                                     commentView_->getMentionUserListJSONString());
+    ports.facebook = facebookShare();
+    ports.twitter = twitterShare();
+    ports.mixi = mixiShare();
+    ports.incentives = std::make_shared<PostIncentives>();
+    ports.gallery = std::make_shared<WallpaperGallery>();
+    ports.log = std::make_shared<UsageLog>();
+    ports.screen = std::make_shared<ShareScreen>(self<LRVShareViewController>());
 
-    // A function object rather than a lambda called in place: inlined into the call below
-    // with empty values, GCC 12 takes the empty page address for uninitialised.
-    const PostCompletion afterOwnPost = [alive](std::optional<std::int64_t> photoIdentifier,
-                                                std::optional<std::string> sharePage) {
-        auto screen = alive();
-        if (!screen)
-            return;
-        screen->sharePageURL_ = sharePage;
-        screen->postFacebookWithCompletion([alive, photoIdentifier, sharePage](bool,
-                                                                               Error facebook) {
-            auto screen = alive();
-            if (!screen)
-                return;
-            ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
-            screen->postTwitterWithSharePageURL(
-                sharePage, [alive, photoIdentifier, sharePage, facebook](bool, Error twitter) {
-                    auto screen = alive();
-                    if (!screen)
-                        return;
-                    screen->postMixiWithSharePageURL(
-                        sharePage, [alive, photoIdentifier, facebook, twitter](bool, Error mixi) {
-                            if (auto screen = alive())
-                                screen->finishSharing(photoIdentifier, facebook, twitter, mixi);
-                        });
-                });
-        });
-    };
-
-    if (!lirvaneToggleButton_->on()) {
-        afterOwnPost(std::nullopt, std::nullopt);
-        return;
-    }
-    postForLirvaneWithCompletion(afterOwnPost, [alive](const foundation::Error&) {
-        auto screen = alive();
-        if (!screen)
-            return;
-        ui::ProgressOverlay::dismiss();
-        screen->showErrorMessage(foundation::localizedString("HUD_MESSAGE_ERROR_08"));
-    });
-}
-
-void LRVShareViewController::postForLirvaneWithCompletion(PostCompletion completion,
-                                                          Failure failure) {
-    const auto jpeg = graphics::encodeJPEG(editImage_, 0.9);
-    LirvaneSNSPhotoContributor::postPhotoData(
-        std::string(jpeg.begin(), jpeg.end()), LRVTWManager::sharedManager().twitterID(),
-        LRVFBManager::sharedManager().facebookID(), commentView_->getMustacheString(),
-        commentView_->getMentionUserListJSONString(),
-        [completion](const Json& answer) {
-            UserLogManager::sharedManager().stamp(std::string("9020"), userStatusAttributes());
-            if (completion)
-                completion(photoIdentifierOf(answer), sharePageOf(answer));
-        },
-        [failure](const foundation::Error& error) {
-            if (failure)
-                failure(error);
-        });
-}
-
-void LRVShareViewController::postFacebookWithCompletion(StepCompletion completion) {
-    if (!facebookToggleButton_->on()) {
-        completion(false, std::nullopt);
-        return;
-    }
-    LRVFBManager::sharedManager().shareImage(
-        editImage_, commentView_->text(), false,
-        [completion] {
-            stampShare(0);
-            completion(true, std::nullopt);
-        },
-        [completion] { completion(false, std::nullopt); },
-        [completion](const foundation::Error& error) { completion(false, error); });
-}
-
-void LRVShareViewController::postTwitterWithSharePageURL(
-    const std::optional<std::string>& sharePageURL, StepCompletion completion) {
-    if (!twitterToggleButton_->on()) {
-        completion(false, std::nullopt);
-        return;
-    }
-    LRVTWManager::sharedManager().shareImage(
-        editImage_, commentView_->text(), sharePageURL.value_or(URLLinkManager::productSiteURL()),
-        true,
-        [completion] {
-            stampShare(1);
-            completion(true, std::nullopt);
-        },
-        [completion] { completion(false, std::nullopt); },
-        [completion](const foundation::Error& error) { completion(false, error); });
-}
-
-void LRVShareViewController::postMixiWithSharePageURL(
-    const std::optional<std::string>& sharePageURL, StepCompletion completion) {
-    if (!mixiToggleButton_->on()) {
-        completion(false, std::nullopt);
-        return;
-    }
-    const std::string title =
-        commentView_->text() + " " + sharePageURL.value_or(URLLinkManager::productSiteURL());
-    MixiShareHelper::sharedInstance().post(
-        editImage_, title,
-        [completion] {
-            foundation::dispatch::main([completion] {
-                stampShare(2);
-                completion(true, std::nullopt);
-            });
-        },
-        [completion] {
-            completion(false,
-                       foundation::Error(
-                           "Lirvane", 0,
-                           {{foundation::kLocalizedDescriptionKey,
-                             foundation::localizedString("SHAREVIEW_ALERT_MIXI_POST_FAILED")}}));
-        });
-}
-
-void LRVShareViewController::finishSharing(std::optional<std::int64_t> photoIdentifier,
-                                           const Error& facebookError, const Error& twitterError,
-                                           const Error& mixiError) {
-    ui::ProgressOverlay::dismiss();
-    for (const auto* error : {&facebookError, &twitterError, &mixiError}) {
-        if (*error)
-            showErrorMessage((*error)->localizedDescription());
-    }
-    const bool anyError = facebookError || twitterError || mixiError;
-    const bool straightBack =
-        LRVAccountManager::currentAccount().isSNSUser() && lirvaneToggleButton_->on();
-    std::weak_ptr<LRVShareViewController> weak = self<LRVShareViewController>();
-    openPostIncentiveWithPostId(photoIdentifier, [weak, anyError, straightBack](bool) {
-        auto screen = weak.lock();
-        if (!screen || anyError)
-            return;
-        if (straightBack) {
-            screen->goTimeline();
-            return;
-        }
-        ui::ProgressOverlay::showSuccessWithStatus(
-            foundation::localizedString("SNS_POST_ACTIONSHEET_TWEET_COMPLETE"));
-        foundation::dispatch::after(kSuccessMessageDelay, [weak] {
-            if (auto screen = weak.lock())
-                screen->goTimeline();
-        });
-    });
-    releaseGallery();
-    UserLogManager::sharedManager().stamp(std::string("6231"));
-}
-
-void LRVShareViewController::openPostIncentiveWithPostId(
-    std::optional<std::int64_t> postId, std::function<void(bool granted)> completion) {
-    auto& incentives = IncentiveDataManager::sharedManager();
-    if (incentives.checkCompleteAction(kPostIncentive) ||
-        LRVAccountManager::currentAccount().isROMUser()) {
-        completion(false);
-        return;
-    }
-    incentives.permitIncentive(kPostIncentive, [postId, completion](int result, int code) {
-        const bool granted = result == kIncentiveGranted && code == 0;
-        if (granted)
-            UserLogManager::sharedManager().stamp(std::string("4530"),
-                                                  Json{{"photo_id", postId.value_or(0)}});
-        completion(granted);
-    });
+    const auto& account = LRVAccountManager::currentAccount();
+    ShareSequence::Request request;
+    request.photo = editImage_;
+    request.caption = commentView_->text();
+    request.targets = {lirvaneToggleButton_->on(), facebookToggleButton_->on(),
+                       twitterToggleButton_->on(), mixiToggleButton_->on()};
+    request.member = account.isSNSUser();
+    request.deviceOnly = account.isROMUser();
+    request.productSiteURL = URLLinkManager::productSiteURL();
+    ShareSequence::make(std::move(ports), std::move(request))->start();
 }
 
 std::optional<std::string> LRVShareViewController::releaseGallery() {

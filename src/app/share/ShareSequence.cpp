@@ -1,0 +1,190 @@
+#include "app/share/ShareSequence.h"
+
+#include <utility>
+
+#include "app/support/NSString+LRVUtilities.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/URL.h"
+
+std::shared_ptr<ShareSequence> ShareSequence::make(Ports ports, Request request) {
+    return std::make_shared<ShareSequence>(std::move(ports), std::move(request));
+}
+
+ShareSequence::ShareSequence(Ports ports, Request request)
+    : ports_(std::move(ports)), request_(std::move(request)) {}
+
+std::optional<std::int64_t> ShareSequence::photoIdentifierOf(const Json& answer) {
+    const Json* value = foundation::json::get(answer, "photo_id");
+    if (!value)
+        return std::nullopt;
+    if (value->is_number_integer())
+        return value->get<std::int64_t>();
+    if (value->is_number_float()) {
+        const double number = value->get<double>();
+        // Beyond ±2^63 the conversion below is undefined.
+        if (!(number > -9.2e18 && number < 9.2e18))
+            return std::nullopt;
+        if (number == static_cast<double>(static_cast<std::int64_t>(number)))
+            return static_cast<std::int64_t>(number);
+        return std::nullopt;
+    }
+    if (value->is_string()) {
+        const std::string text = foundation::text::trimmed(value->get<std::string>());
+        if (text.empty() || text.size() > 18 ||
+            text.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        return std::stoll(text);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ShareSequence::sharePageOf(const Json& answer) {
+    auto text = LRVUtilities::nonEmptyTrimmedStringOrNil(
+        foundation::json::stringFromValue(foundation::json::get(answer, "url")));
+    if (!text || !foundation::URL::parse(*text))
+        return std::nullopt;
+    return text;
+}
+
+void ShareSequence::start() {
+    if (std::exchange(started_, true))
+        return;
+    ports_.screen->showProgress(Mask::Black);
+    if (!request_.targets.own) {
+        afterOwnPost(std::nullopt, std::nullopt);
+        return;
+    }
+    postForLirvane();
+}
+
+bool ShareSequence::screenStillThere() {
+    if (ports_.screen->isPresent())
+        return true;
+    ports_.screen->dismissProgress();
+    return false;
+}
+
+void ShareSequence::postForLirvane() {
+    auto self = shared_from_this();
+    ports_.ownService->postPhoto(
+        request_.photo,
+        [self](const Json& answer) {
+            self->ports_.log->stamp("9020", self->ports_.log->userStatusAttributes());
+            self->afterOwnPost(photoIdentifierOf(answer), sharePageOf(answer));
+        },
+        [self](const foundation::Error&) {
+            if (!self->screenStillThere())
+                return;
+            // The post failed: nothing else is tried, the toggles and caption stay.
+            self->ports_.screen->dismissProgress();
+            self->ports_.screen->showErrorMessage(
+                foundation::localizedString("HUD_MESSAGE_ERROR_08"));
+        });
+}
+
+void ShareSequence::afterOwnPost(std::optional<std::int64_t> photoIdentifier,
+                                 std::optional<std::string> sharePageURL) {
+    if (!screenStillThere())
+        return;
+    results_.photoIdentifier = photoIdentifier;
+    results_.sharePageURL = std::move(sharePageURL);
+    ports_.screen->setSharePageURL(results_.sharePageURL);
+    postToNetwork(Network::Facebook);
+}
+
+void ShareSequence::postToNetwork(Network network) {
+    struct Step {
+        bool on;
+        OutsideNetwork* port;
+        Error* error;
+    };
+    auto stepOf = [this](Network which) -> Step {
+        switch (which) {
+            case Network::Facebook:
+                return {request_.targets.facebook, ports_.facebook.get(), &results_.facebook};
+            case Network::Twitter:
+                return {request_.targets.twitter, ports_.twitter.get(), &results_.twitter};
+            case Network::Mixi:
+                return {request_.targets.mixi, ports_.mixi.get(), &results_.mixi};
+        }
+        return {false, nullptr, nullptr};
+    };
+    if (network == Network::Twitter)
+        ports_.screen->showProgress(Mask::Gradient);
+    const Step step = stepOf(network);
+    auto next = [network](ShareSequence& sequence) {
+        if (!sequence.screenStillThere())
+            return;
+        if (network == Network::Mixi)
+            sequence.finishSharing();
+        else
+            sequence.postToNetwork(static_cast<Network>(static_cast<int>(network) + 1));
+    };
+    if (!step.on || !step.port) {
+        next(*this);
+        return;
+    }
+    auto self = shared_from_this();
+    const std::string page = results_.sharePageURL.value_or(request_.productSiteURL);
+    step.port->share(request_.photo, request_.caption, page,
+                     [self, network, next, error = step.error](Outcome outcome, Error failure) {
+                         if (outcome == Outcome::Posted)
+                             self->stampShare(network);
+                         else if (outcome == Outcome::Failed)
+                             *error =
+                                 failure ? std::move(failure) : foundation::Error("Lirvane", 0, {});
+                         next(*self);
+                     });
+}
+
+void ShareSequence::stampShare(Network network) {
+    Json attributes = ports_.log->userStatusAttributes();
+    attributes["sns_id"] = static_cast<int>(network);
+    ports_.log->stamp("9030", attributes);
+}
+
+void ShareSequence::finishSharing() {
+    ports_.screen->dismissProgress();
+    for (const Error* error : {&results_.facebook, &results_.twitter, &results_.mixi}) {
+        if (*error)
+            ports_.screen->showErrorMessage((*error)->localizedDescription());
+    }
+    const bool anyError = results_.facebook || results_.twitter || results_.mixi;
+    const bool straightBack = request_.member && request_.targets.own;
+    auto self = shared_from_this();
+    openPostIncentive([self, anyError, straightBack](bool) {
+        // With an outside error the member stays to read it and may press share again.
+        if (anyError || !self->ports_.screen->isPresent())
+            return;
+        if (straightBack) {
+            self->ports_.screen->goTimeline();
+            return;
+        }
+        self->ports_.screen->showSuccess(
+            foundation::localizedString("SNS_POST_ACTIONSHEET_TWEET_COMPLETE"));
+        foundation::dispatch::after(kSuccessMessageDelay, [self] {
+            if (self->ports_.screen->isPresent())
+                self->ports_.screen->goTimeline();
+        });
+    });
+    ports_.gallery->releaseNext();
+    ports_.log->stamp("6231", Json());
+}
+
+void ShareSequence::openPostIncentive(std::function<void(bool granted)> completion) {
+    auto& incentives = *ports_.incentives;
+    if (incentives.isPostIncentiveCompleted() || request_.deviceOnly) {
+        completion(false);
+        return;
+    }
+    auto self = shared_from_this();
+    incentives.permitPostIncentive([self, completion](int result, int code) {
+        const bool granted = result == kIncentiveGranted && code == 0;
+        if (granted)
+            self->ports_.log->stamp("4530",
+                                    Json{{"photo_id", self->results_.photoIdentifier.value_or(0)}});
+        completion(granted);
+    });
+}

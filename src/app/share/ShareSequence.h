@@ -1,0 +1,170 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+#include "platform/graphics/Image.h"
+
+// What the share button sets going: the photo to the own service, then to Facebook, Twitter
+// and mixi in that order, then the errors, the post incentive, the reward wallpaper, the
+// usage stamps and the way back to the timeline. Each step starts from the previous one's
+// answer; no two run at once. It reaches the world only through the ports below, which the
+// share screen wires to the real service, networks and views (and tests to fakes).
+//
+// Main thread only. A running sequence keeps itself alive through its pending answers; once
+// the screen is gone the next step dismisses the overlay and ends the run.
+class ShareSequence : public std::enable_shared_from_this<ShareSequence> {
+  public:
+    using Error = std::optional<foundation::Error>;
+
+    // The outside networks, numbered as the "sns_id" of their share stamp.
+    enum class Network { Facebook = 0, Twitter = 1, Mixi = 2 };
+    // How an outside share ended: a cancelled one (a login or compose sheet closed) is
+    // neither a success nor an error.
+    enum class Outcome { Posted, Cancelled, Failed };
+    // The progress overlay's masks: black while the photo goes to the own service and
+    // Facebook, the gradient from the Twitter step on.
+    enum class Mask { Black, Gradient };
+
+    // Posts the photo to the own service; exactly one of the handlers runs, on the main thread.
+    class OwnService {
+      public:
+        virtual ~OwnService() = default;
+        virtual void postPhoto(const graphics::Image& photo,
+                               std::function<void(const Json& answer)> completion,
+                               std::function<void(const foundation::Error& error)> failure) = 0;
+    };
+
+    // One outside network. `caption` is the plain caption (display names), `sharePageURL`
+    // the post's page or the product site; the network uses what it needs of them. `done`
+    // runs once, on the main thread; `error` only with Failed.
+    class OutsideNetwork {
+      public:
+        virtual ~OutsideNetwork() = default;
+        virtual void share(const graphics::Image& photo, const std::string& caption,
+                           const std::string& sharePageURL,
+                           std::function<void(Outcome outcome, Error error)> done) = 0;
+    };
+
+    // The post incentive's registry.
+    class Incentives {
+      public:
+        virtual ~Incentives() = default;
+        virtual bool isPostIncentiveCompleted() = 0;
+        // Asks the service; `done(result, code)` on the main thread.
+        virtual void permitPostIncentive(std::function<void(int result, int code)> done) = 0;
+    };
+
+    // The reward wallpapers: one more is unlocked after every finished share.
+    class Gallery {
+      public:
+        virtual ~Gallery() = default;
+        virtual void releaseNext() = 0;
+    };
+
+    // The usage log.
+    class Log {
+      public:
+        virtual ~Log() = default;
+        // Null attributes: an event with none at all.
+        virtual void stamp(const std::string& code, const Json& attributes) = 0;
+        // The user-status attributes of the share stamps.
+        virtual Json userStatusAttributes() = 0;
+    };
+
+    // What the member sees and where they go; everything but isPresent must work once the
+    // screen has gone (the overlay is the application's).
+    class Screen {
+      public:
+        virtual ~Screen() = default;
+        virtual bool isPresent() = 0;
+        virtual void showProgress(Mask mask) = 0;
+        virtual void dismissProgress() = 0;
+        virtual void showSuccess(const std::string& message) = 0;
+        // One error text; several queue and appear one after another.
+        virtual void showErrorMessage(const std::string& message) = 0;
+        virtual void setSharePageURL(const std::optional<std::string>& url) = 0;
+        virtual void goTimeline() = 0;
+    };
+
+    struct Ports {
+        std::shared_ptr<OwnService> ownService;
+        std::shared_ptr<OutsideNetwork> facebook;
+        std::shared_ptr<OutsideNetwork> twitter;
+        std::shared_ptr<OutsideNetwork> mixi;
+        std::shared_ptr<Incentives> incentives;
+        std::shared_ptr<Gallery> gallery;
+        std::shared_ptr<Log> log;
+        std::shared_ptr<Screen> screen;
+    };
+
+    // The targets as the toggles show them when the share starts.
+    struct Targets {
+        bool own = false;
+        bool facebook = false;
+        bool twitter = false;
+        bool mixi = false;
+    };
+
+    struct Request {
+        graphics::Image photo;
+        // As shown, with display names.
+        std::string caption;
+        Targets targets;
+        // A member (not a device-only user) whose photo went to the own service goes back to
+        // the timeline at once; anyone else sees the success message first.
+        bool member = false;
+        bool deviceOnly = false;
+        // Used when there is no share page.
+        std::string productSiteURL;
+    };
+
+    // The seconds the success message stands before the timeline.
+    static constexpr double kSuccessMessageDelay = 0.4;
+    // The registry's action of a post.
+    static constexpr long kPostIncentive = 2;
+    static constexpr int kIncentiveGranted = 2;
+
+    static std::shared_ptr<ShareSequence> make(Ports ports, Request request);
+
+    // Runs the steps; call once.
+    void start();
+
+    // The own service's answer: "photo_id" as a number (a number as is, decimal text
+    // converted, anything else none) and "url" as a page address (none when missing, blank
+    // or not a URL).
+    static std::optional<std::int64_t> photoIdentifierOf(const Json& answer);
+    static std::optional<std::string> sharePageOf(const Json& answer);
+
+    ShareSequence(Ports ports, Request request);
+
+  private:
+    struct Results {
+        std::optional<std::int64_t> photoIdentifier;
+        std::optional<std::string> sharePageURL;
+        Error facebook;
+        Error twitter;
+        Error mixi;
+    };
+
+    // False (with the overlay dismissed) once the screen has gone.
+    bool screenStillThere();
+    void postForLirvane();
+    void afterOwnPost(std::optional<std::int64_t> photoIdentifier,
+                      std::optional<std::string> sharePageURL);
+    // The next outside step after `network`, or the final step.
+    void postToNetwork(Network network);
+    void finishSharing();
+    void openPostIncentive(std::function<void(bool granted)> completion);
+    void stampShare(Network network);
+
+    Ports ports_;
+    Request request_;
+    Results results_;
+    bool started_ = false;
+};

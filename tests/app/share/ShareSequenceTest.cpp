@@ -1,0 +1,404 @@
+#include "app/share/ShareSequence.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Localization.h"
+#include "support/TestFixture.h"
+
+namespace {
+
+using Outcome = ShareSequence::Outcome;
+using Events = std::vector<std::string>;
+
+constexpr const char* kPage = "https://site.test/p/77";
+constexpr const char* kProductSite = "https://site.test";
+
+// Everything the fakes see and do, in order.
+struct World {
+    Events events;
+    Events stamps;
+    // The screen goes away when this event has been recorded (before its answer).
+    std::string screenGoesAfter;
+    bool present = true;
+
+    void record(std::string event) {
+        if (event == screenGoesAfter)
+            present = false;
+        events.push_back(std::move(event));
+    }
+};
+
+struct FakeOwnService final : ShareSequence::OwnService {
+    World& world;
+    std::optional<Json> answer;  // none: the post fails
+    FakeOwnService(World& w, std::optional<Json> a) : world(w), answer(std::move(a)) {}
+    void postPhoto(const graphics::Image& photo, std::function<void(const Json&)> completion,
+                   std::function<void(const foundation::Error&)> failure) override {
+        world.record(photo.empty() ? "own without photo" : "own");
+        if (answer)
+            completion(*answer);
+        else
+            failure(foundation::Error("test", 500, {}));
+    }
+};
+
+struct FakeNetwork final : ShareSequence::OutsideNetwork {
+    World& world;
+    std::string name;
+    Outcome outcome;
+    FakeNetwork(World& w, std::string n, Outcome o) : world(w), name(std::move(n)), outcome(o) {}
+    void share(const graphics::Image&, const std::string& caption, const std::string& page,
+               std::function<void(Outcome, ShareSequence::Error)> done) override {
+        world.record(name + " '" + caption + "' " + page);
+        if (outcome == Outcome::Failed)
+            done(outcome, foundation::Error(
+                              "test", 1, {{foundation::kLocalizedDescriptionKey, name + " down"}}));
+        else
+            done(outcome, std::nullopt);
+    }
+};
+
+struct FakeIncentives final : ShareSequence::Incentives {
+    World& world;
+    bool completed;
+    int result;
+    int code;
+    FakeIncentives(World& w, bool c, int r, int k) : world(w), completed(c), result(r), code(k) {}
+    bool isPostIncentiveCompleted() override { return completed; }
+    void permitPostIncentive(std::function<void(int, int)> done) override {
+        world.record("incentive");
+        done(result, code);
+    }
+};
+
+struct FakeGallery final : ShareSequence::Gallery {
+    World& world;
+    explicit FakeGallery(World& w) : world(w) {}
+    void releaseNext() override { world.record("gallery"); }
+};
+
+struct FakeLog final : ShareSequence::Log {
+    World& world;
+    explicit FakeLog(World& w) : world(w) {}
+    void stamp(const std::string& code, const Json& attributes) override {
+        std::string entry = code;
+        if (attributes.is_null()) {
+            world.stamps.push_back(entry);
+            return;
+        }
+        EXPECT_TRUE(attributes.is_object());
+        if (code != "4530") {
+            EXPECT_EQ(attributes.value("user_type", -1), 1) << code;
+        }
+        if (attributes.contains("sns_id"))
+            entry += " sns " + attributes["sns_id"].dump();
+        if (attributes.contains("photo_id"))
+            entry += " photo " + attributes["photo_id"].dump();
+        world.stamps.push_back(entry);
+    }
+    Json userStatusAttributes() override { return Json{{"user_type", 1}, {"user_id", 42}}; }
+};
+
+struct FakeScreen final : ShareSequence::Screen {
+    World& world;
+    explicit FakeScreen(World& w) : world(w) {}
+    bool isPresent() override { return world.present; }
+    void showProgress(ShareSequence::Mask mask) override {
+        world.record(mask == ShareSequence::Mask::Black ? "progress black" : "progress gradient");
+    }
+    void dismissProgress() override { world.record("dismiss"); }
+    void showSuccess(const std::string& message) override {
+        EXPECT_EQ(message, foundation::localizedString("SNS_POST_ACTIONSHEET_TWEET_COMPLETE"));
+        world.record("success");
+    }
+    void showErrorMessage(const std::string& message) override {
+        world.record("error " + (message == foundation::localizedString("HUD_MESSAGE_ERROR_08")
+                                     ? std::string("HUD_MESSAGE_ERROR_08")
+                                     : message));
+    }
+    void setSharePageURL(const std::optional<std::string>& url) override {
+        world.record("page " + url.value_or("none"));
+    }
+    void goTimeline() override { world.record("timeline"); }
+};
+
+struct Case {
+    const char* name;
+    ShareSequence::Targets targets;
+    bool member;
+    bool deviceOnly;
+    std::optional<Json> ownAnswer;
+    Outcome facebook, twitter, mixi;
+    bool incentiveCompleted;
+    int permitResult;
+    const char* screenGoesAfter;
+    Events events;  // "later" marks the success message's 0.4 s
+    Events stamps;
+};
+
+const Json kAnswer = {{"status", 1}, {"photo_id", 77}, {"url", kPage}};
+constexpr Outcome kOk = Outcome::Posted;
+constexpr Outcome kCancel = Outcome::Cancelled;
+constexpr Outcome kFail = Outcome::Failed;
+const ShareSequence::Targets kAll{true, true, true, true};
+
+// Facebook, Twitter and mixi as the fakes record them with the caption "Sea".
+std::string facebookAt(const std::string& page) {
+    return "facebook 'Sea' " + page;
+}
+std::string twitterAt(const std::string& page) {
+    return "twitter 'Sea' " + page;
+}
+std::string mixiAt(const std::string& page) {
+    return "mixi 'Sea' " + page;
+}
+
+const Case kCases[] = {
+    {"member, every target, every step succeeds",
+     kAll,
+     true,
+     false,
+     kAnswer,
+     kOk,
+     kOk,
+     kOk,
+     false,
+     2,
+     "",
+     {"progress black", "own", std::string("page ") + kPage, facebookAt(kPage), "progress gradient",
+      twitterAt(kPage), mixiAt(kPage), "dismiss", "incentive", "timeline", "gallery", "later"},
+     {"9020", "9030 sns 0", "9030 sns 1", "9030 sns 2", "4530 photo 77", "6231"}},
+    {"own post fails: only its message, no network, no incentive, no wallpaper",
+     kAll,
+     true,
+     false,
+     std::nullopt,
+     kOk,
+     kOk,
+     kOk,
+     false,
+     2,
+     "",
+     {"progress black", "own", "dismiss", "error HUD_MESSAGE_ERROR_08", "later"},
+     {}},
+    {"Twitter fails: mixi still posts, the post stays, the member stays on the screen",
+     kAll,
+     true,
+     false,
+     kAnswer,
+     kOk,
+     kFail,
+     kOk,
+     false,
+     2,
+     "",
+     {"progress black", "own", std::string("page ") + kPage, facebookAt(kPage), "progress gradient",
+      twitterAt(kPage), mixiAt(kPage), "dismiss", "error twitter down", "incentive", "gallery",
+      "later"},
+     {"9020", "9030 sns 0", "9030 sns 2", "4530 photo 77", "6231"}},
+    {"every network fails: the errors in network order",
+     kAll,
+     true,
+     false,
+     kAnswer,
+     kFail,
+     kFail,
+     kFail,
+     false,
+     2,
+     "",
+     {"progress black", "own", std::string("page ") + kPage, facebookAt(kPage), "progress gradient",
+      twitterAt(kPage), mixiAt(kPage), "dismiss", "error facebook down", "error twitter down",
+      "error mixi down", "incentive", "gallery", "later"},
+     {"9020", "4530 photo 77", "6231"}},
+    {"a cancelled network is no error",
+     {true, false, true, false},
+     true,
+     false,
+     kAnswer,
+     kOk,
+     kCancel,
+     kOk,
+     false,
+     2,
+     "",
+     {"progress black", "own", std::string("page ") + kPage, "progress gradient", twitterAt(kPage),
+      "dismiss", "incentive", "timeline", "gallery", "later"},
+     {"9020", "4530 photo 77", "6231"}},
+    {"device-only user, Twitter only: the product site, the success message, then the timeline",
+     {false, false, true, false},
+     false,
+     true,
+     kAnswer,
+     kOk,
+     kOk,
+     kOk,
+     false,
+     2,
+     "",
+     {"progress black", "page none", "progress gradient", twitterAt(kProductSite), "dismiss",
+      "success", "gallery", "later", "timeline"},
+     {"9030 sns 1", "6231"}},
+    {"member without the own target sees the success message first",
+     {false, true, false, false},
+     true,
+     false,
+     kAnswer,
+     kOk,
+     kOk,
+     kOk,
+     false,
+     2,
+     "",
+     {"progress black", "page none", facebookAt(kProductSite), "progress gradient", "dismiss",
+      "incentive", "success", "gallery", "later", "timeline"},
+     {"9030 sns 0", "4530 photo 0", "6231"}},
+    {"incentive already completed: not asked again",
+     {true, false, false, false},
+     true,
+     false,
+     kAnswer,
+     kOk,
+     kOk,
+     kOk,
+     true,
+     2,
+     "",
+     {"progress black", "own", std::string("page ") + kPage, "progress gradient", "dismiss",
+      "timeline", "gallery", "later"},
+     {"9020", "6231"}},
+    {"incentive refused: no incentive stamp, still the timeline",
+     {true, false, false, false},
+     true,
+     false,
+     kAnswer,
+     kOk,
+     kOk,
+     kOk,
+     false,
+     3,
+     "",
+     {"progress black", "own", std::string("page ") + kPage, "progress gradient", "dismiss",
+      "incentive", "timeline", "gallery", "later"},
+     {"9020", "6231"}},
+    {"an answer without page or number: the product site, photo 0",
+     {true, false, true, true},
+     true,
+     false,
+     Json{{"status", 1}, {"url", " "}},
+     kOk,
+     kOk,
+     kOk,
+     false,
+     2,
+     "",
+     {"progress black", "own", "page none", "progress gradient", twitterAt(kProductSite),
+      mixiAt(kProductSite), "dismiss", "incentive", "timeline", "gallery", "later"},
+     {"9020", "9030 sns 1", "9030 sns 2", "4530 photo 0", "6231"}},
+    {"the screen goes during the own post: the overlay goes, nothing else runs",
+     kAll,
+     true,
+     false,
+     kAnswer,
+     kOk,
+     kOk,
+     kOk,
+     false,
+     2,
+     "own",
+     {"progress black", "own", "dismiss", "later"},
+     {"9020"}},
+    {"the screen goes during Twitter: mixi and the final step do not run",
+     kAll,
+     true,
+     false,
+     kAnswer,
+     kOk,
+     kOk,
+     kOk,
+     false,
+     2,
+     "twitter 'Sea' https://site.test/p/77",
+     {"progress black", "own", std::string("page ") + kPage, facebookAt(kPage), "progress gradient",
+      twitterAt(kPage), "dismiss", "later"},
+     {"9020", "9030 sns 0", "9030 sns 1"}},
+};
+
+class ShareSequenceTest : public testsupport::Fixture {};
+
+TEST_F(ShareSequenceTest, Steps) {
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        world.screenGoesAfter = c.screenGoesAfter;
+        ShareSequence::Ports ports;
+        ports.ownService = std::make_shared<FakeOwnService>(world, c.ownAnswer);
+        ports.facebook = std::make_shared<FakeNetwork>(world, "facebook", c.facebook);
+        ports.twitter = std::make_shared<FakeNetwork>(world, "twitter", c.twitter);
+        ports.mixi = std::make_shared<FakeNetwork>(world, "mixi", c.mixi);
+        ports.incentives =
+            std::make_shared<FakeIncentives>(world, c.incentiveCompleted, c.permitResult, 0);
+        ports.gallery = std::make_shared<FakeGallery>(world);
+        ports.log = std::make_shared<FakeLog>(world);
+        ports.screen = std::make_shared<FakeScreen>(world);
+        ShareSequence::Request request;
+        request.photo = graphics::Image(2, 2, std::vector<std::uint8_t>(16, 200));
+        request.caption = "Sea";
+        request.targets = c.targets;
+        request.member = c.member;
+        request.deviceOnly = c.deviceOnly;
+        request.productSiteURL = kProductSite;
+
+        auto sequence = ShareSequence::make(std::move(ports), std::move(request));
+        sequence->start();
+        sequence.reset();  // the pending steps keep it
+        world.events.push_back("later");
+        advance(ShareSequence::kSuccessMessageDelay + 0.1);
+        EXPECT_EQ(world.events, c.events);
+        EXPECT_EQ(world.stamps, c.stamps);
+    }
+}
+
+TEST_F(ShareSequenceTest, IncentiveAnswerWithAnErrorCodeIsNotAGrant) {
+    World world;
+    ShareSequence::Ports ports;
+    ports.ownService = std::make_shared<FakeOwnService>(world, kAnswer);
+    ports.incentives = std::make_shared<FakeIncentives>(world, false, 2, 5);
+    ports.gallery = std::make_shared<FakeGallery>(world);
+    ports.log = std::make_shared<FakeLog>(world);
+    ports.screen = std::make_shared<FakeScreen>(world);
+    ShareSequence::Request request;
+    request.targets.own = true;
+    request.member = true;
+    ShareSequence::make(std::move(ports), std::move(request))->start();
+    EXPECT_EQ(world.stamps, (Events{"9020", "6231"}));
+}
+
+TEST_F(ShareSequenceTest, AnswerParsing) {
+    struct Parse {
+        Json answer;
+        std::optional<std::int64_t> photo;
+        std::optional<std::string> page;
+    };
+    const Parse parses[] = {
+        {{{"photo_id", 77}, {"url", kPage}}, 77, kPage},
+        {{{"photo_id", " 78 "}, {"url", std::string(" ") + kPage + " "}}, 78, kPage},
+        {{{"photo_id", 79.0}}, 79, std::nullopt},
+        {{{"photo_id", 79.5}}, std::nullopt, std::nullopt},
+        {{{"photo_id", 1e300}}, std::nullopt, std::nullopt},
+        {{{"photo_id", "7a"}, {"url", "not a url"}}, std::nullopt, std::nullopt},
+        {{{"photo_id", "-5"}}, std::nullopt, std::nullopt},
+        {{{"photo_id", "1234567890123456789"}}, std::nullopt, std::nullopt},
+        {{{"photo_id", true}, {"url", Json::array({kPage})}}, std::nullopt, std::nullopt},
+        {{{"photo_id", nullptr}, {"url", nullptr}}, std::nullopt, std::nullopt},
+        {Json::array({1, 2}), std::nullopt, std::nullopt},
+        {Json(), std::nullopt, std::nullopt},
+    };
+    for (const auto& p : parses) {
+        SCOPED_TRACE(p.answer.dump());
+        EXPECT_EQ(ShareSequence::photoIdentifierOf(p.answer), p.photo);
+        EXPECT_EQ(ShareSequence::sharePageOf(p.answer), p.page);
+    }
+}
+
+}  // namespace
