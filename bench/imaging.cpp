@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -35,6 +36,10 @@
 #include "platform/gpu/Texture.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
+
+#ifdef LIRVANE_HAVE_OPENCV
+#include <opencv2/core.hpp>
+#endif
 
 namespace {
 
@@ -113,6 +118,53 @@ void BM_Memcpy(benchmark::State& state) {
     });
 }
 ROW(BM_Memcpy);
+
+#ifdef LIRVANE_HAVE_OPENCV
+// Contrast from a picture to a fresh image, as the editor asks for a result: the trip onto the
+// processing queue, the stage and the read-back, against OpenCV's convertTo into a fresh matrix
+// on the same pixels, one thread each, taking turns in one loop so that a busy machine slows
+// both alike. ratio is ours ÷ OpenCV.
+void BM_ContrastReadBackAgainstOpenCV(benchmark::State& state) {
+    gpu::KernelPool::shared().setThreadCount(1);
+    cv::setNumThreads(1);
+    const int n = side(state);
+    const auto image = photo(n);
+    auto source = std::make_shared<Source>(image);
+    auto contrast = std::make_shared<GPUImageContrastFilter>();
+    contrast->setContrast(1.3f);
+    source->addTarget(contrast);
+    const cv::Mat pixels(n, n, CV_8UC4, const_cast<std::uint8_t*>(image.data()));
+    auto millisecondsOf = [](auto&& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        ours += millisecondsOf([&] {
+            source->push();
+            auto out = contrast->imageFromCurrentFramebuffer();
+            benchmark::DoNotOptimize(out.data());
+        });
+        theirs += millisecondsOf([&] {
+            cv::Mat out;
+            pixels.convertTo(out, -1, 1.3, 255 * 0.5 * (1 - 1.3));
+            benchmark::DoNotOptimize(out.data);
+        });
+    }
+    const double count = double(state.iterations());
+    state.counters["ours_ms"] = ours / count;
+    state.counters["opencv_ms"] = theirs / count;
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+}
+BENCHMARK(BM_ContrastReadBackAgainstOpenCV)
+    ->Arg(640)
+    ->Arg(2048)
+    ->ArgName("side")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+#endif
 
 // Table kinds: each channel's output depends on that channel alone.
 void BM_TableBrightness(benchmark::State& state) {

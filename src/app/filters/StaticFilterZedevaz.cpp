@@ -3,18 +3,17 @@
 #include <vector>
 
 #include "app/filters/CustomGPUImageFilterGroup.h"
+#include "app/filters/GPUImageBlendMixFilter.h"
 #include "app/filters/GPUImageFaceFilter.h"
 #include "app/filters/GPUImageZedevazFilter.h"
-#include "platform/gpu/GPUImageAlphaBlendFilter.h"
 #include "platform/gpu/GPUImageHighlightShadowFilter.h"
 #include "platform/gpu/GPUImageMultiplyBlendFilter.h"
-#include "platform/gpu/GPUImageNormalBlendFilter.h"
-#include "platform/gpu/GPUImageScreenBlendFilter.h"
-#include "platform/gpu/GPUImageSoftLightBlendFilter.h"
 
 namespace {
 
 using Inputs = std::vector<std::shared_ptr<GPUImageInput>>;
+using Blend = GPUImageBlendMixFilter::Blend;
+using Combine = GPUImageBlendMixFilter::Combine;
 
 // Registers the filters of a graph with its group as they are made.
 class Graph {
@@ -28,20 +27,24 @@ class Graph {
         return filter;
     }
     // blend(P, Q): P at input 0, Q at input 1.
-    template <class Blend>
-    std::shared_ptr<Blend> blend(const std::shared_ptr<GPUImageOutput>& p,
-                                 const std::shared_ptr<GPUImageOutput>& q) {
-        auto b = make<Blend>();
+    template <class Kind>
+    std::shared_ptr<Kind> blend(const std::shared_ptr<GPUImageOutput>& p,
+                                const std::shared_ptr<GPUImageOutput>& q) {
+        auto b = make<Kind>();
         if (p)
             p->addTarget(b, 0);
         q->addTarget(b, 1);
         return b;
     }
-    std::shared_ptr<GPUImageAlphaBlendFilter> mix(const std::shared_ptr<GPUImageOutput>& p,
-                                                  const std::shared_ptr<GPUImageOutput>& q,
-                                                  float amount) {
-        auto b = blend<GPUImageAlphaBlendFilter>(p, q);
-        b->setMix(amount);
+    std::shared_ptr<GPUImageBlendMixFilter> blendMix(const std::shared_ptr<GPUImageOutput>& p,
+                                                     const std::shared_ptr<GPUImageOutput>& q,
+                                                     Blend kind, Combine combine,
+                                                     float amount = 1.0f) {
+        auto b = std::make_shared<GPUImageBlendMixFilter>(kind, combine, amount);
+        group_->addFilter(b);
+        if (p)
+            p->addTarget(b, 0);
+        q->addTarget(b, 1);
         return b;
     }
     StaticFilterZedevaz::Group finish(Inputs initial, std::shared_ptr<GPUImageOutput> terminal) {
@@ -73,46 +76,41 @@ StaticFilterZedevaz::Group StaticFilterZedevaz::zedevazFilterWithType(long type)
     return zedevazLowMiddle();
 }
 
+// Every Zedevaz remap of a look reads the group's input, so one filter makes it for all the
+// blends; each blend that is then mixed with (or drawn over) its own base is one pass.
 StaticFilterZedevaz::Group StaticFilterZedevaz::zedevazFukei() {
     Graph g;
-    auto g1 = g.make<GPUImageZedevazFilter>();
-    auto g2 = g.make<GPUImageZedevazFilter>();
-    auto g3 = g.make<GPUImageZedevazFilter>();
+    auto z = g.make<GPUImageZedevazFilter>();
     // The first multiply takes the group's input at input 0.
-    auto m1 = g.blend<GPUImageMultiplyBlendFilter>(nullptr, g1);
-    auto m2 = g.blend<GPUImageMultiplyBlendFilter>(m1, g2);
-    auto s = g.blend<GPUImageSoftLightBlendFilter>(m2, g3);
-    auto n = g.blend<GPUImageNormalBlendFilter>(m2, s);
+    auto m1 = g.blend<GPUImageMultiplyBlendFilter>(nullptr, z);
+    auto m2 = g.blend<GPUImageMultiplyBlendFilter>(m1, z);
+    // normal(m2, softLight(m2, z))
+    auto n = g.blendMix(m2, z, Blend::SoftLight, Combine::Over);
     auto result = shadows(g, n, 1.0f);
-    return g.finish({m1, g1, g2, g3}, result);
+    return g.finish({m1, z}, result);
 }
 
 StaticFilterZedevaz::Group StaticFilterZedevaz::zedevazHighMiddle() {
     Graph g;
-    auto g1 = g.make<GPUImageZedevazFilter>();
-    auto g2 = g.make<GPUImageZedevazFilter>();
-    auto m = g.blend<GPUImageMultiplyBlendFilter>(nullptr, g1);
-    auto s = g.blend<GPUImageSoftLightBlendFilter>(m, g2);
-    auto a = g.mix(m, s, 0.5f);
+    auto z = g.make<GPUImageZedevazFilter>();
+    auto m = g.blend<GPUImageMultiplyBlendFilter>(nullptr, z);
+    // mix(m, softLight(m, z), 0.5)
+    auto a = g.blendMix(m, z, Blend::SoftLight, Combine::Mix, 0.5f);
     auto result = shadows(g, a, 0.9f);
-    return g.finish({m, g1, g2}, result);
+    return g.finish({m, z}, result);
 }
 
 StaticFilterZedevaz::Group StaticFilterZedevaz::zedevazLowMiddle() {
     Graph g;
-    auto g1 = g.make<GPUImageZedevazFilter>();
-    auto g2 = g.make<GPUImageZedevazFilter>();
-    auto g3 = g.make<GPUImageZedevazFilter>();
-    auto g4 = g.make<GPUImageZedevazFilter>();
-    auto f5 = g.make<GPUImageFaceFilter>();
-    auto g6 = g.make<GPUImageZedevazFilter>();
-    // a1 = mix(x, multiply(x, G)): both take the group's input at input 0.
-    auto inner1 = g.blend<GPUImageMultiplyBlendFilter>(nullptr, g1);
-    auto a1 = g.mix(nullptr, inner1, 0.5f);
-    auto a2 = g.mix(a1, g.blend<GPUImageMultiplyBlendFilter>(a1, g2), 0.5f);
-    auto a3 = g.mix(a2, g.blend<GPUImageMultiplyBlendFilter>(a2, g3), 0.5f);
-    auto a4 = g.mix(a3, g.blend<GPUImageSoftLightBlendFilter>(a3, g4), 0.6f);
-    auto a5 = g.mix(a4, g.blend<GPUImageScreenBlendFilter>(a4, f5), 0.1f);
-    auto a6 = g.mix(a5, g.blend<GPUImageScreenBlendFilter>(a5, g6), 0.5f);
-    return g.finish({a1, inner1, g1, g2, g3, g4, f5, g6}, a6);
+    auto z = g.make<GPUImageZedevazFilter>();
+    auto face = g.make<GPUImageFaceFilter>();
+    // a1 = mix(x, multiply(x, z), 0.5), x the group's input; then each step mixes its input
+    // with a blend of it and z (the fifth with the skin-tone remap).
+    auto a1 = g.blendMix(nullptr, z, Blend::Multiply, Combine::Mix, 0.5f);
+    auto a2 = g.blendMix(a1, z, Blend::Multiply, Combine::Mix, 0.5f);
+    auto a3 = g.blendMix(a2, z, Blend::Multiply, Combine::Mix, 0.5f);
+    auto a4 = g.blendMix(a3, z, Blend::SoftLight, Combine::Mix, 0.6f);
+    auto a5 = g.blendMix(a4, face, Blend::Screen, Combine::Mix, 0.1f);
+    auto a6 = g.blendMix(a5, z, Blend::Screen, Combine::Mix, 0.5f);
+    return g.finish({a1, z, face}, a6);
 }

@@ -1,5 +1,6 @@
 #include "platform/gpu/GPUImageAlphaBlendFilter.h"
 
+#include "platform/gpu/BlendFormulas.h"
 #include "platform/gpu/Kernel.h"
 
 GPUImageAlphaBlendFilter::GPUImageAlphaBlendFilter() : mixUniform_(uniformIndex("mixturePercent")) {
@@ -14,11 +15,7 @@ void GPUImageAlphaBlendFilter::setMix(float newValue) {
 void GPUImageAlphaBlendFilter::renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                                                gpu::Texture& output) {
     const float m = uniformFloat(mixUniform_);
-    gpu::kernel::map2(*inputs[0], *inputs[1], output,
-                      [m](gpu::kernel::Pixel& B, const gpu::kernel::Pixel& O) {
-                          const float t = O.a * m;
-                          B.r += (O.r - B.r) * t;
-                          B.g += (O.g - B.g) * t;
-                          B.b += (O.b - B.b) * t;
-                      });
+    gpu::kernel::map2(
+        *inputs[0], *inputs[1], output,
+        [m](gpu::kernel::Pixel& B, const gpu::kernel::Pixel& O) { gpu::blend::alphaMix(B, O, m); });
 }

@@ -68,6 +68,10 @@ std::shared_ptr<gpu::Texture> GPUImageFilterGroup::framebufferForOutput() {
     return terminalFilter_ ? terminalFilter_->framebufferForOutput() : nullptr;
 }
 
+std::shared_ptr<gpu::Texture> GPUImageFilterGroup::lastOutputTexture() {
+    return terminalFilter_ ? terminalFilter_->lastOutputTexture() : nullptr;
+}
+
 void GPUImageFilterGroup::newFrameReadyAtTime(double frameTime, int atIndex) {
     auto initial = initialFilters_;
     for (const auto& f : initial)

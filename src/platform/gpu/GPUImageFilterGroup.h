@@ -31,6 +31,7 @@ class GPUImageFilterGroup : public GPUImageOutput, public GPUImageInput {
     std::vector<std::shared_ptr<GPUImageInput>> targets() override;
     void useNextFrameForImageCapture() override;
     std::shared_ptr<gpu::Texture> framebufferForOutput() override;
+    std::shared_ptr<gpu::Texture> lastOutputTexture() override;
 
     void newFrameReadyAtTime(double frameTime, int atIndex) override;
     void setInputFramebuffer(std::shared_ptr<gpu::Texture> newInputFramebuffer,

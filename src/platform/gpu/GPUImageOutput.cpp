@@ -61,14 +61,19 @@ std::shared_ptr<gpu::Texture> GPUImageOutput::framebufferForOutput() {
     return outputFramebuffer_;
 }
 
+std::shared_ptr<gpu::Texture> GPUImageOutput::lastOutputTexture() {
+    return outputFramebuffer_;
+}
+
 graphics::Image GPUImageOutput::imageFromCurrentFramebuffer() {
     graphics::Image image;
     GPUImageContext::runSynchronouslyOnVideoProcessingQueue([&] {
-        auto texture = framebufferForOutput();
+        const auto texture = lastOutputTexture();
         if (!texture)
             return;
+        // Pending tables are applied on the way into the picture: no pass over the texture.
         image = graphics::Image::uninitialised(texture->width(), texture->height());
-        std::memcpy(image.data(), texture->data(), texture->byteCount());
+        texture->readPixels(image.data());
     });
     return image;
 }

@@ -41,6 +41,8 @@ class GPUImageOutput : public std::enable_shared_from_this<GPUImageOutput> {
 
     // The last output texture, its pixels made if they were deferred (processing queue only).
     virtual std::shared_ptr<gpu::Texture> framebufferForOutput();
+    // The same texture as it stands, its tables possibly still pending (processing queue only).
+    virtual std::shared_ptr<gpu::Texture> lastOutputTexture();
 
   protected:
     struct Target {

@@ -242,12 +242,16 @@ void mixRow(const std::uint8_t* a, const std::uint8_t* b, const float* t, std::u
 }
 
 void applyTables(const Texture& in, Texture& out, const ChannelTables& tables) {
+    applyTables(in, out.data(), tables);
+}
+
+void applyTables(const Texture& in, std::uint8_t* out, const ChannelTables& tables) {
     const TableLookup lookup(tables);
-    const int w = out.width();
+    const int w = in.width();
     // Bound by memory even on the wide path: worth a second thread from about 256 × 256.
     // Rows have no padding: a band is one run of pixels.
-    KernelPool::shared().parallelRows(out.height(), w / 4, [&](int y0, int y1) {
-        lookup.apply(in.row(y0), out.row(y0), w * (y1 - y0));
+    KernelPool::shared().parallelRows(in.height(), w / 4, [&](int y0, int y1) {
+        lookup.apply(in.row(y0), out + in.stride() * std::size_t(y0), w * (y1 - y0));
     });
 }
 

@@ -273,6 +273,8 @@ void mixRow(const std::uint8_t* a, const std::uint8_t* b, const float* t, std::u
 
 // out = tables applied to in, channel by channel (both of the same size).
 void applyTables(const Texture& in, Texture& out, const ChannelTables& tables);
+// The same into a buffer of in's size (4 × width × height bytes, rows without padding).
+void applyTables(const Texture& in, std::uint8_t* out, const ChannelTables& tables);
 
 // One separable pass: out(x) = sum of weight * in(x + offset) along one axis, each offset in
 // texels sampled bilinearly with clamp to edge (the taps of a GPU blur shader). Bilinear

@@ -116,4 +116,13 @@ void Texture::resolve() {
     kernel::applyTables(*source, *this, *deferredTables_);
 }
 
+void Texture::readPixels(std::uint8_t* destination) const {
+    if (!deferredSource_) {
+        std::memcpy(destination, data_, bytes_);
+        return;
+    }
+    deferredSource_->resolve();
+    kernel::applyTables(*deferredSource_, destination, *deferredTables_);
+}
+
 }  // namespace gpu

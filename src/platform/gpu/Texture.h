@@ -60,6 +60,10 @@ class Texture {
     const kernel::ChannelTables& deferredTables() const { return *deferredTables_; }
     // Computes the pixels of a deferred texture (nothing otherwise).
     void resolve();
+    // Writes the pixels into `destination` (byteCount() bytes): a deferred texture's tables
+    // go straight from its source into it, one pass instead of resolving and then copying.
+    // The texture itself stays as it was.
+    void readPixels(std::uint8_t* destination) const;
     // Forgets a deferral without computing it.
     void discardDeferral() { deferredSource_.reset(); }
 

@@ -102,9 +102,9 @@ TEST_F(FilterChainAssemblyTest, AStaticFilterWinsOverItsVariantsAndTakesTheRowAs
     for (long row : {0L, 1L, 2L, 7L}) {
         auto group = manager().filterGroupWithIndex({2, row}, {640, 640}, image_, 0);
         ASSERT_TRUE(group) << row;
-        // Fukei has four initial filters, HighMiddle three, LowMiddle eight.
-        const std::size_t expected = row == 0 ? 4 : row == 1 ? 3 : 8;
-        EXPECT_EQ(group->initialFilters().size(), expected) << row;
+        // Fukei is five filters, HighMiddle four, LowMiddle eight.
+        const std::size_t expected = row == 0 ? 5 : row == 1 ? 4 : 8;
+        EXPECT_EQ(group->filterCount(), expected) << row;
     }
 }
 

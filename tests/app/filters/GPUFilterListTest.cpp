@@ -472,7 +472,8 @@ TEST_F(GPUFilterListTest, TheZedevazEntriesFollowIsFace) {
         EXPECT_EQ(GPUFilterList::planOfEntry(row.name, false), Lines{row.notFace}) << row.name;
     }
     defaults.setBool(true, "isFace");
-    EXPECT_EQ(list.filterWithName("gokusaix31", false, std::nullopt)->initialFilters().size(), 4u);
+    // Fukei: its remap, two multiplies, the soft light drawn over, the shadows.
+    EXPECT_EQ(list.filterWithName("gokusaix31", false, std::nullopt)->filterCount(), 5u);
 }
 
 TEST_F(GPUFilterListTest, TheAutoLevelStepOnTheByteScale) {
