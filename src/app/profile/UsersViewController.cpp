@@ -357,19 +357,19 @@ void UsersViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSe
     auto& log = UserLogManager::sharedManager();
     switch (type_) {
         case kTypeLikes:
-            log.stamp("5300", attributes);
+            log.stamp(UsageEvent::LikersProfileTapped, attributes);
             break;
         case kTypeCommentLikes:
-            log.stamp("5310", attributes);
+            log.stamp(UsageEvent::CommentLikersProfileTapped, attributes);
             break;
         case kTypeFollows:
-            log.stamp("5320", attributes);
+            log.stamp(UsageEvent::FollowsProfileTapped, attributes);
             break;
         case kTypeFollowers:
-            log.stamp("5330", attributes);
+            log.stamp(UsageEvent::FollowersProfileTapped, attributes);
             break;
         case kTypeCommenters:
-            log.stamp("5340");
+            log.stamp(UsageEvent::CommentersProfileTapped);
             break;
         default:
             break;

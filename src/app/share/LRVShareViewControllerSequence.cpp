@@ -86,7 +86,7 @@ std::optional<std::string> sharePageOf(const Json& answer) {
 void LRVShareViewController::stampShare(int snsID) {
     Json attributes = userStatusAttributes();
     attributes["sns_id"] = snsID;
-    UserLogManager::sharedManager().stamp(std::string("9030"), attributes);
+    UserLogManager::sharedManager().stamp(UsageEvent::OutsideNetworkPostAction, attributes);
 }
 
 Json LRVShareViewController::userStatusAttributes() {
@@ -182,7 +182,7 @@ void LRVShareViewController::postForLirvaneWithCompletion(PostCompletion complet
         LRVFBManager::sharedManager().facebookID(), commentView_->getMustacheString(),
         commentView_->getMentionUserListJSONString(),
         [completion](const Json& answer) {
-            UserLogManager::sharedManager().stamp(std::string("9020"), userStatusAttributes());
+            UserLogManager::sharedManager().stamp(UsageEvent::PostAction, userStatusAttributes());
             if (completion)
                 completion(photoIdentifierOf(answer), sharePageOf(answer));
         },
@@ -277,7 +277,7 @@ void LRVShareViewController::finishSharing(std::optional<std::int64_t> photoIden
         });
     });
     releaseGallery();
-    UserLogManager::sharedManager().stamp(std::string("6231"));
+    UserLogManager::sharedManager().stamp(UsageEvent::SharePostAlertShown);
 }
 
 void LRVShareViewController::openPostIncentiveWithPostId(
@@ -291,14 +291,14 @@ void LRVShareViewController::openPostIncentiveWithPostId(
     incentives.permitIncentive(kPostIncentive, [postId, completion](int result, int code) {
         const bool granted = result == kIncentiveGranted && code == 0;
         if (granted)
-            UserLogManager::sharedManager().stamp(std::string("4530"),
+            UserLogManager::sharedManager().stamp(UsageEvent::PostRewardGranted,
                                                   Json{{"photo_id", postId.value_or(0)}});
         completion(granted);
     });
 }
 
 std::optional<std::string> LRVShareViewController::releaseGallery() {
-    UserLogManager::sharedManager().stamp(std::string("6231"));
+    UserLogManager::sharedManager().stamp(UsageEvent::SharePostAlertShown);
     auto& defaults = foundation::UserDefaults::standard();
     const std::int64_t count = defaults.integerForKey("wallpapers_count");
     const std::int64_t released = defaults.integerForKey("release_num");

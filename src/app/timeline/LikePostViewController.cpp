@@ -126,7 +126,8 @@ void LikePostViewController::viewWillAppear(bool animated) {
     if (auto tabs = MainTabNavigation::of(*this))
         tabs->setTabBarHidden(true);
     if (!isLikePostManager_)
-        UserLogManager::sharedManager().stamp("500000", Json{{"hashtag", postManager_->title()}});
+        UserLogManager::sharedManager().stamp(UsageEvent::HashtagResultsShown,
+                                              Json{{"hashtag", postManager_->title()}});
 }
 
 void LikePostViewController::viewWillDisappear(bool animated) {

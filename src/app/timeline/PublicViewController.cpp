@@ -46,8 +46,10 @@ constexpr const char* kFollowerSegue = "PublicFollower";
 constexpr const char* kFollowSegue = "PublicFollow";
 
 // Usage stamps at the start and end of a switch to each inner tab.
-constexpr const char* kSwitchStartStamps[] = {"170030", "170010", "500001"};
-constexpr const char* kSwitchEndStamps[] = {"170050", "170040", "170060"};
+constexpr UsageEvent kSwitchStartStamps[] = {
+    UsageEvent::CelebritiesTabTapped, UsageEvent::PopularTabTapped, UsageEvent::HashtagSearchShown};
+constexpr UsageEvent kSwitchEndStamps[] = {UsageEvent::CelebritiesShown, UsageEvent::PopularShown,
+                                           UsageEvent::NewPostsShown};
 constexpr const char* kTitleKeys[] = {"SNS_OFFICIAL_TITLE", "SNS_POPULAR_TITLE", "SNS_NEWS_TITLE"};
 
 }  // namespace
@@ -444,7 +446,7 @@ void PublicViewController::loadFirstPage() {
                 screen->tableView()->reloadData();
             });
     } else if (selectedIndex_ == kPopularTab) {
-        UserLogManager::sharedManager().stamp("2000");
+        UserLogManager::sharedManager().stamp(UsageEvent::PopularRefreshed);
         PopularDataManager::sharedManager().loadPopularwithLastIdentifier(
             0,
             [weak] {
@@ -469,7 +471,7 @@ void PublicViewController::loadFirstPage() {
     } else {
         isLoading_ = false;
         didLoadData();
-        UserLogManager::sharedManager().stamp("2240");
+        UserLogManager::sharedManager().stamp(UsageEvent::NewPostsRefreshed);
     }
 }
 
