@@ -518,14 +518,14 @@ void NotificationViewController::prepareForSegue(const std::shared_ptr<ui::Story
         ProfileHandOver handOver;
         handOver.user = User::initWithDictionary(Json{{"identifier", value}});
         handOver.transNavi = true;
-        handOver.previousControllerType = 3;
+        handOver.previousControllerType = PreviousControllerType::News;
         if (destination)
             ScreenHandOver::give(*destination, handOver);
         Rovinel::setSource("5");
     } else if (identifier == "NotificationPostDetail") {
         PostHandOver handOver;
         handOver.identifier = value;
-        handOver.previousControllerType = 3;
+        handOver.previousControllerType = PreviousControllerType::News;
         handOver.isFromNotificationView = true;
         if (destination)
             ScreenHandOver::give(*destination, handOver);
@@ -538,7 +538,7 @@ void NotificationViewController::prepareForSegue(const std::shared_ptr<ui::Story
         UsersHandOver handOver;
         handOver.type = type;
         handOver.identifier = value;
-        handOver.previousControllerType = 3;
+        handOver.previousControllerType = PreviousControllerType::News;
         handOver.isFromNotificationView = true;
         if (destination)
             ScreenHandOver::give(*destination, handOver);

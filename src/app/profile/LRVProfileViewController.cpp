@@ -659,7 +659,8 @@ void LRVProfileViewController::prepareForSegue(const std::shared_ptr<ui::Storybo
                                                const std::any& sender) {
     SNSBaseViewController::prepareForSegue(segue, sender);
     const std::string& identifier = segue->identifier();
-    const unsigned long previousType = isOwnProfile() ? 4 : 5;
+    const auto previousType =
+        isOwnProfile() ? PreviousControllerType::OwnProfile : PreviousControllerType::UserProfile;
     auto destination = segue->destinationViewController();
     auto& log = UserLogManager::sharedManager();
     const auto* senderPost = std::any_cast<std::shared_ptr<Post>>(&sender);
@@ -688,15 +689,15 @@ void LRVProfileViewController::prepareForSegue(const std::shared_ptr<ui::Storybo
         log.stamp(UsageEvent::ProfilePostOpened, Json{{"view_type", own ? 1 : 2}});
         if (identifier == kPhotoSegue) {
             handOver.isScrollToBottom = false;
-            handOver.previousActionType = 3;
+            handOver.previousActionType = PreviousActionType::Picture;
             handOver.keyboardIsOpen = false;
         } else if (identifier == kCommentSegue) {
             handOver.isScrollToBottom = true;
-            handOver.previousActionType = 2;
+            handOver.previousActionType = PreviousActionType::CommentButton;
             handOver.keyboardIsOpen = true;
             handOver.isFromNotificationView = true;
         } else {
-            handOver.previousActionType = 1;
+            handOver.previousActionType = PreviousActionType::Post;
             handOver.keyboardIsOpen = false;
         }
         ScreenHandOver::give(*destination, handOver);

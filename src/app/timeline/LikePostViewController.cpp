@@ -297,7 +297,7 @@ void LikePostViewController::prepareForSegue(const std::shared_ptr<ui::Storyboar
     const auto* post = std::any_cast<std::shared_ptr<Post>>(&sender);
     if (!screen || !post)
         return;
-    screen->setPreviousControllerType(4);
+    screen->setPreviousControllerType(PreviousControllerType::OwnProfile);
     screen->setPost(*post);
     screen->setIsScrollToBottom(false);
     screen->setKeyboardIsOpen(false);

@@ -210,7 +210,7 @@ void PostViewController::viewDidDisappear(bool animated) {
 }
 
 Json PostViewController::root() const {
-    return std::to_string(previousControllerType());
+    return std::to_string(static_cast<unsigned long>(previousControllerType()));
 }
 
 void PostViewController::showError(const foundation::Error& error) {
@@ -526,24 +526,24 @@ void PostViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) 
     SNSBaseViewController::tapCloseBtn(sender);
 }
 
-unsigned long PostViewController::usersPreviousControllerType() const {
+PreviousControllerType PostViewController::usersPreviousControllerType() const {
     switch (previousControllerType()) {
-        case 0:
-            return 10;
-        case 1:
-            return 11;
-        case 4:
-            return 13;
-        case 5: {
+        case PreviousControllerType::Timeline:
+            return PreviousControllerType::TimelinePost;
+        case PreviousControllerType::PopularTab:
+            return PreviousControllerType::PopularTabPost;
+        case PreviousControllerType::OwnProfile:
+            return PreviousControllerType::OwnPost;
+        case PreviousControllerType::UserProfile: {
             const auto author = post_ && post_->user() ? post_->user()->identifier() : std::nullopt;
             return author && LRVAccountManager::currentAccount().hasSNSIdentifier(Json(*author))
-                       ? 13
-                       : 14;
+                       ? PreviousControllerType::OwnPost
+                       : PreviousControllerType::UserPost;
         }
-        case 7:
-            return 12;
+        case PreviousControllerType::LatestTab:
+            return PreviousControllerType::LatestTabPost;
         default:
-            return 9999;
+            return PreviousControllerType::Other;
     }
 }
 
@@ -577,11 +577,12 @@ void PostViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSeg
                                               {{"root", root()}});
         if (destination) {
             const auto* number = std::any_cast<std::int64_t>(&sender);
-            ScreenHandOver::give(*destination,
-                                 ProfileHandOver{.user = User::initWithDictionary(
-                                                     Json{{"identifier", number ? *number : 0}}),
-                                                 .transNavi = true,
-                                                 .previousControllerType = 0});
+            ScreenHandOver::give(
+                *destination,
+                ProfileHandOver{
+                    .user = User::initWithDictionary(Json{{"identifier", number ? *number : 0}}),
+                    .transNavi = true,
+                    .previousControllerType = PreviousControllerType::Timeline});
         }
     } else if (identifier == "LikeList") {
         UserLogManager::sharedManager().stamp(UsageEvent::PostLikersTapped, {{"root", root()}});
@@ -841,10 +842,10 @@ void PostViewController::replyToCommentAuthor(const std::shared_ptr<Comment>& co
     if (author && author->userType() == 2)
         UserLogManager::sharedManager().stamp(UsageEvent::CelebrityPostReplyTapped,
                                               {{"reply_user_id", replyUser}});
-    else if (previousActionType() == 5)
+    else if (previousActionType() == PreviousActionType::LatestTab)
         UserLogManager::sharedManager().stamp(UsageEvent::NewPostsReplyTapped,
                                               {{"reply_user_id", replyUser}});
-    else if (previousControllerType() == 4)
+    else if (previousControllerType() == PreviousControllerType::OwnProfile)
         UserLogManager::sharedManager().stamp(UsageEvent::OwnPostReplyTapped,
                                               {{"reply_user_id", replyUser}});
     UserLogManager::sharedManager().stamp(UsageEvent::PostCommentReplyTapped, {{"root", root()}});

@@ -475,18 +475,18 @@ void PublicViewController::loadFirstPage() {
     }
 }
 
-unsigned long PublicViewController::previousScreenType() const {
+PreviousControllerType PublicViewController::previousScreenType() const {
     if (selectedIndex_ == kPopularTab)
-        return 1;
+        return PreviousControllerType::PopularTab;
     if (selectedIndex_ == kLatestTab)
-        return 7;
-    return 9999;
+        return PreviousControllerType::LatestTab;
+    return PreviousControllerType::Other;
 }
 
 void PublicViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
                                            const std::any& sender) {
     countSignificantEventIfFromNews();
-    const unsigned long type = previousScreenType();
+    const PreviousControllerType type = previousScreenType();
     const std::string& identifier = segue->identifier();
     auto destination = segue->destinationViewController();
     if (identifier == kPostDetailSegue) {
@@ -495,7 +495,10 @@ void PublicViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardS
         if (!screen || !post)
             return;
         screen->setPreviousControllerType(type);
-        screen->setPreviousActionType(type == 7 ? 5 : type == 1 ? 4 : 0);
+        screen->setPreviousActionType(
+            type == PreviousControllerType::LatestTab    ? PreviousActionType::LatestTab
+            : type == PreviousControllerType::PopularTab ? PreviousActionType::PopularTab
+                                                         : PreviousActionType::None);
         screen->setPost(*post);
         screen->setIsScrollToBottom(false);
         std::weak_ptr<PublicViewController> weak = self<PublicViewController>();

@@ -679,18 +679,20 @@ void TimelineViewController::prepareForSegue(const std::shared_ptr<ui::Storyboar
         UserLogManager::sharedManager().stamp(UsageEvent::TimelineProfileTapped,
                                               {{"user_id", authorIdentifier(*post)}});
         if (destination)
-            ScreenHandOver::give(*destination, ProfileHandOver{.user = post->user(),
-                                                               .transNavi = true,
-                                                               .previousControllerType = 0});
+            ScreenHandOver::give(
+                *destination,
+                ProfileHandOver{.user = post->user(),
+                                .transNavi = true,
+                                .previousControllerType = PreviousControllerType::Timeline});
     } else if (identifier == "MentionProfile" || identifier == "DirectOpenUser") {
         if (!destination)
             return;
         ProfileHandOver profile{
             .user = User::initWithDictionary(Json{{"identifier", identifierOf(sender)}}),
             .transNavi = true,
-            .previousControllerType = 0};
+            .previousControllerType = PreviousControllerType::Timeline};
         if (identifier == "DirectOpenUser") {
-            profile.previousControllerType = 6;
+            profile.previousControllerType = PreviousControllerType::DirectOpen;
             profile.selectedTabType = 1;
         }
         ScreenHandOver::give(*destination, profile);
@@ -700,11 +702,12 @@ void TimelineViewController::prepareForSegue(const std::shared_ptr<ui::Storyboar
         if (post)
             UserLogManager::sharedManager().stamp(UsageEvent::TimelineLikersTapped,
                                                   {{"user_id", authorIdentifier(*post)}});
-        prepareUsers(destination, post ? post->identifier().value_or(0) : 0, 0);
+        prepareUsers(destination, post ? post->identifier().value_or(0) : 0,
+                     PreviousControllerType::Timeline);
     } else if (identifier == "DirectOpenPost") {
         prepareDirectPost(destination, identifierOf(sender));
     } else if (identifier == "DirectOpenLikeList") {
-        prepareUsers(destination, identifierOf(sender), 6);
+        prepareUsers(destination, identifierOf(sender), PreviousControllerType::DirectOpen);
     }
 }
 
@@ -724,12 +727,12 @@ void TimelineViewController::preparePostDetail(
     if (std::dynamic_pointer_cast<PostViewButton>(sender)) {
         UserLogManager::sharedManager().stamp(UsageEvent::TimelineCommentTapped);
         if (detail) {
-            detail->setPreviousActionType(2);
+            detail->setPreviousActionType(PreviousActionType::CommentButton);
             detail->setKeyboardIsOpen(true);
         }
     } else if (isPressedImageViewBtn_) {
         if (detail) {
-            detail->setPreviousActionType(3);
+            detail->setPreviousActionType(PreviousActionType::Picture);
             detail->setKeyboardIsOpen(false);
         }
     } else {
@@ -737,7 +740,7 @@ void TimelineViewController::preparePostDetail(
             UserLogManager::sharedManager().stamp(UsageEvent::TimelineCommentsOpened,
                                                   {{"user_id", authorIdentifier(*post)}});
         if (detail) {
-            detail->setPreviousActionType(1);
+            detail->setPreviousActionType(PreviousActionType::Post);
             detail->setKeyboardIsOpen(false);
         }
     }
@@ -745,12 +748,12 @@ void TimelineViewController::preparePostDetail(
 }
 
 void TimelineViewController::prepareUsers(const std::shared_ptr<ui::ViewController>&, std::int64_t,
-                                          unsigned long) {}
+                                          PreviousControllerType) {}
 
 void TimelineViewController::prepareDirectPost(
     const std::shared_ptr<ui::ViewController>& destination, std::int64_t identifier) {
     if (auto detail = std::dynamic_pointer_cast<PostViewController>(destination)) {
-        detail->setPreviousControllerType(6);
+        detail->setPreviousControllerType(PreviousControllerType::DirectOpen);
         detail->setIdentifier(identifier);
     }
 }
