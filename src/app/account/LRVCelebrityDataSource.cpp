@@ -75,7 +75,8 @@ void LRVCelebrityDataSource::sendFollowsWithCompleteHandler(CompleteHandler comp
                 if (result == IncentiveRequestResultCompleted) {
                     auto identifier = LRVAccountManager::currentAccount().SNSIdentifier();
                     UserLogManager::sharedManager().stamp(
-                        "4580", Json{{"user_id", identifier ? Json(*identifier) : Json(0)}});
+                        UsageEvent::FollowRewardGranted,
+                        Json{{"user_id", identifier ? Json(*identifier) : Json(0)}});
                 }
                 if (completeHandler)
                     completeHandler();

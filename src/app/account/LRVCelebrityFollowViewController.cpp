@@ -121,7 +121,7 @@ void LRVCelebrityFollowViewController::loadCelebrities() {
                 [viewType](KVTCustomAlertView&) {
                     auto attributes = LRVUserLogAttribute::createInstance();
                     UserLogManager::sharedManager().stamp(
-                        "1380",
+                        UsageEvent::TutorialCelebrityAlertShown,
                         Json{{"view_type", viewType},
                              {"user_source", userSource(attributes, Json(0))},
                              {"user_source_url", attributes.downloadFromURL().value_or("")}});
@@ -148,7 +148,7 @@ void LRVCelebrityFollowViewController::tapFinishButton(const std::shared_ptr<ui:
                  {"user_source_url", attributes.downloadFromURL().value_or("")}};
     if (!unticked.empty())
         data["unfollow_id"] = foundation::text::join(unticked, ",");
-    UserLogManager::sharedManager().stamp("1400", data);
+    UserLogManager::sharedManager().stamp(UsageEvent::TutorialFollowTapped, data);
 
     std::weak_ptr<LRVCelebrityFollowViewController> weak = self<LRVCelebrityFollowViewController>();
     auto finished = [] {

@@ -146,11 +146,11 @@ void LRVEmailLoginViewController::prepareForSegue(const std::shared_ptr<ui::Stor
 }
 
 bool LRVEmailLoginViewController::back() {
-    UserLogManager::sharedManager().stamp("110150");
+    UserLogManager::sharedManager().stamp(UsageEvent::LoginBackTapped);
     return LRVSNSViewController::back();
 }
 
-void LRVEmailLoginViewController::socialLogin(const char* stamp, bool facebook) {
+void LRVEmailLoginViewController::socialLogin(UsageEvent stamp, bool facebook) {
     UserLogManager::sharedManager().stamp(stamp);
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     auto screen = self<LRVEmailLoginViewController>();
@@ -161,11 +161,11 @@ void LRVEmailLoginViewController::socialLogin(const char* stamp, bool facebook) 
 }
 
 void LRVEmailLoginViewController::tapFacebookLoginButton(const std::shared_ptr<ui::Button>&) {
-    socialLogin("110110", true);
+    socialLogin(UsageEvent::LoginFacebookTapped, true);
 }
 
 void LRVEmailLoginViewController::tapTwitterLoginButton(const std::shared_ptr<ui::Button>&) {
-    socialLogin("110120", false);
+    socialLogin(UsageEvent::LoginTwitterTapped, false);
 }
 
 void LRVEmailLoginViewController::tapLoginButton(const std::shared_ptr<ui::Button>&) {
@@ -179,7 +179,7 @@ void LRVEmailLoginViewController::tapLoginButton(const std::shared_ptr<ui::Butto
         return;
     }
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
-    UserLogManager::sharedManager().stamp("110130");
+    UserLogManager::sharedManager().stamp(UsageEvent::LoginSent);
     view()->endEditing(true);
     // Sent exactly as typed: spaces may belong to a password.
     LRVAccountManager::loginROMToSNSWithSNSUserNameOrSNSEmailAddress(
@@ -191,7 +191,7 @@ void LRVEmailLoginViewController::tapLoginButton(const std::shared_ptr<ui::Butto
 }
 
 void LRVEmailLoginViewController::tapForgetPasswordButton(const std::shared_ptr<ui::Button>&) {
-    UserLogManager::sharedManager().stamp("110140");
+    UserLogManager::sharedManager().stamp(UsageEvent::LoginForgotPasswordTapped);
     view()->setUserInteractionEnabled(false);
     std::weak_ptr<LRVEmailLoginViewController> weak = self<LRVEmailLoginViewController>();
     foundation::dispatch::after(0.5, [weak] {

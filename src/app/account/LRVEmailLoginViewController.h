@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/account/LRVSNSViewController.h"
+#include "app/usage/UsageEvent.h"
 #include "platform/ui/TextField.h"
 
 namespace ui {
@@ -65,7 +66,7 @@ class LRVEmailLoginViewController : public LRVSNSViewController, public ui::Text
 
   private:
     // The social login of either network (its stamp, the overlay, then the sign-in).
-    void socialLogin(const char* stamp, bool facebook);
+    void socialLogin(UsageEvent stamp, bool facebook);
 
     std::shared_ptr<ui::ScrollView> scrollView_;
     std::shared_ptr<ui::Label> registedLabel_;

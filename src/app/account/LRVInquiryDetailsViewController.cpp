@@ -89,14 +89,15 @@ void LRVInquiryDetailsViewController::sendInquiryWithDetail(const std::string& d
                                                         localizedString("ALERT_BODY_CAN_NOT_MAIL"));
     alert->addCancelButtonWithTitle("OK", nullptr);
     alert->showWithMaskType(1);
-    UserLogManager::sharedManager().stamp(LRVAccountManager::currentAccount().isSNSUser() ? "3590"
-                                                                                          : "3750");
+    UserLogManager::sharedManager().stamp(LRVAccountManager::currentAccount().isSNSUser()
+                                              ? UsageEvent::SupportMailTapped
+                                              : UsageEvent::DeviceSupportMailTapped);
 }
 
 void LRVInquiryDetailsViewController::composerFinished(ui::ViewController& composer,
                                                        LRVSupportMail::Outcome outcome) {
     if (outcome == LRVSupportMail::Outcome::Sent)
-        UserLogManager::sharedManager().stamp("3760");
+        UserLogManager::sharedManager().stamp(UsageEvent::DeviceSupportMailSent);
     std::weak_ptr<LRVInquiryDetailsViewController> weak = self<LRVInquiryDetailsViewController>();
     LRVSupportMail::finish(composer, outcome, [weak] {
         auto screen = weak.lock();

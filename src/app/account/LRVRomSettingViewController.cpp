@@ -34,7 +34,9 @@ void romAlert(const char* messageKey) {
 
 // The network rows' stamp: the network's action attribute, linked 1 or unlinked 0.
 void stampRomNetwork(long row, int action) {
-    static constexpr const char* kCodes[] = {"5510", "5520", "5530"};
+    static constexpr UsageEvent kCodes[] = {UsageEvent::AccountFacebookTapped,
+                                            UsageEvent::AccountTwitterTapped,
+                                            UsageEvent::AccountMixiTapped};
     static constexpr const char* kKeys[] = {"fb_action_type", "tw_action_type", "mi_action_type"};
     if (row < 0 || row > 2)
         return;
@@ -197,7 +199,8 @@ void LRVRomSettingViewController::pushSwitchChanged(ui::Switch& pushSwitch,
         pushSwitch.isOn(),
         [weak, indexPath] {
             const bool enabled = LRVAccountManager::currentAccount().pushNotificationsEnabled();
-            UserLogManager::sharedManager().stamp("3630", Json{{"type", enabled ? "1" : "0"}});
+            UserLogManager::sharedManager().stamp(UsageEvent::DeviceSettingsNotificationsTapped,
+                                                  Json{{"type", enabled ? "1" : "0"}});
             if (auto screen = weak.lock())
                 screen->reloadRow(indexPath);
         },
@@ -319,6 +322,6 @@ void LRVRomSettingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView
             presentViewController(order, true);
     } else if (indexPath.section == 3) {
         BaseScreenSupport::transScreen(*this, "MainStoryboard", "Support", true, nullptr, false);
-        UserLogManager::sharedManager().stamp("3720");
+        UserLogManager::sharedManager().stamp(UsageEvent::DeviceSettingsSupportTapped);
     }
 }

@@ -90,7 +90,7 @@ bool LRVTermOfUseViewController::webViewShouldStartLoadWithRequest(
     const std::string& url = request.URL();
     if (url.find(kPolicyMarker) != std::string::npos) {
         performSegueWithIdentifier("PrivacyTransition", {});
-        UserLogManager::sharedManager().stamp("6550");
+        UserLogManager::sharedManager().stamp(UsageEvent::SignUpPrivacyPolicyTapped);
         return false;
     }
     if (url.find(kAccountRefreshMarker) != std::string::npos)

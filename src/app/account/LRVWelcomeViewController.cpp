@@ -72,7 +72,8 @@ void LRVWelcomeViewController::grantAccountIncentive() {
         auto& defaults = UserDefaultManager::sharedManager();
         auto root = foundation::json::stringFromValue(
             defaults.getObjectForKey(kCreateAccountFromKey).value_or(Json()));
-        UserLogManager::sharedManager().stamp("4570", Json{{"root", root.value_or("8")}});
+        UserLogManager::sharedManager().stamp(UsageEvent::SignUpRewardGranted,
+                                              Json{{"root", root.value_or("8")}});
         defaults.removeObjectForKey(kCreateAccountFromKey);
     });
 }
@@ -288,7 +289,7 @@ void LRVWelcomeViewController::setIsTwitterButtonOn(bool on) {
 
 void LRVWelcomeViewController::tapMailLoginButton(const std::shared_ptr<ui::Button>&) {
     nicknameTextField_->resignFirstResponder();
-    UserLogManager::sharedManager().stamp("6560");
+    UserLogManager::sharedManager().stamp(UsageEvent::WelcomeLoginTapped);
     view()->setUserInteractionEnabled(false);
     performSegueWithIdentifier("LoginTransition", {});
     std::weak_ptr<LRVWelcomeViewController> weak = self<LRVWelcomeViewController>();
@@ -315,11 +316,12 @@ void LRVWelcomeViewController::tapLirvaneLoginButton(const std::shared_ptr<ui::B
     nicknameTextField_->resignFirstResponder();
     auto attributes = LRVUserLogAttribute::createInstance();
     UserLogManager::sharedManager().stamp(
-        "6530", Json{{"view_type", previousViewType()},
-                     {"user_source", attributes.downloadFromCelebrityId()
-                                         ? Json(*attributes.downloadFromCelebrityId())
-                                         : Json(0)},
-                     {"user_source_url", attributes.downloadFromURL().value_or("")}});
+        UsageEvent::WelcomeSignUpTapped,
+        Json{{"view_type", previousViewType()},
+             {"user_source", attributes.downloadFromCelebrityId()
+                                 ? Json(*attributes.downloadFromCelebrityId())
+                                 : Json(0)},
+             {"user_source_url", attributes.downloadFromURL().value_or("")}});
     std::string nickname =
         validation::stringByTrimmingWhitespaceCharacter(nicknameTextField_->text());
     if (nickname.empty()) {
@@ -359,7 +361,7 @@ bool LRVWelcomeViewController::socialNickname(std::optional<std::string>& nickna
 
 void LRVWelcomeViewController::tapTwitterSignup(const std::shared_ptr<ui::Button>&) {
     nicknameTextField_->resignFirstResponder();
-    UserLogManager::sharedManager().stamp("6520");
+    UserLogManager::sharedManager().stamp(UsageEvent::WelcomeTwitterTapped);
     std::optional<std::string> nickname;
     if (!socialNickname(nickname))
         return;
@@ -369,7 +371,7 @@ void LRVWelcomeViewController::tapTwitterSignup(const std::shared_ptr<ui::Button
 
 void LRVWelcomeViewController::tapFacebookSignup(const std::shared_ptr<ui::Button>&) {
     nicknameTextField_->resignFirstResponder();
-    UserLogManager::sharedManager().stamp("6510");
+    UserLogManager::sharedManager().stamp(UsageEvent::WelcomeFacebookTapped);
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     std::optional<std::string> nickname;
     if (!socialNickname(nickname)) {
@@ -475,7 +477,7 @@ bool LRVWelcomeViewController::textFieldShouldReturn(ui::TextField& textField) {
 }
 
 bool LRVWelcomeViewController::linkLabelShouldFollowLink(ui::LinkLabel&, const std::string&) {
-    UserLogManager::sharedManager().stamp("6540");
+    UserLogManager::sharedManager().stamp(UsageEvent::WelcomeAgreeTapped);
     performSegueWithIdentifier("TermOfUseTransition", {});
     return false;
 }

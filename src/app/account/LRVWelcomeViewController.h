@@ -37,7 +37,7 @@ class LRVWelcomeViewController : public LRVSNSViewController,
     ~LRVWelcomeViewController() override;
 
     // The account-creation incentive after a sign-up (granted once per device, then the
-    // "4570" stamp with where the sign-up started).
+    // SignUpRewardGranted stamp with where the sign-up started).
     static void grantAccountIncentive();
     // What follows a sign-up on this screen and on the login screen: the account-creation
     // incentive, the success message, then the follow suggestions, which cannot go back.

@@ -42,7 +42,7 @@ void newSettingAlert(const char* messageKey) {
     alert->showWithMaskType(1);
 }
 
-void stampSharing(const char* code, const char* key, int action) {
+void stampSharing(UsageEvent code, const char* key, int action) {
     UserLogManager::sharedManager().stamp(code, Json{{key, action}, {"sns_flg", 0}});
 }
 
@@ -94,7 +94,7 @@ void NewSettingViewController::viewWillAppear(bool animated) {
 }
 
 void NewSettingViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    UserLogManager::sharedManager().stamp("3620");
+    UserLogManager::sharedManager().stamp(UsageEvent::DeviceSettingsBackTapped);
     BaseViewController::tapCloseBtn(sender);
 }
 
@@ -156,7 +156,7 @@ void NewSettingViewController::facebookAccount(bool link) {
     auto& facebook = LRVFBManager::sharedManager();
     if (!link) {
         facebook.closeSession();
-        stampSharing("5510", "fb_action_type", 0);
+        stampSharing(UsageEvent::AccountFacebookTapped, "fb_action_type", 0);
         facebookSwitchValueChange(false);
         return;
     }
@@ -165,7 +165,7 @@ void NewSettingViewController::facebookAccount(bool link) {
     facebook.openSessionIfNeededWithPublishPermission(
         false,
         [weak] {
-            stampSharing("5510", "fb_action_type", 1);
+            stampSharing(UsageEvent::AccountFacebookTapped, "fb_action_type", 1);
             ui::ProgressOverlay::dismiss();
             if (auto page = weak.lock())
                 page->facebookSwitchValueChange(true);
@@ -180,7 +180,7 @@ void NewSettingViewController::twitterAccount(bool link) {
     auto& twitter = LRVTWManager::sharedManager();
     if (!link) {
         twitter.closeSession();
-        stampSharing("5520", "tw_action_type", 0);
+        stampSharing(UsageEvent::AccountTwitterTapped, "tw_action_type", 0);
         twitterSwitchValueChange(false);
         return;
     }
@@ -188,7 +188,7 @@ void NewSettingViewController::twitterAccount(bool link) {
     std::weak_ptr<NewSettingViewController> weak = self<NewSettingViewController>();
     twitter.openSessionIfNeededWithCompletion(
         [weak] {
-            stampSharing("5520", "tw_action_type", 1);
+            stampSharing(UsageEvent::AccountTwitterTapped, "tw_action_type", 1);
             ui::ProgressOverlay::dismiss();
             if (auto page = weak.lock())
                 page->twitterSwitchValueChange(true);
@@ -204,7 +204,7 @@ void NewSettingViewController::mixiAccount(bool link) {
     if (!link) {
         mixi.mixiLogout();
         mixiSwitchValueChange(false);
-        stampSharing("5530", "mi_action_type", 0);
+        stampSharing(UsageEvent::AccountMixiTapped, "mi_action_type", 0);
         return;
     }
     // The page stays until the success has run.
@@ -213,7 +213,7 @@ void NewSettingViewController::mixiAccount(bool link) {
         page,
         [page] {
             page->mixiSwitchValueChange(true);
-            stampSharing("5530", "mi_action_type", 1);
+            stampSharing(UsageEvent::AccountMixiTapped, "mi_action_type", 1);
         },
         [] {
             ui::ProgressOverlay::showErrorWithStatus(
@@ -266,7 +266,8 @@ void NewSettingViewController::tapPushButton(const std::shared_ptr<ui::Button>&)
     const bool started = LRVAccountManager::setROMPushNotificationsEnabled(
         wanted,
         [weak, wanted] {
-            UserLogManager::sharedManager().stamp("3630", Json{{"type", wanted ? "1" : "0"}});
+            UserLogManager::sharedManager().stamp(UsageEvent::DeviceSettingsNotificationsTapped,
+                                                  Json{{"type", wanted ? "1" : "0"}});
             if (auto page = weak.lock())
                 page->showStoredPushState();
         },

@@ -53,14 +53,14 @@ void SendConfirmMailViewController::viewWillAppear(bool animated) {
     SettingMailBaseViewController::viewWillAppear(animated);
     hideBackControl();
     if (fromModelChange()) {
-        UserLogManager::sharedManager().stamp("230040");
+        UserLogManager::sharedManager().stamp(UsageEvent::DeviceChangeMailSendTapped);
         return;
     }
     auto tracker = foundation::UserDefaults::standard().stringForKey(kPrevScreenTrackerKey);
     if (tracker == std::optional<std::string>("fromRegisterMail"))
-        UserLogManager::sharedManager().stamp("5220");
+        UserLogManager::sharedManager().stamp(UsageEvent::MailAddConfirmationSent);
     else if (tracker == std::optional<std::string>("fromChangeMail"))
-        UserLogManager::sharedManager().stamp("5140");
+        UserLogManager::sharedManager().stamp(UsageEvent::MailEditConfirmationSent);
 }
 
 void SendConfirmMailViewController::viewDidDisappear(bool animated) {
@@ -84,7 +84,7 @@ void SendConfirmMailViewController::whenBackFromMailbox() {
         popBackToAccountScreen(kAccountIndex);
         return;
     }
-    UserLogManager::sharedManager().stamp("230050");
+    UserLogManager::sharedManager().stamp(UsageEvent::DeviceChangeMailCompleted);
     transScreenNoTopWithStoryBoardName("UserSettingStoryboard", "SettingModelChangeHelp", true,
                                        nullptr);
 }

@@ -155,7 +155,7 @@ void SettingLirvaneIDViewController::viewWillDisappear(bool animated) {
 }
 
 void SettingLirvaneIDViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    UserLogManager::sharedManager().stamp("3540");
+    UserLogManager::sharedManager().stamp(UsageEvent::LirvaneIDBackTapped);
     SNSBaseViewController::tapCloseBtn(sender);
 }
 
@@ -250,9 +250,11 @@ void SettingLirvaneIDViewController::tapComplete(const std::shared_ptr<ui::Butto
             }
             auto& account = LRVAccountManager::currentAccount();
             if (auto name = account.SNSUserName())
-                UserLogManager::sharedManager().stamp("3550", Json{{"lirvane_id", *name}});
+                UserLogManager::sharedManager().stamp(UsageEvent::LirvaneIDDone,
+                                                      Json{{"lirvane_id", *name}});
             if (auto visibility = account.SNSUserNameVisibility())
-                UserLogManager::sharedManager().stamp("3530", Json{{"flg", *visibility}});
+                UserLogManager::sharedManager().stamp(UsageEvent::LirvaneIDVisibilitySet,
+                                                      Json{{"flg", *visibility}});
         },
         [identifier](const foundation::Error&) {
             ui::ProgressOverlay::showErrorWithStatus(

@@ -93,7 +93,8 @@ void SettingMailAddressChangerViewController::viewDidLoad() {
 void SettingMailAddressChangerViewController::viewWillAppear(bool animated) {
     setTitle(localizedString(addressDispFlg_ ? "MAIL_ADDRESS_CHANGER_TITLE"
                                              : "MAIL_PASSWORD_CHANGER_TITLE"));
-    UserLogManager::sharedManager().stamp(addressDispFlg_ ? "5120" : "5170");
+    UserLogManager::sharedManager().stamp(addressDispFlg_ ? UsageEvent::MailEditShown
+                                                          : UsageEvent::PasswordEditShown);
     setTransNavi(true);
     SettingMailBaseViewController::viewWillAppear(animated);
     std::weak_ptr<SettingMailAddressChangerViewController> weak =
@@ -135,7 +136,7 @@ void SettingMailAddressChangerViewController::tapComplete(const std::shared_ptr<
 void SettingMailAddressChangerViewController::changeAddress() {
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     mailTextField_->resignFirstResponder();
-    UserLogManager::sharedManager().stamp("5130");
+    UserLogManager::sharedManager().stamp(UsageEvent::MailEditSendTapped);
     std::string address = correctAtSigns(*mailTextField_);
     if (!acceptsAddress(address))
         return;
@@ -171,7 +172,7 @@ void SettingMailAddressChangerViewController::changeAddress() {
 }
 
 void SettingMailAddressChangerViewController::checkPassword() {
-    UserLogManager::sharedManager().stamp("5180");
+    UserLogManager::sharedManager().stamp(UsageEvent::PasswordEditTapped);
     std::string password = passwordTextField_->text();
     int code = validatePasswordWhenRegister(password);
     if (password.empty()) {

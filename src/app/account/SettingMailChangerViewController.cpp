@@ -106,7 +106,8 @@ double SettingMailChangerViewController::tableViewHeightForRowAtIndexPath(
 void SettingMailChangerViewController::tableViewDidSelectRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     bool address = &tableView == mailTableView_.get();
-    UserLogManager::sharedManager().stamp(address ? "5060" : "5070");
+    UserLogManager::sharedManager().stamp(address ? UsageEvent::AccountMailEditTapped
+                                                  : UsageEvent::AccountPasswordEditTapped);
     performSegueWithIdentifier("SettingMailChecker", address);
     tableView.deselectRowAtIndexPath(indexPath, true);
 }

@@ -104,7 +104,7 @@ void SettingMailCheckViewController::viewWillAppear(bool animated) {
     SettingMailBaseViewController::viewWillAppear(animated);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, false);
-    UserLogManager::sharedManager().stamp("5080");
+    UserLogManager::sharedManager().stamp(UsageEvent::AccountMailCheckShown);
 }
 
 void SettingMailCheckViewController::viewWillDisappear(bool animated) {
@@ -159,7 +159,7 @@ void SettingMailCheckViewController::whenSuccessAuth() {
 }
 
 void SettingMailCheckViewController::tapForgotPassword(const std::shared_ptr<ui::Button>&) {
-    UserLogManager::sharedManager().stamp("5090");
+    UserLogManager::sharedManager().stamp(UsageEvent::PasswordForgottenTapped);
     foundation::UserDefaults::standard().setObject("fromAuth", kPrevScreenTrackerKey);
     transScreenWithStoryBoardName(kStoryboardName, "GatewayPasswordForgotNavi", true, nullptr);
 }

@@ -41,7 +41,7 @@ void SettingMailPWChangeCompleteViewController::viewWillAppear(bool animated) {
             screen->tapBackBtn();
     });
     ui::ProgressOverlay::dismiss();
-    UserLogManager::sharedManager().stamp("5190");
+    UserLogManager::sharedManager().stamp(UsageEvent::PasswordEditCompleted);
     hideBackControl();
 }
 

@@ -83,7 +83,7 @@ bool SettingMailPasswordForgetViewController::cameFromIdentification() const {
 void SettingMailPasswordForgetViewController::tapSendBtn(const std::shared_ptr<ui::Button>&) {
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     if (cameFromIdentification())
-        UserLogManager::sharedManager().stamp("5100");
+        UserLogManager::sharedManager().stamp(UsageEvent::PasswordResendTapped);
     // Sent as typed: a full-width "＠" is refused here, not corrected.
     std::string address = mailAddresssTF_->text();
     if (!acceptsAddress(address))
@@ -115,7 +115,7 @@ void SettingMailPasswordForgetViewController::tapSendBtn(const std::shared_ptr<u
 
 void SettingMailPasswordForgetViewController::tapCancelBtn(const std::shared_ptr<ui::Button>&) {
     if (cameFromIdentification())
-        UserLogManager::sharedManager().stamp("5110");
+        UserLogManager::sharedManager().stamp(UsageEvent::PasswordForgottenCancelled);
     if (auto navigation = navigationController())
         navigation->popViewControllerAnimated(true);
 }

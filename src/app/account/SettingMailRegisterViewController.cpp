@@ -63,12 +63,12 @@ void SettingMailRegisterViewController::viewWillAppear(bool animated) {
     setTitle(localizedString("MAIL_REGISTER_TITLE"));
     setTransNavi(true);
     SettingMailBaseViewController::viewWillAppear(animated);
-    UserLogManager::sharedManager().stamp("5200");
+    UserLogManager::sharedManager().stamp(UsageEvent::MailAddShown);
 }
 
 void SettingMailRegisterViewController::tapCompleteButton(const std::shared_ptr<ui::Button>&) {
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
-    UserLogManager::sharedManager().stamp("5210");
+    UserLogManager::sharedManager().stamp(UsageEvent::MailAddSendTapped);
     std::string address = correctAtSigns(*mailTextField_);
     if (!acceptsAddress(address))
         return;

@@ -35,7 +35,7 @@ void SettingModelChangeHelpViewController::viewWillAppear(bool animated) {
         web->loadRequest(net::URLRequest(helpURL(), kTimeout,
                                          net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData));
     }
-    UserLogManager::sharedManager().stamp("230060");
+    UserLogManager::sharedManager().stamp(UsageEvent::DeviceChangeHowToShown);
 }
 
 void SettingModelChangeHelpViewController::tapCloseBtn(const std::shared_ptr<ui::Object>&) {

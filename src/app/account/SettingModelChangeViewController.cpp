@@ -108,12 +108,12 @@ void SettingModelChangeViewController::viewWillAppear(bool animated) {
 
 void SettingModelChangeViewController::viewDidAppear(bool animated) {
     SNSBaseViewController::viewDidAppear(animated);
-    UserLogManager::sharedManager().stamp("230010");
+    UserLogManager::sharedManager().stamp(UsageEvent::DeviceChangeShown);
 }
 
 void SettingModelChangeViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
     SNSBaseViewController::tapCloseBtn(sender);
-    UserLogManager::sharedManager().stamp("230030");
+    UserLogManager::sharedManager().stamp(UsageEvent::DeviceChangeBackTapped);
 }
 
 void SettingModelChangeViewController::textFieldDidBeginEditing(ui::TextField&) {
@@ -133,7 +133,7 @@ void SettingModelChangeViewController::tapPrivacyPolicyButton(const std::shared_
 }
 
 void SettingModelChangeViewController::tapMailCompleteButton(const std::shared_ptr<ui::Object>&) {
-    UserLogManager::sharedManager().stamp("230020");
+    UserLogManager::sharedManager().stamp(UsageEvent::DeviceChangeCompleteTapped);
     auto field = mailAddressTextField();
     if (!field)
         return;

@@ -54,7 +54,9 @@ void showAccountGradient() {
 // The networks' stamp on a members' screen: the network's action attribute, linked 1 or
 // unlinked 0, and "sns_flg" 1.
 void stampAccountNetwork(long row, int action) {
-    static constexpr const char* kCodes[] = {"5510", "5520", "5530"};
+    static constexpr UsageEvent kCodes[] = {UsageEvent::AccountFacebookTapped,
+                                            UsageEvent::AccountTwitterTapped,
+                                            UsageEvent::AccountMixiTapped};
     static constexpr const char* kKeys[] = {"fb_action_type", "tw_action_type", "mi_action_type"};
     if (row < 0 || row > 2)
         return;
@@ -163,7 +165,7 @@ void SettingSNSAccountViewController::viewDidAppear(bool animated) {
 }
 
 void SettingSNSAccountViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    UserLogManager::sharedManager().stamp("3420");
+    UserLogManager::sharedManager().stamp(UsageEvent::SettingsBackTapped);
     SNSBaseViewController::tapCloseBtn(sender);
 }
 
@@ -439,7 +441,7 @@ void SettingSNSAccountViewController::checkEmail(
 }
 
 void SettingSNSAccountViewController::tapSettingMail() {
-    UserLogManager::sharedManager().stamp("5050");
+    UserLogManager::sharedManager().stamp(UsageEvent::AccountMailAddTapped);
     checkEmail(
         [](SettingSNSAccountViewController& screen, const std::optional<std::string>& address) {
             auto me = screen.self<SettingSNSAccountViewController>();
@@ -480,7 +482,7 @@ void SettingSNSAccountViewController::tapLirvaneID() {
     std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
     LRVAccountManager::reloadSNSAccountInfoWithCompletion(
         [weak] {
-            UserLogManager::sharedManager().stamp("3520");
+            UserLogManager::sharedManager().stamp(UsageEvent::SettingsLirvaneIDTapped);
             // The public ID screen takes the overlay down once it has loaded.
             if (auto screen = weak.lock())
                 screen->performSegueWithIdentifier(kLirvaneIDSegue, screen);

@@ -157,7 +157,7 @@ void SettingSNSNotificationViewController::viewWillAppear(bool animated) {
 }
 
 void SettingSNSNotificationViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    UserLogManager::sharedManager().stamp("3510");
+    UserLogManager::sharedManager().stamp(UsageEvent::NotificationsBackTapped);
     SNSBaseViewController::tapCloseBtn(sender);
 }
 
@@ -239,9 +239,11 @@ void SettingSNSNotificationViewController::tableViewDidSelectRowAtIndexPath(
         showChoiceMark(*cell, true);
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
 
-    static constexpr const char* kCodes[3] = {"3480", "3490", "3500"};
+    static constexpr UsageEvent kCodes[3] = {UsageEvent::NotificationsLikeSwitched,
+                                             UsageEvent::NotificationsCommentSwitched,
+                                             UsageEvent::NotificationsFollowSwitched};
     const std::string type = typeOfRow(indexPath.row);
-    const char* code = kCodes[tag];
+    const UsageEvent code = kCodes[tag];
     std::weak_ptr<SettingSNSNotificationViewController> weak =
         self<SettingSNSNotificationViewController>();
     std::weak_ptr<ui::TableView> weakTable = tableView.self<ui::TableView>();

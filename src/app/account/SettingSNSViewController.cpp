@@ -28,7 +28,7 @@ constexpr MenuRow kMenuRows[SettingSNSViewController::kRowCount] = {
     {"ACTION_SHEET_MENU_SUPPORT", "tapSupport"},
 };
 
-void stampMenu(const char* code) {
+void stampMenu(UsageEvent code) {
     UserLogManager::sharedManager().stamp(code);
 }
 
@@ -87,13 +87,13 @@ void SettingSNSViewController::viewDidUnload() {
 }
 
 void SettingSNSViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    stampMenu("3420");
+    stampMenu(UsageEvent::SettingsBackTapped);
     SNSBaseViewController::tapCloseBtn(sender);
 }
 
 void SettingSNSViewController::tapFilter() {
     performSegueWithIdentifier("SettingFilterOrder", self<SettingSNSViewController>());
-    stampMenu("3421");
+    stampMenu(UsageEvent::SettingsFilterOrderTapped);
 }
 
 void SettingSNSViewController::tapFirstScreen() {
@@ -102,7 +102,7 @@ void SettingSNSViewController::tapFirstScreen() {
 
 void SettingSNSViewController::tapNotification() {
     performSegueWithIdentifier("SettingSNSNotification", self<SettingSNSViewController>());
-    stampMenu("3470");
+    stampMenu(UsageEvent::SettingsNotificationsTapped);
 }
 
 void SettingSNSViewController::tapAccount() {
@@ -111,12 +111,12 @@ void SettingSNSViewController::tapAccount() {
 
 void SettingSNSViewController::tapSupport() {
     transScreenWithStoryBoardName("MainStoryboard", "Support", true, nullptr);
-    stampMenu("3560");
+    stampMenu(UsageEvent::SettingsSupportTapped);
 }
 
 void SettingSNSViewController::tapLirvaneID() {
     performSegueWithIdentifier("SettingLirvaneID", self<SettingSNSViewController>());
-    stampMenu("3520");
+    stampMenu(UsageEvent::SettingsLirvaneIDTapped);
 }
 
 long SettingSNSViewController::tableViewNumberOfRowsInSection(ui::TableView&, long) {

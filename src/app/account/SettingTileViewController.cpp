@@ -56,7 +56,7 @@ std::string setting(const char* key, const char* fallback) {
     return foundation::Config::shared().string(key, fallback);
 }
 
-void stampTile(const char* code) {
+void stampTile(UsageEvent code) {
     UserLogManager::sharedManager().stamp(code);
 }
 
@@ -199,7 +199,7 @@ void SettingTileViewController::viewWillAppear(bool animated) {
 
 void SettingTileViewController::viewDidAppear(bool animated) {
     BaseViewController::viewDidAppear(animated);
-    stampTile("204");
+    stampTile(UsageEvent::OtherTabShown);
 }
 
 void SettingTileViewController::viewDidUnload() {
@@ -365,7 +365,7 @@ bool SettingTileViewController::sendTileAction(const std::string& name) {
 
 void SettingTileViewController::tapAddFriend(const std::shared_ptr<ui::Object>&) {
     BaseScreenSupport::transScreen(*this, kStoryboardName, "SettingFriend", true, nullptr, false);
-    stampTile("2560");
+    stampTile(UsageEvent::OtherFindFriendsTapped);
 }
 
 void SettingTileViewController::tapSetting(const std::shared_ptr<ui::Object>&) {
@@ -374,7 +374,7 @@ void SettingTileViewController::tapSetting(const std::shared_ptr<ui::Object>&) {
         return;
     }
     performSegueWithIdentifier("SettingSNSSetting", self<SettingTileViewController>());
-    stampTile("2570");
+    stampTile(UsageEvent::OtherSettingsTapped);
 }
 
 void SettingTileViewController::tapAccount(const std::shared_ptr<ui::Object>&) {
@@ -397,32 +397,32 @@ void SettingTileViewController::tapAccount(const std::shared_ptr<ui::Object>&) {
         if (ScreenHandOver::give(*profile, handOver))
             navigation->pushViewController(profile, true);
     }
-    stampTile("2580");
+    stampTile(UsageEvent::OtherProfileTapped);
 }
 
 void SettingTileViewController::tapAnnouncement() {
     transScreen("Notices", true);
-    stampTile("2590");
+    stampTile(UsageEvent::OtherOfficialNewsTapped);
 }
 
 void SettingTileViewController::tapOfficialTwitter() {
     OtherTabLinks::openOfficialTwitter();
-    stampTile("2640");
+    stampTile(UsageEvent::OtherOfficialTwitterTapped);
 }
 
 void SettingTileViewController::tapOfficialFacebook() {
     OtherTabLinks::openOfficialFacebook();
-    stampTile("2620");
+    stampTile(UsageEvent::OtherOfficialFacebookTapped);
 }
 
 void SettingTileViewController::tapCollage() {
     OtherTabLinks::openCollage();
-    stampTile("2600");
+    stampTile(UsageEvent::OtherCollageTapped);
 }
 
 void SettingTileViewController::tapAlbum() {
     OtherTabLinks::openAlbum();
-    stampTile("2610");
+    stampTile(UsageEvent::OtherAlbumTapped);
 }
 
 void SettingTileViewController::openPoints() {
@@ -455,7 +455,7 @@ void SettingTileViewController::openPoints() {
         }
         presentViewController(points, true);
     }
-    UserLogManager::sharedManager().stamp("402000",
+    UserLogManager::sharedManager().stamp(UsageEvent::PointOffersShown,
                                           Json{{"from_view", "SettingTileViewController"}});
 }
 
@@ -476,7 +476,7 @@ void SettingTileViewController::tapGetPoint(const std::shared_ptr<ui::Object>&) 
 }
 
 void SettingTileViewController::tapModelChange(const std::shared_ptr<ui::Object>&) {
-    stampTile("230000");
+    stampTile(UsageEvent::OtherDeviceChangeTapped);
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     std::weak_ptr<SettingTileViewController> weak = self<SettingTileViewController>();
     LRVAccountManager::checkSNSAccountIfEmailAddressVerifiedWithCompletion(
@@ -493,7 +493,7 @@ void SettingTileViewController::tapModelChange(const std::shared_ptr<ui::Object>
 
 void SettingTileViewController::tapWallPaper() {
     transScreen("GalleryList", true);
-    stampTile("2690");
+    stampTile(UsageEvent::OtherWallpapersTapped);
 }
 
 void SettingTileViewController::tapWallPaperButton(const std::shared_ptr<ui::Object>&) {

@@ -38,7 +38,7 @@ bool isSupportMember() {
     return LRVAccountManager::currentAccount().isSNSUser();
 }
 
-void stampSupportByLevel(const char* member, const char* deviceOnly) {
+void stampSupportByLevel(UsageEvent member, UsageEvent deviceOnly) {
     UserLogManager::sharedManager().stamp(isSupportMember() ? member : deviceOnly);
 }
 
@@ -94,7 +94,7 @@ void SupportViewController::viewWillAppear(bool animated) {
 }
 
 void SupportViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    stampSupportByLevel("3610", "3770");
+    stampSupportByLevel(UsageEvent::SupportBackTapped, UsageEvent::DeviceSupportBackTapped);
     BaseViewController::tapCloseBtn(sender);
 }
 
@@ -114,7 +114,7 @@ void SupportViewController::tapAboutAPP(const std::shared_ptr<ui::Object>&) {
             if (!page || !navigation)
                 return;
             navigation->pushViewController(page, true);
-            stampSupportByLevel("3570", "3730");
+            stampSupportByLevel(UsageEvent::SupportAppTapped, UsageEvent::DeviceSupportAppTapped);
         },
         [weak] {
             showOfflineAlert();
@@ -128,7 +128,7 @@ void SupportViewController::tapTermsOfUse(const std::shared_ptr<ui::Object>&) {
     auto navigation = navigationController();
     if (page && navigation)
         navigation->pushViewController(page, true);
-    stampSupportByLevel("3580", "3740");
+    stampSupportByLevel(UsageEvent::SupportTermsTapped, UsageEvent::DeviceSupportTermsTapped);
 }
 
 void SupportViewController::tapFaq(const std::shared_ptr<ui::Object>&) {
@@ -137,7 +137,7 @@ void SupportViewController::tapFaq(const std::shared_ptr<ui::Object>&) {
         [weak] {
             if (auto menu = weak.lock()) {
                 menu->transScreen("ShowFAQ", true);
-                UserLogManager::sharedManager().stamp("3780");
+                UserLogManager::sharedManager().stamp(UsageEvent::DeviceSupportFAQTapped);
             }
         },
         [] { showOfflineAlert(); });

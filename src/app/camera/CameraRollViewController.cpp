@@ -43,7 +43,7 @@ std::shared_ptr<media::AssetsLibrary> currentLibrary() {
 }
 
 void stampRoll(bool raised) {
-    UserLogManager::sharedManager().stamp(std::string("6140"),
+    UserLogManager::sharedManager().stamp(UsageEvent::CameraRollToggled,
                                           Json{{"cameraroll_onoff", raised ? "1" : "0"}});
 }
 

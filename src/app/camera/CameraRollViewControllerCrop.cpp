@@ -29,8 +29,8 @@ using ui::Rect;
 // offset after a turn allows for.
 constexpr double kFrameTop = 53;
 
-void stampCode(const char* code) {
-    UserLogManager::sharedManager().stamp(std::string(code));
+void stampCode(UsageEvent code) {
+    UserLogManager::sharedManager().stamp(code);
 }
 
 }  // namespace
@@ -160,7 +160,7 @@ void CameraRollViewController::tapSelectBtn(const std::shared_ptr<ui::Object>&) 
             self->wireZoomSlider(true);
             self->displayNow_ = 1;
         });
-    stampCode("6141");
+    stampCode(UsageEvent::CameraRollCropEntered);
 }
 
 void CameraRollViewController::tapLibraryBtn(const std::shared_ptr<ui::Object>&) {
@@ -173,7 +173,7 @@ void CameraRollViewController::tapLibraryBtn(const std::shared_ptr<ui::Object>&)
             self->slidePanels(320);
     });
     displayNow_ = 0;
-    stampCode("6142");
+    stampCode(UsageEvent::CameraRollCropLeft);
 }
 
 void CameraRollViewController::selectAspect(unsigned type) {
@@ -224,7 +224,7 @@ void CameraRollViewController::valueChangedZoomSlider(const std::shared_ptr<ui::
     auto& defaults = UserDefaultManager::sharedManager();
     if (!defaults.getObjectForKey(kZoomStampKey)) {
         defaults.setObjectValue(Json(kZoomStampKey), kZoomStampKey);
-        stampCode("6143");
+        stampCode(UsageEvent::CameraRollFirstZoom);
     }
 }
 
@@ -266,7 +266,7 @@ void CameraRollViewController::tapRotateBtn(const std::shared_ptr<ui::Object>&) 
                                                           ? "c_roll_crop_grid_43.png"
                                                           : "c_roll_crop_grid_34.png"));
     }
-    stampCode("4220");
+    stampCode(UsageEvent::EditorRotateTapped);
 }
 
 // MARK: - Completing
@@ -308,7 +308,7 @@ void CameraRollViewController::tapCompleteBtn(const std::shared_ptr<ui::Object>&
         return;
     }
     const auto photo = Resize::resizeImageWithSize(cut, {kPhotoSide, kPhotoSide});
-    stampCode("4050");
+    stampCode(UsageEvent::CameraRollPhotoChosen);
     auto edit = NewMainViewController::instantiateFromStoryboard();
     auto navigation = navigationController();
     if (!edit || !navigation)

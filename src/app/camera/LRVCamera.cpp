@@ -23,8 +23,8 @@ foundation::UserDefaults& defaults() {
     return foundation::UserDefaults::standard();
 }
 
-void stamp(const char* code, const std::string& type) {
-    UserLogManager::sharedManager().stamp(std::string(code), Json{{"type", type}});
+void stamp(UsageEvent code, const std::string& type) {
+    UserLogManager::sharedManager().stamp(code, Json{{"type", type}});
 }
 
 // 1 on, 0 off, anything else automatic.
@@ -187,7 +187,7 @@ void LRVCamera::configurateCameraFlash() {
 }
 
 void LRVCamera::switchCamera() {
-    stamp("4060", isFrontCamera_ ? "1" : "2");
+    stamp(UsageEvent::CameraSwitched, isFrontCamera_ ? "1" : "2");
     setIsFrontCamera(!isFrontCamera_);
     configurateCaptureDevice();
     configurateCaptureSessionInput();
@@ -271,7 +271,7 @@ void LRVCamera::setIsAntiShakeModeOn(bool on) {
             startCheckHandShake();
         else
             stopCheckHandShake();
-        stamp("4140", on ? "1" : "0");
+        stamp(UsageEvent::CameraAntiShakeSet, on ? "1" : "0");
     }
 }
 
@@ -279,14 +279,14 @@ void LRVCamera::setIsGridModeOn(bool on) {
     isGridModeOn_ = on;
     defaults().setBool(on, kGridKey);
     defaults().synchronize();
-    stamp("4150", on ? "1" : "0");
+    stamp(UsageEvent::CameraGridSet, on ? "1" : "0");
 }
 
 void LRVCamera::setIsSaveModeOn(bool on) {
     isSaveModeOn_ = on;
     defaults().setBool(on, kImageSaveKey);
     defaults().synchronize();
-    stamp("4120", on ? "1" : "0");
+    stamp(UsageEvent::CameraKeepOriginalSet, on ? "1" : "0");
 }
 
 void LRVCamera::setTimerSeconds(std::int32_t seconds) {
@@ -295,7 +295,7 @@ void LRVCamera::setTimerSeconds(std::int32_t seconds) {
     timerSeconds_ = seconds;
     if (auto d = delegate())
         d->didSelectCameraTimer(*this);
-    stamp("4100", std::to_string(seconds));
+    stamp(UsageEvent::CameraTimerSet, std::to_string(seconds));
 }
 
 void LRVCamera::setIsFrontCamera(bool front) {
@@ -312,7 +312,7 @@ void LRVCamera::setFlashMode(std::int32_t mode) {
     defaults().setInteger(mode, kFlashModeKey);
     defaults().synchronize();
     device_->unlockForConfiguration();
-    stamp("4080", mode == 1 ? "1" : (mode == 0 ? "0" : "2"));
+    stamp(UsageEvent::CameraFlashModeSet, mode == 1 ? "1" : (mode == 0 ? "0" : "2"));
 }
 
 // MARK: - Shots
@@ -335,7 +335,7 @@ void LRVCamera::shot() {
     } else {
         startShot();
     }
-    UserLogManager::sharedManager().stamp(std::string("4000"));
+    UserLogManager::sharedManager().stamp(UsageEvent::CameraShutterTapped);
 }
 
 void LRVCamera::startShot() {

@@ -57,7 +57,7 @@ std::shared_ptr<NewCameraViewController> NewCameraViewController::selfPointer() 
 // MARK: - Settings actions
 
 void NewCameraViewController::tapFlashBtn(const std::shared_ptr<ui::Object>&) {
-    UserLogManager::sharedManager().stamp(std::string("4070"));
+    UserLogManager::sharedManager().stamp(UsageEvent::CameraFlashTapped);
     camera().setFlashMode((camera().flashMode() + 1) % 3);
     setFlashButtonImage();
 }
@@ -141,7 +141,7 @@ void NewCameraViewController::tapAntiShakeOn(const std::shared_ptr<ui::Object>&)
 void NewCameraViewController::tapFuncBtn(const std::shared_ptr<ui::Object>&) {
     if (lockFuncMenu_)
         return;
-    UserLogManager::sharedManager().stamp(std::string("4110"));
+    UserLogManager::sharedManager().stamp(UsageEvent::CameraMenuTapped);
     std::weak_ptr<NewCameraViewController> weak = selfPointer();
     foundation::dispatch::after(0.5, [weak] {
         if (auto self = weak.lock())
@@ -394,7 +394,7 @@ void NewCameraViewController::viewDidAppear(bool animated) {
     camera().start();
     enableAllButtons(true);
     view()->setUserInteractionEnabled(true);
-    UserLogManager::sharedManager().stamp(std::string("6010"));
+    UserLogManager::sharedManager().stamp(UsageEvent::CameraShown);
     std::weak_ptr<NewCameraViewController> weak = me;
     ui::View::animateWithDuration(
         0.2, 0, ui::ViewAnimationOptionCurveEaseOut,
@@ -457,7 +457,8 @@ void NewCameraViewController::tapCloseBtn(const std::shared_ptr<ui::Object>&) {
         return;
     enableAllButtons(false);
     const bool member = LRVAccountManager::currentAccount().isSNSUser();
-    UserLogManager::sharedManager().stamp(std::string("6000"), Json{{"user_type", member ? 1 : 0}});
+    UserLogManager::sharedManager().stamp(UsageEvent::CameraBackToSocialTapped,
+                                          Json{{"user_type", member ? 1 : 0}});
     LRVAlbumLibraryManager::sharedManager().clean();
     RootSceneNavigation::switchSceneWithSceneType(RootSceneNavigation::LRVRootSceneTypeMainTabBar,
                                                   member ? 0 : 1, true, nullptr);

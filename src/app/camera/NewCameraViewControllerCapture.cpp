@@ -169,7 +169,7 @@ void NewCameraViewController::gotoMainViewWithCapturedImage(const graphics::Imag
 
 void NewCameraViewController::tapAlbumBtn(const std::shared_ptr<ui::Object>&) {
     enableAllButtons(false);
-    UserLogManager::sharedManager().stamp(std::string("4030"));
+    UserLogManager::sharedManager().stamp(UsageEvent::CameraRollTapped);
     if (!LRVUtilities::classExists("PHAssetCollection")) {
         if (!library().isAccessable()) {
             showAccessDenyAlert();
@@ -191,7 +191,7 @@ void NewCameraViewController::tapAlbumBtn(const std::shared_ptr<ui::Object>&) {
 }
 
 void NewCameraViewController::imagePickerControllerDidCancel(ui::ImagePickerController& picker) {
-    UserLogManager::sharedManager().stamp(std::string("4040"));
+    UserLogManager::sharedManager().stamp(UsageEvent::CameraRollCancelled);
     picker.dismissViewControllerAnimated(true);
 }
 
@@ -200,7 +200,7 @@ void NewCameraViewController::imagePickerController(ui::ImagePickerController& p
     const graphics::Image& edited = info.editedImage ? *info.editedImage : info.originalImage;
     const auto square = Resize::drawImageForNormal(edited);
     gotoMainViewWithCapturedImage(Resize::resizeImageWithSize(square, {kPhotoSide, kPhotoSide}));
-    UserLogManager::sharedManager().stamp(std::string("4050"));
+    UserLogManager::sharedManager().stamp(UsageEvent::CameraRollPhotoChosen);
     picker.dismissViewControllerAnimated(true);
 }
 

@@ -93,7 +93,7 @@ void NewMainBlurView::setBlurType(unsigned type) {
     blurType_ = type;
     NewMainFrameView::markChoice(buttons_, type);
     applyBlurEffect(type);
-    UserLogManager::sharedManager().stamp(std::string("4390"),
+    UserLogManager::sharedManager().stamp(UsageEvent::EditorBlurTypeTapped,
                                           Json{{"type", std::to_string(type)}});
     auto& defaults = UserDefaultManager::sharedManager();
     if (type != 0 && !defaults.getBoolValueForKey("KEY_SHOW_GUIDANCE_BLUR")) {
@@ -265,7 +265,7 @@ void NewMainBlurView::stampOnce(bool& armed, const char* type) {
     if (!armed)
         return;
     armed = false;
-    UserLogManager::sharedManager().stamp(std::string("4400"), Json{{"type", type}});
+    UserLogManager::sharedManager().stamp(UsageEvent::EditorBlurDetailTapped, Json{{"type", type}});
 }
 
 void NewMainBlurView::handleTapGesture(

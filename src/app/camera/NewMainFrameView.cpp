@@ -90,7 +90,7 @@ void NewMainFrameView::pressFrameButton(const std::shared_ptr<ui::Button>& sende
     if (!sender)
         return;
     setFrameIndex(static_cast<unsigned>(sender->tag()));
-    UserLogManager::sharedManager().stamp(std::string("4420"),
+    UserLogManager::sharedManager().stamp(UsageEvent::EditorFrameTypeTapped,
                                           Json{{"type", std::to_string(frameIndex_)}});
     if (auto delegate = delegate_.lock())
         delegate->frameMenuViewDidChangeIndex(*this);

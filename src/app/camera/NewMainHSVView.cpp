@@ -6,11 +6,14 @@
 #include "platform/ui/Slider.h"
 
 NewMainHSVView::NewMainHSVView(const ui::Rect& frame)
-    : NewMainSliderPanelView(
-          frame, {{"LABEL_SLIDER_BRIGHT", "c_edit_hsv_bar_lightness.png", "4350", -100, 100, 0},
-                  {"LABEL_SLIDER_SAIDO", "c_edit_hsv_bar_chroma.png", "4360", -100, 100, 0},
-                  {"LABEL_SLIDER_CONTRAST", "c_edit_hsv_bar_contrast.png", "4370", -100, 100, 0},
-                  {"LABEL_SLIDER_BIHADA", "c_edit_hsv_bar_skin.png", "4371", 0, 10, 0}}) {
+    : NewMainSliderPanelView(frame, {{"LABEL_SLIDER_BRIGHT", "c_edit_hsv_bar_lightness.png",
+                                      UsageEvent::EditorBrightnessTapped, -100, 100, 0},
+                                     {"LABEL_SLIDER_SAIDO", "c_edit_hsv_bar_chroma.png",
+                                      UsageEvent::EditorSaturationTapped, -100, 100, 0},
+                                     {"LABEL_SLIDER_CONTRAST", "c_edit_hsv_bar_contrast.png",
+                                      UsageEvent::EditorContrastTapped, -100, 100, 0},
+                                     {"LABEL_SLIDER_BIHADA", "c_edit_hsv_bar_skin.png",
+                                      UsageEvent::EditorSkinTapped, 0, 10, 0}}) {
     resetSliderValues();
 }
 

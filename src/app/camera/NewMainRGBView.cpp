@@ -5,10 +5,12 @@
 #include "platform/ui/Slider.h"
 
 NewMainRGBView::NewMainRGBView(const ui::Rect& frame)
-    : NewMainSliderPanelView(
-          frame, {{"LABEL_SLIDER_RED", "c_edit_color_bar_red.png", "4290", 0, 2, 1},
-                  {"LABEL_SLIDER_GREEN", "c_edit_color_bar_green.png", "4300", 0, 2, 1},
-                  {"LABEL_SLIDER_BLUE", "c_edit_color_bar_blue.png", "4310", 0, 2, 1}}) {
+    : NewMainSliderPanelView(frame, {{"LABEL_SLIDER_RED", "c_edit_color_bar_red.png",
+                                      UsageEvent::EditorRedTapped, 0, 2, 1},
+                                     {"LABEL_SLIDER_GREEN", "c_edit_color_bar_green.png",
+                                      UsageEvent::EditorGreenTapped, 0, 2, 1},
+                                     {"LABEL_SLIDER_BLUE", "c_edit_color_bar_blue.png",
+                                      UsageEvent::EditorBlueTapped, 0, 2, 1}}) {
     // The last values stay 0 until the first commit or load.
     setLogFlags(false);
 }

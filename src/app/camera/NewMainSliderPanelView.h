@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/usage/UsageEvent.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -27,13 +28,13 @@ class NewMainSliderPanelView : public ui::View {
         std::shared_ptr<ui::PanGestureRecognizer> pan;
         float last = 0;
         bool logFlg = false;
-        std::string stampCode;
+        UsageEvent stampCode{};
     };
     // Name key, track image, first-touch stamp, range.
     struct RowSpec {
         const char* nameKey;
         const char* trackImage;
-        const char* stamp;
+        UsageEvent stamp;
         double minimum;
         double maximum;
         double initial;

@@ -270,7 +270,7 @@ void NewMainViewController::viewDidAppear(bool animated) {
     menuHSVView_->setAdjustmentMenuDispFlg(true);
     menuRGBView_->setRgbMenuDispFlg(true);
     menuBlurView_->setBlurMenuDispFlg(true);
-    UserLogManager::sharedManager().stamp(std::string("6150"));
+    UserLogManager::sharedManager().stamp(UsageEvent::EditorShown);
     setPopupWhenDidAppear();
 }
 
@@ -441,7 +441,9 @@ void NewMainViewController::pressMenuButton(const std::shared_ptr<ui::Button>& s
     if (!sender)
         return;
     const auto tag = static_cast<unsigned>(sender->tag());
-    static const char* const kStamps[] = {"", "4410", "4380", "4260", "4320"};
+    static constexpr UsageEvent kStamps[] = {
+        UsageEvent{}, UsageEvent::EditorFrameTapped, UsageEvent::EditorBlurTapped,
+        UsageEvent::EditorRGBTapped, UsageEvent::EditorHSVTapped};
     switch (tag) {
         case 2:
             menuBlurView_->setBlurMenuDispFlg(true);
@@ -456,7 +458,7 @@ void NewMainViewController::pressMenuButton(const std::shared_ptr<ui::Button>& s
             break;
     }
     if (tag >= 1 && tag <= 4)
-        UserLogManager::sharedManager().stamp(std::string(kStamps[tag]));
+        UserLogManager::sharedManager().stamp(kStamps[tag]);
     setMenuType(tag);
 }
 

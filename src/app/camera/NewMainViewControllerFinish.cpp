@@ -39,7 +39,7 @@ std::string NewMainViewController::selectedFilterName() const {
 }
 
 void NewMainViewController::pressFinishButton() {
-    UserLogManager::sharedManager().stamp(std::string("4230"));
+    UserLogManager::sharedManager().stamp(UsageEvent::EditorSaveTapped);
     if (!LRVAlbumLibraryManager::sharedManager().isAccessable()) {
         accessAlbumLibraryDenied();
         return;
@@ -93,7 +93,7 @@ void NewMainViewController::saveImage(std::function<void()> block) {
                 auto screen = weak.lock();
                 const std::string name = screen ? screen->selectedFilterName() : std::string();
                 UserLogManager::sharedManager().stamp(
-                    std::string("4240"),
+                    UsageEvent::EditorSaved,
                     Json{{"filter_type", name}, {"done_flg", error ? "0" : "1"}});
                 if (block)
                     block();
@@ -107,7 +107,7 @@ void NewMainViewController::succeedToSaveImageToAlbumLibraryWithURL(const std::s
         return;
     isProcessingSavePhoto_ = false;
     UserLogManager::sharedManager().stamp(
-        std::string("4240"), Json{{"filter_type", selectedFilterName()}, {"done_flg", "1"}});
+        UsageEvent::EditorSaved, Json{{"filter_type", selectedFilterName()}, {"done_flg", "1"}});
     auto notice = KVTCustomAlertView::alertViewWithTitle(
         std::nullopt, foundation::localizedString("C_POST_SAVED"));
     notice->setTopImage(graphics::Image::named("c_alert_save_icon_check.png"));
@@ -136,7 +136,8 @@ void NewMainViewController::failedToSaveImageToAlbumLibraryWithError(const found
     if (isProcessingSavePhoto_) {
         isProcessingSavePhoto_ = false;
         UserLogManager::sharedManager().stamp(
-            std::string("4240"), Json{{"filter_type", selectedFilterName()}, {"done_flg", "0"}});
+            UsageEvent::EditorSaved,
+            Json{{"filter_type", selectedFilterName()}, {"done_flg", "0"}});
     }
 }
 
@@ -159,15 +160,16 @@ void NewMainViewController::pressBackButton() {
     alert->addCancelButtonWithTitle(
         foundation::localizedString("ALERT_CANCEL_BUTTON_RETAKE_ATTENTION"), nullptr);
     std::weak_ptr<NewMainViewController> weak = self<NewMainViewController>();
-    alert->addButtonWithTitle(foundation::localizedString("ALERT_OK_BUTTON_RETAKE_ATTENTION"),
-                              [weak](KVTCustomAlertView&) {
-                                  auto screen = weak.lock();
-                                  if (!screen)
-                                      return;
-                                  if (auto navigation = screen->navigationController())
-                                      navigation->popViewControllerAnimated(true);
-                                  screen->setOriginalImage({});
-                                  UserLogManager::sharedManager().stamp(std::string("4180"));
-                              });
+    alert->addButtonWithTitle(
+        foundation::localizedString("ALERT_OK_BUTTON_RETAKE_ATTENTION"),
+        [weak](KVTCustomAlertView&) {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            if (auto navigation = screen->navigationController())
+                navigation->popViewControllerAnimated(true);
+            screen->setOriginalImage({});
+            UserLogManager::sharedManager().stamp(UsageEvent::EditorBackTapped);
+        });
     alert->showWithMaskType(kBlackMask);
 }

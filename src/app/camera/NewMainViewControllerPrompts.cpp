@@ -122,20 +122,20 @@ void NewMainViewController::filterScrollViewDidAskGetIncentive(const ui::IndexPa
     const bool member = account.isSNSUser();
     const Json filterName = filter->displayName().value_or("");
     // Who asks: a device-only user has no member number yet.
-    const auto rewardStamp = [filterName, userType, member](const char* stampCode) {
+    const auto rewardStamp = [filterName, userType, member](UsageEvent stampCode) {
         const auto identifier =
             member ? LRVAccountManager::currentAccount().SNSIdentifier() : std::nullopt;
-        UserLogManager::sharedManager().stamp(std::string(stampCode),
-                                              Json{{"filter_name", filterName},
-                                                   {"user_type", userType},
-                                                   {"user_id", identifier.value_or(0)}});
+        UserLogManager::sharedManager().stamp(stampCode, Json{{"filter_name", filterName},
+                                                              {"user_type", userType},
+                                                              {"user_id", identifier.value_or(0)}});
     };
     if (reward)
-        rewardStamp("400000");
+        rewardStamp(UsageEvent::PointsFilterDialogShown);
     const std::string directory = filter->directoryName().value_or("");
     const auto answered = [directory](const char* action) {
         UserLogManager::sharedManager().stamp(
-            std::string("4200"), Json{{"filter_type", directory}, {"alert_action", action}});
+            UsageEvent::EditorNoFilterChosen,
+            Json{{"filter_type", directory}, {"alert_action", action}});
     };
     std::optional<std::int64_t> seller;
     if (const auto shop = filter->rewardFilterShopUserId())
@@ -145,7 +145,7 @@ void NewMainViewController::filterScrollViewDidAskGetIncentive(const ui::IndexPa
     alert->addCancelButtonWithTitle(foundation::localizedString("ALERT_BUTTON_CANCEL"),
                                     [reward, rewardStamp, answered](KVTCustomAlertView&) {
                                         if (reward)
-                                            rewardStamp("400020");
+                                            rewardStamp(UsageEvent::PointsFilterDialogCloseTapped);
                                         answered("0");
                                     });
     alert->addButtonWithTitle(
@@ -154,7 +154,7 @@ void NewMainViewController::filterScrollViewDidAskGetIncentive(const ui::IndexPa
             if (auto screen = weak.lock()) {
                 const auto goal = goalOfIncentive(code);
                 if (goal == IncentiveGoal::SellerPage) {
-                    rewardStamp("400010");
+                    rewardStamp(UsageEvent::PointsFilterDialogGetTapped);
                     screen->moveSceneToFiltersLimitedPageWithUserIdentifier(seller);
                 } else if (member) {
                     screen->leaveForIncentive(static_cast<int>(goal));

@@ -32,7 +32,7 @@ void PickerHelper::imagePickerController(ui::ImagePickerController& picker,
                                          const ui::ImagePickerInfo& info) {
     const graphics::Image image = info.editedImage ? *info.editedImage : info.originalImage;
     dismiss(picker, [this, image] {
-        UserLogManager::sharedManager().stamp(std::string("4050"));
+        UserLogManager::sharedManager().stamp(UsageEvent::CameraRollPhotoChosen);
         if (completion_)
             completion_(image, true, true);
     });
@@ -49,7 +49,7 @@ void PickerHelper::imagePickerControllerDidFinishPickingImage(ui::ImagePickerCon
 
 void PickerHelper::imagePickerControllerDidCancel(ui::ImagePickerController& picker) {
     dismiss(picker, [this] {
-        UserLogManager::sharedManager().stamp(std::string("4040"));
+        UserLogManager::sharedManager().stamp(UsageEvent::CameraRollCancelled);
         if (cancellation_)
             cancellation_();
     });

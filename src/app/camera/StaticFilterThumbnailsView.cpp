@@ -433,7 +433,7 @@ void StaticFilterThumbnailsView::tapFilter(const std::shared_ptr<ui::Button>& se
     setupThumbnailForStaticFilterThumbnailView(*tile, *filter);
     applyLightEffectToFilterView(tile);
     UserLogManager::sharedManager().stamp(
-        std::string("4190"), Json{{"filter_type", filter->displayName().value_or("")}});
+        UsageEvent::EditorFilterChosen, Json{{"filter_type", filter->displayName().value_or("")}});
 }
 
 void StaticFilterThumbnailsView::askDownload(StaticFilterThumbnailsDelegate& delegate,

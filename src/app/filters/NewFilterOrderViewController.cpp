@@ -247,7 +247,7 @@ void NewFilterOrderViewController::moveTableViewMoveRowFromIndexPath(
     currentFilterKindList_.erase(currentFilterKindList_.begin() + from);
     currentFilterKindList_.insert(currentFilterKindList_.begin() + to, moved);
     const long after = indexOfNormalFilter() - to;
-    UserLogManager::sharedManager().stamp(std::string("3424"),
+    UserLogManager::sharedManager().stamp(UsageEvent::FilterMoved,
                                           Json{{"filter_type", moved->displayName().value_or("")},
                                                {"before_place", placeText(before)},
                                                {"after_place", placeText(after)}});
@@ -263,8 +263,9 @@ void NewFilterOrderViewController::switchValueChanged(const std::shared_ptr<ui::
         return;
     auto& filter = *currentFilterKindList_[static_cast<std::size_t>(row)];
     filter.setOn(sender->isOn());
-    UserLogManager::sharedManager().stamp(std::string(sender->isOn() ? "3422" : "3423"),
-                                          Json{{"filter_type", filter.displayName().value_or("")}});
+    UserLogManager::sharedManager().stamp(
+        sender->isOn() ? UsageEvent::FilterShownInStrip : UsageEvent::FilterHiddenFromStrip,
+        Json{{"filter_type", filter.displayName().value_or("")}});
     isChanged_ = true;
 }
 
@@ -278,7 +279,7 @@ void NewFilterOrderViewController::pressDone(const std::shared_ptr<ui::Button>&)
     manager.save();
     manager.setIsChanged(true);
     dismissViewControllerAnimated(true);
-    UserLogManager::sharedManager().stamp(std::string("6040"));
+    UserLogManager::sharedManager().stamp(UsageEvent::FilterOrderTapped);
 }
 
 void NewFilterOrderViewController::pressCancelButton(const std::shared_ptr<ui::Button>&) {

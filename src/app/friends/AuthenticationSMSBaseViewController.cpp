@@ -193,7 +193,7 @@ void AuthenticationSMSBaseViewController::whenAuthSucceed() {
         [weak] {
             IncentiveDataManager::sharedManager().permitIncentive(
                 kAddressBookIncentive, [weak](int, int) {
-                    UserLogManager::sharedManager().stamp("2850");
+                    UserLogManager::sharedManager().stamp(UsageEvent::FindFriendsPhoneVerified);
                     ui::ProgressOverlay::dismiss();
                     if (auto screen = weak.lock())
                         screen->dismissAuthSMS();

@@ -31,7 +31,7 @@ void pushProfile(ui::ViewController& from, const std::shared_ptr<User>& user) {
     ProfileHandOver handOver;
     handOver.user = user;
     handOver.transNavi = true;
-    handOver.previousControllerType = 0;
+    handOver.previousControllerType = PreviousControllerType::Timeline;
     if (ScreenHandOver::give(*profile, handOver))
         navigation->pushViewController(profile, true);
 }

@@ -619,8 +619,10 @@ void SettingFriendDetailViewController::follow(long row, const Json& record, boo
                         screen->reloadNow();
                 });
             }
-            static const char* const codes[3][2] = {
-                {"3010", "3000"}, {"2970", "2960"}, {"3050", "3040"}};
+            static constexpr UsageEvent codes[3][2] = {
+                {UsageEvent::FacebookFriendUnfollowed, UsageEvent::FacebookFriendFollowed},
+                {UsageEvent::TwitterFriendUnfollowed, UsageEvent::TwitterFriendFollowed},
+                {UsageEvent::ContactUnfollowed, UsageEvent::ContactFollowed}};
             if (kind >= 0 && kind <= 2)
                 UserLogManager::sharedManager().stamp(codes[kind][result ? 1 : 0],
                                                       Json{{"user_id", identifier}});
@@ -654,7 +656,8 @@ void SettingFriendDetailViewController::inviteNetworkFriend(const Row& row, cons
         const char* key = twitter ? "twitterId" : "facebookId";
         if (const Json* value = json::get(record, key); value && !value->is_null()) {
             UserLogManager::sharedManager().stamp(
-                twitter ? "2950" : "2990", Json{{twitter ? "twitter_id" : "facebookId", *value}});
+                twitter ? UsageEvent::TwitterFriendInvited : UsageEvent::FacebookFriendInvited,
+                Json{{twitter ? "twitter_id" : "facebookId", *value}});
         }
         ui::ProgressOverlay::showSuccessWithStatus(
             foundation::localizedString("ALERT_BODY_SHARE_COMPLETION"));
@@ -685,7 +688,8 @@ void SettingFriendDetailViewController::inviteContact(const Row& row) {
         presentViewController(composer, true);
         // Only a digest of someone else's address reaches the analytics.
         UserLogManager::sharedManager().stamp(
-            "3030", Json{{"tel_number", security::Digest::sha256Hex(*firstMail)}});
+            UsageEvent::ContactInviteOpened,
+            Json{{"tel_number", security::Digest::sha256Hex(*firstMail)}});
         return;
     }
     const auto firstPhone = phones && phones->is_array() && !phones->empty()
@@ -698,7 +702,8 @@ void SettingFriendDetailViewController::inviteContact(const Row& row) {
             composer->setMessageComposeDelegate(self);
             composer->setBody(invitationBody());
             presentViewController(composer, true);
-            UserLogManager::sharedManager().stamp("3030", Json{{"tel_number", *firstPhone}});
+            UserLogManager::sharedManager().stamp(UsageEvent::ContactInviteOpened,
+                                                  Json{{"tel_number", *firstPhone}});
             return;
         }
     }
@@ -744,7 +749,7 @@ void SettingFriendDetailViewController::stampConversion() {
     Json attributes = LRVLogUserStatus::sharedObject().logAttributes();
     attributes["user_type"] = LRVUserLog::accountLevelForUserLog(account);
     attributes["user_id"] = account.SNSIdentifier().value_or(0);
-    UserLogManager::sharedManager().stamp("100250", attributes);
+    UserLogManager::sharedManager().stamp(UsageEvent::InviteAction, attributes);
 }
 
 void SettingFriendDetailViewController::inviteIncentive(std::int32_t kind) {
@@ -759,7 +764,7 @@ void SettingFriendDetailViewController::inviteIncentive(std::int32_t kind) {
                 kInviteIncentive)
                 .value_or(""));
         if (kind == 0 || kind == 1)
-            UserLogManager::sharedManager().stamp("4600",
+            UserLogManager::sharedManager().stamp(UsageEvent::InvitationRewardGranted,
                                                   Json{{"sns_type", kind == 0 ? "1" : "2"}});
     });
 }
@@ -767,12 +772,15 @@ void SettingFriendDetailViewController::inviteIncentive(std::int32_t kind) {
 void SettingFriendDetailViewController::sendAndCountUpInvitedCount() {
     auto& defaults = foundation::UserDefaults::standard();
     const std::int64_t count = defaults.integerForKey(kInvitedCountKey) + 1;
-    UserLogManager::sharedManager().stamp("4910", Json{{"tel_invite_count", count}});
+    UserLogManager::sharedManager().stamp(UsageEvent::ContactInvitationSent,
+                                          Json{{"tel_invite_count", count}});
     defaults.setInteger(count, kInvitedCountKey);
 }
 
 void SettingFriendDetailViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    static const char* const codes[] = {"3020", "2980", "3060"};
+    static constexpr UsageEvent codes[] = {UsageEvent::FacebookFriendsBackTapped,
+                                           UsageEvent::TwitterFriendsBackTapped,
+                                           UsageEvent::ContactsBackTapped};
     if (snsKind_ >= 0 && snsKind_ <= 2)
         UserLogManager::sharedManager().stamp(codes[snsKind_]);
     if (isFirstTime_ && LRVAccountManager::currentAccount().isSNSUser()) {

@@ -74,7 +74,7 @@ void SettingFriendResultQRViewController::viewDidLoad() {
     accountInfo_ = stored.is_object() ? stored : Json::object();
     const Json* identifier = json::get(accountInfo_, "identifier");
     UserLogManager::sharedManager().stamp(
-        "2900", identifier ? Json{{"user_id", *identifier}} : Json::object());
+        UsageEvent::QRCodeFound, identifier ? Json{{"user_id", *identifier}} : Json::object());
     if (json::boolean(accountInfo_, "follow")) {
         setTitle(foundation::localizedString("SETTING_FRIEND_RESULT_QR_TITLE_ALREADY"));
         return;

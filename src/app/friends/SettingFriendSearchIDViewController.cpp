@@ -150,13 +150,14 @@ void SettingFriendSearchIDViewController::searchBarSearchButtonClicked(ui::Searc
             if (found.empty()) {
                 ui::ProgressOverlay::showErrorWithStatus(
                     foundation::localizedString("SETTING_SNS_SEARCH_ID_RESULT_NONE"));
-                UserLogManager::sharedManager().stamp("2930", Json{{"hit", "0"}});
+                UserLogManager::sharedManager().stamp(UsageEvent::IDSearchSent, Json{{"hit", "0"}});
                 return;
             }
             const Json first = identifierOf(*found.front());
             screen->searchResult_.insert(screen->searchResult_.end(), found.begin(), found.end());
             screen->reload();
-            UserLogManager::sharedManager().stamp("2930", Json{{"hit", "1"}, {"user_id", first}});
+            UserLogManager::sharedManager().stamp(UsageEvent::IDSearchSent,
+                                                  Json{{"hit", "1"}, {"user_id", first}});
             ui::ProgressOverlay::dismiss();
         },
         [weak](const foundation::Error& error) {
@@ -266,7 +267,8 @@ void SettingFriendSearchIDViewController::follow(const std::shared_ptr<User>& us
             if (auto bar = screen->idSearchBar())
                 searched = bar->text();
             UserLogManager::sharedManager().stamp(
-                "2940", Json{{"search_id", searched}, {"user_id", identifierOf(*user)}});
+                UsageEvent::IDSearchFollowTapped,
+                Json{{"search_id", searched}, {"user_id", identifierOf(*user)}});
         },
         [weak](const foundation::Error& error) {
             if (weak.lock())

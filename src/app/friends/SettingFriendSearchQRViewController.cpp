@@ -134,6 +134,6 @@ void SettingFriendSearchQRViewController::goReadQRViewController() {
 }
 
 void SettingFriendSearchQRViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    UserLogManager::sharedManager().stamp("2910");
+    UserLogManager::sharedManager().stamp(UsageEvent::QRCodeBackTapped);
     SNSBaseViewController::tapCloseBtn(sender);
 }

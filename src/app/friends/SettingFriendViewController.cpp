@@ -159,7 +159,7 @@ void SettingFriendViewController::viewDidAppear(bool animated) {
 }
 
 void SettingFriendViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    UserLogManager::sharedManager().stamp("2770");
+    UserLogManager::sharedManager().stamp(UsageEvent::FindFriendsCloseTapped);
     SNSBaseViewController::tapCloseBtn(sender);
 }
 
@@ -365,8 +365,10 @@ void SettingFriendViewController::linkAndFinish(bool twitter) {
         }
         incentives.permitIncentive(code, [weak, twitter](int, int codeResultType) {
             if (codeResultType == IncentiveCodeResultTypeNone)
-                UserLogManager::sharedManager().stamp(twitter ? "4550" : "4540",
-                                                      Json{{"root", "2"}});
+                UserLogManager::sharedManager().stamp(
+                    twitter ? UsageEvent::TwitterFriendsRewardGranted
+                            : UsageEvent::FacebookFriendsRewardGranted,
+                    Json{{"root", "2"}});
             if (auto screen = weak.lock())
                 screen->finishFlow(twitter);
         });
@@ -426,7 +428,9 @@ void SettingFriendViewController::linkAndFinish(bool twitter) {
 void SettingFriendViewController::finishFlow(bool twitter) {
     endFlow();
     transInviteLirvane(twitter ? 1 : 0);
-    UserLogManager::sharedManager().stamp(twitter ? "2790" : "2780", Json{{"comp_flg", 0}});
+    UserLogManager::sharedManager().stamp(
+        twitter ? UsageEvent::FindFriendsTwitterFinished : UsageEvent::FindFriendsFacebookFinished,
+        Json{{"comp_flg", 0}});
 }
 
 void SettingFriendViewController::endFlow() {
@@ -455,11 +459,13 @@ void SettingFriendViewController::tapContact() {
             if (auto navigation = navigationController())
                 navigation->pushViewController(entry, true);
         }
-        UserLogManager::sharedManager().stamp("2800", Json{{"comp_flg", 0}});
+        UserLogManager::sharedManager().stamp(UsageEvent::FindFriendsContactsTapped,
+                                              Json{{"comp_flg", 0}});
         return;
     }
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
-    UserLogManager::sharedManager().stamp("2800", Json{{"comp_flg", 1}});
+    UserLogManager::sharedManager().stamp(UsageEvent::FindFriendsContactsTapped,
+                                          Json{{"comp_flg", 1}});
     std::weak_ptr<SettingFriendViewController> weak = self<SettingFriendViewController>();
     AddressBookManager::addressBookAccessRequestWithCompleteHandler(
         [weak] {
@@ -495,12 +501,12 @@ void SettingFriendViewController::doContact() {
 }
 
 void SettingFriendViewController::tapQRCode() {
-    UserLogManager::sharedManager().stamp("2890");
+    UserLogManager::sharedManager().stamp(UsageEvent::FindFriendsQRCodeTapped);
     performSegueWithIdentifier("SettingSearchQR", self<SettingFriendViewController>());
 }
 
 void SettingFriendViewController::tapIDSearch() {
-    UserLogManager::sharedManager().stamp("2920");
+    UserLogManager::sharedManager().stamp(UsageEvent::FindFriendsIDSearchTapped);
     performSegueWithIdentifier("SettingSearchID", self<SettingFriendViewController>());
 }
 
@@ -559,7 +565,7 @@ void SettingFriendViewController::pressUserButton(const std::shared_ptr<ui::Butt
     if (!sender || sender->tag() < 0 || sender->tag() >= long(suggestFriends_.size()))
         return;
     pushProfile(*this, suggestFriends_[std::size_t(sender->tag())]);
-    UserLogManager::sharedManager().stamp("5350");
+    UserLogManager::sharedManager().stamp(UsageEvent::SuggestedUserProfileTapped);
 }
 
 void SettingFriendViewController::pressFollowButton(const std::shared_ptr<ui::Button>& sender) {
@@ -597,9 +603,10 @@ void SettingFriendViewController::actionFollow(const std::shared_ptr<ui::Button>
     user->setFollow(follow);
     if (follow) {
         UserLogManager::sharedManager().stamp(
-            "4900", Json{{"user_id", user->identifier() ? Json(*user->identifier()) : Json()},
-                         {"friend_count", user->mutualFriendsCount().value_or(0)},
-                         {"maybe_count", static_cast<std::int64_t>(suggestFriends_.size())}});
+            UsageEvent::SuggestedUserFollowTapped,
+            Json{{"user_id", user->identifier() ? Json(*user->identifier()) : Json()},
+                 {"friend_count", user->mutualFriendsCount().value_or(0)},
+                 {"maybe_count", static_cast<std::int64_t>(suggestFriends_.size())}});
     }
     if (auto table = tableView())
         table->reloadData();

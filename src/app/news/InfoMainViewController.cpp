@@ -129,7 +129,7 @@ void InfoMainViewController::viewWillAppear(bool animated) {
         navigation->setNavigationBarHidden(false, animated);
     // The bar may have been hidden by the screen below when the view loaded.
     layoutTable();
-    UserLogManager::sharedManager().stamp("201");
+    UserLogManager::sharedManager().stamp(UsageEvent::OfficialNewsShown);
 }
 
 void InfoMainViewController::viewDidAppear(bool animated) {
@@ -151,7 +151,7 @@ void InfoMainViewController::viewDidLayoutSubviews() {
 }
 
 void InfoMainViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    UserLogManager::sharedManager().stamp("2700");
+    UserLogManager::sharedManager().stamp(UsageEvent::OfficialNewsBackTapped);
     BaseViewController::tapCloseBtn(sender);
 }
 
@@ -245,7 +245,8 @@ void InfoMainViewController::openNotice(long section) {
         defaults.synchronize();
         refreshOtherTabBadge(*this);
     }
-    UserLogManager::sharedManager().stamp("2710", Json{{"news_id", key}});
+    UserLogManager::sharedManager().stamp(UsageEvent::OfficialNewsOpenTapped,
+                                          Json{{"news_id", key}});
 }
 
 void InfoMainViewController::webViewDidFinishLoad(ui::WebView& webView) {
@@ -295,7 +296,7 @@ void InfoMainViewController::presentPushContents(ui::ViewController& from, const
                 page->setLinkCompletion(linkCompletion);
             screen->presentViewController(container, true);
             UserLogManager::sharedManager().stamp(
-                "220000",
+                UsageEvent::TipsShown,
                 Json{{"root", "1"},
                      {"content",
                       LRVPushDataManager::sharedHelper().getPageName().value_or(std::string())}});

@@ -13,7 +13,7 @@
 
 namespace {
 
-void stampNews(const char* code) {
+void stampNews(UsageEvent code) {
     UserLogManager::sharedManager().stamp(code);
 }
 
@@ -54,7 +54,7 @@ void NotificationRomViewController::viewWillAppear(bool animated) {
 void NotificationRomViewController::viewDidAppear(bool animated) {
     LRVRomViewController::viewDidAppear(animated);
     makeExampleImage();
-    stampNews("180010");
+    stampNews(UsageEvent::GuestNewsShown);
 }
 
 void NotificationRomViewController::makeExampleImage() {
@@ -98,24 +98,24 @@ void NotificationRomViewController::scrollExampleImage() {
 }
 
 void NotificationRomViewController::tapMailLoginButton(const std::shared_ptr<ui::Button>& sender) {
-    stampNews("180020");
+    stampNews(UsageEvent::GuestNewsLoginTapped);
     view()->setUserInteractionEnabled(false);
     LRVRomViewController::tapMailLoginButton(sender);
 }
 
 void NotificationRomViewController::tapFacebookSignup(const std::shared_ptr<ui::Button>& sender) {
-    stampNews("180030");
+    stampNews(UsageEvent::GuestNewsFacebookSignUpTapped);
     LRVRomViewController::tapFacebookSignup(sender);
 }
 
 void NotificationRomViewController::tapTwitterSignup(const std::shared_ptr<ui::Button>& sender) {
-    stampNews("180040");
+    stampNews(UsageEvent::GuestNewsTwitterSignUpTapped);
     LRVRomViewController::tapTwitterSignup(sender);
 }
 
 void NotificationRomViewController::tapLirvaneLoginButton(
     const std::shared_ptr<ui::Button>& sender) {
-    stampNews("180050");
+    stampNews(UsageEvent::GuestNewsSignUpTapped);
     LRVRomViewController::tapLirvaneLoginButton(sender);
 }
 

@@ -57,20 +57,27 @@ void stampFollow(const Notification& item) {
     auto& log = UserLogManager::sharedManager();
     switch (item.action().value_or(-1)) {
         case 0:
-            log.stamp("2360", {{"news_o4_tap_type", 3}, {"news_o4_user_id", identifier}});
-            log.stamp("4860", {{"user_id", u}});
+            log.stamp(UsageEvent::NewsFollowedYouTapped,
+                      {{"news_o4_tap_type", 3}, {"news_o4_user_id", identifier}});
+            log.stamp(UsageEvent::NewsFollowBackTapped, {{"user_id", u}});
             break;
         case 4:
-            log.stamp("2370", {{"news_o5_tap_type", 3}, {"news_o5_fb_user_id", identifier}});
-            log.stamp("4880", {{"user_id", identifier}, {"facebook_id", text(user.fbId())}});
+            log.stamp(UsageEvent::NewsFacebookFriendJoinedTapped,
+                      {{"news_o5_tap_type", 3}, {"news_o5_fb_user_id", identifier}});
+            log.stamp(UsageEvent::NewsFacebookFriendFollowTapped,
+                      {{"user_id", identifier}, {"facebook_id", text(user.fbId())}});
             break;
         case 5:
-            log.stamp("2380", {{"news_o6_tap_type", 3}, {"news_o6_tw_user_id", identifier}});
-            log.stamp("4870", {{"user_id", identifier}, {"twitter_id", text(user.twId())}});
+            log.stamp(UsageEvent::NewsTwitterFriendJoinedTapped,
+                      {{"news_o6_tap_type", 3}, {"news_o6_tw_user_id", identifier}});
+            log.stamp(UsageEvent::NewsTwitterFriendFollowTapped,
+                      {{"user_id", identifier}, {"twitter_id", text(user.twId())}});
             break;
         case 7:
-            log.stamp("2390", {{"news_o7_tap_type", 3}, {"news_o7_tel_user_id", identifier}});
-            log.stamp("4890", {{"user_id", identifier}, {"tel_number", text(user.phone())}});
+            log.stamp(UsageEvent::NewsContactJoinedTapped,
+                      {{"news_o7_tap_type", 3}, {"news_o7_tel_user_id", identifier}});
+            log.stamp(UsageEvent::NewsContactFollowTapped,
+                      {{"user_id", identifier}, {"tel_number", text(user.phone())}});
             break;
         default:
             break;
@@ -231,7 +238,7 @@ void NotificationViewController::viewDidAppear(bool animated) {
         foundation::dispatch::after(0.5, [self] { self->performPushHandling(); });
     }
     showQuestionnaireIfNeeded();
-    UserLogManager::sharedManager().stamp("180000");
+    UserLogManager::sharedManager().stamp(UsageEvent::NewsShown);
 }
 
 void NotificationViewController::viewDidDisappear(bool animated) {
@@ -365,7 +372,7 @@ void NotificationViewController::makePagedLists() {
 }
 
 void NotificationViewController::reloadTableViewDataSource() {
-    UserLogManager::sharedManager().stamp("2510");
+    UserLogManager::sharedManager().stamp(UsageEvent::NewsRefreshed);
     ownNews_->refresh();
 }
 

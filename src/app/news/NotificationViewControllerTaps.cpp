@@ -92,38 +92,43 @@ void NotificationViewController::stampUserTap(const Notification& item) {
     if (selectedIndex_ == 1) {
         switch (a) {
             case 0:
-                log.stamp("2360", {{"news_o4_tap_type", 1}, {"news_o4_user_id", u}});
+                log.stamp(UsageEvent::NewsFollowedYouTapped,
+                          {{"news_o4_tap_type", 1}, {"news_o4_user_id", u}});
                 break;
             case 2:
             case 13:
-                log.stamp("2391", {{"news_o8_tap_type", 1},
-                                   {"news_o8_comment_user", u},
-                                   {"news_o8_photo_id", p}});
+                log.stamp(UsageEvent::NewsCommentOnPostTapped, {{"news_o8_tap_type", 1},
+                                                                {"news_o8_comment_user", u},
+                                                                {"news_o8_photo_id", p}});
                 break;
             case 3:
             case 14:
-                log.stamp("2393", {{"news_o9_tap_type", 1},
-                                   {"news_o9_comment_like_user", u},
-                                   {"news_o9_photo_id", p},
-                                   {"news_o9_comment_id", c}});
+                log.stamp(UsageEvent::NewsCommentLikedTapped, {{"news_o9_tap_type", 1},
+                                                               {"news_o9_comment_like_user", u},
+                                                               {"news_o9_photo_id", p},
+                                                               {"news_o9_comment_id", c}});
                 break;
             case 4:
-                log.stamp("2370", {{"news_o5_tap_type", 1}, {"news_o5_fb_user_id", u}});
+                log.stamp(UsageEvent::NewsFacebookFriendJoinedTapped,
+                          {{"news_o5_tap_type", 1}, {"news_o5_fb_user_id", u}});
                 break;
             case 5:
-                log.stamp("2380", {{"news_o6_tap_type", 1}, {"news_o6_tw_user_id", u}});
+                log.stamp(UsageEvent::NewsTwitterFriendJoinedTapped,
+                          {{"news_o6_tap_type", 1}, {"news_o6_tw_user_id", u}});
                 break;
             case 7:
-                log.stamp("2390", {{"news_o7_tap_type", 1}, {"news_o7_tel_user_id", u}});
+                log.stamp(UsageEvent::NewsContactJoinedTapped,
+                          {{"news_o7_tap_type", 1}, {"news_o7_tel_user_id", u}});
                 break;
             case 8:
-                log.stamp("2400", {{"tap_type", 1}, {"photo_id", p}});
+                log.stamp(UsageEvent::NewsPostMadePopularTapped,
+                          {{"tap_type", 1}, {"photo_id", p}});
                 break;
             case 10:
-                log.stamp("5730", {{"tap_type", 1},
-                                   {"news_reply_user_id", u},
-                                   {"news_reply_photo_id", p},
-                                   {"news_reply_com_id", c}});
+                log.stamp(UsageEvent::NewsMentionTapped, {{"tap_type", 1},
+                                                          {"news_reply_user_id", u},
+                                                          {"news_reply_photo_id", p},
+                                                          {"news_reply_com_id", c}});
                 break;
             default:
                 break;
@@ -133,28 +138,29 @@ void NotificationViewController::stampUserTap(const Notification& item) {
     const Json p12 = first ? p : Json("");
     if (a == 0) {
         log.stamp(
-            "5430",
+            UsageEvent::FollowingNewsFollowTapped,
             {{"news_f1_follow_user_id", u}, {"news_f1_user_id", t}, {"news_f1_tap_point", 1}});
     } else if (a == 12 && o < 1 && n < 2) {
-        log.stamp("5440", {{"news_f2_follow_like_user", u},
-                           {"news_f2_like_user", t},
-                           {"news_f2_photo_id", p12},
-                           {"news_f2_tap_point", 1}});
+        log.stamp(UsageEvent::FollowingNewsLikeTapped, {{"news_f2_follow_like_user", u},
+                                                        {"news_f2_like_user", t},
+                                                        {"news_f2_photo_id", p12},
+                                                        {"news_f2_tap_point", 1}});
     } else if (a == 12 && o < 1) {
-        log.stamp("5450", {{"news_f2_more_follow_like_user", u},
-                           {"news_f2_photo_count", n},
-                           {"news_f2_more_tap_point", 1}});
+        log.stamp(UsageEvent::FollowingNewsLikesMoreTapped, {{"news_f2_more_follow_like_user", u},
+                                                             {"news_f2_photo_count", n},
+                                                             {"news_f2_more_tap_point", 1}});
     } else if (a == 12 && n < 2) {
-        log.stamp("5460", {{"news_f2_person_follow_like_user", u},
-                           {"news_f2_like_count", NewsTextBuilder::usersCount(o)},
-                           {"news_f2_person_like_user", t},
-                           {"news_f2_person_photo_id", p12},
-                           {"news_f2_person_tap_point", 1}});
+        log.stamp(UsageEvent::FollowingNewsLikeUsersTapped,
+                  {{"news_f2_person_follow_like_user", u},
+                   {"news_f2_like_count", NewsTextBuilder::usersCount(o)},
+                   {"news_f2_person_like_user", t},
+                   {"news_f2_person_photo_id", p12},
+                   {"news_f2_person_tap_point", 1}});
     } else if (a == 2 || a == 13) {
-        log.stamp("5470", {{"news_f3_tap_type", 4},
-                           {"news_f3_follow_comment_user", u},
-                           {"news_f3_comment_user", t},
-                           {"news_f3_photo_id", p}});
+        log.stamp(UsageEvent::FollowingNewsCommentTapped, {{"news_f3_tap_type", 4},
+                                                           {"news_f3_follow_comment_user", u},
+                                                           {"news_f3_comment_user", t},
+                                                           {"news_f3_photo_id", p}});
     }
 }
 
@@ -176,59 +182,62 @@ void NotificationViewController::stampPostTap(const Notification& item) {
     if (selectedIndex_ == 1) {
         if ((a == 2 || a == 13) && o == 0)
             log.stamp(
-                "2391",
+                UsageEvent::NewsCommentOnPostTapped,
                 {{"news_o8_tap_type", 3}, {"news_o8_comment_user", u}, {"news_o8_photo_id", p}});
         else if (a == 2 || a == 13)
-            log.stamp("2392", {{"news_o8_person_tap_type", 3},
-                               {"news_o8_person_comment_user", u},
-                               {"news_o8_person_photo_id", p}});
+            log.stamp(UsageEvent::NewsCommentOnPostUsersTapped, {{"news_o8_person_tap_type", 3},
+                                                                 {"news_o8_person_comment_user", u},
+                                                                 {"news_o8_person_photo_id", p}});
         else if ((a == 3 || a == 14) && o == 0)
-            log.stamp("2393", {{"news_o9_tap_type", 3},
-                               {"news_o9_comment_like_user", u},
-                               {"news_o9_photo_id", p},
-                               {"news_o9_comment_id", c}});
+            log.stamp(UsageEvent::NewsCommentLikedTapped, {{"news_o9_tap_type", 3},
+                                                           {"news_o9_comment_like_user", u},
+                                                           {"news_o9_photo_id", p},
+                                                           {"news_o9_comment_id", c}});
         else if (a == 3 || a == 14)
-            log.stamp("2394", {{"news_o9_person_tap_type", 3},
-                               {"news_o9_person_comment_like_user", u},
-                               {"news_o9_person_photo_id", p},
-                               {"news_o9_person_comment_count", o},
-                               {"news_o9_person_comment_id", c}});
+            log.stamp(UsageEvent::NewsCommentLikedUsersTapped,
+                      {{"news_o9_person_tap_type", 3},
+                       {"news_o9_person_comment_like_user", u},
+                       {"news_o9_person_photo_id", p},
+                       {"news_o9_person_comment_count", o},
+                       {"news_o9_person_comment_id", c}});
         else if (a == 8)
-            log.stamp("2400", {{"tap_type", 2}, {"photo_id", p}});
+            log.stamp(UsageEvent::NewsPostMadePopularTapped, {{"tap_type", 2}, {"photo_id", p}});
         else if (a == 10)
-            log.stamp("5730", {{"tap_type", 3},
-                               {"news_reply_user_id", u},
-                               {"news_reply_photo_id", p},
-                               {"news_reply_com_id", c}});
+            log.stamp(UsageEvent::NewsMentionTapped, {{"tap_type", 3},
+                                                      {"news_reply_user_id", u},
+                                                      {"news_reply_photo_id", p},
+                                                      {"news_reply_com_id", c}});
         return;
     }
     const Json u12 = numberNilCheck(identifierOf(item.user()));
     if (a == 12 && o < 1 && n < 2)
-        log.stamp("5440", {{"news_f2_follow_like_user", u12},
-                           {"news_f2_like_user", t},
-                           {"news_f2_photo_id", p},
-                           {"news_f2_tap_point", 4}});
+        log.stamp(UsageEvent::FollowingNewsLikeTapped, {{"news_f2_follow_like_user", u12},
+                                                        {"news_f2_like_user", t},
+                                                        {"news_f2_photo_id", p},
+                                                        {"news_f2_tap_point", 4}});
     else if (a == 12 && o < 1)
-        log.stamp("5450", {{"news_f2_more_follow_like_user", u12},
-                           {"news_f2_photo_count", n},
-                           {"news_f2_more_photo_id", p},
-                           {"news_f2_more_tap_point", 3}});
+        log.stamp(UsageEvent::FollowingNewsLikesMoreTapped, {{"news_f2_more_follow_like_user", u12},
+                                                             {"news_f2_photo_count", n},
+                                                             {"news_f2_more_photo_id", p},
+                                                             {"news_f2_more_tap_point", 3}});
     else if (a == 12 && n < 2)
-        log.stamp("5460", {{"news_f2_person_follow_like_user", u12},
-                           {"news_f2_like_count", NewsTextBuilder::usersCount(o)},
-                           {"news_f2_person_like_user", t},
-                           {"news_f2_person_photo_id", p},
-                           {"news_f2_person_tap_point", 4}});
+        log.stamp(UsageEvent::FollowingNewsLikeUsersTapped,
+                  {{"news_f2_person_follow_like_user", u12},
+                   {"news_f2_like_count", NewsTextBuilder::usersCount(o)},
+                   {"news_f2_person_like_user", t},
+                   {"news_f2_person_photo_id", p},
+                   {"news_f2_person_tap_point", 4}});
     else if ((a == 2 || a == 13) && o != 0)
-        log.stamp("5480", {{"news_f3_person_tap_type", 4},
-                           {"news_f3_person_comment_user", u},
-                           {"news_f3_person_photo_id", p},
-                           {"news_f3_person_comment_count", o}});
+        log.stamp(UsageEvent::FollowingNewsCommentUsersTapped,
+                  {{"news_f3_person_tap_type", 4},
+                   {"news_f3_person_comment_user", u},
+                   {"news_f3_person_photo_id", p},
+                   {"news_f3_person_comment_count", o}});
     else if (a == 2 || a == 13)
-        log.stamp("5470", {{"news_f3_tap_type", 3},
-                           {"news_f3_follow_comment_user", u},
-                           {"news_f3_comment_user", t},
-                           {"news_f3_photo_id", p}});
+        log.stamp(UsageEvent::FollowingNewsCommentTapped, {{"news_f3_tap_type", 3},
+                                                           {"news_f3_follow_comment_user", u},
+                                                           {"news_f3_comment_user", t},
+                                                           {"news_f3_photo_id", p}});
 }
 
 void NotificationViewController::pressTargetPost(const std::shared_ptr<ui::Button>& sender) {
@@ -255,10 +264,11 @@ void NotificationViewController::pressPostButton(const std::shared_ptr<NoticePos
     const std::int64_t n = item->postsCount().value_or(0);
     if (selectedIndex_ == 0 && item->action() == 12 && o < 1 && n >= 2)
         UserLogManager::sharedManager().stamp(
-            "5450", {{"news_f2_more_follow_like_user", numberOrNull(identifierOf(item->user()))},
-                     {"news_f2_photo_count", n},
-                     {"news_f2_more_photo_id", numberOrNull(post->identifier())},
-                     {"news_f2_more_tap_point", 3}});
+            UsageEvent::FollowingNewsLikesMoreTapped,
+            {{"news_f2_more_follow_like_user", numberOrNull(identifierOf(item->user()))},
+             {"news_f2_photo_count", n},
+             {"news_f2_more_photo_id", numberOrNull(post->identifier())},
+             {"news_f2_more_tap_point", 3}});
     performSegueWithIdentifier("NotificationPostDetail", std::any(post->identifier().value_or(0)));
 }
 
@@ -328,47 +338,54 @@ void NotificationViewController::stampLink(const Notification& item,
             const std::string k4 = at(4);
             const bool oneUser = at(7) == "1";
             if (k4 == "0")
-                log.stamp("2360", {{"news_o4_tap_type", 2}, {"news_o4_user_id", at(2)}});
+                log.stamp(UsageEvent::NewsFollowedYouTapped,
+                          {{"news_o4_tap_type", 2}, {"news_o4_user_id", at(2)}});
             else if (k4 == "4")
-                log.stamp("2370", {{"news_o5_tap_type", 2}, {"news_o5_fb_user_id", at(2)}});
+                log.stamp(UsageEvent::NewsFacebookFriendJoinedTapped,
+                          {{"news_o5_tap_type", 2}, {"news_o5_fb_user_id", at(2)}});
             else if (k4 == "5")
-                log.stamp("2380", {{"news_o6_tap_type", 2}, {"news_o6_tw_user_id", at(2)}});
+                log.stamp(UsageEvent::NewsTwitterFriendJoinedTapped,
+                          {{"news_o6_tap_type", 2}, {"news_o6_tw_user_id", at(2)}});
             else if (k4 == "7")
-                log.stamp("2390", {{"news_o7_tap_type", 2}, {"news_o7_tel_user_id", at(2)}});
+                log.stamp(UsageEvent::NewsContactJoinedTapped,
+                          {{"news_o7_tap_type", 2}, {"news_o7_tel_user_id", at(2)}});
             else if ((k4 == "2" || k4 == "13") && oneUser)
-                log.stamp("2391", {{"news_o8_tap_type", 2},
-                                   {"news_o8_comment_user", at(2)},
-                                   {"news_o8_photo_id", at(8)}});
+                log.stamp(UsageEvent::NewsCommentOnPostTapped, {{"news_o8_tap_type", 2},
+                                                                {"news_o8_comment_user", at(2)},
+                                                                {"news_o8_photo_id", at(8)}});
             else if (k4 == "2" || k4 == "13")
-                log.stamp("2392", {{"news_o8_person_tap_type", 1},
-                                   {"news_o8_person_comment_user", at(2)},
-                                   {"news_o8_person_photo_id", at(8)}});
+                log.stamp(UsageEvent::NewsCommentOnPostUsersTapped,
+                          {{"news_o8_person_tap_type", 1},
+                           {"news_o8_person_comment_user", at(2)},
+                           {"news_o8_person_photo_id", at(8)}});
             else if ((k4 == "3" || k4 == "14") && oneUser)
-                log.stamp("2393", {{"news_o9_tap_type", 2},
-                                   {"news_o9_comment_like_user", u},
-                                   {"news_o9_photo_id", p},
-                                   {"news_o9_comment_id", c}});
+                log.stamp(UsageEvent::NewsCommentLikedTapped, {{"news_o9_tap_type", 2},
+                                                               {"news_o9_comment_like_user", u},
+                                                               {"news_o9_photo_id", p},
+                                                               {"news_o9_comment_id", c}});
             else if (k4 == "3" || k4 == "14")
-                log.stamp("2394", {{"news_o9_person_tap_type", 1},
-                                   {"news_o9_person_comment_like_user", u},
-                                   {"news_o9_person_photo_id", p},
-                                   {"news_o9_person_comment_count", o},
-                                   {"news_o9_person_comment_id", c}});
+                log.stamp(UsageEvent::NewsCommentLikedUsersTapped,
+                          {{"news_o9_person_tap_type", 1},
+                           {"news_o9_person_comment_like_user", u},
+                           {"news_o9_person_photo_id", p},
+                           {"news_o9_person_comment_count", o},
+                           {"news_o9_person_comment_id", c}});
             else if (k4 == "10")
-                log.stamp("5730", {{"tap_type", 2},
-                                   {"news_reply_user_id", u},
-                                   {"news_reply_photo_id", p},
-                                   {"news_reply_com_id", c}});
+                log.stamp(UsageEvent::NewsMentionTapped, {{"tap_type", 2},
+                                                          {"news_reply_user_id", u},
+                                                          {"news_reply_photo_id", p},
+                                                          {"news_reply_com_id", c}});
         } else if (kind == "postComment" && a == 13) {
-            log.stamp("2392", {{"news_o8_person_tap_type", 2},
-                               {"news_o8_person_comment_user", u},
-                               {"news_o8_person_photo_id", p}});
+            log.stamp(UsageEvent::NewsCommentOnPostUsersTapped, {{"news_o8_person_tap_type", 2},
+                                                                 {"news_o8_person_comment_user", u},
+                                                                 {"news_o8_person_photo_id", p}});
         } else if (kind == "postCommentLike" && a == 14) {
-            log.stamp("2394", {{"news_o9_person_tap_type", 2},
-                               {"news_o9_person_comment_like_user", u},
-                               {"news_o9_person_photo_id", p},
-                               {"news_o9_person_comment_count", o},
-                               {"news_o9_person_comment_id", c}});
+            log.stamp(UsageEvent::NewsCommentLikedUsersTapped,
+                      {{"news_o9_person_tap_type", 2},
+                       {"news_o9_person_comment_like_user", u},
+                       {"news_o9_person_photo_id", p},
+                       {"news_o9_person_comment_count", o},
+                       {"news_o9_person_comment_id", c}});
         }
         return;
     }
@@ -385,46 +402,52 @@ void NotificationViewController::stampLink(const Notification& item,
         if (p == Json(0) && k.size() > 8)
             pPrime = integerOr0(at(8));
         if (k4 == "0")
-            log.stamp("5430", {{"news_f1_follow_user_id", at(2)},
-                               {"news_f1_user_id", at(3)},
-                               {"news_f1_tap_point", m}});
+            log.stamp(UsageEvent::FollowingNewsFollowTapped, {{"news_f1_follow_user_id", at(2)},
+                                                              {"news_f1_user_id", at(3)},
+                                                              {"news_f1_tap_point", m}});
         else if (k4 == "12" && k7 <= 1 && k6 <= 1)
-            log.stamp("5440", {{"news_f2_follow_like_user", at(2)},
-                               {"news_f2_like_user", at(3)},
-                               {"news_f2_photo_id", at(8)},
-                               {"news_f2_tap_point", m}});
+            log.stamp(UsageEvent::FollowingNewsLikeTapped, {{"news_f2_follow_like_user", at(2)},
+                                                            {"news_f2_like_user", at(3)},
+                                                            {"news_f2_photo_id", at(8)},
+                                                            {"news_f2_tap_point", m}});
         else if (k4 == "12" && k7 <= 1)
-            log.stamp("5450", {{"news_f2_more_follow_like_user", at(2)},
-                               {"news_f2_photo_count", at(6)},
-                               {"news_f2_more_tap_point", m}});
+            log.stamp(UsageEvent::FollowingNewsLikesMoreTapped,
+                      {{"news_f2_more_follow_like_user", at(2)},
+                       {"news_f2_photo_count", at(6)},
+                       {"news_f2_more_tap_point", m}});
         else if (k4 == "12" && k6 <= 1)
-            log.stamp("5460", {{"news_f2_person_follow_like_user", at(2)},
-                               {"news_f2_like_count", k7},
-                               {"news_f2_person_like_user", at(3)},
-                               {"news_f2_person_photo_id", at(8)},
-                               {"news_f2_person_tap_point", actor ? 1 : 3}});
+            log.stamp(UsageEvent::FollowingNewsLikeUsersTapped,
+                      {{"news_f2_person_follow_like_user", at(2)},
+                       {"news_f2_like_count", k7},
+                       {"news_f2_person_like_user", at(3)},
+                       {"news_f2_person_photo_id", at(8)},
+                       {"news_f2_person_tap_point", actor ? 1 : 3}});
         else if ((k4 == "2" || k4 == "13") && at(7) == "1")
-            log.stamp("5470", {{"news_f3_tap_type", actor ? 1 : 2},
-                               {"news_f3_follow_comment_user", uPrime},
-                               {"news_f3_comment_user", at(3)},
-                               {"news_f3_photo_id", pPrime}});
+            log.stamp(UsageEvent::FollowingNewsCommentTapped,
+                      {{"news_f3_tap_type", actor ? 1 : 2},
+                       {"news_f3_follow_comment_user", uPrime},
+                       {"news_f3_comment_user", at(3)},
+                       {"news_f3_photo_id", pPrime}});
         else if (k4 == "2" || k4 == "13")
-            log.stamp("5480", {{"news_f3_person_tap_type", actor ? 1 : 3},
-                               {"news_f3_person_comment_user", uPrime},
-                               {"news_f3_person_photo_id", pPrime},
-                               {"news_f3_person_comment_count", o}});
+            log.stamp(UsageEvent::FollowingNewsCommentUsersTapped,
+                      {{"news_f3_person_tap_type", actor ? 1 : 3},
+                       {"news_f3_person_comment_user", uPrime},
+                       {"news_f3_person_photo_id", pPrime},
+                       {"news_f3_person_comment_count", o}});
     } else if (kind == "postLike" && k.size() > 5) {
         if (at(4) == "12" && k7 >= 2 && k6 <= 1)
-            log.stamp("5460", {{"news_f2_person_follow_like_user", at(2)},
-                               {"news_f2_like_count", k7},
-                               {"news_f2_person_like_user", at(3)},
-                               {"news_f2_person_photo_id", at(8)},
-                               {"news_f2_person_tap_point", 2}});
+            log.stamp(UsageEvent::FollowingNewsLikeUsersTapped,
+                      {{"news_f2_person_follow_like_user", at(2)},
+                       {"news_f2_like_count", k7},
+                       {"news_f2_person_like_user", at(3)},
+                       {"news_f2_person_photo_id", at(8)},
+                       {"news_f2_person_tap_point", 2}});
     } else if (kind == "postComment") {
-        log.stamp("5480", {{"news_f3_person_tap_type", 2},
-                           {"news_f3_person_comment_user", u},
-                           {"news_f3_person_photo_id", p},
-                           {"news_f3_person_comment_count", o}});
+        log.stamp(UsageEvent::FollowingNewsCommentUsersTapped,
+                  {{"news_f3_person_tap_type", 2},
+                   {"news_f3_person_comment_user", u},
+                   {"news_f3_person_photo_id", p},
+                   {"news_f3_person_comment_count", o}});
     }
 }
 
@@ -474,7 +497,8 @@ void NotificationViewController::openWallpaper(std::int64_t group, bool stamped)
             ScreenHandOver::give(*root, WallpaperGroupHandOver{group});
             if (stamped)
                 UserLogManager::sharedManager().stamp(
-                    "4820", {{"news_paper_celeb_id", std::to_string(group)}});
+                    UsageEvent::NewsCelebrityTapped,
+                    {{"news_paper_celeb_id", std::to_string(group)}});
             root->viewWillAppear(false);
         },
         [](const foundation::Error& error) {
@@ -494,14 +518,14 @@ void NotificationViewController::prepareForSegue(const std::shared_ptr<ui::Story
         ProfileHandOver handOver;
         handOver.user = User::initWithDictionary(Json{{"identifier", value}});
         handOver.transNavi = true;
-        handOver.previousControllerType = 3;
+        handOver.previousControllerType = PreviousControllerType::News;
         if (destination)
             ScreenHandOver::give(*destination, handOver);
         Rovinel::setSource("5");
     } else if (identifier == "NotificationPostDetail") {
         PostHandOver handOver;
         handOver.identifier = value;
-        handOver.previousControllerType = 3;
+        handOver.previousControllerType = PreviousControllerType::News;
         handOver.isFromNotificationView = true;
         if (destination)
             ScreenHandOver::give(*destination, handOver);
@@ -514,7 +538,7 @@ void NotificationViewController::prepareForSegue(const std::shared_ptr<ui::Story
         UsersHandOver handOver;
         handOver.type = type;
         handOver.identifier = value;
-        handOver.previousControllerType = 3;
+        handOver.previousControllerType = PreviousControllerType::News;
         handOver.isFromNotificationView = true;
         if (destination)
             ScreenHandOver::give(*destination, handOver);

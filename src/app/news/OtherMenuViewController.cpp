@@ -66,7 +66,7 @@ void wire(const std::shared_ptr<ui::Button>& button, OtherMenuViewController* me
     button->setAccessibilityLabel(label);
 }
 
-void stampMenu(const char* code) {
+void stampMenu(UsageEvent code) {
     UserLogManager::sharedManager().stamp(code);
 }
 
@@ -245,7 +245,7 @@ void OtherMenuViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
         case 2:
             receiver->otherMenuControllerDidSelectMenuWithType(2);
             performSegueWithIdentifier(kOfficialNewsSegue, 0L);
-            stampMenu("6031");
+            stampMenu(UsageEvent::CameraMenuNewsMoreTapped);
             break;
         case kNewsSection: {
             const long row = indexPath.row;
@@ -257,7 +257,8 @@ void OtherMenuViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
             receiver->otherMenuControllerDidSelectMenuWithType(3 + row);
             performSegueWithIdentifier(kOfficialNewsSegue, row + 1);
             UserLogManager::sharedManager().stamp(
-                "6030", Json{{"news_list_number", row + 1}, {"news_value", title}});
+                UsageEvent::CameraMenuNewsTapped,
+                Json{{"news_list_number", row + 1}, {"news_value", title}});
             break;
         }
         case 7:
@@ -293,18 +294,18 @@ void OtherMenuViewController::pressMainBanner(const std::shared_ptr<ui::Button>&
 
 void OtherMenuViewController::pressOfficialFacebook(const std::shared_ptr<ui::Button>&) {
     OtherTabLinks::openOfficialFacebook();
-    stampMenu("6100");
+    stampMenu(UsageEvent::MenuOfficialFacebookTapped);
 }
 
 void OtherMenuViewController::pressOfficialTwitter(const std::shared_ptr<ui::Button>&) {
     OtherTabLinks::openOfficialTwitter();
-    stampMenu("6110");
+    stampMenu(UsageEvent::MenuOfficialTwitterTapped);
 }
 
 void OtherMenuViewController::pressWallPaper(const std::shared_ptr<ui::Button>&) {
     if (auto screen = host())
         screen->transScreen("GalleryList", true, true);
-    stampMenu("6080");
+    stampMenu(UsageEvent::CameraMenuWallpapersTapped);
 }
 
 void OtherMenuViewController::pressArtistWallPaper(const std::shared_ptr<ui::Button>&) {
@@ -321,12 +322,12 @@ void OtherMenuViewController::pressArtistWallPaper(const std::shared_ptr<ui::But
 
 void OtherMenuViewController::pressAppCollage(const std::shared_ptr<ui::Button>&) {
     OtherTabLinks::openCollage();
-    stampMenu("6130");
+    stampMenu(UsageEvent::MenuCollageTapped);
 }
 
 void OtherMenuViewController::pressAppAlbum(const std::shared_ptr<ui::Button>&) {
     OtherTabLinks::openAlbum();
-    stampMenu("6120");
+    stampMenu(UsageEvent::MenuAlbumTapped);
 }
 
 void OtherMenuViewController::pushFromMainStoryboard(const char* identifier) {
@@ -348,5 +349,5 @@ void OtherMenuViewController::goToSettingPage() {
 
 void OtherMenuViewController::goToSupportPage() {
     pushFromMainStoryboard("Support");
-    stampMenu("3560");
+    stampMenu(UsageEvent::SettingsSupportTapped);
 }

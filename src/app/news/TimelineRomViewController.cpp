@@ -8,7 +8,7 @@
 
 namespace {
 
-void stampTimeline(const char* code) {
+void stampTimeline(UsageEvent code) {
     UserLogManager::sharedManager().stamp(code);
 }
 
@@ -29,26 +29,26 @@ void TimelineRomViewController::viewWillAppear(bool animated) {
 
 void TimelineRomViewController::viewDidAppear(bool animated) {
     LRVRomViewController::viewDidAppear(animated);
-    stampTimeline("160010");
+    stampTimeline(UsageEvent::GuestTimelineShown);
 }
 
 void TimelineRomViewController::tapMailLoginButton(const std::shared_ptr<ui::Button>& sender) {
-    stampTimeline("160020");
+    stampTimeline(UsageEvent::GuestTimelineLoginTapped);
     LRVRomViewController::tapMailLoginButton(sender);
 }
 
 void TimelineRomViewController::tapFacebookSignup(const std::shared_ptr<ui::Button>& sender) {
-    stampTimeline("160030");
+    stampTimeline(UsageEvent::GuestTimelineFacebookSignUpTapped);
     LRVRomViewController::tapFacebookSignup(sender);
 }
 
 void TimelineRomViewController::tapTwitterSignup(const std::shared_ptr<ui::Button>& sender) {
-    stampTimeline("160040");
+    stampTimeline(UsageEvent::GuestTimelineTwitterSignUpTapped);
     LRVRomViewController::tapTwitterSignup(sender);
 }
 
 void TimelineRomViewController::tapLirvaneLoginButton(const std::shared_ptr<ui::Button>& sender) {
-    stampTimeline("160050");
+    stampTimeline(UsageEvent::GuestTimelineSignUpTapped);
     LRVRomViewController::tapLirvaneLoginButton(sender);
 }
 

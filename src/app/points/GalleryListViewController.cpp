@@ -163,7 +163,7 @@ void GalleryListViewController::viewWillAppear(bool animated) {
     nowFront_ = true;
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, animated);
-    UserLogManager::sharedManager().stamp("200");
+    UserLogManager::sharedManager().stamp(UsageEvent::WallpapersShown);
 }
 
 void GalleryListViewController::viewDidDisappear(bool animated) {
@@ -172,7 +172,7 @@ void GalleryListViewController::viewDidDisappear(bool animated) {
 }
 
 void GalleryListViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    UserLogManager::sharedManager().stamp("2720");
+    UserLogManager::sharedManager().stamp(UsageEvent::WallpapersBackTapped);
     BaseViewController::tapCloseBtn(sender);
 }
 
@@ -444,7 +444,8 @@ void GalleryListViewController::tapImageBtn(const std::shared_ptr<ui::Button>& s
     detail->setHiddenTabBar(hiddenTabBar());
     navigation->pushViewController(detail, true);
     UserLogManager::sharedManager().stamp(
-        "2730", Json{{"paper_id", std::to_string(sender->tag())}, {"open_flg", "1"}});
+        UsageEvent::WallpaperChosen,
+        Json{{"paper_id", std::to_string(sender->tag())}, {"open_flg", "1"}});
 }
 
 void GalleryListViewController::tapImageBtnLock(const std::shared_ptr<ui::Button>& sender) {
@@ -455,5 +456,6 @@ void GalleryListViewController::tapImageBtnLock(const std::shared_ptr<ui::Button
     alert->addCancelButtonWithTitle("OK", nullptr);
     alert->showWithMaskType(1);
     UserLogManager::sharedManager().stamp(
-        "2730", Json{{"paper_id", std::to_string(sender->tag())}, {"open_flg", "0"}});
+        UsageEvent::WallpaperChosen,
+        Json{{"paper_id", std::to_string(sender->tag())}, {"open_flg", "0"}});
 }

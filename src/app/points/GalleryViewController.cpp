@@ -166,7 +166,8 @@ void GalleryViewController::tapSaveBtn(const std::shared_ptr<ui::Object>&) {
                 wallPaperInfo_[static_cast<std::size_t>(pageIndex_)], "imageUrl"))
             image = graphics::decodeImageFile(*path);
     }
-    UserLogManager::sharedManager().stamp("2740", Json{{"paper_id", std::to_string(pageIndex_)}});
+    UserLogManager::sharedManager().stamp(UsageEvent::WallpaperSaveTapped,
+                                          Json{{"paper_id", std::to_string(pageIndex_)}});
     if (!image) {
         endSaveWithError();
         return;

@@ -106,7 +106,8 @@ void LRVGRIDSurveyConfirmViewController::viewDidLoad() {
     button->setTitle(title);
     button->setAccessibilityLabel(title);
     button->setIsMultiline(true);
-    LRVSurveySellerStamp::stamp("300110", product_ ? product_->sellerSNSIdentifier() : 0);
+    LRVSurveySellerStamp::stamp(UsageEvent::ShopSurveyConfirmShown,
+                                product_ ? product_->sellerSNSIdentifier() : 0);
 }
 
 void LRVGRIDSurveyConfirmViewController::viewDidLayoutSubviews() {
@@ -273,7 +274,7 @@ void LRVGRIDSurveyConfirmViewController::confirmButtonTouchUpInside(
                         navigation->pushViewController(complete, true);
                 },
                 showError);
-            LRVSurveySellerStamp::stamp("300130", seller);
+            LRVSurveySellerStamp::stamp(UsageEvent::ShopRegisterCompleted, seller);
         },
         [weak] {
             ui::ProgressOverlay::dismiss();
@@ -282,5 +283,5 @@ void LRVGRIDSurveyConfirmViewController::confirmButtonTouchUpInside(
                 review->validationFailureOrNil_();
         },
         showError);
-    LRVSurveySellerStamp::stamp("300120", seller);
+    LRVSurveySellerStamp::stamp(UsageEvent::ShopSurveyConfirmTapped, seller);
 }

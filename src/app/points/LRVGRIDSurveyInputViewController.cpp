@@ -181,7 +181,8 @@ void LRVGRIDSurveyInputViewController::viewDidLoad() {
     auto button = confirmButton();
     button->setTitle(localizedString("RIDD_SURVEY_DONEBUTTON"));
     button->setAccessibilityLabel(localizedString("RIDD_SURVEY_DONEBUTTON"));
-    LRVSurveySellerStamp::stamp("300090", product_ ? product_->sellerSNSIdentifier() : 0);
+    LRVSurveySellerStamp::stamp(UsageEvent::ShopSurveyShown,
+                                product_ ? product_->sellerSNSIdentifier() : 0);
 }
 
 void LRVGRIDSurveyInputViewController::viewDidLayoutSubviews() {
@@ -587,5 +588,5 @@ void LRVGRIDSurveyInputViewController::confirmButtonTouchUpInside(
         [](const foundation::Error& error) {
             ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
         });
-    LRVSurveySellerStamp::stamp("300100", seller);
+    LRVSurveySellerStamp::stamp(UsageEvent::ShopSurveyTapped, seller);
 }

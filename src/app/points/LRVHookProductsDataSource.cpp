@@ -237,7 +237,7 @@ void LRVHookProductsDataSource::hookCellDidSelectApply(const Product& product) {
     if (!product)
         return;
     if (isSellerProfile())
-        UserLogManager::sharedManager().stamp("300020", userStatusAttributes());
+        UserLogManager::sharedManager().stamp(UsageEvent::ShopApplyTapped, userStatusAttributes());
     const auto balance = LRVRewardTransactionManager::rewardPoint();
     auto& account = LRVAccountManager::currentAccount();
     const long long required = wholePoints(product->requirePoint());
@@ -309,19 +309,20 @@ void LRVHookProductsDataSource::showShortageAlert(double missing, bool afterTran
     alert->addCancelButtonWithTitle(localizedString("REWARD_POINTGET_CELL_BUTTON_CLOSE"),
                                     [afterTransaction, attributes](KVTCustomAlertView&) {
                                         if (afterTransaction)
-                                            UserLogManager::sharedManager().stamp("405020",
-                                                                                  attributes);
+                                            UserLogManager::sharedManager().stamp(
+                                                UsageEvent::PointShortageCloseTapped, attributes);
                                     });
     alert->addButtonWithTitle(localizedString("OTHER_MENU_TITLE_REWARD_POINTGET"),
                               [weak, afterTransaction, attributes](KVTCustomAlertView&) {
                                   if (afterTransaction)
-                                      UserLogManager::sharedManager().stamp("405010", attributes);
+                                      UserLogManager::sharedManager().stamp(
+                                          UsageEvent::PointShortageGetTapped, attributes);
                                   if (auto source = weak.lock())
                                       source->openPointGetViewForMembers();
                               });
     alert->showWithMaskType(1);
     if (afterTransaction)
-        UserLogManager::sharedManager().stamp("405000", attributes);
+        UserLogManager::sharedManager().stamp(UsageEvent::PointShortageAlertShown, attributes);
 }
 
 void LRVHookProductsDataSource::showNeedUpdatePopUp(const Product& product) {
@@ -440,11 +441,13 @@ void LRVHookProductsDataSource::purchaseRewardProduct(const Product& product) {
             auto source = weak.lock();
             if (!source)
                 return;
-            UserLogManager::sharedManager().stamp("403020", source->productAttributes(*product));
+            UserLogManager::sharedManager().stamp(UsageEvent::PointUseTapped,
+                                                  source->productAttributes(*product));
             source->purchaseRewardProductStartTransaction(product);
         });
     alert->showWithMaskType(1);
-    UserLogManager::sharedManager().stamp("403000", productAttributes(*product));
+    UserLogManager::sharedManager().stamp(UsageEvent::PointUseAlertShown,
+                                          productAttributes(*product));
 }
 
 void LRVHookProductsDataSource::purchaseRewardProductStartTransaction(const Product& product) {
@@ -478,8 +481,8 @@ void LRVHookProductsDataSource::purchaseRewardProductStartTransaction(const Prod
                                  *product));
                 });
             auto& log = UserLogManager::sharedManager();
-            log.stamp("403010", source->productAttributes(*product));
-            log.stamp("404000", source->productAttributes(*product));
+            log.stamp(UsageEvent::PointUseCompleted, source->productAttributes(*product));
+            log.stamp(UsageEvent::PointsSpent, source->productAttributes(*product));
         },
         [weak, product](std::optional<double> point, std::optional<double> requiredPoint) {
             ui::ProgressOverlay::dismiss();
@@ -578,7 +581,8 @@ void LRVHookProductsDataSource::openPointGetView() {
             profile->dismissViewControllerAnimated(true);
     });
     UserLogManager::sharedManager().stamp(
-        "402000", Json{{"from_view", LRVUtilities::className(typeid(*screen))}});
+        UsageEvent::PointOffersShown,
+        Json{{"from_view", LRVUtilities::className(typeid(*screen))}});
     screen->presentViewController(navigation, true);
 }
 
@@ -648,7 +652,8 @@ void LRVHookProductsDataSource::hookCellDidSelectGuidelineURL(const std::string&
     page->setTitle(localizedString("RIDD_PROFILE_GUIDELINE_BUTTON_TITLE"));
     screen->presentViewController(LRVUtilities::wrapInLightNavigationController(page), true);
     if (isSellerProfile())
-        UserLogManager::sharedManager().stamp("300150", userStatusAttributes());
+        UserLogManager::sharedManager().stamp(UsageEvent::ShopGuidelineTapped,
+                                              userStatusAttributes());
 }
 
 void LRVHookProductsDataSource::hookCellDidSelectHashTag(const std::string& hashtag) {

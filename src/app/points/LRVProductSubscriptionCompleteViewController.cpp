@@ -95,7 +95,8 @@ void LRVProductSubscriptionCompleteViewController::viewDidLoad() {
                 [](LRVHookProduct::ImagePtr, const std::string&) {}, nullptr);
         }
     }
-    LRVSurveySellerStamp::stamp("300140", product_ ? product_->sellerSNSIdentifier() : 0);
+    LRVSurveySellerStamp::stamp(UsageEvent::ShopSurveySubmitted,
+                                product_ ? product_->sellerSNSIdentifier() : 0);
 }
 
 void LRVProductSubscriptionCompleteViewController::viewDidLayoutSubviews() {

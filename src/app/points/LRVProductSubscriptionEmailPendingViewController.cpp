@@ -100,7 +100,8 @@ void LRVProductSubscriptionEmailPendingViewController::viewDidLoad() {
                      ui::ControlEventTouchUpInside);
     help->addTarget(this, &LRVProductSubscriptionEmailPendingViewController::tapMailInfoButton,
                     ui::ControlEventTouchUpInside);
-    LRVSurveySellerStamp::stamp("300050", product_ ? product_->sellerSNSIdentifier() : 0);
+    LRVSurveySellerStamp::stamp(UsageEvent::ShopMailSentShown,
+                                product_ ? product_->sellerSNSIdentifier() : 0);
 }
 
 void LRVProductSubscriptionEmailPendingViewController::viewDidLayoutSubviews() {

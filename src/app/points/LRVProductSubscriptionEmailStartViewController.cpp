@@ -72,7 +72,8 @@ void LRVProductSubscriptionEmailStartViewController::viewDidLoad() {
     button->setAccessibilityLabel(title);
     button->setIsMultiline(true);
     LRVSurveyLegalPages::connect(*termsOfUseAndPrivacyPolicyLinkView(), me);
-    LRVSurveySellerStamp::stamp("300030", product_ ? product_->sellerSNSIdentifier() : 0);
+    LRVSurveySellerStamp::stamp(UsageEvent::ShopRegisterShown,
+                                product_ ? product_->sellerSNSIdentifier() : 0);
 }
 
 void LRVProductSubscriptionEmailStartViewController::viewDidLayoutSubviews() {
@@ -107,7 +108,8 @@ void LRVProductSubscriptionEmailStartViewController::tapConfirmButton(
         [](const foundation::Error& error) {
             ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
         });
-    LRVSurveySellerStamp::stamp("300040", product_ ? product_->sellerSNSIdentifier() : 0);
+    LRVSurveySellerStamp::stamp(UsageEvent::ShopRegisterTapped,
+                                product_ ? product_->sellerSNSIdentifier() : 0);
 }
 
 void LRVProductSubscriptionEmailStartViewController::

@@ -151,7 +151,7 @@ void LRVRewardItemsViewController::viewWillAppear(bool animated) {
 void LRVRewardItemsViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
     refreshTableView();
-    UserLogManager::sharedManager().stamp("401000",
+    UserLogManager::sharedManager().stamp(UsageEvent::PointsShown,
                                           Json{{"on_view", "LRVRewardItemsViewController"}});
 }
 
@@ -394,7 +394,7 @@ void LRVRewardItemsViewController::rewardPointItemCellDidSelectApplyWithPointIte
             [](const foundation::Error& error) {
                 ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
             });
-        UserLogManager::sharedManager().stamp("402020", attributes);
+        UserLogManager::sharedManager().stamp(UsageEvent::PointOffersGetTapped, attributes);
         return;
     }
     // The offer's page opens outside the application; where nothing can open it, the tap
@@ -403,7 +403,7 @@ void LRVRewardItemsViewController::rewardPointItemCellDidSelectApplyWithPointIte
         !ui::Application::sharedApplication().openURL(*item->url()))
         ui::ProgressOverlay::showErrorWithStatus(
             foundation::localizedString("REWARD_POINTGET_OPEN_FAILED"));
-    UserLogManager::sharedManager().stamp("402010", attributes);
+    UserLogManager::sharedManager().stamp(UsageEvent::PointOffersActionTapped, attributes);
 }
 
 void LRVRewardItemsViewController::rewardPointViewDidTapPointUseButton() {

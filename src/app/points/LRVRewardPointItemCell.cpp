@@ -269,7 +269,8 @@ void LRVRewardPointItemCell::tapApplyButton() {
 
 void LRVRewardPointItemCell::tapMoreReadButton() {
     if (pointItem_)
-        UserLogManager::sharedManager().stamp("402030", usageAttributes(*pointItem_));
+        UserLogManager::sharedManager().stamp(UsageEvent::PointOffersReadMoreTapped,
+                                              usageAttributes(*pointItem_));
     auto more = moreReadButton();
     if (auto delegate = this->delegate(); delegate && more)
         delegate->rewardPointItemCellDidChangeCellOpen(*this, !more->isOpen());

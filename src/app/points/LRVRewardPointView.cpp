@@ -156,7 +156,7 @@ void LRVRewardPointView::layoutSubviews() {
 }
 
 void LRVRewardPointView::tapGetPointButton() {
-    UserLogManager::sharedManager().stamp("401010");
+    UserLogManager::sharedManager().stamp(UsageEvent::PointsGetTapped);
     if (auto delegate = this->delegate())
         delegate->rewardPointViewDidTapPointGetButton();
 }

@@ -191,10 +191,10 @@ void LRVSurveyPasswordRegistrationViewController::viewDidLoad() {
     }
     passwordTextField()->setReturnKeyType(ui::ReturnKeyType::Next);
     passwordConfirmTextField()->setReturnKeyType(ui::ReturnKeyType::Done);
-    stampSeller("300070");
+    stampSeller(UsageEvent::ShopPasswordShown);
 }
 
-void LRVSurveyPasswordRegistrationViewController::stampSeller(const char* code) const {
+void LRVSurveyPasswordRegistrationViewController::stampSeller(UsageEvent code) const {
     LRVSurveySellerStamp::stamp(code, sellerSNSIdentifier_);
 }
 
@@ -485,7 +485,7 @@ void LRVSurveyPasswordRegistrationViewController::showAlert(const std::string& m
 void LRVSurveyPasswordRegistrationViewController::confirmButtonTouchUpInside(
     const std::shared_ptr<ui::Button>&) {
     requestPasswordUpdate();
-    stampSeller("300080");
+    stampSeller(UsageEvent::ShopPasswordTapped);
 }
 
 void LRVSurveyPasswordRegistrationViewController::closeBarButtonItemTapped(ui::BarButtonItem&) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/usage/UsageEvent.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 
@@ -91,7 +92,7 @@ class LRVSurveyPasswordRegistrationViewController : public ui::ViewController,
   private:
     void complete(const std::shared_ptr<LRVHookProduct>& product);
     void passwordChanged();
-    void stampSeller(const char* code) const;
+    void stampSeller(UsageEvent code) const;
     void showAlert(const std::string& message, std::function<void()> then);
 
     std::optional<std::string> productID_;

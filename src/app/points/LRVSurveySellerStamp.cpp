@@ -8,7 +8,7 @@
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Json.h"
 
-void LRVSurveySellerStamp::stamp(const char* code, std::int64_t sellerSNSIdentifier) {
+void LRVSurveySellerStamp::stamp(UsageEvent code, std::int64_t sellerSNSIdentifier) {
     if (!LRVApplicationMetadata::isSellerUserID(Json(sellerSNSIdentifier)))
         return;
     LRVLogUserStatus& status = LRVLogUserStatus::sharedObject();
@@ -22,5 +22,5 @@ void LRVSurveySellerStamp::stamp(const char* code, std::int64_t sellerSNSIdentif
     data["user_source_url"] = status.userSourceURL().value_or("");
     data["fan_type"] = status.statusFanType();
     data["fan_user"] = fan ? fan->celebrityIdentifier() : 0;
-    UserLogManager::sharedManager().stamp(std::string(code), data);
+    UserLogManager::sharedManager().stamp(code, data);
 }

@@ -173,7 +173,8 @@ void SettingIncentiveWallpapersDetailViewController::saveImage(const graphics::I
     albums.saveImage(image);
     const Json* identifier = json::get(wallpaper, "widentifier");
     UserLogManager::sharedManager().stamp(
-        "4850", Json{{"save_celeb_paper_id", identifier ? *identifier : Json()}});
+        UsageEvent::CelebrityWallpaperSaveTapped,
+        Json{{"save_celeb_paper_id", identifier ? *identifier : Json()}});
 }
 
 void SettingIncentiveWallpapersDetailViewController::releaseAlbumDelegate() {

@@ -51,7 +51,7 @@ long wallpaperIdentifier(const Json& wallpaper) {
 
 void stampLockedTap(long identifier) {
     UserLogManager::sharedManager().stamp(
-        "4840",
+        UsageEvent::CelebrityWallpaperTapped,
         Json{{"celeb_paper_get_flg", 1}, {"tap_celeb_paper_id", std::to_string(identifier)}});
 }
 
@@ -251,7 +251,7 @@ void SettingIncentiveWallpapersViewController::tapUnlockWallpaper(
     detail->setWIdentifier(sender->tag());
     navigation->pushViewController(detail, true);
     UserLogManager::sharedManager().stamp(
-        "4840",
+        UsageEvent::CelebrityWallpaperTapped,
         Json{{"celeb_paper_get_flg", 2}, {"tap_celeb_paper_id", std::to_string(sender->tag())}});
 }
 

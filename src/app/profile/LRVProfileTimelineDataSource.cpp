@@ -228,7 +228,8 @@ void LRVProfileTimelineDataSource::signUp(long previousViewType, std::function<v
 }
 
 void LRVProfileTimelineDataSource::actionCommentWithPost(const std::shared_ptr<Post>& post) {
-    UserLogManager::sharedManager().stamp("3230", Json{{"view_type", isMemberUser() ? 1 : 2}});
+    UserLogManager::sharedManager().stamp(UsageEvent::ProfileCommentsOpened,
+                                          Json{{"view_type", isMemberUser() ? 1 : 2}});
     performSegue("MyPostDetail_Comment", post);
 }
 
@@ -251,10 +252,12 @@ void LRVProfileTimelineDataSource::profileInfoDidTapPhotoCountButton() {
         return;
     auto& log = UserLogManager::sharedManager();
     if (user()->snsUserType() == 2) {
-        log.stamp("1920", Json{{"user_id", identifierJSON(user())},
-                               {"photo_count", std::to_string(user()->photosCount().value_or(0))}});
+        log.stamp(UsageEvent::CelebrityProfilePhotoCountTapped,
+                  Json{{"user_id", identifierJSON(user())},
+                       {"photo_count", std::to_string(user()->photosCount().value_or(0))}});
     }
-    log.stamp(isMemberUser() ? "3090" : "3370");
+    log.stamp(isMemberUser() ? UsageEvent::OwnProfilePhotoCountTapped
+                             : UsageEvent::UserProfilePhotoCountTapped);
     table->scrollToRowAtIndexPath({0, firstPostRow()}, ui::TableViewScrollPosition::Top, true);
 }
 
@@ -335,31 +338,35 @@ void LRVProfileTimelineDataSource::postViewCellDidSelectOtherMenu(
             auto screen = weakScreen.lock();
             if (!screen)
                 return;
-            UserLogManager::sharedManager().stamp("3250", Json{{"view_type", viewType}});
+            UserLogManager::sharedManager().stamp(UsageEvent::ProfilePostMenuTweetTapped,
+                                                  Json{{"view_type", viewType}});
             const auto& author = post->user();
             const Json author_id =
                 author && author->identifier() ? Json(*author->identifier()) : Json(nullptr);
             const Json photo_id = post->identifier() ? Json(*post->identifier()) : Json(nullptr);
             PostTweetSheet::present(screen, *post, [viewType, author_id, photo_id](bool sent) {
                 if (sent)
-                    UserLogManager::sharedManager().stamp("3260", Json{{"view_type", viewType},
-                                                                       {"photo_id", photo_id},
-                                                                       {"user_id", author_id}});
+                    UserLogManager::sharedManager().stamp(UsageEvent::ProfilePostMenuTweetSent,
+                                                          Json{{"view_type", viewType},
+                                                               {"photo_id", photo_id},
+                                                               {"user_id", author_id}});
                 else
-                    UserLogManager::sharedManager().stamp("3270");
+                    UserLogManager::sharedManager().stamp(UsageEvent::ProfilePostMenuTweetNotSent);
             });
         });
     std::weak_ptr<LRVProfileTimelineDataSource> weak =
         std::static_pointer_cast<LRVProfileTimelineDataSource>(shared_from_this());
     if (own) {
-        UserLogManager::sharedManager().stamp("3240", Json{{"view_type", 1}});
+        UserLogManager::sharedManager().stamp(UsageEvent::ProfilePostMenuOpened,
+                                              Json{{"view_type", 1}});
         sheet->addButtonWithTitle(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_4"),
                                   [weak, post] {
                                       if (auto self = weak.lock())
                                           self->deletePost(post);
                                   });
     } else if (LRVAccountManager::currentAccount().isSNSUser()) {
-        UserLogManager::sharedManager().stamp("3240", Json{{"view_type", 2}});
+        UserLogManager::sharedManager().stamp(UsageEvent::ProfilePostMenuOpened,
+                                              Json{{"view_type", 2}});
         sheet->addButtonWithTitle(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_2"),
                                   [weak, post] {
                                       if (auto self = weak.lock())
@@ -423,7 +430,8 @@ void LRVProfileTimelineDataSource::reportPost(const std::shared_ptr<Post>& post,
         [viewType, author, identifier, withCompletion, failure](KVTCustomAlertView&) {
             ui::ProgressOverlay::show();
             UserLogManager::sharedManager().stamp(
-                "3320", Json{{"view_type", viewType}, {"user_id", author}});
+                UsageEvent::ProfilePostReported,
+                Json{{"view_type", viewType}, {"user_id", author}});
             ReportManager::sendReportWithPostIdentifier(
                 identifier,
                 [withCompletion] {
@@ -440,7 +448,8 @@ void LRVProfileTimelineDataSource::reportPost(const std::shared_ptr<Post>& post,
                 });
         });
     alert->showWithMaskType(1);
-    UserLogManager::sharedManager().stamp("3310", Json{{"view_type", viewType}});
+    UserLogManager::sharedManager().stamp(UsageEvent::ProfilePostMenuReportTapped,
+                                          Json{{"view_type", viewType}});
 }
 
 void LRVProfileTimelineDataSource::deletePost(const std::shared_ptr<Post>& post) {

@@ -232,7 +232,7 @@ void LRVProfileView::openBannerOfUser(const User& user) {
         return;
     ui::Application::sharedApplication().openURL(*user.bannerUrl());
     UserLogManager::sharedManager().stamp(
-        "3400",
+        UsageEvent::UserProfileBannerTapped,
         Json{{"banner_user_id", user.identifier() ? Json(*user.identifier()) : Json(nullptr)},
              {"banner_url", *user.bannerUrl()}});
 }

@@ -291,8 +291,8 @@ void LRVProfileViewController::setSelectedTabType(unsigned long type) {
     if (user_ && user_->identifier())
         LRVLogUserStatus::sharedObject().logCelebrityWithUserIdentifier(*user_->identifier());
     auto& log = UserLogManager::sharedManager();
-    log.stamp("401000", Json{{"on_view", "LRVProfileViewController"}});
-    log.stamp("300010", userStatusAttributes(false));
+    log.stamp(UsageEvent::PointsShown, Json{{"on_view", "LRVProfileViewController"}});
+    log.stamp(UsageEvent::ShopLimitedTabTapped, userStatusAttributes(false));
 }
 
 void LRVProfileViewController::setDataSource(
@@ -451,7 +451,7 @@ void LRVProfileViewController::viewDidAppear(bool animated) {
         tabs->setTabBarHidden(true);
     if (tabView_)
         tabView_->showGuidance();
-    UserLogManager::sharedManager().stamp("202");
+    UserLogManager::sharedManager().stamp(UsageEvent::ProfileShown);
 }
 
 void LRVProfileViewController::viewDidDisappear(bool animated) {
@@ -463,7 +463,8 @@ void LRVProfileViewController::viewDidDisappear(bool animated) {
                              ui::UIApplicationWillTerminateNotification})
         center.removeObserver(this, name);
     if (isShownSeller())
-        UserLogManager::sharedManager().stamp("300000", userStatusAttributes(true));
+        UserLogManager::sharedManager().stamp(UsageEvent::ShopProfileShown,
+                                              userStatusAttributes(true));
     center.removeObserver(this, RootSceneNavigation::kURLSchemeNotification);
     if (hookProductList_)
         hookProductList_->removeObserver(self<LRVProfileViewController>());
@@ -478,7 +479,7 @@ void LRVProfileViewController::openURLSchemeNotificationHandler(const Json& user
 }
 
 void LRVProfileViewController::tapActionButton() {
-    UserLogManager::sharedManager().stamp("5600");
+    UserLogManager::sharedManager().stamp(UsageEvent::ProfileActionTapped);
     const bool blocked = user_ && user_->block().value_or(false);
     auto sheet = std::make_shared<ui::ActionSheet>();
     std::weak_ptr<LRVProfileViewController> weak = self<LRVProfileViewController>();
@@ -554,7 +555,7 @@ void LRVProfileViewController::actionBlockWithCompletion(Completion completion, 
             failed);
         return;
     }
-    UserLogManager::sharedManager().stamp("5610");
+    UserLogManager::sharedManager().stamp(UsageEvent::ProfileBlockTapped);
     auto navigation = navigationController();
     std::weak_ptr<ui::NavigationBar> bar =
         navigation ? navigation->navigationBar() : std::shared_ptr<ui::NavigationBar>();
@@ -586,7 +587,7 @@ void LRVProfileViewController::actionBlockWithCompletion(Completion completion, 
                     screen->user_->setBlock(blocked);
                     screen->showBlockResult(blocked);
                     UserLogManager::sharedManager().stamp(
-                        "5620",
+                        UsageEvent::ProfileBlocked,
                         Json{{"block_user_id", blockedIdentifier},
                              {"block_owner_user_id",
                               LRVAccountManager::currentAccount().SNSIdentifier().value_or(0)}});
@@ -658,7 +659,8 @@ void LRVProfileViewController::prepareForSegue(const std::shared_ptr<ui::Storybo
                                                const std::any& sender) {
     SNSBaseViewController::prepareForSegue(segue, sender);
     const std::string& identifier = segue->identifier();
-    const unsigned long previousType = isOwnProfile() ? 4 : 5;
+    const auto previousType =
+        isOwnProfile() ? PreviousControllerType::OwnProfile : PreviousControllerType::UserProfile;
     auto destination = segue->destinationViewController();
     auto& log = UserLogManager::sharedManager();
     const auto* senderPost = std::any_cast<std::shared_ptr<Post>>(&sender);
@@ -684,18 +686,18 @@ void LRVProfileViewController::prepareForSegue(const std::shared_ptr<ui::Storybo
         const bool own =
             post && post->user() &&
             LRVAccountManager::currentAccount().hasSNSIdentifier(identifierJSON(post->user()));
-        log.stamp("3160", Json{{"view_type", own ? 1 : 2}});
+        log.stamp(UsageEvent::ProfilePostOpened, Json{{"view_type", own ? 1 : 2}});
         if (identifier == kPhotoSegue) {
             handOver.isScrollToBottom = false;
-            handOver.previousActionType = 3;
+            handOver.previousActionType = PreviousActionType::Picture;
             handOver.keyboardIsOpen = false;
         } else if (identifier == kCommentSegue) {
             handOver.isScrollToBottom = true;
-            handOver.previousActionType = 2;
+            handOver.previousActionType = PreviousActionType::CommentButton;
             handOver.keyboardIsOpen = true;
             handOver.isFromNotificationView = true;
         } else {
-            handOver.previousActionType = 1;
+            handOver.previousActionType = PreviousActionType::Post;
             handOver.keyboardIsOpen = false;
         }
         ScreenHandOver::give(*destination, handOver);
@@ -711,32 +713,37 @@ void LRVProfileViewController::prepareForSegue(const std::shared_ptr<ui::Storybo
         if (identifier == kLikeListSegue) {
             users->setIdentifier(post ? post->identifier() : std::nullopt);
             users->setType(UsersViewController::kTypeLikes);
-            log.stamp("3210", Json{{"view_type", own ? 1 : 2}, {"user_id", identifierJSON(user_)}});
+            log.stamp(UsageEvent::ProfileLikersTapped,
+                      Json{{"view_type", own ? 1 : 2}, {"user_id", identifierJSON(user_)}});
         } else if (identifier == kFollowerListSegue) {
             users->setType(UsersViewController::kTypeFollowers);
             users->setIdentifier(user_ ? user_->identifier() : std::nullopt);
             if (official)
-                log.stamp("1930", Json{{"user_id", identifierJSON(user_)},
-                                       {"follow_count",
-                                        std::to_string(user_->followersCount().value_or(0))}});
-            log.stamp(own ? "3100" : "3380");
+                log.stamp(
+                    UsageEvent::CelebrityProfileFollowCountTapped,
+                    Json{{"user_id", identifierJSON(user_)},
+                         {"follow_count", std::to_string(user_->followersCount().value_or(0))}});
+            log.stamp(own ? UsageEvent::OwnProfileFollowersTapped
+                          : UsageEvent::UserProfileFollowersTapped);
         } else if (identifier == kFollowListSegue) {
             users->setType(UsersViewController::kTypeFollows);
             users->setIdentifier(user_ ? user_->identifier() : std::nullopt);
             if (official)
-                log.stamp("1940", Json{{"user_id", identifierJSON(user_)},
-                                       {"follower_count",
-                                        std::to_string(user_->followsCount().value_or(0))}});
-            log.stamp(own ? "3110" : "3390");
+                log.stamp(
+                    UsageEvent::CelebrityProfileFollowerCountTapped,
+                    Json{{"user_id", identifierJSON(user_)},
+                         {"follower_count", std::to_string(user_->followsCount().value_or(0))}});
+            log.stamp(own ? UsageEvent::OwnProfileFollowsTapped
+                          : UsageEvent::UserProfileFollowsTapped);
         }
         return;
     }
     if (identifier == kLikePostListSegue) {
-        log.stamp("3120");
+        log.stamp(UsageEvent::ProfileLikedPostsTapped);
     } else if (identifier == kSettingProfileSegue) {
         if (auto setting = std::dynamic_pointer_cast<ProfileSettingViewController>(destination))
             setting->setUser(user_);
         willAppearActionType_ = 1;
-        log.stamp("3130");
+        log.stamp(UsageEvent::ProfileEditTapped);
     }
 }

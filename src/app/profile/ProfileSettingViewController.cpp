@@ -222,8 +222,9 @@ void ProfileSettingViewController::pressSaveButton() {
     view()->endEditing(true);
     const std::string name = nameField()->text();
     const std::string description = commentView()->text();
-    UserLogManager::sharedManager().stamp("3150", Json{{"prof_text", description.empty() ? 0 : 1},
-                                                       {"prof_img", photoChanged_ ? 1 : 0}});
+    UserLogManager::sharedManager().stamp(
+        UsageEvent::ProfileEditDoneTapped,
+        Json{{"prof_text", description.empty() ? 0 : 1}, {"prof_img", photoChanged_ ? 1 : 0}});
 
     const std::int32_t nameLength = InputValidateHelper::countStrWithEmoji(name);
     const std::int32_t descriptionLength = InputValidateHelper::countStrWithEmoji(description);
@@ -338,7 +339,7 @@ void ProfileSettingViewController::tapHandler() {
 
 void ProfileSettingViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
     setInputDelegates(false);
-    UserLogManager::sharedManager().stamp("3140");
+    UserLogManager::sharedManager().stamp(UsageEvent::ProfileEditBackTapped);
     SNSBaseViewController::tapCloseBtn(sender);
 }
 

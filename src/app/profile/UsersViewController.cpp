@@ -68,25 +68,25 @@ void UsersViewController::receive(const UsersHandOver& handOver) {
         setPreviousControllerType(*handOver.previousControllerType);
 }
 
-int UsersViewController::viewTypeForPreviousControllerType(unsigned long type) {
+int UsersViewController::viewTypeForPreviousControllerType(PreviousControllerType type) {
     switch (type) {
-        case 0:
+        case PreviousControllerType::Timeline:
             return 1;
-        case 10:
+        case PreviousControllerType::TimelinePost:
             return 2;
-        case 11:
+        case PreviousControllerType::PopularTabPost:
             return 3;
-        case 12:
+        case PreviousControllerType::LatestTabPost:
             return 4;
-        case 4:
+        case PreviousControllerType::OwnProfile:
             return 5;
-        case 5:
+        case PreviousControllerType::UserProfile:
             return 6;
-        case 13:
+        case PreviousControllerType::OwnPost:
             return 7;
-        case 14:
+        case PreviousControllerType::UserPost:
             return 8;
-        case 3:
+        case PreviousControllerType::News:
             return 9;
         default:
             return 0;
@@ -357,19 +357,19 @@ void UsersViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSe
     auto& log = UserLogManager::sharedManager();
     switch (type_) {
         case kTypeLikes:
-            log.stamp("5300", attributes);
+            log.stamp(UsageEvent::LikersProfileTapped, attributes);
             break;
         case kTypeCommentLikes:
-            log.stamp("5310", attributes);
+            log.stamp(UsageEvent::CommentLikersProfileTapped, attributes);
             break;
         case kTypeFollows:
-            log.stamp("5320", attributes);
+            log.stamp(UsageEvent::FollowsProfileTapped, attributes);
             break;
         case kTypeFollowers:
-            log.stamp("5330", attributes);
+            log.stamp(UsageEvent::FollowersProfileTapped, attributes);
             break;
         case kTypeCommenters:
-            log.stamp("5340");
+            log.stamp(UsageEvent::CommentersProfileTapped);
             break;
         default:
             break;
@@ -380,7 +380,7 @@ void UsersViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSe
     if (!profile || !user)
         return;
     profile->setTransNavi(true);
-    profile->setPreviousControllerType(0);
+    profile->setPreviousControllerType(PreviousControllerType::Timeline);
     profile->prepareWithUser(*user);
 }
 

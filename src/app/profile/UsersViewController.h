@@ -41,7 +41,7 @@ class UsersViewController : public SNSBaseViewController,
     // Registers the scene and its segue in the main storyboard (once).
     static void registerScene();
     // The "view_type" of the profile stamps for a previous screen type.
-    static int viewTypeForPreviousControllerType(unsigned long type);
+    static int viewTypeForPreviousControllerType(PreviousControllerType type);
 
     // The opener of another feature: the list's type and subject, the previous screen.
     void receive(const UsersHandOver& handOver);

@@ -45,7 +45,8 @@ void UserFollowManager::sendFollow(bool follow, const LRVSNSUserIdentityProtocol
                 if (!incentives.checkCompleteAction(kFollowIncentive)) {
                     incentives.permitIncentive(kFollowIncentive, [target](int result, int) {
                         if (result == IncentiveRequestResultCompleted)
-                            UserLogManager::sharedManager().stamp("4580", {{"user_id", target}});
+                            UserLogManager::sharedManager().stamp(UsageEvent::FollowRewardGranted,
+                                                                  {{"user_id", target}});
                     });
                 }
                 Json attributes = {{"user_type", LRVUserLog::accountLevelForUserLog(current)},
@@ -53,7 +54,7 @@ void UserFollowManager::sendFollow(bool follow, const LRVSNSUserIdentityProtocol
                                    {"target_id", target},
                                    {"target_segment", segment}};
                 attributes.update(LRVLogUserStatus::sharedObject().logAttributes());
-                UserLogManager::sharedManager().stamp("9010", attributes);
+                UserLogManager::sharedManager().stamp(UsageEvent::FollowAction, attributes);
             }
             if (current.hasSNSIdentifier(member))
                 foundation::NotificationCenter::defaultCenter().post(

@@ -24,7 +24,7 @@ class UserFollowManager : public APIManager {
 
     // POSTs "/follows/follow/v2" with "token", "userIdentifier" and "follow" "1" or "0".
     // A follow by the member who sent it reports the follow incentive while it is not yet
-    // unlocked (stamping "4580" when granted) and stamps "9010".
+    // unlocked (stamping FollowRewardGranted when granted) and stamps FollowAction.
     static void sendFollow(bool follow, const LRVSNSUserIdentityProtocol& targetUser,
                            CompleteHandler complete, FailedHandler failed);
 };

@@ -349,7 +349,7 @@ void LRVShareViewController::viewDidAppear(bool animated) {
     auto photo = photoButton_;
     ui::View::animateWithDuration(0.2, [photo] { photo->setAlpha(1); });
     showQuestionnairePromptIfNeeded();
-    UserLogManager::sharedManager().stamp(std::string("203"));
+    UserLogManager::sharedManager().stamp(UsageEvent::ShareShown);
 }
 
 void LRVShareViewController::showQuestionnairePromptIfNeeded() {
@@ -761,16 +761,16 @@ void LRVShareViewController::didSelectHastag(const std::string& hashtag) {
 void LRVShareViewController::tapBackButton(const std::shared_ptr<ui::Button>&) {
     if (auto navigation = navigationController())
         navigation->popViewControllerAnimated(true);
-    UserLogManager::sharedManager().stamp(std::string("3970"));
+    UserLogManager::sharedManager().stamp(UsageEvent::ShareBackTapped);
 }
 
 void LRVShareViewController::tapCameraButton(const std::shared_ptr<ui::Button>&) {
     if (auto navigation = navigationController())
         navigation->popToRootViewControllerAnimated(true);
-    UserLogManager::sharedManager().stamp(std::string("6220"));
+    UserLogManager::sharedManager().stamp(UsageEvent::ShareBackToCameraTapped);
 }
 
 void LRVShareViewController::tapPhotoButton(const std::shared_ptr<ui::Button>&) {
     PreviewImageView::showWithImages({editImage_});
-    UserLogManager::sharedManager().stamp(std::string("6230"));
+    UserLogManager::sharedManager().stamp(UsageEvent::SharePhotoCheckTapped);
 }

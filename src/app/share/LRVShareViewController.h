@@ -85,7 +85,7 @@ class LRVShareViewController : public BaseViewController,
     void showErrorMessage(const std::string& message);
     // The usage-stamp attributes of the user's status.
     static Json userStatusAttributes();
-    // The stamp of a finished outside share ("9030") for the network's "sns_id".
+    // The stamp of a finished outside share (OutsideNetworkPostAction) for the network's "sns_id".
     static void stampShare(int snsID);
 
     bool searchResultVisible() const;

@@ -142,8 +142,8 @@ class WallpaperGallery final : public ShareSequence::Gallery {
 
 class UsageLog final : public ShareSequence::Log {
   public:
-    void stamp(const std::string& code, const Json& attributes) override {
-        UserLogManager::sharedManager().stamp(code, attributes);
+    void stamp(UsageEvent event, const Json& attributes) override {
+        UserLogManager::sharedManager().stamp(event, attributes);
     }
     Json userStatusAttributes() override { return LRVShareViewController::userStatusAttributes(); }
 };
@@ -184,7 +184,7 @@ class ShareScreen final : public ShareSequence::Screen {
 void LRVShareViewController::stampShare(int snsID) {
     Json attributes = userStatusAttributes();
     attributes["sns_id"] = snsID;
-    UserLogManager::sharedManager().stamp(std::string("9030"), attributes);
+    UserLogManager::sharedManager().stamp(UsageEvent::OutsideNetworkPostAction, attributes);
 }
 
 Json LRVShareViewController::userStatusAttributes() {
@@ -245,7 +245,7 @@ void LRVShareViewController::startSharingPhoto() {
 }
 
 std::optional<std::string> LRVShareViewController::releaseGallery() {
-    UserLogManager::sharedManager().stamp(std::string("6231"));
+    UserLogManager::sharedManager().stamp(UsageEvent::SharePostAlertShown);
     auto& defaults = foundation::UserDefaults::standard();
     const std::int64_t count = defaults.integerForKey("wallpapers_count");
     const std::int64_t released = defaults.integerForKey("release_num");

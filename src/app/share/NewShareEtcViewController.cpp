@@ -192,7 +192,7 @@ void NewShareEtcViewController::tapInstagramBtn() {
     documentInteractionController_->setUTI(std::string("com.instagram.photo"));
     documentInteractionController_->setDelegate(self<NewShareEtcViewController>());
     documentInteractionController_->presentOpenInMenuFromRect(view()->frame(), view(), true);
-    UserLogManager::sharedManager().stamp(std::string("3900"));
+    UserLogManager::sharedManager().stamp(UsageEvent::ShareInstagramTapped);
     LRVShareViewController::stampShare(3);
 }
 
@@ -216,7 +216,7 @@ void NewShareEtcViewController::tapLineBtn() {
     if (!application.canOpenURL(url))
         return;
     application.openURL(url);
-    UserLogManager::sharedManager().stamp(std::string("3920"));
+    UserLogManager::sharedManager().stamp(UsageEvent::ShareLineTapped);
     LRVShareViewController::stampShare(4);
 }
 
@@ -231,7 +231,7 @@ void NewShareEtcViewController::tapMailBtn() {
                                 "lirvane_image.jpg");
     composer->setMessageBody(getShareTextWithType(2, -1).value_or(""), false);
     presentViewController(composer, true);
-    UserLogManager::sharedManager().stamp(std::string("3910"));
+    UserLogManager::sharedManager().stamp(UsageEvent::ShareMailTapped);
 }
 
 void NewShareEtcViewController::mailComposeController(ui::MailComposeViewController& controller,
@@ -261,7 +261,7 @@ void NewShareEtcViewController::tapWeiboBtn() {
     std::weak_ptr<ui::ComposeViewController> weakSheet = sheet;
     sheet->setCompletionHandler([weakSheet](ui::ComposeViewControllerResult result) {
         if (result == ui::ComposeViewControllerResult::Done) {
-            UserLogManager::sharedManager().stamp(std::string("3860"));
+            UserLogManager::sharedManager().stamp(UsageEvent::ShareWeiboTapped);
             LRVShareViewController::stampShare(6);
         }
         if (auto shown = weakSheet.lock())
@@ -273,5 +273,5 @@ void NewShareEtcViewController::tapWeiboBtn() {
 void NewShareEtcViewController::tapBackBtn(const std::shared_ptr<ui::Button>&) {
     if (auto navigation = navigationController())
         navigation->popViewControllerAnimated(true);
-    UserLogManager::sharedManager().stamp(std::string("3930"));
+    UserLogManager::sharedManager().stamp(UsageEvent::ShareOthersCancelled);
 }

@@ -71,7 +71,7 @@ void ShareSequence::postForLirvane() {
     ports_.ownService->postPhoto(
         request_.photo,
         [self](const Json& answer) {
-            self->ports_.log->stamp("9020", self->ports_.log->userStatusAttributes());
+            self->ports_.log->stamp(UsageEvent::PostAction, self->ports_.log->userStatusAttributes());
             self->afterOwnPost(photoIdentifierOf(answer), sharePageOf(answer));
         },
         [self](const foundation::Error&) {
@@ -142,7 +142,7 @@ void ShareSequence::postToNetwork(Network network) {
 void ShareSequence::stampShare(Network network) {
     Json attributes = ports_.log->userStatusAttributes();
     attributes["sns_id"] = static_cast<int>(network);
-    ports_.log->stamp("9030", attributes);
+    ports_.log->stamp(UsageEvent::OutsideNetworkPostAction, attributes);
 }
 
 void ShareSequence::finishSharing() {
@@ -170,7 +170,7 @@ void ShareSequence::finishSharing() {
         });
     });
     ports_.gallery->releaseNext();
-    ports_.log->stamp("6231", Json());
+    ports_.log->stamp(UsageEvent::SharePostAlertShown, Json());
 }
 
 void ShareSequence::openPostIncentive(std::function<void(bool granted)> completion) {
@@ -183,7 +183,7 @@ void ShareSequence::openPostIncentive(std::function<void(bool granted)> completi
     incentives.permitPostIncentive([self, completion](int result, int code) {
         const bool granted = result == kIncentiveGranted && code == 0;
         if (granted)
-            self->ports_.log->stamp("4530",
+            self->ports_.log->stamp(UsageEvent::PostRewardGranted,
                                     Json{{"photo_id", self->results_.photoIdentifier.value_or(0)}});
         completion(granted);
     });

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/usage/UsageEvent.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/Image.h"
@@ -72,7 +73,7 @@ class ShareSequence : public std::enable_shared_from_this<ShareSequence> {
       public:
         virtual ~Log() = default;
         // Null attributes: an event with none at all.
-        virtual void stamp(const std::string& code, const Json& attributes) = 0;
+        virtual void stamp(UsageEvent event, const Json& attributes) = 0;
         // The user-status attributes of the share stamps.
         virtual Json userStatusAttributes() = 0;
     };

@@ -56,6 +56,7 @@ void LRVDownloadTrackingHandler::setIsFirstLaunching(bool firstLaunching) {
 void LRVDownloadTrackingHandler::sendDownloadTrackingLog(const foundation::URL&) {
     auto attribute = LRVUserLogAttribute::createInstance();
     UserLogManager::sharedManager().stamp(
-        std::string("100"), Json{{"CelebrityID", attribute.downloadFromCelebrityId().value_or("")},
-                                 {"URL", attribute.downloadFromURL().value_or("")}});
+        UsageEvent::DownloadTracking,
+        Json{{"CelebrityID", attribute.downloadFromCelebrityId().value_or("")},
+             {"URL", attribute.downloadFromURL().value_or("")}});
 }

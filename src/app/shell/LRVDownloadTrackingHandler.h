@@ -7,7 +7,7 @@ class URL;
 // Download tracking: on a first launch the product's download-tracking page opens in the
 // browser (only when the server-driven settings allow it and answer within 3 seconds);
 // the page sends the user back with lirvane://donwloadtracking/<celebrity>?<query>, which
-// is stored in the usage counters and stamped "100", once per installation. Keeps no
+// is stored in the usage counters and stamped as DownloadTracking, once per installation. Keeps no
 // state: one instance per use.
 class LRVDownloadTrackingHandler {
   public:

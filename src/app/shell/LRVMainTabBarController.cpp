@@ -297,7 +297,7 @@ void LRVMainTabBarController::handlingPushWithPushURL(
             news->viewDidAppear(false);
         if (news)
             news->pushHandling("popular", std::nullopt);
-        log.stamp(std::string("4661"), Json{{"content", content}});
+        log.stamp(UsageEvent::PushOpenedPopular, Json{{"content", content}});
         return;
     }
     if (news) {
@@ -311,11 +311,11 @@ void LRVMainTabBarController::handlingPushWithPushURL(
     if (resend)
         news->viewDidAppear(false);
     if (kind == "post")
-        log.stamp(std::string("4650"), Json{{"photo_id", path[2]}, {"content", content}});
+        log.stamp(UsageEvent::PushOpenedLike, Json{{"photo_id", path[2]}, {"content", content}});
     else if (kind == "comment")
-        log.stamp(std::string("4640"), Json{{"photo_id", path[2]}, {"content", content}});
+        log.stamp(UsageEvent::PushOpenedComment, Json{{"photo_id", path[2]}, {"content", content}});
     else if (kind == "user")
-        log.stamp(std::string("4620"), Json{{"user_id", path[2]}, {"content", content}});
+        log.stamp(UsageEvent::PushOpenedFollower, Json{{"user_id", path[2]}, {"content", content}});
 }
 
 void LRVMainTabBarController::openPushContentsPage(const std::string& pushURL) {
@@ -337,7 +337,7 @@ void LRVMainTabBarController::openPushContentsPage(const std::string& pushURL) {
             GuidanceManager::sharedManager().dismissGuidance();
             self->presentViewController(container, true);
             UserLogManager::sharedManager().stamp(
-                std::string("220000"),
+                UsageEvent::TipsShown,
                 Json{{"root", "0"},
                      {"content", LRVPushDataManager::sharedHelper().getPageName().value_or("")}});
         },

@@ -37,7 +37,9 @@ constexpr std::array<TabButton, 4> kTabs = {{
 constexpr double kCameraX = 128;
 
 // The usage events of taps on tabs 0 to 3.
-constexpr std::array<const char*, 4> kTabStamps = {"100200", "100210", "100230", "100240"};
+constexpr std::array<UsageEvent, 4> kTabStamps = {
+    UsageEvent::TabHomeTapped, UsageEvent::TabPopularTapped, UsageEvent::TabNewsTapped,
+    UsageEvent::TabProfileTapped};
 
 std::shared_ptr<ui::Button> makeButton(double x) {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -102,7 +104,7 @@ void LRVMainTabView::pressButton(const std::shared_ptr<ui::Button>& sender) {
     if (delegate)
         delegate->tabViewDidSelectMenuIndex(selectedIndex_);
     if (selectedIndex_ < kTabStamps.size()) {
-        UserLogManager::sharedManager().stamp(std::string(kTabStamps[selectedIndex_]),
+        UserLogManager::sharedManager().stamp(kTabStamps[selectedIndex_],
                                               Json{{"root", std::to_string(selectedIndex_)}});
     }
 }
@@ -113,7 +115,7 @@ void LRVMainTabView::pressLirvaneButton(const std::shared_ptr<ui::Button>&) {
     unsigned long root = selectedIndex_;
     if (auto delegate = delegate_.lock())
         delegate->tabViewDidSelectCamera();
-    UserLogManager::sharedManager().stamp(std::string("100220"),
+    UserLogManager::sharedManager().stamp(UsageEvent::TabCameraTapped,
                                           Json{{"root", std::to_string(root)}});
 }
 

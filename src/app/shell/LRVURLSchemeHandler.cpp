@@ -17,12 +17,12 @@ constexpr const char* kScheme = "lirvane";
 // counted, not routed.
 struct CountedAction {
     const char* name;
-    const char* stamp;
+    UsageEvent stamp;
 };
 constexpr CountedAction kCountedActions[] = {
-    {"oth_etc_safari_add_mail_lirvane_btn", "5240"},
-    {"oth_etc_safari_edit_mail_lirvane_btn", "5160"},
-    {"oth_etc_pass_resend_lirvane_btn", "5101"},
+    {"oth_etc_safari_add_mail_lirvane_btn", UsageEvent::MailAddMailOpened},
+    {"oth_etc_safari_edit_mail_lirvane_btn", UsageEvent::MailEditMailOpened},
+    {"oth_etc_pass_resend_lirvane_btn", UsageEvent::PasswordResetMailOpened},
 };
 
 void post(Json userInfo) {
@@ -89,7 +89,7 @@ bool LRVURLSchemeHandler::sendPushNotificationForSNS(const foundation::URL& url)
     const std::string& action = components.at(1);
     for (const auto& counted : kCountedActions) {
         if (action == counted.name) {
-            UserLogManager::sharedManager().stamp(std::string(counted.stamp));
+            UserLogManager::sharedManager().stamp(counted.stamp);
             return true;
         }
     }

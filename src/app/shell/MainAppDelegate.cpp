@@ -79,7 +79,7 @@ void reportOpenedPush(const Json& payload) {
         return;
     PushOpenManager::sharedManager().openPushNotification(*identifier);
     UserLogManager::sharedManager().stamp(
-        std::string("4610"), Json{{"push_id", *identifier}, {"content", alertOf(payload)}});
+        UsageEvent::PushReceived, Json{{"push_id", *identifier}, {"content", alertOf(payload)}});
 }
 
 // The device's answer to the multitasking query: this platform always gives one.

@@ -180,7 +180,7 @@ bool LRVRegistrationNavigationController::showWithNavigationController(
             if (state.flow != flow || state.slidingOut || !parent)
                 return;
             flow->didMoveToParentViewController(parent);
-            UserLogManager::sharedManager().stamp("110010",
+            UserLogManager::sharedManager().stamp(UsageEvent::SignUpShown,
                                                   Json{{"view_type", flow->previousViewType()}});
         });
     return true;
@@ -197,11 +197,11 @@ void LRVRegistrationNavigationController::dismiss() {
         handler();
     auto& log = UserLogManager::sharedManager();
     if (!LRVAccountManager::currentAccount().isSNSUser())
-        log.stamp("6551");
+        log.stamp(UsageEvent::SignUpCloseTapped);
     else if (flow->previousViewType() != -1)
-        log.stamp("6580", Json{{"view_type", flow->previousViewType()}});
+        log.stamp(UsageEvent::SignUpFinished, Json{{"view_type", flow->previousViewType()}});
     else
-        log.stamp("6580");
+        log.stamp(UsageEvent::SignUpFinished);
     auto flowView = flow->view();
     ui::View::animateWithDuration(
         kSlideDuration, 0, ui::ViewAnimationOptionCurveEaseOut,

@@ -39,7 +39,7 @@ void countLike(const std::shared_ptr<Post>& post, std::optional<std::int64_t> co
             {"target_segment",
              post && post->user() ? post->user()->accountSegmentTypeForUserLog() : -1}};
         attributes.update(LRVLogUserStatus::sharedObject().logAttributes());
-        UserLogManager::sharedManager().stamp("100260", attributes);
+        UserLogManager::sharedManager().stamp(UsageEvent::LikeAction, attributes);
         return;
     }
     const Json photo = post && post->identifier() ? Json(*post->identifier()) : Json("");
@@ -47,7 +47,8 @@ void countLike(const std::shared_ptr<Post>& post, std::optional<std::int64_t> co
     const Json authorValue = likeNumberOrNull(author);
     incentives.permitIncentive(kLikeIncentive, [photo, commentValue, authorValue](int result, int) {
         UserLogManager::sharedManager().stamp(
-            "4510", {{"user_id", authorValue}, {"photo_id", photo}, {"com_id", commentValue}});
+            UsageEvent::LikeRewardGranted,
+            {{"user_id", authorValue}, {"photo_id", photo}, {"com_id", commentValue}});
         if (result == IncentiveRequestResultCompleted) {
             if (auto message =
                     IncentiveDataManager::incentiveGetCompleteMessageWithIncentiveIdentifier(

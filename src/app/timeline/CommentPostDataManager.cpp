@@ -38,7 +38,7 @@ void countComment(const std::shared_ptr<Post>& post, const std::string& comment,
             {"target_segment",
              post && post->user() ? post->user()->accountSegmentTypeForUserLog() : -1}};
         attributes.update(LRVLogUserStatus::sharedObject().logAttributes());
-        UserLogManager::sharedManager().stamp("9040", attributes);
+        UserLogManager::sharedManager().stamp(UsageEvent::CommentAction, attributes);
         return;
     }
     const Json stamp = {{"photo_id", post ? numberOrNull(post->identifier()) : Json(nullptr)},
@@ -46,7 +46,7 @@ void countComment(const std::shared_ptr<Post>& post, const std::string& comment,
                         {"com_value", comment},
                         {"photo_user_id", numberOrNull(author)}};
     incentives.permitIncentive(kCommentIncentive, [stamp](int result, int) {
-        UserLogManager::sharedManager().stamp("4520", stamp);
+        UserLogManager::sharedManager().stamp(UsageEvent::CommentRewardGranted, stamp);
         if (result != IncentiveRequestResultCompleted)
             return;
         if (auto message = IncentiveDataManager::incentiveGetCompleteMessageWithIncentiveIdentifier(

@@ -126,7 +126,8 @@ void LikePostViewController::viewWillAppear(bool animated) {
     if (auto tabs = MainTabNavigation::of(*this))
         tabs->setTabBarHidden(true);
     if (!isLikePostManager_)
-        UserLogManager::sharedManager().stamp("500000", Json{{"hashtag", postManager_->title()}});
+        UserLogManager::sharedManager().stamp(UsageEvent::HashtagResultsShown,
+                                              Json{{"hashtag", postManager_->title()}});
 }
 
 void LikePostViewController::viewWillDisappear(bool animated) {
@@ -296,7 +297,7 @@ void LikePostViewController::prepareForSegue(const std::shared_ptr<ui::Storyboar
     const auto* post = std::any_cast<std::shared_ptr<Post>>(&sender);
     if (!screen || !post)
         return;
-    screen->setPreviousControllerType(4);
+    screen->setPreviousControllerType(PreviousControllerType::OwnProfile);
     screen->setPost(*post);
     screen->setIsScrollToBottom(false);
     screen->setKeyboardIsOpen(false);

@@ -195,7 +195,7 @@ void PostViewController::viewDidAppear(bool animated) {
         {"target_segment", post_->user() ? post_->user()->accountSegmentTypeForUserLog() : -1},
         {"stayed_time", stayed}};
     attributes.update(status.logAttributes());
-    UserLogManager::sharedManager().stamp("150000", attributes);
+    UserLogManager::sharedManager().stamp(UsageEvent::PostShown, attributes);
 }
 
 void PostViewController::viewWillDisappear(bool animated) {
@@ -210,7 +210,7 @@ void PostViewController::viewDidDisappear(bool animated) {
 }
 
 Json PostViewController::root() const {
-    return std::to_string(previousControllerType());
+    return std::to_string(static_cast<unsigned long>(previousControllerType()));
 }
 
 void PostViewController::showError(const foundation::Error& error) {
@@ -442,7 +442,8 @@ void PostViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table,
     if (indexPath.section == 1) {
         loadNextComments();
         table.reloadData();
-        UserLogManager::sharedManager().stamp("150100", {{"root", root()}});
+        UserLogManager::sharedManager().stamp(UsageEvent::PostMoreCommentsTapped,
+                                              {{"root", root()}});
     } else if (indexPath.section == 2) {
         showCommentMenu(indexPath.row);
     }
@@ -463,7 +464,7 @@ void PostViewController::pressImageViewBtn(const std::shared_ptr<ui::Button>&) {
     if (!cell || cell->photoImageView()->image().empty())
         return;
     PreviewImageView::showWithImages({cell->photoImageView()->image()}, {*(*photos)[1]});
-    UserLogManager::sharedManager().stamp("150020", {{"root", root()}});
+    UserLogManager::sharedManager().stamp(UsageEvent::PostPhotoOpened, {{"root", root()}});
 }
 
 void PostViewController::openURL(const std::string& url) {
@@ -471,7 +472,8 @@ void PostViewController::openURL(const std::string& url) {
         std::string rest = foundation::text::replacingAll(url, "id", "");
         if (rest.find("mention") != std::string::npos) {
             rest = foundation::text::replacingAll(rest, "mention", "");
-            UserLogManager::sharedManager().stamp("150200", {{"root", root()}});
+            UserLogManager::sharedManager().stamp(UsageEvent::PostCommentMentionProfileTapped,
+                                                  {{"root", root()}});
         }
         // A link without a number opens nothing.
         if (auto identifier = MentionDisplayText::memberIdentifierOfLink(rest))
@@ -517,31 +519,31 @@ void PostViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) 
                 below->setIgnoreReload(true);
         }
     }
-    UserLogManager::sharedManager().stamp("150110", {{"root", root()}});
+    UserLogManager::sharedManager().stamp(UsageEvent::PostCloseTapped, {{"root", root()}});
     const auto author = post_ && post_->user() ? post_->user()->identifier() : std::nullopt;
     if (author && LRVAccountManager::currentAccount().hasSNSIdentifier(Json(*author)))
-        UserLogManager::sharedManager().stamp("3080");
+        UserLogManager::sharedManager().stamp(UsageEvent::OwnPostCloseTapped);
     SNSBaseViewController::tapCloseBtn(sender);
 }
 
-unsigned long PostViewController::usersPreviousControllerType() const {
+PreviousControllerType PostViewController::usersPreviousControllerType() const {
     switch (previousControllerType()) {
-        case 0:
-            return 10;
-        case 1:
-            return 11;
-        case 4:
-            return 13;
-        case 5: {
+        case PreviousControllerType::Timeline:
+            return PreviousControllerType::TimelinePost;
+        case PreviousControllerType::PopularTab:
+            return PreviousControllerType::PopularTabPost;
+        case PreviousControllerType::OwnProfile:
+            return PreviousControllerType::OwnPost;
+        case PreviousControllerType::UserProfile: {
             const auto author = post_ && post_->user() ? post_->user()->identifier() : std::nullopt;
             return author && LRVAccountManager::currentAccount().hasSNSIdentifier(Json(*author))
-                       ? 13
-                       : 14;
+                       ? PreviousControllerType::OwnPost
+                       : PreviousControllerType::UserPost;
         }
-        case 7:
-            return 12;
+        case PreviousControllerType::LatestTab:
+            return PreviousControllerType::LatestTabPost;
         default:
-            return 9999;
+            return PreviousControllerType::Other;
     }
 }
 
@@ -559,27 +561,31 @@ void PostViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSeg
             const bool own =
                 user && user->identifier() &&
                 LRVAccountManager::currentAccount().hasSNSIdentifier(Json(*user->identifier()));
-            UserLogManager::sharedManager().stamp("150010", {{"type", own ? "1" : "2"}});
+            UserLogManager::sharedManager().stamp(UsageEvent::PostAuthorProfileTapped,
+                                                  {{"type", own ? "1" : "2"}});
         } else {
             if (post_ && post_->comments() && tag >= 0 &&
                 tag < static_cast<long>(post_->comments()->size()))
                 user = (*post_->comments())[tag]->user();
-            UserLogManager::sharedManager().stamp("150150", {{"root", root()}});
+            UserLogManager::sharedManager().stamp(UsageEvent::PostCommenterProfileTapped,
+                                                  {{"root", root()}});
         }
         if (destination)
             ScreenHandOver::give(*destination, ProfileHandOver{.user = user, .transNavi = true});
     } else if (identifier == "MentionProfile") {
-        UserLogManager::sharedManager().stamp("150060", {{"root", root()}});
+        UserLogManager::sharedManager().stamp(UsageEvent::PostMentionProfileTapped,
+                                              {{"root", root()}});
         if (destination) {
             const auto* number = std::any_cast<std::int64_t>(&sender);
-            ScreenHandOver::give(*destination,
-                                 ProfileHandOver{.user = User::initWithDictionary(
-                                                     Json{{"identifier", number ? *number : 0}}),
-                                                 .transNavi = true,
-                                                 .previousControllerType = 0});
+            ScreenHandOver::give(
+                *destination,
+                ProfileHandOver{
+                    .user = User::initWithDictionary(Json{{"identifier", number ? *number : 0}}),
+                    .transNavi = true,
+                    .previousControllerType = PreviousControllerType::Timeline});
         }
     } else if (identifier == "LikeList") {
-        UserLogManager::sharedManager().stamp("150080", {{"root", root()}});
+        UserLogManager::sharedManager().stamp(UsageEvent::PostLikersTapped, {{"root", root()}});
         if (destination)
             ScreenHandOver::give(
                 *destination,
@@ -598,7 +604,8 @@ void PostViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSeg
                               .identifier = comment,
                               .previousControllerType = usersPreviousControllerType()});
         }
-        UserLogManager::sharedManager().stamp("150190", {{"root", root()}});
+        UserLogManager::sharedManager().stamp(UsageEvent::PostCommentLikersTapped,
+                                              {{"root", root()}});
     }
 }
 
@@ -651,7 +658,7 @@ void PostViewController::pressLikeButton(const std::shared_ptr<ui::Button>& send
 
 void PostViewController::actionLike(const std::shared_ptr<ui::Button>& sender) {
     countSignificantEventIfFromNews();
-    UserLogManager::sharedManager().stamp("150030", {{"root", root()}});
+    UserLogManager::sharedManager().stamp(UsageEvent::PostLikeTapped, {{"root", root()}});
     std::weak_ptr<PostViewController> weak = self<PostViewController>();
     PostLikeToggle::toggle(post_, sender, [weak] {
         if (auto self = weak.lock())
@@ -685,7 +692,7 @@ void PostViewController::actionCommentLike(const std::shared_ptr<ui::Button>& se
             ui::ControlStateNormal);
     };
     restyle(*sender, comment->liked());
-    UserLogManager::sharedManager().stamp("150180", {{"root", root()}});
+    UserLogManager::sharedManager().stamp(UsageEvent::PostCommentLikeTapped, {{"root", root()}});
     std::weak_ptr<PostViewController> weak = self<PostViewController>();
     std::weak_ptr<ui::Button> weakButton = sender;
     LikeManager::sendLike(
@@ -713,7 +720,8 @@ void PostViewController::actionCommentLike(const std::shared_ptr<ui::Button>& se
 
 void PostViewController::pressCommentButton(const std::shared_ptr<ui::Button>&) {
     runAsMember(kCommentViewType, [](PostViewController& self) {
-        UserLogManager::sharedManager().stamp("150040", {{"root", self.root()}});
+        UserLogManager::sharedManager().stamp(UsageEvent::PostCommentTapped,
+                                              {{"root", self.root()}});
         if (self.textView_)
             self.textView_->textView()->becomeFirstResponder();
     });
@@ -722,7 +730,7 @@ void PostViewController::pressCommentButton(const std::shared_ptr<ui::Button>&) 
 void PostViewController::pressMenuButton(const std::shared_ptr<ui::Button>&) {
     if (!post_)
         return;
-    UserLogManager::sharedManager().stamp("150050", {{"root", root()}});
+    UserLogManager::sharedManager().stamp(UsageEvent::PostMenuOpened, {{"root", root()}});
     menuIsPost_ = true;
     menuComment_.reset();
     auto sheet = std::make_shared<ui::ActionSheet>(
@@ -747,7 +755,10 @@ void PostViewController::showCommentMenu(long index) {
     const Json ids = {{"com_id", comment->identifier() ? Json(*comment->identifier()) : Json()},
                       {"photo_id", post_->identifier() ? Json(*post_->identifier()) : Json()}};
     const bool ownComment = isOwnComment(*comment);
-    UserLogManager::sharedManager().stamp(ownComment ? "4730" : isOwnPost() ? "4760" : "4790", ids);
+    UserLogManager::sharedManager().stamp(ownComment    ? UsageEvent::OwnCommentMenuOpened
+                                          : isOwnPost() ? UsageEvent::CommentOnOwnPostMenuOpened
+                                                        : UsageEvent::OthersCommentMenuOpened,
+                                          ids);
     menuIsPost_ = false;
     menuComment_ = comment;
     std::vector<std::string> buttons;
@@ -784,18 +795,19 @@ void PostViewController::actionSheet(ui::ActionSheet& sheet, long clickedButtonA
 
 void PostViewController::postMenuChoice(long index) {
     if (index == 0) {
-        UserLogManager::sharedManager().stamp("150120", {{"snsId", "1"}});
+        UserLogManager::sharedManager().stamp(UsageEvent::PostMenuTweetTapped, {{"snsId", "1"}});
         if (post_)
             PostTweetSheet::present(self<PostViewController>(), *post_, nullptr);
     } else if (index == 1 && isOwnPost()) {
         confirmPostDelete();
     } else if (index == 1) {
         runAsMember(kOtherActionViewType, [](PostViewController& self) {
-            UserLogManager::sharedManager().stamp("150130", {{"root", self.root()}});
+            UserLogManager::sharedManager().stamp(UsageEvent::PostMenuReportTapped,
+                                                  {{"root", self.root()}});
             self.confirmPostReport();
         });
     } else {
-        UserLogManager::sharedManager().stamp("150140", {{"root", root()}});
+        UserLogManager::sharedManager().stamp(UsageEvent::PostMenuCancelled, {{"root", root()}});
     }
 }
 
@@ -803,7 +815,10 @@ void PostViewController::commentMenuChoice(const std::shared_ptr<Comment>& comme
     const bool ownComment = isOwnComment(*comment);
     const long cancel = ownComment ? 1 : 2;
     if (index == cancel || index < 0) {
-        UserLogManager::sharedManager().stamp(ownComment ? "4750" : isOwnPost() ? "4770" : "4800");
+        UserLogManager::sharedManager().stamp(ownComment ? UsageEvent::OwnCommentMenuCancelled
+                                              : isOwnPost()
+                                                  ? UsageEvent::CommentOnOwnPostMenuCancelled
+                                                  : UsageEvent::OthersCommentMenuCancelled);
         return;
     }
     if (ownComment) {
@@ -825,12 +840,15 @@ void PostViewController::replyToCommentAuthor(const std::shared_ptr<Comment>& co
                                ? Json(*comment->user()->identifier())
                                : Json();
     if (author && author->userType() == 2)
-        UserLogManager::sharedManager().stamp("5670", {{"reply_user_id", replyUser}});
-    else if (previousActionType() == 5)
-        UserLogManager::sharedManager().stamp("5690", {{"reply_user_id", replyUser}});
-    else if (previousControllerType() == 4)
-        UserLogManager::sharedManager().stamp("5691", {{"reply_user_id", replyUser}});
-    UserLogManager::sharedManager().stamp("150160", {{"root", root()}});
+        UserLogManager::sharedManager().stamp(UsageEvent::CelebrityPostReplyTapped,
+                                              {{"reply_user_id", replyUser}});
+    else if (previousActionType() == PreviousActionType::LatestTab)
+        UserLogManager::sharedManager().stamp(UsageEvent::NewPostsReplyTapped,
+                                              {{"reply_user_id", replyUser}});
+    else if (previousControllerType() == PreviousControllerType::OwnProfile)
+        UserLogManager::sharedManager().stamp(UsageEvent::OwnPostReplyTapped,
+                                              {{"reply_user_id", replyUser}});
+    UserLogManager::sharedManager().stamp(UsageEvent::PostCommentReplyTapped, {{"root", root()}});
     keyboardIsOpen_ = true;
     std::weak_ptr<PostViewController> weak = self<PostViewController>();
     foundation::dispatch::after(0.5, [weak] {
@@ -906,15 +924,16 @@ void PostViewController::confirmCommentDelete(const std::shared_ptr<Comment>& co
         foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_6"),
         foundation::localizedString("SNS_COMMENT_ACTIONSHEET_DELETE_MESSAGE"));
     alert->addCancelButtonWithTitle(
-        foundation::localizedString("ACTION_SHEET_MENU_CANCEL"),
-        [](KVTCustomAlertView&) { UserLogManager::sharedManager().stamp("4750"); });
+        foundation::localizedString("ACTION_SHEET_MENU_CANCEL"), [](KVTCustomAlertView&) {
+            UserLogManager::sharedManager().stamp(UsageEvent::OwnCommentMenuCancelled);
+        });
     auto self = this->self<PostViewController>();
     alert->addButtonWithTitle(
         foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_OK"),
         [self, comment](KVTCustomAlertView&) {
             auto post = self->post_;
             UserLogManager::sharedManager().stamp(
-                "4740",
+                UsageEvent::OwnCommentDeleted,
                 {{"com_id", comment->identifier() ? Json(*comment->identifier()) : Json()},
                  {"photo_id", post && post->identifier() ? Json(*post->identifier()) : Json()}});
             ui::ProgressOverlay::show();
@@ -955,7 +974,9 @@ void PostViewController::confirmCommentReport(const std::shared_ptr<Comment>& co
         foundation::localizedString("SNS_POST_ACTIONSHEET_COMMENT_ALERT_MESSAGE"));
     alert->addCancelButtonWithTitle(
         foundation::localizedString("ACTION_SHEET_MENU_CANCEL"), [ownPost](KVTCustomAlertView&) {
-            UserLogManager::sharedManager().stamp(ownPost ? "4770" : "4800");
+            UserLogManager::sharedManager().stamp(ownPost
+                                                      ? UsageEvent::CommentOnOwnPostMenuCancelled
+                                                      : UsageEvent::OthersCommentMenuCancelled);
         });
     std::weak_ptr<PostViewController> weak = self<PostViewController>();
     const auto postIdentifier = post_->identifier().value_or(0);
@@ -963,10 +984,10 @@ void PostViewController::confirmCommentReport(const std::shared_ptr<Comment>& co
         foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_OK"),
         [weak, comment, postIdentifier, ownPost](KVTCustomAlertView&) {
             auto self = weak.lock();
-            UserLogManager::sharedManager().stamp("150170",
+            UserLogManager::sharedManager().stamp(UsageEvent::PostCommentReported,
                                                   {{"root", self ? self->root() : Json("9999")}});
             UserLogManager::sharedManager().stamp(
-                ownPost ? "4780" : "4810",
+                ownPost ? UsageEvent::CommentOnOwnPostReported : UsageEvent::OthersCommentReported,
                 {{"com_id", comment->identifier() ? Json(*comment->identifier()) : Json()},
                  {"photo_id", postIdentifier}});
             ui::ProgressOverlay::show();

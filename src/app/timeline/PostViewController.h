@@ -185,7 +185,7 @@ class PostViewController : public SNSBaseViewController,
     Json root() const;
     void showError(const foundation::Error& error);
     // The user list's previous controller type for this screen's opener.
-    unsigned long usersPreviousControllerType() const;
+    PreviousControllerType usersPreviousControllerType() const;
 
     std::shared_ptr<Post> post_;
     std::optional<std::int64_t> identifier_;

@@ -347,11 +347,12 @@ void PostViewController::actionSendComment() {
                 self->setSendingCommentEnabled(true);
                 return;
             }
-            UserLogManager::sharedManager().stamp("150090", {{"root", sentRoot}});
+            UserLogManager::sharedManager().stamp(UsageEvent::PostCommentSent,
+                                                  {{"root", sentRoot}});
             auto& post = self->post_;
             if (post->user() && post->user()->userType() == 2)
                 UserLogManager::sharedManager().stamp(
-                    "5680",
+                    UsageEvent::CelebrityPostCommentSent,
                     {{"reply_photo_id", post->identifier() ? Json(*post->identifier()) : Json()}});
             self->isScrollToBottom_ = true;
             post->setCommentsCount(post->commentsCount().value_or(0) + 1);

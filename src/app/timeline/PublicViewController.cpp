@@ -46,8 +46,10 @@ constexpr const char* kFollowerSegue = "PublicFollower";
 constexpr const char* kFollowSegue = "PublicFollow";
 
 // Usage stamps at the start and end of a switch to each inner tab.
-constexpr const char* kSwitchStartStamps[] = {"170030", "170010", "500001"};
-constexpr const char* kSwitchEndStamps[] = {"170050", "170040", "170060"};
+constexpr UsageEvent kSwitchStartStamps[] = {
+    UsageEvent::CelebritiesTabTapped, UsageEvent::PopularTabTapped, UsageEvent::HashtagSearchShown};
+constexpr UsageEvent kSwitchEndStamps[] = {UsageEvent::CelebritiesShown, UsageEvent::PopularShown,
+                                           UsageEvent::NewPostsShown};
 constexpr const char* kTitleKeys[] = {"SNS_OFFICIAL_TITLE", "SNS_POPULAR_TITLE", "SNS_NEWS_TITLE"};
 
 }  // namespace
@@ -444,7 +446,7 @@ void PublicViewController::loadFirstPage() {
                 screen->tableView()->reloadData();
             });
     } else if (selectedIndex_ == kPopularTab) {
-        UserLogManager::sharedManager().stamp("2000");
+        UserLogManager::sharedManager().stamp(UsageEvent::PopularRefreshed);
         PopularDataManager::sharedManager().loadPopularwithLastIdentifier(
             0,
             [weak] {
@@ -469,22 +471,22 @@ void PublicViewController::loadFirstPage() {
     } else {
         isLoading_ = false;
         didLoadData();
-        UserLogManager::sharedManager().stamp("2240");
+        UserLogManager::sharedManager().stamp(UsageEvent::NewPostsRefreshed);
     }
 }
 
-unsigned long PublicViewController::previousScreenType() const {
+PreviousControllerType PublicViewController::previousScreenType() const {
     if (selectedIndex_ == kPopularTab)
-        return 1;
+        return PreviousControllerType::PopularTab;
     if (selectedIndex_ == kLatestTab)
-        return 7;
-    return 9999;
+        return PreviousControllerType::LatestTab;
+    return PreviousControllerType::Other;
 }
 
 void PublicViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
                                            const std::any& sender) {
     countSignificantEventIfFromNews();
-    const unsigned long type = previousScreenType();
+    const PreviousControllerType type = previousScreenType();
     const std::string& identifier = segue->identifier();
     auto destination = segue->destinationViewController();
     if (identifier == kPostDetailSegue) {
@@ -493,7 +495,10 @@ void PublicViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardS
         if (!screen || !post)
             return;
         screen->setPreviousControllerType(type);
-        screen->setPreviousActionType(type == 7 ? 5 : type == 1 ? 4 : 0);
+        screen->setPreviousActionType(
+            type == PreviousControllerType::LatestTab    ? PreviousActionType::LatestTab
+            : type == PreviousControllerType::PopularTab ? PreviousActionType::PopularTab
+                                                         : PreviousActionType::None);
         screen->setPost(*post);
         screen->setIsScrollToBottom(false);
         std::weak_ptr<PublicViewController> weak = self<PublicViewController>();

@@ -183,7 +183,7 @@ class PublicViewController : public SNSBaseViewController,
     void showTabBarWithPopularBadge();
     void countSignificantEventIfFromNews() const;
     // The previous-screen code of segues: 1 popular, 7 latest, 9999 otherwise.
-    unsigned long previousScreenType() const;
+    PreviousControllerType previousScreenType() const;
     void officialLoadDidComplete();
     // The first-page load a moment after an empty official or popular tab is chosen.
     void loadFirstPageSoon();

@@ -61,7 +61,7 @@ void PublicViewController::followUser(const std::shared_ptr<User>& user, long in
         for (std::size_t i = 0; i < list->size(); ++i) {
             if ((*list)[i] == user) {
                 UserLogManager::sharedManager().stamp(
-                    "1910",
+                    UsageEvent::CelebritiesFollowTapped,
                     Json{{"user_id", identifierValue(user->identifier())}, {"list_number", i + 1}});
                 break;
             }

@@ -171,7 +171,7 @@ std::shared_ptr<ui::TableViewCell> PublicViewController::photoRow(ui::TableView&
                     return;
                 const auto& user = post->user();
                 UserLogManager::sharedManager().stamp(
-                    "1990",
+                    UsageEvent::PopularPhotoTapped,
                     Json{{"photo_id", identifierValue(post->identifier())},
                          {"user_id", identifierValue(user ? user->identifier() : std::nullopt)},
                          {"list_number", position + 1}});
@@ -205,7 +205,8 @@ std::shared_ptr<ui::TableViewCell> PublicViewController::officialRow(
         if (!screen || !user)
             return;
         UserLogManager::sharedManager().stamp(
-            "1950", Json{{"user_id", identifierValue(user->identifier())}});
+            UsageEvent::CelebritiesProfileTapped,
+            Json{{"user_id", identifierValue(user->identifier())}});
         antiDoubleTap::killViewUIEnabledWithDelay(screen, 1.0);
         screen->performSegueWithIdentifier("PublicPostProfile", user);
     };
@@ -285,7 +286,8 @@ void PublicViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table
         if (!user)
             return;
         UserLogManager::sharedManager().stamp(
-            "1950", Json{{"user_id", identifierValue(user->identifier())}});
+            UsageEvent::CelebritiesProfileTapped,
+            Json{{"user_id", identifierValue(user->identifier())}});
         performSegueWithIdentifier("PublicPostProfile", user);
     }
 }

@@ -114,6 +114,6 @@ bool TimelineViewCell::linkLabelShouldFollowLink(ui::LinkLabel&, const std::stri
         return false;
     }
     if (fromPostViewController_)
-        UserLogManager::sharedManager().stamp("150070");
+        UserLogManager::sharedManager().stamp(UsageEvent::PostURLTapped);
     return true;
 }

@@ -217,7 +217,7 @@ void TimelineViewController::viewWillAppear(bool animated) {
 void TimelineViewController::viewDidAppear(bool animated) {
     SNSBaseViewController::viewDidAppear(animated);
     if (LRVAccountManager::currentAccount().isSNSUser())
-        UserLogManager::sharedManager().stamp("160000");
+        UserLogManager::sharedManager().stamp(UsageEvent::TimelineShown);
 }
 
 // Loading
@@ -292,7 +292,7 @@ void TimelineViewController::makePagedList() {
 }
 
 void TimelineViewController::reloadTableViewDataSource() {
-    UserLogManager::sharedManager().stamp("1610");
+    UserLogManager::sharedManager().stamp(UsageEvent::TimelineRefreshed);
     pagedList_->refresh();
 }
 
@@ -300,7 +300,7 @@ void TimelineViewController::loadNextTableViewDataSource() {
     if (timelineItems_->empty() || !pagedList_->canLoadNextPage())
         return;
     const auto count = static_cast<long>(timelineItems_->size());
-    UserLogManager::sharedManager().stamp("1620",
+    UserLogManager::sharedManager().stamp(UsageEvent::TimelineMoreLoaded,
                                           {{"more_count", 1 + (std::max(count, 1L) - 1) / 10}});
     pagedList_->loadNextPage();
 }
@@ -507,7 +507,8 @@ void TimelineViewController::pressLikeButton(const std::shared_ptr<ui::Button>& 
     if (!post)
         return;
     UserLogManager::sharedManager().stamp(
-        "1560", {{"user_id", authorIdentifier(*post)}, {"photo_id", postIdentifier(*post)}});
+        UsageEvent::TimelineLikeTapped,
+        {{"user_id", authorIdentifier(*post)}, {"photo_id", postIdentifier(*post)}});
     std::weak_ptr<TimelineViewController> weak = self<TimelineViewController>();
     PostLikeToggle::toggle(post, sender, [weak] {
         if (auto self = weak.lock()) {
@@ -523,7 +524,7 @@ void TimelineViewController::pressMenuButton(const std::shared_ptr<ui::Button>& 
     auto post = postForSender(sender);
     if (!post)
         return;
-    UserLogManager::sharedManager().stamp("1460");
+    UserLogManager::sharedManager().stamp(UsageEvent::TimelinePostMenuOpened);
     menuPost_ = post;
     const std::string destructive =
         isOwnPost(*post) ? foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_4")
@@ -549,26 +550,26 @@ void TimelineViewController::actionSheet(ui::ActionSheet&, long clickedButtonAtI
         if (isOwnPost(*post)) {
             confirmDelete(post);
         } else {
-            UserLogManager::sharedManager().stamp("1530");
+            UserLogManager::sharedManager().stamp(UsageEvent::TimelinePostMenuReportTapped);
             confirmReport(post);
         }
         return;
     }
     if (clickedButtonAtIndex == 0) {
-        UserLogManager::sharedManager().stamp("1470");
+        UserLogManager::sharedManager().stamp(UsageEvent::TimelinePostMenuTweetTapped);
         const Json author =
             post->user() && post->user()->identifier() ? Json(*post->user()->identifier()) : Json();
         const Json photo = post->identifier() ? Json(*post->identifier()) : Json();
         PostTweetSheet::present(self<TimelineViewController>(), *post, [author, photo](bool sent) {
             if (sent)
-                UserLogManager::sharedManager().stamp("1480",
+                UserLogManager::sharedManager().stamp(UsageEvent::TimelinePostMenuTweetSent,
                                                       {{"photo_id", photo}, {"user_id", author}});
             else
-                UserLogManager::sharedManager().stamp("1490");
+                UserLogManager::sharedManager().stamp(UsageEvent::TimelinePostMenuTweetNotSent);
         });
         return;
     }
-    UserLogManager::sharedManager().stamp("1550");
+    UserLogManager::sharedManager().stamp(UsageEvent::TimelinePostMenuCancelled);
 }
 
 void TimelineViewController::confirmDelete(const std::shared_ptr<Post>& post) {
@@ -609,7 +610,8 @@ void TimelineViewController::confirmReport(const std::shared_ptr<Post>& post) {
     alert->addButtonWithTitle(
         foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_OK"),
         [weak, post](KVTCustomAlertView&) {
-            UserLogManager::sharedManager().stamp("1540", {{"user_id", authorIdentifier(*post)}});
+            UserLogManager::sharedManager().stamp(UsageEvent::TimelinePostReported,
+                                                  {{"user_id", authorIdentifier(*post)}});
             ui::ProgressOverlay::show();
             ReportManager::sendReportWithPostIdentifier(
                 post->identifier().value_or(0),
@@ -674,20 +676,23 @@ void TimelineViewController::prepareForSegue(const std::shared_ptr<ui::Storyboar
     if (identifier == "TimelineProfile") {
         if (!post)
             return;
-        UserLogManager::sharedManager().stamp("1600", {{"user_id", authorIdentifier(*post)}});
+        UserLogManager::sharedManager().stamp(UsageEvent::TimelineProfileTapped,
+                                              {{"user_id", authorIdentifier(*post)}});
         if (destination)
-            ScreenHandOver::give(*destination, ProfileHandOver{.user = post->user(),
-                                                               .transNavi = true,
-                                                               .previousControllerType = 0});
+            ScreenHandOver::give(
+                *destination,
+                ProfileHandOver{.user = post->user(),
+                                .transNavi = true,
+                                .previousControllerType = PreviousControllerType::Timeline});
     } else if (identifier == "MentionProfile" || identifier == "DirectOpenUser") {
         if (!destination)
             return;
         ProfileHandOver profile{
             .user = User::initWithDictionary(Json{{"identifier", identifierOf(sender)}}),
             .transNavi = true,
-            .previousControllerType = 0};
+            .previousControllerType = PreviousControllerType::Timeline};
         if (identifier == "DirectOpenUser") {
-            profile.previousControllerType = 6;
+            profile.previousControllerType = PreviousControllerType::DirectOpen;
             profile.selectedTabType = 1;
         }
         ScreenHandOver::give(*destination, profile);
@@ -695,12 +700,14 @@ void TimelineViewController::prepareForSegue(const std::shared_ptr<ui::Storyboar
         preparePostDetail(destination, post, button ? *button : nullptr);
     } else if (identifier == "LikeList") {
         if (post)
-            UserLogManager::sharedManager().stamp("1570", {{"user_id", authorIdentifier(*post)}});
-        prepareUsers(destination, post ? post->identifier().value_or(0) : 0, 0);
+            UserLogManager::sharedManager().stamp(UsageEvent::TimelineLikersTapped,
+                                                  {{"user_id", authorIdentifier(*post)}});
+        prepareUsers(destination, post ? post->identifier().value_or(0) : 0,
+                     PreviousControllerType::Timeline);
     } else if (identifier == "DirectOpenPost") {
         prepareDirectPost(destination, identifierOf(sender));
     } else if (identifier == "DirectOpenLikeList") {
-        prepareUsers(destination, identifierOf(sender), 6);
+        prepareUsers(destination, identifierOf(sender), PreviousControllerType::DirectOpen);
     }
 }
 
@@ -718,21 +725,22 @@ void TimelineViewController::preparePostDetail(
         detail->setIsScrollToBottom(!isPressedImageViewBtn_);
     }
     if (std::dynamic_pointer_cast<PostViewButton>(sender)) {
-        UserLogManager::sharedManager().stamp("1580");
+        UserLogManager::sharedManager().stamp(UsageEvent::TimelineCommentTapped);
         if (detail) {
-            detail->setPreviousActionType(2);
+            detail->setPreviousActionType(PreviousActionType::CommentButton);
             detail->setKeyboardIsOpen(true);
         }
     } else if (isPressedImageViewBtn_) {
         if (detail) {
-            detail->setPreviousActionType(3);
+            detail->setPreviousActionType(PreviousActionType::Picture);
             detail->setKeyboardIsOpen(false);
         }
     } else {
         if (post)
-            UserLogManager::sharedManager().stamp("1590", {{"user_id", authorIdentifier(*post)}});
+            UserLogManager::sharedManager().stamp(UsageEvent::TimelineCommentsOpened,
+                                                  {{"user_id", authorIdentifier(*post)}});
         if (detail) {
-            detail->setPreviousActionType(1);
+            detail->setPreviousActionType(PreviousActionType::Post);
             detail->setKeyboardIsOpen(false);
         }
     }
@@ -740,12 +748,12 @@ void TimelineViewController::preparePostDetail(
 }
 
 void TimelineViewController::prepareUsers(const std::shared_ptr<ui::ViewController>&, std::int64_t,
-                                          unsigned long) {}
+                                          PreviousControllerType) {}
 
 void TimelineViewController::prepareDirectPost(
     const std::shared_ptr<ui::ViewController>& destination, std::int64_t identifier) {
     if (auto detail = std::dynamic_pointer_cast<PostViewController>(destination)) {
-        detail->setPreviousControllerType(6);
+        detail->setPreviousControllerType(PreviousControllerType::DirectOpen);
         detail->setIdentifier(identifier);
     }
 }

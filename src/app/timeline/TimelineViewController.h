@@ -119,7 +119,7 @@ class TimelineViewController : public SNSBaseViewController,
                            const std::shared_ptr<Post>& post,
                            const std::shared_ptr<ui::Button>& sender);
     void prepareUsers(const std::shared_ptr<ui::ViewController>& destination,
-                      std::int64_t postIdentifier, unsigned long previousControllerType);
+                      std::int64_t postIdentifier, PreviousControllerType previousControllerType);
     void prepareDirectPost(const std::shared_ptr<ui::ViewController>& destination,
                            std::int64_t postIdentifier);
     // The post list of a hashtag (mark included), pushed.

@@ -19,7 +19,7 @@ void BlurGuidanceViewController::viewDidLoad() {
         v->setAlpha(0);
     showPicture(_commentView0, "img_guidance_Blur1.png");
     showPicture(_commentView1, "img_guidance_Blur2.png");
-    UserLogManager::sharedManager().stamp(std::string("3951"));
+    UserLogManager::sharedManager().stamp(UsageEvent::EditorBlurGuidanceShown);
 }
 
 std::vector<std::shared_ptr<AAMCommand>> BlurGuidanceViewController::openingAnimationCommands() {

@@ -29,7 +29,7 @@ void FilterGuidanceViewController::viewDidLoad() {
         views[i]->setAlpha(0);
         showPicture(views[i], pictures[i]);
     }
-    UserLogManager::sharedManager().stamp(std::string("3950"));
+    UserLogManager::sharedManager().stamp(UsageEvent::EditorFilterGuidanceShown);
 }
 
 std::vector<std::shared_ptr<AAMCommand>> FilterGuidanceViewController::openingAnimationCommands() {

@@ -26,7 +26,7 @@ void NewBlurGuidanceViewController::viewDidLoad() {
     guidanceView->setAlpha(0);
     showText(leftLabel, "C_EDIT_EDIT_GUIDANCE_BLUR_POSITION");
     showText(rightLabel, "C_EDIT_EDIT_GUIDANCE_BLUR_SIZE");
-    UserLogManager::sharedManager().stamp(std::string("3951"));
+    UserLogManager::sharedManager().stamp(UsageEvent::EditorBlurGuidanceShown);
 }
 
 std::vector<std::shared_ptr<AAMCommand>> NewBlurGuidanceViewController::openingAnimationCommands() {

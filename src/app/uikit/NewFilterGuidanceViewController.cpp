@@ -67,7 +67,7 @@ void NewFilterGuidanceViewController::viewDidLoad() {
                                 ui::ViewAutoresizingFlexibleRightMargin);
     }
     guidanceView->setAlpha(0);
-    UserLogManager::sharedManager().stamp(std::string("3950"));
+    UserLogManager::sharedManager().stamp(UsageEvent::EditorFilterGuidanceShown);
 }
 
 std::vector<std::shared_ptr<AAMCommand>>

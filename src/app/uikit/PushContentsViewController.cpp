@@ -83,7 +83,8 @@ bool PushContentsViewController::webViewShouldStartLoadWithRequest(
                 completion();
             RootSceneNavigation::switchSceneWithSceneType(
                 RootSceneNavigation::LRVRootSceneTypeCamera, 0, false, nullptr);
-            UserLogManager::sharedManager().stamp(std::string("220010"), Json{{"view_type", "0"}});
+            UserLogManager::sharedManager().stamp(UsageEvent::TipsCameraTapped,
+                                                  Json{{"view_type", "0"}});
         });
     } else {
         ui::Application::sharedApplication().openURL(request.URL());

@@ -256,12 +256,12 @@ bool Rovinel::connectedToNetwork() {
 
 // The prompt and its answers (main thread).
 
-void Rovinel::stamp(const char* code) {
+void Rovinel::stamp(UsageEvent code) {
     const std::string from = source();
     if (from == "-1")
-        UserLogManager::sharedManager().stamp(std::string(code));
+        UserLogManager::sharedManager().stamp(code);
     else
-        UserLogManager::sharedManager().stamp(std::string(code), Json{{"eval_root", from}});
+        UserLogManager::sharedManager().stamp(code, Json{{"eval_root", from}});
 }
 
 void Rovinel::prepareShowingAlert() {
@@ -270,7 +270,7 @@ void Rovinel::prepareShowingAlert() {
         promptPending_ = false;
         return;
     }
-    stamp("4480");
+    stamp(UsageEvent::RatingAlertShown);
     showRatingAlertCustomized();
 }
 
@@ -303,14 +303,14 @@ void Rovinel::promptAnswered() {
 }
 
 void Rovinel::declineToRate() {
-    stamp("5370");
+    stamp(UsageEvent::RatingAlertNoTapped);
     defaults().setBool(true, kDeclinedToRate);
     defaults().synchronize();
     promptAnswered();
 }
 
 void Rovinel::agreeToRate() {
-    stamp("4490");
+    stamp(UsageEvent::RatingAlertRateTapped);
     rateApp();
     promptAnswered();
 }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "app/usage/UsageEvent.h"
+
 namespace foundation {
 class SerialQueue;
 template <class T>
@@ -70,7 +72,7 @@ class Rovinel {
 
     void increment(bool use);
     void maybePrompt(bool canPrompt);
-    void stamp(const char* code);
+    void stamp(UsageEvent code);
     void promptAnswered();
 
     std::unique_ptr<foundation::SerialQueue> queue_;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "app/uikit/SNSPreviousTypes.h"
+
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/ViewController.h"
@@ -67,10 +69,10 @@ class SNSBaseViewController : public ui::ViewController {
     void setBackButton(const std::shared_ptr<ui::Button>& button) { backButton_ = button; }
     bool ignoreReload() const { return ignoreReload_; }
     void setIgnoreReload(bool on) { ignoreReload_ = on; }
-    unsigned long previousControllerType() const { return previousControllerType_; }
-    void setPreviousControllerType(unsigned long type) { previousControllerType_ = type; }
-    unsigned long previousActionType() const { return previousActionType_; }
-    void setPreviousActionType(unsigned long type) { previousActionType_ = type; }
+    PreviousControllerType previousControllerType() const { return previousControllerType_; }
+    void setPreviousControllerType(PreviousControllerType type) { previousControllerType_ = type; }
+    PreviousActionType previousActionType() const { return previousActionType_; }
+    void setPreviousActionType(PreviousActionType type) { previousActionType_ = type; }
 
   private:
     bool isLiving_ = false;
@@ -78,6 +80,6 @@ class SNSBaseViewController : public ui::ViewController {
     bool customizeBackBtn_ = false;
     std::shared_ptr<ui::Button> backButton_;
     bool ignoreReload_ = false;
-    unsigned long previousControllerType_ = 0;
-    unsigned long previousActionType_ = 0;
+    PreviousControllerType previousControllerType_ = PreviousControllerType::Timeline;
+    PreviousActionType previousActionType_ = PreviousActionType::None;
 };

@@ -40,14 +40,12 @@ UserLogManager::UserLogManager() {
     tracker.startTracker(webAnalyticsTrackingId());
 }
 
-void UserLogManager::stamp(const std::optional<std::string>& code) {
-    stamp(code, Json(nullptr));
+void UserLogManager::stamp(UsageEvent event) {
+    stamp(event, Json(nullptr));
 }
 
-void UserLogManager::stamp(const std::optional<std::string>& code, const Json& data) {
-    if (!code)
-        return;
-    auto entry = LRVLogEventCode::eventCode(*code);
+void UserLogManager::stamp(UsageEvent event, const Json& data) {
+    auto entry = LRVLogEventCode::eventCode(usageEventCode(event));
     const auto& name = entry->actionName();
     Json attributes = nullptr;
     if (!data.is_null()) {
@@ -72,7 +70,8 @@ void UserLogManager::stamp(const std::optional<std::string>& code, const Json& d
 void UserLogManager::stampWithAppURLScheme(LRVAppURLScheme& record) {
     if (record.isSendLog())
         return;
-    stamp("101", Json{{"app", record.urlscheme()}, {"isHaving", record.isHaving()}});
+    stamp(UsageEvent::InstalledAppReport,
+          Json{{"app", record.urlscheme()}, {"isHaving", record.isHaving()}});
     record.markSendLog();
 }
 
@@ -95,8 +94,10 @@ void UserLogManager::applicationDidFinishLaunching() {
     LRVUserLogAttribute::countUpStartCount();
     LirvaneLog::log("1");
     Json attributes = launchAttributes();
-    stamp("100000", attributes);
-    stamp(LRVUserLogSources::member().isSNSUser ? "100010" : "100020", attributes);
+    stamp(UsageEvent::Launched, attributes);
+    stamp(LRVUserLogSources::member().isSNSUser ? UsageEvent::LaunchedAsMember
+                                                : UsageEvent::LaunchedWithoutAccount,
+          attributes);
 }
 
 void UserLogManager::applicationWillResignActive() {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
+#include "app/usage/UsageEvent.h"
 #include "platform/foundation/Json.h"
 
 namespace foundation {
@@ -21,12 +21,12 @@ class UserLogManager {
     static UserLogManager& sharedManager();
 
     // An event with no attributes at all.
-    void stamp(const std::optional<std::string>& code);
+    void stamp(UsageEvent event);
     // An event whose attributes are `data` (a dictionary) plus "os" "i" and "action_type";
     // null data sends no attributes at all, as stamp() does.
-    void stamp(const std::optional<std::string>& code, const Json& data);
+    void stamp(UsageEvent event, const Json& data);
     // Reports once per installation whether the application of a probed URL scheme is
-    // installed ("101"), then marks the record as reported.
+    // installed (InstalledAppReport), then marks the record as reported.
     void stampWithAppURLScheme(LRVAppURLScheme& record);
 
     // Life-cycle hooks of the application delegate.

@@ -188,7 +188,7 @@ TEST_F(LRVProfileViewControllerTest, TheFollowerCountOpensTheListAndReloadsOnRet
     ASSERT_TRUE(list);
     EXPECT_EQ(list->type(), UsersViewController::kTypeFollowers);
     EXPECT_EQ(list->identifier(), 42);
-    EXPECT_EQ(list->previousControllerType(), 5u);
+    EXPECT_EQ(list->previousControllerType(), PreviousControllerType::UserProfile);
     EXPECT_EQ(screen->willAppearActionType(), 1u);
     const auto before = requestsTo("/service/accounts/get/");
     navigation->popViewControllerAnimated(false);

@@ -27,37 +27,38 @@ TEST_F(ProfileHandOverTest, TheProfileTakesTheUserAndHowItCame) {
     ProfileHandOver handOver;
     handOver.user = User::initWithDictionary({{"identifier", 42}});
     handOver.transNavi = true;
-    handOver.previousControllerType = 6;
+    handOver.previousControllerType = PreviousControllerType::DirectOpen;
     handOver.didFollowHandler = [&](bool follow) { follows.push_back(follow); };
     ASSERT_TRUE(ScreenHandOver::give(*profile, handOver));
     EXPECT_EQ(profile->user(), handOver.user);
     EXPECT_TRUE(profile->transNavi());
-    EXPECT_EQ(profile->previousControllerType(), 6u);
+    EXPECT_EQ(profile->previousControllerType(), PreviousControllerType::DirectOpen);
     ASSERT_TRUE(profile->didFollowHandler());
     profile->didFollowHandler()(true);
     EXPECT_EQ(follows, std::vector<bool>{true});
 
     // Unset fields leave the screen's own values.
     auto other = scene<LRVProfileViewController>(ProfileScenes::kProfileIdentifier);
-    other->setPreviousControllerType(3);
+    other->setPreviousControllerType(PreviousControllerType::News);
     ASSERT_TRUE(ScreenHandOver::give(*other, ProfileHandOver{.user = handOver.user}));
     EXPECT_FALSE(other->transNavi());
-    EXPECT_EQ(other->previousControllerType(), 3u);
+    EXPECT_EQ(other->previousControllerType(), PreviousControllerType::News);
     EXPECT_EQ(other->selectedTabType(), 0u) << "an ordinary member's profile has no tabs";
 }
 
 TEST_F(ProfileHandOverTest, TheUsersListTakesItsTypeAndSubject) {
     struct Case {
         UsersHandOver handOver;
-        unsigned long previousType;
+        PreviousControllerType previousType;
     };
     const Case cases[] = {
         {{.type = UsersHandOver::kTypeCommentLikes,
           .identifier = 77,
-          .previousControllerType = 3,
+          .previousControllerType = PreviousControllerType::News,
           .isFromNotificationView = true},
-         3},
-        {{.type = UsersHandOver::kTypeFollowers, .identifier = 5}, 0},
+         PreviousControllerType::News},
+        {{.type = UsersHandOver::kTypeFollowers, .identifier = 5},
+         PreviousControllerType::Timeline},
     };
     for (const Case& c : cases) {
         auto users = scene<UsersViewController>(ProfileScenes::kUsersIdentifier);

@@ -49,7 +49,7 @@ class UsersViewControllerTest : public timelinetest::ScreenFixture {
         ASSERT_TRUE(screen);
         screen->setType(type);
         screen->setIdentifier(identifier);
-        screen->setPreviousControllerType(10);
+        screen->setPreviousControllerType(PreviousControllerType::TimelinePost);
         showInTabs(screen);
     }
     bool settled() {
@@ -134,11 +134,14 @@ TEST_F(UsersViewControllerTest, FollowFlipsAtOnceAndRevertsOnFailure) {
 }
 
 TEST_F(UsersViewControllerTest, OpeningAProfileAndTheViewTypeTable) {
-    const std::pair<unsigned long, int> cases[] = {{0, 1}, {10, 2}, {11, 3}, {12, 4},
-                                                   {4, 5}, {5, 6},  {13, 7}, {14, 8},
-                                                   {3, 9}, {1, 0},  {99, 0}};
+    using enum PreviousControllerType;
+    const std::pair<PreviousControllerType, int> cases[] = {
+        {Timeline, 1},   {TimelinePost, 2}, {PopularTabPost, 3}, {LatestTabPost, 4},
+        {OwnProfile, 5}, {UserProfile, 6},  {OwnPost, 7},        {UserPost, 8},
+        {News, 9},       {PopularTab, 0},   {Other, 0},          {PreviousControllerType{99}, 0}};
     for (const auto& [type, viewType] : cases)
-        EXPECT_EQ(UsersViewController::viewTypeForPreviousControllerType(type), viewType) << type;
+        EXPECT_EQ(UsersViewController::viewTypeForPreviousControllerType(type), viewType)
+            << static_cast<unsigned long>(type);
 
     service.route("GET", "/service/follows/*",
                   CannedResponse::json({{"status", 1}, {"users", usersJSON(1, 41)}}));
@@ -153,7 +156,7 @@ TEST_F(UsersViewControllerTest, OpeningAProfileAndTheViewTypeTable) {
         std::dynamic_pointer_cast<LRVProfileViewController>(navigation->topViewController());
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->user(), screen->users()[0]);
-    EXPECT_EQ(profile->previousControllerType(), 0u);
+    EXPECT_EQ(profile->previousControllerType(), PreviousControllerType::Timeline);
     EXPECT_TRUE(profile->transNavi());
 }
 

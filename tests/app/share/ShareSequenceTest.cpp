@@ -80,7 +80,8 @@ struct FakeGallery final : ShareSequence::Gallery {
 struct FakeLog final : ShareSequence::Log {
     World& world;
     explicit FakeLog(World& w) : world(w) {}
-    void stamp(const std::string& code, const Json& attributes) override {
+    void stamp(UsageEvent event, const Json& attributes) override {
+        const std::string code = usageEventCode(event);
         std::string entry = code;
         if (attributes.is_null()) {
             world.stamps.push_back(entry);

@@ -57,21 +57,22 @@ TEST_F(UserLogManagerTest, CreationStartsTheSessionAndTheTrackerWithTheirSetting
 
 TEST_F(UserLogManagerTest, RoutingByFlag) {
     struct Case {
-        const char* code;
+        UsageEvent event;
         bool screen;
         bool ab;
         Json name;
     };
     const Case cases[] = {
-        {"100000", true, true, "start"},
-        {"4240", false, true, "lrv_e_save_sta"},
-        {"4610", false, false, "push"},
-        {"777", false, false, nullptr},
+        {UsageEvent::Launched, true, true, "start"},
+        {UsageEvent::EditorSaved, false, true, "lrv_e_save_sta"},
+        {UsageEvent::PushReceived, false, false, "push"},
+        // A value with no row still reaches the analytics client, without a name.
+        {static_cast<UsageEvent>(777), false, false, nullptr},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(usageEventCode(c.event));
         kits::KitRecorder::shared().clear();
-        manager().stamp(c.code, Json{{"view_type", 2}});
+        manager().stamp(c.event, Json{{"view_type", 2}});
         auto screens = kitCalls("analytics", "tagScreen");
         auto views = kitCalls("webAnalytics", "sendScreenView");
         auto ab = kitCalls("abTesting", "sendEvent");
@@ -96,21 +97,16 @@ TEST_F(UserLogManagerTest, RoutingByFlag) {
 }
 
 TEST_F(UserLogManagerTest, StampWithoutDataSendsNoAttributesAtAll) {
-    manager().stamp(std::string("100000"));
+    manager().stamp(UsageEvent::Launched);
     auto events = kitCalls("analytics", "tagEvent");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_TRUE(events[0].arguments["attributes"].is_null());
     EXPECT_TRUE(kitCalls("abTesting", "sendEvent")[0].arguments["parameters"].is_null());
 
     kits::KitRecorder::shared().clear();
-    manager().stamp(std::string("4240"), Json::object());
+    manager().stamp(UsageEvent::EditorSaved, Json::object());
     EXPECT_EQ(kitCalls("analytics", "tagEvent")[0].arguments["attributes"],
               (Json{{"os", "i"}, {"action_type", "lrv_e_save_sta"}}));
-
-    // A missing code does nothing.
-    kits::KitRecorder::shared().clear();
-    manager().stamp(std::nullopt, Json::object());
-    EXPECT_TRUE(kits::KitRecorder::shared().events().empty());
 }
 
 TEST_F(UserLogManagerTest, LaunchStampsOfADeviceOnlyUser) {

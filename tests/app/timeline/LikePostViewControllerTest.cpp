@@ -177,7 +177,7 @@ TEST_F(LikePostViewControllerTest, APhotoOpensItsPostAndAPhotoPastAReloadedListN
     ASSERT_NE(post, nullptr);
     EXPECT_EQ(post->post()->identifier(), 46);
     EXPECT_EQ(post->post(), screen->postManager()->posts()[4]) << "the list's own object";
-    EXPECT_EQ(post->previousControllerType(), 4u);
+    EXPECT_EQ(post->previousControllerType(), PreviousControllerType::OwnProfile);
     EXPECT_FALSE(post->isScrollToBottom());
     EXPECT_FALSE(post->keyboardIsOpen());
     navigation->popViewControllerAnimated(false);

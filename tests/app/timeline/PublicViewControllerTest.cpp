@@ -553,8 +553,8 @@ TEST_F(PublicViewControllerTest, AGridPhotoOpensItsPost) {
     auto post = std::dynamic_pointer_cast<PostViewController>(navigation->topViewController());
     ASSERT_NE(post, nullptr);
     EXPECT_EQ(post->post(), screen->popularPosts()[4]);
-    EXPECT_EQ(post->previousControllerType(), 1u);
-    EXPECT_EQ(post->previousActionType(), 4u);
+    EXPECT_EQ(post->previousControllerType(), PreviousControllerType::PopularTab);
+    EXPECT_EQ(post->previousActionType(), PreviousActionType::PopularTab);
     auto stamps = uikittest::stamps();
     ASSERT_FALSE(stamps.empty());
     EXPECT_EQ(stamps[0].name, uikittest::eventName("1990"));
@@ -578,7 +578,7 @@ TEST_F(PublicViewControllerTest, ProfilesAndUserListsOpenFromOfficialRows) {
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->user()->identifier(), 21);
     EXPECT_TRUE(profile->transNavi());
-    EXPECT_EQ(profile->previousControllerType(), 9999u);
+    EXPECT_EQ(profile->previousControllerType(), PreviousControllerType::Other);
     profile->didFollowHandler()(true);
     foundation::Shared<LRVCelebritiesDataManager>::reset();
     EXPECT_EQ(LRVCelebritiesDataManager::sharedManager().celebrityUsers()[0]->follow(), true);

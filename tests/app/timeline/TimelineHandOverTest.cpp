@@ -30,8 +30,8 @@ TEST_F(TimelineHandOverTest, ThePostScreenTakesThePostAndWhereItStarts) {
     std::vector<std::shared_ptr<Post>> deleted;
     PostHandOver handOver;
     handOver.post = post;
-    handOver.previousControllerType = 4;
-    handOver.previousActionType = 2;
+    handOver.previousControllerType = PreviousControllerType::OwnProfile;
+    handOver.previousActionType = PreviousActionType::CommentButton;
     handOver.isScrollToBottom = true;
     handOver.keyboardIsOpen = true;
     handOver.isFromNotificationView = true;
@@ -40,8 +40,8 @@ TEST_F(TimelineHandOverTest, ThePostScreenTakesThePostAndWhereItStarts) {
     };
     ASSERT_TRUE(ScreenHandOver::give(*screen, handOver));
     EXPECT_EQ(screen->post(), post);
-    EXPECT_EQ(screen->previousControllerType(), 4u);
-    EXPECT_EQ(screen->previousActionType(), 2u);
+    EXPECT_EQ(screen->previousControllerType(), PreviousControllerType::OwnProfile);
+    EXPECT_EQ(screen->previousActionType(), PreviousActionType::CommentButton);
     EXPECT_TRUE(screen->isScrollToBottom());
     EXPECT_TRUE(screen->keyboardIsOpen());
     EXPECT_TRUE(screen->isFromNotificationView());
@@ -51,13 +51,14 @@ TEST_F(TimelineHandOverTest, ThePostScreenTakesThePostAndWhereItStarts) {
 
     // Only its identifier; the screen codes it was not given stay its own.
     auto byIdentifier = scene<PostViewController>(TimelineScenes::kPostIdentifier);
-    byIdentifier->setPreviousActionType(7);
-    ASSERT_TRUE(ScreenHandOver::give(*byIdentifier,
-                                     PostHandOver{.identifier = 31, .previousControllerType = 3}));
+    byIdentifier->setPreviousActionType(PreviousActionType::Picture);
+    ASSERT_TRUE(ScreenHandOver::give(
+        *byIdentifier,
+        PostHandOver{.identifier = 31, .previousControllerType = PreviousControllerType::News}));
     EXPECT_EQ(byIdentifier->post(), nullptr);
     EXPECT_EQ(byIdentifier->identifier(), 31);
-    EXPECT_EQ(byIdentifier->previousControllerType(), 3u);
-    EXPECT_EQ(byIdentifier->previousActionType(), 7u);
+    EXPECT_EQ(byIdentifier->previousControllerType(), PreviousControllerType::News);
+    EXPECT_EQ(byIdentifier->previousActionType(), PreviousActionType::Picture);
     EXPECT_FALSE(byIdentifier->isScrollToBottom());
 }
 

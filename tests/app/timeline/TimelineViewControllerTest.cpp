@@ -354,7 +354,7 @@ TEST_F(TimelineViewControllerTest, ThePhotoAndTheCommentButtonOpenThePost) {
     advance(1);
     detail = std::dynamic_pointer_cast<PostViewController>(navigation->topViewController());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->previousActionType(), 1u);
+    EXPECT_EQ(detail->previousActionType(), PreviousActionType::Post);
 }
 
 TEST_F(TimelineViewControllerTest, MentionLinksOpenProfilesAndOtherLinksTheWebPage) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "app/uikit/SNSPreviousTypes.h"
+
 class User;
 
 // The profile's scenes of the main storyboard, for screens of other features that open them.
@@ -25,7 +27,7 @@ struct ProfileHandOver {
     std::optional<unsigned long> selectedTabType{};
     // Whether the screen was pushed (its close button goes back) rather than presented.
     std::optional<bool> transNavi{};
-    std::optional<unsigned long> previousControllerType{};
+    std::optional<PreviousControllerType> previousControllerType{};
     // Told when the member follows or unfollows the user there.
     DidFollowHandler didFollowHandler{};
 };
@@ -41,6 +43,6 @@ struct UsersHandOver {
 
     unsigned type = kTypeLikes;
     std::optional<std::int64_t> identifier{};
-    std::optional<unsigned long> previousControllerType{};
+    std::optional<PreviousControllerType> previousControllerType{};
     bool isFromNotificationView = false;
 };

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "app/uikit/SNSPreviousTypes.h"
+
 class Post;
 
 // The timeline's scenes of the main storyboard, for screens of other features that open them.
@@ -26,8 +28,8 @@ struct PostHandOver {
 
     std::shared_ptr<Post> post{};
     std::optional<std::int64_t> identifier{};
-    std::optional<unsigned long> previousControllerType{};
-    std::optional<unsigned long> previousActionType{};
+    std::optional<PreviousControllerType> previousControllerType{};
+    std::optional<PreviousActionType> previousActionType{};
     bool isScrollToBottom = false;
     bool keyboardIsOpen = false;
     bool isFromNotificationView = false;
