@@ -38,19 +38,19 @@ class FakeAccountManager : public LRVAccountAccess {
 
     FakeAccountManager() : account_(std::make_shared<LRVUserAccount>()) {
         account_->setValue(0, "level");
-        account_->setValue(kDeviceUUID, "uuid");
-        account_->setValue("en", "locale");
+        account_->setValue(kDeviceUUID, "deviceUUID");
+        account_->setValue("en", "deviceLanguageCode");
     }
 
     LRVUserAccount& account() { return *account_; }
     // Makes the account member `identifier` (token "token-<identifier>"), in memory only.
     void setMember(std::int64_t identifier) {
         account_->setValue(1, "level");
-        account_->setValue(identifier, "identifier");
-        account_->setValue("token-" + std::to_string(identifier), "snsToken");
-        account_->setValue("ids-token", "idsToken");
-        account_->setValue("EMERGENCY0123456", "emergencyToken");
-        account_->setValue("ids-user", "idsUserId");
+        account_->setValue(identifier, "SNSIdentifier");
+        account_->setValue("token-" + std::to_string(identifier), "SNSToken");
+        account_->setValue("ids-token", "IDSToken");
+        account_->setValue("EMERGENCY0123456", "IDSEmergencyToken");
+        account_->setValue("ids-user", "IDSUserID");
     }
 
     std::vector<Request>& requests() { return requests_; }
