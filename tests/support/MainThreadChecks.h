@@ -14,7 +14,9 @@ namespace testsupport {
 // and checks that each of them was caught. One at a time.
 class MainThreadViolations {
   public:
-    MainThreadViolations() { previous_ = foundation::dispatch::setMainThreadViolationHandler(&record); }
+    MainThreadViolations() {
+        previous_ = foundation::dispatch::setMainThreadViolationHandler(&record);
+    }
     ~MainThreadViolations() { foundation::dispatch::setMainThreadViolationHandler(previous_); }
     MainThreadViolations(const MainThreadViolations&) = delete;
     MainThreadViolations& operator=(const MainThreadViolations&) = delete;

@@ -42,10 +42,8 @@ class LRVAccountAccess {
     virtual void requestSNSAccountUpdateWithParameters(const Json& parameters,
                                                        Completion completion, Failure failure) = 0;
     // Checks (`submit` false) or sends the questionnaire answers.
-    virtual void requestAnswerSNSGRIDSurveyWithAnswers(std::shared_ptr<LRVGRIDSurveyAnswers> answers,
-                                                       bool submit,
-                                                       std::int64_t sellerSNSIdentifier,
-                                                       Completion completion,
-                                                       Completion validationFailure,
-                                                       Failure failure) = 0;
+    virtual void requestAnswerSNSGRIDSurveyWithAnswers(
+        std::shared_ptr<LRVGRIDSurveyAnswers> answers, bool submit,
+        std::int64_t sellerSNSIdentifier, Completion completion, Completion validationFailure,
+        Failure failure) = 0;
 };

@@ -58,7 +58,8 @@ const std::map<std::string, Getter>& getters() {
          [](const A& a) { return jsonOf(a.SNSPushNotificationFromFollows()); }},
         {"SNSIsEmailAddressVerified",
          [](const A& a) { return jsonOf(a.SNSIsEmailAddressVerified()); }},
-        {"SNSIsGRIDSurveyCompleted", [](const A& a) { return jsonOf(a.SNSIsGRIDSurveyCompleted()); }},
+        {"SNSIsGRIDSurveyCompleted",
+         [](const A& a) { return jsonOf(a.SNSIsGRIDSurveyCompleted()); }},
         {"IDSToken", [](const A& a) { return jsonOf(a.IDSToken()); }},
         {"IDSEmergencyToken", [](const A& a) { return jsonOf(a.IDSEmergencyToken()); }},
         {"IDSUserID", [](const A& a) { return jsonOf(a.IDSUserID()); }},
@@ -99,8 +100,8 @@ Json lenientReading(const std::string& key, const Json& stored) {
 }
 
 TEST_F(LRVUserAccountFieldsTest, EveryGetterReadsOddValuesAsTheStoredFormAlwaysRead) {
-    ASSERT_EQ(getters().size(),
-              LRVUserAccount::keysForKeychain().size() + LRVUserAccount::keysForUserDefaults().size());
+    ASSERT_EQ(getters().size(), LRVUserAccount::keysForKeychain().size() +
+                                    LRVUserAccount::keysForUserDefaults().size());
     const Json odd[] = {
         nullptr,
         "",

@@ -22,7 +22,8 @@ namespace {
 class MainThreadEntryPointsTest : public uitest::UiFixture {};
 
 TEST_F(MainThreadEntryPointsTest, EachEntryPointCatchesACallFromAnotherThread) {
-    Storyboard::registerScene("Threads", "Scene", [] { return std::make_shared<ViewController>(); });
+    Storyboard::registerScene("Threads", "Scene",
+                              [] { return std::make_shared<ViewController>(); });
     struct Case {
         const char* name;
         const char* caught;  // part of the name of the function that reports it
