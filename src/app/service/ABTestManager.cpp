@@ -32,7 +32,7 @@ ABTestManager::ABTestManager() : observerAnchor_(std::make_shared<int>(0)) {
 }
 
 ABTestManager::~ABTestManager() {
-    if (foundation::Shared<LRVAccountManager>::exists())
+    if (LRVAccountManager::hasSharedInstance())
         LRVAccountManager::currentAccount().removeObserver(this);
 }
 

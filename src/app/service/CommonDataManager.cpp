@@ -14,7 +14,7 @@ CommonDataManager::CommonDataManager() : observerAnchor_(std::make_shared<int>(0
 
 CommonDataManager::~CommonDataManager() {
     // The account may already be gone (between tests); the anchor lapses either way.
-    if (foundation::Shared<LRVAccountManager>::exists()) {
+    if (LRVAccountManager::hasSharedInstance()) {
         if (const auto& account = LRVAccountManager::sharedInstance().currentAccountPointer())
             account->removeObserver(this);
     }

@@ -80,7 +80,7 @@ IncentiveDataManager::IncentiveDataManager() : observerAnchor_(std::make_shared<
 }
 
 IncentiveDataManager::~IncentiveDataManager() {
-    if (foundation::Shared<LRVAccountManager>::exists())
+    if (LRVAccountManager::hasSharedInstance())
         LRVAccountManager::currentAccount().removeObserver(this);
 }
 

@@ -74,7 +74,7 @@ IncentiveWallpaperManager::IncentiveWallpaperManager()
 }
 
 IncentiveWallpaperManager::~IncentiveWallpaperManager() {
-    if (foundation::Shared<LRVAccountManager>::exists())
+    if (LRVAccountManager::hasSharedInstance())
         LRVAccountManager::currentAccount().removeObserver(this);
 }
 

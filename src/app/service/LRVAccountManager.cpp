@@ -13,6 +13,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/Text.h"
@@ -38,12 +39,55 @@ std::string encipher(const std::string& plain, const std::string& key) {
 
 }  // namespace
 
-LRVAccountManager& LRVAccountManager::sharedInstance() {
+namespace {
+
+// Reset with the other shared instances, so that a test starts with none installed.
+struct InstalledAccountManager {
+    LRVAccountManager::Provider provider;
+    std::shared_ptr<LRVAccountAccess> object;
+};
+
+}  // namespace
+
+LRVAccountAccess& LRVAccountManager::sharedInstance() {
+    foundation::dispatch::assertMainThread();
+    auto& installed = foundation::Shared<InstalledAccountManager>::instance();
+    if (installed.object)
+        return *installed.object;
+    if (installed.provider) {
+        // A copy: the provider may install another one while it runs.
+        auto provider = installed.provider;
+        return provider();
+    }
     return foundation::Shared<LRVAccountManager>::instance();
 }
 
 LRVUserAccount& LRVAccountManager::currentAccount() {
-    return *sharedInstance().currentAccount_;
+    return *sharedInstance().currentAccountPointer();
+}
+
+bool LRVAccountManager::hasSharedInstance() {
+    return foundation::Shared<LRVAccountManager>::exists() ||
+           (foundation::Shared<InstalledAccountManager>::exists() &&
+            foundation::Shared<InstalledAccountManager>::instance().object);
+}
+
+void LRVAccountManager::install(Provider provider) {
+    foundation::dispatch::assertMainThread();
+    auto& installed = foundation::Shared<InstalledAccountManager>::instance();
+    installed.object = nullptr;
+    installed.provider = std::move(provider);
+}
+
+void LRVAccountManager::install(std::shared_ptr<LRVAccountAccess> manager) {
+    foundation::dispatch::assertMainThread();
+    auto& installed = foundation::Shared<InstalledAccountManager>::instance();
+    installed.provider = nullptr;
+    installed.object = std::move(manager);
+}
+
+LRVAccountManager& LRVAccountManager::sharedManager() {
+    return foundation::Shared<LRVAccountManager>::instance();
 }
 
 LRVAccountManager::LRVAccountManager() : observerAnchor_(std::make_shared<int>(0)) {
@@ -130,7 +174,14 @@ bool LRVAccountManager::removeUserDirectories(const std::filesystem::path& root,
 // --- Parameter sets ---
 
 Json LRVAccountManager::createROMRequestParameters() const {
-    const auto& account = *currentAccount_;
+    return ROMRequestParametersForAccount(*currentAccount_);
+}
+
+Json LRVAccountManager::createSNSRequestParameters() const {
+    return SNSRequestParametersForAccount(*currentAccount_);
+}
+
+Json LRVAccountManager::ROMRequestParametersForAccount(const LRVUserAccount& account) {
     Json parameters = Json::object();
     parameters["uuid"] = account.deviceUUID();
     parameters["locale"] = account.deviceLanguageCode();
@@ -140,22 +191,22 @@ Json LRVAccountManager::createROMRequestParameters() const {
     return parameters;
 }
 
-Json LRVAccountManager::createSNSRequestParameters() const {
-    Json parameters = createROMRequestParameters();
-    if (auto token = currentAccount_->SNSToken())
+Json LRVAccountManager::SNSRequestParametersForAccount(const LRVUserAccount& account) {
+    Json parameters = ROMRequestParametersForAccount(account);
+    if (auto token = account.SNSToken())
         parameters["token"] = *token;
-    parameters["idsToken"] = encryptIDSToken();
+    parameters["idsToken"] = encryptIDSTokenForAccount(account);
     return parameters;
 }
 
-std::string LRVAccountManager::timestampString() const {
+std::string LRVAccountManager::timestampString() {
     return AES::getTimeStamp();
 }
 
 // --- Cipher framing ---
 
 std::string LRVAccountManager::encryptCredentialsWithUserName(const std::string& userName,
-                                                              const std::string& password) const {
+                                                              const std::string& password) {
     Json credentials = {
         {"timestamp", timestampString()},
         {"username", userName},
@@ -163,23 +214,27 @@ std::string LRVAccountManager::encryptCredentialsWithUserName(const std::string&
         {"type", "request"},
     };
     return encipher(foundation::json::pretty(credentials),
-                    currentAccount_->IDSEmergencyToken().value_or(""));
+                    currentAccount().IDSEmergencyToken().value_or(""));
 }
 
-std::string LRVAccountManager::encryptIDSToken() const {
+std::string LRVAccountManager::encryptIDSToken() {
+    return encryptIDSTokenForAccount(currentAccount());
+}
+
+std::string LRVAccountManager::encryptIDSTokenForAccount(const LRVUserAccount& account) {
     // A member always holds both values; without them the cipher runs on an empty token
     // with an all-zero key, which the service rejects.
-    return encryptIDSPayload(currentAccount_->IDSToken().value_or(""),
-                             currentAccount_->IDSEmergencyToken().value_or(""));
+    return encryptIDSPayload(account.IDSToken().value_or(""),
+                             account.IDSEmergencyToken().value_or(""));
 }
 
 std::string LRVAccountManager::encryptIDSPayload(const std::string& payload,
-                                                 const std::string& key) const {
+                                                 const std::string& key) {
     return encipher(payload + "," + timestampString(), key);
 }
 
 std::optional<std::string> LRVAccountManager::decryptIDSPayload(const Json& base64,
-                                                                const Json& key) const {
+                                                                const Json& key) {
     if (LRVUserAccount::isBlankValue(base64) || LRVUserAccount::isBlankValue(key)) {
         return std::nullopt;
     }
@@ -207,10 +262,8 @@ std::optional<std::string> LRVAccountManager::decipherText(const std::string& ba
 }
 
 std::optional<std::string> LRVAccountManager::decryptIDSEmergencyToken(const Json& base64) {
-    auto& manager = sharedInstance();
-    std::string deviceKey =
-        foundation::utf16::substringTo(manager.currentAccount_->deviceUUID(), 16);
-    auto token = manager.decryptIDSPayload(base64, deviceKey);
+    std::string deviceKey = foundation::utf16::substringTo(currentAccount().deviceUUID(), 16);
+    auto token = decryptIDSPayload(base64, deviceKey);
     if (!token || foundation::utf16::length(*token) != 16)
         return std::nullopt;
     return token;
@@ -221,7 +274,7 @@ std::optional<std::string> LRVAccountManager::decryptIDSToken(const Json& base64
     if (LRVUserAccount::isBlankValue(base64) || LRVUserAccount::isBlankValue(emergencyToken)) {
         return std::nullopt;
     }
-    auto token = sharedInstance().decryptIDSPayload(base64, emergencyToken);
+    auto token = decryptIDSPayload(base64, emergencyToken);
     if (!token || LRVUserAccount::isBlankValue(*token))
         return std::nullopt;
     return token;
@@ -252,7 +305,7 @@ void LRVAccountManager::applicationDidSetDeviceToken(
             text = hex;
     }
     auto& manager = sharedInstance();
-    auto& account = *manager.currentAccount_;
+    auto& account = *manager.currentAccountPointer();
     if (text) {
         account.updateAccountWithTransactionIgnoreErrors([&](LRVMutableUserAccount& copy) {
             copy.setDeviceToken(*text);

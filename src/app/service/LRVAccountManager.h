@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/service/LRVAccountAccess.h"
 #include "app/service/LRVUserAccountObserver.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
@@ -29,7 +30,7 @@ class Image;
 // account; it wipes the previous member's caches when the member changes, builds the
 // parameter sets every account request starts from, and frames the token-server cipher.
 // Used on the main thread.
-class LRVAccountManager : public LRVUserAccountObserver {
+class LRVAccountManager : public LRVAccountAccess, public LRVUserAccountObserver {
   public:
     // Posted on the main thread (object: nullptr) when the stored account could not be
     // repaired: the application shows the account-recovery scene.
@@ -40,36 +41,56 @@ class LRVAccountManager : public LRVUserAccountObserver {
     static constexpr const char* kDidResetSNSAccountNotification =
         "LRVAccountManagerDidResetSNSAccountNotification";
 
-    // Created once, at first use. A stored account that cannot be repaired still gives
-    // a manager (the account-recovery scene follows); any other invalid stored account
-    // throws std::runtime_error "UserAccountInitializationFailedException: …".
-    static LRVAccountManager& sharedInstance();
+    // The installed account manager; when none is installed, the manager's own shared
+    // instance. That one is created once, at first use: a stored account that cannot be
+    // repaired still gives a manager (the account-recovery scene follows); any other invalid
+    // stored account throws std::runtime_error "UserAccountInitializationFailedException: …".
+    static LRVAccountAccess& sharedInstance();
     // The system's only way to the account.
     static LRVUserAccount& currentAccount();
+    // Whether sharedInstance() would answer without loading the stored account first.
+    static bool hasSharedInstance();
+
+    // Where sharedInstance() finds the manager, asked at each call; installing nothing
+    // removes it. The shell installs the manager's own shared instance at start-up (still
+    // made on first use, after the stored values are migrated); a test installs a fake.
+    using Provider = std::function<LRVAccountAccess&()>;
+    static void install(Provider provider);
+    // Installs one object (until another is installed or the shared instances are reset).
+    static void install(std::shared_ptr<LRVAccountAccess> manager);
+    // The manager's own shared instance, whatever is installed.
+    static LRVAccountManager& sharedManager();
+
     // The shared instance's account, for callers that hold it weakly.
-    const std::shared_ptr<LRVUserAccount>& currentAccountPointer() const { return currentAccount_; }
+    const std::shared_ptr<LRVUserAccount>& currentAccountPointer() const override {
+        return currentAccount_;
+    }
 
     ~LRVAccountManager() override;
 
     // Wipes the image caches and every other member's per-user folders.
     void userAccountDidChangeSNSIdentity(LRVUserAccount& account) override;
 
-    // "uuid", "locale", "os" and, when the device has one, "deviceToken".
-    Json createROMRequestParameters() const;
-    // The device set plus "token" (when present) and "idsToken".
-    Json createSNSRequestParameters() const;
+    Json createROMRequestParameters() const override;
+    Json createSNSRequestParameters() const override;
+    // The parameter sets of `account`: what every account manager gives for its account.
+    static Json ROMRequestParametersForAccount(const LRVUserAccount& account);
+    static Json SNSRequestParametersForAccount(const LRVUserAccount& account);
     // The current Unix time in whole seconds, as decimal digits.
-    std::string timestampString() const;
+    static std::string timestampString();
 
-    // Base64 of the enciphered credentials object, under the account's emergency token.
-    std::string encryptCredentialsWithUserName(const std::string& userName,
-                                               const std::string& password) const;
-    // The account's token-server token framed and enciphered under its emergency token.
-    std::string encryptIDSToken() const;
+    // Base64 of the enciphered credentials object, under the current account's emergency
+    // token.
+    static std::string encryptCredentialsWithUserName(const std::string& userName,
+                                                      const std::string& password);
+    // The current account's token-server token framed and enciphered under its emergency
+    // token.
+    static std::string encryptIDSToken();
+    static std::string encryptIDSTokenForAccount(const LRVUserAccount& account);
     // Base64 of "<payload>,<timestamp>" enciphered under `key`.
-    std::string encryptIDSPayload(const std::string& payload, const std::string& key) const;
+    static std::string encryptIDSPayload(const std::string& payload, const std::string& key);
     // The second comma-separated field of the deciphered text; nullopt for any bad input.
-    std::optional<std::string> decryptIDSPayload(const Json& base64, const Json& key) const;
+    static std::optional<std::string> decryptIDSPayload(const Json& base64, const Json& key);
 
     // The emergency token handed out under the device key; only a 16-character result.
     static std::optional<std::string> decryptIDSEmergencyToken(const Json& base64);
@@ -77,8 +98,8 @@ class LRVAccountManager : public LRVUserAccountObserver {
     static std::optional<std::string> decryptIDSToken(const Json& base64,
                                                       const Json& withIDSEmergencyToken);
 
-    using Completion = std::function<void()>;
-    using Failure = std::function<void(const foundation::Error& error)>;
+    using Completion = LRVAccountAccess::Completion;
+    using Failure = LRVAccountAccess::Failure;
     using EmailCompletion = std::function<void(const std::optional<std::string>& emailAddress)>;
     using ImagePtr = std::shared_ptr<graphics::Image>;
 
@@ -94,7 +115,8 @@ class LRVAccountManager : public LRVUserAccountObserver {
     // account, "/accounts/uniqueCheck/v1" for a member; the initial parameters overwrite
     // the parameter set's. `completion` when free; both handlers must be given.
     void requestCheckAccountExistsWithInitialParameters(const Json& initialParameters,
-                                                        Completion completion, Failure failure);
+                                                        Completion completion,
+                                                        Failure failure) override;
     // Makes the device-only user a member with a display name and the complete ones of
     // the Facebook and Twitter identities; the profile picture comes from Facebook, else
     // Twitter. `completion` only if given.
@@ -163,7 +185,8 @@ class LRVAccountManager : public LRVUserAccountObserver {
     static void reloadSNSAccountSettingsWithCompletion(Completion completion, Failure failure);
     // The settings update: POST "/settings/update/v2"; the answer's "settings" are applied.
     void requestReloadSNSAccountSettingsWithParameters(const Json& parameters,
-                                                       Completion completion, Failure failure);
+                                                       Completion completion,
+                                                       Failure failure) override;
     // Deletes the member's content on the service, then the device's copies of it. The
     // member stays signed in.
     static void resetSNSAccountWithReason(std::int32_t reason, Completion completion,
@@ -174,7 +197,7 @@ class LRVAccountManager : public LRVUserAccountObserver {
     // Profile update: POST "/accounts/modify/v1" with `parameters`; the answer applies
     // the sent profile fields while the same member is signed in.
     void requestSNSAccountUpdateWithParameters(const Json& parameters, Completion completion,
-                                               Failure failure);
+                                               Failure failure) override;
     static void setSNSAccountDisplayName(const std::optional<std::string>& displayName,
                                          const std::optional<std::string>& SNSDisplayDescription,
                                          ImagePtr SNSDisplayIcon, Completion completion,
@@ -247,7 +270,7 @@ class LRVAccountManager : public LRVUserAccountObserver {
     void requestAnswerSNSGRIDSurveyWithAnswers(std::shared_ptr<LRVGRIDSurveyAnswers> answers,
                                                bool submit, std::int64_t sellerSNSIdentifier,
                                                Completion completion, Completion validationFailure,
-                                               Failure failure);
+                                               Failure failure) override;
 
     // Launch hooks.
     static void applicationDidLaunchWithOptions(const Json& launchOptions);

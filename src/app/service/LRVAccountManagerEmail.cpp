@@ -162,7 +162,7 @@ void LRVAccountManager::registerSNSEmailAddress(const std::string& emailAddress,
                                                 Completion validationFailure, Failure failure) {
     auto& manager = sharedInstance();
     Json parameters = manager.createSNSRequestParameters();
-    parameters["verify"] = manager.encryptCredentialsWithUserName(emailAddress, "");
+    parameters["verify"] = LRVAccountManager::encryptCredentialsWithUserName(emailAddress, "");
     APIManager::apiRequest(
         kAPIMethodPOST, "/verifyEmails/checkYourMail/v1", parameters,
         [completion, confirmationEmailFailure](const Json& json) {

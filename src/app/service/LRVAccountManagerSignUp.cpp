@@ -139,7 +139,6 @@ void activate(std::shared_ptr<SignUp> signUp, const Json& answer) {
         return;
     }
 
-    auto& manager = LRVAccountManager::sharedInstance();
     auto& account = LRVAccountManager::currentAccount();
     Json parameters = Json::object();
     parameters["uuid"] = account.deviceUUID();
@@ -148,7 +147,7 @@ void activate(std::shared_ptr<SignUp> signUp, const Json& answer) {
     if (auto deviceToken = account.deviceToken())
         parameters["deviceToken"] = *deviceToken;
     parameters["token"] = *Support::text(answer, "token");
-    parameters["idsToken"] = manager.encryptIDSPayload(*IDSToken, *emergencyToken);
+    parameters["idsToken"] = LRVAccountManager::encryptIDSPayload(*IDSToken, *emergencyToken);
     APIManager::apiRequest(
         kAPIMethodPOST, "/accounts/activate/v1", parameters,
         [signUp, answer, userID](const Json&) {
@@ -281,7 +280,7 @@ void LRVAccountManager::signUpROMToSNSWithDisplayName(
         account.updateAccountWithTransactionIgnoreErrors(
             [](LRVMutableUserAccount& copy) { copy.setLevelToROMDeleteIDSInfo(true); });
     } else {
-        parameters["idsToken"] = manager.encryptIDSToken();
+        parameters["idsToken"] = LRVAccountManager::encryptIDSToken();
         parameters["userId"] = *IDSUserID;
         signUp->emergencyToken = emergencyToken;
         signUp->IDSToken = IDSToken;

@@ -313,6 +313,7 @@ void LRVUserAccount::setValue(const Json& value, const std::string& key) {
     if (!isKnownKey(key))
         return;
     Json normalised = validatedValue(value, key);
+    updateField(key, normalised);
     if (normalised.is_null()) {
         values_.erase(key);
     } else {
@@ -692,118 +693,81 @@ void LRVUserAccount::downloadImageFromURL(const std::string& url, const Path& de
     downloader->downloadFile();
 }
 
-// --- Properties ---
+// --- Typed fields ---
 
-std::optional<std::string> LRVUserAccount::stringValue(const char* key) const {
-    return textFromValue(valueForKey(key));
-}
+namespace {
 
-std::optional<std::int64_t> LRVUserAccount::integerValue(const char* key) const {
-    return optionalInt64FromValue(valueForKey(key));
-}
+// How the stored value of each key reads as its typed field.
+struct FieldBinding {
+    const char* key;
+    std::optional<std::string> LRVUserAccount::Fields::*text = nullptr;
+    std::optional<std::int64_t> LRVUserAccount::Fields::*integer = nullptr;
+    std::optional<bool> LRVUserAccount::Fields::*flag = nullptr;
+};
 
-std::optional<bool> LRVUserAccount::boolValue(const char* key) const {
-    Json number = numberFromValue(valueForKey(key));
+using F = LRVUserAccount::Fields;
+
+const FieldBinding kFieldBindings[] = {
+    {"level", nullptr, &F::level},
+    {"deviceUUID", &F::deviceUUID},
+    {"deviceToken", &F::deviceToken},
+    {"deviceLanguageCode", &F::deviceLanguageCode},
+    {"deviceLegacyToken", &F::deviceLegacyToken},
+    {"devicePushNotificationsEnabled", nullptr, nullptr, &F::devicePushNotificationsEnabled},
+    {"SNSIdentifier", nullptr, &F::SNSIdentifier},
+    {"SNSToken", &F::SNSToken},
+    {"SNSDisplayName", &F::SNSDisplayName},
+    {"SNSDisplayDescription", &F::SNSDisplayDescription},
+    {"SNSDisplayIconURLString", &F::SNSDisplayIconURLString},
+    {"SNSDisplayPhotoURLString", &F::SNSDisplayPhotoURLString},
+    {"SNSPhoneNumberHash", &F::SNSPhoneNumberHash},
+    {"SNSUserName", &F::SNSUserName},
+    {"SNSUserNameVisibility", nullptr, &F::SNSUserNameVisibility},
+    {"SNSPushNotificationFromLikes", nullptr, &F::SNSPushNotificationFromLikes},
+    {"SNSPushNotificationFromComments", nullptr, &F::SNSPushNotificationFromComments},
+    {"SNSPushNotificationFromFollows", nullptr, &F::SNSPushNotificationFromFollows},
+    {"SNSIsEmailAddressVerified", nullptr, nullptr, &F::SNSIsEmailAddressVerified},
+    {"SNSIsGRIDSurveyCompleted", nullptr, nullptr, &F::SNSIsGRIDSurveyCompleted},
+    {"IDSToken", &F::IDSToken},
+    {"IDSEmergencyToken", &F::IDSEmergencyToken},
+    {"IDSUserID", &F::IDSUserID},
+    {"facebookID", &F::facebookID},
+    {"facebookToken", &F::facebookToken},
+    {"facebookName", &F::facebookName},
+    {"twitterID", &F::twitterID},
+    {"twitterToken", &F::twitterToken},
+    {"twitterTokenSecret", &F::twitterTokenSecret},
+    {"twitterName", &F::twitterName},
+    {"twitterScreenName", &F::twitterScreenName},
+};
+
+// A number or flag read leniently: nullopt where the value reads as no number.
+std::optional<bool> flagFromValue(const Json& value) {
+    Json number = LRVUserAccount::numberFromValue(value);
     if (number.is_null())
         return std::nullopt;
     if (number.is_number_float())
         return number.get<double>() != 0;
-    return int64FromValue(number) != 0;
+    return LRVUserAccount::int64FromValue(number) != 0;
 }
 
-std::optional<std::int64_t> LRVUserAccount::level() const {
-    return integerValue("level");
-}
-std::string LRVUserAccount::deviceUUID() const {
-    return stringValue("deviceUUID").value_or("");
-}
-std::optional<std::string> LRVUserAccount::deviceToken() const {
-    return stringValue("deviceToken");
-}
-std::string LRVUserAccount::deviceLanguageCode() const {
-    return stringValue("deviceLanguageCode").value_or("");
-}
-std::optional<std::string> LRVUserAccount::deviceLegacyToken() const {
-    return stringValue("deviceLegacyToken");
-}
-std::optional<bool> LRVUserAccount::devicePushNotificationsEnabled() const {
-    return boolValue("devicePushNotificationsEnabled");
-}
-std::optional<std::int64_t> LRVUserAccount::SNSIdentifier() const {
-    auto identifier = integerValue("SNSIdentifier");
-    if (identifier && *identifier <= 0)
-        return std::nullopt;
-    return identifier;
-}
-std::optional<std::string> LRVUserAccount::SNSToken() const {
-    return stringValue("SNSToken");
-}
-std::optional<std::string> LRVUserAccount::SNSDisplayName() const {
-    return stringValue("SNSDisplayName");
-}
-std::optional<std::string> LRVUserAccount::SNSDisplayDescription() const {
-    return stringValue("SNSDisplayDescription");
-}
-std::optional<std::string> LRVUserAccount::SNSDisplayIconURLString() const {
-    return stringValue("SNSDisplayIconURLString");
-}
-std::optional<std::string> LRVUserAccount::SNSDisplayPhotoURLString() const {
-    return stringValue("SNSDisplayPhotoURLString");
-}
-std::optional<std::string> LRVUserAccount::SNSPhoneNumberHash() const {
-    return stringValue("SNSPhoneNumberHash");
-}
-std::optional<std::string> LRVUserAccount::SNSUserName() const {
-    return stringValue("SNSUserName");
-}
-std::optional<std::int64_t> LRVUserAccount::SNSUserNameVisibility() const {
-    return integerValue("SNSUserNameVisibility");
-}
-std::optional<std::int64_t> LRVUserAccount::SNSPushNotificationFromLikes() const {
-    return integerValue("SNSPushNotificationFromLikes");
-}
-std::optional<std::int64_t> LRVUserAccount::SNSPushNotificationFromComments() const {
-    return integerValue("SNSPushNotificationFromComments");
-}
-std::optional<std::int64_t> LRVUserAccount::SNSPushNotificationFromFollows() const {
-    return integerValue("SNSPushNotificationFromFollows");
-}
-std::optional<bool> LRVUserAccount::SNSIsEmailAddressVerified() const {
-    return boolValue("SNSIsEmailAddressVerified");
-}
-std::optional<bool> LRVUserAccount::SNSIsGRIDSurveyCompleted() const {
-    return boolValue("SNSIsGRIDSurveyCompleted");
-}
-std::optional<std::string> LRVUserAccount::IDSToken() const {
-    return stringValue("IDSToken");
-}
-std::optional<std::string> LRVUserAccount::IDSEmergencyToken() const {
-    return stringValue("IDSEmergencyToken");
-}
-std::optional<std::string> LRVUserAccount::IDSUserID() const {
-    return stringValue("IDSUserID");
-}
-std::optional<std::string> LRVUserAccount::facebookID() const {
-    return stringValue("facebookID");
-}
-std::optional<std::string> LRVUserAccount::facebookToken() const {
-    return stringValue("facebookToken");
-}
-std::optional<std::string> LRVUserAccount::facebookName() const {
-    return stringValue("facebookName");
-}
-std::optional<std::string> LRVUserAccount::twitterID() const {
-    return stringValue("twitterID");
-}
-std::optional<std::string> LRVUserAccount::twitterToken() const {
-    return stringValue("twitterToken");
-}
-std::optional<std::string> LRVUserAccount::twitterTokenSecret() const {
-    return stringValue("twitterTokenSecret");
-}
-std::optional<std::string> LRVUserAccount::twitterName() const {
-    return stringValue("twitterName");
-}
-std::optional<std::string> LRVUserAccount::twitterScreenName() const {
-    return stringValue("twitterScreenName");
+}  // namespace
+
+void LRVUserAccount::updateField(const std::string& key, const Json& value) {
+    for (const auto& binding : kFieldBindings) {
+        if (key != binding.key)
+            continue;
+        if (binding.text) {
+            fields_.*binding.text = textFromValue(value);
+        } else if (binding.integer) {
+            auto number = optionalInt64FromValue(value);
+            // No member has the identifier 0 or less: such a value reads as none.
+            if (binding.integer == &F::SNSIdentifier && number && *number <= 0)
+                number.reset();
+            fields_.*binding.integer = number;
+        } else {
+            fields_.*binding.flag = flagFromValue(value);
+        }
+        return;
+    }
 }

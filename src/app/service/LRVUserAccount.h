@@ -27,8 +27,9 @@ class LRVUserAccountObserver;
 // Values persist in the keychain (26 items) and the user defaults (five settings); they
 // change only through transactions on a mutable copy. Used on the main thread.
 //
-// Values are kept as Json (null for "no value"), because copies may hold whatever a
-// service answer carried; the typed getters convert defensively.
+// Values are kept as Json (null for "no value") in the form they are stored in, because
+// copies may hold whatever a service answer carried; each value is also converted once, when
+// it is set, into the typed field its getter gives, with the same tolerance for odd types.
 class LRVUserAccount : public std::enable_shared_from_this<LRVUserAccount> {
   public:
     using Path = std::filesystem::path;
@@ -167,37 +168,94 @@ class LRVUserAccount : public std::enable_shared_from_this<LRVUserAccount> {
     static std::optional<std::int64_t> optionalInt64FromValue(const Json& value);
 
     // --- Properties ---
-    std::optional<std::int64_t> level() const;
-    std::string deviceUUID() const;
-    std::optional<std::string> deviceToken() const;
-    std::string deviceLanguageCode() const;
-    std::optional<std::string> deviceLegacyToken() const;
-    std::optional<bool> devicePushNotificationsEnabled() const;
-    std::optional<std::int64_t> SNSIdentifier() const;
-    std::optional<std::string> SNSToken() const;
-    std::optional<std::string> SNSDisplayName() const;
-    std::optional<std::string> SNSDisplayDescription() const;
-    std::optional<std::string> SNSDisplayIconURLString() const;
-    std::optional<std::string> SNSDisplayPhotoURLString() const;
-    std::optional<std::string> SNSPhoneNumberHash() const;
-    std::optional<std::string> SNSUserName() const;
-    std::optional<std::int64_t> SNSUserNameVisibility() const;
-    std::optional<std::int64_t> SNSPushNotificationFromLikes() const;
-    std::optional<std::int64_t> SNSPushNotificationFromComments() const;
-    std::optional<std::int64_t> SNSPushNotificationFromFollows() const;
-    std::optional<bool> SNSIsEmailAddressVerified() const;
-    std::optional<bool> SNSIsGRIDSurveyCompleted() const;
-    std::optional<std::string> IDSToken() const;
-    std::optional<std::string> IDSEmergencyToken() const;
-    std::optional<std::string> IDSUserID() const;
-    std::optional<std::string> facebookID() const;
-    std::optional<std::string> facebookToken() const;
-    std::optional<std::string> facebookName() const;
-    std::optional<std::string> twitterID() const;
-    std::optional<std::string> twitterToken() const;
-    std::optional<std::string> twitterTokenSecret() const;
-    std::optional<std::string> twitterName() const;
-    std::optional<std::string> twitterScreenName() const;
+    // The typed form of every stored value: text as text (a number as its decimal text),
+    // numbers and flags as numbers (text as its decimal value); nullopt for no value and for
+    // a value that reads as neither.
+    struct Fields {
+        std::optional<std::int64_t> level;
+        std::optional<std::string> deviceUUID;
+        std::optional<std::string> deviceToken;
+        std::optional<std::string> deviceLanguageCode;
+        std::optional<std::string> deviceLegacyToken;
+        std::optional<bool> devicePushNotificationsEnabled;
+        std::optional<std::int64_t> SNSIdentifier;  // positive only
+        std::optional<std::string> SNSToken;
+        std::optional<std::string> SNSDisplayName;
+        std::optional<std::string> SNSDisplayDescription;
+        std::optional<std::string> SNSDisplayIconURLString;
+        std::optional<std::string> SNSDisplayPhotoURLString;
+        std::optional<std::string> SNSPhoneNumberHash;
+        std::optional<std::string> SNSUserName;
+        std::optional<std::int64_t> SNSUserNameVisibility;
+        std::optional<std::int64_t> SNSPushNotificationFromLikes;
+        std::optional<std::int64_t> SNSPushNotificationFromComments;
+        std::optional<std::int64_t> SNSPushNotificationFromFollows;
+        std::optional<bool> SNSIsEmailAddressVerified;
+        std::optional<bool> SNSIsGRIDSurveyCompleted;
+        std::optional<std::string> IDSToken;
+        std::optional<std::string> IDSEmergencyToken;
+        std::optional<std::string> IDSUserID;
+        std::optional<std::string> facebookID;
+        std::optional<std::string> facebookToken;
+        std::optional<std::string> facebookName;
+        std::optional<std::string> twitterID;
+        std::optional<std::string> twitterToken;
+        std::optional<std::string> twitterTokenSecret;
+        std::optional<std::string> twitterName;
+        std::optional<std::string> twitterScreenName;
+    };
+
+    std::optional<std::int64_t> level() const { return fields_.level; }
+    std::string deviceUUID() const { return fields_.deviceUUID.value_or(""); }
+    std::optional<std::string> deviceToken() const { return fields_.deviceToken; }
+    std::string deviceLanguageCode() const { return fields_.deviceLanguageCode.value_or(""); }
+    std::optional<std::string> deviceLegacyToken() const { return fields_.deviceLegacyToken; }
+    std::optional<bool> devicePushNotificationsEnabled() const {
+        return fields_.devicePushNotificationsEnabled;
+    }
+    std::optional<std::int64_t> SNSIdentifier() const { return fields_.SNSIdentifier; }
+    std::optional<std::string> SNSToken() const { return fields_.SNSToken; }
+    std::optional<std::string> SNSDisplayName() const { return fields_.SNSDisplayName; }
+    std::optional<std::string> SNSDisplayDescription() const {
+        return fields_.SNSDisplayDescription;
+    }
+    std::optional<std::string> SNSDisplayIconURLString() const {
+        return fields_.SNSDisplayIconURLString;
+    }
+    std::optional<std::string> SNSDisplayPhotoURLString() const {
+        return fields_.SNSDisplayPhotoURLString;
+    }
+    std::optional<std::string> SNSPhoneNumberHash() const { return fields_.SNSPhoneNumberHash; }
+    std::optional<std::string> SNSUserName() const { return fields_.SNSUserName; }
+    std::optional<std::int64_t> SNSUserNameVisibility() const {
+        return fields_.SNSUserNameVisibility;
+    }
+    std::optional<std::int64_t> SNSPushNotificationFromLikes() const {
+        return fields_.SNSPushNotificationFromLikes;
+    }
+    std::optional<std::int64_t> SNSPushNotificationFromComments() const {
+        return fields_.SNSPushNotificationFromComments;
+    }
+    std::optional<std::int64_t> SNSPushNotificationFromFollows() const {
+        return fields_.SNSPushNotificationFromFollows;
+    }
+    std::optional<bool> SNSIsEmailAddressVerified() const {
+        return fields_.SNSIsEmailAddressVerified;
+    }
+    std::optional<bool> SNSIsGRIDSurveyCompleted() const {
+        return fields_.SNSIsGRIDSurveyCompleted;
+    }
+    std::optional<std::string> IDSToken() const { return fields_.IDSToken; }
+    std::optional<std::string> IDSEmergencyToken() const { return fields_.IDSEmergencyToken; }
+    std::optional<std::string> IDSUserID() const { return fields_.IDSUserID; }
+    std::optional<std::string> facebookID() const { return fields_.facebookID; }
+    std::optional<std::string> facebookToken() const { return fields_.facebookToken; }
+    std::optional<std::string> facebookName() const { return fields_.facebookName; }
+    std::optional<std::string> twitterID() const { return fields_.twitterID; }
+    std::optional<std::string> twitterToken() const { return fields_.twitterToken; }
+    std::optional<std::string> twitterTokenSecret() const { return fields_.twitterTokenSecret; }
+    std::optional<std::string> twitterName() const { return fields_.twitterName; }
+    std::optional<std::string> twitterScreenName() const { return fields_.twitterScreenName; }
 
     LRVUserAccountDefaults& userDefaults() { return *userDefaults_; }
 
@@ -209,13 +267,13 @@ class LRVUserAccount : public std::enable_shared_from_this<LRVUserAccount> {
     enum class SaveResult { Unchanged, Saved, Failed };
     SaveResult storeKeychainValue(const Json& value, const std::string& key,
                                   foundation::Error* error);
-    std::optional<std::string> stringValue(const char* key) const;
-    std::optional<std::int64_t> integerValue(const char* key) const;
-    std::optional<bool> boolValue(const char* key) const;
+    // Converts the value just set under `key` into its typed field.
+    void updateField(const std::string& key, const Json& value);
     void loadImage(const std::string& cacheKey, const Path& file,
                    const std::optional<std::string>& url, ImageCompletion completion);
 
     std::map<std::string, Json> values_;
+    Fields fields_;
     std::unique_ptr<LRVUserAccountDefaults> userDefaults_;
     foundation::WeakSet<LRVUserAccountObserver> observers_;
     std::map<std::string, ImagePtr> imageCache_;

@@ -9,6 +9,7 @@
 #include "app/support/NSError+LRVUtilities.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageIO.h"
@@ -45,6 +46,7 @@ bool LRVUserAccount::updateAccountWithTransactionIgnoreErrors(const Transaction&
 
 bool LRVUserAccount::updateAccountWithTransaction(const Transaction& transaction,
                                                   foundation::Error* error, bool useRepair) {
+    foundation::dispatch::assertMainThread();
     LRVMutableUserAccount copy(*this);
     if (transaction)
         transaction(copy);

@@ -109,6 +109,11 @@ MainAppDelegate::MainAppDelegate()
       freeSizeReader_(foundation::FileManager::systemFreeSize) {
     LRVStoryboards::registerScenes();
     LRVRootScenesManager::installNavigation();
+    // Both are still made on first use: the account only after the stored values have been
+    // migrated at launch.
+    LRVAccountManager::install(
+        []() -> LRVAccountAccess& { return LRVAccountManager::sharedManager(); });
+    UserLogManager::install([]() -> UserLog& { return UserLogManager::sharedInstance(); });
 }
 
 MainAppDelegate::~MainAppDelegate() = default;

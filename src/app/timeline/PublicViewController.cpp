@@ -91,7 +91,7 @@ PublicViewController::~PublicViewController() {
         LRVCelebritiesDataManager::sharedManager().removeObserver(this);
     if (foundation::Shared<PopularDataManager>::exists())
         PopularDataManager::sharedManager().removeObserver(this);
-    if (foundation::Shared<LRVAccountManager>::exists()) {
+    if (LRVAccountManager::hasSharedInstance()) {
         if (const auto& account = LRVAccountManager::sharedInstance().currentAccountPointer())
             account->removeObserver(this);
     }

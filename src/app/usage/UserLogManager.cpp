@@ -1,5 +1,7 @@
 #include "app/usage/UserLogManager.h"
 
+#include <mutex>
+
 #include "app/usage/LRVAppURLScheme.h"
 #include "app/usage/LRVLogEventCode.h"
 #include "app/usage/LRVLogUserStatus.h"
@@ -7,6 +9,7 @@
 #include "app/usage/LRVUserLogSources.h"
 #include "app/usage/LirvaneLog.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/Shared.h"
 #include "platform/kits/ABTesting.h"
 #include "platform/kits/UsageAnalytics.h"
@@ -18,10 +21,50 @@ constexpr const char* kDefaultAnalyticsAppKey =
     "4e07b1f3d96a2c58e0b7d14-9f2a6c01-7d3e-4b58-a1c6-5e0f2b7d9c34";
 constexpr const char* kDefaultTrackingId = "UA-61045928-43";
 
+// Reset with the other shared instances, so that a test starts with none installed. Stamps
+// come from any thread: what is installed is read under the lock.
+struct InstalledUserLog {
+    std::mutex mutex;
+    UserLogManager::Provider provider;
+    std::shared_ptr<UserLog> object;
+};
+
 }  // namespace
 
-UserLogManager& UserLogManager::sharedManager() {
+UserLog& UserLogManager::sharedManager() {
+    auto installed = foundation::Shared<InstalledUserLog>::pointer();
+    UserLogManager::Provider provider;
+    {
+        std::lock_guard lock(installed->mutex);
+        if (installed->object) {
+            // Held for this thread until its next call, as a shared instance's reference is.
+            thread_local std::shared_ptr<UserLog> held;
+            held = installed->object;
+            return *held;
+        }
+        provider = installed->provider;
+    }
+    if (provider)
+        return provider();
+    return sharedInstance();
+}
+
+UserLogManager& UserLogManager::sharedInstance() {
     return foundation::Shared<UserLogManager>::instance();
+}
+
+void UserLogManager::install(Provider provider) {
+    auto installed = foundation::Shared<InstalledUserLog>::pointer();
+    std::lock_guard lock(installed->mutex);
+    installed->object = nullptr;
+    installed->provider = std::move(provider);
+}
+
+void UserLogManager::install(std::shared_ptr<UserLog> log) {
+    auto installed = foundation::Shared<InstalledUserLog>::pointer();
+    std::lock_guard lock(installed->mutex);
+    installed->provider = nullptr;
+    installed->object = std::move(log);
 }
 
 std::string UserLogManager::analyticsAppKey() {
@@ -68,6 +111,7 @@ void UserLogManager::stamp(UsageEvent event, const Json& data) {
 }
 
 void UserLogManager::stampWithAppURLScheme(LRVAppURLScheme& record) {
+    foundation::dispatch::assertMainThread();
     if (record.isSendLog())
         return;
     stamp(UsageEvent::InstalledAppReport,
@@ -91,6 +135,7 @@ Json UserLogManager::launchAttributes() {
 }
 
 void UserLogManager::applicationDidFinishLaunching() {
+    foundation::dispatch::assertMainThread();
     LRVUserLogAttribute::countUpStartCount();
     LirvaneLog::log("1");
     Json attributes = launchAttributes();
@@ -101,24 +146,29 @@ void UserLogManager::applicationDidFinishLaunching() {
 }
 
 void UserLogManager::applicationWillResignActive() {
+    foundation::dispatch::assertMainThread();
     LirvaneLog::log("3");
     closeAndUpload();
 }
 
 void UserLogManager::applicationDidEnterBackground() {
+    foundation::dispatch::assertMainThread();
     closeAndUpload();
 }
 
 void UserLogManager::applicationWillEnterForeground() {
+    foundation::dispatch::assertMainThread();
     resumeAndUpload();
 }
 
 void UserLogManager::applicationDidBecomeActive() {
+    foundation::dispatch::assertMainThread();
     LirvaneLog::log("2");
     resumeAndUpload();
 }
 
 void UserLogManager::applicationWillTerminate() {
+    foundation::dispatch::assertMainThread();
     closeAndUpload();
 }
 

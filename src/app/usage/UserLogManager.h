@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "app/usage/UsageEvent.h"
+#include "app/usage/UserLog.h"
 #include "platform/foundation/Json.h"
 
 namespace foundation {
@@ -16,26 +19,32 @@ class LRVAppURLScheme;
 // the web-analytics tracker (screen views) and the A/B-testing client (events flagged for
 // it). It also runs the analytics session through the application's life and writes the
 // launch stamps. Calls run on the caller's thread; the front keeps no state.
-class UserLogManager {
+class UserLogManager : public UserLog {
   public:
-    static UserLogManager& sharedManager();
+    // The installed usage log; when none is installed, this class's shared instance.
+    static UserLog& sharedManager();
 
-    // An event with no attributes at all.
-    void stamp(UsageEvent event);
-    // An event whose attributes are `data` (a dictionary) plus "os" "i" and "action_type";
-    // null data sends no attributes at all, as stamp() does.
-    void stamp(UsageEvent event, const Json& data);
-    // Reports once per installation whether the application of a probed URL scheme is
-    // installed (InstalledAppReport), then marks the record as reported.
-    void stampWithAppURLScheme(LRVAppURLScheme& record);
+    // Where sharedManager() finds the usage log, asked at each call; installing nothing
+    // removes it. The shell installs this class's shared instance at start-up (still made on
+    // first use); a test installs a fake. Safe from any thread, though installing belongs to
+    // start-up.
+    using Provider = std::function<UserLog&()>;
+    static void install(Provider provider);
+    // Installs one object (until another is installed or the shared instances are reset).
+    static void install(std::shared_ptr<UserLog> log);
+    // This class's shared instance, whatever is installed.
+    static UserLogManager& sharedInstance();
 
-    // Life-cycle hooks of the application delegate.
-    void applicationDidFinishLaunching();
-    void applicationWillResignActive();
-    void applicationDidEnterBackground();
-    void applicationWillEnterForeground();
-    void applicationDidBecomeActive();
-    void applicationWillTerminate();
+    void stamp(UsageEvent event) override;
+    void stamp(UsageEvent event, const Json& data) override;
+    void stampWithAppURLScheme(LRVAppURLScheme& record) override;
+
+    void applicationDidFinishLaunching() override;
+    void applicationWillResignActive() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+    void applicationDidBecomeActive() override;
+    void applicationWillTerminate() override;
 
     // The attributes of the launch stamps.
     static Json launchAttributes();

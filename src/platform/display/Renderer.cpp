@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include "platform/foundation/MainThread.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Button.h"
@@ -64,6 +65,7 @@ Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
 void Renderer::draw(graphics::Context& context, ui::View& root) {
+    foundation::dispatch::assertMainThread();
     ++frame_;
     cairo_t* cr = context.cairo();
     cairo_save(cr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
@@ -141,6 +142,7 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
 
 void NavigationController::pushViewController(const std::shared_ptr<ViewController>& viewController,
                                               bool animated) {
+    foundation::dispatch::assertMainThread();
     if (!viewController || std::find(stack_.begin(), stack_.end(), viewController) != stack_.end())
         return;
     finishTransition();
@@ -152,6 +154,7 @@ void NavigationController::pushViewController(const std::shared_ptr<ViewControll
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
+    foundation::dispatch::assertMainThread();
     if (stack_.size() < 2)
         return nullptr;
     finishTransition();
@@ -164,6 +167,7 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewControllerAnimated(
     bool animated) {
+    foundation::dispatch::assertMainThread();
     if (stack_.empty())
         return {};
     return popToViewController(stack_.front(), animated);
@@ -171,6 +175,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootView
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(
     const std::shared_ptr<ViewController>& viewController, bool animated) {
+    foundation::dispatch::assertMainThread();
     auto it = std::find(stack_.begin(), stack_.end(), viewController);
     if (it == stack_.end() || it + 1 == stack_.end())
         return {};
@@ -185,6 +190,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
 
 void NavigationController::setViewControllers(
     const std::vector<std::shared_ptr<ViewController>>& viewControllers, bool animated) {
+    foundation::dispatch::assertMainThread();
     finishTransition();
     auto old = stack_;
     auto from = topViewController();

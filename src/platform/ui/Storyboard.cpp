@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/foundation/MainThread.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
@@ -46,6 +47,7 @@ std::shared_ptr<Storyboard> Storyboard::storyboardWithName(const std::string& na
 
 std::shared_ptr<ViewController> Storyboard::instantiateViewControllerWithIdentifier(
     const std::string& identifier) {
+    foundation::dispatch::assertMainThread();
     auto it = registry().scenes.find({name_, identifier});
     if (it == registry().scenes.end()) {
         std::fprintf(stderr, "ui: storyboard \"%s\" has no scene \"%s\"\n", name_.c_str(),
@@ -62,6 +64,7 @@ std::shared_ptr<ViewController> Storyboard::instantiateViewControllerWithIdentif
 }
 
 std::shared_ptr<ViewController> Storyboard::instantiateInitialViewController() {
+    foundation::dispatch::assertMainThread();
     auto it = registry().initial.find(name_);
     if (it == registry().initial.end())
         return nullptr;
@@ -117,6 +120,7 @@ void Storyboard::resetRegistry() {
 
 bool Storyboard::performSegue(ViewController& source, const std::string& identifier,
                               std::any sender) {
+    foundation::dispatch::assertMainThread();
     auto storyboard = source.storyboard();
     if (!storyboard) {
         std::fprintf(stderr, "ui: a controller not made from a storyboard has no segue \"%s\"\n",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/MainThread.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -89,6 +90,7 @@ std::shared_ptr<ViewController> TabBarController::selectedViewController() const
 
 void TabBarController::setViewControllers(
     const std::vector<std::shared_ptr<ViewController>>& viewControllers, bool) {
+    foundation::dispatch::assertMainThread();
     auto from = selectedViewController();
     for (auto& old : tabs_) {
         if (std::find(viewControllers.begin(), viewControllers.end(), old) ==
@@ -121,6 +123,7 @@ void TabBarController::setViewControllers(
 }
 
 void TabBarController::setSelectedIndex(long index) {
+    foundation::dispatch::assertMainThread();
     if (index < 0 || index >= static_cast<long>(tabs_.size()))
         return;
     auto from = selectedViewController();
@@ -133,6 +136,7 @@ void TabBarController::setSelectedIndex(long index) {
 
 void TabBarController::setSelectedViewController(
     const std::shared_ptr<ViewController>& viewController) {
+    foundation::dispatch::assertMainThread();
     auto it = std::find(tabs_.begin(), tabs_.end(), viewController);
     if (it != tabs_.end())
         setSelectedIndex(it - tabs_.begin());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -137,6 +138,7 @@ void View::setTintColor(const std::optional<graphics::Color>& color) {
 }
 
 void View::setNeedsDisplay() {
+    foundation::dispatch::assertMainThread();
     needsDisplay_ = true;
     invalidateWindow();
 }
@@ -182,6 +184,7 @@ std::shared_ptr<Window> View::window() const {
 }
 
 void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
+    foundation::dispatch::assertMainThread();
     if (!view || view.get() == this || isDescendantOfView(view.get()))
         return;
     auto keep = view;
@@ -269,6 +272,7 @@ void View::insertSubviewBelowSubview(const std::shared_ptr<View>& view,
 }
 
 void View::removeFromSuperview() {
+    foundation::dispatch::assertMainThread();
     View* parent = superview_;
     if (!parent)
         return;
@@ -284,6 +288,7 @@ void View::removeFromSuperview() {
 }
 
 void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
+    foundation::dispatch::assertMainThread();
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it == subviews_.end())
         return;
@@ -294,6 +299,7 @@ void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
 }
 
 void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
+    foundation::dispatch::assertMainThread();
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it == subviews_.end())
         return;
@@ -304,6 +310,7 @@ void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
 }
 
 void View::exchangeSubviewAtIndex(long index, long withSubviewAtIndex) {
+    foundation::dispatch::assertMainThread();
     auto n = static_cast<long>(subviews_.size());
     if (index < 0 || index >= n || withSubviewAtIndex < 0 || withSubviewAtIndex >= n)
         return;
@@ -416,6 +423,7 @@ std::shared_ptr<View> View::hitTest(Point point, const Event* withEvent) {
 void View::layoutSubviews() {}
 
 void View::setNeedsLayout() {
+    foundation::dispatch::assertMainThread();
     needsLayout_ = true;
     invalidateWindow();
     scheduleLayoutPass();
@@ -432,6 +440,7 @@ void View::runLayout() {
 }
 
 void View::layoutIfNeeded() {
+    foundation::dispatch::assertMainThread();
     auto keep = self<View>();
     if (needsLayout_)
         runLayout();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -28,6 +29,7 @@ ViewController::~ViewController() {
 }
 
 std::shared_ptr<View> ViewController::view() {
+    foundation::dispatch::assertMainThread();
     if (!view_ && !loadingView_) {
         loadingView_ = true;
         loadView();
@@ -102,6 +104,7 @@ std::shared_ptr<TabBarController> ViewController::tabBarController() const {
 }
 
 void ViewController::addChildViewController(const std::shared_ptr<ViewController>& child) {
+    foundation::dispatch::assertMainThread();
     if (!child || child.get() == this)
         return;
     if (child->parent_ == this)
@@ -114,6 +117,7 @@ void ViewController::addChildViewController(const std::shared_ptr<ViewController
 }
 
 void ViewController::removeFromParentViewController() {
+    foundation::dispatch::assertMainThread();
     auto* parent = parent_;
     if (!parent)
         return;
@@ -157,6 +161,7 @@ void after(double seconds, std::function<void()> fn) {
 void ViewController::presentViewController(
     const std::shared_ptr<ViewController>& viewControllerToPresent, bool animated,
     Completion completion) {
+    foundation::dispatch::assertMainThread();
     if (!viewControllerToPresent)
         return;
     auto presenter = outermost();
@@ -206,6 +211,7 @@ void ViewController::presentViewController(
 }
 
 void ViewController::dismissViewControllerAnimated(bool flag, Completion completion) {
+    foundation::dispatch::assertMainThread();
     std::shared_ptr<ViewController> target;
     if (presented_)
         target = self<ViewController>();
@@ -284,6 +290,7 @@ void ViewController::setStoryboard(const std::shared_ptr<Storyboard>& storyboard
 }
 
 void ViewController::performSegueWithIdentifier(const std::string& identifier, std::any sender) {
+    foundation::dispatch::assertMainThread();
     Storyboard::performSegue(*this, identifier, std::move(sender));
 }
 
@@ -295,6 +302,7 @@ bool ViewController::triggerSegue(const std::string& identifier, std::any sender
 }
 
 void ViewController::beginAppearanceTransition(bool isAppearing, bool animated) {
+    foundation::dispatch::assertMainThread();
     auto keep = self<ViewController>();
     appearanceAnimated_ = animated;
     if (isAppearing) {
@@ -318,6 +326,7 @@ void ViewController::beginAppearanceTransition(bool isAppearing, bool animated) 
 }
 
 void ViewController::endAppearanceTransition() {
+    foundation::dispatch::assertMainThread();
     auto keep = self<ViewController>();
     if (appearanceState_ == AppearanceState::Appearing) {
         appearanceState_ = AppearanceState::Appeared;

@@ -22,9 +22,9 @@
 #include "app/uikit/CellButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UikitTestSupport.h"
+#include "app/usage/FakeUserLog.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Localization.h"
-#include "platform/kits/KitRecorder.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -46,12 +46,14 @@ class NotificationViewControllerTest : public uikittest::WindowFixture {
     testsupport::StandInService service;
     std::shared_ptr<NotificationViewController> screen;
     std::shared_ptr<ui::NavigationController> navigation;
+    std::shared_ptr<usagetest::FakeUserLog> log;
 
     void SetUp() override {
         WindowFixture::SetUp();
         service.useForAllEndpoints();
         posttest::servePhotos(service);
         LRVStoryboards::registerScenes();
+        log = usagetest::FakeUserLog::install();
     }
     void TearDown() override {
         ui::ProgressOverlay::dismiss();
@@ -152,20 +154,11 @@ class NotificationViewControllerTest : public uikittest::WindowFixture {
         return std::dynamic_pointer_cast<NotificationViewCell>(
             screen->tableView()->cellForRowAtIndexPath({0, row}));
     }
-    // The attributes of every stamp sent since the recorder was cleared, "os" and
-    // "action_type" left out.
+    // The attributes of every stamp made since the log was cleared.
     std::vector<Json> stamps() {
         std::vector<Json> found;
-        for (const auto& event : kits::KitRecorder::shared().events("analytics")) {
-            if (event.call != "tagEvent")
-                continue;
-            Json attributes = event.arguments["attributes"];
-            if (attributes.is_object()) {
-                attributes.erase("os");
-                attributes.erase("action_type");
-            }
-            found.push_back(attributes);
-        }
+        for (const auto& stamp : log->stamps())
+            found.push_back(stamp.data);
         return found;
     }
 };
@@ -215,7 +208,7 @@ TEST_F(NotificationViewControllerTest, FollowFromARowUpdatesEveryRowOfThatUser) 
     service.route(
         "POST", "/service/follows/follow/v2",
         CannedResponse::json({{"status", "1"}, {"follows", {{"result", 1}, {"count", 1}}}}));
-    kits::KitRecorder::shared().clear();
+    log->clear();
     auto button = cellAt(0)->followButton();
     window->tap(centreOf(*button));
     EXPECT_FALSE(button->isUserInteractionEnabled());
@@ -229,7 +222,7 @@ TEST_F(NotificationViewControllerTest, FollowFromARowUpdatesEveryRowOfThatUser) 
     EXPECT_TRUE(NotificationDataManager::sharedManager().notifications()[5]->user()->isFollowed())
         << "saved";
     // Unfollowing sends no stamp.
-    kits::KitRecorder::shared().clear();
+    log->clear();
     window->tap(centreOf(*button));
     ASSERT_TRUE(runUntil([&] { return button->isUserInteractionEnabled(); }));
     EXPECT_TRUE(stamps().empty());
@@ -272,7 +265,7 @@ TEST_F(NotificationViewControllerTest, LoadingLastsWhileEitherListIsOut) {
 TEST_F(NotificationViewControllerTest, NameLinkOpensTheProfileAndRowsBeyondTheListDoNothing) {
     show();
     auto label = cellAt(0)->attributedLabel();
-    kits::KitRecorder::shared().clear();
+    log->clear();
     EXPECT_FALSE(screen->linkLabelShouldFollowLink(*label, label->links().front().url));
     ASSERT_TRUE(runUntil([&] { return navigation->viewControllers().size() == 2; }));
     EXPECT_TRUE(
@@ -460,7 +453,7 @@ TEST_F(NotificationViewControllerTest, TapStampsAndRoutes) {
         ui::View::layoutPendingViews();
         auto cell = cellAt(0);
         ASSERT_TRUE(cell);
-        kits::KitRecorder::shared().clear();
+        log->clear();
         switch (c.tap) {
             case Tap::Icon:
                 screen->pressUser(cell->userImageButton());
@@ -658,7 +651,7 @@ TEST_F(NotificationViewControllerTest, CelebrityLinkOpensTheWallpaperGroupOnTheO
     ui::View::layoutPendingViews();
     auto celebrity = cellAt(4);
     ASSERT_TRUE(celebrity);
-    kits::KitRecorder::shared().clear();
+    log->clear();
     EXPECT_FALSE(screen->linkLabelShouldFollowLink(*celebrity->attributedLabel(), "celeb_3_1"));
     ASSERT_TRUE(runUntil([&] { return tabs->selectedIndex() == 3; }));
     // The menu, popped to, opens the handed-over group once.

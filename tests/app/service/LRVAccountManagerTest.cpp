@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "app/service/FakeAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
@@ -15,6 +17,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Shared.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageIO.h"
@@ -24,6 +27,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/MainThreadChecks.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 
@@ -73,7 +77,7 @@ class LRVAccountManagerTest : public testsupport::Fixture {
 
 TEST_F(LRVAccountManagerTest, FreshInstallationIsRepairedIntoADeviceOnlyUser) {
     showWindow();
-    auto& manager = LRVAccountManager::sharedInstance();
+    auto& manager = LRVAccountManager::sharedManager();
     auto& account = LRVAccountManager::currentAccount();
     EXPECT_EQ(&account, manager.currentAccountPointer().get());
     EXPECT_TRUE(account.isROMUser());
@@ -146,7 +150,7 @@ TEST_F(LRVAccountManagerTest, LogoutRemovesEveryUserFolder) {
 
 TEST_F(LRVAccountManagerTest, MissingFilesRootStillCleansTheCachesRoot) {
     storeMember(123);
-    auto& manager = LRVAccountManager::sharedInstance();
+    auto& manager = LRVAccountManager::sharedManager();
     auto caches = LRVUserAccount::directoryURLForAllUsersCaches();
     fs::create_directories(caches / "77");
     fs::create_directories(caches / "123");
@@ -157,7 +161,7 @@ TEST_F(LRVAccountManagerTest, MissingFilesRootStillCleansTheCachesRoot) {
 
 TEST_F(LRVAccountManagerTest, DeviceParameterSet) {
     storeDeviceOnly();
-    auto& manager = LRVAccountManager::sharedInstance();
+    auto& manager = LRVAccountManager::sharedManager();
     Json parameters = manager.createROMRequestParameters();
     EXPECT_EQ(parameters,
               (Json{{"uuid", kDeviceUUID},
@@ -173,7 +177,7 @@ TEST_F(LRVAccountManagerTest, DeviceParameterSet) {
 TEST_F(LRVAccountManagerTest, MemberParameterSet) {
     storeMember(123);
     storeItem("deviceToken", "00ab10");
-    auto& manager = LRVAccountManager::sharedInstance();
+    auto& manager = LRVAccountManager::sharedManager();
     Json parameters = manager.createSNSRequestParameters();
     std::set<std::string> keys;
     for (const auto& [key, value] : parameters.items())
@@ -188,7 +192,7 @@ TEST_F(LRVAccountManagerTest, MemberParameterSet) {
 
 TEST_F(LRVAccountManagerTest, PayloadCipherDependsOnTheSecond) {
     storeMember(123);
-    auto& manager = LRVAccountManager::sharedInstance();
+    auto& manager = LRVAccountManager::sharedManager();
     std::string first = manager.encryptIDSPayload("payload", kEmergencyToken);
     EXPECT_EQ(manager.encryptIDSPayload("payload", kEmergencyToken), first);
     advance(0.4);
@@ -200,7 +204,7 @@ TEST_F(LRVAccountManagerTest, PayloadCipherDependsOnTheSecond) {
 
 TEST_F(LRVAccountManagerTest, CredentialsAreAnEncipheredJSONObject) {
     storeMember(123);
-    auto& manager = LRVAccountManager::sharedInstance();
+    auto& manager = LRVAccountManager::sharedManager();
     std::string text =
         decipher(manager.encryptCredentialsWithUserName("hanako", "pw"), kEmergencyToken);
     auto object = foundation::json::parse(text);
@@ -214,7 +218,7 @@ TEST_F(LRVAccountManagerTest, CredentialsAreAnEncipheredJSONObject) {
 
 TEST_F(LRVAccountManagerTest, DecipheringTakesTheSecondField) {
     storeDeviceOnly();
-    auto& manager = LRVAccountManager::sharedInstance();
+    auto& manager = LRVAccountManager::sharedManager();
     const std::string key = "0123456789abcdef";
     struct Case {
         Json text;
@@ -389,7 +393,7 @@ TEST_F(LRVAccountManagerHookTest, LegacyTokenOfSpacesIsAnAnswerError) {
 TEST_F(LRVAccountManagerHookTest, ProfileUpdateForAnotherMemberAppliesNothing) {
     storeMember(123);
     answer("POST", "/accounts/modify/v1", Json{{"status", 1}});
-    auto& manager = LRVAccountManager::sharedInstance();
+    auto& manager = LRVAccountManager::sharedManager();
     auto& account = LRVAccountManager::currentAccount();
     bool completed = false;
     manager.requestSNSAccountUpdateWithParameters(
@@ -464,5 +468,54 @@ TEST_F(LRVAccountManagerHookTest, IconIsDownloadedIntoTheMembersFile) {
     ASSERT_TRUE(runUntil([&] { return called; }));
     EXPECT_FALSE(received);
 }
+
+// A fake account manager stands in for the stored account: the class's requests run on its
+// account and parameter sets and hand it the requests it makes itself.
+TEST_F(LRVAccountManagerTest, AnInstalledManagerGivesTheAccountAndTakesTheRequests) {
+    auto fake = FakeAccountManager::install();
+    fake->setMember(42);
+    EXPECT_EQ(LRVAccountManager::currentAccount().SNSIdentifier(), 42);
+    EXPECT_TRUE(LRVAccountManager::hasSharedInstance());
+
+    int completed = 0;
+    LRVAccountManager::setSNSAccountSettingsWithPushNotificationFromLikes(
+        1, 0, 2, [&] { ++completed; }, [](const foundation::Error&) {});
+    ASSERT_EQ(fake->requests().size(), 1u);
+    const auto& request = fake->requests()[0];
+    EXPECT_EQ(request.kind, "settings");
+    EXPECT_EQ(request.parameters["token"], "token-42");
+    EXPECT_EQ(request.parameters["uuid"], FakeAccountManager::kDeviceUUID);
+    EXPECT_EQ(request.parameters["pushLikeType"], 1);
+    EXPECT_EQ(request.parameters["pushFollowType"], 2);
+    EXPECT_EQ(decipher(request.parameters["idsToken"].get<std::string>(), "EMERGENCY0123456"),
+              "ids-token," + LRVAccountManager::timestampString());
+    request.completion();
+    EXPECT_EQ(completed, 1);
+
+    // Nothing was loaded from or written to the keychain, and the manager itself never made.
+    EXPECT_FALSE(storedItem("identifier"));
+    EXPECT_FALSE(storedItem("uuid"));
+    EXPECT_FALSE(foundation::Shared<LRVAccountManager>::exists());
+
+    // Removed: the manager's own shared instance again, with the stored account.
+    LRVAccountManager::install(LRVAccountManager::Provider());
+    EXPECT_FALSE(LRVAccountManager::hasSharedInstance());
+    EXPECT_EQ(&LRVAccountManager::sharedInstance(),
+              static_cast<LRVAccountAccess*>(&LRVAccountManager::sharedManager()));
+    EXPECT_FALSE(LRVAccountManager::currentAccount().SNSIdentifier());
+}
+
+#ifndef NDEBUG
+TEST_F(LRVAccountManagerTest, TheAccountBelongsToTheMainThread) {
+    auto fake = FakeAccountManager::install();
+    testsupport::MainThreadViolations violations;
+    LRVAccountManager::currentAccount();
+    EXPECT_TRUE(violations.take().empty());
+    std::thread([] { LRVAccountManager::currentAccount(); }).join();
+    auto caught = violations.take();
+    ASSERT_EQ(caught.size(), 1u);
+    EXPECT_NE(caught[0].find("sharedInstance"), std::string::npos) << caught[0];
+}
+#endif
 
 }  // namespace

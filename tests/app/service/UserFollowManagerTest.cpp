@@ -7,9 +7,8 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
-#include "app/usage/UserLogManager.h"
+#include "app/usage/FakeUserLog.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/kits/KitRecorder.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 
@@ -32,12 +31,13 @@ class UserFollowManagerTest : public testsupport::Fixture {
     // The follow notices, each with whether the caller had been answered already.
     std::vector<std::pair<Json, bool>> notices;
     std::shared_ptr<FollowOutcome> last;
+    std::shared_ptr<usagetest::FakeUserLog> log;
 
     void SetUp() override {
         testsupport::Fixture::SetUp();
         service.useForAllEndpoints();
         target = User::initWithDictionary({{"identifier", 77}, {"userType", 2}});
-        UserLogManager::sharedManager();
+        log = usagetest::FakeUserLog::install();
         foundation::NotificationCenter::defaultCenter().addObserver(
             this, UserFollowManager::kUserFollowDidChangeNotification, nullptr,
             [this](const foundation::Notification& notice) {
@@ -66,14 +66,7 @@ class UserFollowManagerTest : public testsupport::Fixture {
         return outcome;
     }
 
-    std::vector<kits::KitEvent> stamps() {
-        std::vector<kits::KitEvent> found;
-        for (auto& event : kits::KitRecorder::shared().events("analytics")) {
-            if (event.call == "tagEvent")
-                found.push_back(std::move(event));
-        }
-        return found;
-    }
+    std::vector<usagetest::FakeUserLog::Stamp> stamps() { return log->stamps(); }
 
     std::size_t requestsTo(const std::string& path) {
         std::size_t n = 0;
@@ -89,7 +82,7 @@ TEST_F(UserFollowManagerTest, FollowStampsAndReportsTheIncentiveWhileItIsNotUnlo
         "POST", "/service/follows/follow/v2",
         CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 12}}}}));
     service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 1}}));
-    kits::KitRecorder::shared().clear();
+    log->clear();
     auto outcome = send(true);
     ASSERT_TRUE(runUntil([&] { return outcome->done && stamps().size() == 2; }));
     EXPECT_TRUE(outcome->result);
@@ -100,20 +93,18 @@ TEST_F(UserFollowManagerTest, FollowStampsAndReportsTheIncentiveWhileItIsNotUnlo
     EXPECT_EQ(request.formValue("follow"), "1");
 
     auto events = stamps();
-    EXPECT_EQ(events[0].arguments["name"], "total_follow_act");
-    EXPECT_EQ(events[0].arguments["attributes"], (Json{{"user_type", 1},
-                                                       {"user_id", 42},
-                                                       {"target_id", 77},
-                                                       {"target_segment", 1},
-                                                       {"user_source", 0},
-                                                       {"user_source_url", ""},
-                                                       {"grid_source", 0},
-                                                       {"fan_type", 0},
-                                                       {"fan_user", 0},
-                                                       {"os", "i"},
-                                                       {"action_type", "total_follow_act"}}));
-    EXPECT_EQ(events[1].arguments["name"], "reward_8_sta");
-    EXPECT_EQ(events[1].arguments["attributes"]["user_id"], 77);
+    EXPECT_EQ(events[0].code, "9010");
+    EXPECT_EQ(events[0].data, (Json{{"user_type", 1},
+                                    {"user_id", 42},
+                                    {"target_id", 77},
+                                    {"target_segment", 1},
+                                    {"user_source", 0},
+                                    {"user_source_url", ""},
+                                    {"grid_source", 0},
+                                    {"fan_type", 0},
+                                    {"fan_user", 0}}));
+    EXPECT_EQ(events[1].code, "4580");
+    EXPECT_EQ(events[1].data, (Json{{"user_id", 77}}));
     auto incentive = service.requests()[1];
     EXPECT_EQ(incentive.formValue("incentiveIdentifier"), "8");
     EXPECT_TRUE(IncentiveDataManager::sharedManager().checkCompleteAction(8));
@@ -130,7 +121,7 @@ TEST_F(UserFollowManagerTest, UnfollowPostsZeroAndStampsNothing) {
     service.route(
         "POST", "/service/follows/follow/v2",
         CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 3}}}}));
-    kits::KitRecorder::shared().clear();
+    log->clear();
     auto outcome = send(false);
     ASSERT_TRUE(runUntil([&] { return outcome->done; }));
     EXPECT_EQ(service.lastRequest()->formValue("follow"), "0");
@@ -161,7 +152,7 @@ TEST_F(UserFollowManagerTest, MemberChangeWhileSendingStampsNothing) {
     auto outcome = send(true);
     ASSERT_TRUE(runUntil([&] { return service.requestCount() == 1; }));
     accounttest::becomeMember(43);
-    kits::KitRecorder::shared().clear();
+    log->clear();
     ASSERT_TRUE(runUntil([&] { return outcome->done; }));
     EXPECT_TRUE(outcome->result);
     EXPECT_TRUE(stamps().empty());

@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "ShellApplicationFixture.h"
+#include "app/service/FakeAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/PushOpenManager.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/LRVPushDataManager.h"
+#include "app/usage/FakeUserLog.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Locale.h"
@@ -344,6 +346,18 @@ TEST_F(MainAppDelegateTest, EachActivationWarnsOfLowStorage) {
             EXPECT_EQ(crashLinesEndingWith("applicationDidBecomeActive: strage alert message"), 2);
         }
     }
+}
+
+TEST_F(MainAppDelegateTest, TheDelegateInstallsTheUsageLogAndTheAccountManager) {
+    auto log = usagetest::FakeUserLog::install();
+    auto accounts = accounttest::FakeAccountManager::install();
+    launch();
+    EXPECT_EQ(&UserLogManager::sharedManager(),
+              static_cast<UserLog*>(&UserLogManager::sharedInstance()));
+    EXPECT_EQ(&LRVAccountManager::sharedInstance(),
+              static_cast<LRVAccountAccess*>(&LRVAccountManager::sharedManager()));
+    EXPECT_TRUE(log->stamps().empty());
+    EXPECT_TRUE(accounts->requests().empty());
 }
 
 TEST_F(MainAppDelegateTest, ResignBackgroundForegroundAndTerminationReachTheUsageLog) {

@@ -1,8 +1,11 @@
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "app/shell/LRVStartUpConnections.h"
 
 #include "app/shell/ShellTestSupport.h"
+#include "app/usage/FakeUserLog.h"
 #include "app/usage/LRVAppURLScheme.h"
 #include "app/usage/LRVLogUserStatus.h"
 #include "app/usage/LRVUserLogAttribute.h"
@@ -15,6 +18,7 @@
 #include "platform/kits/KitRecorder.h"
 #include "platform/kits/WebAnalyticsTracker.h"
 #include "platform/ui/Application.h"
+#include "support/MainThreadChecks.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 
@@ -36,7 +40,7 @@ class UserLogManagerTest : public testsupport::Fixture {
         kits::KitRecorder::shared().clear();
     }
 
-    UserLogManager& manager() { return UserLogManager::sharedManager(); }
+    UserLogManager& manager() { return UserLogManager::sharedInstance(); }
 };
 
 TEST_F(UserLogManagerTest, CreationStartsTheSessionAndTheTrackerWithTheirSettings) {
@@ -210,5 +214,41 @@ TEST_F(UserLogManagerTest, EachURLSchemeIsReportedOnce) {
     // "101" is no A/B-testing event.
     EXPECT_TRUE(kitCalls("abTesting").empty());
 }
+
+TEST_F(UserLogManagerTest, AnInstalledLogTakesTheStampsUntilItIsRemoved) {
+    auto fake = usagetest::FakeUserLog::install();
+    UserLogManager::sharedManager().stamp(UsageEvent::FollowRewardGranted, Json{{"user_id", 7}});
+    UserLogManager::sharedManager().stamp(UsageEvent::InstalledAppReport);
+    UserLogManager::sharedManager().applicationWillTerminate();
+    EXPECT_EQ(fake->codes(), (std::vector<std::string>{"4580", "101"}));
+    EXPECT_EQ(fake->lastData("4580"), std::optional<Json>(Json{{"user_id", 7}}));
+    EXPECT_EQ(fake->calls(), std::vector<std::string>{"applicationWillTerminate"});
+    EXPECT_TRUE(kitCalls("analytics").empty()) << "nothing reached the analytics client";
+
+    // Installed by a provider, as the application delegate does; then nothing: the real one.
+    UserLogManager::install([&]() -> UserLog& { return *fake; });
+    UserLogManager::sharedManager().stamp(UsageEvent::FollowRewardGranted);
+    EXPECT_EQ(fake->stamps().size(), 3u);
+    UserLogManager::install(UserLogManager::Provider());
+    EXPECT_EQ(&UserLogManager::sharedManager(), &manager());
+    UserLogManager::sharedManager().stamp(UsageEvent::FollowRewardGranted);
+    EXPECT_EQ(fake->stamps().size(), 3u);
+    EXPECT_EQ(kitCalls("analytics", "tagEvent").size(), 1u);
+}
+
+#ifndef NDEBUG
+TEST_F(UserLogManagerTest, TheLifeCycleHooksBelongToTheMainThread) {
+    testsupport::MainThreadViolations violations;
+    manager().applicationDidEnterBackground();
+    EXPECT_TRUE(violations.take().empty());
+    std::thread([this] { manager().applicationDidEnterBackground(); }).join();
+    auto caught = violations.take();
+    ASSERT_EQ(caught.size(), 1u);
+    EXPECT_NE(caught[0].find("applicationDidEnterBackground"), std::string::npos) << caught[0];
+    // A stamp may come from any thread.
+    std::thread([] { UserLogManager::sharedManager().stamp(UsageEvent::FollowRewardGranted); }).join();
+    EXPECT_TRUE(violations.take().empty());
+}
+#endif
 
 }  // namespace

@@ -12,8 +12,10 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/DispatchGroup.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
+#include "support/MainThreadChecks.h"
 #include "support/TestFixture.h"
 
 using namespace foundation;
@@ -128,6 +130,26 @@ TEST_F(RunLoopTest, SyncMainRunsInlineOnMainAndWaitsFromElsewhere) {
     });
     EXPECT_TRUE(runUntil([&] { return workerDone.load(); }));
 }
+
+#ifndef NDEBUG
+TEST_F(RunLoopTest, MainThreadAssertionPassesOnMainAndCatchesOtherThreads) {
+    testsupport::MainThreadViolations violations;
+    dispatch::assertMainThread();
+    EXPECT_TRUE(violations.take().empty());
+
+    std::thread([] { dispatch::assertMainThread(); }).join();
+    auto caught = violations.take();
+    ASSERT_EQ(caught.size(), 1u);
+    EXPECT_NE(caught[0].find("MainThreadAssertion"), std::string::npos) << caught[0];
+}
+
+TEST(RunLoopDeathTest, MainThreadAssertionAbortsOffTheMainThreadByDefault) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RunLoop::main().bindToCurrentThread();
+    EXPECT_DEATH(std::thread([] { dispatch::assertMainThread(); }).join(),
+                 "called off the main thread");
+}
+#endif
 
 TEST_F(RunLoopTest, GroupNotifiesOnMainWhenEmpty) {
     DispatchGroup group;

@@ -1,0 +1,39 @@
+#include "platform/foundation/MainThread.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/foundation/Dispatch.h"
+
+namespace foundation::dispatch {
+
+namespace {
+
+std::atomic<MainThreadViolationHandler> violationHandler{nullptr};
+
+[[noreturn]] void abortOffMainThread(const std::source_location& where) {
+    std::fprintf(stderr, "%s:%u: %s: called off the main thread\n", where.file_name(),
+                 static_cast<unsigned>(where.line()), where.function_name());
+    std::fflush(stderr);
+    std::abort();
+}
+
+}  // namespace
+
+#ifndef NDEBUG
+void assertMainThread(std::source_location where) {
+    if (isMainThread())
+        return;
+    if (auto handler = violationHandler.load())
+        handler(where);
+    else
+        abortOffMainThread(where);
+}
+#endif
+
+MainThreadViolationHandler setMainThreadViolationHandler(MainThreadViolationHandler handler) {
+    return violationHandler.exchange(handler);
+}
+
+}  // namespace foundation::dispatch
