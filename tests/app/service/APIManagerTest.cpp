@@ -285,6 +285,81 @@ TEST_F(APIManagerTest, WireFormsAreTheLiteralBytes) {
                   "\r\n--" + b + "--\r\n");
 }
 
+// Every method of both kinds, with parameters and without: the query, the body and its type
+// as they leave the client ("<B>" stands for the multipart boundary, which changes per request).
+TEST_F(APIManagerTest, WireFormsOfEveryKindAndMethod) {
+    for (const char* method : {"GET", "POST", "PUT", "DELETE"})
+        routeJSON(method, "/k", Json{{"status", 1}});
+    const Json params{{"name", "a b"}, {"n", 5}};
+    const std::string part =
+        "\r\nContent-Disposition: form-data; name=\"photo\"; "
+        "filename=\"p.jpg\"\r\nContent-Type: image/jpeg\r\n\r\nJPEG\r\n";
+    const std::string fields =
+        "--<B>\r\nContent-Disposition: form-data; name=\"n\"\r\n\r\n5\r\n"
+        "--<B>\r\nContent-Disposition: form-data; name=\"name\"\r\n\r\n"
+        "a b\r\n";
+    const std::string form = "application/x-www-form-urlencoded; charset=utf-8";
+    const std::string multipart = "multipart/form-data; boundary=<B>";
+    // What the transport names an empty body it sends.
+    const std::string bare = "application/x-www-form-urlencoded";
+    struct Case {
+        int method;
+        int kind;
+        bool withParams;
+        const char* query;
+        std::string body;
+        std::string contentType;  // empty: no Content-Type
+        bool acceptsJSON;         // "Accept: application/json" set by the client itself
+    };
+    const Case cases[] = {
+        {kAPIMethodGET, kAPIRequestTypePlain, true, "n=5&name=a%20b", "", "", false},
+        {kAPIMethodGET, kAPIRequestTypePlain, false, "", "", "", false},
+        {kAPIMethodPOST, kAPIRequestTypePlain, true, "", "n=5&name=a%20b", form, false},
+        {kAPIMethodPOST, kAPIRequestTypePlain, false, "", "", bare, false},
+        {kAPIMethodPUT, kAPIRequestTypePlain, true, "", "n=5&name=a%20b", form, false},
+        {kAPIMethodPUT, kAPIRequestTypePlain, false, "", "", bare, false},
+        {kAPIMethodDELETE, kAPIRequestTypePlain, true, "n=5&name=a%20b", "", "", false},
+        {kAPIMethodDELETE, kAPIRequestTypePlain, false, "", "", "", false},
+        {kAPIMethodGET, kAPIRequestTypeMultipart, true, "n=5&name=a%20b", "", "", true},
+        {kAPIMethodPOST, kAPIRequestTypeMultipart, true, "",
+         fields + "--<B>" + part + "--<B>--\r\n", multipart, true},
+        {kAPIMethodPOST, kAPIRequestTypeMultipart, false, "", "--<B>" + part + "--<B>--\r\n",
+         multipart, true},
+        {kAPIMethodPUT, kAPIRequestTypeMultipart, true, "", fields + "--<B>" + part + "--<B>--\r\n",
+         multipart, true},
+        {kAPIMethodDELETE, kAPIRequestTypeMultipart, true, "",
+         fields + "--<B>" + part + "--<B>--\r\n", multipart, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "method " << c.method << " kind " << c.kind
+                                        << (c.withParams ? " with" : " without") << " parameters");
+        service.clearRequests();
+        auto o = std::make_shared<APIOutcome>();
+        auto [s, f] = handlers(o);
+        APIManager::apiRequest(
+            c.method, c.kind, "/k", c.withParams ? params : Json(),
+            [](net::MultipartFormData& data) {
+                data.appendPartWithFileData("JPEG", "photo", "p.jpg", "image/jpeg");
+            },
+            s, f);
+        ASSERT_TRUE(runUntil([&] { return o->finished; }));
+        ASSERT_TRUE(o->json);
+        auto r = service.lastRequest();
+        ASSERT_TRUE(r);
+        std::string type = r->header("Content-Type").value_or("");
+        const std::string prefix = "multipart/form-data; boundary=";
+        std::string boundary =
+            foundation::text::hasPrefix(type, prefix) ? type.substr(prefix.size()) : "<none>";
+        auto withBoundary = [&](std::string text) {
+            return foundation::text::replacingAll(text, "<B>", boundary);
+        };
+        EXPECT_EQ(r->query, c.query);
+        EXPECT_EQ(r->body, withBoundary(c.body));
+        EXPECT_EQ(type, withBoundary(c.contentType));
+        EXPECT_EQ(r->header("Accept") == "application/json", c.acceptsJSON);
+    }
+}
+
 TEST_F(APIManagerTest, FixedHeadersAndMultipart) {
     routeJSON("POST", "/upload", Json{{"status", 1}});
     auto o = std::make_shared<APIOutcome>();
