@@ -6,6 +6,7 @@
 #include "app/news/FollowerNotificationManager.h"
 #include "app/news/LRVRomNoticeCelebrityManager.h"
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVApplicationMetadata.h"
@@ -74,7 +75,7 @@ void LRVStartUpConnections::installUsageLogSources() {
     LRVUserLogSources::setSender([](const std::string& URL, const Json& parameters,
                                     LRVUserLogSources::Success success,
                                     LRVUserLogSources::Failure failure) {
-        APIManager::apiRequest(kAPIMethodPOST, kAPIRequestTypePlain, URL, parameters, nullptr,
+        APIManager::apiRequest({.method = APIMethod::POST, .urlPath = URL, .params = parameters},
                                std::move(success), std::move(failure));
     });
 }
