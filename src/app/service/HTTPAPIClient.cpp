@@ -120,9 +120,7 @@ void recover(const std::shared_ptr<SendContext>& context, const Json& answer,
         fail(*context, LRVUtilities::tryAgainError());
         return;
     }
-    APIClient::FailureHandler failer = [context](const foundation::Error& e) {
-        fail(*context, e);
-    };
+    APIClient::FailureHandler failer = [context](const foundation::Error& e) { fail(*context, e); };
     // What the recovery sends counts against this request.
     RecoveryScope scope(context->recoveries + 1);
     bool handled = APIManager::isTokenError(answer, failer, error, [context] { resend(context); });

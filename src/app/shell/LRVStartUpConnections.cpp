@@ -7,6 +7,7 @@
 #include "app/news/LRVRomNoticeCelebrityManager.h"
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
+#include "app/service/HTTPAPIClient.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVApplicationMetadata.h"
@@ -25,6 +26,7 @@ struct LRVStartUpConnections::Observations {
 };
 
 LRVStartUpConnections::LRVStartUpConnections() : observations_(std::make_unique<Observations>()) {
+    APIManager::installClient(std::make_shared<HTTPAPIClient>());
     installUsageLogSources();
     auto& center = foundation::NotificationCenter::defaultCenter();
     auto& list = observations_->list;

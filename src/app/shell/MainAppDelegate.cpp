@@ -3,8 +3,6 @@
 #include "app/account/LRVSNSNavigationTitleLabel.h"
 #include "app/camera/FiltersAlertManager.h"
 #include "app/filters/FiltersManager.h"
-#include "app/service/APIManager.h"
-#include "app/service/HTTPAPIClient.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/LRVAccountManager.h"
@@ -111,7 +109,6 @@ MainAppDelegate::MainAppDelegate()
       freeSizeReader_(foundation::FileManager::systemFreeSize) {
     LRVStoryboards::registerScenes();
     LRVRootScenesManager::installNavigation();
-    APIManager::installClient(std::make_shared<HTTPAPIClient>());
 }
 
 MainAppDelegate::~MainAppDelegate() = default;
