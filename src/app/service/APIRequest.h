@@ -35,8 +35,8 @@ struct APIRequest {
     std::string urlPath{};
     // Sent as "SNS_TOKEN"; a re-send after a token recovery goes without it.
     std::optional<std::string> headerToken{};
-    // Null sends none: a plain POST or PUT then has no body at all, where an empty object
-    // sends an empty form.
+    // Null sends none: a plain POST or PUT then has an empty body, where an empty object sends
+    // an empty form that names its encoding ("; charset=utf-8").
     Json params = nullptr;
     // Multipart only: appends the file parts after the parameters' fields.
     MultipartBuilder multipartFormData{};
