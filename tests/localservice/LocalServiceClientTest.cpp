@@ -13,6 +13,7 @@
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
@@ -68,7 +69,7 @@ class LocalServiceClientTest : public testsupport::Fixture {
         bool done = false;
         std::optional<Json> answer;
         APIManager::apiRequest(
-            kAPIMethodGET, path,
+            {.method = APIMethod::GET, .urlPath = path},
             [&](const Json& json) {
                 answer = json;
                 done = true;

@@ -3,6 +3,7 @@
 #include "app/account/Celebrity.h"
 #include "app/account/LRVCelebrityTableViewCell.h"
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
@@ -19,7 +20,7 @@ void LRVCelebrityDataSource::loadWithCompleteHandler(CompleteHandler completeHan
                        LRVUtilities::applicationOSVersionString();
     std::weak_ptr<LRVCelebrityDataSource> weak = weak_from_this();
     APIManager::apiRequest(
-        kAPIMethodGET, path,
+        {.method = APIMethod::GET, .urlPath = path},
         [weak, completeHandler](const Json& JSON) {
             auto self = weak.lock();
             if (!self)

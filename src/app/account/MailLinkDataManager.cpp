@@ -1,6 +1,7 @@
 #include "app/account/MailLinkDataManager.h"
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/support/NSString+AES.h"
@@ -26,9 +27,9 @@ Json credentialParameters(const std::string& userName, const std::string& passwo
     return parameters;
 }
 
-void send(int method, const std::string& path, const Json& parameters,
+void send(APIMethod method, const std::string& path, const Json& parameters,
           MailLinkDataManager::Complete complete, MailLinkDataManager::Failure failure) {
-    APIManager::apiRequest(method, kAPIRequestTypePlain, path, parameters, nullptr,
+    APIManager::apiRequest({.method = method, .urlPath = path, .params = parameters},
                            std::move(complete), std::move(failure));
 }
 
@@ -37,14 +38,14 @@ void send(int method, const std::string& path, const Json& parameters,
 void MailLinkDataManager::confirmMailWithUsernmae(const std::string& userName,
                                                   const std::string& withPassword,
                                                   Complete complete, Failure withFailure) {
-    send(kAPIMethodPOST, "/verifyEmails/auth/v1", credentialParameters(userName, withPassword),
+    send(APIMethod::POST, "/verifyEmails/auth/v1", credentialParameters(userName, withPassword),
          std::move(complete), std::move(withFailure));
 }
 
 void MailLinkDataManager::changePassword(const std::string& password,
                                          const std::string& WithMailAddress, Complete WithComplete,
                                          Failure withFailure) {
-    send(kAPIMethodPOST, "/verifyEmails/editYourPassword/v1",
+    send(APIMethod::POST, "/verifyEmails/editYourPassword/v1",
          credentialParameters(WithMailAddress, password), std::move(WithComplete),
          std::move(withFailure));
 }
@@ -52,20 +53,20 @@ void MailLinkDataManager::changePassword(const std::string& password,
 void MailLinkDataManager::setupPasswordWithEmailAddress(const std::string& address,
                                                         Complete complete, Failure failure) {
     Json parameters = {{"locale", getCurrentLanguage()}, {"email", address}};
-    send(kAPIMethodPOST, "/verifyEmails/resetPassword/v1", parameters, std::move(complete),
+    send(APIMethod::POST, "/verifyEmails/resetPassword/v1", parameters, std::move(complete),
          std::move(failure));
 }
 
 void MailLinkDataManager::sendEditEmail(const std::string& address, Complete WithComplete,
                                         Failure withFailure) {
-    send(kAPIMethodPOST, "/verifyEmails/changeEmail/v1", credentialParameters(address, ""),
+    send(APIMethod::POST, "/verifyEmails/changeEmail/v1", credentialParameters(address, ""),
          std::move(WithComplete), std::move(withFailure));
 }
 
 void MailLinkDataManager::getAccountSyncInfoWithComplete(Complete complete, Failure WithFailure) {
     std::string path = foundation::format("/accounts/getLinkid/v1/%@",
                                           LRVAccountManager::currentAccount().SNSToken());
-    send(kAPIMethodGET, path, Json::object(), std::move(complete), std::move(WithFailure));
+    send(APIMethod::GET, path, Json::object(), std::move(complete), std::move(WithFailure));
 }
 
 Json MailLinkDataManager::getVerifyWithUsername(const std::string& userName,

@@ -5,6 +5,7 @@
 #include "app/account/SettingMailBaseViewController.h"
 #include "app/account/SettingMailCheckViewController.h"
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/social/LRVFBManager.h"
@@ -201,7 +202,7 @@ void SettingSNSAccountViewController::readMailMagazine() {
     auto token = LRVAccountManager::currentAccount().SNSToken().value_or(std::string());
     std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
     APIManager::apiRequest(
-        kAPIMethodGET, kAPIRequestTypePlain, "/ridds/getMmStatus/v1/" + token, Json(), nullptr,
+        {.method = APIMethod::GET, .urlPath = "/ridds/getMmStatus/v1/" + token},
         [weak](const Json& JSON) {
             ui::ProgressOverlay::dismiss();
             auto screen = weak.lock();
@@ -397,7 +398,7 @@ void SettingSNSAccountViewController::mailMagazineChanged(ui::Switch& toggle) {
                 {"lirvaneMmKbn", toggle.isOn() ? "H" : "0"}};
     std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
     APIManager::apiRequest(
-        kAPIMethodPOST, kAPIRequestTypePlain, "/ridds/setMmStatus/v1", params, nullptr,
+        {.method = APIMethod::POST, .urlPath = "/ridds/setMmStatus/v1", .params = params},
         [weak](const Json& JSON) {
             auto screen = weak.lock();
             if (!screen)

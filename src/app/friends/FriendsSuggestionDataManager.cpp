@@ -1,6 +1,7 @@
 #include "app/friends/FriendsSuggestionDataManager.h"
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/social/LRVFBManager.h"
@@ -20,10 +21,12 @@ void FriendsSuggestionDataManager::getFriendsSuggestionWithPage(long page, Compl
     };
     const auto& account = LRVAccountManager::currentAccount();
     if (!account.isROMUser()) {
-        APIManager::apiRequest(kAPIMethodGET, kAPIRequestTypePlain,
-                               foundation::format("/friends/suggestion/v1/%@/%d",
-                                                  account.SNSToken().value_or(""), page),
-                               Json::object(), nullptr, success, failure);
+        APIManager::apiRequest(
+            {.method = APIMethod::GET,
+             .urlPath = foundation::format("/friends/suggestion/v1/%@/%d",
+                                           account.SNSToken().value_or(""), page),
+             .params = Json::object()},
+            success, failure);
         return;
     }
     Json params = {{"page", 0}, {"deviceOS", LRVUtilities::applicationOSVersionString()}};
@@ -38,6 +41,7 @@ void FriendsSuggestionDataManager::getFriendsSuggestionWithPage(long page, Compl
         params["twitterToken"] = twitter.twitterToken().value_or("");
         params["twitterTokenSecret"] = twitter.twitterTokenSecret().value_or("");
     }
-    APIManager::apiRequest(kAPIMethodPOST, kAPIRequestTypePlain, "/friends/suggestion/v1r/", params,
-                           nullptr, success, failure);
+    APIManager::apiRequest(
+        {.method = APIMethod::POST, .urlPath = "/friends/suggestion/v1r/", .params = params},
+        success, failure);
 }

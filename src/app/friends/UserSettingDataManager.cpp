@@ -1,6 +1,7 @@
 #include "app/friends/UserSettingDataManager.h"
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/social/LRVFBManager.h"
@@ -21,7 +22,7 @@ std::string memberToken() {
 
 void post(const std::string& path, const Json& params, UserSettingDataManager::Complete complete,
           UserSettingDataManager::Failure failure) {
-    APIManager::apiRequest(kAPIMethodPOST, kAPIRequestTypePlain, path, params, nullptr,
+    APIManager::apiRequest({.method = APIMethod::POST, .urlPath = path, .params = params},
                            std::move(complete), std::move(failure));
 }
 
@@ -90,10 +91,11 @@ void UserSettingDataManager::findFriendByPhoneNumber(Complete complete, Failure 
 
 void UserSettingDataManager::getOthersProfile(const std::string& identifier,
                                               Complete CompleteHandler, Failure withFailedHandler) {
-    APIManager::apiRequest(kAPIMethodGET, kAPIRequestTypePlain,
-                           foundation::format("/accounts/get/v3/%@/%@", memberToken(), identifier),
-                           Json::object(), nullptr, std::move(CompleteHandler),
-                           std::move(withFailedHandler));
+    APIManager::apiRequest(
+        {.method = APIMethod::GET,
+         .urlPath = foundation::format("/accounts/get/v3/%@/%@", memberToken(), identifier),
+         .params = Json::object()},
+        std::move(CompleteHandler), std::move(withFailedHandler));
 }
 
 std::optional<Json> UserSettingDataManager::parseFriendList(const Json& json) {

@@ -2,6 +2,7 @@
 
 #include "app/news/Notification.h"
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "platform/foundation/Format.h"
@@ -42,7 +43,7 @@ void NewsListManager::loadNotificationCompleteHandler(CompleteHandler complete,
     if (!withFailedHandler)
         withFailedHandler = [](const foundation::Error&) {};
     APIManager::apiRequest(
-        kAPIMethodGET, kAPIRequestTypePlain, path, Json(), nullptr,
+        {.method = APIMethod::GET, .urlPath = path},
         [weak = weakSelf(*this), captured, complete](const Json& JSON) {
             auto self = weak.lock();
             if (self &&

@@ -4,6 +4,7 @@
 
 #include "app/news/OfficialNew.h"
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/support/LRVArchiveFile.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "platform/foundation/Format.h"
@@ -73,8 +74,8 @@ bool OfficialNewsManager::mergeAnswer(const Json& JSON) {
 void OfficialNewsManager::loadOfficialNewsWithPage(long page, CompleteHandler completeHandler,
                                                    FailedHandler failedHandler) {
     std::string path = foundation::format("/notices/get/v1/%@/%ld", officialNewsLanguage(), page);
-    net::URLRequest request =
-        APIManager::getRequest(kAPIRequestTypePlain, kAPIMethodGET, path, Json::object(), nullptr);
+    net::URLRequest request = APIManager::getRequest(
+        {.method = APIMethod::GET, .urlPath = path, .params = Json::object()});
     request.setValue(APIManager::serviceAPIKey(), "API-KEY");
     auto operation = net::JSONRequestOperation::JSONRequestOperationWithRequest(
         std::move(request),

@@ -3,6 +3,7 @@
 #include "app/points/LRVPoint.h"
 #include "app/points/LRVPointItem.h"
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/support/NSError+LRVUtilities.h"
@@ -70,8 +71,9 @@ void LRVPointItemAPIManager::pointItems(long pageIndex, PageCompletion completio
         return;
     }
     APIManager::apiRequest(
-        kAPIMethodGET,
-        offerDevicePath("/rewards/getPointGrantItemList/v1", *keys, std::to_string(pageIndex + 1)),
+        {.method = APIMethod::GET,
+         .urlPath = offerDevicePath("/rewards/getPointGrantItemList/v1", *keys,
+                                    std::to_string(pageIndex + 1))},
         [completion](const Json& answer) {
             const Json* list = foundation::json::get(answer, "pointItems");
             Items items = list ? pointItemsArrayFromJSON(*list) : Items{};
@@ -89,8 +91,9 @@ void LRVPointItemAPIManager::checkPointItemStatus(const LRVPointItem& item,
         return;
     }
     APIManager::apiRequest(
-        kAPIMethodGET,
-        offerDevicePath("/rewards/getPointGrantItemState/v1", *keys, *item.pointItemId()),
+        {.method = APIMethod::GET,
+         .urlPath =
+             offerDevicePath("/rewards/getPointGrantItemState/v1", *keys, *item.pointItemId())},
         [completion](const Json& answer) {
             callOfferBlock(completion, LRVPoint::initWithJSON(answer));
         },
@@ -105,9 +108,11 @@ void LRVPointItemAPIManager::getPoint(const LRVPointItem& item, PointCompletion 
         return;
     }
     APIManager::apiRequest(
-        kAPIMethodPOST, kAPIRequestTypePlain, "/rewards/grantPoint/v1",
-        Json{{"token", keys->token}, {"uuid", keys->uuid}, {"pointGrantId", *item.pointItemId()}},
-        nullptr,
+        {.method = APIMethod::POST,
+         .urlPath = "/rewards/grantPoint/v1",
+         .params = Json{{"token", keys->token},
+                        {"uuid", keys->uuid},
+                        {"pointGrantId", *item.pointItemId()}}},
         [completion](const Json& answer) {
             callOfferBlock(completion, LRVPoint::initWithJSON(answer));
         },
@@ -121,8 +126,9 @@ void LRVPointItemAPIManager::canPointGetItems(ItemsCompletion completion, Failur
         return;
     }
     APIManager::apiRequest(
-        kAPIMethodGET,
-        foundation::format("/rewards/getAchievedPointGrantIdList/v1/%1$@", keys->token),
+        {.method = APIMethod::GET,
+         .urlPath =
+             foundation::format("/rewards/getAchievedPointGrantIdList/v1/%1$@", keys->token)},
         [completion](const Json& answer) {
             const Json* list = foundation::json::get(answer, "pointGrantIds");
             callOfferBlock(completion, list ? pointItemsArrayFromOnlyIdsJSON(*list) : Items{});
@@ -140,8 +146,9 @@ void LRVPointItemAPIManager::postAlreadyHaveStatus(const Items& items) {
         if (!keys)
             return;
         APIManager::apiRequest(
-            kAPIMethodPOST, kAPIRequestTypePlain, "/rewards/setInstalledApps/v1",
-            Json{{"token", keys->token}, {"uuid", keys->uuid}, {"pointGrantIds", ids}}, nullptr,
+            {.method = APIMethod::POST,
+             .urlPath = "/rewards/setInstalledApps/v1",
+             .params = Json{{"token", keys->token}, {"uuid", keys->uuid}, {"pointGrantIds", ids}}},
             [](const Json&) {}, [](const foundation::Error&) {});
     });
 }

@@ -5,6 +5,7 @@
 
 #include "app/points/LRVHookProduct.h"
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
@@ -135,8 +136,9 @@ void LRVRewardTransactionManager::checkRewardProductStatus(
         return;
     }
     APIManager::apiRequest(
-        kAPIMethodGET,
-        foundation::format("/rewards/checkState/v1/%1$@/%2$@", keys->token, product->productID()),
+        {.method = APIMethod::GET,
+         .urlPath = foundation::format("/rewards/checkState/v1/%1$@/%2$@", keys->token,
+                                       product->productID())},
         [product, completion, pointShortageFailure](const Json& answer) {
             product->changeStatusWithJSON(answer);
             if (product->isStatusPointShortageAtLast())
@@ -185,7 +187,7 @@ void LRVRewardTransactionManager::subscribeRewardProduct(const Product& product,
     }
     (*params)["subscribeCount"] = 1;
     APIManager::apiRequest(
-        kAPIMethodPOST, kAPIRequestTypePlain, "/rewards/subscribe/v1", *params, nullptr,
+        {.method = APIMethod::POST, .urlPath = "/rewards/subscribe/v1", .params = *params},
         [product, completion, failure](const Json& answer) {
             if (lenientNumber(answer, "subscribeStatus") != 1.0) {
                 call(failure, LRVUtilities::tryAgainError());
@@ -211,7 +213,7 @@ void LRVRewardTransactionManager::purchaseRewardProduct(const Product& product,
         return;
     }
     APIManager::apiRequest(
-        kAPIMethodPOST, kAPIRequestTypePlain, "/rewards/purchase/v1", *params, nullptr,
+        {.method = APIMethod::POST, .urlPath = "/rewards/purchase/v1", .params = *params},
         [product, completion, failure](const Json& answer) {
             Number point = lenientNumber(answer, "point");
             Number previous = lenientNumber(answer, "previousPoint");

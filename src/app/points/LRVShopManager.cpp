@@ -6,6 +6,7 @@
 #include "app/points/LRVHookProductList.h"
 #include "app/points/LRVRewardTransactionManager.h"
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/support/NSError+LRVUtilities.h"
@@ -113,7 +114,7 @@ void LRVShopManager::continueReloadingProductsWithSellerSNSIdentifier(
                                                 account.SNSToken().value_or(""),
                                                 std::to_string(seller), language, page);
     APIManager::apiRequest(
-        kAPIMethodGET, path,
+        {.method = APIMethod::GET, .urlPath = path},
         [seller, nextPageIndex, listed, completion, failure](const Json& answer) {
             auto& self = sharedInstance();
             updateRewardPointWithJSONResponce(answer);
@@ -220,7 +221,7 @@ void LRVShopManager::subscribeToHookProduct(const Product& product, Completion c
     auto member = account.SNSIdentifier();
     Json params = {{"token", account.SNSToken().value_or("")}, {"productId", product->productID()}};
     APIManager::apiRequest(
-        kAPIMethodPOST, kAPIRequestTypePlain, "/ridds/subscribe/v1", params, nullptr,
+        {.method = APIMethod::POST, .urlPath = "/ridds/subscribe/v1", .params = params},
         [product, member, completion](const Json&) {
             if (member && product->setUserSubscribedIfNeeded(*member))
                 sharedInstance().saveArchive();
@@ -248,7 +249,7 @@ void LRVShopManager::requestEmailTransactionTokenViaProduct(const Product& produ
                    {"shopUserIdentifier", product->sellerSNSIdentifier()},
                    {"productId", product->productID()}};
     APIManager::apiRequest(
-        kAPIMethodPOST, kAPIRequestTypePlain, "/ridds/generateEmail/v1", params, nullptr,
+        {.method = APIMethod::POST, .urlPath = "/ridds/generateEmail/v1", .params = params},
         [completion, failure](const Json& answer) {
             const Json* value = json::get(answer, "tokenEmail");
             // Only a text counts: a number or a list is no address.

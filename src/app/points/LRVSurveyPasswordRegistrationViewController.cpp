@@ -12,6 +12,7 @@
 #include "app/points/LRVSurveySellerStamp.h"
 #include "app/points/LRVTermsOfUseAndPrivacyPolicyLinkView.h"
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -288,7 +289,7 @@ void LRVSurveyPasswordRegistrationViewController::requestEmailAddressIfNeeded() 
     std::weak_ptr<LRVSurveyPasswordRegistrationViewController> weak =
         self<LRVSurveyPasswordRegistrationViewController>();
     APIManager::apiRequest(
-        kAPIMethodGET, path,
+        {.method = APIMethod::GET, .urlPath = path},
         [weak](const Json& JSON) {
             auto screen = weak.lock();
             if (!screen)
@@ -301,8 +302,7 @@ void LRVSurveyPasswordRegistrationViewController::requestEmailAddressIfNeeded() 
                 return;
             screen->SNSEmailAddress_ = address;
             screen->updateTextLabelAnimated(true);
-        },
-        // The next appearance asks again.
+        },  // The next appearance asks again.
         [](const foundation::Error&) {});
 }
 

@@ -1,6 +1,7 @@
 #include "app/profile/BlockManager.h"
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
@@ -9,25 +10,25 @@
 void BlockManager::addBlockWithIdentifier(std::int64_t identifier,
                                           CompleteHandler withCompleteHandler,
                                           FailedHandler withFailedHandler) {
-    send(kAPIMethodPOST, "/blocks/add/v1/", identifier, std::move(withCompleteHandler),
+    send(APIMethod::POST, "/blocks/add/v1/", identifier, std::move(withCompleteHandler),
          std::move(withFailedHandler));
 }
 
 void BlockManager::removeBlockWithIdentifier(std::int64_t identifier,
                                              CompleteHandler withCompleteHandler,
                                              FailedHandler withFailedHandler) {
-    send(kAPIMethodDELETE, "/blocks/delete/v1/", identifier, std::move(withCompleteHandler),
+    send(APIMethod::DELETE, "/blocks/delete/v1/", identifier, std::move(withCompleteHandler),
          std::move(withFailedHandler));
 }
 
-void BlockManager::send(int method, const char* path, std::int64_t identifier,
+void BlockManager::send(APIMethod method, const char* path, std::int64_t identifier,
                         CompleteHandler complete, FailedHandler failed) {
     const Json params = {
         {"token", LRVAccountManager::currentAccount().SNSToken().value_or("")},
         {"blockedUserIdentifier", identifier},
     };
     APIManager::apiRequest(
-        method, path, params,
+        {.method = method, .urlPath = path, .params = params},
         [identifier, complete, failed](const Json& JSON) {
             const Json* userJSON = foundation::json::get(JSON, "user");
             auto user = userJSON ? User::initWithDictionary(*userJSON) : nullptr;

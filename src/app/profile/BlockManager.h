@@ -5,6 +5,8 @@
 
 #include "platform/foundation/Error.h"
 
+enum class APIMethod : int;
+
 // The member's block and unblock requests. The complete handler gets the blocked state
 // the service holds after the request and the user's identifier; a handler left empty is
 // skipped.
@@ -20,6 +22,6 @@ class BlockManager {
                                           FailedHandler withFailedHandler);
 
   private:
-    static void send(int method, const char* path, std::int64_t identifier,
+    static void send(APIMethod method, const char* path, std::int64_t identifier,
                      CompleteHandler complete, FailedHandler failed);
 };

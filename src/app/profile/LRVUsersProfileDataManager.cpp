@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/support/NSError+LRVUtilities.h"
@@ -50,7 +51,8 @@ void LRVUsersProfileDataManager::reloadUser(const std::shared_ptr<User>& user,
     setIsUserLoading(true);
     const Json identifier = user->identifier() ? Json(*user->identifier()) : Json(nullptr);
     APIManager::apiRequest(
-        kAPIMethodGET, APIManager::pathForGetProfileWithIdentifier(identifier),
+        {.method = APIMethod::GET,
+         .urlPath = APIManager::pathForGetProfileWithIdentifier(identifier)},
         [this, user, completion](const Json& JSON) {
             setIsUserLoading(false);
             if (const Json* account = foundation::json::get(JSON, "account"))
@@ -71,7 +73,8 @@ void LRVUsersProfileDataManager::loadUserWithIdentifier(std::int64_t identifier,
                                                         Failure failure) {
     setIsUserLoading(true);
     APIManager::apiRequest(
-        kAPIMethodGET, APIManager::pathForGetProfileWithIdentifier(identifier),
+        {.method = APIMethod::GET,
+         .urlPath = APIManager::pathForGetProfileWithIdentifier(identifier)},
         [this, identifier, completion, failure](const Json& JSON) {
             setIsUserLoading(false);
             const Json* account = foundation::json::get(JSON, "account");
@@ -102,8 +105,9 @@ void LRVUsersProfileDataManager::loadUsersTimelineWithIdentifier(
     Failure failure, std::function<bool()> stillWanted) {
     setIsPostsLoading(true);
     APIManager::apiRequest(
-        kAPIMethodGET,
-        APIManager::pathForGetUsersPostsWithUsersIdentifier(identifier, lastIdentifier),
+        {.method = APIMethod::GET,
+         .urlPath =
+             APIManager::pathForGetUsersPostsWithUsersIdentifier(identifier, lastIdentifier)},
         [this, identifier, lastIdentifier, completion,
          stillWanted = std::move(stillWanted)](const Json& JSON) {
             setIsPostsLoading(false);

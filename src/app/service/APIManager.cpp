@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "app/service/APIRequest.h"
+#include "app/service/HTTPAPIClient.h"
 #include "app/service/IDServerManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
@@ -12,12 +14,11 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/PercentEncoding.h"
+#include "platform/foundation/Shared.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/HTTPURLResponse.h"
-#include "platform/net/JSONRequestOperation.h"
 #include "platform/net/MultipartFormData.h"
-#include "platform/net/NetworkActivityIndicator.h"
 #include "platform/net/URLRequest.h"
 
 namespace {
@@ -27,20 +28,12 @@ namespace {
 constexpr const char* kDefaultServiceBaseURL = "https://api.lirvane.com";
 constexpr const char* kDefaultServiceAPIKey =
     "b3f07e9a1c4d82e65a0f3b7c9d1e4a26f8c05b3d7e9a1f42c6b08d3e5a7f1c94";
-constexpr double kRequestTimeout = 15.0;
 
-const char* methodText(int method) {
-    switch (method) {
-        case kAPIMethodPOST:
-            return "POST";
-        case kAPIMethodPUT:
-            return "PUT";
-        case kAPIMethodDELETE:
-            return "DELETE";
-        default:
-            return "GET";
-    }
-}
+// The installed client; reset with the other shared instances, so that a test starts with the
+// HTTP client.
+struct InstalledAPIClient {
+    std::shared_ptr<APIClient> client;
+};
 
 // "%@" of a value: text as is, numbers as decimal text, nothing as "(null)".
 std::string describe(const Json& value) {
@@ -53,124 +46,6 @@ std::string describe(const Json& value) {
 
 std::string describe(const std::optional<std::string>& value) {
     return value.value_or("(null)");
-}
-
-// A request whose answer is a token error is sent again after the token was renewed (or
-// the device re-activated), and the renewal requests may themselves need renewing: one
-// request and everything sent to recover it together get this many recoveries, then it
-// ends with the try-again error (a service that hands out new tokens and refuses each of
-// them must not keep the client busy for ever).
-constexpr int kMaximumRecoveries = 3;
-
-// The recoveries spent on the request whose recovery or handlers run at this moment;
-// requests sent meanwhile are part of that recovery and share its count. Main thread
-// only, like every step of the recovery.
-int gRecoveryDepth = 0;
-
-class RecoveryScope {
-  public:
-    explicit RecoveryScope(int depth) : saved_(gRecoveryDepth) { gRecoveryDepth = depth; }
-    ~RecoveryScope() { gRecoveryDepth = saved_; }
-    RecoveryScope(const RecoveryScope&) = delete;
-    RecoveryScope& operator=(const RecoveryScope&) = delete;
-
-  private:
-    int saved_;
-};
-
-// What one send remembers until its answer has been handled.
-struct SendContext {
-    std::optional<std::int64_t> memberIdentifier;
-    std::optional<std::string> token;
-    std::string path;
-    Json params;
-    int method = kAPIMethodGET;
-    int kind = kAPIRequestTypePlain;
-    APIManager::MultipartBuilder builder;
-    APIManager::SuccessHandler success;
-    APIManager::FailureHandler failure;
-    // Recoveries spent so far on this request (and on the one it helps to recover).
-    int recoveries = 0;
-    // Sent by a recovery (a renewal, a confirmation, an activation): its handlers are the
-    // recovery's own, and what they send belongs to the same recovery.
-    bool partOfRecovery = false;
-};
-
-// The caller's handlers run outside any recovery, unless the caller is a recovery.
-int handlerDepth(const SendContext& context) {
-    return context.partOfRecovery ? context.recoveries : 0;
-}
-
-void fail(const SendContext& context, const foundation::Error& error) {
-    RecoveryScope scope(handlerDepth(context));
-    if (context.failure)
-        context.failure(error);
-}
-
-void succeed(const SendContext& context, const Json& answer) {
-    RecoveryScope scope(handlerDepth(context));
-    if (context.success)
-        context.success(answer);
-}
-
-APIManager::Operation send(const std::shared_ptr<SendContext>& context,
-                           const std::optional<std::string>& withHeaderToken);
-
-// Sends the request again with the token the recovery produced, unless it produced none.
-void resend(const std::shared_ptr<SendContext>& context) {
-    auto& account = LRVAccountManager::currentAccount();
-    std::optional<std::string> current = account.SNSToken();
-    if (context->token == current) {
-        fail(*context, LRVUtilities::tryAgainError());
-        return;
-    }
-    auto next = std::make_shared<SendContext>(*context);
-    next->recoveries = context->recoveries + 1;
-    const std::string oldToken = context->token.value_or("");
-    if (context->method == kAPIMethodGET) {
-        if (!oldToken.empty())
-            next->path = foundation::text::replacingAll(next->path, oldToken, current.value_or(""));
-    } else if (next->params.is_object() && context->token) {
-        for (auto it = next->params.begin(); it != next->params.end(); ++it) {
-            if (it->is_string() && it->get_ref<const std::string&>() == oldToken) {
-                *it = current ? Json(*current) : Json();
-            }
-        }
-    }
-    // The re-send is a new send without the header token.
-    send(next, std::nullopt);
-}
-
-bool isRecoverableTokenError(const Json& answer) {
-    const auto code =
-        foundation::json::stringFromValue(foundation::json::get(answer, {"error", "code"}));
-    return code == "err.032" || code == "err.037" || code == "err.045";
-}
-
-void recover(const std::shared_ptr<SendContext>& context, const Json& answer,
-             const foundation::Error& error) {
-    auto& account = LRVAccountManager::currentAccount();
-    Json captured = context->memberIdentifier ? Json(*context->memberIdentifier) : Json();
-    if (account.SNSIdentifier() && !account.hasSNSIdentifier(captured)) {
-        fail(*context, LRVUtilities::tryAgainError());
-        return;
-    }
-    if (context->recoveries >= kMaximumRecoveries && isRecoverableTokenError(answer)) {
-        fail(*context, LRVUtilities::tryAgainError());
-        return;
-    }
-    APIManager::FailureHandler failer = [context](const foundation::Error& e) {
-        fail(*context, e);
-    };
-    // What the recovery sends counts against this request.
-    RecoveryScope scope(context->recoveries + 1);
-    bool handled = APIManager::isTokenError(answer, failer, error, [context] { resend(context); });
-    if (!handled)
-        fail(*context, error);
-}
-
-void hideActivity() {
-    net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(false);
 }
 
 }  // namespace
@@ -224,114 +99,43 @@ std::string APIManager::URLForPath(const std::string& urlPath) {
     return base + (joined.empty() ? "/" : joined);
 }
 
-net::URLRequest APIManager::getRequest(int kind, int postType, const std::string& urlPath,
-                                       const Json& params,
-                                       const MultipartBuilder& withMultipartFormData) {
-    std::string url = URLForPath(urlPath);
+net::URLRequest APIManager::getRequest(const APIRequest& apiRequest) {
+    std::string url = URLForPath(apiRequest.urlPath);
     net::HTTPClient client(url);
-    const std::string method = methodText(postType);
+    const std::string method = APIMethodName(apiRequest.method);
     net::URLRequest request;
-    if (kind == kAPIRequestTypeMultipart) {
-        request = client.multipartFormRequestWithMethod(method, url, params, withMultipartFormData);
+    if (apiRequest.kind == APIRequestKind::Multipart) {
+        request = client.multipartFormRequestWithMethod(method, url, apiRequest.params,
+                                                        apiRequest.multipartFormData);
         request.setValue("application/json", "Accept");
     } else {
-        request = client.requestWithMethod(method, url, params);
+        request = client.requestWithMethod(method, url, apiRequest.params);
     }
     request.setCachePolicy(net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
-    request.setTimeoutInterval(kRequestTimeout);
+    request.setTimeoutInterval(apiRequest.timeoutInterval);
     // Every request carries the service's key (and often the member's token): it never
     // follows the service to another host.
     request.setRedirects(net::URLRequestRedirects::SameOrigin);
     return request;
 }
 
-APIManager::Operation APIManager::apiRequest(int method, const std::string& urlPath,
-                                             SuccessHandler suceess, FailureHandler failer) {
-    return apiRequest(method, kAPIRequestTypePlain, urlPath, std::nullopt, Json(), nullptr,
-                      std::move(suceess), std::move(failer));
+void APIManager::installClient(std::shared_ptr<APIClient> client) {
+    foundation::Shared<InstalledAPIClient>::instance().client = std::move(client);
 }
 
-APIManager::Operation APIManager::apiRequest(int method, const std::string& urlPath,
-                                             const Json& params, SuccessHandler suceess,
+std::shared_ptr<APIClient> APIManager::client() {
+    auto& installed = foundation::Shared<InstalledAPIClient>::instance();
+    if (!installed.client)
+        installed.client = std::make_shared<HTTPAPIClient>();
+    return installed.client;
+}
+
+APIManager::Operation APIManager::apiRequest(const APIRequest& request, SuccessHandler suceess,
                                              FailureHandler failer) {
-    return apiRequest(method, kAPIRequestTypePlain, urlPath, std::nullopt, params, nullptr,
-                      std::move(suceess), std::move(failer));
+    // A copy: a handler the client runs at once may install another one.
+    auto sender = client();
+    return sender->send(request, std::move(suceess), std::move(failer));
 }
-
-APIManager::Operation APIManager::apiRequest(int method, int requestType,
-                                             const std::string& urlPath, const Json& params,
-                                             MultipartBuilder withMultipartFromData,
-                                             SuccessHandler suceess, FailureHandler failer) {
-    return apiRequest(method, requestType, urlPath, std::nullopt, params,
-                      std::move(withMultipartFromData), std::move(suceess), std::move(failer));
-}
-
-APIManager::Operation APIManager::apiRequest(int method, int requestType,
-                                             const std::string& urlPath,
-                                             const std::optional<std::string>& withHeaderToken,
-                                             const Json& params,
-                                             MultipartBuilder withMultipartFromData,
-                                             SuccessHandler suceess, FailureHandler failer) {
-    auto context = std::make_shared<SendContext>();
-    context->path = urlPath;
-    context->params = params;
-    context->method = method;
-    context->kind = requestType;
-    context->builder = std::move(withMultipartFromData);
-    context->success = std::move(suceess);
-    context->failure = std::move(failer);
-    context->recoveries = gRecoveryDepth;
-    context->partOfRecovery = gRecoveryDepth > 0;
-    return send(context, withHeaderToken);
-}
-
-namespace {
-
-APIManager::Operation send(const std::shared_ptr<SendContext>& context,
-                           const std::optional<std::string>& withHeaderToken) {
-    auto& account = LRVAccountManager::currentAccount();
-    net::URLRequest request = APIManager::getRequest(context->kind, context->method, context->path,
-                                                     context->params, context->builder);
-    request.setValue(APIManager::serviceAPIKey(), "API-KEY");
-    std::string uuid = account.deviceUUID();
-    if (!uuid.empty())
-        request.setValue(uuid, "UUID");
-    if (withHeaderToken)
-        request.setValue(*withHeaderToken, "SNS_TOKEN");
-    context->memberIdentifier = account.SNSIdentifier();
-    context->token = account.SNSToken();
-
-    net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(true);
-    auto operation = net::JSONRequestOperation::JSONRequestOperationWithRequest(
-        std::move(request),
-        [context](const net::URLRequest&, const net::HTTPURLResponse& response, const Json& JSON) {
-            hideActivity();
-            if (!JSON.is_object()) {
-                foundation::Error statusError(kLirvaneErrorDomain, 400, Json::object());
-                fail(*context, APIManager::statusCode(JSON, statusError, &response));
-                return;
-            }
-            auto status = foundation::json::stringFromValue(foundation::json::get(JSON, "status"));
-            if (status == "1") {
-                succeed(*context, JSON);
-                return;
-            }
-            recover(context, JSON, foundation::Error(kLirvaneErrorDomain, 400, JSON));
-        },
-        [context](const net::URLRequest&, const net::HTTPURLResponse* response,
-                  const foundation::Error& error, const Json& JSON) {
-            hideActivity();
-            if (JSON.is_object()) {
-                recover(context, JSON, error);
-                return;
-            }
-            fail(*context, APIManager::statusCode(JSON, error, response));
-        });
-    operation->start();
-    return operation;
-}
-
-}  // namespace
 
 foundation::Error APIManager::statusCode(const Json& JSON, const foundation::Error& error,
                                          const net::HTTPURLResponse* response) {
@@ -387,7 +191,7 @@ bool APIManager::isTokenError(const Json& JSON, const FailureHandler& failer,
         auto token = account.SNSToken();
         params["token"] = token ? Json(*token) : Json();
         apiRequest(
-            kAPIMethodPOST, kAPIRequestTypePlain, "/accounts/activate/v1", params, nullptr,
+            {.method = APIMethod::POST, .urlPath = "/accounts/activate/v1", .params = params},
             [tryAgain](const Json&) {
                 if (tryAgain)
                     tryAgain();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/service/APIClient.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/JsonFwd.h"
 
@@ -15,49 +16,36 @@ class MultipartFormData;
 class URLRequest;
 }  // namespace net
 
-// Method codes of the service requests.
-inline constexpr int kAPIMethodGET = 0;
-inline constexpr int kAPIMethodPOST = 1;
-inline constexpr int kAPIMethodPUT = 2;
-inline constexpr int kAPIMethodDELETE = 3;
-// Request kinds.
-inline constexpr int kAPIRequestTypePlain = 0;
-inline constexpr int kAPIRequestTypeMultipart = 1;
+struct APIRequest;
 
-// The client of the application's own JSON service: builds each request, adds the
-// service headers, checks the status envelope of the answer and recovers from the
-// service's token errors by renewing or redistributing the member's token (or
-// re-activating the device) and sending the request again with the new token.
+// The client of the application's own JSON service: every request goes out through
+// `apiRequest`, which hands it to the installed `APIClient` (the shell installs the one that
+// speaks HTTP at start-up; until then, and after a test's reset, that one is used too). The
+// request's builder, the status envelope's error, the token recovery and the shared list paths
+// live here for every client.
 //
-// Every operation is static and runs on the main thread; handlers run on the main
-// queue. Exactly one of a caller's two handlers runs for each request, once its
-// recovery and re-sends are over. One request gets at most three recoveries (counting
-// those its renewal requests need in turn); a token error after that ends it with the
-// try-again error.
+// Every operation is static and runs on the main thread; handlers run on the main queue.
+// Exactly one of a caller's two handlers runs for each request, once its recovery and
+// re-sends are over.
 class APIManager {
   public:
-    using SuccessHandler = std::function<void(const Json& JSON)>;
-    using FailureHandler = std::function<void(const foundation::Error& error)>;
+    using SuccessHandler = APIClient::SuccessHandler;
+    using FailureHandler = APIClient::FailureHandler;
     using MultipartBuilder = std::function<void(net::MultipartFormData& formData)>;
-    using Operation = std::shared_ptr<net::JSONRequestOperation>;
+    using Operation = APIClient::Operation;
 
-    // The request, not sent: note the kind comes first and the method second.
-    static net::URLRequest getRequest(int kind, int postType, const std::string& urlPath,
-                                      const Json& params,
-                                      const MultipartBuilder& withMultipartFormData);
+    // The request, not sent: URL, method, parameters, multipart body, cache policy and
+    // time-out (the service headers are the client's to add).
+    static net::URLRequest getRequest(const APIRequest& request);
 
-    static Operation apiRequest(int method, const std::string& urlPath, SuccessHandler suceess,
+    // Sends `request` through the installed client; the operation when it went out on the
+    // network.
+    static Operation apiRequest(const APIRequest& request, SuccessHandler suceess,
                                 FailureHandler failer);
-    static Operation apiRequest(int method, const std::string& urlPath, const Json& params,
-                                SuccessHandler suceess, FailureHandler failer);
-    static Operation apiRequest(int method, int requestType, const std::string& urlPath,
-                                const Json& params, MultipartBuilder withMultipartFromData,
-                                SuccessHandler suceess, FailureHandler failer);
-    // The central operation; `withHeaderToken` is sent as "SNS_TOKEN".
-    static Operation apiRequest(int method, int requestType, const std::string& urlPath,
-                                const std::optional<std::string>& withHeaderToken,
-                                const Json& params, MultipartBuilder withMultipartFromData,
-                                SuccessHandler suceess, FailureHandler failer);
+
+    // The client `apiRequest` uses from now on; installing nothing puts back the HTTP client.
+    static void installClient(std::shared_ptr<APIClient> client);
+    static std::shared_ptr<APIClient> client();
 
     // `error` with the answer's entries and "HTTPStatusCode" added to its user info.
     static foundation::Error statusCode(const Json& JSON, const foundation::Error& error,

@@ -1,6 +1,7 @@
 #include "app/service/FollowDataManager.h"
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/User.h"
 
 void FollowDataManager::loadUsersWithFollower(bool follower, const Json& identifier,
@@ -11,7 +12,7 @@ void FollowDataManager::loadUsersWithFollower(bool follower, const Json& identif
             ? APIManager::pathForGetFollowerUserListAPIWithIdentifier(identifier, lastIdentifier)
             : APIManager::pathForGetFollowUserListAPIWithIdentifier(identifier, lastIdentifier);
     APIManager::apiRequest(
-        kAPIMethodGET, kAPIRequestTypePlain, path, Json(), nullptr,
+        {.method = APIMethod::GET, .urlPath = path},
         [complete = std::move(complete)](const Json& JSON) {
             std::vector<std::shared_ptr<User>> users;
             if (const Json* list = foundation::json::get(JSON, "users"); list && list->is_array()) {

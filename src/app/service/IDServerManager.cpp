@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
@@ -74,8 +75,9 @@ void IDServerManager::getReDistributionTokenWithCompleteHandler(CompleteHandler 
     auto& account = LRVAccountManager::currentAccount();
     Json captured = capturedIdentifier(account);
     APIManager::apiRequest(
-        kAPIMethodPOST, kAPIRequestTypePlain, "/apptoken/redistribution/v1",
-        tokenRequestParameters(account), nullptr,
+        {.method = APIMethod::POST,
+         .urlPath = "/apptoken/redistribution/v1",
+         .params = tokenRequestParameters(account)},
         [handler, captured](const Json& JSON) {
             auto failure = storeTokenFromAnswer(captured, JSON, "token");
             if (handler)
@@ -92,8 +94,9 @@ void IDServerManager::getNewAppTokenWithCompleteHandler(CompleteHandler handler)
     auto& account = LRVAccountManager::currentAccount();
     Json captured = capturedIdentifier(account);
     APIManager::apiRequest(
-        kAPIMethodPOST, kAPIRequestTypePlain, "/apptoken/renew/v1/",
-        tokenRequestParameters(account), nullptr,
+        {.method = APIMethod::POST,
+         .urlPath = "/apptoken/renew/v1/",
+         .params = tokenRequestParameters(account)},
         [handler, captured](const Json& JSON) {
             if (auto failure = storeTokenFromAnswer(captured, JSON, "newAppToken")) {
                 if (handler)
@@ -105,7 +108,7 @@ void IDServerManager::getNewAppTokenWithCompleteHandler(CompleteHandler handler)
             auto appToken = current.SNSToken();
             params["appToken"] = appToken ? Json(*appToken) : Json();
             APIManager::apiRequest(
-                kAPIMethodPOST, kAPIRequestTypePlain, "/apptoken/complete/v1/", params, nullptr,
+                {.method = APIMethod::POST, .urlPath = "/apptoken/complete/v1/", .params = params},
                 [handler](const Json&) {
                     gRenewalCount = 0;
                     if (handler)

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "platform/foundation/FileManager.h"
@@ -185,7 +186,7 @@ void IncentiveDataManager::permitIncentive(long code, Complete withComplete) {
     Json params = {{"token", *token}, {"incentiveIdentifier", code}};
     std::weak_ptr<IncentiveDataManager> weak = foundation::Shared<IncentiveDataManager>::pointer();
     APIManager::apiRequest(
-        kAPIMethodPOST, kAPIRequestTypePlain, "/incentive/add/v1", params, nullptr,
+        {.method = APIMethod::POST, .urlPath = "/incentive/add/v1", .params = params},
         [weak, code, withComplete](const Json&) {
             if (auto self = weak.lock())
                 unlock(self->openedIncentivesConfirmation_, code);
@@ -202,7 +203,8 @@ void IncentiveDataManager::getIncentive(long code, Complete withComplete) {
     auto token = LRVAccountManager::currentAccount().SNSToken().value_or("");
     std::weak_ptr<IncentiveDataManager> weak = foundation::Shared<IncentiveDataManager>::pointer();
     APIManager::apiRequest(
-        kAPIMethodGET, foundation::format("/incentive/get/v1/%@/%ld", token, code),
+        {.method = APIMethod::GET,
+         .urlPath = foundation::format("/incentive/get/v1/%@/%ld", token, code)},
         [weak, code, withComplete](const Json&) {
             auto self = weak.lock();
             if (!self)
@@ -290,7 +292,7 @@ void IncentiveDataManager::repairIncentive() {
     auto token = LRVAccountManager::currentAccount().SNSToken().value_or("");
     std::weak_ptr<IncentiveDataManager> weak = foundation::Shared<IncentiveDataManager>::pointer();
     APIManager::apiRequest(
-        kAPIMethodGET, "/incentive/getAll/v2/" + token,
+        {.method = APIMethod::GET, .urlPath = "/incentive/getAll/v2/" + token},
         [weak](const Json& JSON) {
             if (auto self = weak.lock())
                 self->applyRepairAnswer(JSON);

@@ -1,6 +1,7 @@
 #include "app/service/IncentiveWallpaperManager.h"
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/support/UserDefaultManager.h"
@@ -118,7 +119,7 @@ void IncentiveWallpaperManager::getIncentiveWallpaperWithComplete(Complete compl
                            ? "/incentiveWallpapers/getAll/v1/" + account.SNSToken().value_or("")
                            : "/incentiveWallpapers/getAll/v1r/" + listLanguage();
     APIManager::apiRequest(
-        kAPIMethodGET, path,
+        {.method = APIMethod::GET, .urlPath = path},
         [complete](const Json& JSON) {
             auto list = groupListOfAnswer(JSON);
             auto& manager = sharedManager();

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
@@ -287,7 +288,8 @@ void LRVAccountManager::applicationDidLaunchWithOptions(const Json& launchOption
     if (account.isROMUser())
         return;
     APIManager::apiRequest(
-        kAPIMethodGET, "/accounts/startup/v1/" + account.SNSToken().value_or(""),
+        {.method = APIMethod::GET,
+         .urlPath = "/accounts/startup/v1/" + account.SNSToken().value_or("")},
         [](const Json&) {},
         [](const foundation::Error& error) {
             crashLog(

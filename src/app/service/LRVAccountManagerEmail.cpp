@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountRequestSupport.h"
 #include "app/service/LRVGRIDSurveyAnswers.h"
@@ -124,7 +125,9 @@ void LRVAccountManager::checkSNSAccountIfEmailAddressVerifiedWithCompletion(
     failure = Support::orNothing(std::move(failure));
     Json captured = Support::capturedSNSIdentifier();
     APIManager::apiRequest(
-        kAPIMethodPOST, "/verifyEmails/getStatus/v1", sharedInstance().createSNSRequestParameters(),
+        {.method = APIMethod::POST,
+         .urlPath = "/verifyEmails/getStatus/v1",
+         .params = sharedInstance().createSNSRequestParameters()},
         [captured, completion, failure](const Json& json) {
             if (!Support::isSameMember(captured)) {
                 completion(std::nullopt);
@@ -164,7 +167,9 @@ void LRVAccountManager::registerSNSEmailAddress(const std::string& emailAddress,
     Json parameters = manager.createSNSRequestParameters();
     parameters["verify"] = LRVAccountManager::encryptCredentialsWithUserName(emailAddress, "");
     APIManager::apiRequest(
-        kAPIMethodPOST, "/verifyEmails/checkYourMail/v1", parameters,
+        {.method = APIMethod::POST,
+         .urlPath = "/verifyEmails/checkYourMail/v1",
+         .params = parameters},
         [completion, confirmationEmailFailure](const Json& json) {
             if (Support::boolean(json, "result")) {
                 if (completion)
@@ -188,7 +193,7 @@ void LRVAccountManager::setSNSAccountPassword(const std::string& password,
     parameters["emailToken"] = forGRIDSurveyEmailToken;
     parameters["password"] = password;
     APIManager::apiRequest(
-        kAPIMethodPOST, "/ridds/registerEmail/v1", parameters,
+        {.method = APIMethod::POST, .urlPath = "/ridds/registerEmail/v1", .params = parameters},
         [completion, emailAddressOrPasswordInvalid, failure](const Json& json) {
             if (Support::number(json, "valid").is_null()) {
                 failure(LRVUtilities::responseErrorWithJSON(json));
@@ -232,8 +237,9 @@ void LRVAccountManager::checkSNSAccountIfGRIDSurveyCompletedWithCompletion(
     failure = Support::orNothing(std::move(failure));
     Json captured = Support::capturedSNSIdentifier();
     APIManager::apiRequest(
-        kAPIMethodGET, "/ridds/getStatus/v1/" + currentAccount().SNSToken().value_or(""),
-        Json::object(),
+        {.method = APIMethod::GET,
+         .urlPath = "/ridds/getStatus/v1/" + currentAccount().SNSToken().value_or(""),
+         .params = Json::object()},
         [captured, completion, emailRegisteredCompletion, emailRequiredCompletion,
          failure](const Json& json) {
             if (!Support::isSameMember(captured)) {
@@ -290,8 +296,9 @@ void LRVAccountManager::requestAnswerSNSGRIDSurveyWithAnswers(
     if (answers)
         addAnswers(parameters, *answers, sellerSNSIdentifier);
     APIManager::apiRequest(
-        kAPIMethodPOST, submit ? "/ridds/addQuestionnaire/v1" : "/ridds/validateQuestionnaire/v1",
-        parameters,
+        {.method = APIMethod::POST,
+         .urlPath = submit ? "/ridds/addQuestionnaire/v1" : "/ridds/validateQuestionnaire/v1",
+         .params = parameters},
         [answers, completion, validationFailure, failure](const Json& json) {
             if (Support::number(json, "hasValidationError").is_null()) {
                 failure(LRVUtilities::responseErrorWithJSON(json));

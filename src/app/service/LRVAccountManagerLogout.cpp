@@ -1,6 +1,7 @@
 // The account manager's logout, reset and reload requests.
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountRequestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
@@ -28,13 +29,13 @@ std::string withToken(const char* path) {
 
 // A request whose answer carries the member's settings; they are stored while the member
 // who asked is signed in.
-void requestSettings(int method, const std::string& path, const Json& parameters,
+void requestSettings(APIMethod method, const std::string& path, const Json& parameters,
                      Completion completion, Failure failure) {
     completion = Support::orNothing(std::move(completion));
     failure = Support::orNothing(std::move(failure));
     Json captured = Support::capturedSNSIdentifier();
     APIManager::apiRequest(
-        method, path, parameters,
+        {.method = method, .urlPath = path, .params = parameters},
         [captured, completion, failure](const Json& answer) {
             if (!Support::isSameMember(captured)) {
                 completion();
@@ -104,7 +105,9 @@ void LRVAccountManager::logoutUserForcedWithCompletion(Completion completion, Fa
             failure);
     };
     APIManager::apiRequest(
-        kAPIMethodPOST, "/accounts/logout/v1/", sharedInstance().createSNSRequestParameters(),
+        {.method = APIMethod::POST,
+         .urlPath = "/accounts/logout/v1/",
+         .params = sharedInstance().createSNSRequestParameters()},
         [logOut](const Json&) { logOut(); },
         [logOut, failure](const foundation::Error& error) {
             if (ErrorManager::getErrorCode(error) == kAlreadyLoggedOut) {
@@ -138,7 +141,7 @@ void LRVAccountManager::reloadDeviceLegacyTokenForAccountWithCompletion(Completi
         path = "/users/login/v1";
     }
     APIManager::apiRequest(
-        kAPIMethodPOST, path, parameters,
+        {.method = APIMethod::POST, .urlPath = path, .params = parameters},
         [completion, failure](const Json& json) {
             // The legacy token belongs to the device, whichever member is signed in.
             const Json* value = foundation::json::get(json, "token");
@@ -159,7 +162,9 @@ void LRVAccountManager::reloadSNSAccountInfoWithCompletion(Completion completion
     failure = Support::orNothing(std::move(failure));
     Json captured = Support::capturedSNSIdentifier();
     APIManager::apiRequest(
-        kAPIMethodGET, withToken("/accounts/getLinkid/v1/"), Json::object(),
+        {.method = APIMethod::GET,
+         .urlPath = withToken("/accounts/getLinkid/v1/"),
+         .params = Json::object()},
         [captured, completion, failure](const Json& json) {
             if (!Support::isSameMember(captured)) {
                 completion();
@@ -198,14 +203,14 @@ void LRVAccountManager::reloadSNSAccountInfoWithCompletion(Completion completion
 
 void LRVAccountManager::reloadSNSAccountSettingsWithCompletion(Completion completion,
                                                                Failure failure) {
-    requestSettings(kAPIMethodGET, withToken("/settings/get/v1/"), Json::object(),
+    requestSettings(APIMethod::GET, withToken("/settings/get/v1/"), Json::object(),
                     std::move(completion), std::move(failure));
 }
 
 void LRVAccountManager::requestReloadSNSAccountSettingsWithParameters(const Json& parameters,
                                                                       Completion completion,
                                                                       Failure failure) {
-    requestSettings(kAPIMethodPOST, "/settings/update/v2", parameters, std::move(completion),
+    requestSettings(APIMethod::POST, "/settings/update/v2", parameters, std::move(completion),
                     std::move(failure));
 }
 
@@ -214,7 +219,7 @@ void LRVAccountManager::resetSNSAccountWithReason(std::int32_t reason, Completio
     Json parameters = sharedInstance().createSNSRequestParameters();
     parameters["reason"] = reason;
     APIManager::apiRequest(
-        kAPIMethodDELETE, "/accounts/reflesh/v1", parameters,
+        {.method = APIMethod::DELETE, .urlPath = "/accounts/reflesh/v1", .params = parameters},
         [completion](const Json&) {
             MyProfileDataManager::sharedManager().removeArchiveAndAllData();
             foundation::NotificationCenter::defaultCenter().post(kDidResetSNSAccountNotification);

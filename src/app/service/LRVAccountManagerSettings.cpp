@@ -1,6 +1,7 @@
 // The account manager's profile, settings and link requests.
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountRequestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
@@ -62,7 +63,9 @@ void unlink(const char* path, void (LRVMutableUserAccount::*removeIdentity)(),
     completion = Support::orNothing(std::move(completion));
     Json captured = Support::capturedSNSIdentifier();
     APIManager::apiRequest(
-        kAPIMethodPOST, path, LRVAccountManager::sharedInstance().createSNSRequestParameters(),
+        {.method = APIMethod::POST,
+         .urlPath = path,
+         .params = LRVAccountManager::sharedInstance().createSNSRequestParameters()},
         [captured, removeIdentity, completion, failure](const Json&) {
             if (!Support::isSameMember(captured)) {
                 completion();
@@ -83,7 +86,7 @@ void LRVAccountManager::requestSNSAccountUpdateWithParameters(const Json& parame
     failure = Support::orNothing(std::move(failure));
     Json captured = Support::capturedSNSIdentifier();
     APIManager::apiRequest(
-        kAPIMethodPOST, "/accounts/modify/v1", parameters,
+        {.method = APIMethod::POST, .urlPath = "/accounts/modify/v1", .params = parameters},
         [captured, parameters, completion, failure](const Json&) {
             if (!Support::isSameMember(captured)) {
                 completion();
@@ -110,10 +113,10 @@ void LRVAccountManager::setSNSAccountDisplayName(
     parameters["description"] = SNSDisplayDescription.value_or("");
     Json captured = Support::capturedSNSIdentifier();
 
-    int kind = kAPIRequestTypePlain;
-    APIManager::MultipartBuilder builder;
+    APIRequestKind kind = APIRequestKind::Plain;
+    APIRequest::MultipartBuilder builder;
     if (SNSDisplayIcon) {
-        kind = kAPIRequestTypeMultipart;
+        kind = APIRequestKind::Multipart;
         auto jpeg = graphics::encodeJPEG(*SNSDisplayIcon, 1.0);
         builder = [data = std::string(jpeg.begin(), jpeg.end())](net::MultipartFormData& form) {
             if (!data.empty())
@@ -121,7 +124,11 @@ void LRVAccountManager::setSNSAccountDisplayName(
         };
     }
     APIManager::apiRequest(
-        kAPIMethodPOST, kind, "/accounts/modify/v1", parameters, std::move(builder),
+        {.method = APIMethod::POST,
+         .kind = kind,
+         .urlPath = "/accounts/modify/v1",
+         .params = parameters,
+         .multipartFormData = std::move(builder)},
         [captured, parameters, SNSDisplayIcon, completion, failure](const Json&) {
             if (!Support::isSameMember(captured)) {
                 completion();
@@ -213,7 +220,7 @@ bool LRVAccountManager::setROMPushNotificationsEnabled(bool enabled, Completion 
     if (auto legacyToken = account.deviceLegacyToken())
         parameters["token"] = *legacyToken;
     APIManager::apiRequest(
-        kAPIMethodPOST, "/devices/settings/v1", parameters,
+        {.method = APIMethod::POST, .urlPath = "/devices/settings/v1", .params = parameters},
         [enabled, completion, failure](const Json&) {
             Support::saveAccount(
                 [&](LRVMutableUserAccount& copy) {

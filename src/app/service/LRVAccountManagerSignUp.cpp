@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountRequestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
@@ -100,10 +101,10 @@ struct SignUp {
 void activate(std::shared_ptr<SignUp> signUp, const Json& answer);
 
 void sendSignUp(std::shared_ptr<SignUp> signUp) {
-    int kind = kAPIRequestTypePlain;
-    APIManager::MultipartBuilder builder;
+    APIRequestKind kind = APIRequestKind::Plain;
+    APIRequest::MultipartBuilder builder;
     if (signUp->icon) {
-        kind = kAPIRequestTypeMultipart;
+        kind = APIRequestKind::Multipart;
         auto jpeg = graphics::encodeJPEG(*signUp->icon, 1.0);
         builder = [data = std::string(jpeg.begin(), jpeg.end())](net::MultipartFormData& form) {
             if (!data.empty())
@@ -111,7 +112,11 @@ void sendSignUp(std::shared_ptr<SignUp> signUp) {
         };
     }
     APIManager::apiRequest(
-        kAPIMethodPOST, kind, "/accounts/signup/v1", signUp->parameters, std::move(builder),
+        {.method = APIMethod::POST,
+         .kind = kind,
+         .urlPath = "/accounts/signup/v1",
+         .params = signUp->parameters,
+         .multipartFormData = std::move(builder)},
         [signUp](const Json& answer) { activate(signUp, answer); },
         Support::formatted(signUp->failure));
 }
@@ -149,7 +154,7 @@ void activate(std::shared_ptr<SignUp> signUp, const Json& answer) {
     parameters["token"] = *Support::text(answer, "token");
     parameters["idsToken"] = LRVAccountManager::encryptIDSPayload(*IDSToken, *emergencyToken);
     APIManager::apiRequest(
-        kAPIMethodPOST, "/accounts/activate/v1", parameters,
+        {.method = APIMethod::POST, .urlPath = "/accounts/activate/v1", .params = parameters},
         [signUp, answer, userID](const Json&) {
             Support::saveAccount(
                 [&](LRVMutableUserAccount& copy) {
@@ -183,7 +188,7 @@ void loginWithIdentity(const char* path, const Json& parameters, long noMemberCo
                        const Json& identity, std::function<void()> signUp,
                        Completion loginCompletion, Failure failure) {
     APIManager::apiRequest(
-        kAPIMethodPOST, path, parameters,
+        {.method = APIMethod::POST, .urlPath = path, .params = parameters},
         [loginCompletion, failure](const Json& answer) {
             applyLoginAnswer(answer, loginCompletion, failure);
         },
@@ -206,8 +211,9 @@ void LRVAccountManager::requestCheckAccountExistsWithInitialParameters(
     if (initialParameters.is_object())
         parameters.update(initialParameters);
     APIManager::apiRequest(
-        kAPIMethodPOST, deviceOnly ? "/accounts/idCheck/v1" : "/accounts/uniqueCheck/v1",
-        parameters,
+        {.method = APIMethod::POST,
+         .urlPath = deviceOnly ? "/accounts/idCheck/v1" : "/accounts/uniqueCheck/v1",
+         .params = parameters},
         [completion](const Json&) {
             if (completion)
                 completion();
@@ -319,7 +325,7 @@ void LRVAccountManager::loginROMToSNSWithSNSUserNameOrSNSEmailAddress(
     parameters["email"] = userNameOrEmailAddress;
     parameters["password"] = password;
     APIManager::apiRequest(
-        kAPIMethodPOST, "/verifyEmails/emailLogin/v1", parameters,
+        {.method = APIMethod::POST, .urlPath = "/verifyEmails/emailLogin/v1", .params = parameters},
         [completion, failure](const Json& answer) {
             applyLoginAnswer(answer, completion, failure);
         },

@@ -1,6 +1,7 @@
 #include "app/service/LirvaneSNSPhotoContributor.h"
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "platform/net/MultipartFormData.h"
@@ -19,10 +20,15 @@ void LirvaneSNSPhotoContributor::postPhotoData(const std::string& photoData,
     if (mentionUserIds)
         params["mentionUserIds"] = *mentionUserIds;
     APIManager::apiRequest(
-        kAPIMethodPOST, kAPIRequestTypeMultipart, "/timelines/post/v2", token, params,
-        [photo = photoData](net::MultipartFormData& form) {
-            form.appendPartWithFileData(photo, "photo", "sorvenka.jpg", "image/jpeg");
-        },
+        {.method = APIMethod::POST,
+         .kind = APIRequestKind::Multipart,
+         .urlPath = "/timelines/post/v2",
+         .headerToken = token,
+         .params = params,
+         .multipartFormData =
+             [photo = photoData](net::MultipartFormData& form) {
+                 form.appendPartWithFileData(photo, "photo", "sorvenka.jpg", "image/jpeg");
+             }},
         [completion = std::move(completionOrNil)](const Json& answer) {
             if (completion)
                 completion(answer);
@@ -40,7 +46,7 @@ void LirvaneSNSPhotoContributor::deletePostWithPostIdentifier(
     const Json params = {{"token", token ? Json(*token) : Json(nullptr)},
                          {"postIdentifier", postIdentifier}};
     APIManager::apiRequest(
-        kAPIMethodDELETE, kAPIRequestTypePlain, "/timelines/post/v1", params, nullptr,
+        {.method = APIMethod::DELETE, .urlPath = "/timelines/post/v1", .params = params},
         [postIdentifier, complete = std::move(withCompleteHandler)](const Json&) {
             if (complete)
                 complete(postIdentifier);

@@ -1,6 +1,7 @@
 #include "app/service/MyProfileDataManager.h"
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
@@ -59,7 +60,7 @@ void MyProfileDataManager::requestForMember(const std::string& pathFormat,
         foundation::format(pathFormat, account.SNSToken(), text(identifier), lastIdentifier);
     failed = orNothing(std::move(failed));
     APIManager::apiRequest(
-        kAPIMethodGET, kAPIRequestTypePlain, path, Json(), nullptr,
+        {.method = APIMethod::GET, .urlPath = path},
         [weak = weakSelf(*this), identifier, apply = std::move(apply), complete,
          failed](const Json& JSON) {
             auto self = weak.lock();

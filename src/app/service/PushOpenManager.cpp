@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/support/NSString+LRVUtilities.h"
@@ -114,7 +115,7 @@ void PushOpenManager::sendAllParams() {
 
 std::shared_ptr<foundation::Operation> PushOpenManager::operationWithParams(const Json& params) {
     net::URLRequest request =
-        APIManager::getRequest(kAPIRequestTypePlain, kAPIMethodPOST, kPath, params, nullptr);
+        APIManager::getRequest({.method = APIMethod::POST, .urlPath = kPath, .params = params});
     request.setValue(APIManager::serviceAPIKey(), "API-KEY");
     std::weak_ptr<PushOpenManager> weak = foundation::Shared<PushOpenManager>::pointer();
     std::string key = json::compact(params);

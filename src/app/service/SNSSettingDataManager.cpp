@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "platform/foundation/Config.h"
@@ -31,10 +32,10 @@ void setActivity(bool visible) {
 
 // Sends one verification request. `accepted` tells a usable success answer apart;
 // `failed` gets the transfer's error and the answer parsed as JSON.
-void verify(int method, const std::string& path, const Json& params,
+void verify(APIMethod method, const std::string& path, const Json& params,
             SNSSettingDataManager::Complete success, SuccessCheck accepted,
             std::function<void(const foundation::Error& error, const Json& JSON)> failed) {
-    auto request = SNSSettingDataManager::getRequest(kAPIRequestTypePlain, method, path, params);
+    auto request = SNSSettingDataManager::getRequest(APIRequestKind::Plain, method, path, params);
     if (!request) {
         failed(foundation::Error(SNSSettingDataManager::kErrorDomain, 0,
                                  {{foundation::kLocalizedDescriptionKey,
@@ -82,28 +83,29 @@ bool SNSSettingDataManager::isDialableNumber(const std::string& number) {
                        [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::optional<net::URLRequest> SNSSettingDataManager::getRequest(int kind, int postType,
+std::optional<net::URLRequest> SNSSettingDataManager::getRequest(APIRequestKind kind,
+                                                                 APIMethod postType,
                                                                  const std::string& urlPath,
                                                                  const Json& params) {
-    static const char* const methods[] = {"GET", "POST", "PUT", "DELETE"};
     auto base = verificationBaseURL();
-    if (kind != kAPIRequestTypePlain || postType < 0 || postType > 3 || !base)
+    if (kind != APIRequestKind::Plain || !base)
         return std::nullopt;
     std::string url = *base;
     if (!url.empty() && url.back() == '/')
         url.pop_back();
     url += urlPath.empty() || urlPath.front() == '/' ? urlPath : "/" + urlPath;
     net::HTTPClient client(url);
-    return client.requestWithMethod(methods[postType], url, params);
+    return client.requestWithMethod(APIMethodName(postType), url, params);
 }
 
 void SNSSettingDataManager::addFriendsPhonenumberList(const std::string& myPhoneNumber,
                                                       const std::string& withFriendsPhoneNumber,
                                                       Complete withComplete, Failure withFailure) {
     APIManager::apiRequest(
-        kAPIMethodPOST, kAPIRequestTypePlain, "/friends/add/v1/",
-        Json{{"myPhoneNumber", myPhoneNumber}, {"friendsPhoneNumber", withFriendsPhoneNumber}},
-        nullptr,
+        {.method = APIMethod::POST,
+         .urlPath = "/friends/add/v1/",
+         .params = Json{{"myPhoneNumber", myPhoneNumber},
+                        {"friendsPhoneNumber", withFriendsPhoneNumber}}},
         [withComplete](const Json& JSON) {
             if (withComplete)
                 withComplete(JSON);
@@ -121,7 +123,7 @@ void SNSSettingDataManager::bulkFollowWithIdentifiers(const std::string& identif
         {"userIdentifiers", identifiers},
     };
     APIManager::apiRequest(
-        kAPIMethodPOST, "/follows/bulkFollow/v1", parameters,
+        {.method = APIMethod::POST, .urlPath = "/follows/bulkFollow/v1", .params = parameters},
         [withComplete](const Json& JSON) {
             if (withComplete)
                 withComplete(JSON);
@@ -135,7 +137,7 @@ void SNSSettingDataManager::bulkFollowWithIdentifiers(const std::string& identif
 void SNSSettingDataManager::sendAuthSMS(const std::string& number, const std::string& withLang,
                                         Complete suceess, Failure failer) {
     verify(
-        kAPIMethodPOST, "/sms/send", {{"number", number}, {"lang", withLang}}, std::move(suceess),
+        APIMethod::POST, "/sms/send", {{"number", number}, {"lang", withLang}}, std::move(suceess),
         [](const Json& JSON) { return hasSettingText(JSON, "authKey"); },
         [failer](const foundation::Error& error, const Json&) { failer(error); });
 }
@@ -143,7 +145,7 @@ void SNSSettingDataManager::sendAuthSMS(const std::string& number, const std::st
 void SNSSettingDataManager::confirmAuthSMS(const std::string& authKey,
                                            const std::string& withAuthCode, Complete suceess,
                                            OptionalFailure failer) {
-    verify(kAPIMethodPOST, "/sms/auth", {{"authKey", authKey}, {"authCode", withAuthCode}},
+    verify(APIMethod::POST, "/sms/auth", {{"authKey", authKey}, {"authCode", withAuthCode}},
            std::move(suceess), nullptr, [failer](const foundation::Error& error, const Json& JSON) {
                const Json* answer = foundation::json::get(JSON, "error");
                const Json* code = foundation::json::isDictionary(answer)
@@ -160,7 +162,7 @@ void SNSSettingDataManager::confirmAuthSMS(const std::string& authKey,
 void SNSSettingDataManager::sendAuthIVR(const std::string& number, Complete suceess,
                                         Failure failer) {
     verify(
-        kAPIMethodGET, "/ivr/number", {{"number", number}}, std::move(suceess),
+        APIMethod::GET, "/ivr/number", {{"number", number}}, std::move(suceess),
         [](const Json& JSON) {
             return hasSettingText(JSON, "number") &&
                    isDialableNumber(JSON["number"].get<std::string>());
@@ -170,6 +172,6 @@ void SNSSettingDataManager::sendAuthIVR(const std::string& number, Complete suce
 
 void SNSSettingDataManager::confirmAuthIVR(const std::string& number, Complete suceess,
                                            Failure failer) {
-    verify(kAPIMethodPOST, "/ivr/auth", {{"number", number}}, std::move(suceess), nullptr,
+    verify(APIMethod::POST, "/ivr/auth", {{"number", number}}, std::move(suceess), nullptr,
            [failer](const foundation::Error& error, const Json&) { failer(error); });
 }

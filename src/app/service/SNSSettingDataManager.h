@@ -11,6 +11,9 @@ namespace net {
 class URLRequest;
 }
 
+enum class APIMethod : int;
+enum class APIRequestKind : int;
+
 // The friend search's requests that do not belong to one screen: the contacts upload and
 // the bulk follow on the own service, and the phone verification on the verification
 // service (setting "verification.baseURL"), which gets plain requests of its own: none of
@@ -49,8 +52,8 @@ class SNSSettingDataManager {
     // POST "/ivr/auth" with "number".
     static void confirmAuthIVR(const std::string& number, Complete suceess, Failure failer);
 
-    // A verification request (kind 0 only; method 0 GET, 1 POST, 2 PUT, 3 DELETE).
-    static std::optional<net::URLRequest> getRequest(int kind, int postType,
+    // A verification request (plain kind only).
+    static std::optional<net::URLRequest> getRequest(APIRequestKind kind, APIMethod postType,
                                                      const std::string& urlPath,
                                                      const Json& params);
     // The verification service's base URL; nullopt while none is set.

@@ -1,5 +1,6 @@
 #include "app/service/UserFollowManager.h"
 
+#include "app/service/APIRequest.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVSNSUserIdentityProtocol.h"
@@ -30,7 +31,7 @@ void UserFollowManager::sendFollow(bool follow, const LRVSNSUserIdentityProtocol
     // The stamp describes the target as it was when the follow was sent.
     const Json segment = targetUser.accountSegmentTypeForUserLog();
     apiRequest(
-        kAPIMethodPOST, kAPIRequestTypePlain, "/follows/follow/v2/", params, nullptr,
+        {.method = APIMethod::POST, .urlPath = "/follows/follow/v2/", .params = params},
         [follow, target, member, segment, complete](const Json& JSON) {
             const Json* follows = foundation::json::get(JSON, "follows");
             const Json* result = follows ? foundation::json::get(*follows, "result") : nullptr;

@@ -6,6 +6,8 @@
 #include "app/news/FollowerNotificationManager.h"
 #include "app/news/LRVRomNoticeCelebrityManager.h"
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
+#include "app/service/HTTPAPIClient.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVApplicationMetadata.h"
@@ -24,6 +26,7 @@ struct LRVStartUpConnections::Observations {
 };
 
 LRVStartUpConnections::LRVStartUpConnections() : observations_(std::make_unique<Observations>()) {
+    APIManager::installClient(std::make_shared<HTTPAPIClient>());
     installUsageLogSources();
     auto& center = foundation::NotificationCenter::defaultCenter();
     auto& list = observations_->list;
@@ -74,7 +77,7 @@ void LRVStartUpConnections::installUsageLogSources() {
     LRVUserLogSources::setSender([](const std::string& URL, const Json& parameters,
                                     LRVUserLogSources::Success success,
                                     LRVUserLogSources::Failure failure) {
-        APIManager::apiRequest(kAPIMethodPOST, kAPIRequestTypePlain, URL, parameters, nullptr,
+        APIManager::apiRequest({.method = APIMethod::POST, .urlPath = URL, .params = parameters},
                                std::move(success), std::move(failure));
     });
 }

@@ -1,5 +1,6 @@
 #include "app/social/CustomReplyManager.h"
 
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/support/NSString+LRVUtilities.h"
@@ -21,6 +22,6 @@ APIManager::Operation CustomReplyManager::searchUserForComment(std::int64_t comm
         withComplete = [](const Json&) {};
     if (!withFailure)
         withFailure = [](const foundation::Error&) {};
-    return APIManager::apiRequest(kAPIMethodGET, kAPIRequestTypePlain, path, Json(), nullptr,
+    return APIManager::apiRequest({.method = APIMethod::GET, .urlPath = path},
                                   std::move(withComplete), std::move(withFailure));
 }

@@ -1,5 +1,6 @@
 #include "app/social/LikeManager.h"
 
+#include "app/service/APIRequest.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount+LRVUserLog.h"
@@ -68,7 +69,7 @@ std::vector<std::shared_ptr<User>> likeUsersOf(const Json& JSON, const char* key
 void getList(const std::string& path, const char* key, LikeManager::ListCompleteHandler complete,
              LikeManager::FailedHandler failed) {
     APIManager::apiRequest(
-        kAPIMethodGET, path,
+        {.method = APIMethod::GET, .urlPath = path},
         [key, complete](const Json& JSON) {
             if (complete)
                 complete(likeUsersOf(JSON, key));
@@ -94,8 +95,9 @@ void LikeManager::sendLike(bool like, const std::shared_ptr<Post>& withPost,
     const auto member = LRVAccountManager::currentAccount().SNSIdentifier();
     const Json captured = likeNumberOrNull(member);
     apiRequest(
-        like ? kAPIMethodPOST : kAPIMethodDELETE, kAPIRequestTypePlain,
-        like ? "/likes/add/v1/" : "/likes/delete/v1/", params, nullptr,
+        {.method = like ? APIMethod::POST : APIMethod::DELETE,
+         .urlPath = like ? "/likes/add/v1/" : "/likes/delete/v1/",
+         .params = params},
         [like, withPost, withCommentIdentifier, captured,
          complete = std::move(withCompleteHandler)](const Json& JSON) {
             const Json* likes = foundation::json::get(JSON, "likes");

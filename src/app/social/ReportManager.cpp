@@ -1,5 +1,6 @@
 #include "app/social/ReportManager.h"
 
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 
@@ -10,7 +11,7 @@ void sendReport(const std::string& path, Json params, ReportManager::CompleteHan
     const auto token = LRVAccountManager::currentAccount().SNSToken();
     params["token"] = token ? Json(*token) : Json(nullptr);
     APIManager::apiRequest(
-        kAPIMethodPOST, kAPIRequestTypePlain, path, params, nullptr,
+        {.method = APIMethod::POST, .urlPath = path, .params = params},
         [complete = std::move(complete)](const Json&) {
             if (complete)
                 complete();

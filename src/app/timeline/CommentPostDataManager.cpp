@@ -1,5 +1,6 @@
 #include "app/timeline/CommentPostDataManager.h"
 
+#include "app/service/APIRequest.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount+LRVUserLog.h"
@@ -71,7 +72,7 @@ void CommentPostDataManager::sendComment(const std::string& comment,
     const int level = LRVUserLog::accountLevelForUserLog(account);
     auto complete = std::make_shared<CompleteHandler>(std::move(withCompleteHandler));
     apiRequest(
-        kAPIMethodPOST, kAPIRequestTypePlain, "/comments/add/v2/", params, nullptr,
+        {.method = APIMethod::POST, .urlPath = "/comments/add/v2/", .params = params},
         [complete, captured, level, comment, withPost](const Json& JSON) {
             std::optional<std::int64_t> identifier;
             if (const Json* value = foundation::json::get(JSON, "commentIdentifier");
@@ -94,7 +95,7 @@ void CommentPostDataManager::deleteCommentWithCommentID(std::int64_t commentIden
     const Json params = {{"token", tokenValue()}, {"commentIdentifier", commentIdentifier}};
     auto complete = std::make_shared<CompleteHandler>(std::move(withCompleteHandler));
     apiRequest(
-        kAPIMethodDELETE, kAPIRequestTypePlain, "/comments/delete/v1/", params, nullptr,
+        {.method = APIMethod::DELETE, .urlPath = "/comments/delete/v1/", .params = params},
         [complete, commentIdentifier](const Json&) {
             if (*complete)
                 (*complete)(commentIdentifier, std::nullopt);

@@ -1,5 +1,6 @@
 #include "app/timeline/CommentsDataManager.h"
 
+#include "app/service/APIRequest.h"
 #include "app/service/Comment.h"
 
 void CommentsDataManager::loadCommentsWithIdentifier(std::int64_t postIdentifier,
@@ -7,7 +8,8 @@ void CommentsDataManager::loadCommentsWithIdentifier(std::int64_t postIdentifier
                                                      CompleteHandler withCompleteHandler,
                                                      FailedHandler withFailedHandler) {
     apiRequest(
-        kAPIMethodGET, pathForGetCommentsAPIWithIdentifier(postIdentifier, withLastIdentifier),
+        {.method = APIMethod::GET,
+         .urlPath = pathForGetCommentsAPIWithIdentifier(postIdentifier, withLastIdentifier)},
         [complete = std::move(withCompleteHandler)](const Json& JSON) {
             if (complete)
                 complete(parseCommentsItems(JSON));

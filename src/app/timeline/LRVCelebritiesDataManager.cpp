@@ -1,6 +1,7 @@
 #include "app/timeline/LRVCelebritiesDataManager.h"
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
@@ -60,7 +61,8 @@ void LRVCelebritiesDataManager::loadCelebritiesWithCompletion(Completion complet
     const auto member = LRVAccountManager::currentAccount().SNSIdentifier();
     const Json captured = member ? Json(*member) : Json(nullptr);
     APIManager::apiRequest(
-        kAPIMethodGET, APIManager::pathForGetCelebritiesAPIWithLastIdentifier(0),
+        {.method = APIMethod::GET,
+         .urlPath = APIManager::pathForGetCelebritiesAPIWithLastIdentifier(0)},
         [weak = weakSelf(*this), captured, completion](const Json& JSON) {
             auto self = weak.lock();
             if (self &&

@@ -1,6 +1,7 @@
 #include "app/timeline/LRVHashtagAPIManager.h"
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/Post.h"
 #include "app/support/NSString+LRVUtilities.h"
 #include "app/timeline/LRVPagedPostManager.h"
@@ -19,7 +20,7 @@ void LRVHashtagAPIManager::getHashTagList(const std::string& hashtag,
     if (!failure)
         failure = [](const foundation::Error&) {};
     APIManager::apiRequest(
-        kAPIMethodGET, pathForHashTag(hashtag, lastPhotoIdentifier),
+        {.method = APIMethod::GET, .urlPath = pathForHashTag(hashtag, lastPhotoIdentifier)},
         LRVPagedPostManager::pageReader("photos", kPageSize, std::move(completion)),
         std::move(failure));
 }

@@ -1,6 +1,7 @@
 #include "app/timeline/LRVLatestPhotosManager.h"
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "platform/foundation/Localization.h"
@@ -32,7 +33,8 @@ void LRVLatestPhotosManager::requestPage(const Json& lastIdentifier, PageHandler
     if (!onFailure)
         onFailure = [](const foundation::Error&) {};
     APIManager::apiRequest(
-        kAPIMethodGET, APIManager::pathForGetNewPostsAPIWithLastIdentifier(lastIdentifier),
+        {.method = APIMethod::GET,
+         .urlPath = APIManager::pathForGetNewPostsAPIWithLastIdentifier(lastIdentifier)},
         [onPage = std::move(onPage)](const Json& JSON) {
             auto posts = parseNewsItems(JSON);
             // The service sends no end marker: a page with nothing new is the end.

@@ -1,6 +1,7 @@
 #include "app/timeline/LRVLikePostAPIManager.h"
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
@@ -15,7 +16,7 @@ void LRVLikePostAPIManager::getLikePhotoList(const Json& lastIdentifier, Complet
     if (!failure)
         failure = [](const foundation::Error&) {};
     APIManager::apiRequest(
-        kAPIMethodGET, path,
+        {.method = APIMethod::GET, .urlPath = path},
         LRVPagedPostManager::pageReader("likePosts", kPageSize, std::move(completion)),
         std::move(failure));
 }

@@ -1,6 +1,7 @@
 #include "app/timeline/PopularDataManager.h"
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
@@ -53,7 +54,8 @@ void PopularDataManager::loadPopularwithLastIdentifier(const Json& lastIdentifie
     if (!failed)
         failed = [](const foundation::Error&) {};
     APIManager::apiRequest(
-        kAPIMethodGET, APIManager::pathForGetPopularAPIWithLastIdentifier(lastIdentifier),
+        {.method = APIMethod::GET,
+         .urlPath = APIManager::pathForGetPopularAPIWithLastIdentifier(lastIdentifier)},
         [weak = weakSelf(*this), captured, firstPage, complete](const Json& JSON) {
             auto self = weak.lock();
             if (self &&

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/Comment.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount+LRVUserLog.h"
@@ -230,7 +231,7 @@ void PostViewController::loadPost() {
     ui::ProgressOverlay::show();
     std::weak_ptr<PostViewController> weak = self<PostViewController>();
     APIManager::apiRequest(
-        kAPIMethodGET, path,
+        {.method = APIMethod::GET, .urlPath = path},
         [weak](const Json& JSON) {
             ui::ProgressOverlay::dismiss();
             auto self = weak.lock();

@@ -1,6 +1,7 @@
 #include "app/timeline/TimelineDataManager.h"
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
@@ -40,7 +41,7 @@ void TimelineDataManager::loadTimelineWithIdentifier(std::int64_t identifier,
     if (!failed)
         failed = [](const foundation::Error&) {};
     APIManager::apiRequest(
-        kAPIMethodGET, kAPIRequestTypePlain, path, Json(), nullptr,
+        {.method = APIMethod::GET, .urlPath = path},
         [weak = weakSelf(*this), captured, identifier, complete,
          stillWanted = std::move(stillWanted)](const Json& JSON) {
             auto self = weak.lock();

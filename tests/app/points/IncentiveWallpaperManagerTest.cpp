@@ -6,12 +6,10 @@
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Shared.h"
-#include "support/StandInService.h"
+#include "support/FakeAPIClient.h"
 #include "support/TestFixture.h"
 
 namespace {
-
-using testsupport::CannedResponse;
 
 Json wallpaper(long identifier, int completeType, const char* from = "2025-01-01",
                const char* to = "2027-01-01") {
@@ -36,7 +34,7 @@ class IncentiveWallpaperManagerTest : public testsupport::Fixture {
   protected:
     void SetUp() override {
         testsupport::Fixture::SetUp();
-        service.useForAllEndpoints();
+        service = testsupport::FakeAPIClient::install();
         foundation::Config::shared().set("timeZone", "UTC");
     }
 
@@ -47,8 +45,7 @@ class IncentiveWallpaperManagerTest : public testsupport::Fixture {
     // Downloads `groups`; whether the download succeeded.
     bool download(const Json& groups,
                   const std::string& path = "/incentiveWallpapers/getAll/v1/token-5") {
-        service.route("GET", "/service" + path,
-                      CannedResponse::json({{"status", "1"}, {"wallpaperGroupDtoList", groups}}));
+        service->answer(APIMethod::GET, path, {{"status", "1"}, {"wallpaperGroupDtoList", groups}});
         return fetch();
     }
     bool fetch() {
@@ -73,7 +70,7 @@ class IncentiveWallpaperManagerTest : public testsupport::Fixture {
         return stored ? foundation::ArchiveValue(*stored).toJson() : Json();
     }
 
-    testsupport::StandInService service;
+    std::shared_ptr<testsupport::FakeAPIClient> service;
 };
 
 TEST_F(IncentiveWallpaperManagerTest, ThePathFollowsTheLevelAndTheLanguage) {
@@ -109,8 +106,8 @@ TEST_F(IncentiveWallpaperManagerTest, PendingGroupsAreLeftOutButStored) {
     EXPECT_EQ(groupIdentifiers(), (std::vector<long>{1, 3, 4, 5}));
 
     // A failed download restores the stored copy as it was sent.
-    service.route("GET", "/service/incentiveWallpapers/getAll/v1/token-5",
-                  CannedResponse::text("down", "text/plain", 503));
+    service->fail(APIMethod::GET, "/incentiveWallpapers/getAll/v1/token-5",
+                  foundation::Error("Lirvane", 400, {{"HTTPStatusCode", "503"}}));
     foundation::Shared<IncentiveWallpaperManager>::reset();
     EXPECT_FALSE(fetch());
     EXPECT_EQ(manager().wallpaperList(), std::optional<Json>(groups));
@@ -186,8 +183,8 @@ TEST_F(IncentiveWallpaperManagerTest, LeavingMembershipForgetsGroupsAndCounts) {
 TEST_F(IncentiveWallpaperManagerTest, ANonArrayListReadsAsAbsent) {
     accounttest::becomeMember(5);
     ASSERT_TRUE(download(Json::array({group(3, {wallpaper(1, 1)})})));
-    service.route("GET", "/service/incentiveWallpapers/getAll/v1/token-5",
-                  CannedResponse::json({{"status", "1"}, {"wallpaperGroupDtoList", "junk"}}));
+    service->answer(APIMethod::GET, "/incentiveWallpapers/getAll/v1/token-5",
+                    {{"status", "1"}, {"wallpaperGroupDtoList", "junk"}});
     EXPECT_TRUE(fetch());
     EXPECT_FALSE(manager().wallpaperList());
     EXPECT_FALSE(IncentiveWallpaperManager::groupListOfAnswer(Json::array()));

@@ -4,22 +4,20 @@
 
 #include "ProfileTestSupport.h"
 #include "app/service/LRVAccountTestSupport.h"
-#include "support/StandInService.h"
+#include "support/FakeAPIClient.h"
 #include "support/TestFixture.h"
 
 namespace {
 
-using testsupport::CannedResponse;
-
 class BlockManagerTest : public testsupport::Fixture {
   protected:
-    testsupport::StandInService service;
+    std::shared_ptr<testsupport::FakeAPIClient> service;
     std::optional<std::pair<bool, std::int64_t>> answered;
     std::optional<foundation::Error> failed;
 
     void SetUp() override {
         Fixture::SetUp();
-        service.useForAllEndpoints();
+        service = testsupport::FakeAPIClient::install();
         accounttest::becomeMember(7);
     }
     BlockManager::CompleteHandler complete() {
@@ -38,48 +36,52 @@ class BlockManagerTest : public testsupport::Fixture {
 TEST_F(BlockManagerTest, BlockAndUnblockSendTheirRequests) {
     Json user = profiletest::userJSON(42);
     user["block"] = 1;
-    service.route("POST", "/service/blocks/add/v1",
-                  CannedResponse::json({{"status", 1}, {"user", user}}));
+    service->answer(APIMethod::POST, "/blocks/add/v1/", {{"status", 1}, {"user", user}});
     BlockManager::addBlockWithIdentifier(42, complete(), failure());
     ASSERT_TRUE(settled());
     EXPECT_EQ(answered, std::make_pair(true, std::int64_t{42}));
-    auto sent = service.lastRequest();
-    EXPECT_EQ(sent->method, "POST");
-    EXPECT_EQ(sent->formValue("token"), "token-7");
-    EXPECT_EQ(sent->formValue("blockedUserIdentifier"), "42");
+    const APIRequest& sent = service->requests().back();
+    EXPECT_EQ(sent.method, APIMethod::POST);
+    EXPECT_EQ(sent.kind, APIRequestKind::Plain);
+    EXPECT_EQ(sent.params, (Json{{"token", "token-7"}, {"blockedUserIdentifier", 42}}));
 
     // Unblocking answers the state the service holds, which may still be blocked.
     answered.reset();
-    service.route("DELETE", "/service/blocks/delete/v1",
-                  CannedResponse::json({{"status", 1}, {"user", user}}));
+    service->answer(APIMethod::DELETE, "/blocks/delete/v1/", {{"status", 1}, {"user", user}});
     BlockManager::removeBlockWithIdentifier(42, complete(), failure());
     ASSERT_TRUE(settled());
     EXPECT_EQ(answered, std::make_pair(true, std::int64_t{42}));
-    EXPECT_EQ(service.lastRequest()->method, "DELETE");
+    EXPECT_EQ(service->requests().back().method, APIMethod::DELETE);
+    EXPECT_EQ(service->requests().back().params["blockedUserIdentifier"], 42);
 }
 
 TEST_F(BlockManagerTest, AnswersOfTheWrongShape) {
     // No user: a failure; a user without identifier: the requested one.
-    service.route("POST", "/service/blocks/add/v1", CannedResponse::json({{"status", 1}}));
+    service->answer(APIMethod::POST, "/blocks/add/v1/", {{"status", 1}});
     BlockManager::addBlockWithIdentifier(42, complete(), failure());
     ASSERT_TRUE(settled());
     EXPECT_TRUE(failed);
     EXPECT_FALSE(answered);
     failed.reset();
-    service.route("POST", "/service/blocks/add/v1",
-                  CannedResponse::json({{"status", 1}, {"user", {{"block", true}}}}));
+    service->answer(APIMethod::POST, "/blocks/add/v1/",
+                    {{"status", 1}, {"user", {{"block", true}}}});
     BlockManager::addBlockWithIdentifier(42, complete(), failure());
     ASSERT_TRUE(settled());
     EXPECT_EQ(answered, std::make_pair(true, std::int64_t{42}));
 }
 
 TEST_F(BlockManagerTest, FailuresReachTheCallerAndAbsentHandlersAreSkipped) {
-    service.route("*", "/service/blocks/*", CannedResponse::json({{"status", 0}}, 500));
+    const foundation::Error refused("Lirvane", 400, {{"status", 0}, {"HTTPStatusCode", "500"}});
+    service->fail(APIMethod::POST, "/blocks/*", refused);
+    service->fail(APIMethod::DELETE, "/blocks/*", refused);
     BlockManager::removeBlockWithIdentifier(42, complete(), failure());
     ASSERT_TRUE(settled());
     EXPECT_FALSE(answered);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->userInfo, refused.userInfo);
     BlockManager::addBlockWithIdentifier(42, nullptr, nullptr);
-    ASSERT_TRUE(runUntil([&] { return service.requestCount() == 2; }));
+    EXPECT_TRUE(runUntilQuiet());
+    EXPECT_EQ(service->requests().size(), 2u);
 }
 
 }  // namespace

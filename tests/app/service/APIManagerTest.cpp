@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/service/APIManager.h"
+#include "app/service/APIRequest.h"
 #include "app/service/IDServerManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVMutableUserAccount.h"
@@ -71,10 +72,10 @@ class APIManagerTest : public testsupport::Fixture {
                 }};
     }
 
-    APIOutcome send(int method, const std::string& path, const Json& params = Json()) {
+    APIOutcome send(APIMethod method, const std::string& path, const Json& params = Json()) {
         auto o = std::make_shared<APIOutcome>();
         auto [s, f] = handlers(o);
-        APIManager::apiRequest(method, path, params, s, f);
+        APIManager::apiRequest({.method = method, .urlPath = path, .params = params}, s, f);
         EXPECT_TRUE(runUntil([&] { return o->finished; }));
         return *o;
     }
@@ -112,7 +113,7 @@ TEST_F(APIManagerTest, StatusEnvelopeTable) {
     };
     for (const auto& c : cases) {
         routeJSON("GET", "/envelope", c.answer);
-        APIOutcome o = send(kAPIMethodGET, "/envelope");
+        APIOutcome o = send(APIMethod::GET, "/envelope");
         EXPECT_EQ(o.calls, 1) << c.name;
         if (c.succeeds) {
             ASSERT_TRUE(o.json) << c.name;
@@ -130,7 +131,7 @@ TEST_F(APIManagerTest, OtherServiceErrorsReachTheCallerWithTheAnswer) {
     Json answer = tokenError("err.045");
     answer["error"]["code"] = "err.012";
     routeJSON("GET", "/x", answer);
-    APIOutcome o = send(kAPIMethodGET, "/x");
+    APIOutcome o = send(APIMethod::GET, "/x");
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->code, 400);
     EXPECT_EQ(o.error->userInfo, answer);
@@ -140,26 +141,26 @@ TEST_F(APIManagerTest, OtherServiceErrorsReachTheCallerWithTheAnswer) {
 TEST_F(APIManagerTest, Http500WithJsonGoesThroughRecoveryAndWithHtmlCarriesTheStatus) {
     Json answer = tokenError("err.003");
     routeJSON("GET", "/json500", answer, 500);
-    APIOutcome json = send(kAPIMethodGET, "/json500");
+    APIOutcome json = send(APIMethod::GET, "/json500");
     ASSERT_TRUE(json.error);
     EXPECT_NE(json.error->domain, "Lirvane");
     EXPECT_FALSE(json.error->userInfo.contains("HTTPStatusCode"));
 
     service.route("GET", "/service/html500",
                   CannedResponse::text("<html>oops</html>", "text/html", 500));
-    APIOutcome html = send(kAPIMethodGET, "/html500");
+    APIOutcome html = send(APIMethod::GET, "/html500");
     ASSERT_TRUE(html.error);
     EXPECT_EQ(html.error->userInfo.value("HTTPStatusCode", ""), "500");
 
     service.route("GET", "/service/busy", CannedResponse::text("busy", "text/plain", 503));
-    APIOutcome busy = send(kAPIMethodGET, "/busy");
+    APIOutcome busy = send(APIMethod::GET, "/busy");
     ASSERT_TRUE(busy.error);
     EXPECT_EQ(ErrorManager::getErrorCode(*busy.error), 503);
 }
 
 TEST_F(APIManagerTest, NonDictionaryAnswerFailsWithTheStatusCode) {
     routeJSON("GET", "/list", Json::array({1, 2}));
-    APIOutcome o = send(kAPIMethodGET, "/list");
+    APIOutcome o = send(APIMethod::GET, "/list");
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->domain, "Lirvane");
     EXPECT_EQ(o.error->code, 400);
@@ -177,14 +178,16 @@ TEST_F(APIManagerTest, ARedirectToAnotherHostStopsWithAnErrorAndCarriesNothingTh
     }
     auto o = std::make_shared<APIOutcome>();
     auto [s, f] = handlers(o);
-    APIManager::apiRequest(kAPIMethodPOST, kAPIRequestTypePlain, "/moved",
-                           std::string("header-token"), Json{{"token", "member-token"}}, nullptr, s,
-                           f);
+    APIManager::apiRequest({.method = APIMethod::POST,
+                            .urlPath = "/moved",
+                            .headerToken = std::string("header-token"),
+                            .params = Json{{"token", "member-token"}}},
+                           s, f);
     ASSERT_TRUE(runUntil([&] { return o->finished; }));
     ASSERT_TRUE(o->error);
     EXPECT_EQ(o->error->domain, foundation::kURLErrorDomain);
     EXPECT_EQ(o->error->userInfo.value("HTTPStatusCode", ""), "307");
-    APIOutcome get = send(kAPIMethodGET, "/moved");
+    APIOutcome get = send(APIMethod::GET, "/moved");
     ASSERT_TRUE(get.error);
     EXPECT_EQ(get.error->domain, foundation::kURLErrorDomain);
     EXPECT_EQ(elsewhere.requestCount(), 0u);
@@ -205,19 +208,19 @@ TEST_F(APIManagerTest, UrlJoiningRule) {
     EXPECT_EQ(APIManager::URLForPath("/q/%zz%4"), base + "/q/%25zz%254");
 
     routeJSON("GET", "/joined/path", Json{{"status", 1}});
-    EXPECT_TRUE(send(kAPIMethodGET, "//joined//path/").json);
+    EXPECT_TRUE(send(APIMethod::GET, "//joined//path/").json);
     service.route("GET", "/stamp/whole", CannedResponse::json(Json{{"status", 1}}));
-    EXPECT_TRUE(send(kAPIMethodGET, service.url("/stamp/whole")).json);
+    EXPECT_TRUE(send(APIMethod::GET, service.url("/stamp/whole")).json);
 }
 
 TEST_F(APIManagerTest, ParameterEncodingsByMethod) {
     for (const char* method : {"GET", "POST", "PUT", "DELETE"})
         routeJSON(method, "/p", Json{{"status", 1}});
     Json params{{"name", "a b&c"}, {"n", 5}};
-    const std::pair<int, bool> cases[] = {{kAPIMethodGET, true},
-                                          {kAPIMethodPOST, false},
-                                          {kAPIMethodPUT, false},
-                                          {kAPIMethodDELETE, true}};
+    const std::pair<APIMethod, bool> cases[] = {{APIMethod::GET, true},
+                                                {APIMethod::POST, false},
+                                                {APIMethod::PUT, false},
+                                                {APIMethod::DELETE, true}};
     for (auto [method, inQuery] : cases) {
         service.clearRequests();
         ASSERT_TRUE(send(method, "/p", params).json);
@@ -234,8 +237,7 @@ TEST_F(APIManagerTest, ParameterEncodingsByMethod) {
                                                     "application/x-www-form-urlencoded"));
         }
     }
-    net::URLRequest request =
-        APIManager::getRequest(kAPIRequestTypePlain, kAPIMethodGET, "/p", Json(), nullptr);
+    net::URLRequest request = APIManager::getRequest({.method = APIMethod::GET, .urlPath = "/p"});
     EXPECT_EQ(request.timeoutInterval(), 15.0);
     EXPECT_EQ(request.cachePolicy(), net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
 }
@@ -248,12 +250,12 @@ TEST_F(APIManagerTest, WireFormsAreTheLiteralBytes) {
     routeJSON("POST", "/upload", Json{{"status", 1}});
     Json params{{"name", "a b&c/é"}, {"n", 5}, {"token", "t=1+2"}};
     const std::string encoded = "n=5&name=a%20b%26c%2F%C3%A9&token=t%3D1%2B2";
-    for (int method : {kAPIMethodGET, kAPIMethodDELETE}) {
+    for (APIMethod method : {APIMethod::GET, APIMethod::DELETE}) {
         ASSERT_TRUE(send(method, "/w", params).json);
         EXPECT_EQ(service.lastRequest()->query, encoded);
         EXPECT_EQ(service.lastRequest()->body, "");
     }
-    for (int method : {kAPIMethodPOST, kAPIMethodPUT}) {
+    for (APIMethod method : {APIMethod::POST, APIMethod::PUT}) {
         ASSERT_TRUE(send(method, "/w", params).json);
         EXPECT_EQ(service.lastRequest()->query, "");
         EXPECT_EQ(service.lastRequest()->body, encoded);
@@ -264,12 +266,15 @@ TEST_F(APIManagerTest, WireFormsAreTheLiteralBytes) {
     auto o = std::make_shared<APIOutcome>();
     auto [s, f] = handlers(o);
     APIManager::apiRequest(
-        kAPIMethodPOST, kAPIRequestTypeMultipart, "/upload", std::nullopt,
-        Json{{"text", "x \"y\"\r\n"}, {"mentionUserIds", "{\"mentionUsers\":[]}"}},
-        [](net::MultipartFormData& form) {
-            form.appendPartWithFileData(std::string("\xff\xd8JPEG\r\n", 8), "photo", "sorvenka.jpg",
-                                        "image/jpeg");
-        },
+        {.method = APIMethod::POST,
+         .kind = APIRequestKind::Multipart,
+         .urlPath = "/upload",
+         .params = Json{{"text", "x \"y\"\r\n"}, {"mentionUserIds", "{\"mentionUsers\":[]}"}},
+         .multipartFormData =
+             [](net::MultipartFormData& form) {
+                 form.appendPartWithFileData(std::string("\xff\xd8JPEG\r\n", 8), "photo",
+                                             "sorvenka.jpg", "image/jpeg");
+             }},
         s, f);
     ASSERT_TRUE(runUntil([&] { return o->finished; }));
     auto r = service.lastRequest();
@@ -285,17 +290,102 @@ TEST_F(APIManagerTest, WireFormsAreTheLiteralBytes) {
                   "\r\n--" + b + "--\r\n");
 }
 
+// Every method of both kinds, with parameters and without: the query, the body and its type
+// as they leave the client ("<B>" stands for the multipart boundary, which changes per request).
+TEST_F(APIManagerTest, WireFormsOfEveryKindAndMethod) {
+    for (const char* method : {"GET", "POST", "PUT", "DELETE"})
+        routeJSON(method, "/k", Json{{"status", 1}});
+    const Json params{{"name", "a b"}, {"n", 5}};
+    const std::string part =
+        "\r\nContent-Disposition: form-data; name=\"photo\"; "
+        "filename=\"p.jpg\"\r\nContent-Type: image/jpeg\r\n\r\nJPEG\r\n";
+    const std::string fields =
+        "--<B>\r\nContent-Disposition: form-data; name=\"n\"\r\n\r\n5\r\n"
+        "--<B>\r\nContent-Disposition: form-data; name=\"name\"\r\n\r\n"
+        "a b\r\n";
+    const std::string form = "application/x-www-form-urlencoded; charset=utf-8";
+    const std::string multipart = "multipart/form-data; boundary=<B>";
+    // What the transport names an empty body it sends.
+    const std::string bare = "application/x-www-form-urlencoded";
+    struct Case {
+        APIMethod method;
+        APIRequestKind kind;
+        bool withParams;
+        const char* query;
+        std::string body;
+        std::string contentType;  // empty: no Content-Type
+        bool acceptsJSON;         // "Accept: application/json" set by the client itself
+    };
+    const Case cases[] = {
+        {APIMethod::GET, APIRequestKind::Plain, true, "n=5&name=a%20b", "", "", false},
+        {APIMethod::GET, APIRequestKind::Plain, false, "", "", "", false},
+        {APIMethod::POST, APIRequestKind::Plain, true, "", "n=5&name=a%20b", form, false},
+        {APIMethod::POST, APIRequestKind::Plain, false, "", "", bare, false},
+        {APIMethod::PUT, APIRequestKind::Plain, true, "", "n=5&name=a%20b", form, false},
+        {APIMethod::PUT, APIRequestKind::Plain, false, "", "", bare, false},
+        {APIMethod::DELETE, APIRequestKind::Plain, true, "n=5&name=a%20b", "", "", false},
+        {APIMethod::DELETE, APIRequestKind::Plain, false, "", "", "", false},
+        {APIMethod::GET, APIRequestKind::Multipart, true, "n=5&name=a%20b", "", "", true},
+        {APIMethod::POST, APIRequestKind::Multipart, true, "",
+         fields + "--<B>" + part + "--<B>--\r\n", multipart, true},
+        {APIMethod::POST, APIRequestKind::Multipart, false, "", "--<B>" + part + "--<B>--\r\n",
+         multipart, true},
+        {APIMethod::PUT, APIRequestKind::Multipart, true, "",
+         fields + "--<B>" + part + "--<B>--\r\n", multipart, true},
+        {APIMethod::DELETE, APIRequestKind::Multipart, true, "",
+         fields + "--<B>" + part + "--<B>--\r\n", multipart, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << APIMethodName(c.method)
+                     << (c.kind == APIRequestKind::Multipart ? " multipart" : " plain")
+                     << (c.withParams ? " with" : " without") << " parameters");
+        service.clearRequests();
+        auto o = std::make_shared<APIOutcome>();
+        auto [s, f] = handlers(o);
+        APIManager::apiRequest({.method = c.method,
+                                .kind = c.kind,
+                                .urlPath = "/k",
+                                .params = c.withParams ? params : Json(),
+                                .multipartFormData =
+                                    [](net::MultipartFormData& data) {
+                                        data.appendPartWithFileData("JPEG", "photo", "p.jpg",
+                                                                    "image/jpeg");
+                                    }},
+                               s, f);
+        ASSERT_TRUE(runUntil([&] { return o->finished; }));
+        ASSERT_TRUE(o->json);
+        auto r = service.lastRequest();
+        ASSERT_TRUE(r);
+        std::string type = r->header("Content-Type").value_or("");
+        const std::string prefix = "multipart/form-data; boundary=";
+        std::string boundary =
+            foundation::text::hasPrefix(type, prefix) ? type.substr(prefix.size()) : "<none>";
+        auto withBoundary = [&](std::string text) {
+            return foundation::text::replacingAll(text, "<B>", boundary);
+        };
+        EXPECT_EQ(r->query, c.query);
+        EXPECT_EQ(r->body, withBoundary(c.body));
+        EXPECT_EQ(type, withBoundary(c.contentType));
+        EXPECT_EQ(r->header("Accept") == "application/json", c.acceptsJSON);
+    }
+}
+
 TEST_F(APIManagerTest, FixedHeadersAndMultipart) {
     routeJSON("POST", "/upload", Json{{"status", 1}});
     auto o = std::make_shared<APIOutcome>();
     auto [s, f] = handlers(o);
-    APIManager::apiRequest(
-        kAPIMethodPOST, kAPIRequestTypeMultipart, "/upload", std::string("header-token"),
-        Json{{"caption", "hi"}},
-        [](net::MultipartFormData& form) {
-            form.appendPartWithFileData("JPEGDATA", "photo", "sorvenka.jpg", "image/jpeg");
-        },
-        s, f);
+    APIManager::apiRequest({.method = APIMethod::POST,
+                            .kind = APIRequestKind::Multipart,
+                            .urlPath = "/upload",
+                            .headerToken = std::string("header-token"),
+                            .params = Json{{"caption", "hi"}},
+                            .multipartFormData =
+                                [](net::MultipartFormData& form) {
+                                    form.appendPartWithFileData("JPEGDATA", "photo", "sorvenka.jpg",
+                                                                "image/jpeg");
+                                }},
+                           s, f);
     ASSERT_TRUE(runUntil([&] { return o->finished; }));
     ASSERT_TRUE(o->json);
     auto r = service.lastRequest();
@@ -317,7 +407,7 @@ TEST_F(APIManagerTest, FixedHeadersAndMultipart) {
 
     // The key is a setting; a plain request carries no header token.
     foundation::Config::shared().set("service.apiKey", "another-key");
-    ASSERT_TRUE(send(kAPIMethodPOST, "/upload").json);
+    ASSERT_TRUE(send(APIMethod::POST, "/upload").json);
     EXPECT_EQ(service.lastRequest()->header("API-KEY"), "another-key");
     EXPECT_FALSE(service.lastRequest()->header("SNS_TOKEN"));
 }
@@ -329,7 +419,7 @@ TEST_F(APIManagerTest, RenewedTokenIsPutIntoTheGetPathAndTheRequestSentAgain) {
     routeJSON("POST", "/apptoken/complete/v1", Json{{"status", 1}});
     routeJSON("GET", "/feed/new-token/7", Json{{"status", 1}, {"posts", Json::array()}});
 
-    APIOutcome o = send(kAPIMethodGET, "/feed/old-token/7");
+    APIOutcome o = send(APIMethod::GET, "/feed/old-token/7");
     ASSERT_TRUE(o.json) << (o.error ? o.error->description() : "");
     EXPECT_EQ(o.calls, 1);
     EXPECT_EQ(account().SNSToken(), "new-token");
@@ -360,7 +450,7 @@ TEST_F(APIManagerTest, RedistributedTokenReplacesTheTokenParameterOfAPost) {
     });
     routeJSON("POST", "/apptoken/redistribution/v1", Json{{"status", 1}, {"token", "new-token"}});
 
-    APIOutcome o = send(kAPIMethodPOST, "/likes/add", Json{{"token", "old-token"}, {"postId", 9}});
+    APIOutcome o = send(APIMethod::POST, "/likes/add", Json{{"token", "old-token"}, {"postId", 9}});
     ASSERT_TRUE(o.json);
     EXPECT_EQ((*o.json)["token-seen"], "new-token");
     auto sent = requestsTo("/service/likes/add");
@@ -374,7 +464,7 @@ TEST_F(APIManagerTest, RecoveryThatKeepsTheTokenEndsInTryAgain) {
     routeJSON("GET", "/feed/same-token", tokenError("err.032"));
     routeJSON("POST", "/apptoken/renew/v1", Json{{"status", 1}, {"newAppToken", "same-token"}});
     routeJSON("POST", "/apptoken/complete/v1", Json{{"status", 1}});
-    APIOutcome o = send(kAPIMethodGET, "/feed/same-token");
+    APIOutcome o = send(APIMethod::GET, "/feed/same-token");
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->domain, "Lirvane");
     EXPECT_EQ(o.error->code, 0);
@@ -387,7 +477,7 @@ TEST_F(APIManagerTest, MemberChangedWhileTheRequestWasOutEndsInTryAgainWithoutRe
     routeJSON("GET", "/feed", tokenError("err.032"));
     auto o = std::make_shared<APIOutcome>();
     auto [s, f] = handlers(o);
-    APIManager::apiRequest(kAPIMethodGET, "/feed", s, f);
+    APIManager::apiRequest({.method = APIMethod::GET, .urlPath = "/feed"}, s, f);
     // The answer is handled on the main queue, after this member has logged in.
     becomeMember(42, "token");
     ASSERT_TRUE(runUntil([&] { return o->finished; }));
@@ -407,13 +497,17 @@ TEST_F(APIManagerTest, ResentPhotoPostCarriesNoHeaderToken) {
     routeJSON("POST", "/apptoken/complete/v1", Json{{"status", 1}});
     auto o = std::make_shared<APIOutcome>();
     auto [s, f] = handlers(o);
-    APIManager::apiRequest(
-        kAPIMethodPOST, kAPIRequestTypeMultipart, "/posts/add", std::string("old-token"),
-        Json{{"token", "old-token"}},
-        [](net::MultipartFormData& form) {
-            form.appendPartWithFileData("JPEG", "photo", "sorvenka.jpg", "image/jpeg");
-        },
-        s, f);
+    APIManager::apiRequest({.method = APIMethod::POST,
+                            .kind = APIRequestKind::Multipart,
+                            .urlPath = "/posts/add",
+                            .headerToken = std::string("old-token"),
+                            .params = Json{{"token", "old-token"}},
+                            .multipartFormData =
+                                [](net::MultipartFormData& form) {
+                                    form.appendPartWithFileData("JPEG", "photo", "sorvenka.jpg",
+                                                                "image/jpeg");
+                                }},
+                           s, f);
     ASSERT_TRUE(runUntil([&] { return o->finished; }));
     ASSERT_TRUE(o->json);
     auto sent = requestsTo("/service/posts/add");
@@ -429,7 +523,7 @@ TEST_F(APIManagerTest, ActivationPostsTheDeviceAndThenAsksToTryAgain) {
     foundation::Config::shared().set("device.systemVersion", "8.1");
     routeJSON("GET", "/feed", tokenError("err.045"));
     routeJSON("POST", "/accounts/activate/v1", Json{{"status", 1}});
-    APIOutcome o = send(kAPIMethodGET, "/feed");
+    APIOutcome o = send(APIMethod::GET, "/feed");
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->code, 0);
     auto activation = requestsTo("/service/accounts/activate/v1");
@@ -446,7 +540,7 @@ TEST_F(APIManagerTest, TokenServerFailureReachesTheCaller) {
     becomeMember(42, "token");
     routeJSON("GET", "/feed", tokenError("err.037"));
     routeJSON("POST", "/apptoken/redistribution/v1", Json{{"status", 1}});
-    APIOutcome o = send(kAPIMethodGET, "/feed");
+    APIOutcome o = send(APIMethod::GET, "/feed");
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->code, 400);
     EXPECT_EQ(o.error->userInfo, (Json{{"status", 1}}));
@@ -544,7 +638,7 @@ TEST_F(APIManagerTest, ATokenErrorForEverEndsInTryAgainAfterThreeRecoveries) {
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         service.clearRequests();
-        APIOutcome o = send(kAPIMethodGET, "/feed/" + *account().SNSToken());
+        APIOutcome o = send(APIMethod::GET, "/feed/" + *account().SNSToken());
         ASSERT_TRUE(o.error);
         EXPECT_EQ(o.error->domain, "Lirvane");
         EXPECT_EQ(o.error->code, 0);
@@ -575,7 +669,7 @@ TEST_F(APIManagerTest, RecoveryRequestsThatNeedRecoveringAreBoundedToo) {
         routeJSON("GET", "/feed", tokenError(c.code));
         // Every recovery request is answered with the same token error.
         routeJSON("POST", c.recoveryPath, tokenError(c.code));
-        APIOutcome o = send(kAPIMethodGET, "/feed");
+        APIOutcome o = send(APIMethod::GET, "/feed");
         ASSERT_TRUE(o.error);
         EXPECT_EQ(o.error->code, 0);
         EXPECT_EQ(o.calls, 1);
@@ -591,7 +685,7 @@ TEST_F(APIManagerTest, AnAnswerNestedTooDeeplyIsAnErrorNotACrash) {
         deep += "{\"a\":";
     deep += "1" + std::string(10001, '}');
     service.route("GET", "/service/feed", CannedResponse::text(deep, "application/json"));
-    APIOutcome o = send(kAPIMethodGET, "/feed");
+    APIOutcome o = send(APIMethod::GET, "/feed");
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->domain, foundation::kCocoaErrorDomain);
     EXPECT_EQ(o.error->code, 3840);

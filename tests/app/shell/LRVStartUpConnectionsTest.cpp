@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "app/news/LRVRomNoticeCelebrityManager.h"
+#include "app/service/APIManager.h"
+#include "app/service/HTTPAPIClient.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/timeline/LRVPopularsAlertManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "support/FakeAPIClient.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -39,6 +42,14 @@ TEST_F(LRVStartUpConnectionsTest, LoadedSettingsReachTheFeaturesOnlyWhileJoined)
     postSettings(1);
     EXPECT_EQ(LRVPopularsAlertManager::popularsAlerts()->size(), 2u);
     EXPECT_EQ(LRVRomNoticeCelebrityManager::romNoticeCelebrities()->size(), 2u);
+}
+
+TEST_F(LRVStartUpConnectionsTest, TheServiceClientThatSpeaksHTTPIsInstalledForGood) {
+    testsupport::FakeAPIClient::install();
+    auto connections = std::make_unique<LRVStartUpConnections>();
+    EXPECT_TRUE(std::dynamic_pointer_cast<HTTPAPIClient>(APIManager::client()));
+    connections.reset();
+    EXPECT_TRUE(std::dynamic_pointer_cast<HTTPAPIClient>(APIManager::client()));
 }
 
 }  // namespace
