@@ -10,6 +10,7 @@
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/support/NSString+AES.h"
 #include "app/support/NSString+LRVUtilities.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Locale.h"
@@ -120,6 +121,7 @@ net::URLRequest APIManager::getRequest(const APIRequest& apiRequest) {
 }
 
 void APIManager::installClient(std::shared_ptr<APIClient> client) {
+    foundation::dispatch::assertMainThread();
     foundation::Shared<InstalledAPIClient>::instance().client = std::move(client);
 }
 
@@ -132,6 +134,7 @@ std::shared_ptr<APIClient> APIManager::client() {
 
 APIManager::Operation APIManager::apiRequest(const APIRequest& request, SuccessHandler suceess,
                                              FailureHandler failer) {
+    foundation::dispatch::assertMainThread();
     // A copy: a handler the client runs at once may install another one.
     auto sender = client();
     return sender->send(request, std::move(suceess), std::move(failer));

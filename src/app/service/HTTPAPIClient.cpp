@@ -9,6 +9,7 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/support/NSError+LRVUtilities.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/HTTPURLResponse.h"
@@ -178,6 +179,7 @@ APIClient::Operation sendWithRecovery(const std::shared_ptr<SendContext>& contex
 
 APIClient::Operation HTTPAPIClient::send(const APIRequest& request, SuccessHandler suceess,
                                          FailureHandler failer) {
+    foundation::dispatch::assertMainThread();
     auto context = std::make_shared<SendContext>();
     context->request = request;
     context->success = std::move(suceess);
