@@ -12,6 +12,7 @@
 #include "app/profile/LRVProfileView.h"
 #include "app/profile/LRVShopProfileView.h"
 #include "app/profile/LRVUsersProfileDataManager.h"
+#include "app/profile/ProfileSettingHandOver.h"
 #include "app/profile/ProfileSettingViewController.h"
 #include "app/profile/UsersViewController.h"
 #include "app/service/LRVAccountManager.h"
@@ -655,14 +656,13 @@ std::optional<double> LRVProfileViewController::refreshTableHeaderDataSourceLast
 }
 
 void LRVProfileViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                                               const std::any& sender) {
+                                               const ui::SegueSender& sender) {
     SNSBaseViewController::prepareForSegue(segue, sender);
     const std::string& identifier = segue->identifier();
     const unsigned long previousType = isOwnProfile() ? 4 : 5;
     auto destination = segue->destinationViewController();
     auto& log = UserLogManager::sharedManager();
-    const auto* senderPost = std::any_cast<std::shared_ptr<Post>>(&sender);
-    const std::shared_ptr<Post> post = senderPost ? *senderPost : nullptr;
+    const std::shared_ptr<Post> post = std::exchange(seguePost_, nullptr);
 
     if (destination &&
         (identifier == kPhotoSegue || identifier == kCommentSegue || identifier == kOtherSegue)) {
@@ -703,40 +703,48 @@ void LRVProfileViewController::prepareForSegue(const std::shared_ptr<ui::Storybo
             Rovinel::userDidSignificantEvent(true);
         return;
     }
-    if (auto users = std::dynamic_pointer_cast<UsersViewController>(destination)) {
-        users->setPreviousControllerType(previousType);
+    if (destination && (identifier == kLikeListSegue || identifier == kFollowerListSegue ||
+                        identifier == kFollowListSegue)) {
+        UsersHandOver users{.previousControllerType = previousType};
         willAppearActionType_ = 1;
         const bool own = isOwnProfile();
         const bool official = user_ && user_->userType() == 2;
         if (identifier == kLikeListSegue) {
-            users->setIdentifier(post ? post->identifier() : std::nullopt);
-            users->setType(UsersViewController::kTypeLikes);
+            users.identifier = post ? post->identifier() : std::nullopt;
+            users.type = UsersHandOver::kTypeLikes;
             log.stamp("3210", Json{{"view_type", own ? 1 : 2}, {"user_id", identifierJSON(user_)}});
         } else if (identifier == kFollowerListSegue) {
-            users->setType(UsersViewController::kTypeFollowers);
-            users->setIdentifier(user_ ? user_->identifier() : std::nullopt);
+            users.type = UsersHandOver::kTypeFollowers;
+            users.identifier = user_ ? user_->identifier() : std::nullopt;
             if (official)
                 log.stamp("1930", Json{{"user_id", identifierJSON(user_)},
                                        {"follow_count",
                                         std::to_string(user_->followersCount().value_or(0))}});
             log.stamp(own ? "3100" : "3380");
-        } else if (identifier == kFollowListSegue) {
-            users->setType(UsersViewController::kTypeFollows);
-            users->setIdentifier(user_ ? user_->identifier() : std::nullopt);
+        } else {
+            users.type = UsersHandOver::kTypeFollows;
+            users.identifier = user_ ? user_->identifier() : std::nullopt;
             if (official)
                 log.stamp("1940", Json{{"user_id", identifierJSON(user_)},
                                        {"follower_count",
                                         std::to_string(user_->followsCount().value_or(0))}});
             log.stamp(own ? "3110" : "3390");
         }
+        ScreenHandOver::give(*destination, users);
         return;
     }
     if (identifier == kLikePostListSegue) {
         log.stamp("3120");
     } else if (identifier == kSettingProfileSegue) {
-        if (auto setting = std::dynamic_pointer_cast<ProfileSettingViewController>(destination))
-            setting->setUser(user_);
+        if (destination)
+            ScreenHandOver::give(*destination, ProfileSettingHandOver{.user = user_});
         willAppearActionType_ = 1;
         log.stamp("3130");
     }
+}
+
+void LRVProfileViewController::performSegueWithPost(const std::string& identifier,
+                                                    std::shared_ptr<Post> post) {
+    seguePost_ = std::move(post);
+    performSegueWithIdentifier(identifier, {});
 }

@@ -176,7 +176,8 @@ std::shared_ptr<ui::TableViewCell> PublicViewController::photoRow(ui::TableView&
                          {"user_id", identifierValue(user ? user->identifier() : std::nullopt)},
                          {"list_number", position + 1}});
                 antiDoubleTap::killViewUIEnabledWithDelay(screen, 1.0);
-                screen->performSegueWithIdentifier("PublicPostDetail", post);
+                screen->seguePost_ = post;
+                screen->performSegueWithIdentifier("PublicPostDetail", {});
             },
             ui::ControlEventTouchUpInside);
     }
@@ -207,7 +208,8 @@ std::shared_ptr<ui::TableViewCell> PublicViewController::officialRow(
         UserLogManager::sharedManager().stamp(
             "1950", Json{{"user_id", identifierValue(user->identifier())}});
         antiDoubleTap::killViewUIEnabledWithDelay(screen, 1.0);
-        screen->performSegueWithIdentifier("PublicPostProfile", user);
+        screen->segueUser_ = user;
+        screen->performSegueWithIdentifier("PublicPostProfile", {});
     };
     replace(cell->userIconImageButton(), openProfile);
     replace(cell->userNameButton(), openProfile);
@@ -218,12 +220,16 @@ std::shared_ptr<ui::TableViewCell> PublicViewController::officialRow(
             screen->followUser(user, sender.self<ui::Button>(), section);
     });
     replace(cell->followerCountButton(), [weak, user](ui::Control&) {
-        if (auto screen = weak.lock(); screen && user)
-            screen->performSegueWithIdentifier("PublicFollower", user);
+        if (auto screen = weak.lock(); screen && user) {
+            screen->segueUser_ = user;
+            screen->performSegueWithIdentifier("PublicFollower", {});
+        }
     });
     replace(cell->followCountButton(), [weak, user](ui::Control&) {
-        if (auto screen = weak.lock(); screen && user)
-            screen->performSegueWithIdentifier("PublicFollow", user);
+        if (auto screen = weak.lock(); screen && user) {
+            screen->segueUser_ = user;
+            screen->performSegueWithIdentifier("PublicFollow", {});
+        }
     });
     cell->setOfficial(user, indexPath);
     return cell;
@@ -286,6 +292,7 @@ void PublicViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table
             return;
         UserLogManager::sharedManager().stamp(
             "1950", Json{{"user_id", identifierValue(user->identifier())}});
-        performSegueWithIdentifier("PublicPostProfile", user);
+        segueUser_ = user;
+        performSegueWithIdentifier("PublicPostProfile", {});
     }
 }

@@ -116,7 +116,7 @@ void Storyboard::resetRegistry() {
 }
 
 bool Storyboard::performSegue(ViewController& source, const std::string& identifier,
-                              std::any sender) {
+                              SegueSender sender) {
     auto storyboard = source.storyboard();
     if (!storyboard) {
         std::fprintf(stderr, "ui: a controller not made from a storyboard has no segue \"%s\"\n",
