@@ -140,7 +140,7 @@ void LRVEmailLoginViewController::viewDidLayoutSubviews() {
 }
 
 void LRVEmailLoginViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                                                  const std::any& sender) {
+                                                  const ui::SegueSender& sender) {
     LRVSNSViewController::prepareForSegue(segue, sender);
     prepareCelebrityTransition(*segue);
 }

@@ -30,7 +30,7 @@ class LRVEmailLoginViewController : public LRVSNSViewController, public ui::Text
     void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                         const std::any& sender) override;
+                         const ui::SegueSender& sender) override;
     // Stamps every back, also one that `canBack` forbids.
     bool back() override;
 

@@ -1,10 +1,12 @@
 #include "app/account/LRVInquiryCategoriesViewController.h"
 
+#include "app/account/InquiryHandOver.h"
 #include "app/account/LRVInquiry.h"
 #include "app/account/LRVInquiryDetailsViewController.h"
 #include "app/account/LRVInquiryManager.h"
 #include "app/account/LRVInquiryTableViewCell.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
 #include "app/uikit/UILabel+LRVUtilities.h"
 #include "app/uikit/UITableView+LRVUtilities.h"
@@ -31,6 +33,7 @@ std::shared_ptr<LRVInquiry> inquiryAt(LRVInquiryManager& manager, long row) {
 
 void LRVInquiryCategoriesViewController::registerStoryboard() {
     using ui::Storyboard;
+    ScreenHandOver::accept(&LRVInquiryDetailsViewController::receive);
     if (Storyboard::hasScene(kStoryboardName, kNavigation))
         return;
     Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier, [] {
@@ -118,13 +121,13 @@ void LRVInquiryCategoriesViewController::viewDidDisappear(bool animated) {
 }
 
 void LRVInquiryCategoriesViewController::prepareForSegue(
-    const std::shared_ptr<ui::StoryboardSegue>& segue, const std::any& sender) {
+    const std::shared_ptr<ui::StoryboardSegue>& segue, const ui::SegueSender& sender) {
     ui::ViewController::prepareForSegue(segue, sender);
-    auto details = std::dynamic_pointer_cast<LRVInquiryDetailsViewController>(
-        segue->destinationViewController());
-    auto* cell = std::any_cast<std::shared_ptr<LRVInquiryTableViewCell>>(&sender);
-    if (details && cell && *cell)
-        details->setInquiry((*cell)->inquiry());
+    auto details = segue->destinationViewController();
+    auto inquiry =
+        inquiryManager_ ? inquiryAt(*inquiryManager_, sender.number().value_or(-1)) : nullptr;
+    if (details && inquiry)
+        ScreenHandOver::give(*details, InquiryHandOver{.inquiry = inquiry});
 }
 
 void LRVInquiryCategoriesViewController::closeBarButtonTapped(ui::BarButtonItem&) {
@@ -153,8 +156,7 @@ double LRVInquiryCategoriesViewController::tableViewHeightForRowAtIndexPath(
 void LRVInquiryCategoriesViewController::tableViewDidSelectRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
-    auto cell = std::dynamic_pointer_cast<LRVInquiryTableViewCell>(
-        tableView.cellForRowAtIndexPath(indexPath));
-    if (cell)
-        performSegueWithIdentifier(kDetailsSegue, cell);
+    // The row's number tells prepareForSegue which category the details are about.
+    if (inquiryAt(*inquiryManager_, indexPath.row))
+        performSegueWithIdentifier(kDetailsSegue, indexPath.row);
 }

@@ -40,7 +40,7 @@ class LRVInquiryCategoriesViewController : public ui::ViewController,
     void viewDidLayoutSubviews() override;
     void viewDidDisappear(bool animated) override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                         const std::any& sender) override;
+                         const ui::SegueSender& sender) override;
     void closeBarButtonTapped(ui::BarButtonItem& sender);
 
     long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/account/InquiryHandOver.h"
 #include "app/account/LRVSupportMail.h"
 #include "platform/ui/MailComposeViewController.h"
 #include "platform/ui/MessageComposeViewController.h"
@@ -54,6 +55,7 @@ class LRVInquiryDetailsViewController : public ui::ViewController,
     std::shared_ptr<ui::TableView> tableView() const { return tableView_; }
     const std::shared_ptr<LRVInquiry>& inquiry() const { return inquiry_; }
     void setInquiry(const std::shared_ptr<LRVInquiry>& inquiry) { inquiry_ = inquiry; }
+    void receive(const InquiryHandOver& handOver) { setInquiry(handOver.inquiry); }
     // The detail lines that are text, in order.
     std::vector<std::string> details() const;
 

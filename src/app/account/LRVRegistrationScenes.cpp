@@ -9,6 +9,7 @@
 #include "app/account/LRVSNSViewController.h"
 #include "app/account/LRVTermOfUseViewController.h"
 #include "app/account/LRVWelcomeViewController.h"
+#include "app/account/RegistrationStepHandOver.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/handover/AccountHandOvers.h"
 #include "app/uikit/ScreenHandOver.h"
@@ -61,7 +62,10 @@ void LRVRegistrationScenes::registerStoryboard() {
     Storyboard::registerScene(kStoryboardName, "FacebookRegistration", flowOn(kWelcomeScene));
     Storyboard::registerScene(kStoryboardName, "TwitterRegistration", flowOn(kWelcomeScene));
     Storyboard::registerInitialScene(kStoryboardName, "Welcome");
-    ScreenHandOver::accept(&LRVSNSViewController::receive);
+    ScreenHandOver::accept<LRVSNSViewController, RegistrationFlowHandOver>(
+        &LRVSNSViewController::receive);
+    ScreenHandOver::accept<LRVSNSViewController, RegistrationStepHandOver>(
+        &LRVSNSViewController::receive);
     for (const char* source : {kWelcomeScene, kLoginScene}) {
         Storyboard::registerSegue(kStoryboardName, source, "CelebrityTransition", kCelebrityScene,
                                   ui::SegueKind::Push);

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "app/account/LRVSNSNavigationTitleLabel.h"
+#include "app/account/RegistrationStepHandOver.h"
 #include "app/social/handover/AccountHandOvers.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
@@ -128,6 +130,10 @@ void LRVSNSViewController::receive(const RegistrationFlowHandOver& handOver) {
     setPreviousViewType(handOver.previousViewType);
 }
 
+void LRVSNSViewController::receive(const RegistrationStepHandOver& handOver) {
+    setCanBack(handOver.canBack);
+}
+
 void LRVSNSViewController::setCanBack(bool canBack) {
     canBack_ = canBack;
     // The system's own back button never shows on these screens: theirs replaces it, and
@@ -162,9 +168,8 @@ double LRVSNSViewController::topBarsHeight() const {
 void LRVSNSViewController::prepareCelebrityTransition(const ui::StoryboardSegue& segue) {
     if (segue.identifier() != "CelebrityTransition")
         return;
-    if (auto next =
-            std::dynamic_pointer_cast<LRVSNSViewController>(segue.destinationViewController()))
-        next->setCanBack(false);
+    if (auto next = segue.destinationViewController())
+        ScreenHandOver::give(*next, RegistrationStepHandOver{.canBack = false});
 }
 
 std::shared_ptr<ui::View> LRVSNSViewController::makeRootView(

@@ -18,6 +18,7 @@ class View;
 }  // namespace ui
 class LRVSNSNavigationTitleLabel;
 struct RegistrationFlowHandOver;
+struct RegistrationStepHandOver;
 
 // The base of the registration screens: their own title label and bar picture, and one
 // way back that depends on how the screen came on screen — popped when pushed (type 1),
@@ -60,6 +61,7 @@ class LRVSNSViewController : public ui::ViewController {
     void setPreviousViewType(long type) { previousViewType_ = type; }
     // The first screen of a registration flow learns the flow's previous view type.
     void receive(const RegistrationFlowHandOver& handOver);
+    void receive(const RegistrationStepHandOver& handOver);
     const CustomBackBlock& customBackBlock() const { return customBackBlock_; }
     void setCustomBackBlock(CustomBackBlock block) { customBackBlock_ = std::move(block); }
 

@@ -262,7 +262,7 @@ void LRVWelcomeViewController::viewDidAppear(bool animated) {
 }
 
 void LRVWelcomeViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                                               const std::any& sender) {
+                                               const ui::SegueSender& sender) {
     LRVSNSViewController::prepareForSegue(segue, sender);
     prepareCelebrityTransition(*segue);
 }

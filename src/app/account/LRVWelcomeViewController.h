@@ -72,7 +72,7 @@ class LRVWelcomeViewController : public LRVSNSViewController,
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                         const std::any& sender) override;
+                         const ui::SegueSender& sender) override;
 
     bool isLirvaneButtonOn() const { return isLirvaneButtonOn_; }
     void setIsLirvaneButtonOn(bool on);

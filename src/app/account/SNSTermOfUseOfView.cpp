@@ -57,7 +57,7 @@ void SNSTermOfUseOfView::viewWillAppear(bool animated) {
 }
 
 void SNSTermOfUseOfView::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                                         const std::any& sender) {
+                                         const ui::SegueSender& sender) {
     SNSSettingBaseViewController::prepareForSegue(segue, sender);
     if (segue->identifier() == kPolicySegue) {
         if (auto destination = segue->destinationViewController())

@@ -20,7 +20,7 @@ class SNSTermOfUseOfView : public SNSSettingBaseViewController, public ui::WebVi
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                         const std::any& sender) override;
+                         const ui::SegueSender& sender) override;
 
     void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
     void tapCloseBtnWhenFromFirstWelcomeAlert();

@@ -33,6 +33,11 @@ SettingMailAddressChangerViewController::SettingMailAddressChangerViewController
 
 SettingMailAddressChangerViewController::~SettingMailAddressChangerViewController() = default;
 
+void SettingMailAddressChangerViewController::receive(const MailSettingHandOver& handOver) {
+    setMailAddress(handOver.mailAddress);
+    setAddressDispFlg(handOver.addressDispFlg);
+}
+
 void SettingMailAddressChangerViewController::loadView() {
     auto root = makeMailRootView();
     addressView_ = std::make_shared<ui::View>(ui::Rect{0, 64, 320, 120});

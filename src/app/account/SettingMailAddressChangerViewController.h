@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/account/MailSettingHandOver.h"
 #include "app/account/SettingMailBaseViewController.h"
 #include "platform/ui/TextField.h"
 
@@ -23,6 +24,7 @@ class SettingMailAddressChangerViewController : public SettingMailBaseViewContro
 
     SettingMailAddressChangerViewController();
     ~SettingMailAddressChangerViewController() override;
+    void receive(const MailSettingHandOver& handOver);
 
     void loadView() override;
     void viewDidLoad() override;

@@ -12,6 +12,7 @@
 #include "app/support/ErrorManager.h"
 #include "app/support/NSString+validation.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
@@ -40,6 +41,9 @@ bool matches(const char* pattern, const std::string& text) {
 
 void SettingMailBaseViewController::registerStoryboard() {
     using Changer = SettingMailAddressChangerViewController;
+    ScreenHandOver::accept(&SettingMailChangerViewController::receive);
+    ScreenHandOver::accept(&SettingMailCheckViewController::receive);
+    ScreenHandOver::accept(&Changer::receive);
     if (ui::Storyboard::hasScene(kStoryboardName,
                                  SettingMailCheckViewController::kStoryboardIdentifier))
         return;

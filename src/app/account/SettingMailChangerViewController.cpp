@@ -1,6 +1,7 @@
 #include "app/account/SettingMailChangerViewController.h"
 
 #include "app/account/SettingMailCheckViewController.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Label.h"
@@ -57,16 +58,17 @@ void SettingMailChangerViewController::viewWillAppear(bool animated) {
     mailTableView_->reloadData();
 }
 
+void SettingMailChangerViewController::receive(const MailSettingHandOver& handOver) {
+    setMailAddress(handOver.mailAddress);
+}
+
 void SettingMailChangerViewController::prepareForSegue(
-    const std::shared_ptr<ui::StoryboardSegue>& segue, const std::any& sender) {
+    const std::shared_ptr<ui::StoryboardSegue>& segue, const ui::SegueSender& sender) {
     SettingMailBaseViewController::prepareForSegue(segue, sender);
-    auto check = std::dynamic_pointer_cast<SettingMailCheckViewController>(
-        segue->destinationViewController());
-    if (!check)
-        return;
-    const bool* address = std::any_cast<bool>(&sender);
-    check->setAddressDispFlg(address && *address);
-    check->setMailAddress(mailAddress());
+    if (auto check = segue->destinationViewController())
+        ScreenHandOver::give(
+            *check, MailSettingHandOver{.mailAddress = mailAddress(),
+                                        .addressDispFlg = sender.number().value_or(0) != 0});
 }
 
 long SettingMailChangerViewController::tableViewNumberOfRowsInSection(ui::TableView& tableView,

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/account/MailSettingHandOver.h"
 #include "app/account/SettingMailBaseViewController.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -24,12 +25,13 @@ class SettingMailChangerViewController : public SettingMailBaseViewController,
 
     SettingMailChangerViewController();
     ~SettingMailChangerViewController() override;
+    void receive(const MailSettingHandOver& handOver);
 
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                         const std::any& sender) override;
+                         const ui::SegueSender& sender) override;
 
     long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(

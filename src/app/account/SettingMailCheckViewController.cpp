@@ -5,6 +5,7 @@
 #include "app/account/SettingPageSupport.h"
 #include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localization.h"
@@ -30,6 +31,11 @@ void SettingMailCheckViewController::registerScene() {
             if (auto* check = dynamic_cast<SettingMailCheckViewController*>(&screen))
                 check->prepareForRefresh(address);
         });
+}
+
+void SettingMailCheckViewController::receive(const MailSettingHandOver& handOver) {
+    setAddressDispFlg(handOver.addressDispFlg);
+    setMailAddress(handOver.mailAddress);
 }
 
 void SettingMailCheckViewController::pushForRefresh(ui::NavigationController& navigation,
@@ -113,14 +119,12 @@ void SettingMailCheckViewController::viewWillDisappear(bool animated) {
 }
 
 void SettingMailCheckViewController::prepareForSegue(
-    const std::shared_ptr<ui::StoryboardSegue>& segue, const std::any& sender) {
+    const std::shared_ptr<ui::StoryboardSegue>& segue, const ui::SegueSender& sender) {
     SettingMailBaseViewController::prepareForSegue(segue, sender);
     // The changer gets the address this screen was given, not what was typed.
-    if (auto changer = std::dynamic_pointer_cast<SettingMailAddressChangerViewController>(
-            segue->destinationViewController())) {
-        changer->setMailAddress(mailAddress());
-        changer->setAddressDispFlg(addressDispFlg_);
-    }
+    if (auto changer = segue->destinationViewController())
+        ScreenHandOver::give(*changer, MailSettingHandOver{.mailAddress = mailAddress(),
+                                                           .addressDispFlg = addressDispFlg_});
 }
 
 void SettingMailCheckViewController::tapComplete(const std::shared_ptr<ui::Button>&) {

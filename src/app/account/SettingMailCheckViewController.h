@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/account/MailSettingHandOver.h"
 #include "app/account/SettingMailBaseViewController.h"
 #include "platform/ui/TextField.h"
 
@@ -32,6 +33,7 @@ class SettingMailCheckViewController : public SettingMailBaseViewController,
     // Registers the scene, and how a page that reaches it by its scene prepares it for an
     // account refresh.
     static void registerScene();
+    void receive(const MailSettingHandOver& handOver);
     // Pushes the identification before an account refresh, with the member's verified
     // address.
     static void pushForRefresh(ui::NavigationController& navigation, const std::string& address);
@@ -44,7 +46,7 @@ class SettingMailCheckViewController : public SettingMailBaseViewController,
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                         const std::any& sender) override;
+                         const ui::SegueSender& sender) override;
 
     void tapComplete(const std::shared_ptr<ui::Button>& sender);
     void whenSuccessAuth();

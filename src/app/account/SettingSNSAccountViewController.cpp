@@ -1,7 +1,6 @@
 #include "app/account/SettingSNSAccountViewController.h"
 
-#include <any>
-
+#include "app/account/MailSettingHandOver.h"
 #include "app/account/SettingMailBaseViewController.h"
 #include "app/account/SettingMailCheckViewController.h"
 #include "app/service/APIManager.h"
@@ -14,6 +13,7 @@
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/usage/UserLogManager.h"
@@ -239,12 +239,11 @@ void SettingSNSAccountViewController::userAccountDidUpdate(LRVUserAccount&,
 }
 
 void SettingSNSAccountViewController::prepareForSegue(
-    const std::shared_ptr<ui::StoryboardSegue>& segue, const std::any&) {
+    const std::shared_ptr<ui::StoryboardSegue>& segue, const ui::SegueSender&) {
     if (!segue || segue->identifier() != kMailChangerSegue)
         return;
-    if (auto changer = std::dynamic_pointer_cast<SettingMailBaseViewController>(
-            segue->destinationViewController()))
-        changer->setMailAddress(emailAddress_);
+    if (auto changer = segue->destinationViewController())
+        ScreenHandOver::give(*changer, MailSettingHandOver{.mailAddress = emailAddress_});
 }
 
 long SettingSNSAccountViewController::numberOfSectionsInTableView(ui::TableView&) {

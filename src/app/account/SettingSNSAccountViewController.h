@@ -51,7 +51,7 @@ class SettingSNSAccountViewController : public SNSBaseViewController,
     void viewDidAppear(bool animated) override;
     void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                         const std::any& sender) override;
+                         const ui::SegueSender& sender) override;
 
     long numberOfSectionsInTableView(ui::TableView& tableView) override;
     long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;

@@ -501,16 +501,13 @@ void SettingTileViewController::tapWallPaperButton(const std::shared_ptr<ui::Obj
 }
 
 void SettingTileViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                                                const std::any& sender) {
+                                                const ui::SegueSender& sender) {
     BaseViewController::prepareForSegue(segue, sender);
     auto destination = segue->destinationViewController();
     if (!destination)
         return;
-    if (auto* button = std::any_cast<std::shared_ptr<ui::Button>>(&sender); button && *button) {
-        const long n = (*button)->tag();
-        if (n >= 0 && n < static_cast<long>(menuTitles_.size()))
-            destination->setTitle(menuTitles_[static_cast<std::size_t>(n)]);
-    }
+    if (const auto n = sender.tag(); n && *n >= 0 && *n < static_cast<long>(menuTitles_.size()))
+        destination->setTitle(menuTitles_[static_cast<std::size_t>(*n)]);
     if (segue->identifier() == "SettingMyProfile") {
         ProfileHandOver handOver;
         handOver.user = std::make_shared<User>();

@@ -44,7 +44,7 @@ class SettingTileViewController : public BaseViewController,
     void viewDidAppear(bool animated) override;
     void viewDidUnload() override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                         const std::any& sender) override;
+                         const ui::SegueSender& sender) override;
     bool prefersStatusBarHidden() const override { return false; }
 
     void localized();

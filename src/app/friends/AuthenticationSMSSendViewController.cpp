@@ -2,10 +2,12 @@
 
 #include "app/friends/AuthenticationSMSViewController.h"
 #include "app/friends/AuthenticationTelViewController.h"
+#include "app/friends/PhoneVerificationHandOvers.h"
 #include "app/friends/SNSSettingLocaleManager.h"
 #include "app/service/SNSSettingDataManager.h"
 #include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
@@ -293,22 +295,20 @@ void AuthenticationSMSSendViewController::whenSendAuthSMSFailed(const std::strin
 }
 
 void AuthenticationSMSSendViewController::prepareForSegue(
-    const std::shared_ptr<ui::StoryboardSegue>& segue, const std::any& sender) {
+    const std::shared_ptr<ui::StoryboardSegue>& segue, const ui::SegueSender& sender) {
     AuthenticationSMSBaseViewController::prepareForSegue(segue, sender);
     auto destination = segue->destinationViewController();
     if (!destination)
         return;
     BaseScreenSupport::setTransNavi(*destination, true);
     if (segue->identifier() == kCodeSegue) {
-        if (auto code = std::dynamic_pointer_cast<AuthenticationSMSViewController>(destination)) {
-            auto field = tf_phoneNumber();
-            code->setPhoneNumber(field ? field->text() : phoneNumber());
-            code->setAuthKey(authKey());
-        }
+        auto field = tf_phoneNumber();
+        ScreenHandOver::give(*destination,
+                             SMSCodeHandOver{.phoneNumber = field ? field->text() : phoneNumber(),
+                                             .authKey = authKey()});
     } else if (segue->identifier() == kVoiceSegue) {
-        if (auto voice = std::dynamic_pointer_cast<AuthenticationTelViewController>(destination)) {
-            voice->setPhoneNumber(phoneNumber());
-            voice->setAuthTelCallNumber(authTelCallNumber_);
-        }
+        ScreenHandOver::give(*destination,
+                             VoiceCallHandOver{.phoneNumber = phoneNumber(),
+                                               .authTelCallNumber = authTelCallNumber_});
     }
 }

@@ -35,7 +35,7 @@ class AuthenticationSMSSendViewController : public AuthenticationSMSBaseViewCont
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                         const std::any& sender) override;
+                         const ui::SegueSender& sender) override;
 
     long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(

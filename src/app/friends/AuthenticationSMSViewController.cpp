@@ -2,11 +2,13 @@
 
 #include "app/friends/AuthenticationTelViewController.h"
 #include "app/friends/FriendSearchSupport.h"
+#include "app/friends/PhoneVerificationHandOvers.h"
 #include "app/friends/SNSSettingLocaleManager.h"
 #include "app/service/SNSSettingDataManager.h"
 #include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Button.h"
@@ -26,6 +28,11 @@ const graphics::Color& codeScreenGrey() {
 }
 
 }  // namespace
+
+void AuthenticationSMSViewController::receive(const SMSCodeHandOver& handOver) {
+    setPhoneNumber(handOver.phoneNumber);
+    setAuthKey(handOver.authKey);
+}
 
 AuthenticationSMSViewController::~AuthenticationSMSViewController() {
     if (resendLimitTimer_)
@@ -310,14 +317,12 @@ void AuthenticationSMSViewController::whenSendAuthSMSFailed(const std::string& m
 }
 
 void AuthenticationSMSViewController::prepareForSegue(
-    const std::shared_ptr<ui::StoryboardSegue>& segue, const std::any& sender) {
+    const std::shared_ptr<ui::StoryboardSegue>& segue, const ui::SegueSender& sender) {
     AuthenticationSMSBaseViewController::prepareForSegue(segue, sender);
     auto destination = segue->destinationViewController();
     if (!destination || segue->identifier() != kVoiceSegue)
         return;
     BaseScreenSupport::setTransNavi(*destination, true);
-    if (auto voice = std::dynamic_pointer_cast<AuthenticationTelViewController>(destination)) {
-        voice->setPhoneNumber(phoneNumber());
-        voice->setAuthTelCallNumber(authTelCallNumber_);
-    }
+    ScreenHandOver::give(*destination, VoiceCallHandOver{.phoneNumber = phoneNumber(),
+                                                         .authTelCallNumber = authTelCallNumber_});
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/friends/AuthenticationSMSBaseViewController.h"
+#include "app/friends/PhoneVerificationHandOvers.h"
 #include "app/friends/SendAuthSMSDelegate.h"
 #include "platform/ui/TextField.h"
 
@@ -27,12 +28,13 @@ class AuthenticationSMSViewController : public AuthenticationSMSBaseViewControll
     static constexpr long kAllowedFailures = 3;
 
     ~AuthenticationSMSViewController() override;
+    void receive(const SMSCodeHandOver& handOver);
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                         const std::any& sender) override;
+                         const ui::SegueSender& sender) override;
 
     bool textField(ui::TextField& textField, foundation::Range shouldChangeCharactersInRange,
                    const std::string& replacementString) override;

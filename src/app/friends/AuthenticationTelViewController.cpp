@@ -26,6 +26,11 @@ const graphics::Color& voiceScreenGrey() {
 
 }  // namespace
 
+void AuthenticationTelViewController::receive(const VoiceCallHandOver& handOver) {
+    setPhoneNumber(handOver.phoneNumber);
+    setAuthTelCallNumber(handOver.authTelCallNumber);
+}
+
 AuthenticationTelViewController::~AuthenticationTelViewController() {
     if (observing_)
         foundation::NotificationCenter::defaultCenter().removeObserver(this);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/friends/AuthenticationSMSBaseViewController.h"
+#include "app/friends/PhoneVerificationHandOvers.h"
 
 namespace ui {
 class Button;
@@ -18,6 +19,7 @@ class AuthenticationTelViewController : public AuthenticationSMSBaseViewControll
     static constexpr const char* kStoryboardIdentifier = "AuthenticationTelViewController";
 
     ~AuthenticationTelViewController() override;
+    void receive(const VoiceCallHandOver& handOver);
     void loadView() override;
     void viewDidLoad() override;
 

@@ -6,10 +6,13 @@
 #include "app/friends/SelectCarrierTableViewController.h"
 #include "app/friends/SelectNationTableViewController.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/ScreenHandOver.h"
 
 void PhoneVerificationScenes::registerScenes() {
     constexpr const char* storyboard = AuthenticationSMSBaseViewController::kStoryboardName;
     using Entry = AuthenticationSMSSendViewController;
+    ScreenHandOver::accept(&AuthenticationSMSViewController::receive);
+    ScreenHandOver::accept(&AuthenticationTelViewController::receive);
     if (!BaseScreenSupport::registerSceneOnce<Entry>(storyboard, Entry::kStoryboardIdentifier))
         return;
     BaseScreenSupport::registerNavigationScene(storyboard, Entry::kNavigationIdentifier,

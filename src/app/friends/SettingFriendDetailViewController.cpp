@@ -22,6 +22,7 @@
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/Rovinel.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/usage/LRVLogUserStatus.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Config.h"
@@ -88,8 +89,14 @@ bool isMemberRow(std::int32_t kind, const Json& row) {
 }  // namespace
 
 void SettingFriendDetailViewController::registerScene() {
+    ScreenHandOver::accept(&SettingFriendDetailViewController::receive);
     BaseScreenSupport::registerSceneOnce<SettingFriendDetailViewController>(kStoryboardName,
                                                                             kStoryboardIdentifier);
+}
+
+void SettingFriendDetailViewController::receive(const FriendInvitationHandOver& handOver) {
+    setIsFirstTime(handOver.isFirstTime);
+    setSnsKind(handOver.snsKind);
 }
 
 void SettingFriendDetailViewController::loadView() {

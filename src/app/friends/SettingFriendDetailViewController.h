@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/friends/FriendInvitationHandOver.h"
 #include "app/service/AddressBookManager.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
@@ -32,6 +33,7 @@ class SettingFriendDetailViewController : public SNSBaseViewController,
     static constexpr const char* kStoryboardIdentifier = "SettingFriendDetail";
     static constexpr std::size_t kPageSize = 100;
     static void registerScene();
+    void receive(const FriendInvitationHandOver& handOver);
 
     using FailureBlock = std::function<void(const foundation::Error& error)>;
     using Row = AddressBookPerson;

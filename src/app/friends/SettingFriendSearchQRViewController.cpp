@@ -107,7 +107,7 @@ void SettingFriendSearchQRViewController::viewWillAppear(bool animated) {
 }
 
 void SettingFriendSearchQRViewController::prepareForSegue(
-    const std::shared_ptr<ui::StoryboardSegue>& segue, const std::any&) {
+    const std::shared_ptr<ui::StoryboardSegue>& segue, const ui::SegueSender&) {
     if (!segue || segue->identifier() != kReadSegue)
         return;
     auto navigation = navigationController();

@@ -24,7 +24,7 @@ class SettingFriendSearchQRViewController : public SNSBaseViewController {
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                         const std::any& sender) override;
+                         const ui::SegueSender& sender) override;
     void localized();
     void tapReadQRButton(const std::shared_ptr<ui::Button>& sender);
     void goReadQRViewController();

@@ -1,5 +1,6 @@
 #include "app/friends/SettingFriendViewController.h"
 
+#include "app/friends/FriendInvitationHandOver.h"
 #include "app/friends/FriendSearchSupport.h"
 #include "app/friends/FriendsSuggestionDataManager.h"
 #include "app/friends/SettingFriendDetailViewController.h"
@@ -18,6 +19,7 @@
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/MainTabNavigation.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
@@ -516,16 +518,16 @@ void SettingFriendViewController::transInviteLirvane(int kind) {
                          SettingFriendDetailViewController::kStoryboardIdentifier);
     if (auto container = std::dynamic_pointer_cast<ui::NavigationController>(entry))
         entry = container->topViewController();
-    auto list = std::dynamic_pointer_cast<SettingFriendDetailViewController>(entry);
     auto navigation = navigationController();
-    if (!list || !navigation)
+    const bool firstTime = kind == 2 ||
+                           (kind == 0 && LRVFBManager::sharedManager().isSessionOpen()) ||
+                           (kind == 1 && LRVTWManager::sharedManager().isSessionOpen());
+    if (!entry || !navigation ||
+        !ScreenHandOver::give(*entry,
+                              FriendInvitationHandOver{.snsKind = kind, .isFirstTime = firstTime}))
         return;
-    list->setIsFirstTime(kind == 2 ||
-                         (kind == 0 && LRVFBManager::sharedManager().isSessionOpen()) ||
-                         (kind == 1 && LRVTWManager::sharedManager().isSessionOpen()));
-    list->setTransNavi(true);
-    list->setSnsKind(kind);
-    navigation->pushViewController(list, true);
+    BaseScreenSupport::setTransNavi(*entry, true);
+    navigation->pushViewController(entry, true);
 }
 
 // --- Suggestions ---------------------------------------------------------------------------

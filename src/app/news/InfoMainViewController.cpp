@@ -9,7 +9,9 @@
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/LRVPushDataManager.h"
 #include "app/uikit/MainTabNavigation.h"
+#include "app/uikit/PushContentsHandOver.h"
 #include "app/uikit/PushContentsViewController.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/StoryboardNames.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
@@ -285,15 +287,12 @@ void InfoMainViewController::presentPushContents(ui::ViewController& from, const
             auto container = std::dynamic_pointer_cast<ui::NavigationController>(
                 BaseScreenSupport::instantiate(PushContentsViewController::kStoryboardName,
                                                PushContentsViewController::kNavigationIdentifier));
-            auto page = container ? std::dynamic_pointer_cast<PushContentsViewController>(
-                                        container->topViewController())
-                                  : nullptr;
-            if (!page)
+            auto page = container ? container->topViewController() : nullptr;
+            if (!page || !ScreenHandOver::give(
+                             *page, PushContentsHandOver{.contentsUrl = URL,
+                                                         .linkCompletion = linkCompletion}))
                 return;
-            page->setTransNavi(false);
-            page->setContentsUrl(URL);
-            if (linkCompletion)
-                page->setLinkCompletion(linkCompletion);
+            BaseScreenSupport::setTransNavi(*page, false);
             screen->presentViewController(container, true);
             UserLogManager::sharedManager().stamp(
                 UsageEvent::TipsShown,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <any>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -56,7 +55,7 @@ class NotificationViewController : public SNSBaseViewController,
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                         const std::any& sender) override;
+                         const ui::SegueSender& sender) override;
 
     // Segments and loading.
     void pressMenuButton(const std::shared_ptr<ui::Button>& sender);

@@ -71,12 +71,6 @@ struct TapValues {
     std::shared_ptr<NotificationUser> first;
 };
 
-std::int64_t identifierOfSender(const std::any& sender) {
-    if (const auto* value = std::any_cast<std::int64_t>(&sender))
-        return *value;
-    return 0;
-}
-
 }  // namespace
 
 Json NotificationViewController::numberNilCheck(const std::optional<std::int64_t>& number) {
@@ -169,8 +163,7 @@ void NotificationViewController::pressUser(const std::shared_ptr<ui::Button>& se
     if (!item)
         return;
     stampUserTap(*item);
-    performSegueWithIdentifier("NotificationProfile",
-                               std::any(identifierOf(item->user()).value_or(0)));
+    performSegueWithIdentifier("NotificationProfile", identifierOf(item->user()).value_or(0));
 }
 
 // Post-picture taps
@@ -251,7 +244,7 @@ void NotificationViewController::pressTargetPost(const std::shared_ptr<ui::Butto
         return;
     }
     performSegueWithIdentifier("NotificationPostDetail",
-                               std::any(item->firstTargetPost()->identifier().value_or(0)));
+                               item->firstTargetPost()->identifier().value_or(0));
 }
 
 void NotificationViewController::pressPostButton(const std::shared_ptr<NoticePostButton>& sender) {
@@ -269,7 +262,7 @@ void NotificationViewController::pressPostButton(const std::shared_ptr<NoticePos
              {"news_f2_photo_count", n},
              {"news_f2_more_photo_id", numberOrNull(post->identifier())},
              {"news_f2_more_tap_point", 3}});
-    performSegueWithIdentifier("NotificationPostDetail", std::any(post->identifier().value_or(0)));
+    performSegueWithIdentifier("NotificationPostDetail", post->identifier().value_or(0));
 }
 
 // Link taps
@@ -317,7 +310,7 @@ bool NotificationViewController::linkLabelShouldFollowLink(ui::LinkLabel& label,
         // A link that names no positive identifier opens nothing.
         const auto identifier = k.size() > 1 ? integerOf(k[1]) : std::nullopt;
         if (identifier && *identifier >= 1)
-            performSegueWithIdentifier(segue, std::any(*identifier));
+            performSegueWithIdentifier(segue, *identifier);
     }
     return false;
 }
@@ -510,10 +503,10 @@ void NotificationViewController::openWallpaper(std::int64_t group, bool stamped)
 // Segues
 
 void NotificationViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                                                 const std::any& sender) {
+                                                 const ui::SegueSender& sender) {
     const std::string& identifier = segue->identifier();
     auto destination = segue->destinationViewController();
-    const std::int64_t value = identifierOfSender(sender);
+    const std::int64_t value = sender.number().value_or(0);
     if (identifier == "NotificationProfile") {
         ProfileHandOver handOver;
         handOver.user = User::initWithDictionary(Json{{"identifier", value}});
@@ -571,13 +564,13 @@ void NotificationViewController::performPushHandling() {
     if (kind == "user") {
         const auto identifier = pushParam_identifier_.value_or(0);
         pushParam_identifier_.reset();
-        performSegueWithIdentifier("NotificationProfile", std::any(identifier));
+        performSegueWithIdentifier("NotificationProfile", identifier);
     } else if (kind == "popular") {
         openPopularTab(false);
     } else if (kind == "post" || kind == "comment") {
         const auto identifier = pushParam_identifier_.value_or(0);
         pushParam_identifier_.reset();
-        performSegueWithIdentifier("NotificationPostDetail", std::any(identifier));
+        performSegueWithIdentifier("NotificationPostDetail", identifier);
     } else if (kind == "wallpaper") {
         const auto group = pushParam_identifier_.value_or(0);
         if (group >= 1) {

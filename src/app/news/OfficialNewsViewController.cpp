@@ -11,6 +11,7 @@
 #include "app/service/NoticeDataManager.h"
 #include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Localization.h"
@@ -64,8 +65,14 @@ std::shared_ptr<OfficialNew> noticeIn(long section) {
 }  // namespace
 
 void OfficialNewsViewController::registerScene() {
+    ScreenHandOver::accept(&OfficialNewsViewController::receive);
     BaseScreenSupport::registerSceneOnce<OfficialNewsViewController>(kStoryboardName,
                                                                      kStoryboardIdentifier);
+}
+
+void OfficialNewsViewController::receive(const OfficialNewsHandOver& handOver) {
+    setOpenType(handOver.openType);
+    setLinkCompletion(handOver.linkCompletion);
 }
 
 void OfficialNewsViewController::loadView() {

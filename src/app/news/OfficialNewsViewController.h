@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/news/OfficialNewsContentCellDelegate.h"
+#include "app/news/OfficialNewsHandOver.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -37,6 +38,7 @@ class OfficialNewsViewController : public ui::ViewController,
 
     // Registers the scene (once).
     static void registerScene();
+    void receive(const OfficialNewsHandOver& handOver);
 
     void loadView() override;
     void viewDidLoad() override;

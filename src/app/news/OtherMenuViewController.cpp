@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/news/OfficialNew.h"
+#include "app/news/OfficialNewsHandOver.h"
 #include "app/news/OfficialNewsManager.h"
 #include "app/news/OfficialNewsViewController.h"
 #include "app/news/OtherMenuBudgeView.h"
@@ -13,6 +14,7 @@
 #include "app/social/OtherTabLinks.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/BaseViewController.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
@@ -273,14 +275,14 @@ void OtherMenuViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
 }
 
 void OtherMenuViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                                              const std::any& sender) {
+                                              const ui::SegueSender& sender) {
     if (segue->identifier() != kOfficialNewsSegue)
         return;
-    if (auto news = std::dynamic_pointer_cast<OfficialNewsViewController>(
-            segue->destinationViewController())) {
-        const long* type = std::any_cast<long>(&sender);
-        news->setOpenType(type && *type > 0 ? static_cast<unsigned long>(*type) : 0);
-        news->setLinkCompletion(linkCompletion_);
+    if (auto news = segue->destinationViewController()) {
+        const std::int64_t type = sender.number().value_or(0);
+        ScreenHandOver::give(
+            *news, OfficialNewsHandOver{.openType = type > 0 ? static_cast<unsigned long>(type) : 0,
+                                        .linkCompletion = linkCompletion_});
     }
     auto root = view();
     ui::View::animateWithDuration(0.3, 0, ui::ViewAnimationOptionCurveEaseOut,

@@ -36,7 +36,7 @@ class OtherMenuViewController : public ui::ViewController,
     void loadView() override;
     void viewWillAppear(bool animated) override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                         const std::any& sender) override;
+                         const ui::SegueSender& sender) override;
 
     void loadFirstOfficialNews();
     void resumeTableView();

@@ -1,12 +1,14 @@
 #include "app/points/GalleryListViewController.h"
 
 #include "app/points/GalleryCell.h"
+#include "app/points/GalleryPageHandOver.h"
 #include "app/points/GalleryViewController.h"
 #include "app/service/APIManager.h"
 #include "app/service/StoredWallpaperList.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/MainTabNavigation.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/ArchiveValue.h"
@@ -54,6 +56,7 @@ long versionOf(const Json& record) {
 }  // namespace
 
 void GalleryListViewController::registerStoryboard() {
+    ScreenHandOver::accept(&GalleryViewController::receive);
     if (ui::Storyboard::hasScene(kStoryboardName, kStoryboardIdentifier))
         return;
     ui::Storyboard::registerScene(kStoryboardName, kListScreenIdentifier,
@@ -434,14 +437,14 @@ void GalleryListViewController::tapImageBtn(const std::shared_ptr<ui::Button>& s
     if (!sender)
         return;
     auto storyboard = ui::Storyboard::storyboardWithName(kStoryboardName);
-    auto detail = std::dynamic_pointer_cast<GalleryViewController>(
-        storyboard ? storyboard->instantiateViewControllerWithIdentifier(kDetailIdentifier)
-                   : nullptr);
+    auto detail = storyboard
+                      ? storyboard->instantiateViewControllerWithIdentifier(kDetailIdentifier)
+                      : nullptr;
     auto navigation = navigationController();
-    if (!detail || !navigation)
+    if (!detail || !navigation ||
+        !ScreenHandOver::give(*detail, GalleryPageHandOver{.pageIndex = sender->tag(),
+                                                           .hiddenTabBar = hiddenTabBar()}))
         return;
-    detail->setPageIndex(sender->tag());
-    detail->setHiddenTabBar(hiddenTabBar());
     navigation->pushViewController(detail, true);
     UserLogManager::sharedManager().stamp(
         UsageEvent::WallpaperChosen,

@@ -41,6 +41,11 @@ GalleryViewController::~GalleryViewController() {
     decodeQueue_->cancelAllOperations();
 }
 
+void GalleryViewController::receive(const GalleryPageHandOver& handOver) {
+    setPageIndex(handOver.pageIndex);
+    setHiddenTabBar(handOver.hiddenTabBar);
+}
+
 void GalleryViewController::loadView() {
     BaseViewController::loadView();
     auto pager = WallpaperPager::addTo(*view());

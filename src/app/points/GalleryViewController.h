@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/points/GalleryPageHandOver.h"
 #include "app/service/LRVAlbumLibraryManagerDelegate.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/foundation/Error.h"
@@ -57,6 +58,7 @@ class GalleryViewController : public BaseViewController,
 
     long pageIndex() const { return pageIndex_; }
     void setPageIndex(long index) { pageIndex_ = index; }
+    void receive(const GalleryPageHandOver& handOver);
     long releaseNum() const { return releaseNum_; }
     const Json& wallPaperInfo() const { return wallPaperInfo_; }
     std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }

@@ -17,6 +17,7 @@
 #include "app/service/User.h"
 #include "app/social/LRVProfileBlankCell.h"
 #include "app/social/LRVRegistrationNavigationController.h"
+#include "app/social/handover/PointsHandOvers.h"
 #include "app/social/handover/TimelineHandOvers.h"
 #include "app/support/LRVInternalError.h"
 #include "app/uikit/BaseScreenSupport.h"
@@ -569,17 +570,15 @@ void LRVHookProductsDataSource::openPointGetView() {
     if (!screen)
         return;
     auto navigation = LRVRewardItemsViewController::navigationControllerFromStoryboard();
-    auto offers = navigation && !navigation->viewControllers().empty()
-                      ? std::dynamic_pointer_cast<LRVRewardItemsViewController>(
-                            navigation->viewControllers().front())
-                      : nullptr;
-    if (!offers)
+    if (!navigation || navigation->viewControllers().empty())
         return;
     std::weak_ptr<ui::ViewController> weakScreen = screen;
-    offers->setRewardItemPointUseHandler([weakScreen] {
-        if (auto profile = weakScreen.lock())
-            profile->dismissViewControllerAnimated(true);
-    });
+    if (!ScreenHandOver::give(*navigation->viewControllers().front(),
+                              RewardItemsHandOver{[weakScreen] {
+                                  if (auto profile = weakScreen.lock())
+                                      profile->dismissViewControllerAnimated(true);
+                              }}))
+        return;
     UserLogManager::sharedManager().stamp(
         UsageEvent::PointOffersShown,
         Json{{"from_view", LRVUtilities::className(typeid(*screen))}});

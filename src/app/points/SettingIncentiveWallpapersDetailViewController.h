@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/points/IncentiveWallpaperHandOver.h"
 #include "app/service/LRVAlbumLibraryManagerDelegate.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
@@ -57,6 +58,10 @@ class SettingIncentiveWallpapersDetailViewController : public SNSBaseViewControl
     void setWgIdentifier(long identifier) { wgIdentifier_ = identifier; }
     long wIdentifier() const { return wIdentifier_; }
     void setWIdentifier(long identifier) { wIdentifier_ = identifier; }
+    void receive(const IncentiveWallpaperHandOver& handOver) {
+        setWgIdentifier(handOver.wgIdentifier);
+        setWIdentifier(handOver.wIdentifier);
+    }
     long pageIndex() const { return pageIndex_; }
     void setPageIndex(long index) { pageIndex_ = index; }
     std::shared_ptr<ui::View> bgView() const { return bgView_.lock(); }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/points/IncentiveWallpaperHandOver.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewCell.h"
 #include "app/service/ImageCacheManager.h"
@@ -75,6 +76,7 @@ void SettingIncentiveWallpapersViewController::registerStoryboard() {
     BaseScreenSupport::registerNavigationScene(kStoryboardName, kDetailIdentifier,
                                                kDetailScreenIdentifier);
     ScreenHandOver::accept(&SettingIncentiveWallpapersViewController::receive);
+    ScreenHandOver::accept(&SettingIncentiveWallpapersDetailViewController::receive);
 }
 
 void SettingIncentiveWallpapersViewController::receive(
@@ -238,17 +240,14 @@ void SettingIncentiveWallpapersViewController::tapUnlockWallpaper(
     auto container = std::dynamic_pointer_cast<ui::NavigationController>(
         storyboard ? storyboard->instantiateViewControllerWithIdentifier(kDetailIdentifier)
                    : nullptr);
-    auto detail = container
-                      ? std::dynamic_pointer_cast<SettingIncentiveWallpapersDetailViewController>(
-                            container->topViewController())
-                      : nullptr;
+    auto detail = container ? container->topViewController() : nullptr;
     auto navigation = navigationController();
-    if (!detail || !navigation)
+    if (!detail || !navigation ||
+        !ScreenHandOver::give(*detail, IncentiveWallpaperHandOver{.wgIdentifier = wgIdentifier_,
+                                                                  .wIdentifier = sender->tag()}))
         return;
     container->setViewControllers({}, false);
-    detail->setTransNavi(true);
-    detail->setWgIdentifier(wgIdentifier_);
-    detail->setWIdentifier(sender->tag());
+    BaseScreenSupport::setTransNavi(*detail, true);
     navigation->pushViewController(detail, true);
     UserLogManager::sharedManager().stamp(
         UsageEvent::CelebrityWallpaperTapped,

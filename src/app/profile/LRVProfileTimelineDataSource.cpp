@@ -206,9 +206,14 @@ void LRVProfileTimelineDataSource::reloadTableAnimated(bool animated) {
         table->layer().addAnimation(ui::Transition{}, "fade");
 }
 
-void LRVProfileTimelineDataSource::performSegue(const char* identifier, std::any sender) {
-    if (auto screen = viewController())
-        screen->performSegueWithIdentifier(identifier, std::move(sender));
+std::shared_ptr<LRVProfileViewController> LRVProfileTimelineDataSource::profileScreen() const {
+    return std::dynamic_pointer_cast<LRVProfileViewController>(viewController());
+}
+
+void LRVProfileTimelineDataSource::performSegue(const char* identifier,
+                                                std::shared_ptr<Post> post) {
+    if (auto screen = profileScreen())
+        screen->performSegueWithPost(identifier, std::move(post));
 }
 
 bool LRVProfileTimelineDataSource::isMemberUser() const {
@@ -262,19 +267,19 @@ void LRVProfileTimelineDataSource::profileInfoDidTapPhotoCountButton() {
 }
 
 void LRVProfileTimelineDataSource::profileInfoDidTapFollowCountButton() {
-    performSegue("FollowList", user());
+    performSegue("FollowList");
 }
 
 void LRVProfileTimelineDataSource::profileInfoDidTapFollowerCountButton() {
-    performSegue("FollowerList", user());
+    performSegue("FollowerList");
 }
 
 void LRVProfileTimelineDataSource::profileInfoDidTapLikedPhotoButton() {
-    performSegue("LikePostList", user());
+    performSegue("LikePostList");
 }
 
 void LRVProfileTimelineDataSource::profileInfoDidTapEditProfile() {
-    performSegue("SettingProfile", user());
+    performSegue("SettingProfile");
 }
 
 bool LRVProfileTimelineDataSource::profileInfoDidTapFollowButtonWithCompletion(
@@ -285,7 +290,7 @@ bool LRVProfileTimelineDataSource::profileInfoDidTapFollowButtonWithCompletion(
 }
 
 void LRVProfileTimelineDataSource::profileInfoDidChangeFollow(bool follow) {
-    auto screen = std::dynamic_pointer_cast<LRVProfileViewController>(viewController());
+    auto screen = profileScreen();
     if (screen && screen->didFollowHandler())
         screen->didFollowHandler()(follow);
 }

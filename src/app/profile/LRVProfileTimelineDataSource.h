@@ -8,6 +8,7 @@
 #include "app/social/LRVBaseProfileTableViewDataSource.h"
 
 class LRVPagedList;
+class LRVProfileViewController;
 class Post;
 
 // A seller's timeline tab: an information row, one row per post, and a load-more row that
@@ -84,7 +85,8 @@ class LRVProfileTimelineDataSource : public LRVBaseProfileTableViewDataSource,
     virtual long firstPostRow() const { return 1; }
     // A post was deleted and the list and the user's count follow.
     virtual void didDeletePost() { reloadTableAnimated(true); }
-    void performSegue(const char* identifier, std::any sender);
+    // Performs the screen's segue `identifier`, about `post` when it opens one.
+    void performSegue(const char* identifier, std::shared_ptr<Post> post = nullptr);
     std::size_t postCount() const { return posts_ ? posts_->size() : 0; }
     std::shared_ptr<ui::TableViewCell> loadMoreCell(ui::TableView& tableView,
                                                     const ui::IndexPath& indexPath);
@@ -96,6 +98,8 @@ class LRVProfileTimelineDataSource : public LRVBaseProfileTableViewDataSource,
     void signUp(long previousViewType, std::function<void()> then);
 
   private:
+    // The screen the tab is shown in, which performs its segues.
+    std::shared_ptr<LRVProfileViewController> profileScreen() const;
     // The paging of the posts: one page in flight, a first page supersedes a further one.
     LRVPagedList& pagedList();
 

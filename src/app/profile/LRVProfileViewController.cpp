@@ -12,6 +12,7 @@
 #include "app/profile/LRVProfileView.h"
 #include "app/profile/LRVShopProfileView.h"
 #include "app/profile/LRVUsersProfileDataManager.h"
+#include "app/profile/ProfileSettingHandOver.h"
 #include "app/profile/ProfileSettingViewController.h"
 #include "app/profile/UsersViewController.h"
 #include "app/service/LRVAccountManager.h"
@@ -656,15 +657,14 @@ std::optional<double> LRVProfileViewController::refreshTableHeaderDataSourceLast
 }
 
 void LRVProfileViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                                               const std::any& sender) {
+                                               const ui::SegueSender& sender) {
     SNSBaseViewController::prepareForSegue(segue, sender);
     const std::string& identifier = segue->identifier();
     const auto previousType =
         isOwnProfile() ? PreviousControllerType::OwnProfile : PreviousControllerType::UserProfile;
     auto destination = segue->destinationViewController();
     auto& log = UserLogManager::sharedManager();
-    const auto* senderPost = std::any_cast<std::shared_ptr<Post>>(&sender);
-    const std::shared_ptr<Post> post = senderPost ? *senderPost : nullptr;
+    const std::shared_ptr<Post> post = std::exchange(seguePost_, nullptr);
 
     if (destination &&
         (identifier == kPhotoSegue || identifier == kCommentSegue || identifier == kOtherSegue)) {
@@ -705,19 +705,20 @@ void LRVProfileViewController::prepareForSegue(const std::shared_ptr<ui::Storybo
             Rovinel::userDidSignificantEvent(true);
         return;
     }
-    if (auto users = std::dynamic_pointer_cast<UsersViewController>(destination)) {
-        users->setPreviousControllerType(previousType);
+    if (destination && (identifier == kLikeListSegue || identifier == kFollowerListSegue ||
+                        identifier == kFollowListSegue)) {
+        UsersHandOver users{.previousControllerType = previousType};
         willAppearActionType_ = 1;
         const bool own = isOwnProfile();
         const bool official = user_ && user_->userType() == 2;
         if (identifier == kLikeListSegue) {
-            users->setIdentifier(post ? post->identifier() : std::nullopt);
-            users->setType(UsersViewController::kTypeLikes);
+            users.identifier = post ? post->identifier() : std::nullopt;
+            users.type = UsersHandOver::kTypeLikes;
             log.stamp(UsageEvent::ProfileLikersTapped,
                       Json{{"view_type", own ? 1 : 2}, {"user_id", identifierJSON(user_)}});
         } else if (identifier == kFollowerListSegue) {
-            users->setType(UsersViewController::kTypeFollowers);
-            users->setIdentifier(user_ ? user_->identifier() : std::nullopt);
+            users.type = UsersHandOver::kTypeFollowers;
+            users.identifier = user_ ? user_->identifier() : std::nullopt;
             if (official)
                 log.stamp(
                     UsageEvent::CelebrityProfileFollowCountTapped,
@@ -725,9 +726,9 @@ void LRVProfileViewController::prepareForSegue(const std::shared_ptr<ui::Storybo
                          {"follow_count", std::to_string(user_->followersCount().value_or(0))}});
             log.stamp(own ? UsageEvent::OwnProfileFollowersTapped
                           : UsageEvent::UserProfileFollowersTapped);
-        } else if (identifier == kFollowListSegue) {
-            users->setType(UsersViewController::kTypeFollows);
-            users->setIdentifier(user_ ? user_->identifier() : std::nullopt);
+        } else {
+            users.type = UsersHandOver::kTypeFollows;
+            users.identifier = user_ ? user_->identifier() : std::nullopt;
             if (official)
                 log.stamp(
                     UsageEvent::CelebrityProfileFollowerCountTapped,
@@ -736,14 +737,21 @@ void LRVProfileViewController::prepareForSegue(const std::shared_ptr<ui::Storybo
             log.stamp(own ? UsageEvent::OwnProfileFollowsTapped
                           : UsageEvent::UserProfileFollowsTapped);
         }
+        ScreenHandOver::give(*destination, users);
         return;
     }
     if (identifier == kLikePostListSegue) {
         log.stamp(UsageEvent::ProfileLikedPostsTapped);
     } else if (identifier == kSettingProfileSegue) {
-        if (auto setting = std::dynamic_pointer_cast<ProfileSettingViewController>(destination))
-            setting->setUser(user_);
+        if (destination)
+            ScreenHandOver::give(*destination, ProfileSettingHandOver{.user = user_});
         willAppearActionType_ = 1;
         log.stamp(UsageEvent::ProfileEditTapped);
     }
+}
+
+void LRVProfileViewController::performSegueWithPost(const std::string& identifier,
+                                                    std::shared_ptr<Post> post) {
+    seguePost_ = std::move(post);
+    performSegueWithIdentifier(identifier, {});
 }

@@ -21,6 +21,7 @@ class LRVBaseProfileTableViewDataSource;
 class LRVProfileBaseView;
 class LRVProfileTabView;
 class LRVRewardPointView;
+class Post;
 class User;
 struct ProfileHandOver;
 
@@ -91,7 +92,10 @@ class LRVProfileViewController : public SNSBaseViewController,
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                         const std::any& sender) override;
+                         const ui::SegueSender& sender) override;
+    // Performs the timeline tab's segue `identifier` about `post` (none for the lists and the
+    // settings of the shown member).
+    void performSegueWithPost(const std::string& identifier, std::shared_ptr<Post> post);
 
     void reloadUserProfileAndDataSource();
     void updateUserProfileAnimated(bool animated);
@@ -132,6 +136,8 @@ class LRVProfileViewController : public SNSBaseViewController,
     void showBlockResult(bool blocked);
 
     std::shared_ptr<User> user_;
+    // The post of the segue being performed, until prepareForSegue hands it over.
+    std::shared_ptr<Post> seguePost_;
     unsigned long profileType_ = 0;
     unsigned long selectedTabType_ = 0;
     unsigned long willAppearActionType_ = 0;

@@ -11,6 +11,7 @@
 #include "app/support/NSString+LRVHastag.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/UIImage+ImageMask.h"
 #include "app/uikit/UIImage+Resize.h"
@@ -58,8 +59,13 @@ ProfileSettingViewController::ProfileSettingViewController() = default;
 ProfileSettingViewController::~ProfileSettingViewController() = default;
 
 void ProfileSettingViewController::registerScene() {
+    ScreenHandOver::accept(&ProfileSettingViewController::receive);
     BaseScreenSupport::registerSceneOnce<ProfileSettingViewController>(kStoryboardName,
                                                                        kStoryboardIdentifier);
+}
+
+void ProfileSettingViewController::receive(const ProfileSettingHandOver& handOver) {
+    setUser(handOver.user);
 }
 
 void ProfileSettingViewController::loadView() {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/profile/ProfileSettingHandOver.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ImagePickerController.h"
@@ -37,6 +38,7 @@ class ProfileSettingViewController : public SNSBaseViewController,
 
     // Registers the scene in the main storyboard (once).
     static void registerScene();
+    void receive(const ProfileSettingHandOver& handOver);
 
     const std::shared_ptr<User>& user() const { return user_; }
     void setUser(const std::shared_ptr<User>& user) { user_ = user; }

@@ -342,11 +342,11 @@ void UsersViewController::pressUserButton(const std::shared_ptr<ui::Button>& sen
     auto user = sender ? userForTag(sender->tag()) : nullptr;
     if (!user)
         return;
-    performSegueWithIdentifier(kUserProfileSegue, user);
+    performSegueWithIdentifier(kUserProfileSegue, sender);
 }
 
 void UsersViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                                          const std::any& sender) {
+                                          const ui::SegueSender& sender) {
     SNSBaseViewController::prepareForSegue(segue, sender);
     if (segue->identifier() != kUserProfileSegue)
         return;
@@ -374,14 +374,12 @@ void UsersViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSe
         default:
             break;
     }
-    auto profile =
-        std::dynamic_pointer_cast<LRVProfileViewController>(segue->destinationViewController());
-    const auto* user = std::any_cast<std::shared_ptr<User>>(&sender);
+    auto profile = segue->destinationViewController();
+    auto user = userForTag(sender.tag().value_or(-1));
     if (!profile || !user)
         return;
-    profile->setTransNavi(true);
-    profile->setPreviousControllerType(PreviousControllerType::Timeline);
-    profile->prepareWithUser(*user);
+    ScreenHandOver::give(
+        *profile, ProfileHandOver{.user = user, .transNavi = true, .previousControllerType = PreviousControllerType::Timeline});
 }
 
 void UsersViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {

@@ -61,7 +61,7 @@ class UsersViewController : public SNSBaseViewController,
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                         const std::any& sender) override;
+                         const ui::SegueSender& sender) override;
     void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
 
     void reloadTableViewDataSource();

@@ -12,6 +12,7 @@
 #include "app/service/User.h"
 #include "app/share/LRVShareUsersConfigure.h"
 #include "app/share/NewShareEtcViewController.h"
+#include "app/share/ShareEtcHandOver.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LRVShareMentionUsersDataSource.h"
@@ -395,16 +396,13 @@ void LRVShareViewController::dismissKeyboard() {
 }
 
 void LRVShareViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                                             const std::any&) {
+                                             const ui::SegueSender&) {
     if (!segue || segue->identifier() != kSegueEtcView)
         return;
-    auto etc =
-        std::dynamic_pointer_cast<NewShareEtcViewController>(segue->destinationViewController());
-    if (!etc)
-        return;
-    etc->setShareMessage(commentView_->text());
-    etc->setShareImage(editImage_);
-    etc->setSharePageURL(sharePageURL_);
+    if (auto etc = segue->destinationViewController())
+        ScreenHandOver::give(*etc, ShareEtcHandOver{.shareMessage = commentView_->text(),
+                                                    .shareImage = editImage_,
+                                                    .sharePageURL = sharePageURL_});
 }
 
 void LRVShareViewController::tapShareOtherAppButton(const std::shared_ptr<ui::Button>& sender) {

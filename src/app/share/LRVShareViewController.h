@@ -55,7 +55,7 @@ class LRVShareViewController : public BaseViewController,
     bool prefersStatusBarHidden() const override { return true; }
     void setTitle(const std::optional<std::string>& title) override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                         const std::any& sender) override;
+                         const ui::SegueSender& sender) override;
 
     const graphics::Image& editImage() const { return editImage_; }
     void setEditImage(const graphics::Image& image);

@@ -2,6 +2,7 @@
 
 #include "app/share/LRVShareViewController.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/URLLinkManager.h"
 #include "app/usage/UserLogManager.h"
@@ -63,6 +64,7 @@ std::string etcCut(const std::string& value, long units) {
 }  // namespace
 
 void NewShareEtcViewController::registerStoryboard() {
+    ScreenHandOver::accept(&NewShareEtcViewController::receive);
     if (!ui::Storyboard::hasScene(LRVShareViewController::kStoryboardName, kIdentifier)) {
         ui::Storyboard::registerScene(LRVShareViewController::kStoryboardName, kIdentifier,
                                       [] { return std::make_shared<NewShareEtcViewController>(); });
@@ -70,6 +72,12 @@ void NewShareEtcViewController::registerStoryboard() {
             LRVShareViewController::kStoryboardName, LRVShareViewController::kIdentifier,
             LRVShareViewController::kSegueEtcView, kIdentifier, ui::SegueKind::Push);
     }
+}
+
+void NewShareEtcViewController::receive(const ShareEtcHandOver& handOver) {
+    setShareMessage(handOver.shareMessage);
+    setShareImage(handOver.shareImage);
+    setSharePageURL(handOver.sharePageURL);
 }
 
 std::optional<std::string> NewShareEtcViewController::getShareTextWithType(

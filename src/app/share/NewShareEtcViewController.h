@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/share/ShareEtcHandOver.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/DocumentInteractionController.h"
@@ -31,6 +32,7 @@ class NewShareEtcViewController : public BaseViewController,
     static constexpr long kRowCount = 4;
 
     static void registerStoryboard();
+    void receive(const ShareEtcHandOver& handOver);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -15,11 +15,14 @@
 #include "app/shell/LRVRootScenesManager.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/uikit/BadgeView.h"
+#include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/GuidanceManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/LRVPushDataManager.h"
 #include "app/uikit/LRVTransitionView.h"
+#include "app/uikit/PushContentsHandOver.h"
 #include "app/uikit/PushContentsViewController.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
 #include "app/usage/UserLogManager.h"
@@ -327,13 +330,10 @@ void LRVMainTabBarController::openPushContentsPage(const std::string& pushURL) {
                 return;
             auto container =
                 LRVStoryboards::instantiateNavigation(LRVStoryboards::kPushContentsIdentifier);
-            auto page = container ? std::dynamic_pointer_cast<PushContentsViewController>(
-                                        container->topViewController())
-                                  : nullptr;
-            if (!page)
+            auto page = container ? container->topViewController() : nullptr;
+            if (!page || !ScreenHandOver::give(*page, PushContentsHandOver{.contentsUrl = pushURL}))
                 return;
-            page->setTransNavi(false);
-            page->setContentsUrl(pushURL);
+            BaseScreenSupport::setTransNavi(*page, false);
             GuidanceManager::sharedManager().dismissGuidance();
             self->presentViewController(container, true);
             UserLogManager::sharedManager().stamp(
@@ -361,7 +361,8 @@ void LRVMainTabBarController::openHomeWithSegue(const char* segue, const Json& i
     auto navigation = navigationControllerAt(0);
     if (!navigation || navigation->viewControllers().empty())
         return;
-    navigation->viewControllers().front()->performSegueWithIdentifier(segue, identifier);
+    navigation->viewControllers().front()->performSegueWithIdentifier(
+        segue, json::integerFromValue(&identifier));
 }
 
 void LRVMainTabBarController::openPostWithPostIdentifier(const Json& identifier) {

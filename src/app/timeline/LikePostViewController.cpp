@@ -278,29 +278,33 @@ std::optional<double> LikePostViewController::refreshTableHeaderDataSourceLastUp
     return foundation::Clock::current().now();
 }
 
-void LikePostViewController::pressPhotoButton(const std::shared_ptr<ui::Button>& sender) {
-    if (!sender)
-        return;
+std::shared_ptr<Post> LikePostViewController::postForSender(const ui::SegueSender& sender) const {
     const auto& posts = postManager_->posts();
+    const auto tag = sender.tag();
     // A reload empties the list while the old grid is still shown: its photos open nothing.
-    if (sender->tag() < 0 || static_cast<std::size_t>(sender->tag()) >= posts.size())
+    if (!tag || *tag < 0 || static_cast<std::size_t>(*tag) >= posts.size())
+        return nullptr;
+    return posts[static_cast<std::size_t>(*tag)];
+}
+
+void LikePostViewController::pressPhotoButton(const std::shared_ptr<ui::Button>& sender) {
+    if (!postForSender(sender))
         return;
-    performSegueWithIdentifier(kLikedPostDetailSegue,
-                               posts[static_cast<std::size_t>(sender->tag())]);
+    performSegueWithIdentifier(kLikedPostDetailSegue, sender);
 }
 
 void LikePostViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                                             const std::any& sender) {
+                                             const ui::SegueSender& sender) {
     if (segue->identifier() != kLikedPostDetailSegue)
         return;
-    auto screen = std::dynamic_pointer_cast<PostViewController>(segue->destinationViewController());
-    const auto* post = std::any_cast<std::shared_ptr<Post>>(&sender);
-    if (!screen || !post)
+    auto destination = segue->destinationViewController();
+    auto post = postForSender(sender);
+    if (!destination || !post)
         return;
-    screen->setPreviousControllerType(PreviousControllerType::OwnProfile);
-    screen->setPost(*post);
-    screen->setIsScrollToBottom(false);
-    screen->setKeyboardIsOpen(false);
+    ScreenHandOver::give(*destination, PostHandOver{.post = post,
+                                                    .previousControllerType = PreviousControllerType::OwnProfile,
+                                                    .isScrollToBottom = false,
+                                                    .keyboardIsOpen = false});
 }
 
 void LikePostViewController::tapCloseBtn(const std::shared_ptr<ui::Object>&) {

@@ -54,7 +54,7 @@ class LikePostViewController : public SNSBaseViewController,
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                         const std::any& sender) override;
+                         const ui::SegueSender& sender) override;
     void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
 
     void reloadTableViewDataSource();
@@ -82,6 +82,8 @@ class LikePostViewController : public SNSBaseViewController,
         ui::RefreshTableHeaderView& view) override;
 
   private:
+    // The post of the grid's photo button that sent a segue; null for another sender.
+    std::shared_ptr<Post> postForSender(const ui::SegueSender& sender) const;
     // The paging over the source: the table shows each page, the overlay each error.
     void makePagedList();
 

@@ -478,7 +478,7 @@ void PostViewController::openURL(const std::string& url) {
         }
         // A link without a number opens nothing.
         if (auto identifier = MentionDisplayText::memberIdentifierOfLink(rest))
-            performSegueWithIdentifier("MentionProfile", std::any(*identifier));
+            performSegueWithIdentifier("MentionProfile", *identifier);
         return;
     }
     const std::string decoded = foundation::percentEncoding::decoded(url).value_or(url);
@@ -494,15 +494,15 @@ void PostViewController::openURL(const std::string& url) {
 }
 
 void PostViewController::pressUserButton(const std::shared_ptr<ui::Button>& sender) {
-    performSegueWithIdentifier("PostProfile", std::any(sender));
+    performSegueWithIdentifier("PostProfile", sender);
 }
 
 void PostViewController::pressLikeCountButton(const std::shared_ptr<ui::Button>& sender) {
-    performSegueWithIdentifier("LikeList", std::any(sender));
+    performSegueWithIdentifier("LikeList", sender);
 }
 
 void PostViewController::pressCommentLikeListButton(const std::shared_ptr<ui::Button>& sender) {
-    performSegueWithIdentifier("CommentLikeList", std::any(sender));
+    performSegueWithIdentifier("CommentLikeList", sender);
 }
 
 void PostViewController::countSignificantEventIfFromNews() const {
@@ -549,12 +549,11 @@ PreviousControllerType PostViewController::usersPreviousControllerType() const {
 }
 
 void PostViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                                         const std::any& sender) {
+                                         const ui::SegueSender& sender) {
     countSignificantEventIfFromNews();
     const std::string& identifier = segue->identifier();
     auto destination = segue->destinationViewController();
-    const auto* button = std::any_cast<std::shared_ptr<ui::Button>>(&sender);
-    const long tag = button && *button ? (*button)->tag() : 0;
+    const long tag = sender.tag().value_or(0);
     if (identifier == "PostProfile") {
         std::shared_ptr<User> user;
         if (tag == -1) {
@@ -577,13 +576,11 @@ void PostViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSeg
         UserLogManager::sharedManager().stamp(UsageEvent::PostMentionProfileTapped,
                                               {{"root", root()}});
         if (destination) {
-            const auto* number = std::any_cast<std::int64_t>(&sender);
-            ScreenHandOver::give(
-                *destination,
-                ProfileHandOver{
-                    .user = User::initWithDictionary(Json{{"identifier", number ? *number : 0}}),
-                    .transNavi = true,
-                    .previousControllerType = PreviousControllerType::Timeline});
+            ScreenHandOver::give(*destination,
+                                 ProfileHandOver{.user = User::initWithDictionary(Json{
+                                                     {"identifier", sender.number().value_or(0)}}),
+                                                 .transNavi = true,
+                                                 .previousControllerType = PreviousControllerType::Timeline});
         }
     } else if (identifier == "LikeList") {
         UserLogManager::sharedManager().stamp(UsageEvent::PostLikersTapped, {{"root", root()}});

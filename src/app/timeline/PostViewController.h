@@ -1,6 +1,5 @@
 #pragma once
 
-#include <any>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -68,7 +67,7 @@ class PostViewController : public SNSBaseViewController,
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                         const std::any& sender) override;
+                         const ui::SegueSender& sender) override;
     void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
 
     // Loading.

@@ -484,25 +484,24 @@ PreviousControllerType PublicViewController::previousScreenType() const {
 }
 
 void PublicViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                                           const std::any& sender) {
+                                           const ui::SegueSender& sender) {
     countSignificantEventIfFromNews();
     const PreviousControllerType type = previousScreenType();
     const std::string& identifier = segue->identifier();
     auto destination = segue->destinationViewController();
+    auto post = std::exchange(seguePost_, nullptr);
+    auto user = std::exchange(segueUser_, nullptr);
     if (identifier == kPostDetailSegue) {
-        auto screen = std::dynamic_pointer_cast<PostViewController>(destination);
-        const auto* post = std::any_cast<std::shared_ptr<Post>>(&sender);
-        if (!screen || !post)
+        if (!destination || !post)
             return;
-        screen->setPreviousControllerType(type);
-        screen->setPreviousActionType(
-            type == PreviousControllerType::LatestTab    ? PreviousActionType::LatestTab
-            : type == PreviousControllerType::PopularTab ? PreviousActionType::PopularTab
-                                                         : PreviousActionType::None);
-        screen->setPost(*post);
-        screen->setIsScrollToBottom(false);
+        PostHandOver handOver{
+            .post = post,
+            .previousControllerType = type,
+            .previousActionType = type == PreviousControllerType::LatestTab    ? PreviousActionType::LatestTab
+                                  : type == PreviousControllerType::PopularTab ? PreviousActionType::PopularTab
+                                                                               : PreviousActionType::None};
         std::weak_ptr<PublicViewController> weak = self<PublicViewController>();
-        screen->setDeleteCompleteHandler([weak](const std::shared_ptr<Post>& deleted) {
+        handOver.deleteCompleteHandler = [weak](const std::shared_ptr<Post>& deleted) {
             auto self = weak.lock();
             if (!self)
                 return;
@@ -512,15 +511,15 @@ void PublicViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardS
             store.saveArchive();
             self->popularPosts_ = list;
             self->tableView()->reloadData();
-        });
+        };
+        ScreenHandOver::give(*destination, handOver);
         return;
     }
-    const auto* user = std::any_cast<std::shared_ptr<User>>(&sender);
-    if (!user || !*user || !destination)
+    if (!user || !destination)
         return;
     if (identifier == kProfileSegue) {
-        ProfileHandOver profile{.user = *user, .transNavi = true, .previousControllerType = type};
-        profile.didFollowHandler = [profileUser = *user](bool follow) {
+        ProfileHandOver profile{.user = user, .transNavi = true, .previousControllerType = type};
+        profile.didFollowHandler = [profileUser = user](bool follow) {
             auto& store = LRVCelebritiesDataManager::sharedManager();
             for (auto* list :
                  {&store.shopUsers(), &store.celebrityUsers(), &store.rankingUsers()}) {
@@ -538,7 +537,7 @@ void PublicViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardS
         ScreenHandOver::give(*destination, UsersHandOver{.type = identifier == kFollowerSegue
                                                                      ? UsersHandOver::kTypeFollowers
                                                                      : UsersHandOver::kTypeFollows,
-                                                         .identifier = (*user)->identifier(),
+                                                         .identifier = user->identifier(),
                                                          .previousControllerType = type});
     }
 }

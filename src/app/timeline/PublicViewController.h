@@ -106,7 +106,7 @@ class PublicViewController : public SNSBaseViewController,
         return ui::StatusBarStyle::LightContent;
     }
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                         const std::any& sender) override;
+                         const ui::SegueSender& sender) override;
 
     // Tab buttons.
     void celebritiesTabButtonTouchUpInside();
@@ -203,6 +203,10 @@ class PublicViewController : public SNSBaseViewController,
     bool isFromNotificationView_ = false;
     bool isLoading_ = false;
     Posts popularPosts_;
+    // What the segue being performed opens: kept from the touch until prepareForSegue hands
+    // it to the destination.
+    std::shared_ptr<Post> seguePost_;
+    std::shared_ptr<User> segueUser_;
     Users shopUsers_;
     Users rankingUsers_;
     std::optional<kits::ObjectResults> hashtags_;

@@ -176,7 +176,8 @@ std::shared_ptr<ui::TableViewCell> PublicViewController::photoRow(ui::TableView&
                          {"user_id", identifierValue(user ? user->identifier() : std::nullopt)},
                          {"list_number", position + 1}});
                 antiDoubleTap::killViewUIEnabledWithDelay(screen, 1.0);
-                screen->performSegueWithIdentifier("PublicPostDetail", post);
+                screen->seguePost_ = post;
+                screen->performSegueWithIdentifier("PublicPostDetail", {});
             },
             ui::ControlEventTouchUpInside);
     }
@@ -208,7 +209,8 @@ std::shared_ptr<ui::TableViewCell> PublicViewController::officialRow(
             UsageEvent::CelebritiesProfileTapped,
             Json{{"user_id", identifierValue(user->identifier())}});
         antiDoubleTap::killViewUIEnabledWithDelay(screen, 1.0);
-        screen->performSegueWithIdentifier("PublicPostProfile", user);
+        screen->segueUser_ = user;
+        screen->performSegueWithIdentifier("PublicPostProfile", {});
     };
     replace(cell->userIconImageButton(), openProfile);
     replace(cell->userNameButton(), openProfile);
@@ -219,12 +221,16 @@ std::shared_ptr<ui::TableViewCell> PublicViewController::officialRow(
             screen->followUser(user, sender.self<ui::Button>(), section);
     });
     replace(cell->followerCountButton(), [weak, user](ui::Control&) {
-        if (auto screen = weak.lock(); screen && user)
-            screen->performSegueWithIdentifier("PublicFollower", user);
+        if (auto screen = weak.lock(); screen && user) {
+            screen->segueUser_ = user;
+            screen->performSegueWithIdentifier("PublicFollower", {});
+        }
     });
     replace(cell->followCountButton(), [weak, user](ui::Control&) {
-        if (auto screen = weak.lock(); screen && user)
-            screen->performSegueWithIdentifier("PublicFollow", user);
+        if (auto screen = weak.lock(); screen && user) {
+            screen->segueUser_ = user;
+            screen->performSegueWithIdentifier("PublicFollow", {});
+        }
     });
     cell->setOfficial(user, indexPath);
     return cell;
@@ -288,6 +294,7 @@ void PublicViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table
         UserLogManager::sharedManager().stamp(
             UsageEvent::CelebritiesProfileTapped,
             Json{{"user_id", identifierValue(user->identifier())}});
-        performSegueWithIdentifier("PublicPostProfile", user);
+        segueUser_ = user;
+        performSegueWithIdentifier("PublicPostProfile", {});
     }
 }

@@ -13,6 +13,7 @@
 #include "app/social/PostTweetSheet.h"
 #include "app/social/ReportManager.h"
 #include "app/social/handover/ProfileHandOvers.h"
+#include "app/social/handover/TimelineHandOvers.h"
 #include "app/support/ErrorManager.h"
 #include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LikePostViewController.h"
@@ -63,13 +64,9 @@ constexpr unsigned long kBlackMask = 1;
 // The banner's ad unit; a setting so that builds can point elsewhere.
 constexpr const char* kDefaultAdUnit = "e8c1b4d7f2a6093c5d8e1f4a7b2c6d90";
 
-// The identifier a segue was sent with: a number (or its text).
-std::int64_t identifierOf(const std::any& sender) {
-    if (const auto* value = std::any_cast<std::int64_t>(&sender))
-        return *value;
-    if (const auto* json = std::any_cast<Json>(&sender))
-        return foundation::json::integerFromValue(json);
-    return 0;
+// The identifier a segue was sent with.
+std::int64_t identifierOf(const ui::SegueSender& sender) {
+    return sender.number().value_or(0);
 }
 
 Json authorIdentifier(const Post& post) {
@@ -474,32 +471,32 @@ std::shared_ptr<ui::ViewController> TimelineViewController::viewControllerForPre
 
 // Actions
 
-std::shared_ptr<Post> TimelineViewController::postForSender(
-    const std::shared_ptr<ui::Button>& sender) const {
-    if (!sender || sender->tag() < 0 || sender->tag() >= static_cast<long>(timelineItems_->size()))
+std::shared_ptr<Post> TimelineViewController::postForSender(const ui::SegueSender& sender) const {
+    const auto tag = sender.tag();
+    if (!tag || *tag < 0 || *tag >= static_cast<long>(timelineItems_->size()))
         return nullptr;
-    return (*timelineItems_)[sender->tag()];
+    return (*timelineItems_)[*tag];
 }
 
 void TimelineViewController::pressUserButton(const std::shared_ptr<ui::Button>& sender) {
-    performSegueWithIdentifier("TimelineProfile", std::any(sender));
+    performSegueWithIdentifier("TimelineProfile", sender);
 }
 
 void TimelineViewController::pressCommentButton(const std::shared_ptr<ui::Button>& sender) {
-    performSegueWithIdentifier("PostDetail", std::any(sender));
+    performSegueWithIdentifier("PostDetail", sender);
 }
 
 void TimelineViewController::pressCommentCountButton(const std::shared_ptr<ui::Button>& sender) {
-    performSegueWithIdentifier("PostDetail", std::any(sender));
+    performSegueWithIdentifier("PostDetail", sender);
 }
 
 void TimelineViewController::pressLikeCountButton(const std::shared_ptr<ui::Button>& sender) {
-    performSegueWithIdentifier("LikeList", std::any(sender));
+    performSegueWithIdentifier("LikeList", sender);
 }
 
 void TimelineViewController::pressImageViewBtn(const std::shared_ptr<ui::Button>& sender) {
     isPressedImageViewBtn_ = true;
-    performSegueWithIdentifier("PostDetail", std::any(sender));
+    performSegueWithIdentifier("PostDetail", sender);
 }
 
 void TimelineViewController::pressLikeButton(const std::shared_ptr<ui::Button>& sender) {
@@ -640,7 +637,7 @@ void TimelineViewController::openURL(const std::string& url) {
     if (foundation::text::hasPrefix(url, "id")) {
         // A link without a number opens nothing.
         if (auto identifier = MentionDisplayText::memberIdentifierOfLink(url.substr(2)))
-            performSegueWithIdentifier("MentionProfile", std::any(*identifier));
+            performSegueWithIdentifier("MentionProfile", *identifier);
         return;
     }
     const std::string decoded = foundation::percentEncoding::decoded(url).value_or(url);
@@ -668,11 +665,10 @@ void TimelineViewController::commonDataManagerDidClearAllData(CommonDataManager&
 // Segues
 
 void TimelineViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                                             const std::any& sender) {
+                                             const ui::SegueSender& sender) {
     const std::string& identifier = segue->identifier();
     auto destination = segue->destinationViewController();
-    const auto* button = std::any_cast<std::shared_ptr<ui::Button>>(&sender);
-    auto post = button ? postForSender(*button) : nullptr;
+    auto post = postForSender(sender);
     if (identifier == "TimelineProfile") {
         if (!post)
             return;
@@ -697,7 +693,7 @@ void TimelineViewController::prepareForSegue(const std::shared_ptr<ui::Storyboar
         }
         ScreenHandOver::give(*destination, profile);
     } else if (identifier == "PostDetail") {
-        preparePostDetail(destination, post, button ? *button : nullptr);
+        preparePostDetail(destination, post, sender);
     } else if (identifier == "LikeList") {
         if (post)
             UserLogManager::sharedManager().stamp(UsageEvent::TimelineLikersTapped,
@@ -713,49 +709,49 @@ void TimelineViewController::prepareForSegue(const std::shared_ptr<ui::Storyboar
 
 void TimelineViewController::preparePostDetail(
     const std::shared_ptr<ui::ViewController>& destination, const std::shared_ptr<Post>& post,
-    const std::shared_ptr<ui::Button>& sender) {
-    auto detail = std::dynamic_pointer_cast<PostViewController>(destination);
-    if (detail && post) {
+    const ui::SegueSender& sender) {
+    PostHandOver handOver;
+    if (post) {
         std::weak_ptr<TimelineViewController> weak = self<TimelineViewController>();
-        detail->setDeleteCompleteHandler([weak](const std::shared_ptr<Post>& deleted) {
+        handOver.deleteCompleteHandler = [weak](const std::shared_ptr<Post>& deleted) {
             if (auto self = weak.lock())
                 self->removePost(deleted);
-        });
-        detail->setPost(post);
-        detail->setIsScrollToBottom(!isPressedImageViewBtn_);
+        };
+        handOver.post = post;
+        handOver.isScrollToBottom = !isPressedImageViewBtn_;
     }
-    if (std::dynamic_pointer_cast<PostViewButton>(sender)) {
+    if (std::dynamic_pointer_cast<PostViewButton>(sender.view())) {
         UserLogManager::sharedManager().stamp(UsageEvent::TimelineCommentTapped);
-        if (detail) {
-            detail->setPreviousActionType(PreviousActionType::CommentButton);
-            detail->setKeyboardIsOpen(true);
-        }
+        handOver.previousActionType = PreviousActionType::CommentButton;
+        handOver.keyboardIsOpen = true;
     } else if (isPressedImageViewBtn_) {
-        if (detail) {
-            detail->setPreviousActionType(PreviousActionType::Picture);
-            detail->setKeyboardIsOpen(false);
-        }
+        handOver.previousActionType = PreviousActionType::Picture;
     } else {
         if (post)
             UserLogManager::sharedManager().stamp(UsageEvent::TimelineCommentsOpened,
                                                   {{"user_id", authorIdentifier(*post)}});
-        if (detail) {
-            detail->setPreviousActionType(PreviousActionType::Post);
-            detail->setKeyboardIsOpen(false);
-        }
+        handOver.previousActionType = PreviousActionType::Post;
     }
+    if (destination)
+        ScreenHandOver::give(*destination, handOver);
     isPressedImageViewBtn_ = false;
 }
 
-void TimelineViewController::prepareUsers(const std::shared_ptr<ui::ViewController>&, std::int64_t,
-                                          PreviousControllerType) {}
+void TimelineViewController::prepareUsers(const std::shared_ptr<ui::ViewController>& destination,
+                                          std::int64_t postIdentifier,
+                                          PreviousControllerType previousControllerType) {
+    if (destination)
+        ScreenHandOver::give(*destination,
+                             UsersHandOver{.type = UsersHandOver::kTypeLikes,
+                                           .identifier = postIdentifier,
+                                           .previousControllerType = previousControllerType});
+}
 
 void TimelineViewController::prepareDirectPost(
     const std::shared_ptr<ui::ViewController>& destination, std::int64_t identifier) {
-    if (auto detail = std::dynamic_pointer_cast<PostViewController>(destination)) {
-        detail->setPreviousControllerType(PreviousControllerType::DirectOpen);
-        detail->setIdentifier(identifier);
-    }
+    if (destination)
+        ScreenHandOver::give(*destination,
+                             PostHandOver{.identifier = identifier, .previousControllerType = PreviousControllerType::DirectOpen});
 }
 
 void TimelineViewController::openHashtag(const std::string& hashtag) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,7 +51,7 @@ class TimelineViewController : public SNSBaseViewController,
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
-                         const std::any& sender) override;
+                         const ui::SegueSender& sender) override;
 
     // Loading.
     void reloadTableViewDataSource();
@@ -103,7 +102,7 @@ class TimelineViewController : public SNSBaseViewController,
 
   private:
     // The post at a sender's row, if any.
-    std::shared_ptr<Post> postForSender(const std::shared_ptr<ui::Button>& sender) const;
+    std::shared_ptr<Post> postForSender(const ui::SegueSender& sender) const;
     void rereadList();
     // The paging over the store: a first page under 10 posts or a further page adding 9 or
     // fewer ends it.
@@ -116,8 +115,7 @@ class TimelineViewController : public SNSBaseViewController,
     void removePost(const std::shared_ptr<Post>& post);
     // Destinations of the segues.
     void preparePostDetail(const std::shared_ptr<ui::ViewController>& destination,
-                           const std::shared_ptr<Post>& post,
-                           const std::shared_ptr<ui::Button>& sender);
+                           const std::shared_ptr<Post>& post, const ui::SegueSender& sender);
     void prepareUsers(const std::shared_ptr<ui::ViewController>& destination,
                       std::int64_t postIdentifier, PreviousControllerType previousControllerType);
     void prepareDirectPost(const std::shared_ptr<ui::ViewController>& destination,

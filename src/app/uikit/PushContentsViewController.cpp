@@ -2,6 +2,7 @@
 
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/RootSceneNavigation.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/UIWebView+Helper.h"
 #include "app/usage/UserLogManager.h"
@@ -14,11 +15,18 @@
 #include "platform/ui/WebView.h"
 
 void PushContentsViewController::registerScene() {
+    ScreenHandOver::accept(&PushContentsViewController::receive);
     if (!BaseScreenSupport::registerSceneOnce<PushContentsViewController>(kStoryboardName,
                                                                           kStoryboardIdentifier))
         return;
     BaseScreenSupport::registerNavigationScene(kStoryboardName, kNavigationIdentifier,
                                                kStoryboardIdentifier);
+}
+
+void PushContentsViewController::receive(const PushContentsHandOver& handOver) {
+    setContentsUrl(handOver.contentsUrl);
+    if (handOver.linkCompletion)
+        setLinkCompletion(handOver.linkCompletion);
 }
 
 PushContentsViewController::~PushContentsViewController() {

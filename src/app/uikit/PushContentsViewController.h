@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/uikit/BaseViewController.h"
+#include "app/uikit/PushContentsHandOver.h"
 #include "platform/ui/WebViewDelegate.h"
 
 namespace ui {
@@ -26,6 +27,7 @@ class PushContentsViewController : public BaseViewController, public ui::WebView
 
     // Registers the screen and its navigation once (again after the registry was reset).
     static void registerScene();
+    void receive(const PushContentsHandOver& handOver);
 
     ~PushContentsViewController() override;
 

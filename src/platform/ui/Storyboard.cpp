@@ -119,7 +119,7 @@ void Storyboard::resetRegistry() {
 }
 
 bool Storyboard::performSegue(ViewController& source, const std::string& identifier,
-                              std::any sender) {
+                              SegueSender sender) {
     foundation::dispatch::assertMainThread();
     auto storyboard = source.storyboard();
     if (!storyboard) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <any>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/Object.h"
+#include "platform/ui/SegueSender.h"
 #include "platform/ui/StoryboardSegue.h"
 
 namespace ui {
@@ -58,7 +58,7 @@ class Storyboard : public Object {
     // Runs segue `identifier` from `source`: makes the destination, lets the source
     // prepare it, then performs it. Does nothing (and logs) when there is no such segue.
     static bool performSegue(ViewController& source, const std::string& identifier,
-                             std::any sender);
+                             SegueSender sender);
 
     explicit Storyboard(std::string name) : name_(std::move(name)) {}
 

@@ -289,12 +289,12 @@ void ViewController::setStoryboard(const std::shared_ptr<Storyboard>& storyboard
     storyboardIdentifier_ = identifier;
 }
 
-void ViewController::performSegueWithIdentifier(const std::string& identifier, std::any sender) {
+void ViewController::performSegueWithIdentifier(const std::string& identifier, SegueSender sender) {
     foundation::dispatch::assertMainThread();
     Storyboard::performSegue(*this, identifier, std::move(sender));
 }
 
-bool ViewController::triggerSegue(const std::string& identifier, std::any sender) {
+bool ViewController::triggerSegue(const std::string& identifier, SegueSender sender) {
     if (!shouldPerformSegueWithIdentifier(identifier, sender))
         return false;
     performSegueWithIdentifier(identifier, std::move(sender));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,6 +8,7 @@
 
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/SegueSender.h"
 
 namespace ui {
 
@@ -130,16 +130,16 @@ class ViewController : public Responder {
                        const std::string& identifier);
     // Runs the storyboard's segue of that identifier from this controller; does nothing
     // (and logs) when there is none.
-    void performSegueWithIdentifier(const std::string& identifier, std::any sender);
+    void performSegueWithIdentifier(const std::string& identifier, SegueSender sender);
     virtual bool shouldPerformSegueWithIdentifier(const std::string& identifier,
-                                                  const std::any& sender) {
+                                                  const SegueSender& sender) {
         return true;
     }
     virtual void prepareForSegue(const std::shared_ptr<StoryboardSegue>& segue,
-                                 const std::any& sender) {}
+                                 const SegueSender& sender) {}
     // What a segue wired to a control in the storyboard does: asks
     // shouldPerformSegueWithIdentifier, then performs it.
-    bool triggerSegue(const std::string& identifier, std::any sender);
+    bool triggerSegue(const std::string& identifier, SegueSender sender);
 
     // Appearance transitions. Containers call these for their children; the lifecycle
     // methods are called only on real state changes, so repeated calls are harmless.

@@ -8,10 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/account/InquiryHandOver.h"
+#include "app/account/MailSettingHandOver.h"
+#include "app/account/RegistrationStepHandOver.h"
 #include "app/account/SettingTileViewController.h"
+#include "app/friends/PhoneVerificationHandOvers.h"
+#include "app/news/OfficialNewsHandOver.h"
 #include "app/points/LRVRewardItemsViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewController.h"
+#include "app/profile/ProfileSettingHandOver.h"
 #include "app/share/LRVShareViewController.h"
+#include "app/share/ShareEtcHandOver.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/handover/AccountHandOvers.h"
@@ -69,6 +76,15 @@ TEST_F(ScreenHandOversTest, EveryValueHasAReceiverOnceTheScenesAreRegistered) {
         accepted<PostHandOver>("PostHandOver"),
         accepted<PublicHandOver>("PublicHandOver"),
         accepted<LikePostHandOver>("LikePostHandOver"),
+        // Between the screens of one feature.
+        accepted<RegistrationStepHandOver>("RegistrationStepHandOver"),
+        accepted<MailSettingHandOver>("MailSettingHandOver"),
+        accepted<InquiryHandOver>("InquiryHandOver"),
+        accepted<SMSCodeHandOver>("SMSCodeHandOver"),
+        accepted<VoiceCallHandOver>("VoiceCallHandOver"),
+        accepted<OfficialNewsHandOver>("OfficialNewsHandOver"),
+        accepted<ProfileSettingHandOver>("ProfileSettingHandOver"),
+        accepted<ShareEtcHandOver>("ShareEtcHandOver"),
     };
     for (const auto& value : values)
         EXPECT_TRUE(value.accepted) << value.value << " has no receiver";

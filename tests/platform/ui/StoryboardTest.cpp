@@ -34,16 +34,16 @@ class List : public LoggingController {
     std::vector<std::string> prepared;
     bool allow = true;
     void prepareForSegue(const std::shared_ptr<StoryboardSegue>& segue,
-                         const std::any& sender) override {
+                         const SegueSender& sender) override {
         prepared.push_back(segue->identifier());
         EXPECT_EQ(segue->sourceViewController().get(), this);
         if (auto detail = std::dynamic_pointer_cast<Detail>(segue->destinationViewController())) {
             EXPECT_FALSE(detail->isViewLoaded());
-            detail->postID = std::any_cast<long>(sender);
+            detail->postID = sender.number().value_or(-1);
             add("prepareForSegue");
         }
     }
-    bool shouldPerformSegueWithIdentifier(const std::string&, const std::any&) override {
+    bool shouldPerformSegueWithIdentifier(const std::string&, const SegueSender&) override {
         return allow;
     }
 };
@@ -91,7 +91,7 @@ TEST_F(StoryboardTest, ASeguesDestinationIsPreparedBeforeItAppears) {
     auto window = showInWindow(nav);
     log->clear();
 
-    list->performSegueWithIdentifier("PostDetail", std::any(42L));
+    list->performSegueWithIdentifier("PostDetail", 42L);
     advance(1);
     EXPECT_EQ(list->prepared, std::vector<std::string>{"PostDetail"});
     ASSERT_GE(log->size(), 3u);
@@ -101,7 +101,7 @@ TEST_F(StoryboardTest, ASeguesDestinationIsPreparedBeforeItAppears) {
     EXPECT_EQ(nav->viewControllers().size(), 2u);
 
     nav->popViewControllerAnimated(false);
-    list->performSegueWithIdentifier("DirectOpenPost", std::any(7L));
+    list->performSegueWithIdentifier("DirectOpenPost", 7L);
     advance(1);
     auto presented = std::dynamic_pointer_cast<Detail>(nav->presentedViewController());
     ASSERT_NE(presented, nullptr);
@@ -109,7 +109,7 @@ TEST_F(StoryboardTest, ASeguesDestinationIsPreparedBeforeItAppears) {
 
     // Unknown segues do nothing.
     presented->dismissViewControllerAnimated(false);
-    list->performSegueWithIdentifier("NoSuchSegue", std::any());
+    list->performSegueWithIdentifier("NoSuchSegue", {});
     EXPECT_EQ(nav->presentedViewController(), nullptr);
     EXPECT_EQ(list->prepared.size(), 2u);
 }
@@ -122,11 +122,39 @@ TEST_F(StoryboardTest, ControlWiredSeguesAskShouldPerformFirst) {
         Storyboard::storyboardWithName("S")->instantiateViewControllerWithIdentifier("A"));
     auto window = showInWindow(a);
     a->allow = false;
-    EXPECT_FALSE(a->triggerSegue("toB", std::any(1L)));
+    EXPECT_FALSE(a->triggerSegue("toB", 1L));
     EXPECT_EQ(a->presentedViewController(), nullptr);
     a->allow = true;
-    EXPECT_TRUE(a->triggerSegue("toB", std::any(1L)));
+    EXPECT_TRUE(a->triggerSegue("toB", 1L));
     EXPECT_NE(a->presentedViewController(), nullptr);
+}
+
+TEST_F(StoryboardTest, SendersSayWhatTheyAre) {
+    auto button = std::make_shared<Label>(Rect(0, 0, 10, 10));
+    button->setTag(3);
+    auto screen = std::make_shared<List>("a", log);
+    struct Case {
+        const char* name;
+        SegueSender sender;
+        bool view, screen;
+        std::optional<std::int64_t> number;
+        std::optional<long> tag;
+    };
+    const Case cases[] = {
+        {"nothing", {}, false, false, std::nullopt, std::nullopt},
+        {"a touched view", button, true, false, std::nullopt, 3},
+        {"the screen", screen, false, true, std::nullopt, std::nullopt},
+        {"an identifier", std::int64_t{9007199254740993}, false, false, 9007199254740993, {}},
+        {"a row", 2, false, false, 2, std::nullopt},
+        {"a flag", true, false, false, 1, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.sender.view() != nullptr, c.view);
+        EXPECT_EQ(c.sender.viewController() != nullptr, c.screen);
+        EXPECT_EQ(c.sender.number(), c.number);
+        EXPECT_EQ(c.sender.tag(), c.tag);
+    }
 }
 
 TEST_F(StoryboardTest, NibsMakeTheirObjectsAndWakeThem) {
