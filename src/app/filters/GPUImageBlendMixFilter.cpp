@@ -9,7 +9,7 @@ using gpu::kernel::Pixel;
 
 template <class BlendStep>
 void blendThenCombine(const gpu::Texture& base, const gpu::Texture& overlay, gpu::Texture& output,
-            BlendStep blend, GPUImageBlendMixFilter::Combine combine, float m) {
+                      BlendStep blend, GPUImageBlendMixFilter::Combine combine, float m) {
     if (combine == GPUImageBlendMixFilter::Combine::Mix) {
         gpu::kernel::map2(base, overlay, output, [blend, m](Pixel& B, const Pixel& O) {
             Pixel blended = B;

@@ -379,7 +379,9 @@ void UsersViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSe
     if (!profile || !user)
         return;
     ScreenHandOver::give(
-        *profile, ProfileHandOver{.user = user, .transNavi = true, .previousControllerType = PreviousControllerType::Timeline});
+        *profile, ProfileHandOver{.user = user,
+                                  .transNavi = true,
+                                  .previousControllerType = PreviousControllerType::Timeline});
 }
 
 void UsersViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {

@@ -71,7 +71,8 @@ void ShareSequence::postForLirvane() {
     ports_.ownService->postPhoto(
         request_.photo,
         [self](const Json& answer) {
-            self->ports_.log->stamp(UsageEvent::PostAction, self->ports_.log->userStatusAttributes());
+            self->ports_.log->stamp(UsageEvent::PostAction,
+                                    self->ports_.log->userStatusAttributes());
             self->afterOwnPost(photoIdentifierOf(answer), sharePageOf(answer));
         },
         [self](const foundation::Error&) {

@@ -301,10 +301,11 @@ void LikePostViewController::prepareForSegue(const std::shared_ptr<ui::Storyboar
     auto post = postForSender(sender);
     if (!destination || !post)
         return;
-    ScreenHandOver::give(*destination, PostHandOver{.post = post,
-                                                    .previousControllerType = PreviousControllerType::OwnProfile,
-                                                    .isScrollToBottom = false,
-                                                    .keyboardIsOpen = false});
+    ScreenHandOver::give(*destination,
+                         PostHandOver{.post = post,
+                                      .previousControllerType = PreviousControllerType::OwnProfile,
+                                      .isScrollToBottom = false,
+                                      .keyboardIsOpen = false});
 }
 
 void LikePostViewController::tapCloseBtn(const std::shared_ptr<ui::Object>&) {

@@ -576,11 +576,12 @@ void PostViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSeg
         UserLogManager::sharedManager().stamp(UsageEvent::PostMentionProfileTapped,
                                               {{"root", root()}});
         if (destination) {
-            ScreenHandOver::give(*destination,
-                                 ProfileHandOver{.user = User::initWithDictionary(Json{
-                                                     {"identifier", sender.number().value_or(0)}}),
-                                                 .transNavi = true,
-                                                 .previousControllerType = PreviousControllerType::Timeline});
+            ScreenHandOver::give(
+                *destination,
+                ProfileHandOver{.user = User::initWithDictionary(
+                                    Json{{"identifier", sender.number().value_or(0)}}),
+                                .transNavi = true,
+                                .previousControllerType = PreviousControllerType::Timeline});
         }
     } else if (identifier == "LikeList") {
         UserLogManager::sharedManager().stamp(UsageEvent::PostLikersTapped, {{"root", root()}});

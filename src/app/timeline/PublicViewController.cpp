@@ -494,12 +494,13 @@ void PublicViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardS
     if (identifier == kPostDetailSegue) {
         if (!destination || !post)
             return;
-        PostHandOver handOver{
-            .post = post,
-            .previousControllerType = type,
-            .previousActionType = type == PreviousControllerType::LatestTab    ? PreviousActionType::LatestTab
-                                  : type == PreviousControllerType::PopularTab ? PreviousActionType::PopularTab
-                                                                               : PreviousActionType::None};
+        PostHandOver handOver{.post = post,
+                              .previousControllerType = type,
+                              .previousActionType = type == PreviousControllerType::LatestTab
+                                                        ? PreviousActionType::LatestTab
+                                                    : type == PreviousControllerType::PopularTab
+                                                        ? PreviousActionType::PopularTab
+                                                        : PreviousActionType::None};
         std::weak_ptr<PublicViewController> weak = self<PublicViewController>();
         handOver.deleteCompleteHandler = [weak](const std::shared_ptr<Post>& deleted) {
             auto self = weak.lock();

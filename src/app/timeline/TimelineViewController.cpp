@@ -750,8 +750,9 @@ void TimelineViewController::prepareUsers(const std::shared_ptr<ui::ViewControll
 void TimelineViewController::prepareDirectPost(
     const std::shared_ptr<ui::ViewController>& destination, std::int64_t identifier) {
     if (destination)
-        ScreenHandOver::give(*destination,
-                             PostHandOver{.identifier = identifier, .previousControllerType = PreviousControllerType::DirectOpen});
+        ScreenHandOver::give(*destination, PostHandOver{.identifier = identifier,
+                                                        .previousControllerType =
+                                                            PreviousControllerType::DirectOpen});
 }
 
 void TimelineViewController::openHashtag(const std::string& hashtag) {

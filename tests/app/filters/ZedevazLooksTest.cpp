@@ -117,8 +117,8 @@ TEST(ZedevazLooks, EachLookGivesTheBytesOfItsStagesRenderedOneByOne) {
     for (long type : {0L, 1L, 2L}) {
         const int w = 37, h = 29;
         const auto expected = render(stageByStage(type), w, h);
-        const auto results =
-            onEveryPath([&] { return render(StaticFilterZedevaz::zedevazFilterWithType(type), w, h); });
+        const auto results = onEveryPath(
+            [&] { return render(StaticFilterZedevaz::zedevazFilterWithType(type), w, h); });
         for (std::size_t i = 0; i < results.size(); ++i)
             EXPECT_TRUE(results[i] == expected) << "type " << type << ", path " << i;
     }

@@ -246,7 +246,9 @@ TEST_F(UserLogManagerTest, TheLifeCycleHooksBelongToTheMainThread) {
     ASSERT_EQ(caught.size(), 1u);
     EXPECT_NE(caught[0].find("applicationDidEnterBackground"), std::string::npos) << caught[0];
     // A stamp may come from any thread.
-    std::thread([] { UserLogManager::sharedManager().stamp(UsageEvent::FollowRewardGranted); }).join();
+    std::thread([] {
+        UserLogManager::sharedManager().stamp(UsageEvent::FollowRewardGranted);
+    }).join();
     EXPECT_TRUE(violations.take().empty());
 }
 #endif

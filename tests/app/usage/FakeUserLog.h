@@ -19,7 +19,7 @@ class FakeUserLog : public UserLog {
   public:
     struct Stamp {
         std::optional<std::string> code;  // the event's code in the event table
-        Json data;  // null for a stamp without attributes
+        Json data;                        // null for a stamp without attributes
     };
 
     // Installs a new fake as the usage log until the shared instances are reset.

@@ -46,9 +46,9 @@ TEST(ReadBack, PendingTablesReadBackAsTheirResolvedBytesAndStayPending) {
         texture = c->framebufferForOutput();
     });
     ASSERT_TRUE(texture && !texture->isDeferred());
-    const graphics::Image resolved(texture->width(), texture->height(),
-                                   graphics::PixelBuffer(texture->data(),
-                                                         texture->data() + texture->byteCount()));
+    const graphics::Image resolved(
+        texture->width(), texture->height(),
+        graphics::PixelBuffer(texture->data(), texture->data() + texture->byteCount()));
     EXPECT_TRUE(read == resolved);
     EXPECT_TRUE(c->imageFromCurrentFramebuffer() == read);
 }
