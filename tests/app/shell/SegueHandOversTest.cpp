@@ -112,28 +112,28 @@ std::vector<Case> cases() {
         {"a post opened from a link", kMain, TimelineScenes::kTimelineIdentifier, "DirectOpenPost",
          just(std::int64_t{55}), expect<PostViewController>([](PostViewController& post) {
              EXPECT_EQ(post.identifier(), 55);
-             EXPECT_EQ(post.previousControllerType(), 6u);
+             EXPECT_EQ(post.previousControllerType(), PreviousControllerType::DirectOpen);
              EXPECT_EQ(post.post(), nullptr);
          })},
         {"a post's likers opened from a link", kMain, TimelineScenes::kTimelineIdentifier,
          "DirectOpenLikeList", just(77), expect<Users>([](Users& users) {
              EXPECT_EQ(users.type(), Users::kTypeLikes);
              EXPECT_EQ(users.identifier(), 77);
-             EXPECT_EQ(users.previousControllerType(), 6u);
+             EXPECT_EQ(users.previousControllerType(), PreviousControllerType::DirectOpen);
          })},
         {"a member opened from a link", kMain, TimelineScenes::kTimelineIdentifier,
          "DirectOpenUser", just(12), expect<Profile>([](Profile& profile) {
              ASSERT_TRUE(profile.user());
              EXPECT_EQ(profile.user()->identifier(), 12);
              EXPECT_TRUE(profile.transNavi());
-             EXPECT_EQ(profile.previousControllerType(), 6u);
+             EXPECT_EQ(profile.previousControllerType(), PreviousControllerType::DirectOpen);
              EXPECT_EQ(profile.selectedTabType(), 1u);
          })},
         {"a mention in the timeline", kMain, TimelineScenes::kTimelineIdentifier, "MentionProfile",
          just(13), expect<Profile>([](Profile& profile) {
              ASSERT_TRUE(profile.user());
              EXPECT_EQ(profile.user()->identifier(), 13);
-             EXPECT_EQ(profile.previousControllerType(), 0u);
+             EXPECT_EQ(profile.previousControllerType(), PreviousControllerType::Timeline);
          })},
         {"a post's like count in the timeline", kMain, TimelineScenes::kTimelineIdentifier,
          "LikeList", from<Timeline>([](Timeline& timeline) {
@@ -146,7 +146,7 @@ std::vector<Case> cases() {
          expect<Users>([](Users& users) {
              EXPECT_EQ(users.type(), Users::kTypeLikes);
              EXPECT_EQ(users.identifier(), 41);
-             EXPECT_EQ(users.previousControllerType(), 0u);
+             EXPECT_EQ(users.previousControllerType(), PreviousControllerType::Timeline);
          })},
         {"a mention in a post", kMain, TimelineScenes::kPostIdentifier, "MentionProfile", just(14),
          expect<Profile>([](Profile& profile) {
@@ -162,7 +162,7 @@ std::vector<Case> cases() {
          expect<Users>([](Users& users) {
              EXPECT_EQ(users.type(), Users::kTypeFollows);
              EXPECT_EQ(users.identifier(), 31);
-             EXPECT_EQ(users.previousControllerType(), 5u);
+             EXPECT_EQ(users.previousControllerType(), PreviousControllerType::UserProfile);
          })},
         {"the profile's settings", kMain, ProfileScenes::kProfileIdentifier, "SettingProfile",
          from<Profile>([](Profile& profile) {
