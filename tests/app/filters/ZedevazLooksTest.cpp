@@ -104,7 +104,7 @@ std::vector<std::uint8_t> picture(int w, int h) {
     return bytes;
 }
 
-graphics::Image render(const Group& group, int w, int h) {
+graphics::Image renderTestPicture(const Group& group, int w, int h) {
     auto source = std::make_shared<RawSource>(w, h, picture(w, h));
     source->addTarget(group);
     source->push();
@@ -116,9 +116,10 @@ graphics::Image render(const Group& group, int w, int h) {
 TEST(ZedevazLooks, EachLookGivesTheBytesOfItsStagesRenderedOneByOne) {
     for (long type : {0L, 1L, 2L}) {
         const int w = 37, h = 29;
-        const auto expected = render(stageByStage(type), w, h);
-        const auto results = onEveryPath(
-            [&] { return render(StaticFilterZedevaz::zedevazFilterWithType(type), w, h); });
+        const auto expected = renderTestPicture(stageByStage(type), w, h);
+        const auto results = onEveryPath([&] {
+            return renderTestPicture(StaticFilterZedevaz::zedevazFilterWithType(type), w, h);
+        });
         for (std::size_t i = 0; i < results.size(); ++i)
             EXPECT_TRUE(results[i] == expected) << "type " << type << ", path " << i;
     }

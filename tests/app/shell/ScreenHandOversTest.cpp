@@ -19,7 +19,7 @@
 #include "app/profile/ProfileSettingHandOver.h"
 #include "app/share/LRVShareViewController.h"
 #include "app/share/ShareEtcHandOver.h"
-#include "app/shell/LRVStoryboards.h"
+#include "app/shell/RegisteredScenesFixture.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/handover/AccountHandOvers.h"
 #include "app/social/handover/FiltersHandOvers.h"
@@ -31,22 +31,11 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
-#include "support/TestFixture.h"
 
 namespace {
 
-class ScreenHandOversTest : public testsupport::Fixture {
+class ScreenHandOversTest : public shelltest::RegisteredScenesFixture {
   protected:
-    void SetUp() override {
-        testsupport::Fixture::SetUp();
-        ui::Storyboard::resetRegistry();
-        LRVStoryboards::registerScenes();
-    }
-    void TearDown() override {
-        ui::Storyboard::resetRegistry();
-        testsupport::Fixture::TearDown();
-    }
-
     static std::shared_ptr<ui::ViewController> make(const char* storyboard,
                                                     const char* identifier) {
         auto board = ui::Storyboard::storyboardWithName(storyboard);

@@ -21,7 +21,7 @@
 #include "app/profile/UsersViewController.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/shell/LRVStoryboards.h"
+#include "app/shell/RegisteredScenesFixture.h"
 #include "app/social/handover/ProfileHandOvers.h"
 #include "app/social/handover/TimelineHandOvers.h"
 #include "app/timeline/PostViewController.h"
@@ -30,22 +30,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
-#include "support/TestFixture.h"
 
 namespace {
 
-class SegueHandOversTest : public testsupport::Fixture {
-  protected:
-    void SetUp() override {
-        testsupport::Fixture::SetUp();
-        ui::Storyboard::resetRegistry();
-        LRVStoryboards::registerScenes();
-    }
-    void TearDown() override {
-        ui::Storyboard::resetRegistry();
-        testsupport::Fixture::TearDown();
-    }
-};
+class SegueHandOversTest : public shelltest::RegisteredScenesFixture {};
 
 using Sender = std::function<ui::SegueSender(ui::ViewController& source)>;
 using Check = std::function<void(ui::ViewController& destination)>;
@@ -127,7 +115,8 @@ std::vector<Case> cases() {
              EXPECT_EQ(profile.user()->identifier(), 12);
              EXPECT_TRUE(profile.transNavi());
              EXPECT_EQ(profile.previousControllerType(), PreviousControllerType::DirectOpen);
-             EXPECT_EQ(profile.selectedTabType(), 1u);
+             // The products tab asked for is a seller's only; a member from a link is no seller.
+             EXPECT_EQ(profile.selectedTabType(), 0u);
          })},
         {"a mention in the timeline", kMain, TimelineScenes::kTimelineIdentifier, "MentionProfile",
          just(13), expect<Profile>([](Profile& profile) {
