@@ -300,13 +300,19 @@ void NewMainViewController::fetchProcessingImage() {
     auto image = renderSession_->source();
     // The analyses write user defaults and the manager's highlight points; renders read
     // whatever is stored when they are assembled.
-    FiltersManager::sharedManager().autolevel(*image, [image] {
+    // The workers reach the manager through the one asked for here, never the shared accessor.
+    std::weak_ptr<FiltersManager> weakManager = FiltersManager::weakSelf();
+    FiltersManager::sharedManager().autolevel(*image, [image, weakManager] {
+        auto manager = weakManager.lock();
+        if (!manager)
+            return;
         const int maximum =
             static_cast<int>(foundation::UserDefaults::standard().integerForKey("autolevel_max"));
-        FiltersManager::sharedManager().getPixelsFromImage(
-            *image, maximum, [](FiltersManager::HighlightPoints points) {
-                FiltersManager::sharedManager().setLastImageHighlightPoints(std::move(points));
-            });
+        manager->getPixelsFromImage(*image, maximum,
+                                    [weakManager](FiltersManager::HighlightPoints points) {
+                                        if (auto manager = weakManager.lock())
+                                            manager->setLastImageHighlightPoints(std::move(points));
+                                    });
     });
 }
 

@@ -314,13 +314,15 @@ class FiltersManager {
     void checkAndChangeDirectoryForNewFitersWithCompleteHandler(CompleteHandler completeHandler,
                                                                 FailHandler failHandler);
 
+    // The shared instance, for work that may end after a reset (tests) has dropped it: a
+    // worker that asked for the shared instance then would make a new one while the process
+    // may be tearing the old one down.
+    static std::weak_ptr<FiltersManager> weakSelf();
+
   private:
     friend class foundation::Shared<FiltersManager>;
     struct ThumbnailWalk;
     FiltersManager();
-
-    // The shared instance, for work that may end after a reset (tests) has dropped it.
-    static std::weak_ptr<FiltersManager> weakSelf();
     FilterList& loadedFilters();
     std::optional<FilterList> loadArchivedFilters() const;
     FilterList loadBundledFilters() const;
