@@ -92,31 +92,43 @@ template <int Tables, bool KeepAlpha>
 }
 
 // AVX2 has no byte permute across more than sixteen entries, so a table is looked up as its
-// sixteen rows of sixteen: every row is shuffled by the low nibble, and the high nibble's four
-// bits pick among the results in a tree of blends (each blend reads the top bit of a byte, so
-// the bit wanted is shifted up there first; a 16-bit shift moves no other byte's bit into it).
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i tableRowAvx2(const std::uint8_t* table,
-                                                                        int k, __m256i low) {
-    const __m128i entries = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * k));
-    return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(entries), low);
+// sixteen rows of sixteen, each shuffled by the level's low nibble; a shuffle gives 0 where the
+// index byte has its top bit set, which picks the rows without blends. Within each half of the
+// table (levels below 128 and from 128) the rows are stored as steps: row 0 as it is, row k as
+// row k XOR row k - 1 (steppedTables). With x = the level's bits 0-6, the index x - 16k has its
+// top bit clear exactly for the rows k at or below the level's row in the half (x's bits 4-6),
+// so the XOR of the shuffled steps 0..k is that row's entry; the level's top bit then picks the
+// half. Sixteen shuffles, fifteen XORs and one blend for 32 bytes: fewer instructions than a
+// tree of blends, and XORs run on every vector port.
+//
+// The channels' lookups run side by side in one loop over the rows, which stays a loop: fully
+// unrolled, the compiler turns the chain of indices into sixteen constants and spills them.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i rowAvx2(const std::uint8_t* table,
+                                                                   int k) {
+    return _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * k)));
 }
 
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i lookUpAvx2(__m256i v,
-                                                                      const std::uint8_t* table) {
-    const __m256i low = _mm256_and_si256(v, _mm256_set1_epi8(0x0F));
-    const __m256i bit4 = _mm256_slli_epi16(v, 3);
-    __m256i byBit4[8];
-    for (int k = 0; k < 8; ++k)
-        byBit4[k] = _mm256_blendv_epi8(tableRowAvx2(table, 2 * k, low),
-                                       tableRowAvx2(table, 2 * k + 1, low), bit4);
-    const __m256i bit5 = _mm256_slli_epi16(v, 2);
-    __m256i byBit5[4];
-    for (int k = 0; k < 4; ++k)
-        byBit5[k] = _mm256_blendv_epi8(byBit4[2 * k], byBit4[2 * k + 1], bit5);
-    const __m256i bit6 = _mm256_slli_epi16(v, 1);
-    const __m256i lower = _mm256_blendv_epi8(byBit5[0], byBit5[1], bit6);
-    const __m256i upper = _mm256_blendv_epi8(byBit5[2], byBit5[3], bit6);
-    return _mm256_blendv_epi8(lower, upper, v);
+template <int N>
+[[gnu::target("avx2"), gnu::always_inline]] inline void lookUpAvx2(
+    __m256i* v, const std::uint8_t* const* steps) {
+    __m256i index[N], low[N], high[N];
+    for (int c = 0; c < N; ++c) {
+        index[c] = _mm256_and_si256(v[c], _mm256_set1_epi8(0x7F));
+        low[c] = _mm256_shuffle_epi8(rowAvx2(steps[c], 0), index[c]);
+        high[c] = _mm256_shuffle_epi8(rowAvx2(steps[c], 8), index[c]);
+    }
+#pragma GCC unroll 1
+    for (int k = 1; k < 8; ++k) {
+        for (int c = 0; c < N; ++c) {
+            index[c] = _mm256_sub_epi8(index[c], _mm256_set1_epi8(0x10));
+            low[c] = _mm256_xor_si256(low[c], _mm256_shuffle_epi8(rowAvx2(steps[c], k), index[c]));
+            high[c] =
+                _mm256_xor_si256(high[c], _mm256_shuffle_epi8(rowAvx2(steps[c], 8 + k), index[c]));
+        }
+    }
+    for (int c = 0; c < N; ++c)
+        v[c] = _mm256_blendv_epi8(low[c], high[c], v[c]);
 }
 
 // Thirty-two pixels at a time, taken apart into a register per channel so that each lookup
@@ -126,12 +138,11 @@ template <int Tables, bool KeepAlpha>
 // inverse). Pixel order inside a register changes on the way, and changes back.
 template <int Tables, bool KeepAlpha>
 [[gnu::target("avx2")]] void applyAvx2(const std::uint8_t* s, std::uint8_t* d, int pixels,
-                                       const ChannelTables& t) {
+                                       const ChannelTables& steps, const ChannelTables& t) {
     const __m256i group = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0,
                                            4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-    const std::uint8_t* red = t[0].data();
-    const std::uint8_t* green = Tables > 1 ? t[1].data() : red;
-    const std::uint8_t* blue = Tables > 1 ? t[2].data() : red;
+    const std::uint8_t* const tables[4] = {steps[0].data(), steps[Tables > 1 ? 1 : 0].data(),
+                                           steps[Tables > 1 ? 2 : 0].data(), steps[3].data()};
     int x = 0;
     for (; x + 32 <= pixels; x += 32) {
         const auto* in = reinterpret_cast<const __m256i*>(s + 4 * x);
@@ -143,19 +154,13 @@ template <int Tables, bool KeepAlpha>
         const __m256i ba01 = _mm256_unpackhi_epi32(a0, a1);
         const __m256i rg23 = _mm256_unpacklo_epi32(a2, a3);
         const __m256i ba23 = _mm256_unpackhi_epi32(a2, a3);
-        __m256i r = _mm256_unpacklo_epi64(rg01, rg23);
-        __m256i g = _mm256_unpackhi_epi64(rg01, rg23);
-        __m256i b = _mm256_unpacklo_epi64(ba01, ba23);
-        __m256i a = _mm256_unpackhi_epi64(ba01, ba23);
-        r = lookUpAvx2(r, red);
-        g = lookUpAvx2(g, green);
-        b = lookUpAvx2(b, blue);
-        if constexpr (!KeepAlpha)
-            a = lookUpAvx2(a, t[3].data());
-        const __m256i rg0 = _mm256_unpacklo_epi32(r, g);
-        const __m256i rg1 = _mm256_unpackhi_epi32(r, g);
-        const __m256i ba0 = _mm256_unpacklo_epi32(b, a);
-        const __m256i ba1 = _mm256_unpackhi_epi32(b, a);
+        __m256i v[4] = {_mm256_unpacklo_epi64(rg01, rg23), _mm256_unpackhi_epi64(rg01, rg23),
+                        _mm256_unpacklo_epi64(ba01, ba23), _mm256_unpackhi_epi64(ba01, ba23)};
+        lookUpAvx2<KeepAlpha ? 3 : 4>(v, tables);
+        const __m256i rg0 = _mm256_unpacklo_epi32(v[0], v[1]);
+        const __m256i rg1 = _mm256_unpackhi_epi32(v[0], v[1]);
+        const __m256i ba0 = _mm256_unpacklo_epi32(v[2], v[3]);
+        const __m256i ba1 = _mm256_unpackhi_epi32(v[2], v[3]);
         auto* out = reinterpret_cast<__m256i*>(d + 4 * x);
         _mm256_storeu_si256(out, _mm256_shuffle_epi8(_mm256_unpacklo_epi64(rg0, ba0), group));
         _mm256_storeu_si256(out + 1, _mm256_shuffle_epi8(_mm256_unpackhi_epi64(rg0, ba0), group));
@@ -163,6 +168,18 @@ template <int Tables, bool KeepAlpha>
         _mm256_storeu_si256(out + 3, _mm256_shuffle_epi8(_mm256_unpackhi_epi64(rg1, ba1), group));
     }
     applyBase(s + 4 * x, d + 4 * x, pixels - x, t);
+}
+
+// The tables as the AVX2 lookup reads them (see above).
+void steppedTables(const ChannelTables& tables, ChannelTables& steps) {
+    for (std::size_t c = 0; c < 4; ++c) {
+        for (std::size_t half = 0; half < 256; half += 128) {
+            for (std::size_t i = 0; i < 16; ++i)
+                steps[c][half + i] = tables[c][half + i];
+            for (std::size_t i = 16; i < 128; ++i)
+                steps[c][half + i] = tables[c][half + i] ^ tables[c][half + i - 16];
+        }
+    }
 }
 
 #endif
@@ -183,6 +200,8 @@ TableLookup::TableLookup(const ChannelTables& tables) : tables_(tables) {
 #ifdef LIRVANE_X86
     vbmi_ = kernelWidthLimit() >= KernelWidth::Avx512 && graphics::CpuFeatures::hasAvx512Vbmi();
     avx2_ = kernelWidthLimit() >= KernelWidth::Avx2 && graphics::CpuFeatures::hasAvx2();
+    if (avx2_ && !vbmi_ && shape_ != Shape::Copy)
+        steppedTables(tables_, steps_);
 #else
     vbmi_ = false;
     avx2_ = false;
@@ -209,11 +228,11 @@ void TableLookup::apply(const std::uint8_t* s, std::uint8_t* d, int pixels) cons
     if (avx2_) {
         switch (shape_) {
             case Shape::OneColour:
-                return applyAvx2<1, true>(s, d, pixels, tables_);
+                return applyAvx2<1, true>(s, d, pixels, steps_, tables_);
             case Shape::ColourOnly:
-                return applyAvx2<3, true>(s, d, pixels, tables_);
+                return applyAvx2<3, true>(s, d, pixels, steps_, tables_);
             default:
-                return applyAvx2<4, false>(s, d, pixels, tables_);
+                return applyAvx2<4, false>(s, d, pixels, steps_, tables_);
         }
     }
 #endif

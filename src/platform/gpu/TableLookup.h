@@ -29,6 +29,8 @@ class TableLookup {
     Shape shape_;
     bool vbmi_;
     bool avx2_;
+    // The tables as the AVX2 path reads them, when it is the one taken.
+    ChannelTables steps_;
 };
 
 }  // namespace gpu::kernel
