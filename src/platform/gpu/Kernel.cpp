@@ -36,6 +36,16 @@ void setWideKernelsAllowed(bool allowed) {
     setKernelWidthLimit(allowed ? KernelWidth::Avx512 : KernelWidth::Baseline);
 }
 
+int floatWidth() {
+    if (!wideKernels())
+        return 0;
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+    if (kernelWidthLimit() >= KernelWidth::Avx512 && graphics::CpuFeatures::hasAvx512())
+        return 2;
+#endif
+    return 1;
+}
+
 ChannelTables composeTables(const ChannelTables& first, const ChannelTables& then) {
     ChannelTables t;
     for (std::size_t c = 0; c < 4; ++c) {
@@ -115,6 +125,78 @@ namespace {
     storeRest(p, d, i, n);
 }
 
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+
+namespace {
+
+// The masked forms under a full mask: the plain ones pass an undefined vector through, which
+// GCC 12 takes for an uninitialised read.
+constexpr __mmask16 kAllLanes = 0xFFFF;
+
+[[LIRVANE_FLOAT_AVX512, gnu::always_inline]] inline __m512 channelAvx512(__m512i v, int shift) {
+    const __m512i level = _mm512_and_si512(_mm512_maskz_srli_epi32(kAllLanes, v, unsigned(shift)),
+                                           _mm512_set1_epi32(0xFF));
+    return _mm512_maskz_cvtepi32_ps(kAllLanes, level);
+}
+
+[[LIRVANE_FLOAT_AVX512, gnu::always_inline]] inline __m512i packAvx512(__m512 x, int shift) {
+    __m512 v = _mm512_add_ps(_mm512_mul_ps(x, _mm512_set1_ps(255.0f)), _mm512_set1_ps(0.5f));
+    v = _mm512_maskz_max_ps(kAllLanes, v, _mm512_setzero_ps());
+    v = _mm512_maskz_min_ps(kAllLanes, v, _mm512_set1_ps(255.0f));
+    return _mm512_maskz_slli_epi32(kAllLanes, _mm512_maskz_cvttps_epi32(kAllLanes, v),
+                                   unsigned(shift));
+}
+
+}  // namespace
+
+// Sixteen pixels a step, then eight, then one at a time.
+[[LIRVANE_FLOAT_AVX512]] void loadBlockAvx512(Block& p, const std::uint8_t* s, int n) {
+    const __m512 scale = _mm512_set1_ps(kInv255);
+    float* planes[4] = {p.r, p.g, p.b, p.a};
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i v = _mm512_loadu_si512(s + 4 * i);
+        for (int c = 0; c < 4; ++c)
+            _mm512_store_ps(planes[c] + i, _mm512_mul_ps(channelAvx512(v, 8 * c), scale));
+    }
+    const __m256 narrow = _mm256_set1_ps(kInv255);
+    for (; i + 8 <= n; i += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
+        for (int c = 0; c < 4; ++c)
+            _mm256_store_ps(planes[c] + i, _mm256_mul_ps(channelAvx2(v, 8 * c), narrow));
+    }
+    loadRest(p, s, i, n);
+}
+
+[[LIRVANE_FLOAT_AVX512]] void storeBlockAvx512(const Block& p, std::uint8_t* d, int n) {
+    const float* planes[4] = {p.r, p.g, p.b, p.a};
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m512i v = _mm512_setzero_si512();
+        for (int c = 0; c < 4; ++c)
+            v = _mm512_or_si512(v, packAvx512(_mm512_load_ps(planes[c] + i), 8 * c));
+        _mm512_storeu_si512(d + 4 * i, v);
+    }
+    for (; i + 8 <= n; i += 8) {
+        __m256i v = _mm256_setzero_si256();
+        for (int c = 0; c < 4; ++c)
+            v = _mm256_or_si256(v, packAvx2(_mm256_load_ps(planes[c] + i), 8 * c));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), v);
+    }
+    storeRest(p, d, i, n);
+}
+
+#else
+
+void loadBlockAvx512(Block& p, const std::uint8_t* s, int n) {
+    loadBlockAvx2(p, s, n);
+}
+void storeBlockAvx512(const Block& p, std::uint8_t* d, int n) {
+    storeBlockAvx2(p, d, n);
+}
+
+#endif
+
 void loadBlockBase(Block& p, const std::uint8_t* s, int n) {
     const __m128i low = _mm_set1_epi32(0xFF);
     const __m128 scale = _mm_set1_ps(kInv255);
@@ -155,6 +237,12 @@ void storeBlockBase(const Block& p, std::uint8_t* d, int n) {
 
 #else
 
+void loadBlockAvx512(Block& p, const std::uint8_t* s, int n) {
+    loadRest(p, s, 0, n);
+}
+void storeBlockAvx512(const Block& p, std::uint8_t* d, int n) {
+    storeRest(p, d, 0, n);
+}
 void loadBlockAvx2(Block& p, const std::uint8_t* s, int n) {
     loadRest(p, s, 0, n);
 }

@@ -104,8 +104,10 @@ inline constexpr float kInv255 = 1.0f / 255.0f;
 }
 
 struct Block;
-// A block's pixels from RGBA bytes and back to them (rounded as pack does), in the AVX2 build
-// or the baseline one: the same float operations either way.
+// A block's pixels from RGBA bytes and back to them (rounded as pack does), in the AVX-512, the
+// AVX2 or the baseline build: the same float operations in each.
+void loadBlockAvx512(Block& p, const std::uint8_t* s, int n);
+void storeBlockAvx512(const Block& p, std::uint8_t* d, int n);
 void loadBlockAvx2(Block& p, const std::uint8_t* s, int n);
 void storeBlockAvx2(const Block& p, std::uint8_t* d, int n);
 void loadBlockBase(Block& p, const std::uint8_t* s, int n);
@@ -117,35 +119,51 @@ struct Block {
     alignas(64) float b[kBlock];
     alignas(64) float a[kBlock];
 
-    // Wide: for the AVX2 build.
-    template <bool Wide>
+    // Width: the build of the kernel (FloatWidth).
+    template <int Width>
     [[gnu::always_inline]] void load(const std::uint8_t* s, int n) {
-        Wide ? loadBlockAvx2(*this, s, n) : loadBlockBase(*this, s, n);
+        Width == 2   ? loadBlockAvx512(*this, s, n)
+        : Width == 1 ? loadBlockAvx2(*this, s, n)
+                     : loadBlockBase(*this, s, n);
     }
-    template <bool Wide>
+    template <int Width>
     [[gnu::always_inline]] void store(std::uint8_t* d, int n) const {
-        Wide ? storeBlockAvx2(*this, d, n) : storeBlockBase(*this, d, n);
+        Width == 2   ? storeBlockAvx512(*this, d, n)
+        : Width == 1 ? storeBlockAvx2(*this, d, n)
+                     : storeBlockBase(*this, d, n);
     }
 };
 
-// Kernels are compiled for the baseline and for AVX2 (tables and convolutions for AVX-512 as
-// well), and the widest the processor has is taken, up to the limit of KernelWidth.h. Every
-// build does the same float operations per pixel (no fused multiply-add), or the same integer
-// ones, so their results are identical.
+// Kernels are compiled for the baseline, for AVX2 and for AVX-512, and the widest the processor
+// has is taken, up to the limit of KernelWidth.h. Every build does the same float operations per
+// pixel (no fused multiply-add), or the same integer ones, so their results are identical.
 bool hasAvx2();
 // Whether kernels may take the AVX2 path (on by default; tests compare the paths). Allowing
 // lifts the width limit entirely, forbidding sets it to the baseline.
 bool wideKernels();
 void setWideKernelsAllowed(bool allowed);
+// The build the per-pixel float kernels take: 0 baseline, 1 AVX2, 2 AVX-512 (sixteen lanes,
+// where the compiler can build it).
+int floatWidth();
 
 #define LIRVANE_KERNEL_INLINE [[gnu::always_inline]] inline
+
+// The AVX-512 build of a float kernel. AVX-512 has fused multiply-adds, which the compiler would
+// otherwise form from a product and a sum and which round once instead of twice: kept apart, the
+// bytes stay those of the AVX2 and baseline builds. Clang has no such switch for a function (it
+// fuses within an expression wherever the target allows), so its builds stop at AVX2.
+#if defined(__GNUC__) && !defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
+#define LIRVANE_FLOAT_AVX512_BUILD 1
+#define LIRVANE_FLOAT_AVX512 \
+    gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::optimize("fp-contract=off")
+#endif
 
 // A band's buffer for rows made through pending tables (empty when none are).
 inline std::vector<std::uint8_t> rowScratch(const TextureRows& rows, const Texture& out) {
     return std::vector<std::uint8_t>(rows.pending() ? out.stride() : 0);
 }
 
-template <bool Wide, class F>
+template <int Width, class F>
 LIRVANE_KERNEL_INLINE void map1Rows(const TextureRows& in, Texture& out, int y0, int y1, F& f) {
     const int w = out.width();
     auto scratch = rowScratch(in, out);
@@ -155,7 +173,7 @@ LIRVANE_KERNEL_INLINE void map1Rows(const TextureRows& in, Texture& out, int y0,
         std::uint8_t* d = out.row(y);
         for (int x0 = 0; x0 < w; x0 += kBlock) {
             const int n = std::min(kBlock, w - x0);
-            p.load<Wide>(s + 4 * x0, n);
+            p.load<Width>(s + 4 * x0, n);
             for (int i = 0; i < n; ++i) {
                 Pixel q{p.r[i], p.g[i], p.b[i], p.a[i]};
                 f(q);
@@ -164,29 +182,43 @@ LIRVANE_KERNEL_INLINE void map1Rows(const TextureRows& in, Texture& out, int y0,
                 p.b[i] = q.b;
                 p.a[i] = q.a;
             }
-            p.store<Wide>(d + 4 * x0, n);
+            p.store<Width>(d + 4 * x0, n);
         }
     }
 }
 
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+template <class F>
+[[LIRVANE_FLOAT_AVX512, gnu::flatten]] void map1RowsAvx512(const TextureRows& in, Texture& out,
+                                                           int y0, int y1, F& f) {
+    map1Rows<2>(in, out, y0, y1, f);
+}
+#endif
+
 template <class F>
 [[gnu::target("avx2"), gnu::flatten]] void map1RowsAvx2(const TextureRows& in, Texture& out, int y0,
                                                         int y1, F& f) {
-    map1Rows<true>(in, out, y0, y1, f);
+    map1Rows<1>(in, out, y0, y1, f);
 }
 
 template <class F>
 [[gnu::flatten]] void map1RowsBase(const TextureRows& in, Texture& out, int y0, int y1, F& f) {
-    map1Rows<false>(in, out, y0, y1, f);
+    map1Rows<0>(in, out, y0, y1, f);
 }
 
 // out = f(in) per pixel; f(Pixel&) changes the pixel in place. `in` may have pending tables.
 template <class F>
 void map1(const Texture& in, Texture& out, F f) {
-    const bool wide = wideKernels();
+    const int width = floatWidth();
     const TextureRows rows(in);
     KernelPool::shared().parallelRows(out.height(), out.width(), [&](int y0, int y1) {
-        if (wide) {
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+        if (width == 2) {
+            map1RowsAvx512(rows, out, y0, y1, f);
+            return;
+        }
+#endif
+        if (width >= 1) {
             map1RowsAvx2(rows, out, y0, y1, f);
         } else {
             map1RowsBase(rows, out, y0, y1, f);
@@ -194,7 +226,7 @@ void map1(const Texture& in, Texture& out, F f) {
     });
 }
 
-template <bool Wide, class F>
+template <int Width, class F>
 LIRVANE_KERNEL_INLINE void map2Rows(const TextureRows& in0, const TextureRows& in1, Texture& out,
                                     int y0, int y1, F& f) {
     const int w = out.width();
@@ -207,8 +239,8 @@ LIRVANE_KERNEL_INLINE void map2Rows(const TextureRows& in0, const TextureRows& i
         std::uint8_t* d = out.row(y);
         for (int x0 = 0; x0 < w; x0 += kBlock) {
             const int n = std::min(kBlock, w - x0);
-            p.load<Wide>(s0 + 4 * x0, n);
-            o.load<Wide>(s1 + 4 * x0, n);
+            p.load<Width>(s0 + 4 * x0, n);
+            o.load<Width>(s1 + 4 * x0, n);
             for (int i = 0; i < n; ++i) {
                 Pixel q{p.r[i], p.g[i], p.b[i], p.a[i]};
                 const Pixel v{o.r[i], o.g[i], o.b[i], o.a[i]};
@@ -218,33 +250,48 @@ LIRVANE_KERNEL_INLINE void map2Rows(const TextureRows& in0, const TextureRows& i
                 p.b[i] = q.b;
                 p.a[i] = q.a;
             }
-            p.store<Wide>(d + 4 * x0, n);
+            p.store<Width>(d + 4 * x0, n);
         }
     }
 }
+
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+template <class F>
+[[LIRVANE_FLOAT_AVX512, gnu::flatten]] void map2RowsAvx512(const TextureRows& in0,
+                                                           const TextureRows& in1, Texture& out,
+                                                           int y0, int y1, F& f) {
+    map2Rows<2>(in0, in1, out, y0, y1, f);
+}
+#endif
 
 template <class F>
 [[gnu::target("avx2"), gnu::flatten]] void map2RowsAvx2(const TextureRows& in0,
                                                         const TextureRows& in1, Texture& out,
                                                         int y0, int y1, F& f) {
-    map2Rows<true>(in0, in1, out, y0, y1, f);
+    map2Rows<1>(in0, in1, out, y0, y1, f);
 }
 
 template <class F>
 [[gnu::flatten]] void map2RowsBase(const TextureRows& in0, const TextureRows& in1, Texture& out,
                                    int y0, int y1, F& f) {
-    map2Rows<false>(in0, in1, out, y0, y1, f);
+    map2Rows<0>(in0, in1, out, y0, y1, f);
 }
 
 // out = f(base, overlay) per pixel; f(Pixel& base, const Pixel& overlay) writes into base.
 // Both inputs have the output's size; either may have pending tables.
 template <class F>
 void map2(const Texture& in0, const Texture& in1, Texture& out, F f) {
-    const bool wide = wideKernels();
+    const int width = floatWidth();
     const TextureRows rows0(in0);
     const TextureRows rows1(in1);
     KernelPool::shared().parallelRows(out.height(), out.width(), [&](int y0, int y1) {
-        if (wide) {
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+        if (width == 2) {
+            map2RowsAvx512(rows0, rows1, out, y0, y1, f);
+            return;
+        }
+#endif
+        if (width >= 1) {
             map2RowsAvx2(rows0, rows1, out, y0, y1, f);
         } else {
             map2RowsBase(rows0, rows1, out, y0, y1, f);

@@ -14,6 +14,19 @@ bool hasAvx2() {
     return supported;
 }
 
+bool hasAvx512() {
+    static const bool supported = [] {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0 &&
+               __builtin_cpu_supports("avx512dq") != 0 && __builtin_cpu_supports("avx512vl") != 0;
+#else
+        return false;
+#endif
+    }();
+    return supported;
+}
+
 bool hasAvx512Vbmi() {
     static const bool supported = [] {
 #if defined(__x86_64__) || defined(__i386__)

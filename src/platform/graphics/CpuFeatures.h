@@ -5,6 +5,8 @@
 namespace graphics::CpuFeatures {
 
 bool hasAvx2();
+// AVX-512 with the byte, word, double-word and quad-word instructions at every vector length.
+bool hasAvx512();
 // AVX-512 with byte permutes (VBMI): 128-entry byte tables in two registers.
 bool hasAvx512Vbmi();
 // AVX-512 with the fused multiply-add of 16-bit pairs into 32-bit sums (VNNI).
