@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <random>
 #include <string>
@@ -152,25 +153,45 @@ BENCHMARK(BM_JpegDecode640)->Unit(benchmark::kMillisecond);
 
 #ifdef LIRVANE_HAVE_TURBOJPEG
 // Against libjpeg-turbo's own TurboJPEG interface on the same pixels, the two taking turns in
-// one loop so that a busy machine slows both alike: ratio is ours ÷ TurboJPEG (budget 1.05).
-// Arguments: width, height. Each side makes a fresh buffer per picture, as an application does.
+// one loop so that a busy machine slows both alike: ratio is ours ÷ TurboJPEG in wall time
+// (budget 1.05), cpu_ratio the same in CPU time of the thread, which another program taking the
+// processor in the middle of one side's turn does not disturb. Arguments: width, height. Each
+// side makes a fresh buffer per picture, as an application does.
 struct Turns {
     double ours = 0, theirs = 0;
+    double oursCpu = 0, theirsCpu = 0;
+    template <class F>
+    void ourTurn(F&& work) {
+        take(work, ours, oursCpu);
+    }
+    template <class F>
+    void theirTurn(F&& work) {
+        take(work, theirs, theirsCpu);
+    }
     void report(benchmark::State& state) const {
         const double n = double(state.iterations());
         state.counters["ours_ms"] = ours / n;
         state.counters["turbojpeg_ms"] = theirs / n;
         state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+        state.counters["cpu_ratio"] = theirsCpu > 0 ? oursCpu / theirsCpu : 0;
+    }
+
+  private:
+    static double threadMilliseconds() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    }
+    template <class F>
+    static void take(F& work, double& wall, double& cpu) {
+        const double cpuStart = threadMilliseconds();
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        wall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+        cpu += threadMilliseconds() - cpuStart;
     }
 };
-
-template <class F>
-double millisecondsOf(F&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
 
 void BM_JpegEncodeAgainstTurboJPEG(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
@@ -179,10 +200,10 @@ void BM_JpegEncodeAgainstTurboJPEG(benchmark::State& state) {
     Turns turns;
     for (auto _ : state) {
         std::vector<std::uint8_t> ours;
-        turns.ours += millisecondsOf([&] { ours = encodeJPEG(image, 0.9); });
+        turns.ourTurn([&] { ours = encodeJPEG(image, 0.9); });
         unsigned char* theirs = nullptr;
         unsigned long size = 0;
-        turns.theirs += millisecondsOf([&] {
+        turns.theirTurn([&] {
             tjCompress2(turbo, image.data(), w, 0, h, TJPF_RGBA, &theirs, &size, TJSAMP_420, 90, 0);
         });
         tjFree(theirs);
@@ -203,9 +224,9 @@ void BM_JpegDecodeAgainstTurboJPEG(benchmark::State& state) {
     bool same = true;
     for (auto _ : state) {
         std::optional<Image> ours;
-        turns.ours += millisecondsOf([&] { ours = decodeImage(data); });
+        turns.ourTurn([&] { ours = decodeImage(data); });
         unsigned char* theirs = nullptr;
-        turns.theirs += millisecondsOf([&] {
+        turns.theirTurn([&] {
             theirs = static_cast<unsigned char*>(std::malloc(std::size_t(w) * h * 4));
             tjDecompress2(turbo, data.data(), data.size(), theirs, w, 0, h, TJPF_RGBA, 0);
         });

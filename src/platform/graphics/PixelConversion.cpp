@@ -1,6 +1,7 @@
 #include "platform/graphics/PixelConversion.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/graphics/CpuFeatures.h"
 
@@ -156,13 +157,20 @@ void unpremultiply(const std::uint8_t* premultiplied, std::uint8_t* rgba, std::s
 }
 
 bool isOpaque(const std::uint8_t* rgba, std::size_t pixels) {
-    constexpr std::size_t kRun = 64;
+    // Whole pixels ANDed together a run at a time (which vectorises into wide ANDs); the alpha
+    // byte of the result is 255 only when every alpha was.
+    constexpr std::size_t kRun = 256;
     std::size_t i = 0;
     for (; i + kRun <= pixels; i += kRun) {
-        std::uint8_t all = 255;
-        for (std::size_t k = 0; k < kRun; ++k)
-            all &= rgba[4 * (i + k) + 3];
-        if (all != 255)
+        std::uint32_t all = 0xFFFFFFFFu;
+        for (std::size_t k = 0; k < kRun; ++k) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, rgba + 4 * (i + k), 4);
+            all &= pixel;
+        }
+        std::uint8_t bytes[4];
+        std::memcpy(bytes, &all, 4);
+        if (bytes[3] != 255)
             return false;
     }
     for (; i < pixels; ++i) {

@@ -78,4 +78,11 @@ TEST(PixelConversion, WorksInPlaceAndTellsOpaquePictures) {
     opaque[4 * 999 + 3] = 255;
     opaque[4 * 3 + 3] = 0;
     EXPECT_FALSE(PixelConversion::isOpaque(opaque.data(), 1000));
+    // Colours of every value do not count; an alpha inside a long run does.
+    std::vector<std::uint8_t> colours(4 * 1000);
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = i % 4 == 3 ? 255 : std::uint8_t(i * 37);
+    EXPECT_TRUE(PixelConversion::isOpaque(colours.data(), 1000));
+    colours[4 * 300 + 3] = 0x7F;
+    EXPECT_FALSE(PixelConversion::isOpaque(colours.data(), 1000));
 }
