@@ -35,6 +35,10 @@ Database::Database(const std::string& path) {
         db_ = nullptr;
         throw std::runtime_error("cannot open " + path + ": " + message);
     }
+    // Every request runs a few dozen statements on this one connection: a larger lookaside
+    // pool serves their cursors and values without the heap (SQLite's default pool is
+    // spent after a few statements).
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 1200, 1000);
     sqlite3_busy_timeout(db_, 5000);
     script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
 }
@@ -59,21 +63,20 @@ void Database::script(const std::string& sql) {
     }
 }
 
-sqlite3_stmt* Database::prepare(const std::string& sql) {
+sqlite3_stmt* Database::prepare(std::string_view sql) {
     auto found = statements_.find(sql);
     if (found != statements_.end())
         return found->second;
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
-                           SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
-        fail("cannot prepare " + sql);
+    if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                           &statement, nullptr) != SQLITE_OK) {
+        fail("cannot prepare " + std::string(sql));
     }
-    statements_.emplace(sql, statement);
+    statements_.emplace(std::string(sql), statement);
     return statement;
 }
 
-int Database::run(const std::string& sql, const std::vector<SqlValue>& parameters,
-                  const std::function<void(const SqlRow&)>& row) {
+int Database::run(std::string_view sql, const std::vector<SqlValue>& parameters, RowFunction row) {
     std::lock_guard lock(mutex_);
     sqlite3_stmt* statement = prepare(sql);
     struct Reset {
@@ -110,12 +113,12 @@ int Database::run(const std::string& sql, const std::vector<SqlValue>& parameter
         }
         if (rc == SQLITE_DONE)
             break;
-        fail("statement failed: " + sql);
+        fail("statement failed: " + std::string(sql));
     }
     return sqlite3_changes(db_);
 }
 
-std::optional<std::int64_t> Database::integer(const std::string& sql,
+std::optional<std::int64_t> Database::integer(std::string_view sql,
                                               const std::vector<SqlValue>& parameters) {
     std::optional<std::int64_t> result;
     run(sql, parameters, [&](const SqlRow& r) {
@@ -125,7 +128,7 @@ std::optional<std::int64_t> Database::integer(const std::string& sql,
     return result;
 }
 
-std::optional<std::string> Database::text(const std::string& sql,
+std::optional<std::string> Database::text(std::string_view sql,
                                           const std::vector<SqlValue>& parameters) {
     std::optional<std::string> result;
     run(sql, parameters, [&](const SqlRow& r) {

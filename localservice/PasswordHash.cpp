@@ -1,9 +1,10 @@
 #include "PasswordHash.h"
 
-#include <vector>
+#include <array>
+#include <cstring>
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
+#include <openssl/sha.h>
 
 #include "platform/foundation/Text.h"
 #include "platform/kits/RandomToken.h"
@@ -14,14 +15,65 @@ namespace {
 
 constexpr int kIterations = 20000;
 
+// PBKDF2-HMAC-SHA256 of one 32-byte block, the form PKCS5_PBKDF2_HMAC makes. The keyed
+// inner and outer hash states are made once and copied for each iteration, so that an
+// iteration is two compressions and no allocation; OpenSSL's own PBKDF2 duplicates its
+// hash contexts on the heap twice per iteration, which made every sign-in with a password
+// slow under load. The plain SHA-256 state is the one interface of OpenSSL 3 that can be
+// copied by value.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 std::string derive(const std::string& password, const std::string& salt, int iterations) {
-    std::vector<unsigned char> out(32);
-    PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
-                      reinterpret_cast<const unsigned char*>(salt.data()),
-                      static_cast<int>(salt.size()), iterations, EVP_sha256(),
-                      static_cast<int>(out.size()), out.data());
-    return security::Digest::hex(security::ByteView(out.data(), out.size()));
+    constexpr std::size_t kBlock = SHA256_CBLOCK;
+    unsigned char key[kBlock] = {};
+    if (password.size() > kBlock)
+        SHA256(reinterpret_cast<const unsigned char*>(password.data()), password.size(), key);
+    else
+        std::memcpy(key, password.data(), password.size());
+    unsigned char pad[kBlock];
+    SHA256_CTX inner;
+    SHA256_CTX outer;
+    for (std::size_t i = 0; i < kBlock; ++i)
+        pad[i] = key[i] ^ 0x36;
+    SHA256_Init(&inner);
+    SHA256_Update(&inner, pad, kBlock);
+    for (std::size_t i = 0; i < kBlock; ++i)
+        pad[i] = key[i] ^ 0x5c;
+    SHA256_Init(&outer);
+    SHA256_Update(&outer, pad, kBlock);
+
+    std::array<unsigned char, SHA256_DIGEST_LENGTH> u{};
+    std::array<unsigned char, SHA256_DIGEST_LENGTH> t{};
+    const unsigned char blockIndex[4] = {0, 0, 0, 1};
+    SHA256_CTX work = inner;
+    SHA256_Update(&work, salt.data(), salt.size());
+    SHA256_Update(&work, blockIndex, sizeof blockIndex);
+    SHA256_Final(u.data(), &work);
+    work = outer;
+    SHA256_Update(&work, u.data(), u.size());
+    SHA256_Final(u.data(), &work);
+    t = u;
+    for (int round = 1; round < iterations; ++round) {
+        work = inner;
+        SHA256_Update(&work, u.data(), u.size());
+        SHA256_Final(u.data(), &work);
+        work = outer;
+        SHA256_Update(&work, u.data(), u.size());
+        SHA256_Final(u.data(), &work);
+        for (std::size_t i = 0; i < t.size(); ++i)
+            t[i] ^= u[i];
+    }
+    std::string hex = security::Digest::hex(security::ByteView(t.data(), t.size()));
+    OPENSSL_cleanse(key, sizeof key);
+    OPENSSL_cleanse(pad, sizeof pad);
+    OPENSSL_cleanse(&inner, sizeof inner);
+    OPENSSL_cleanse(&outer, sizeof outer);
+    OPENSSL_cleanse(&work, sizeof work);
+    OPENSSL_cleanse(u.data(), u.size());
+    OPENSSL_cleanse(t.data(), t.size());
+    return hex;
 }
+#pragma GCC diagnostic pop
 
 }  // namespace
 

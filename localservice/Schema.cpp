@@ -1,6 +1,7 @@
 #include "Schema.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Database.h"
@@ -213,6 +214,37 @@ void secondForm(Database& db) {
     db.script(kSecondFormExtras);
 }
 
+// A file without tables gets the current form at once: the first form's statements, each
+// table that the second form keys made with its keys, then the second form's extras. The
+// file holds the same definitions as one brought up step by step, without renaming and
+// copying every table just made (the slowest part of a first start).
+void currentForm(Database& db) {
+    std::string script;
+    const std::string_view first = kFirstForm;
+    std::size_t start = 0;
+    for (std::size_t end = first.find(';'); end != std::string_view::npos;
+         start = end + 1, end = first.find(';', start)) {
+        const std::string_view statement = first.substr(start, end - start);
+        constexpr std::string_view kCreate = "CREATE TABLE IF NOT EXISTS ";
+        const auto named = statement.find(kCreate);
+        const auto nameStart = named == std::string_view::npos ? named : named + kCreate.size();
+        const auto nameEnd = statement.find('(', nameStart);
+        const std::string_view name = nameEnd == std::string_view::npos
+                                          ? std::string_view()
+                                          : statement.substr(nameStart, nameEnd - nameStart);
+        const KeyedTable* keyed = nullptr;
+        for (const auto& table : kKeyedTables) {
+            if (name == table.name)
+                keyed = &table;
+        }
+        if (keyed)
+            script += "CREATE TABLE " + std::string(name) + "(" + keyed->definition + ");";
+        else
+            script += std::string(statement) + ";";
+    }
+    db.script(script + kSecondFormExtras);
+}
+
 }  // namespace
 
 void Schema::migrate(Database& db) {
@@ -227,6 +259,10 @@ void Schema::migrate(Database& db) {
     try {
         db.transaction([&] {
             int from = version();
+            if (from < 1 && db.integer("SELECT COUNT(*) FROM sqlite_master").value_or(0) == 0) {
+                currentForm(db);
+                from = kVersion;
+            }
             if (from < 1)
                 db.script(kFirstForm);
             if (from < 2)

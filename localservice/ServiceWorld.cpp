@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
+#include <utility>
 
 #include "RequestBody.h"
 #include "Schema.h"
@@ -145,7 +146,7 @@ std::int64_t ServiceWorld::viewer(const ServiceRequest& request) {
     return request.captures.count("token") ? authenticate(request) : 0;
 }
 
-std::vector<std::int64_t> ServiceWorld::ids(const std::string& sql,
+std::vector<std::int64_t> ServiceWorld::ids(std::string_view sql,
                                             const std::vector<SqlValue>& parameters) {
     std::vector<std::int64_t> list;
     db_.run(sql, parameters, [&](const SqlRow& row) { list.push_back(row.integer(0)); });
@@ -345,10 +346,17 @@ Json ServiceWorld::settingsJSON(std::int64_t member) {
 
 Json ServiceWorld::mentionUsersOf(const char* table, const char* key, std::int64_t id,
                                   std::int64_t viewer) {
+    // Ordered here rather than by SQLite, whose sorter costs more than the few rows it
+    // would sort.
+    std::vector<std::pair<std::int64_t, std::int64_t>> mentions;
+    db_.run(std::string("SELECT position, member_id FROM ") + table + " WHERE " + key + " = ?",
+            {id},
+            [&](const SqlRow& row) { mentions.emplace_back(row.integer(0), row.integer(1)); });
+    std::sort(mentions.begin(), mentions.end());
     std::vector<std::int64_t> members;
-    db_.run(
-        std::string("SELECT member_id FROM ") + table + " WHERE " + key + " = ? ORDER BY position",
-        {id}, [&](const SqlRow& row) { members.push_back(row.integer(0)); });
+    members.reserve(mentions.size());
+    for (const auto& mention : mentions)
+        members.push_back(mention.second);
     return userJSONs(members, viewer);
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Database.h"
@@ -57,7 +58,7 @@ class ServiceWorld {
     std::int64_t viewer(const ServiceRequest& request);
 
     // The first column of every row, as identifiers.
-    std::vector<std::int64_t> ids(const std::string& sql, const std::vector<SqlValue>& parameters);
+    std::vector<std::int64_t> ids(std::string_view sql, const std::vector<SqlValue>& parameters);
     // Lists of posts and users come in pages of this many entries.
     static constexpr std::int64_t kListPage = 30;
     // The member's usable token, issuing one when none is.

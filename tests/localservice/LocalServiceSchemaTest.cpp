@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Database.h"
 #include "LocalServiceTestSupport.h"
 #include "Schema.h"
@@ -54,6 +57,34 @@ TEST_F(LocalServiceSchemaTest, AFreshWorldHasTheCurrentVersionAndItsKeys) {
                         {a.identifier}),
                  std::exception)
         << "a follow of nobody";
+}
+
+// A new file is made in the current form at once; it must hold what a file brought up from
+// the first form step by step holds, definition for definition.
+TEST_F(LocalServiceSchemaTest, AFreshWorldHasTheDefinitionsOfAMigratedOne) {
+    auto definitions = [](localservice::Database& db) {
+        std::vector<std::string> lines;
+        db.run(
+            "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE name != 'unrelated' "
+            "ORDER BY type, name",
+            {}, [&](const localservice::SqlRow& row) {
+                lines.push_back(row.text(0) + " " + row.text(1) + " " + row.text(2) + " " +
+                                row.text(3));
+            });
+        return lines;
+    };
+    const auto folder = testsupport::makeTemporaryFolder("localservice-schema");
+    {
+        // Any table makes the file an unversioned one of the first form, migrated in steps.
+        localservice::Database stepped((folder / "world.sqlite").string());
+        stepped.script("CREATE TABLE unrelated(x INTEGER);");
+        localservice::Schema::migrate(stepped);
+        EXPECT_EQ(stepped.integer("PRAGMA user_version"), localservice::Schema::kVersion);
+        auto fresh = definitions(world->service->world().db());
+        EXPECT_GT(fresh.size(), 40u);
+        EXPECT_EQ(fresh, definitions(stepped));
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(LocalServiceSchemaTest, AnUnversionedDataFolderIsMigratedWithItsRows) {

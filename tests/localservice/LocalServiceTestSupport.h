@@ -5,8 +5,11 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include <httplib.h>
 
@@ -110,6 +113,9 @@ class Harness {
         options.clock = [this] { return now.load(); };
         options.tokenLifetimeSeconds = 3600;
         options.keepAliveSeconds = keepAliveSeconds;
+        // A test's few connections need few workers waiting: the pool starts more while all
+        // are busy, and each thread started and ended costs the process more than its work.
+        options.threads = 2;
         options.applicationsDirectory = applications = directory / "desktop" / "applications";
         service = std::make_unique<localservice::LocalService>(options);
         service->start();
@@ -170,7 +176,19 @@ class Harness {
         return multipart("/timelines/post/v2", fields, "photo", jpeg(640, 640));
     }
 
+    // The same picture for the same size: encoded once per process.
     static std::string jpeg(int width, int height) {
+        static std::mutex mutex;
+        static std::map<std::pair<int, int>, std::string> made;
+        std::lock_guard lock(mutex);
+        auto& bytes = made[{width, height}];
+        if (bytes.empty())
+            bytes = encodedJPEG(width, height);
+        return bytes;
+    }
+
+  private:
+    static std::string encodedJPEG(int width, int height) {
         auto context = graphics::Context::bitmap(width, height, false);
         context->setFillColor(graphics::Color(0.9, 0.5, 0.2));
         context->fillRect({0, 0, double(width), double(height)});
