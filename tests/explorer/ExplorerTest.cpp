@@ -244,18 +244,18 @@ class ExplorerTest : public localservicetest::JourneyFixture {
         : part_(part), fromSharedStart_(!makesTheSharedStart && sharedStartUsable()) {
         seeded_ = !fromSharedStart_;
     }
+    // The service starts on the kept start's data, the phone with its sandbox and keychain.
+    void prepareTheWorld() override {
+        if (!fromSharedStart_)
+            return;
+        copyFolder(sharedStart() / "service", directory_);
+        copyFolder(sharedStart() / "home", sandbox());
+        copyFolder(sharedStart() / "keychain", keychainDir());
+        foundation::resetSharedInstances();
+        foundation::Config::shared().reload();
+    }
     void SetUp() override {
         JourneyFixture::SetUp();
-        if (fromSharedStart_) {
-            world.reset();
-            copyFolder(sharedStart() / "service", directory_);
-            copyFolder(sharedStart() / "home", sandbox());
-            copyFolder(sharedStart() / "keychain", keychainDir());
-            foundation::resetSharedInstances();
-            foundation::Config::shared().reload();
-            world = std::make_unique<localservicetest::Harness>(directory_, 1, false);
-            world->serveTheApplication();
-        }
         log_.start();
         auto& config = foundation::Config::shared();
         config.set("device.systemVersion", "8.1");

@@ -28,9 +28,14 @@ class JourneyFixture : public uikittest::WindowFixture {
         connections_ = std::make_unique<LRVStartUpConnections>();
         uikittest::launchAppearance();
         directory_ = testsupport::makeTemporaryFolder("journey");
+        prepareTheWorld();
         world = std::make_unique<Harness>(directory_, 1, seeded_);
         world->serveTheApplication();
     }
+    // Before the service starts on `directory_`: for journeys that start from a world and a
+    // phone kept from before (the service's folder, the sandbox, the keychain) instead of a
+    // fresh one.
+    virtual void prepareTheWorld() {}
     void TearDown() override {
         ui::ProgressOverlay::dismiss();
         advance(5);

@@ -8,7 +8,9 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 namespace testsupport {
 
@@ -59,15 +61,39 @@ ChildProcess ChildProcess::spawn(const std::vector<std::string>& argv,
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    // The child's environment is made before the fork: between fork and exec the child of a
+    // process with threads may only make async-signal-safe calls. setenv allocates, and
+    // another thread may hold the allocator's lock at the fork, which the child then waits
+    // for forever.
+    std::vector<std::string> entries;
+    auto overridden = [&environment](std::string_view entry) {
+        const auto name = entry.substr(0, entry.find('='));
+        return std::any_of(environment.begin(), environment.end(),
+                           [&](const auto& pair) { return pair.first == name; });
+    };
+    for (char** at = environ; at && *at; ++at)
+        if (!overridden(*at))
+            entries.emplace_back(*at);
+    for (std::size_t i = 0; i < environment.size(); ++i) {
+        // As with setenv one after the other: the last value given for a name holds.
+        const auto& name = environment[i].first;
+        const bool givenAgain =
+            std::any_of(environment.begin() + static_cast<std::ptrdiff_t>(i) + 1, environment.end(),
+                        [&](const auto& pair) { return pair.first == name; });
+        if (!givenAgain)
+            entries.push_back(name + "=" + environment[i].second);
+    }
+    std::vector<char*> envp;
+    for (auto& entry : entries)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
     child.pid_ = ::fork();
     if (child.pid_ == 0) {
         ::dup2(pipeFds[1], STDOUT_FILENO);
         ::dup2(pipeFds[1], STDERR_FILENO);
         if (inheritFd >= 0)
             ::fcntl(inheritFd, F_SETFD, 0);
-        for (const auto& [name, value] : environment)
-            ::setenv(name.c_str(), value.c_str(), 1);
-        ::execv(args[0], args.data());
+        ::execve(args[0], args.data(), envp.data());
         ::_exit(127);
     }
     ::close(pipeFds[1]);
