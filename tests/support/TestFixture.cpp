@@ -1,5 +1,9 @@
 #include "support/TestFixture.h"
 
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -20,10 +24,35 @@ namespace net {
 
 namespace testsupport {
 
+namespace {
+
+// Where the tests' folders go. Every case makes a sandbox and a keychain folder, writes the
+// preferences and the keychain durably (each write synced) and removes it all again: on a
+// disk that is waiting on the device for much of a case (on a file system mounted with
+// discard, each removal waits too), in memory it is nothing. So a memory file system with
+// room takes them unless TMPDIR names a place; the cases see no difference.
+std::filesystem::path temporaryBase() {
+    static const std::filesystem::path base = []() -> std::filesystem::path {
+        if (const char* named = std::getenv("TMPDIR"); named && *named)
+            return std::filesystem::temp_directory_path();
+        constexpr const char* memory = "/dev/shm";
+        constexpr unsigned long long room = 1ull << 30;
+        struct statfs info {};
+        if (::statfs(memory, &info) == 0 && info.f_type == TMPFS_MAGIC &&
+            static_cast<unsigned long long>(info.f_bavail) * info.f_bsize >= room &&
+            ::access(memory, W_OK | X_OK) == 0)
+            return memory;
+        return std::filesystem::temp_directory_path();
+    }();
+    return base;
+}
+
+}  // namespace
+
 std::filesystem::path makeTemporaryFolder(const char* prefix) {
     std::random_device device;
     std::mt19937_64 random(device());
-    auto base = std::filesystem::temp_directory_path();
+    auto base = temporaryBase();
     for (;;) {
         auto path = base / (std::string(prefix) + "-" + std::to_string(random()));
         std::error_code ec;

@@ -19,11 +19,10 @@ ImageCacheManager::ImageCacheManager()
 void ImageCacheManager::createDirectories() {
     using foundation::FileManager;
     FileManager::createDirectoryAtPath(cacheFolder(), true);
-    for (int i = 0; i < 256; ++i) {
-        auto sub = cacheFolder() / foundation::format("%02X", i);
-        if (!FileManager::fileExistsAtPath(sub))
-            FileManager::createDirectoryAtPath(sub, true);
-    }
+    // One call for each of the 256: the folder above stands now, and a sub-folder already
+    // there (or anything else by that name) is left as it is.
+    for (int i = 0; i < 256; ++i)
+        FileManager::createDirectoryAtPath(cacheFolder() / foundation::format("%02X", i), false);
 }
 
 ImageCacheManager::Path ImageCacheManager::pathForKey(const std::string& key) const {

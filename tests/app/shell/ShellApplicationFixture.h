@@ -50,6 +50,11 @@ class ApplicationFixture : public testsupport::Fixture {
         // The product's site is the stand-in's root: its home page answers (the online
         // probe), everything else the stand-in was not told about is missing.
         foundation::Config::shared().set("site.baseURL", service.baseURL());
+        // The camera films its pattern small: a scene that ends in the camera takes a frame at
+        // every fifteenth of a second the clock moves, and what these tests check there is
+        // which scene shows and what it was told, not the picture.
+        foundation::Config::shared().set("camera.width", 96);
+        foundation::Config::shared().set("camera.height", 72);
         service.route(
             "GET", "/",
             testsupport::CannedResponse::text("<html><title>Site</title></html>", "text/html"));
