@@ -28,6 +28,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/kits/DesktopEntry.h"
+#include "platform/net/NetworkEngine.h"
 #include "platform/security/Keychain.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/InstanceChannel.h"
@@ -225,6 +226,9 @@ int run(bool headless, const std::optional<std::string>& screenshot,
         foundation::Bundle::main().infoString("UIMainStoryboardFile"));
     auto delegate = std::make_shared<MainAppDelegate>();
     application.setDelegate(delegate);
+    // The requests the launch makes are sent once the first frame is drawn: libcurl is not
+    // even loaded before.
+    net::NetworkEngine::holdUntilReleased();
     try {
         application.launch();
     } catch (const std::exception& failure) {
@@ -258,6 +262,7 @@ int run(bool headless, const std::optional<std::string>& screenshot,
     auto reportFirstFrame = [] {
         std::printf("lirvane: first frame after %.1f ms\n", millisecondsSinceStart());
         std::fflush(stdout);
+        net::NetworkEngine::release();
     };
 
     if (screenshot) {
