@@ -53,6 +53,9 @@ void usage() {
         "                     running on the same sandbox, if there is one)");
 }
 
+// The heap the start fills before its first frame, with room to spare (about 6 MB are used).
+constexpr std::size_t kStartHeapBytes = 12 * 1024 * 1024;
+
 // --exit-screenshot: where to write the window when the program ends.
 std::optional<std::string> gExitScreenshot;
 
@@ -109,6 +112,8 @@ int run(bool headless, const std::optional<std::string>& screenshot,
 
 int main(int argc, char** argv) {
     foundation::tuneAllocator();
+    // What the start allocates, on a few huge pages rather than a thousand small ones.
+    foundation::reserveStartHeap(kStartHeapBytes);
     // SIGINT and SIGTERM are read from a descriptor the run loop watches: blocked here,
     // before any thread starts, so that every thread inherits the mask.
     sigset_t stopSignals;
@@ -263,6 +268,7 @@ int run(bool headless, const std::optional<std::string>& screenshot,
         std::printf("lirvane: first frame after %.1f ms\n", millisecondsSinceStart());
         std::fflush(stdout);
         net::NetworkEngine::release();
+        foundation::endStartHeap();
     };
 
     if (screenshot) {
