@@ -50,6 +50,7 @@ inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
     (void)net::FormURLEncoding::percentUnescape(text, true);
     (void)net::URLString::scheme(text);
     (void)net::URLString::resolve("https://example.com/a/b/c?q=1#f", text);
+    (void)net::URLString::origin(text);
     // The first line as a base, the rest as a reference to resolve against it.
     if (auto newline = text.find('\n'); newline != std::string::npos)
         (void)net::URLString::resolve(text.substr(0, newline), text.substr(newline + 1));

@@ -28,6 +28,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/kits/DesktopEntry.h"
+#include "platform/net/NetworkEngine.h"
 #include "platform/security/Keychain.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/InstanceChannel.h"
@@ -51,6 +52,9 @@ void usage() {
         "  URL                a lirvane: address to open (handed to the program already\n"
         "                     running on the same sandbox, if there is one)");
 }
+
+// The heap the start fills before its first frame, with room to spare (about 6 MB are used).
+constexpr std::size_t kStartHeapBytes = 12 * 1024 * 1024;
 
 // --exit-screenshot: where to write the window when the program ends.
 std::optional<std::string> gExitScreenshot;
@@ -108,6 +112,8 @@ int run(bool headless, const std::optional<std::string>& screenshot,
 
 int main(int argc, char** argv) {
     foundation::tuneAllocator();
+    // What the start allocates, on a few huge pages rather than a thousand small ones.
+    foundation::reserveStartHeap(kStartHeapBytes);
     // SIGINT and SIGTERM are read from a descriptor the run loop watches: blocked here,
     // before any thread starts, so that every thread inherits the mask.
     sigset_t stopSignals;
@@ -225,6 +231,9 @@ int run(bool headless, const std::optional<std::string>& screenshot,
         foundation::Bundle::main().infoString("UIMainStoryboardFile"));
     auto delegate = std::make_shared<MainAppDelegate>();
     application.setDelegate(delegate);
+    // The requests the launch makes are sent once the first frame is drawn: libcurl is not
+    // even loaded before.
+    net::NetworkEngine::holdUntilReleased();
     try {
         application.launch();
     } catch (const std::exception& failure) {
@@ -258,6 +267,8 @@ int run(bool headless, const std::optional<std::string>& screenshot,
     auto reportFirstFrame = [] {
         std::printf("lirvane: first frame after %.1f ms\n", millisecondsSinceStart());
         std::fflush(stdout);
+        net::NetworkEngine::release();
+        foundation::endStartHeap();
     };
 
     if (screenshot) {

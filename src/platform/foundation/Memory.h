@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace foundation {
 
 // Sets the C allocator up for a program of many short-lived worker threads and large picture
@@ -8,5 +10,21 @@ namespace foundation {
 // mappings of their own (returned whole when freed) rather than in heaps that only grow.
 // Called once, at the start of the program, before any thread starts.
 void tuneAllocator();
+
+// For the program's start, after tuneAllocator(): the heap is extended at once by `bytes`, on
+// huge pages where the system gives them on request (transparent huge pages), so that the few
+// megabytes the start allocates arrive in a handful of page faults rather than a thousand —
+// faults are what a start spends most on, more so on a busy or virtual machine. Only what is
+// touched becomes resident (rounded up to 2 MB). endStartHeap() lets the allocator give back
+// what is left over as usual.
+void reserveStartHeap(std::size_t bytes);
+void endStartHeap();
+
+// Fresh zeroed memory of at least `bytes` for a large buffer (a frame), starting on a huge
+// page boundary and asking for huge pages: filling it takes a fault per 2 MB rather than per
+// 4 KB. Resident memory is the same as for ordinary pages. nullptr when it cannot be mapped.
+// Given back with unmapLargeBuffer(pointer, bytes).
+void* mapLargeBuffer(std::size_t bytes);
+void unmapLargeBuffer(void* buffer, std::size_t bytes);
 
 }  // namespace foundation

@@ -1,5 +1,9 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 
@@ -210,12 +214,64 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
     setObject(Json(), key);
 }
 
+bool UserDefaults::documentIsOursLocked() const {
+    struct stat info {};
+    return written_ && ::lstat(path_.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           info.st_dev == written_->device && info.st_ino == written_->inode &&
+           info.st_ctim.tv_sec == written_->changedSeconds &&
+           info.st_ctim.tv_nsec == written_->changedNanoseconds &&
+           static_cast<std::size_t>(info.st_size) == written_->text.size();
+}
+
+bool UserDefaults::flushDocumentLocked() const {
+    int file = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (file < 0)
+        return false;
+    struct stat info {};
+    bool ok = ::fstat(file, &info) == 0 && info.st_ino == written_->inode &&
+              info.st_dev == written_->device && ::fsync(file) == 0;
+    ::close(file);
+    if (!ok)
+        return false;
+    // The rename that put it there reaches the device with the folder.
+    int folder = ::open(path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    ok = ::fsync(folder) == 0;
+    ::close(folder);
+    return ok;
+}
+
 bool UserDefaults::writeLocked(bool durable) {
+    std::string text = json::pretty(values_);
+    if (written_ && written_->text == text && documentIsOursLocked()) {
+        if (!durable || written_->durable)
+            return true;
+        if (flushDocumentLocked()) {
+            written_->durable = true;
+            return true;
+        }
+    }
     if (!FileManager::fileExistsAtPath(path_.parent_path())) {
         FileManager::createDirectoryAtPath(path_.parent_path(), true);
     }
     // Preferences are the user's own: readable by nobody else.
-    return FileManager::writePrivateFile(json::pretty(values_), path_, durable);
+    if (!FileManager::writePrivateFile(text, path_, durable)) {
+        written_.reset();
+        return false;
+    }
+    struct stat info {};
+    if (::lstat(path_.c_str(), &info) != 0) {
+        written_.reset();
+        return true;
+    }
+    written_ = Written{std::move(text),
+                       static_cast<std::uint64_t>(info.st_dev),
+                       static_cast<std::uint64_t>(info.st_ino),
+                       static_cast<std::int64_t>(info.st_ctim.tv_sec),
+                       static_cast<std::int64_t>(info.st_ctim.tv_nsec),
+                       durable};
+    return true;
 }
 
 bool UserDefaults::synchronize() {

@@ -27,7 +27,8 @@ class Shared;
 //
 // Stored values persist as one JSON document (Library/Preferences/<bundle id>.json) that
 // is rewritten atomically (temporary file + rename) after every change, so a value set is
-// on disk when the setter returns; synchronize() also forces it to the device. Registered
+// on disk when the setter returns; synchronize() also forces it to the device. A change that
+// leaves the document as this store last wrote it, still in place, writes nothing. Registered
 // defaults answer for keys that hold no stored value, count as present, live in memory
 // for the process only and are never written.
 class UserDefaults {
@@ -91,8 +92,24 @@ class UserDefaults {
     const Json* lookupLocked(const std::string& key) const;
     void storeLocked(const std::string& key, Json value);
     bool writeLocked(bool durable);
+    // Whether the document at path_ is still the file this store wrote last.
+    bool documentIsOursLocked() const;
+    // Flushes the document this store wrote last (and its folder) to the device.
+    bool flushDocumentLocked() const;
+
+    // The document as this store wrote it last: its text, the file's identity, and whether
+    // that write reached the device. A write of the same text to the same file is skipped.
+    struct Written {
+        std::string text;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t changedSeconds = 0;
+        std::int64_t changedNanoseconds = 0;
+        bool durable = false;
+    };
 
     std::filesystem::path path_;
+    std::optional<Written> written_;
     mutable std::mutex mutex_;
     mutable bool loaded_ = false;
     mutable Json values_ = Json::object();

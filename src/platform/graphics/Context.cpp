@@ -8,6 +8,7 @@
 
 #include <cairo.h>
 
+#include "platform/foundation/Memory.h"
 #include "platform/graphics/PixelConversion.h"
 
 namespace graphics {
@@ -146,6 +147,45 @@ void setColor(cairo_t* cr, const Color& c, double alpha) {
                           c.alpha() * alpha);
 }
 
+// A surface of a frame's size (2 MB and more) gets memory of its own on huge pages where the
+// system gives them: filling it then takes a few page faults rather than hundreds. Fresh
+// mappings are zeroed, as cairo's own surfaces are.
+constexpr std::size_t kLargeSurfaceBytes = 2 * 1024 * 1024;
+
+struct LargeSurfaceMemory {
+    void* data;
+    std::size_t bytes;
+};
+
+cairo_user_data_key_t gLargeSurfaceMemoryKey;
+
+cairo_surface_t* makeImageSurface(cairo_format_t format, int width, int height) {
+    const int stride = cairo_format_stride_for_width(format, width);
+    const std::size_t bytes =
+        stride > 0 && height > 0 ? std::size_t(stride) * std::size_t(height) : 0;
+    if (bytes < kLargeSurfaceBytes)
+        return cairo_image_surface_create(format, width, height);
+    void* data = foundation::mapLargeBuffer(bytes);
+    if (!data)
+        return cairo_image_surface_create(format, width, height);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(data), format, width, height, stride);
+    auto* memory = new LargeSurfaceMemory{data, bytes};
+    // Given back once cairo is done with the surface (and with the snapshots of it).
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &gLargeSurfaceMemoryKey, memory, [](void* pointer) {
+            auto* owned = static_cast<LargeSurfaceMemory*>(pointer);
+            foundation::unmapLargeBuffer(owned->data, owned->bytes);
+            delete owned;
+        }) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        foundation::unmapLargeBuffer(data, bytes);
+        delete memory;
+        return cairo_image_surface_create(format, width, height);
+    }
+    return surface;
+}
+
 struct StackEntry {
     Context* context;
     std::unique_ptr<Context> owned;
@@ -167,8 +207,8 @@ void Context::initBitmap(int widthPixels, int heightPixels, bool opaque, double 
     scale_ = scale;
     opaque_ = opaque;
     // A zero-sized surface is valid in cairo and draws nothing.
-    cairo_surface_t* surface = cairo_image_surface_create(
-        opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_);
+    cairo_surface_t* surface = makeImageSurface(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
+                                                pixelWidth_, pixelHeight_);
     cr_ = cairo_create(surface);
     cairo_surface_destroy(surface);
     if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS)

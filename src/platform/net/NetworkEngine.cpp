@@ -5,10 +5,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include <unistd.h>
 
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 
 #include "platform/net/Reachability.h"
 #include "platform/net/RedirectRule.h"
@@ -34,10 +35,11 @@ SteadyClock::duration spanOfSeconds(double seconds) {
         std::chrono::duration<double>(boundedSeconds(seconds)));
 }
 
-void initialiseCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// The program's start holds the network thread back (holdUntilReleased): the engine made then
+// waits here until release().
+std::mutex gHoldMutex;
+bool gHeld = false;
+NetworkEngine* gHeldEngine = nullptr;
 
 const char* descriptionForCode(long code) {
     switch (code) {
@@ -87,6 +89,7 @@ const char* descriptionForCode(long code) {
 
 struct NetworkEngine::Active {
     std::uint64_t id = 0;
+    const CurlLibrary* curl = nullptr;
     std::shared_ptr<TransferTask> task;
     URLRequest request;  // of the current hop
     int redirects = 0;
@@ -164,7 +167,8 @@ struct NetworkEngine::Active {
             // body starts, the received bytes as they come.
             if (std::size_t limit = self->task->maximumFileBytes; limit > 0) {
                 curl_off_t announced = -1;
-                curl_easy_getinfo(self->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+                self->curl->easy_getinfo(self->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
+                                         &announced);
                 if ((announced > 0 && static_cast<std::uint64_t>(announced) > limit) ||
                     static_cast<std::uint64_t>(self->result.bytesReceived) + length > limit) {
                     self->tooLarge = true;
@@ -186,7 +190,7 @@ struct NetworkEngine::Active {
         self->result.bytesReceived += static_cast<std::int64_t>(length);
         if (self->task->onProgress) {
             curl_off_t expected = -1;
-            curl_easy_getinfo(self->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+            self->curl->easy_getinfo(self->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
             self->task->onProgress(self->result.bytesReceived, expected < 0 ? -1 : expected);
         }
         return length;
@@ -198,20 +202,45 @@ std::shared_ptr<NetworkEngine> NetworkEngine::shared() {
 }
 
 NetworkEngine::NetworkEngine() {
-    initialiseCurl();
-    multi_ = curl_multi_init();
-    curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, 64L);
-    // As the phone platform does: a few connections per host, further requests wait.
-    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
-    thread_ = std::thread([this] { run(); });
+    std::lock_guard hold(gHoldMutex);
+    if (gHeld) {
+        gHeldEngine = this;
+        return;
+    }
+    launch();
+}
+
+void NetworkEngine::launch() {
+    std::lock_guard lock(mutex_);
+    if (!launched_) {
+        launched_ = true;
+        thread_ = std::thread([this] { run(); });
+    }
+}
+
+void NetworkEngine::holdUntilReleased() {
+    std::lock_guard hold(gHoldMutex);
+    gHeld = true;
+}
+
+void NetworkEngine::release() {
+    std::lock_guard hold(gHoldMutex);
+    gHeld = false;
+    if (gHeldEngine)
+        std::exchange(gHeldEngine, nullptr)->launch();
 }
 
 NetworkEngine::~NetworkEngine() {
     {
+        std::lock_guard hold(gHoldMutex);
+        if (gHeldEngine == this)
+            gHeldEngine = nullptr;
+    }
+    {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    curl_multi_wakeup(multi_);
+    wake();
     if (thread_.joinable())
         thread_.join();
     // Transfers still running belong to a world that is going away: nobody is told.
@@ -230,9 +259,20 @@ NetworkEngine::~NetworkEngine() {
             complete(*command.task, std::move(result));
         }
     }
-    for (void* easy : idleHandles_)
-        curl_easy_cleanup(static_cast<CURL*>(easy));
-    curl_multi_cleanup(multi_);
+    if (curl_) {
+        for (void* easy : idleHandles_)
+            curl_->easy_cleanup(static_cast<CURL*>(easy));
+        if (multi_)
+            curl_->multi_cleanup(multi_);
+    }
+}
+
+void NetworkEngine::wake() {
+    std::lock_guard lock(mutex_);
+    if (multi_)
+        curl_->multi_wakeup(multi_);
+    else
+        commandQueued_.notify_all();
 }
 
 std::uint64_t NetworkEngine::start(std::shared_ptr<TransferTask> task) {
@@ -242,7 +282,7 @@ std::uint64_t NetworkEngine::start(std::shared_ptr<TransferTask> task) {
         std::lock_guard lock(mutex_);
         commands_.push_back({id, std::move(task)});
     }
-    curl_multi_wakeup(multi_);
+    wake();
     return id;
 }
 
@@ -251,7 +291,7 @@ void NetworkEngine::cancel(std::uint64_t id) {
         std::lock_guard lock(mutex_);
         commands_.push_back({id, nullptr});
     }
-    curl_multi_wakeup(multi_);
+    wake();
 }
 
 foundation::Error NetworkEngine::makeError(long code, const std::string& url,
@@ -264,7 +304,52 @@ foundation::Error NetworkEngine::makeError(long code, const std::string& url,
     return foundation::Error(foundation::kURLErrorDomain, code, std::move(info));
 }
 
+bool NetworkEngine::openLibrary() {
+    std::string error;
+    const CurlLibrary* curl = CurlLibrary::get(&error);
+    CURLM* multi = curl ? curl->multi_init() : nullptr;
+    if (multi) {
+        curl->multi_setopt(multi, CURLMOPT_MAXCONNECTS, 64L);
+        // As the phone platform does: a few connections per host, further requests wait.
+        curl->multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+    } else if (curl) {
+        error = "libcurl cannot make a transfer set";
+    }
+    std::lock_guard lock(mutex_);
+    curl_ = curl;
+    multi_ = multi;
+    if (!multi)
+        libraryError_ = error;
+    return multi != nullptr;
+}
+
+void NetworkEngine::runWithoutLibrary() {
+    std::fprintf(stderr, "lirvane: no transfer can be made: %s\n", libraryError_.c_str());
+    for (;;) {
+        std::deque<Command> commands;
+        {
+            std::unique_lock lock(mutex_);
+            commandQueued_.wait(lock, [this] { return stopping_ || !commands_.empty(); });
+            if (stopping_)
+                return;
+            commands.swap(commands_);
+        }
+        for (auto& command : commands) {
+            if (!command.task)
+                continue;
+            TransferResult result;
+            result.error = makeError(foundation::kURLErrorCannotConnectToHost,
+                                     command.task->request.URL(), libraryError_.c_str());
+            complete(*command.task, std::move(result));
+        }
+    }
+}
+
 void NetworkEngine::run() {
+    if (!openLibrary()) {
+        runWithoutLibrary();
+        return;
+    }
     for (;;) {
         std::deque<Command> commands;
         {
@@ -285,7 +370,7 @@ void NetworkEngine::run() {
             }
         }
         int running = 0;
-        curl_multi_perform(multi_, &running);
+        curl_->multi_perform(multi_, &running);
         finishMessages();
         expireIdle();
         const long timeout = pollTimeoutMs();
@@ -295,7 +380,7 @@ void NetworkEngine::run() {
         }
         // libcurl shortens the wait to its own next timer (connecting, retrying, a
         // resolver), and a queued command or the engine's end wakes it.
-        curl_multi_poll(multi_, nullptr, 0, static_cast<int>(timeout), nullptr);
+        curl_->multi_poll(multi_, nullptr, 0, static_cast<int>(timeout), nullptr);
         std::lock_guard lock(mutex_);
         waitState_.timeoutMs.reset();
     }
@@ -344,62 +429,63 @@ void NetworkEngine::begin(std::uint64_t id, std::shared_ptr<TransferTask> task) 
         }
     }
 
+    active->curl = curl_;
     CURL* easy;
     if (!idleHandles_.empty()) {
         easy = static_cast<CURL*>(idleHandles_.front());
         idleHandles_.pop_front();
     } else {
-        easy = curl_easy_init();
+        easy = curl_->easy_init();
     }
     active->easy = easy;
     configure(*active);
-    curl_multi_add_handle(multi_, easy);
+    curl_->multi_add_handle(multi_, easy);
     active_.emplace(id, std::move(active));
 }
 
 void NetworkEngine::configure(Active& active) {
     CURL* easy = active.easy;
-    curl_easy_reset(easy);
+    curl_->easy_reset(easy);
     const URLRequest& request = active.request;
     // Not more than 0 (NaN too) means the default.
     double timeout = boundedSeconds(request.timeoutInterval() > 0 ? request.timeoutInterval()
                                                                   : kDefaultTimeoutInterval);
     active.timeout = spanOfSeconds(timeout);
     active.lastActivity = SteadyClock::now();
-    curl_easy_setopt(easy, CURLOPT_URL, request.URL().c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &active);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_->easy_setopt(easy, CURLOPT_URL, request.URL().c_str());
+    curl_->easy_setopt(easy, CURLOPT_PRIVATE, &active);
+    curl_->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     // Redirects are followed here, one hop at a time, under RedirectRule: libcurl would
     // carry the caller's headers and body to any host.
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active.errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Active::onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &active);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Active::onWrite);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &active);
+    curl_->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_->easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_->easy_setopt(easy, CURLOPT_ERRORBUFFER, active.errorBuffer);
+    curl_->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Active::onHeader);
+    curl_->easy_setopt(easy, CURLOPT_HEADERDATA, &active);
+    curl_->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Active::onWrite);
+    curl_->easy_setopt(easy, CURLOPT_WRITEDATA, &active);
     if (!request.HTTPBody().empty()) {
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Active::onTransferInfo);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &active);
+        curl_->easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Active::onTransferInfo);
+        curl_->easy_setopt(easy, CURLOPT_XFERINFODATA, &active);
     }
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout * 1000));
+    curl_->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout * 1000));
 
     const std::string& method = request.HTTPMethod();
     if (method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl_->easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else if (method == "GET" && request.HTTPBody().empty()) {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl_->easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else {
         if (!request.HTTPBody().empty() || method == "POST" || method == "PUT") {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(request.HTTPBody().size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.HTTPBody().data());
+            curl_->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                               static_cast<curl_off_t>(request.HTTPBody().size()));
+            curl_->easy_setopt(easy, CURLOPT_POSTFIELDS, request.HTTPBody().data());
         }
         if (method != "POST")
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            curl_->easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
 
     curl_slist* headers = nullptr;
@@ -410,20 +496,21 @@ void NetworkEngine::configure(Active& active) {
             if (c == '\r' || c == '\n' || c == '\0')
                 c = ' ';
         }
-        headers = curl_slist_append(headers, line.c_str());
+        headers = curl_->slist_append(headers, line.c_str());
     }
-    headers = curl_slist_append(headers, "Expect:");
+    headers = curl_->slist_append(headers, "Expect:");
     if (!request.valueForHTTPHeaderField("Accept"))
-        headers = curl_slist_append(headers, "Accept: */*");
+        headers = curl_->slist_append(headers, "Accept: */*");
     if (active.headerList)
-        curl_slist_free_all(active.headerList);
+        curl_->slist_free_all(active.headerList);
     active.headerList = headers;
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_->easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
 }
 
 bool NetworkEngine::followRedirect(Active& active, TransferResult& result) {
     char* location = nullptr;
-    if (curl_easy_getinfo(active.easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location) {
+    if (curl_->easy_getinfo(active.easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK ||
+        !location) {
         return false;
     }
     auto decision = RedirectRule::next(active.request, result.statusCode, location);
@@ -450,28 +537,28 @@ bool NetworkEngine::followRedirect(Active& active, TransferResult& result) {
         result.error = makeError(-3003, location);
         return false;
     }
-    curl_multi_remove_handle(multi_, active.easy);
+    curl_->multi_remove_handle(multi_, active.easy);
     active.request = std::move(decision.next);
     active.result = TransferResult();
     active.result.url = active.request.URL();
     active.uploaded = 0;
     configure(active);
-    curl_multi_add_handle(multi_, active.easy);
+    curl_->multi_add_handle(multi_, active.easy);
     return true;
 }
 
 void NetworkEngine::end(Active& active, TransferResult result) {
     if (active.easy) {
-        curl_multi_remove_handle(multi_, active.easy);
+        curl_->multi_remove_handle(multi_, active.easy);
         if (idleHandles_.size() < 32) {
             idleHandles_.push_back(active.easy);
         } else {
-            curl_easy_cleanup(active.easy);
+            curl_->easy_cleanup(active.easy);
         }
         active.easy = nullptr;
     }
     if (active.headerList)
-        curl_slist_free_all(active.headerList);
+        curl_->slist_free_all(active.headerList);
     active.headerList = nullptr;
     if (active.file) {
         std::fclose(active.file);
@@ -493,11 +580,11 @@ void NetworkEngine::complete(TransferTask& task, TransferResult result) {
 
 void NetworkEngine::finishMessages() {
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg* message = curl_->multi_info_read(multi_, &left)) {
         if (message->msg != CURLMSG_DONE)
             continue;
         Active* raw = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&raw));
+        curl_->easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&raw));
         if (!raw)
             continue;
         auto it = active_.find(raw->id);
@@ -511,13 +598,13 @@ void NetworkEngine::finishMessages() {
 
         TransferResult result = std::move(active->result);
         char* effective = nullptr;
-        if (curl_easy_getinfo(active->easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+        if (curl_->easy_getinfo(active->easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
             effective) {
             result.url = effective;
         }
         if (code != CURLE_OK) {
             long osErrno = 0;
-            curl_easy_getinfo(active->easy, CURLINFO_OS_ERRNO, &osErrno);
+            curl_->easy_getinfo(active->easy, CURLINFO_OS_ERRNO, &osErrno);
             long errorCode;
             switch (code) {
                 case CURLE_OPERATION_TIMEDOUT:

@@ -47,12 +47,21 @@ struct TransferTask {
     std::function<void(TransferResult)> onComplete;
 };
 
+struct CurlLibrary;
+
 // The process's one network thread: drives libcurl's multi interface, so that
-// connections are reused across requests and many transfers share one thread.
+// connections are reused across requests and many transfers share one thread. The thread
+// opens libcurl when it starts: without it, every transfer fails as one that cannot connect.
 class NetworkEngine {
   public:
     static std::shared_ptr<NetworkEngine> shared();
     ~NetworkEngine();
+
+    // For the program's start: an engine made from now on queues its transfers and neither
+    // starts its thread nor opens libcurl until release(), so that the first frame waits for
+    // neither. Tests never hold it.
+    static void holdUntilReleased();
+    static void release();
 
     // Queues `task` and returns its identity for cancel().
     std::uint64_t start(std::shared_ptr<TransferTask> task);
@@ -86,6 +95,13 @@ class NetworkEngine {
         std::uint64_t id;
         std::shared_ptr<TransferTask> task;  // null: cancel
     };
+    void launch();
+    // Wakes the network thread for a queued command or the engine's end.
+    void wake();
+    // Opens libcurl and makes the transfer set; false (with `libraryError_`) when it cannot.
+    bool openLibrary();
+    // The thread's loop when libcurl is missing: fails each transfer at once.
+    void runWithoutLibrary();
     void run();
     void begin(std::uint64_t id, std::shared_ptr<TransferTask> task);
     // Sets the easy handle up for the active transfer's current request.
@@ -100,9 +116,14 @@ class NetworkEngine {
     void expireIdle();
     long pollTimeoutMs() const;
 
+    // Both set by the network thread once libcurl is open, under `mutex_`.
+    const CurlLibrary* curl_ = nullptr;
     void* multi_ = nullptr;  // CURLM*
+    std::string libraryError_;
     std::thread thread_;
+    bool launched_ = false;
     mutable std::mutex mutex_;
+    std::condition_variable commandQueued_;  // until the transfer set exists
     WaitState waitState_;
     std::deque<Command> commands_;
     bool stopping_ = false;

@@ -165,12 +165,16 @@ std::filesystem::path Keychain::directory() const {
 
 KeychainStore Keychain::store() {
     auto secretService = fixedSecretService_ ? secretService_ : defaultSecretService();
-    if (!fixedDirectory_.empty() || keychainFolderIsGiven())
-        return KeychainStore(directory(), secretService);
-    const auto folder = directory();
-    if (folder.empty())
-        return KeychainStore(folder, secretService);
-    return sandboxStore(folder, secretService);
+    auto current = [&] {
+        if (!fixedDirectory_.empty() || keychainFolderIsGiven())
+            return KeychainStore(directory(), secretService);
+        const auto folder = directory();
+        if (folder.empty())
+            return KeychainStore(folder, secretService);
+        return sandboxStore(folder, secretService);
+    }();
+    current.useMemo(&memo_);
+    return current;
 }
 
 KeychainStore Keychain::sandboxStore(const std::filesystem::path& directory,

@@ -10,11 +10,11 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/security/KeychainItem.h"
+#include "platform/security/KeychainStore.h"
 
 namespace security {
 
 class KeychainKeySource;
-class KeychainStore;
 
 // The keychain: generic-password items identified by (service, account), kept in an
 // encrypted store (see KeychainStore) outside the sandbox, so that its items outlive a
@@ -115,6 +115,8 @@ class Keychain {
     std::shared_ptr<KeychainKeySource> secretService_;
     bool fixedSecretService_ = false;
     std::mutex mutex_;
+    // What the last operation saw of the store, so that the next one need not decrypt it.
+    std::unique_ptr<KeychainStore::Memo> memo_;
     // The sandbox keychains whose legacy items have been settled this run.
     std::vector<std::filesystem::path> settled_;
 };

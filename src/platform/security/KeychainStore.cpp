@@ -233,16 +233,46 @@ std::string KeychainStore::keyProtection() const {
     return keyFile_->description(directory_) + ", once the first item is kept";
 }
 
+KeychainStore::Memo::~Memo() {
+    OPENSSL_cleanse(key.data(), key.size());
+    if (!sealed.empty())
+        OPENSSL_cleanse(sealed.data(), sealed.size());
+    for (auto& item : items) {
+        if (!item.data.empty())
+            OPENSSL_cleanse(item.data.data(), item.data.size());
+    }
+}
+
+void KeychainStore::remember(Bytes sealed, const KeychainKey& key,
+                             const std::vector<KeychainItem>& items) const {
+    if (!memo_)
+        return;
+    auto memo = std::make_unique<Memo>();
+    memo->store = storePath();
+    memo->sealed = std::move(sealed);
+    memo->key = key;
+    memo->items = items;
+    *memo_ = std::move(memo);
+}
+
+void KeychainStore::forget() const {
+    if (memo_)
+        memo_->reset();
+}
+
 KeychainStore::Contents KeychainStore::load() const {
     Contents contents;
     Bytes sealed;
     switch (KeychainFiles::read(storePath(), kMaxStoreSize, sealed)) {
         case KeychainFiles::ReadResult::Absent:
+            forget();
             return contents;
         case KeychainFiles::ReadResult::Failed:
+            forget();
             contents.status = errSecIO;
             return contents;
         case KeychainFiles::ReadResult::TooLarge:
+            forget();
             contents.status = errSecDecode;
             return contents;
         case KeychainFiles::ReadResult::Ok:
@@ -253,6 +283,7 @@ KeychainStore::Contents KeychainStore::load() const {
     KeychainKeySource* source = keySource();
     if (!source) {
         // The key is in the Secret Service, which this run does not use.
+        forget();
         contents.status = errSecNotAvailable;
         return contents;
     }
@@ -260,14 +291,24 @@ KeychainStore::Contents KeychainStore::load() const {
         case KeychainKeySource::Status::Found:
             break;
         case KeychainKeySource::Status::Unavailable:
+            forget();
             contents.status = source == keyFile_.get() ? errSecIO : errSecNotAvailable;
             return contents;
         case KeychainKeySource::Status::Absent:
         case KeychainKeySource::Status::Damaged:
             // Nothing can ever open this store again.
+            forget();
             contents.status = errSecDecode;
             return contents;
     }
+    // The same sealed bytes under the same key hold the same items (every sealing draws a
+    // new nonce, so a changed store never repeats them).
+    if (memo_ && *memo_ && (*memo_)->store == storePath() && (*memo_)->sealed == sealed &&
+        CRYPTO_memcmp((*memo_)->key.data(), key.data(), key.size()) == 0) {
+        contents.items = (*memo_)->items;
+        return contents;
+    }
+    forget();
     auto plain = unseal(key, sealed);
     if (!plain) {
         contents.status = errSecDecode;
@@ -289,6 +330,7 @@ KeychainStore::Contents KeychainStore::load() const {
         }
         contents.items.push_back(std::move(*item));
     }
+    remember(std::move(sealed), key, contents.items);
     return contents;
 }
 
@@ -382,13 +424,16 @@ long KeychainStore::save(const std::vector<KeychainItem>& items) const {
     auto sealed = seal(key, bytesOf(plain));
     if (!sealed)
         return errSecAllocate;
-    return foundation::FileManager::writePrivateFile(std::span(sealed->data(), sealed->size()),
-                                                     storePath(), true)
-               ? errSecSuccess
-               : errSecIO;
+    forget();
+    if (!foundation::FileManager::writePrivateFile(std::span(sealed->data(), sealed->size()),
+                                                   storePath(), true))
+        return errSecIO;
+    remember(std::move(*sealed), key, items);
+    return errSecSuccess;
 }
 
 long KeychainStore::setAsideDamaged() const {
+    forget();
     struct stat info {};
     if (::lstat(storePath().c_str(), &info) != 0)
         return errSecSuccess;

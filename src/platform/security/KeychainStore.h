@@ -25,6 +25,23 @@ class KeychainStore {
     explicit KeychainStore(std::filesystem::path directory,
                            std::shared_ptr<KeychainKeySource> secretService = nullptr);
 
+    // What a keychain keeps of its store from one operation to the next: the sealed file as
+    // last read or written, the key that opened it and the items it holds. A store whose
+    // file still holds those bytes, and whose key is still that key, is not decrypted and
+    // read again. Wiped when dropped.
+    struct Memo {
+        std::filesystem::path store;
+        Bytes sealed;
+        KeychainKey key{};
+        std::vector<KeychainItem> items;
+        Memo() = default;
+        Memo(const Memo&) = delete;
+        Memo& operator=(const Memo&) = delete;
+        ~Memo();
+    };
+    // Where load() and save() keep the memo and find it (the slot stays the caller's).
+    void useMemo(std::unique_ptr<Memo>* slot) { memo_ = slot; }
+
     const std::filesystem::path& directory() const { return directory_; }
     std::filesystem::path storePath() const;
     std::filesystem::path keyPath() const;
@@ -73,11 +90,15 @@ class KeychainStore {
     long prepareKey(KeychainKey& key) const;
     void moveKeyToSecretService(const KeychainKey& key) const;
     bool writeSecretServiceMarker() const;
+    void remember(Bytes sealed, const KeychainKey& key,
+                  const std::vector<KeychainItem>& items) const;
+    void forget() const;
 
     std::filesystem::path directory_;
     std::shared_ptr<KeychainKeyFile> keyFile_;
     std::shared_ptr<KeychainKeySource> secretService_;
     mutable std::string damagedSuffix_;  // of the store set aside last
+    std::unique_ptr<Memo>* memo_ = nullptr;
 };
 
 }  // namespace security

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,6 +172,37 @@ TEST_F(UserDefaultsTest, DocumentIsReplacedWholeAndDamageIsSurvived) {
     EXPECT_FALSE(defaults().objectForKey("a"));
     defaults().setObject(Json("two"), "b");
     EXPECT_EQ(document(), (Json{{"b", "two"}}));
+}
+
+// A set that leaves the document as it is rewrites nothing, and a synchronize after one flushes
+// the document in place; a document that was removed, replaced or changed meanwhile is written
+// again, and so is a value of another kind with the same reading (1 and 1.0).
+TEST_F(UserDefaultsTest, UnchangedDocumentsAreNotRewritten) {
+    auto inode = [&] {
+        struct stat info {};
+        return ::stat(defaults().path().c_str(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    auto& d = defaults();
+    d.setInteger(1, "n");
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0));
+    d.setInteger(1, "n");
+    d.removeObjectForKey("absent");
+    EXPECT_TRUE(d.synchronize());
+    EXPECT_TRUE(d.synchronize());
+    EXPECT_EQ(inode(), first) << "nothing changed: the same file";
+
+    d.setDouble(1.0, "n");
+    EXPECT_NE(inode(), first) << "1.0 is written as another value than 1";
+    EXPECT_TRUE(document()["n"].is_number_float());
+
+    std::filesystem::remove(d.path());
+    d.setDouble(1.0, "n");
+    EXPECT_EQ(document(), (Json{{"n", 1.0}})) << "a removed document is written again";
+
+    ASSERT_TRUE(FileManager::writeToFile(std::string_view("{}"), d.path(), true));
+    EXPECT_TRUE(d.synchronize());
+    EXPECT_EQ(document(), (Json{{"n", 1.0}})) << "a document changed by another is replaced";
 }
 
 TEST_F(UserDefaultsTest, SynchronizeReportsFailure) {

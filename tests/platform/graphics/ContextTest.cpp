@@ -70,6 +70,28 @@ TEST(ContextTest, ImageContextsHaveTheirScaleInPixels) {
     EXPECT_EQ(screen.scale(), Context::screenScale());
 }
 
+// A frame-sized context (memory of its own from 2 MB up) starts as a small one does, draws
+// alike, and what was made from it outlives it.
+TEST(ContextTest, FrameSizedContextsStartClearAndDrawLikeSmallOnes) {
+    for (bool opaque : {false, true}) {
+        Image image;
+        {
+            Context context(Size{320, 568}, opaque, 2);
+            ASSERT_GE(std::size_t(context.pixelWidth()) * std::size_t(context.pixelHeight()) * 4,
+                      std::size_t(2) << 20);
+            context.setFillColor(Color::rgb255(10, 20, 30));
+            context.fillRect(Rect(100, 500, 20, 10));
+            image = context.makeImage();
+        }
+        const Rgba fresh = opaque ? Rgba{0, 0, 0, 255} : Rgba{0, 0, 0, 0};
+        EXPECT_EQ(at(image, 0, 0), fresh) << opaque;
+        EXPECT_EQ(at(image, 639, 1135), fresh) << opaque;
+        EXPECT_EQ(at(image, 200, 1000), (Rgba{10, 20, 30, 255})) << opaque;
+        EXPECT_EQ(at(image, 239, 1019), (Rgba{10, 20, 30, 255})) << opaque;
+        EXPECT_EQ(at(image, 240, 1019), fresh) << opaque;
+    }
+}
+
 TEST(ContextTest, FillsRectanglesInPoints) {
     Context context(Size{4, 4}, false, 2);
     context.setFillColor(Color::rgb255(10, 20, 30));
