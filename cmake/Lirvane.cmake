@@ -27,34 +27,57 @@ function(lirvane_layer_check library)
   target_link_libraries(${library}_layers PRIVATE ${library})
 endfunction()
 
-# lirvane_unity(TARGET) compiles the target's files in batches of eight (a unity build): the
-# headers they share, the JSON library above all, are parsed and their templates instantiated
-# and optimised once per batch rather than once per file. Names declared at file scope must
-# therefore differ between the files of a target; the test UnityBuildNames checks that.
-# With FOLDERS ROOT, batches never mix the files of two sub-folders of ROOT (the application's
-# subsystems), so that names need only differ within a folder.
+# lirvane_unity(TARGET [BATCH N] [FOLDERS ROOT]) compiles the target's files in batches (a unity
+# build): the headers they share, the JSON library above all, are parsed and the inline functions
+# and templates they use instantiated, optimised and written out once per batch rather than once
+# per file. That part costs each batch as much as compiling one file of its own, so batches are
+# large: at most N files (LIRVANE_UNITY_BATCH by default), the files shared out evenly among as few
+# batches as that allows. Names declared at file scope must therefore differ between the files of
+# a target; the test UnityBuildNames checks that.
+# With FOLDERS ROOT, batches never mix the files of two sub-folders of ROOT, so that names need
+# only differ within a folder.
+set(LIRVANE_UNITY_BATCH 24 CACHE STRING "The most files a library compiles in one batch")
+set(LIRVANE_UNITY_TEST_BATCH 32 CACHE STRING "The most files a test program compiles in one batch")
 function(lirvane_unity target)
-  cmake_parse_arguments(U "" "FOLDERS" "" ${ARGN})
+  cmake_parse_arguments(U "" "FOLDERS;BATCH" "" ${ARGN})
+  if(NOT U_BATCH)
+    set(U_BATCH ${LIRVANE_UNITY_BATCH})
+  endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${LIRVANE_UNITY_BUILD}
-                        UNITY_BUILD_BATCH_SIZE 8)
-  if(U_FOLDERS)
-    get_target_property(srcs ${target} SOURCES)
-    list(SORT srcs)
-    set(counts)
-    foreach(src ${srcs})
+                        UNITY_BUILD_MODE GROUP)
+  get_target_property(all_srcs ${target} SOURCES)
+  set(srcs)
+  foreach(src ${all_srcs})
+    get_source_file_property(skip ${src} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+    if(src MATCHES "\\.cpp$" AND NOT skip)
+      list(APPEND srcs ${src})
+    endif()
+  endforeach()
+  list(SORT srcs)
+  # Each folder's files in order, then split into ceil(count / N) runs of nearly equal length.
+  set(folders)
+  foreach(src ${srcs})
+    set(folder all)
+    if(U_FOLDERS)
       file(RELATIVE_PATH rel ${U_FOLDERS} ${src})
       string(REGEX REPLACE "/.*" "" folder "${rel}")
       string(MAKE_C_IDENTIFIER "${folder}" folder)
-      if(NOT DEFINED count_${folder})
-        set(count_${folder} 0)
-      endif()
-      math(EXPR batch "${count_${folder}} / 8")
-      math(EXPR count_${folder} "${count_${folder}} + 1")
+    endif()
+    list(APPEND folders ${folder})
+    list(APPEND files_${folder} ${src})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  foreach(folder ${folders})
+    list(LENGTH files_${folder} count)
+    math(EXPR batches "(${count} + ${U_BATCH} - 1) / ${U_BATCH}")
+    set(index 0)
+    foreach(src ${files_${folder}})
+      math(EXPR batch "${index} * ${batches} / ${count}")
+      math(EXPR index "${index} + 1")
       set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES
                                   UNITY_GROUP "${folder}_${batch}")
     endforeach()
-    set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
-  endif()
+  endforeach()
   if(LIRVANE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A .cpp included into a batch is no longer the main file, and GCC then takes its
     # classes with members of file-local types for header classes.
@@ -81,7 +104,7 @@ function(lirvane_test_dir target dir)
   target_link_libraries(${target} PRIVATE ${ARGN} lirvane_test_support GTest::gmock GTest::gtest_main)
   # The test code itself needs no optimisation (the code under test keeps its own), and a
   # position-dependent program starts without relocating its sanitizer metadata.
-  lirvane_unity(${target})
+  lirvane_unity(${target} BATCH ${LIRVANE_UNITY_TEST_BATCH})
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
