@@ -1,13 +1,17 @@
 # Helpers shared by the build files of the platform modules, the application and the tests.
 
-# lirvane_module(NAME [DEPS targets...] [LIBS libraries...])
+# lirvane_module(NAME [NO_PCH] [DEPS targets...] [LIBS libraries...])
 # Builds every .cpp below the calling folder into the static library lirvane_NAME and
-# adds it to the `platform` interface library.
+# adds it to the `platform` interface library. NO_PCH for a module whose options differ from the
+# other libraries' (see lirvane_precompiled).
 function(lirvane_module name)
-  cmake_parse_arguments(M "" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(M "NO_PCH" "" "DEPS;LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(lirvane_${name} STATIC ${srcs})
   lirvane_unity(lirvane_${name})
+  if(NOT M_NO_PCH)
+    lirvane_precompiled(lirvane_${name})
+  endif()
   target_include_directories(lirvane_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(lirvane_${name} PUBLIC ${M_DEPS} ${M_LIBS})
   target_link_libraries(platform INTERFACE lirvane_${name})
@@ -85,6 +89,60 @@ function(lirvane_unity target)
   endif()
 endfunction()
 
+# Precompiled headers: the standard library's and the JSON library's headers (and for the tests
+# GoogleTest's) take most of the parsing of every batch, so they are parsed once per build into
+# one precompiled header for the libraries and programs and one for the test programs, which
+# every such target reuses. A target that reuses one must compile with the same options as the
+# target that made it (lirvane_precompiled() takes care of -pthread); where they differ GCC
+# refuses the header with -Winvalid-pch, which -Werror turns into an error.
+# Only headers from outside the project are precompiled: ours change too often.
+option(LIRVANE_PCH "Precompile the standard and outside libraries' headers" ON)
+set(LIRVANE_PCH_HEADERS <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib>
+    <cstring> <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream>
+    <string> <string_view> <thread> <unordered_map> <utility> <vector> <nlohmann/json.hpp>)
+set(LIRVANE_PCH_TEST_HEADERS ${LIRVANE_PCH_HEADERS} <gmock/gmock.h> <gtest/gtest.h>)
+
+# lirvane_precompiled_headers() makes the targets whose precompiled headers the others reuse; to
+# be called at the top of the project, after the compile options every target shares.
+function(lirvane_precompiled_headers)
+  if(NOT LIRVANE_PCH)
+    return()
+  endif()
+  set(source ${PROJECT_BINARY_DIR}/lirvane_pch.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled headers' own translation unit.\n")
+  find_package(nlohmann_json 3.10 REQUIRED)
+  add_library(lirvane_pch OBJECT ${source})
+  target_link_libraries(lirvane_pch PRIVATE nlohmann_json::nlohmann_json)
+  target_compile_options(lirvane_pch PRIVATE -pthread)
+  target_precompile_headers(lirvane_pch PRIVATE ${LIRVANE_PCH_HEADERS})
+  if(LIRVANE_TESTS)
+    find_package(GTest REQUIRED)
+    add_library(lirvane_pch_test OBJECT ${source})
+    target_link_libraries(lirvane_pch_test PRIVATE nlohmann_json::nlohmann_json GTest::gmock
+                                                   GTest::gtest)
+    target_compile_options(lirvane_pch_test PRIVATE -pthread ${LIRVANE_TEST_OPTIONS})
+    target_precompile_headers(lirvane_pch_test PRIVATE ${LIRVANE_PCH_TEST_HEADERS})
+  endif()
+endfunction()
+
+# lirvane_precompiled(TARGET [TEST]) makes TARGET reuse the precompiled header of the libraries
+# (or with TEST of the test programs).
+function(lirvane_precompiled target)
+  cmake_parse_arguments(P "TEST" "" "" ${ARGN})
+  if(NOT LIRVANE_PCH)
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE -pthread)
+  if(P_TEST)
+    target_precompile_headers(${target} REUSE_FROM lirvane_pch_test)
+  else()
+    target_precompile_headers(${target} REUSE_FROM lirvane_pch)
+  endif()
+endfunction()
+
+# The test code itself needs no optimisation (the code under test keeps its own).
+set(LIRVANE_TEST_OPTIONS $<$<CONFIG:Debug>:-O0>)
+
 # lirvane_test_dir(TARGET DIR LINKS...) builds the tests below DIR into one executable and
 # registers its cases with CTest (cmake/TestSuites.cmake): a few entries per program, each
 # running a share of its cases in one process, so start-up is paid per entry, and the fixtures
@@ -102,11 +160,11 @@ function(lirvane_test_dir target dir)
                               SKIP_UNITY_BUILD_INCLUSION ON)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARGN} lirvane_test_support GTest::gmock GTest::gtest_main)
-  # The test code itself needs no optimisation (the code under test keeps its own), and a
-  # position-dependent program starts without relocating its sanitizer metadata.
+  # A position-dependent program starts without relocating its sanitizer metadata.
   lirvane_unity(${target} BATCH ${LIRVANE_UNITY_TEST_BATCH})
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  target_compile_options(${target} PRIVATE ${LIRVANE_TEST_OPTIONS})
+  lirvane_precompiled(${target} TEST)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
 "set(LIRVANE_TEST_PROGRAM [==[$<TARGET_FILE:${target}>]==])
