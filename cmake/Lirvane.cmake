@@ -29,6 +29,11 @@ function(lirvane_layer_check library)
   add_executable(${library}_layers ${PROJECT_SOURCE_DIR}/cmake/layer_check.cpp
                                    $<TARGET_OBJECTS:${library}>)
   target_link_libraries(${library}_layers PRIVATE ${library})
+  # The program is never run: its debug information would only be copied, and lld's threads
+  # would cost more CPU than they save while the build runs other steps beside it.
+  if(LIRVANE_HAVE_LLD)
+    target_link_options(${library}_layers PRIVATE -Wl,--strip-debug -Wl,--threads=1)
+  endif()
 endfunction()
 
 # lirvane_unity(TARGET [BATCH N] [FOLDERS ROOT]) compiles the target's files in batches (a unity
