@@ -101,7 +101,13 @@ endfunction()
 # target that made it (lirvane_precompiled() takes care of -pthread); where they differ GCC
 # refuses the header with -Winvalid-pch, which -Werror turns into an error.
 # Only headers from outside the project are precompiled: ours change too often.
+# Made for GCC (its -Winvalid-pch check is what keeps the reuse honest); other compilers parse.
 option(LIRVANE_PCH "Precompile the standard and outside libraries' headers" ON)
+if(LIRVANE_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(LIRVANE_USE_PCH ON)
+else()
+  set(LIRVANE_USE_PCH OFF)
+endif()
 set(LIRVANE_PCH_HEADERS <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib>
     <cstring> <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream>
     <string> <string_view> <thread> <unordered_map> <utility> <vector> <nlohmann/json.hpp>)
@@ -110,7 +116,7 @@ set(LIRVANE_PCH_TEST_HEADERS ${LIRVANE_PCH_HEADERS} <gmock/gmock.h> <gtest/gtest
 # lirvane_precompiled_headers() makes the targets whose precompiled headers the others reuse; to
 # be called at the top of the project, after the compile options every target shares.
 function(lirvane_precompiled_headers)
-  if(NOT LIRVANE_PCH)
+  if(NOT LIRVANE_USE_PCH)
     return()
   endif()
   set(source ${PROJECT_BINARY_DIR}/lirvane_pch.cpp)
@@ -134,7 +140,7 @@ endfunction()
 # (or with TEST of the test programs).
 function(lirvane_precompiled target)
   cmake_parse_arguments(P "TEST" "" "" ${ARGN})
-  if(NOT LIRVANE_PCH)
+  if(NOT LIRVANE_USE_PCH)
     return()
   endif()
   target_compile_options(${target} PRIVATE -pthread)
