@@ -1,13 +1,17 @@
 # Helpers shared by the build files of the platform modules, the application and the tests.
 
-# lirvane_module(NAME [DEPS targets...] [LIBS libraries...])
+# lirvane_module(NAME [NO_PCH] [DEPS targets...] [LIBS libraries...])
 # Builds every .cpp below the calling folder into the static library lirvane_NAME and
-# adds it to the `platform` interface library.
+# adds it to the `platform` interface library. NO_PCH for a module whose options differ from the
+# other libraries' (see lirvane_precompiled).
 function(lirvane_module name)
-  cmake_parse_arguments(M "" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(M "NO_PCH" "" "DEPS;LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(lirvane_${name} STATIC ${srcs})
   lirvane_unity(lirvane_${name})
+  if(NOT M_NO_PCH)
+    lirvane_precompiled(lirvane_${name})
+  endif()
   target_include_directories(lirvane_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(lirvane_${name} PUBLIC ${M_DEPS} ${M_LIBS})
   target_link_libraries(platform INTERFACE lirvane_${name})
@@ -25,42 +29,130 @@ function(lirvane_layer_check library)
   add_executable(${library}_layers ${PROJECT_SOURCE_DIR}/cmake/layer_check.cpp
                                    $<TARGET_OBJECTS:${library}>)
   target_link_libraries(${library}_layers PRIVATE ${library})
+  # The program is never run: its debug information would only be copied, and lld's threads
+  # would cost more CPU than they save while the build runs other steps beside it.
+  if(LIRVANE_HAVE_LLD)
+    target_link_options(${library}_layers PRIVATE -Wl,--strip-debug -Wl,--threads=1)
+  endif()
 endfunction()
 
-# lirvane_unity(TARGET) compiles the target's files in batches of eight (a unity build): the
-# headers they share, the JSON library above all, are parsed and their templates instantiated
-# and optimised once per batch rather than once per file. Names declared at file scope must
-# therefore differ between the files of a target; the test UnityBuildNames checks that.
-# With FOLDERS ROOT, batches never mix the files of two sub-folders of ROOT (the application's
-# subsystems), so that names need only differ within a folder.
+# lirvane_unity(TARGET [BATCH N] [FOLDERS ROOT]) compiles the target's files in batches (a unity
+# build): the headers they share, the JSON library above all, are parsed and the inline functions
+# and templates they use instantiated, optimised and written out once per batch rather than once
+# per file. That part costs each batch as much as compiling one file of its own, so batches are
+# large: at most N files (LIRVANE_UNITY_BATCH by default), the files shared out evenly among as few
+# batches as that allows. Names declared at file scope must therefore differ between the files of
+# a target; the test UnityBuildNames checks that.
+# With FOLDERS ROOT, batches never mix the files of two sub-folders of ROOT, so that names need
+# only differ within a folder.
+set(LIRVANE_UNITY_BATCH 24 CACHE STRING "The most files a library compiles in one batch")
+set(LIRVANE_UNITY_TEST_BATCH 32 CACHE STRING "The most files a test program compiles in one batch")
 function(lirvane_unity target)
-  cmake_parse_arguments(U "" "FOLDERS" "" ${ARGN})
+  cmake_parse_arguments(U "" "FOLDERS;BATCH" "" ${ARGN})
+  if(NOT U_BATCH)
+    set(U_BATCH ${LIRVANE_UNITY_BATCH})
+  endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${LIRVANE_UNITY_BUILD}
-                        UNITY_BUILD_BATCH_SIZE 8)
-  if(U_FOLDERS)
-    get_target_property(srcs ${target} SOURCES)
-    list(SORT srcs)
-    set(counts)
-    foreach(src ${srcs})
+                        UNITY_BUILD_MODE GROUP)
+  get_target_property(all_srcs ${target} SOURCES)
+  set(srcs)
+  foreach(src ${all_srcs})
+    get_source_file_property(skip ${src} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+    if(src MATCHES "\\.cpp$" AND NOT skip)
+      list(APPEND srcs ${src})
+    endif()
+  endforeach()
+  list(SORT srcs)
+  # Each folder's files in order, then split into ceil(count / N) runs of nearly equal length.
+  set(folders)
+  foreach(src ${srcs})
+    set(folder all)
+    if(U_FOLDERS)
       file(RELATIVE_PATH rel ${U_FOLDERS} ${src})
       string(REGEX REPLACE "/.*" "" folder "${rel}")
       string(MAKE_C_IDENTIFIER "${folder}" folder)
-      if(NOT DEFINED count_${folder})
-        set(count_${folder} 0)
-      endif()
-      math(EXPR batch "${count_${folder}} / 8")
-      math(EXPR count_${folder} "${count_${folder}} + 1")
+    endif()
+    list(APPEND folders ${folder})
+    list(APPEND files_${folder} ${src})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  foreach(folder ${folders})
+    list(LENGTH files_${folder} count)
+    math(EXPR batches "(${count} + ${U_BATCH} - 1) / ${U_BATCH}")
+    set(index 0)
+    foreach(src ${files_${folder}})
+      math(EXPR batch "${index} * ${batches} / ${count}")
+      math(EXPR index "${index} + 1")
       set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES
                                   UNITY_GROUP "${folder}_${batch}")
     endforeach()
-    set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
-  endif()
+  endforeach()
   if(LIRVANE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A .cpp included into a batch is no longer the main file, and GCC then takes its
     # classes with members of file-local types for header classes.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
+
+# Precompiled headers: the standard library's and the JSON library's headers (and for the tests
+# GoogleTest's) take most of the parsing of every batch, so they are parsed once per build into
+# one precompiled header for the libraries and programs and one for the test programs, which
+# every such target reuses. A target that reuses one must compile with the same options as the
+# target that made it (lirvane_precompiled() takes care of -pthread); where they differ GCC
+# refuses the header with -Winvalid-pch, which -Werror turns into an error.
+# Only headers from outside the project are precompiled: ours change too often.
+# Made for GCC (its -Winvalid-pch check is what keeps the reuse honest); other compilers parse.
+option(LIRVANE_PCH "Precompile the standard and outside libraries' headers" ON)
+if(LIRVANE_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(LIRVANE_USE_PCH ON)
+else()
+  set(LIRVANE_USE_PCH OFF)
+endif()
+set(LIRVANE_PCH_HEADERS <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib>
+    <cstring> <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream>
+    <string> <string_view> <thread> <unordered_map> <utility> <vector> <nlohmann/json.hpp>)
+set(LIRVANE_PCH_TEST_HEADERS ${LIRVANE_PCH_HEADERS} <gmock/gmock.h> <gtest/gtest.h>)
+
+# lirvane_precompiled_headers() makes the targets whose precompiled headers the others reuse; to
+# be called at the top of the project, after the compile options every target shares.
+function(lirvane_precompiled_headers)
+  if(NOT LIRVANE_USE_PCH)
+    return()
+  endif()
+  set(source ${PROJECT_BINARY_DIR}/lirvane_pch.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled headers' own translation unit.\n")
+  find_package(nlohmann_json 3.10 REQUIRED)
+  add_library(lirvane_pch OBJECT ${source})
+  target_link_libraries(lirvane_pch PRIVATE nlohmann_json::nlohmann_json)
+  target_compile_options(lirvane_pch PRIVATE -pthread)
+  target_precompile_headers(lirvane_pch PRIVATE ${LIRVANE_PCH_HEADERS})
+  if(LIRVANE_TESTS)
+    find_package(GTest REQUIRED)
+    add_library(lirvane_pch_test OBJECT ${source})
+    target_link_libraries(lirvane_pch_test PRIVATE nlohmann_json::nlohmann_json GTest::gmock
+                                                   GTest::gtest)
+    target_compile_options(lirvane_pch_test PRIVATE -pthread ${LIRVANE_TEST_OPTIONS})
+    target_precompile_headers(lirvane_pch_test PRIVATE ${LIRVANE_PCH_TEST_HEADERS})
+  endif()
+endfunction()
+
+# lirvane_precompiled(TARGET [TEST]) makes TARGET reuse the precompiled header of the libraries
+# (or with TEST of the test programs).
+function(lirvane_precompiled target)
+  cmake_parse_arguments(P "TEST" "" "" ${ARGN})
+  if(NOT LIRVANE_USE_PCH)
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE -pthread)
+  if(P_TEST)
+    target_precompile_headers(${target} REUSE_FROM lirvane_pch_test)
+  else()
+    target_precompile_headers(${target} REUSE_FROM lirvane_pch)
+  endif()
+endfunction()
+
+# The test code itself needs no optimisation (the code under test keeps its own).
+set(LIRVANE_TEST_OPTIONS $<$<CONFIG:Debug>:-O0>)
 
 # lirvane_test_dir(TARGET DIR LINKS...) builds the tests below DIR into one executable and
 # registers its cases with CTest (cmake/TestSuites.cmake): a few entries per program, each
@@ -79,11 +171,11 @@ function(lirvane_test_dir target dir)
                               SKIP_UNITY_BUILD_INCLUSION ON)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARGN} lirvane_test_support GTest::gmock GTest::gtest_main)
-  # The test code itself needs no optimisation (the code under test keeps its own), and a
-  # position-dependent program starts without relocating its sanitizer metadata.
-  lirvane_unity(${target})
+  # A position-dependent program starts without relocating its sanitizer metadata.
+  lirvane_unity(${target} BATCH ${LIRVANE_UNITY_TEST_BATCH})
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  target_compile_options(${target} PRIVATE ${LIRVANE_TEST_OPTIONS})
+  lirvane_precompiled(${target} TEST)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
 "set(LIRVANE_TEST_PROGRAM [==[$<TARGET_FILE:${target}>]==])
