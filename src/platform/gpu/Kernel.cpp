@@ -99,12 +99,11 @@ namespace {
     return _mm256_slli_epi32(_mm256_cvttps_epi32(v), shift);
 }
 
-}  // namespace
-
-[[gnu::target("avx2")]] void loadBlockAvx2(Block& p, const std::uint8_t* s, int n) {
+// Eight pixels a step from pixel `i`, then the rest one at a time (also the tail of the wider
+// builds).
+[[gnu::target("avx2")]] void loadAvx2From(Block& p, const std::uint8_t* s, int i, int n) {
     const __m256 scale = _mm256_set1_ps(kInv255);
     float* planes[4] = {p.r, p.g, p.b, p.a};
-    int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
         for (int c = 0; c < 4; ++c)
@@ -113,9 +112,8 @@ namespace {
     loadRest(p, s, i, n);
 }
 
-[[gnu::target("avx2")]] void storeBlockAvx2(const Block& p, std::uint8_t* d, int n) {
+[[gnu::target("avx2")]] void storeAvx2From(const Block& p, std::uint8_t* d, int i, int n) {
     const float* planes[4] = {p.r, p.g, p.b, p.a};
-    int i = 0;
     for (; i + 8 <= n; i += 8) {
         __m256i v = _mm256_setzero_si256();
         for (int c = 0; c < 4; ++c)
@@ -123,6 +121,16 @@ namespace {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), v);
     }
     storeRest(p, d, i, n);
+}
+
+}  // namespace
+
+[[gnu::target("avx2")]] void loadBlockAvx2(Block& p, const std::uint8_t* s, int n) {
+    loadAvx2From(p, s, 0, n);
+}
+
+[[gnu::target("avx2")]] void storeBlockAvx2(const Block& p, std::uint8_t* d, int n) {
+    storeAvx2From(p, d, 0, n);
 }
 
 #ifdef LIRVANE_FLOAT_AVX512_BUILD
@@ -159,13 +167,7 @@ constexpr __mmask16 kAllLanes = 0xFFFF;
         for (int c = 0; c < 4; ++c)
             _mm512_store_ps(planes[c] + i, _mm512_mul_ps(channelAvx512(v, 8 * c), scale));
     }
-    const __m256 narrow = _mm256_set1_ps(kInv255);
-    for (; i + 8 <= n; i += 8) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
-        for (int c = 0; c < 4; ++c)
-            _mm256_store_ps(planes[c] + i, _mm256_mul_ps(channelAvx2(v, 8 * c), narrow));
-    }
-    loadRest(p, s, i, n);
+    loadAvx2From(p, s, i, n);
 }
 
 [[LIRVANE_FLOAT_AVX512]] void storeBlockAvx512(const Block& p, std::uint8_t* d, int n) {
@@ -177,13 +179,7 @@ constexpr __mmask16 kAllLanes = 0xFFFF;
             v = _mm512_or_si512(v, packAvx512(_mm512_load_ps(planes[c] + i), 8 * c));
         _mm512_storeu_si512(d + 4 * i, v);
     }
-    for (; i + 8 <= n; i += 8) {
-        __m256i v = _mm256_setzero_si256();
-        for (int c = 0; c < 4; ++c)
-            v = _mm256_or_si256(v, packAvx2(_mm256_load_ps(planes[c] + i), 8 * c));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), v);
-    }
-    storeRest(p, d, i, n);
+    storeAvx2From(p, d, i, n);
 }
 
 #else
