@@ -105,11 +105,7 @@ bool writeAtomically(std::span<const std::uint8_t> data, const fs::path& path, b
     }
     if (sync) {
         // The rename itself reaches the device with the folder.
-        int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
+        FileManager::syncFolder(folder);
     }
     return true;
 }
@@ -209,6 +205,15 @@ bool FileManager::createDirectoryAtPath(const Path& path, bool withIntermediateD
     if (ec || !exists)
         return fail(error, ec, path, true);
     return true;
+}
+
+bool FileManager::syncFolder(const Path& folder) {
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return false;
+    const bool ok = ::fsync(dir) == 0;
+    ::close(dir);
+    return ok;
 }
 
 bool FileManager::removeItemAtPath(const Path& path, Error* error) {

@@ -55,6 +55,9 @@ class FileManager {
     // Copies a file or a folder recursively; same errors as moveItemAtPath.
     static bool copyItemAtPath(const Path& path, const Path& toPath, Error* error = nullptr);
 
+    // Flushes a folder's entries (a file renamed or made in it) to the device.
+    static bool syncFolder(const Path& folder);
+
     // Writes the whole of `data`. Atomically: into a temporary file of the same folder,
     // flushed to the device, then renamed over `path`, so a reader sees the old or the new
     // contents, never a part. The folder must exist. A new file gets the permissions the

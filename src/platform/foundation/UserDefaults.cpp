@@ -234,12 +234,7 @@ bool UserDefaults::flushDocumentLocked() const {
     if (!ok)
         return false;
     // The rename that put it there reaches the device with the folder.
-    int folder = ::open(path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return false;
-    ok = ::fsync(folder) == 0;
-    ::close(folder);
-    return ok;
+    return FileManager::syncFolder(path_.parent_path());
 }
 
 bool UserDefaults::writeLocked(bool durable) {
