@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/service/Comment.h"
@@ -60,20 +62,35 @@ graphics::AttributedString attributedText(const std::optional<std::string>& plai
     // can at the earliest stand in the shown text.
     const std::size_t lead = trimmed.empty() ? 0 : utf16::rangeOf(rendered, trimmed).location;
     const std::size_t shownLength = utf16::length(shown);
+    // Both texts are converted once: converting them again for every mention made a long
+    // comment full of mentions cost its length times its mentions.
+    const std::u16string renderedUnits = utf16::fromUtf8(rendered);
+    const std::u16string shownUnits = utf16::fromUtf8(shown);
     std::size_t cursor = 0;
     for (const auto& mention : Mustache::getAllRangesWithUserInfo(stored, context)) {
         if (mention.range.length == 0)
             continue;
-        const std::string name = utf16::substring(rendered, mention.range);
+        const std::size_t from = std::min(mention.range.location, renderedUnits.size());
+        const std::size_t count = std::min(mention.range.length, renderedUnits.size() - from);
+        // Through UTF-8 and back, as the name would read as text: half of a surrogate pair
+        // becomes a replacement character.
+        const std::u16string name =
+            utf16::fromUtf8(utf16::toUtf8(std::u16string_view(renderedUnits).substr(from, count)));
         const std::size_t earliest =
             std::max(cursor, mention.range.location >= lead ? mention.range.location - lead : 0);
-        if (earliest >= shownLength)
+        if (earliest >= shownLength || name.empty())
             continue;
-        const auto found = utf16::rangeOf(shown, name, {}, {earliest, shownLength - earliest});
-        if (!found.found())
+        const std::size_t scopeFrom = std::min(earliest, shownUnits.size());
+        const std::size_t scopeLength =
+            std::min(shownLength - earliest, shownUnits.size() - scopeFrom);
+        if (name.size() > scopeLength)
             continue;
-        result.setLink("id" + mention.identifier, {found.location, found.length});
-        cursor = found.end();
+        const std::size_t at =
+            std::u16string_view(shownUnits).substr(scopeFrom, scopeLength).find(name);
+        if (at == std::u16string_view::npos)
+            continue;
+        result.setLink("id" + mention.identifier, {scopeFrom + at, name.size()});
+        cursor = scopeFrom + at + name.size();
     }
     NSMutableAttributedString_LRVHashtag::setHastagLinkToOriginalText(result, shown);
     return result;

@@ -184,19 +184,33 @@ std::optional<Color> AttributedString::backgroundColorAt(std::size_t index) cons
 }
 
 std::vector<AttributedString::Link> AttributedString::links() const {
+    // The answer of linkAt can only change where a link or no-link span starts or ends, so
+    // one lookup per piece between those cuts serves: a long text with many mentions would
+    // otherwise cost its length times its spans.
     std::vector<Link> result;
-    bool any = std::any_of(spans_.begin(), spans_.end(),
-                           [](const Span& s) { return s.kind == Span::Kind::Link; });
+    std::vector<std::size_t> cuts{0, length_};
+    bool any = false;
+    for (const auto& s : spans_) {
+        if (s.kind != Span::Kind::Link && s.kind != Span::Kind::NoLink)
+            continue;
+        any = any || s.kind == Span::Kind::Link;
+        cuts.push_back(std::min(s.range.location, length_));
+        cuts.push_back(std::min(s.range.end(), length_));
+    }
     if (!any)
         return result;
-    for (std::size_t i = 0; i < length_; ++i) {
-        auto link = linkAt(i);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        std::size_t from = cuts[k];
+        std::size_t to = cuts[k + 1];
+        auto link = linkAt(from);
         if (!link)
             continue;
-        if (!result.empty() && result.back().range.end() == i && result.back().url == *link)
-            ++result.back().range.length;
+        if (!result.empty() && result.back().range.end() == from && result.back().url == *link)
+            result.back().range.length += to - from;
         else
-            result.push_back({{i, 1}, *link});
+            result.push_back({{from, to - from}, std::move(*link)});
     }
     return result;
 }

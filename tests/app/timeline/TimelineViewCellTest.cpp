@@ -199,4 +199,30 @@ TEST(MentionDisplayTextTest, NamesAreLinkedWhereTheyAreShown) {
     EXPECT_EQ(linksOf(plain).size(), 1u);
 }
 
+TEST(MentionDisplayTextTest, EachNameIsLinkedWhereItsMarkerStood) {
+    const Json users = Json::array({{{"identifier", 42}, {"displayName", "Ann"}},
+                                    {{"identifier", 5}, {"displayName", "😀Zoë"}}});
+    struct Case {
+        std::string stored;
+        std::string shown;
+        std::vector<std::size_t> locations;
+    };
+    const Case cases[] = {
+        // Blanks trimmed from the front move every name left.
+        {"  <-{{->id42<-}}-> hi", "Ann hi", {0}},
+        // The same name earlier in the text is not the one linked.
+        {"Ann <-{{->id42<-}}-> Ann", "Ann Ann Ann", {4}},
+        // Names of two units per emoji, side by side, and the same member twice.
+        {"<-{{->id5<-}}-><-{{->id42<-}}-> <-{{->id5<-}}->", "😀ZoëAnn 😀Zoë", {0, 5, 9}},
+    };
+    for (const auto& c : cases) {
+        auto text = MentionDisplayText::attributedText("plain", c.stored, users, true);
+        EXPECT_EQ(text.string(), c.shown) << c.stored;
+        std::vector<std::size_t> locations;
+        for (const auto& link : text.links())
+            locations.push_back(link.range.location);
+        EXPECT_EQ(locations, c.locations) << c.stored;
+    }
+}
+
 }  // namespace

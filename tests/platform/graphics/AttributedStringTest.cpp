@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/graphics/AttributedString.h"
 
 using namespace graphics;
@@ -49,6 +51,39 @@ TEST(AttributedStringTest, LinksAreReportedAsMaximalRanges) {
     EXPECT_EQ(text.underlineAt(3), UnderlineStyle::Single);
     text.removeLinks({0, 100});
     EXPECT_TRUE(text.links().empty());
+}
+
+// The links must read exactly as a walk over every character would: overlapping links, holes
+// punched by removeLinks, neighbours with the same address and ranges past the end.
+TEST(AttributedStringTest, LinksAgreeWithTheLinkAtEachCharacter) {
+    std::uint32_t seed = 7;
+    auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    for (int round = 0; round < 200; ++round) {
+        AttributedString text(std::string(1 + next(60), 'x'));
+        for (int k = 0, n = int(next(8)); k < n; ++k) {
+            TextRange range{next(70), next(20)};
+            if (next(4) == 0)
+                text.removeLinks(range);
+            else
+                text.setLink(next(2) ? "a" : "b", range);
+            if (next(5) == 0)
+                text.setUnderline(UnderlineStyle::Single, {next(70), next(20)});
+        }
+        std::vector<AttributedString::Link> walked;
+        for (std::size_t i = 0; i < text.length(); ++i) {
+            auto url = text.linkAt(i);
+            if (!url)
+                continue;
+            if (!walked.empty() && walked.back().range.end() == i && walked.back().url == *url)
+                ++walked.back().range.length;
+            else
+                walked.push_back({{i, 1}, *url});
+        }
+        ASSERT_EQ(text.links(), walked) << "round " << round;
+    }
 }
 
 TEST(AttributedStringTest, RangesPastTheEndAreClipped) {
