@@ -15,7 +15,10 @@ graphics::Image upright(const graphics::Image& frame, CaptureVideoOrientation or
     if (!swaps && orientation == CaptureVideoOrientation::LandscapeRight && !mirrored)
         return frame;
     const int ow = swaps ? h : w, oh = swaps ? w : h;
-    graphics::Image out(ow, oh, frame.scale());
+    // Every pixel is written below; the source is read through its buffer, a call per pixel
+    // costing more than the copy in builds without inlining.
+    auto out = graphics::Image::uninitialised(ow, oh, frame.scale());
+    const std::uint8_t* source = frame.data();
     for (int y = 0; y < oh; ++y) {
         std::uint8_t* row = out.pixel(0, y);
         for (int x = 0; x < ow; ++x) {
@@ -34,7 +37,7 @@ graphics::Image upright(const graphics::Image& frame, CaptureVideoOrientation or
                 case CaptureVideoOrientation::LandscapeRight:
                     break;
             }
-            const std::uint8_t* p = frame.pixel(sx, sy);
+            const std::uint8_t* p = source + (std::size_t(sy) * w + sx) * 4;
             row[x * 4 + 0] = p[0];
             row[x * 4 + 1] = p[1];
             row[x * 4 + 2] = p[2];
