@@ -185,12 +185,19 @@ Image Image::masked(const Image& mask) const {
     Image out = *this;
     out.resizable_ = false;
     out.capInsets_ = {};
+    // The pixels are reached through their rows: a call per pixel costs more than the
+    // arithmetic in builds without inlining.
+    std::uint8_t* pixels = out.data();
+    const std::uint8_t* maskPixels = mask.data();
+    const std::size_t maskStride = mask.stride();
     for (int y = 0; y < height_; ++y) {
         int my = std::min(mask.height() - 1, int(std::floor((y + 0.5) * mask.height() / height_)));
+        std::uint8_t* row = pixels + std::size_t(y) * stride();
+        const std::uint8_t* maskRow = maskPixels + std::size_t(my) * maskStride;
         for (int x = 0; x < width_; ++x) {
             int mx = std::min(mask.width() - 1, int(std::floor((x + 0.5) * mask.width() / width_)));
-            std::uint8_t* p = out.pixel(x, y);
-            p[3] = static_cast<std::uint8_t>((p[3] * mask.pixel(mx, my)[3] + 127) / 255);
+            std::uint8_t* p = row + std::size_t(x) * 4;
+            p[3] = static_cast<std::uint8_t>((p[3] * maskRow[std::size_t(mx) * 4 + 3] + 127) / 255);
         }
     }
     return out;
@@ -200,17 +207,18 @@ Image Image::imageMask(const Image& source) {
     if (source.empty())
         return Image();
     Image out = uninitialised(source.width(), source.height(), source.scale());
-    for (int y = 0; y < source.height(); ++y) {
-        for (int x = 0; x < source.width(); ++x) {
-            const std::uint8_t* s = source.pixel(x, y);
-            // Grey level over white (so transparency hides), then black = coverage.
-            double a = s[3] / 255.0;
-            double grey = (0.299 * s[0] + 0.587 * s[1] + 0.114 * s[2]) / 255.0;
-            double level = grey * a + (1.0 - a);
-            std::uint8_t* p = out.pixel(x, y);
-            p[0] = p[1] = p[2] = 0;
-            p[3] = static_cast<std::uint8_t>(std::lround((1.0 - level) * 255.0));
-        }
+    const std::uint8_t* from = source.data();
+    std::uint8_t* to = out.data();
+    const std::size_t count = std::size_t(source.width()) * source.height();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* s = from + i * 4;
+        // Grey level over white (so transparency hides), then black = coverage.
+        double a = s[3] / 255.0;
+        double grey = (0.299 * s[0] + 0.587 * s[1] + 0.114 * s[2]) / 255.0;
+        double level = grey * a + (1.0 - a);
+        std::uint8_t* p = to + i * 4;
+        p[0] = p[1] = p[2] = 0;
+        p[3] = static_cast<std::uint8_t>(std::lround((1.0 - level) * 255.0));
     }
     return out;
 }

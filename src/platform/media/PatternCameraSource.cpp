@@ -1,6 +1,8 @@
 #include "platform/media/PatternCameraSource.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "platform/graphics/ImageIO.h"
 
@@ -21,19 +23,29 @@ graphics::Image PatternCameraSource::pattern(unsigned frame) const {
     static const std::uint8_t bars[8][3] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255},
                                             {0, 255, 0},     {255, 0, 255}, {255, 0, 0},
                                             {0, 0, 255},     {0, 0, 0}};
-    graphics::Image image(width_, height_);
+    // Every row is either the bars or the grey band: each is made once and copied, since a
+    // camera at full size makes this many times a second.
+    const std::size_t stride = static_cast<std::size_t>(width_) * 4;
+    std::vector<std::uint8_t> barRow(stride);
+    for (int x = 0; x < width_; ++x) {
+        const auto* c = bars[std::min(7, x * 8 / width_)];
+        auto* p = barRow.data() + static_cast<std::size_t>(x) * 4;
+        p[0] = c[0];
+        p[1] = c[1];
+        p[2] = static_cast<std::uint8_t>(variant_ ? 255 - c[2] : c[2]);
+        p[3] = 255;
+    }
+    std::vector<std::uint8_t> bandRow(stride, 128);
+    for (std::size_t i = 3; i < stride; i += 4)
+        bandRow[i] = 255;
+    auto image = graphics::Image::uninitialised(width_, height_);
+    std::uint8_t* out = image.data();
     const int band = static_cast<int>(frame % static_cast<unsigned>(height_));
     const int bandHeight = std::max(1, height_ / 16);
     for (int y = 0; y < height_; ++y) {
         const bool inBand = y >= band && y < band + bandHeight;
-        for (int x = 0; x < width_; ++x) {
-            const auto* c = bars[std::min(7, x * 8 / width_)];
-            auto* p = image.pixel(x, y);
-            p[0] = inBand ? 128 : c[0];
-            p[1] = inBand ? 128 : c[1];
-            p[2] = inBand ? 128 : static_cast<std::uint8_t>(variant_ ? 255 - c[2] : c[2]);
-            p[3] = 255;
-        }
+        std::memcpy(out + static_cast<std::size_t>(y) * stride,
+                    inBand ? bandRow.data() : barRow.data(), stride);
     }
     return image;
 }

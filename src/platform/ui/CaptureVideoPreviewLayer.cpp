@@ -1,5 +1,8 @@
 #include "platform/ui/CaptureVideoPreviewLayer.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/CaptureSession.h"
 
@@ -15,31 +18,34 @@ graphics::Image upright(const graphics::Image& frame, CaptureVideoOrientation or
     if (!swaps && orientation == CaptureVideoOrientation::LandscapeRight && !mirrored)
         return frame;
     const int ow = swaps ? h : w, oh = swaps ? w : h;
-    graphics::Image out(ow, oh, frame.scale());
+    // Every pixel is written below. Along an output row the source pixel moves by a fixed
+    // step (a row up or down for a quarter turn, a pixel left or right otherwise), so each
+    // row is a strided copy of whole pixels.
+    auto out = graphics::Image::uninitialised(ow, oh, frame.scale());
+    const std::uint8_t* source = frame.data();
     for (int y = 0; y < oh; ++y) {
-        std::uint8_t* row = out.pixel(0, y);
-        for (int x = 0; x < ow; ++x) {
-            const int sx0 = mirrored ? ow - 1 - x : x;
-            int sx = sx0, sy = y;
-            switch (orientation) {
-                case CaptureVideoOrientation::Portrait:  // a quarter turn clockwise
-                    sx = y, sy = h - 1 - sx0;
-                    break;
-                case CaptureVideoOrientation::PortraitUpsideDown:
-                    sx = w - 1 - y, sy = sx0;
-                    break;
-                case CaptureVideoOrientation::LandscapeLeft:
-                    sx = w - 1 - sx0, sy = h - 1 - y;
-                    break;
-                case CaptureVideoOrientation::LandscapeRight:
-                    break;
-            }
-            const std::uint8_t* p = frame.pixel(sx, sy);
-            row[x * 4 + 0] = p[0];
-            row[x * 4 + 1] = p[1];
-            row[x * 4 + 2] = p[2];
-            row[x * 4 + 3] = p[3];
+        // The source pixel of the output's (sx0, y) is base + step * sx0, in pixels.
+        std::ptrdiff_t base = 0, step = 1;
+        switch (orientation) {
+            case CaptureVideoOrientation::Portrait:  // a quarter turn clockwise
+                base = std::ptrdiff_t(h - 1) * w + y, step = -std::ptrdiff_t(w);
+                break;
+            case CaptureVideoOrientation::PortraitUpsideDown:
+                base = w - 1 - y, step = w;
+                break;
+            case CaptureVideoOrientation::LandscapeLeft:
+                base = std::ptrdiff_t(h - 1 - y) * w + w - 1, step = -1;
+                break;
+            case CaptureVideoOrientation::LandscapeRight:
+                base = std::ptrdiff_t(y) * w, step = 1;
+                break;
         }
+        // The mirror reads the row from its other end.
+        std::ptrdiff_t at = mirrored ? base + step * (ow - 1) : base;
+        const std::ptrdiff_t move = mirrored ? -step : step;
+        std::uint8_t* row = out.pixel(0, y);
+        for (int x = 0; x < ow; ++x, at += move)
+            std::memcpy(row + std::size_t(x) * 4, source + at * 4, 4);
     }
     return out;
 }

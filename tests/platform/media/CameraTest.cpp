@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/foundation/Config.h"
@@ -253,3 +254,35 @@ TEST_F(CameraTest, PatternStillIsAJpegOfThePattern) {
 }
 
 }  // namespace
+
+// The pattern pixel by pixel: the bars, the grey band moving one row a frame and wrapping at
+// the bottom, the front camera's blue turned over, every pixel opaque.
+TEST(PatternCameraSourceTest, FramesShowTheBarsAndTheMovingBand) {
+    static const int bars[8][3] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
+                                   {255, 0, 255},   {255, 0, 0},   {0, 0, 255},   {0, 0, 0}};
+    const struct {
+        int width, height, variant;
+        unsigned frame;
+    } cases[] = {{64, 48, 0, 0}, {64, 48, 1, 5}, {13, 7, 0, 45}, {3, 40, 1, 39}, {1, 1, 0, 2}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(testing::Message() << each.width << "x" << each.height << " variant "
+                                        << each.variant << " frame " << each.frame);
+        PatternCameraSource source(each.width, each.height, each.variant);
+        const auto image = source.pattern(each.frame);
+        ASSERT_EQ(image.width(), each.width);
+        ASSERT_EQ(image.height(), each.height);
+        const int band = int(each.frame % unsigned(each.height));
+        const int bandHeight = std::max(1, each.height / 16);
+        for (int y = 0; y < each.height; ++y)
+            for (int x = 0; x < each.width; ++x) {
+                const bool inBand = y >= band && y < band + bandHeight;
+                const int* c = bars[std::min(7, x * 8 / each.width)];
+                const int blue = each.variant ? 255 - c[2] : c[2];
+                const std::uint8_t* p = image.pixel(x, y);
+                ASSERT_EQ(p[0], inBand ? 128 : c[0]) << x << "," << y;
+                ASSERT_EQ(p[1], inBand ? 128 : c[1]) << x << "," << y;
+                ASSERT_EQ(p[2], inBand ? 128 : blue) << x << "," << y;
+                ASSERT_EQ(p[3], 255) << x << "," << y;
+            }
+    }
+}

@@ -96,6 +96,8 @@ TEST_F(CaptureVideoPreviewLayerTest, FramesAreTurnedForTheOrientationAndMirrored
         {ui::CaptureVideoOrientation::LandscapeLeft, false, {5, 4, 3, 2, 1, 0}},
         {ui::CaptureVideoOrientation::Portrait, true, {0, 3, 1, 4, 2, 5}},
         {ui::CaptureVideoOrientation::LandscapeRight, true, {2, 1, 0, 5, 4, 3}},
+        {ui::CaptureVideoOrientation::PortraitUpsideDown, true, {5, 2, 4, 1, 3, 0}},
+        {ui::CaptureVideoOrientation::LandscapeLeft, true, {3, 4, 5, 0, 1, 2}},
     };
     for (const auto& c : cases) {
         auto camera = std::make_shared<testsupport::ScriptedCamera>();
