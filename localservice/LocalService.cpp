@@ -261,6 +261,8 @@ ServiceAnswer LocalService::handle(const Router& router, const std::string& meth
                          pathMatched ? "method not allowed" : "no such path"),
                 pathMatched ? 405 : 404);
         }
+        // The request's reads come from a snapshot of their own, beside the other requests.
+        Database::ReadScope reading(world_->db());
         // What the route declared it needs is checked here, before its handler runs.
         switch (route->access) {
             case Access::None:
