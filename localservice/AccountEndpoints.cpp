@@ -403,7 +403,7 @@ void installMembership(Router& router, ServiceWorld& world) {
         }
         std::int64_t member = 0;
         world.db().transaction([&] {
-            world.db().run(
+            member = world.db().insert(
                 "INSERT INTO members(display_name, facebook_id, facebook_token, facebook_name, "
                 "twitter_id, twitter_token, twitter_token_secret, twitter_name, "
                 "twitter_screen_name, emergency_token, ids_token, ids_user_id, created) "
@@ -413,7 +413,6 @@ void installMembership(Router& router, ServiceWorld& world) {
                  optionalText(request, "twitterToken"), optionalText(request, "twitterTokenSecret"),
                  optionalText(request, "twitterName"), optionalText(request, "twitterScreenName"),
                  identity.emergencyToken, identity.idsToken, identity.idsUserId, world.now()});
-            member = world.db().lastInsertRowId();
             if (request.file("iconFile")) {
                 ServiceRequest iconOnly;
                 iconOnly.files = request.files;

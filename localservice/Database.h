@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -57,49 +56,79 @@ class RowFunction {
     void (*call_)(void*, const SqlRow&) = nullptr;
 };
 
-// The service's SQLite file. Statements are prepared once, cached by their text and run
-// with bound parameters only. One connection serves every thread; `transaction` and each
-// single statement hold the connection's lock, so a handler's reads and writes inside one
-// transaction see and leave a consistent world.
+// The service's SQLite file (in WAL mode). Statements are prepared once per connection,
+// cached by their text and run with bound parameters only.
+//
+// Writes go through one connection under one lock: a `transaction` and each single statement
+// outside one hold it, so that writes are serialised and a handler's reads and writes inside
+// one transaction see and leave a consistent world.
+//
+// A thread serving a request opens a `ReadScope`: its reads outside transactions then run on
+// a read connection of its own, beside the other requests' reads and writes, without the
+// lock. The reads see one snapshot of the file; a write the thread makes ends it, so that
+// the reads after it see that write. Outside a scope every statement runs on the write
+// connection, as one statement under the lock.
 class Database {
+    struct Connection;
+
   public:
     explicit Database(const std::string& path);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Runs several statements without parameters (the schema).
+    // While it lives, the reads of the thread that made it come from a snapshot on a read
+    // connection (see above). Scopes do not nest with another database's on one thread.
+    class ReadScope {
+      public:
+        explicit ReadScope(Database& database);
+        ~ReadScope();
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+
+      private:
+        friend class Database;
+        Database& database_;
+        Connection* reader_ = nullptr;
+        bool reading_ = false;  // a read transaction is open on reader_
+        ReadScope* outer_ = nullptr;
+    };
+
+    // Runs several statements without parameters (the schema), on the write connection.
     void script(const std::string& sql);
 
     // Runs one statement; `row` sees each result row. Returns the number of rows changed.
     int run(std::string_view sql, const std::vector<SqlValue>& parameters = {},
             RowFunction row = nullptr);
+    // Runs an INSERT and returns the row id it gave, taken on the write connection under the
+    // same lock as the insert (another thread's insert cannot come between them).
+    std::int64_t insert(std::string_view sql, const std::vector<SqlValue>& parameters = {});
     // The first column of the first row, if any.
     std::optional<std::int64_t> integer(std::string_view sql,
                                         const std::vector<SqlValue>& parameters = {});
     std::optional<std::string> text(std::string_view sql,
                                     const std::vector<SqlValue>& parameters = {});
-    std::int64_t lastInsertRowId() const;
 
-    // Runs `work` inside one transaction under the connection's lock: committed when it
-    // returns, rolled back when it throws (the exception goes on).
+    // Runs `work` inside one transaction under the write lock: committed when it returns,
+    // rolled back when it throws (the exception goes on).
     void transaction(const std::function<void()>& work);
 
   private:
-    sqlite3_stmt* prepare(std::string_view sql);
-    [[noreturn]] void fail(const std::string& what) const;
+    int runOn(Connection& connection, sqlite3_stmt* statement, std::string_view sql,
+              const std::vector<SqlValue>& parameters, RowFunction row);
+    int runWriting(std::string_view sql, const std::vector<SqlValue>& parameters, RowFunction row,
+                   std::int64_t* rowId);
+    ReadScope* scope() const;
+    Connection* takeReader();
+    void giveBack(Connection* reader);
 
-    sqlite3* db_ = nullptr;
+    std::string path_;
+    std::unique_ptr<Connection> writer_;
     std::recursive_mutex mutex_;
     int depth_ = 0;  // nested transactions join the outer one
-    // Found by the text the caller holds, without copying it first.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>()(text);
-        }
-    };
-    std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> statements_;
+    // Read connections not in use; more are opened while all are.
+    std::mutex readersMutex_;
+    std::vector<std::unique_ptr<Connection>> idleReaders_;
 };
 
 }  // namespace localservice

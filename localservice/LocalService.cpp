@@ -4,12 +4,15 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <iostream>
 #include <list>
 #include <mutex>
 
+#include <dirent.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include "AccountEndpoints.h"
@@ -167,6 +170,39 @@ class ElasticPool : public httplib::TaskQueue {
     bool stopping_ = false;
 };
 
+// The server's end of every connection open on `port`: the process's connected TCP
+// sockets whose own address has that port (a client's end has a port of its own).
+std::vector<int> connectionsOn(int port) {
+    std::vector<int> found;
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (!folder)
+        return found;
+    while (const dirent* entry = ::readdir(folder)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == ::dirfd(folder))
+            continue;
+        sockaddr_storage own{}, peer{};
+        socklen_t ownLength = sizeof own, peerLength = sizeof peer;
+        int type = 0;
+        socklen_t typeLength = sizeof type;
+        if (::getsockname(int(fd), reinterpret_cast<sockaddr*>(&own), &ownLength) != 0 ||
+            ::getsockopt(int(fd), SOL_SOCKET, SO_TYPE, &type, &typeLength) != 0 ||
+            type != SOCK_STREAM ||
+            ::getpeername(int(fd), reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
+            continue;
+        int ownPort = -1;
+        if (own.ss_family == AF_INET)
+            ownPort = ntohs(reinterpret_cast<const sockaddr_in*>(&own)->sin_port);
+        else if (own.ss_family == AF_INET6)
+            ownPort = ntohs(reinterpret_cast<const sockaddr_in6*>(&own)->sin6_port);
+        if (ownPort == port)
+            found.push_back(int(fd));
+    }
+    ::closedir(folder);
+    return found;
+}
+
 }  // namespace
 
 LocalService::LocalService(Options options) : options_(std::move(options)) {
@@ -261,6 +297,8 @@ ServiceAnswer LocalService::handle(const Router& router, const std::string& meth
                          pathMatched ? "method not allowed" : "no such path"),
                 pathMatched ? 405 : 404);
         }
+        // The request's reads come from a snapshot of their own, beside the other requests.
+        Database::ReadScope reading(world_->db());
         // What the route declared it needs is checked here, before its handler runs.
         switch (route->access) {
             case Access::None:
@@ -395,16 +433,24 @@ void LocalService::start() {
 }
 
 void LocalService::stop() {
-    auto end = [](std::unique_ptr<httplib::Server>& server, std::thread& thread) {
+    auto end = [](std::unique_ptr<httplib::Server>& server, std::thread& thread, int port) {
         if (!server)
             return;
         server->stop();
+        // A connection its client keeps alive would hold the stop for the whole idle time
+        // the server grants it. Once nothing more is accepted, the reading side of every
+        // connection is shut: an idle one ends at once, one being served ends after its
+        // answer is written.
+        if (port > 0) {
+            for (int fd : connectionsOn(port))
+                ::shutdown(fd, SHUT_RD);
+        }
         if (thread.joinable())
             thread.join();
         server.reset();
     };
-    end(server_, thread_);
-    end(verificationServer_, verificationThread_);
+    end(server_, thread_, port_);
+    end(verificationServer_, verificationThread_, verificationPort_);
 }
 
 }  // namespace localservice

@@ -47,7 +47,7 @@ class LocalService {
         int maximumConnectionWorkers = 512;
         // How long a connection may stay silent in the middle of a request.
         int readTimeoutSeconds = 5;
-        // How long an idle kept-alive connection stays open; stopping waits for it.
+        // How long an idle kept-alive connection stays open (stopping closes it at once).
         int keepAliveSeconds = 5;
         // The phone verification host is another host than the service: it listens on a
         // port of its own (0: the kernel chooses).

@@ -64,9 +64,9 @@ void installPosting(Router& router, ServiceWorld& world) {
         std::int64_t post = 0;
         auto& db = world.db();
         db.transaction([&] {
-            db.run("INSERT INTO posts(member_id, text, photo, created) VALUES(?, ?, ?, ?)",
-                   {member, text, file, world.now()});
-            post = db.lastInsertRowId();
+            post =
+                db.insert("INSERT INTO posts(member_id, text, photo, created) VALUES(?, ?, ?, ?)",
+                          {member, text, file, world.now()});
             std::int64_t position = 0;
             for (auto user : mentioned)
                 db.run("INSERT INTO post_mentions(post_id, member_id, position) VALUES(?, ?, ?)",
@@ -255,9 +255,9 @@ void installComments(Router& router, ServiceWorld& world) {
         std::int64_t comment = 0;
         auto& db = world.db();
         db.transaction([&] {
-            db.run("INSERT INTO comments(post_id, member_id, text, created) VALUES(?, ?, ?, ?)",
-                   {post, member, text, world.now()});
-            comment = db.lastInsertRowId();
+            comment = db.insert(
+                "INSERT INTO comments(post_id, member_id, text, created) VALUES(?, ?, ?, ?)",
+                {post, member, text, world.now()});
             db.run("UPDATE posts SET comment_count = comment_count + 1 WHERE id = ?", {post});
             std::int64_t position = 0;
             for (auto user : mentioned)

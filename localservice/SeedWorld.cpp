@@ -166,14 +166,13 @@ SeedWorld::Summary SeedWorld::seed(ServiceWorld& world) {
             std::string userId = "u";
             userId += kits::RandomToken::hex(8);
             // Nobody signs in as a seeded member: their recovery secrets are random.
-            db.run(
+            summary.members.push_back(db.insert(
                 "INSERT INTO members(display_name, lirvane_id, description, icon, user_type, "
                 "emergency_token, ids_token, ids_user_id, created) "
                 "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {std::string(m.name), std::string(m.publicId), std::string(m.description), icons[i],
                  std::int64_t(m.userType), kits::RandomToken::hex(16), kits::RandomToken::hex(16),
-                 userId, hoursAgo(90)});
-            summary.members.push_back(db.lastInsertRowId());
+                 userId, hoursAgo(90)}));
         }
         summary.official = summary.members[kOfficial];
         summary.shop = summary.members[kShop];
@@ -186,9 +185,9 @@ SeedWorld::Summary SeedWorld::seed(ServiceWorld& world) {
         for (std::size_t p = 0; p < kPosts.size(); ++p) {
             const SeedPost& post = kPosts[p];
             const double created = hoursAgo(post.hoursAgo);
-            db.run("INSERT INTO posts(member_id, text, photo, created) VALUES(?, ?, ?, ?)",
-                   {ids[post.author], std::string(post.text), photos[p], created});
-            const std::int64_t id = db.lastInsertRowId();
+            const std::int64_t id =
+                db.insert("INSERT INTO posts(member_id, text, photo, created) VALUES(?, ?, ?, ?)",
+                          {ids[post.author], std::string(post.text), photos[p], created});
             summary.posts.push_back(id);
             for (const auto& tag : ServiceWorld::hashtags(post.text))
                 db.run("INSERT OR IGNORE INTO hashtags(tag, post_id) VALUES(?, ?)",
@@ -214,10 +213,10 @@ SeedWorld::Summary SeedWorld::seed(ServiceWorld& world) {
             // The wire form of a mention: the marker names the member by identifier.
             if (comment.mentioned >= 0)
                 text = "<-{{->id" + std::to_string(ids[comment.mentioned]) + "<-}}->" + text;
-            db.run("INSERT INTO comments(post_id, member_id, text, created) VALUES(?, ?, ?, ?)",
-                   {post, ids[comment.author], text,
-                    hoursAgo(kPosts[comment.post].hoursAgo) + 1800 + c * 120});
-            const std::int64_t id = db.lastInsertRowId();
+            const std::int64_t id = db.insert(
+                "INSERT INTO comments(post_id, member_id, text, created) VALUES(?, ?, ?, ?)",
+                {post, ids[comment.author], text,
+                 hoursAgo(kPosts[comment.post].hoursAgo) + 1800 + c * 120});
             if (comment.mentioned >= 0)
                 db.run(
                     "INSERT INTO comment_mentions(comment_id, member_id, position) VALUES(?, ?, 0)",

@@ -100,9 +100,9 @@ class Harness {
   public:
     using Client = localservicetest::Client;
 
-    // An idle kept-alive connection stays `keepAliveSeconds` (stopping waits that long for
-    // the connections a client left open): short, but never 0, which would close a
-    // connection a client is about to reuse.
+    // An idle kept-alive connection stays `keepAliveSeconds` (stopping closes the connections
+    // a client left open at once): never 0, which would close a connection a client is
+    // about to reuse.
     // The world is empty unless `seeded` asks for the world a first start of the program
     // makes.
     explicit Harness(const std::filesystem::path& directory, int keepAliveSeconds = 1,

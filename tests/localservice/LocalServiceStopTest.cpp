@@ -1,0 +1,28 @@
+// Stopping the service does not wait out the idle time of the connections its clients keep
+// alive.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+
+#include "LocalServiceTestSupport.h"
+
+namespace {
+
+TEST(LocalServiceStopTest, AStopClosesTheConnectionsClientsKeepAliveAtOnce) {
+    auto directory = testsupport::makeTemporaryFolder("localservice-stop");
+    {
+        // Kept alive far longer than the stop may take.
+        localservicetest::Harness world(directory, 120);
+        ASSERT_EQ(world.get("/no/such/path").status, 404);
+        ASSERT_EQ(world.verification->get("/no/such/path").status, 404);
+        auto stopped = std::async(std::launch::async, [&] { world.service->stop(); });
+        EXPECT_EQ(stopped.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+            << "the stop waits for connections left open";
+    }
+    std::filesystem::remove_all(directory);
+}
+
+}  // namespace
