@@ -7,13 +7,17 @@
 // Counters: first_frame_ms (the program's own figure, from its start), to_frame_ms (from
 // the fork, so the loading of the program and its libraries counts too), rss_mb and
 // page_faults (the child's resident set and the page faults it took, read when it reports its
-// first frame: faults are what makes a start slow on a machine short of memory) and
-// peak_rss_mb (the child's maximum resident set over its whole run).
+// first frame: faults are what makes a start slow on a machine short of memory), cpu_ms (the
+// processor time all its threads had used by then, which depends less than the wall time on
+// what else the machine runs) and peak_rss_mb (the child's maximum resident set over its whole
+// run).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <dirent.h>
 
 #include <chrono>
 #include <cstdio>
@@ -41,6 +45,7 @@ struct Run {
     double peakRssMb = 0;
     double rssMb = 0;
     double pageFaults = 0;
+    double cpuMs = 0;
 };
 
 // The resident set (MB) and the page faults so far (minor and major) of a running process.
@@ -69,6 +74,28 @@ void readMemory(pid_t pid, Run& run) {
                 run.pageFaults = static_cast<double>(minor + major);
         }
     }
+}
+
+// The processor time (ms) every thread of a running process has had so far: the scheduler's
+// own nanosecond count, where the process's tick-based times would round to 4-10 ms.
+double cpuMilliseconds(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* folder = ::opendir(tasks.c_str());
+    if (!folder)
+        return 0;
+    unsigned long long total = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        if (FILE* file = std::fopen((tasks + "/" + entry->d_name + "/schedstat").c_str(), "r")) {
+            unsigned long long ran = 0;
+            if (std::fscanf(file, "%llu", &ran) == 1)
+                total += ran;
+            std::fclose(file);
+        }
+    }
+    ::closedir(folder);
+    return static_cast<double>(total) / 1e6;
 }
 
 fs::path program() {
@@ -111,6 +138,7 @@ std::optional<Run> startOnce(const fs::path& home, const fs::path& keychain) {
                                  std::chrono::steady_clock::now() - started)
                                  .count();
             readMemory(pid, *run);
+            run->cpuMs = cpuMilliseconds(pid);
             break;
         }
     }
@@ -126,7 +154,7 @@ std::optional<Run> startOnce(const fs::path& home, const fs::path& keychain) {
 }
 
 void report(benchmark::State& state, const std::vector<Run>& runs) {
-    double reported = 0, toFrame = 0, peak = 0, rss = 0, faults = 0, worst = 0;
+    double reported = 0, toFrame = 0, peak = 0, rss = 0, faults = 0, worst = 0, cpu = 0;
     for (const auto& run : runs) {
         reported += run.reportedMs;
         toFrame += run.toFrameMs;
@@ -134,6 +162,7 @@ void report(benchmark::State& state, const std::vector<Run>& runs) {
         peak = std::max(peak, run.peakRssMb);
         rss = std::max(rss, run.rssMb);
         faults += run.pageFaults;
+        cpu += run.cpuMs;
     }
     double n = runs.empty() ? 1 : static_cast<double>(runs.size());
     state.counters["first_frame_ms"] = reported / n;
@@ -142,6 +171,7 @@ void report(benchmark::State& state, const std::vector<Run>& runs) {
     state.counters["peak_rss_mb"] = peak;
     state.counters["rss_mb"] = rss;
     state.counters["page_faults"] = faults / n;
+    state.counters["cpu_ms"] = cpu / n;
 }
 
 void BM_FirstLaunch(benchmark::State& state) {

@@ -28,9 +28,8 @@ std::string LirvaneLog::endpointURL() {
 }
 
 std::string LirvaneLog::getUTCFormateDate(double date) const {
-    auto formatter = foundation::DateFormatter::gregorian();
+    auto formatter = foundation::DateFormatter::gregorian(foundation::TimeZone::utc());
     formatter.setLocaleIdentifier("en_US_POSIX");
-    formatter.setTimeZone(foundation::TimeZone::utc());
     formatter.setDateFormat("yyyy-MM-dd HH:mm:ss");
     return formatter.stringFromDate(date);
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include <unicode/datefmt.h>
 #include <unicode/gregocal.h>
@@ -70,11 +72,15 @@ icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
 DateFormatter::DateFormatter()
     : locale_(Locale::currentLocaleIdentifier()), zone_(TimeZone::current()) {}
 
+DateFormatter::DateFormatter(std::string locale, TimeZone zone)
+    : locale_(std::move(locale)), zone_(std::move(zone)) {}
+
 DateFormatter DateFormatter::gregorian() {
-    DateFormatter formatter;
-    formatter.locale_.clear();
-    formatter.zone_ = TimeZone::system();
-    return formatter;
+    return gregorian(TimeZone::system());
+}
+
+DateFormatter DateFormatter::gregorian(TimeZone zone) {
+    return DateFormatter(std::string(), std::move(zone));
 }
 
 DateFormatter::DateFormatter(const DateFormatter& other)
@@ -194,8 +200,102 @@ DateFormatter::Engine& DateFormatter::engine() const {
     return *engine_;
 }
 
+namespace {
+
+// Year, month and day of a day counted from 1970-01-01 in the Gregorian calendar.
+void civilFromDays(long long days, long long& year, int& month, int& day) {
+    days += 719468;
+    const long long era = (days >= 0 ? days : days - 146096) / 146097;
+    const long long dayOfEra = days - era * 146097;
+    const long long yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long shifted = (5 * dayOfYear + 2) / 153;  // March is 0
+    day = static_cast<int>(dayOfYear - (153 * shifted + 2) / 5 + 1);
+    month = static_cast<int>(shifted < 10 ? shifted + 3 : shifted - 9);
+    year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+void appendDigits(std::string& out, long long value, int width) {
+    char digits[8];
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out.append(digits, static_cast<std::size_t>(width));
+}
+
+// The text of `date` for a pattern of zero-padded numbers only ("yyyy-MM-dd HH:mm:ss") in a
+// zone without offset, worked out directly: the same text ICU gives, without loading ICU's
+// locale data and calendar, which a log stamp at start-up would otherwise pay for. Nothing for
+// any other pattern, and for years outside 1600-9999 (ICU's calendar is Julian before 1582).
+std::optional<std::string> zeroPaddedNumbers(const std::string& pattern, double date) {
+    constexpr double kFirstMillisecond = -11676096000000.0;  // 1600-01-01 00:00:00
+    constexpr double kEndMillisecond = 253402300800000.0;    // 10000-01-01 00:00:00
+    constexpr long long kDay = 86400000;
+    const double milliseconds = std::floor(date * 1000.0 + 0.5);
+    if (!(milliseconds >= kFirstMillisecond && milliseconds < kEndMillisecond))
+        return std::nullopt;
+    const auto total = static_cast<long long>(milliseconds);
+    const long long days = total >= 0 ? total / kDay : -((-total + kDay - 1) / kDay);
+    const long long ofDay = total - days * kDay;
+    long long year = 0;
+    int month = 0, day = 0;
+    civilFromDays(days, year, month, day);
+    std::string out;
+    out.reserve(pattern.size());
+    for (std::size_t i = 0; i < pattern.size();) {
+        const char letter = pattern[i];
+        std::size_t count = 1;
+        while (i + count < pattern.size() && pattern[i + count] == letter)
+            ++count;
+        i += count;
+        const auto byte = static_cast<unsigned char>(letter);
+        if (byte == '\'' || byte < 0x20 || byte >= 0x7f)
+            return std::nullopt;
+        const bool isLetter = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+        if (!isLetter) {
+            out.append(count, letter);
+            continue;
+        }
+        if (letter == 'y' && count == 4) {
+            appendDigits(out, year, 4);
+            continue;
+        }
+        if (count != 2)
+            return std::nullopt;
+        switch (letter) {
+            case 'M':
+                appendDigits(out, month, 2);
+                break;
+            case 'd':
+                appendDigits(out, day, 2);
+                break;
+            case 'H':
+                appendDigits(out, ofDay / 3600000, 2);
+                break;
+            case 'm':
+                appendDigits(out, ofDay / 60000 % 60, 2);
+                break;
+            case 's':
+                appendDigits(out, ofDay / 1000 % 60, 2);
+                break;
+            default:
+                return std::nullopt;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string DateFormatter::stringFromDate(double date) const {
     std::lock_guard lock(mutex_);
+    if (!pattern_.empty() && (locale_.empty() || locale_ == kSystemLocale) &&
+        (zone_.identifier() == "UTC" || zone_.identifier() == "GMT")) {
+        if (auto text = zeroPaddedNumbers(pattern_, date))
+            return *std::move(text);
+    }
     icu::UnicodeString text;
     engine().use(
         [&](icu::DateFormat& format) { format.format(std::floor(date * 1000.0 + 0.5), text); });

@@ -24,6 +24,8 @@ class DateFormatter {
     // The Gregorian calendar, the neutral system locale (not the user's) and the system
     // time zone.
     static DateFormatter gregorian();
+    // The same in `zone`, without looking up the system's.
+    static DateFormatter gregorian(TimeZone zone);
 
     DateFormatter(const DateFormatter& other);
     DateFormatter& operator=(const DateFormatter& other);
@@ -47,6 +49,7 @@ class DateFormatter {
 
   private:
     struct Engine;
+    DateFormatter(std::string locale, TimeZone zone);
     void invalidate();
     Engine& engine() const;  // caller holds mutex_
 

@@ -207,6 +207,31 @@ bool FileManager::createDirectoryAtPath(const Path& path, bool withIntermediateD
     return true;
 }
 
+bool FileManager::appendToFile(std::string_view data, const Path& path) {
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
+    int fd = ::open(path.c_str(), kFlags, 0666);
+    if (fd < 0 && errno == ENOENT && path.has_parent_path()) {
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        fd = ::open(path.c_str(), kFlags, 0666);
+    }
+    if (fd < 0)
+        return false;
+    bool complete = true;
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            complete = false;
+            break;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    ::close(fd);
+    return complete;
+}
+
 bool FileManager::syncFolder(const Path& folder) {
     int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)

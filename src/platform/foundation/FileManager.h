@@ -79,6 +79,9 @@ class FileManager {
                                  Error* error = nullptr);
     static bool writePrivateFile(std::string_view data, const Path& path, bool durable,
                                  Error* error = nullptr);
+    // Adds `data` at the end of a file, made (with its missing folders) when there is none:
+    // for a log written a line at a time, one open and one write per line.
+    static bool appendToFile(std::string_view data, const Path& path);
     // The whole contents of a regular file.
     static std::optional<std::vector<std::uint8_t>> contentsAtPath(const Path& path,
                                                                    Error* error = nullptr);

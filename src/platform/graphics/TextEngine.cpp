@@ -53,7 +53,10 @@ constexpr FontFile kFontFiles[] = {
     {"NotoSansCJK-Bold.ttc", "/usr/share/fonts/opentype/noto"},
 };
 
-// Every generic or unknown family resolves to the same pair, Latin first.
+// Every generic or unknown family resolves to the same pair, Latin first. The CJK collections
+// hold the same characters again in faces for other regions and a monospaced design, which no
+// family here names and none ever falls back to (the Japanese face covers every character they
+// do): they are left out, so that each match and sort weighs 6 faces rather than 24.
 constexpr const char* kConfigXML = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
@@ -67,6 +70,19 @@ constexpr const char* kConfigXML = R"(<?xml version="1.0"?>
     <edit name="family" mode="append_last"><string>DejaVu Sans</string></edit>
     <edit name="family" mode="append_last"><string>Noto Sans CJK JP</string></edit>
   </match>
+  <selectfont>
+    <rejectfont>
+      <pattern><patelt name="family"><string>Noto Sans CJK KR</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans CJK SC</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans CJK TC</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans CJK HK</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans Mono CJK JP</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans Mono CJK KR</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans Mono CJK SC</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans Mono CJK TC</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans Mono CJK HK</string></patelt></pattern>
+    </rejectfont>
+  </selectfont>
   <match target="font">
     <edit name="hinting" mode="assign"><bool>false</bool></edit>
     <edit name="autohint" mode="assign"><bool>false</bool></edit>
@@ -183,7 +199,6 @@ TextEngine& TextEngine::shared() {
 }
 
 TextEngine::TextEngine() {
-    FcInit();
     for (const auto& f : kFontFiles) {
         auto path = locate(f);
         if (path.empty())
@@ -215,6 +230,10 @@ TextEngine::TextEngine() {
         for (const auto& path : files_)
             FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()));
     }
+    // Ours is also fontconfig's default configuration, so that nothing loads the system's: its
+    // files and the scans of every installed font would cost the start more than all the rest
+    // of the text set-up, for fonts that are never used.
+    FcConfigSetCurrent(config);
 
     fontMap_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_), config);

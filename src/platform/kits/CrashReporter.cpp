@@ -1,7 +1,6 @@
 #include "platform/kits/CrashReporter.h"
 
-#include <fstream>
-
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
 #include "platform/kits/AdKit.h"
@@ -47,13 +46,7 @@ void CrashReporter::setUserName(const std::string& name) {
 
 void CrashReporter::log(const std::string& line) {
     KitRecorder::shared().record(kCrashReporterKit, "log", {{"line", line}});
-    const auto path = logPath();
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::app);
-    if (out) {
-        out << line << '\n';
-    }
+    foundation::FileManager::appendToFile(line + '\n', logPath());
 }
 
 }  // namespace kits

@@ -1,8 +1,7 @@
 #include "platform/kits/KitRecorder.h"
 
-#include <fstream>
-
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
 
@@ -22,13 +21,8 @@ void KitRecorder::record(const std::string& kit, const std::string& call, Json a
     std::lock_guard lock(mutex_);
     events_.push_back(std::move(event));
     // The file is a record for people; a failure to write it never disturbs the caller.
-    const auto path = logFile(kit);
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::app);
-    if (out) {
-        out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
-    }
+    foundation::FileManager::appendToFile(
+        line.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n', logFile(kit));
 }
 
 std::vector<KitEvent> KitRecorder::events(const std::string& kit) const {

@@ -84,6 +84,57 @@ TEST_F(DateFormatterTest, FormatsPatternsInTheirZones) {
     EXPECT_EQ(local.stringFromDate(k2026_01_01), "2026-01-01");
 }
 
+// Numeric patterns in the neutral locale and a zone without offset are worked out without ICU;
+// the same patterns in another locale with the same digits go through ICU. Both must agree
+// across leap days, century years, the rounding of milliseconds, times before 1970 and the
+// ends of the range (where the direct way hands over to ICU).
+TEST_F(DateFormatterTest, ZeroPaddedNumbersInUtcAreThoseOfIcu) {
+    const double instants[] = {
+        0.0,
+        1.0,
+        -1.0,
+        -0.0004,
+        0.4996,
+        951782400.0,
+        951868799.0,
+        4107542399.0,
+        4107542400.0,
+        k2014_05_06_070809,
+        1399360089.9996,
+        1399360089.9994,
+        -2208988800.0,
+        -2208988799.5,
+        -11676096000.0,
+        -11676096000.001,
+        -12000000000.0,
+        253402300799.0,
+        253402300799.9996,
+        253402300800.0,
+        1e300,
+        -1e300,
+    };
+    const char* patterns[] = {"yyyy-MM-dd HH:mm:ss", "dd.MM.yyyy", "HH:mm",    "yyyyMMddHHmmss",
+                              "yyyy/MM/dd - ss",     "yyyy'-'MM",  "yy-MM-dd", "yyyy-M-d"};
+    for (const char* zone : {"UTC", "GMT"}) {
+        for (const char* pattern : patterns) {
+            DateFormatter direct = DateFormatter::gregorian(*TimeZone::named(zone));
+            direct.setLocaleIdentifier("en_US_POSIX");
+            direct.setDateFormat(pattern);
+            DateFormatter icu = DateFormatter::gregorian(*TimeZone::named(zone));
+            icu.setLocaleIdentifier("en_GB");
+            icu.setDateFormat(pattern);
+            for (double instant : instants) {
+                SCOPED_TRACE(std::string(zone) + " " + pattern + " " + std::to_string(instant));
+                EXPECT_EQ(direct.stringFromDate(instant), icu.stringFromDate(instant));
+            }
+        }
+    }
+    DateFormatter neutral = DateFormatter::gregorian(TimeZone::utc());
+    neutral.setDateFormat("yyyy-MM-dd HH:mm:ss");
+    EXPECT_EQ(neutral.stringFromDate(951868799.0), "2000-02-29 23:59:59");
+    EXPECT_EQ(neutral.stringFromDate(-1.0), "1969-12-31 23:59:59");
+}
+
 TEST_F(DateFormatterTest, ParsesDayAsStartOfDayInTheDeviceZone) {
     DateFormatter formatter;
     formatter.setDateFormat("yyyy-MM-dd");

@@ -110,6 +110,15 @@ TEST_F(FileManagerTest, WritesAtomicallyAndInPlace) {
     EXPECT_EQ(entries->front().name, "data.bin");
 }
 
+TEST_F(FileManagerTest, AppendsMakeTheFileAndItsFoldersThenAddAtTheEnd) {
+    const Path path = root() / "logs" / "deeper" / "log.txt";
+    ASSERT_TRUE(FileManager::appendToFile("first\n", path));
+    ASSERT_TRUE(FileManager::appendToFile("second\n", path));
+    EXPECT_EQ(read(path), "first\nsecond\n");
+    // A folder in the file's place cannot be appended to.
+    EXPECT_FALSE(FileManager::appendToFile("x", root() / "logs"));
+}
+
 TEST_F(FileManagerTest, AtomicWriteKeepsTheModeOfTheReplacedFile) {
     const Path path = root() / "mode";
     write(path, "a");
