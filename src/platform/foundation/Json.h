@@ -11,8 +11,8 @@
 
 // The value type's members (and its writer's and constant iterator's) are compiled once, in
 // JsonInstances.cpp, instead of in every translation unit that uses a value: unoptimised and
-// instrumented (the tests in the sanitizer builds) they were about a sixth of a unit's compile
-// time. Their inline definitions stay visible, so the optimiser still inlines them.
+// instrumented (the tests in the sanitizer builds) they were a tenth of the code such a unit
+// made. Their inline definitions stay visible, so the optimiser still inlines them.
 extern template class nlohmann::basic_json<>;
 extern template class nlohmann::detail::serializer<nlohmann::json>;
 extern template class nlohmann::detail::iter_impl<const nlohmann::json>;
