@@ -163,12 +163,17 @@ function(lirvane_test_dir target dir)
   if(NOT srcs)
     return()
   endif()
-  # RunningCase.cpp names the case a crash ends in; nothing refers to it, so it is a source of
-  # each program rather than an object of the support library that the linker would leave out.
-  set(running_case ${PROJECT_SOURCE_DIR}/tests/support/RunningCase.cpp)
-  add_executable(${target} ${srcs} ${running_case})
-  set_source_files_properties(${running_case} TARGET_DIRECTORY ${target} PROPERTIES
-                              SKIP_UNITY_BUILD_INCLUSION ON)
+  # RunningCase.cpp names the case a crash ends in; nothing refers to it, so each program links
+  # its object itself rather than through the support library, from which the linker would leave
+  # it out. Compiled once for all the programs, with their options.
+  if(NOT TARGET lirvane_running_case)
+    add_library(lirvane_running_case OBJECT ${PROJECT_SOURCE_DIR}/tests/support/RunningCase.cpp)
+    target_link_libraries(lirvane_running_case PRIVATE GTest::gtest)
+    set_target_properties(lirvane_running_case PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(lirvane_running_case PRIVATE ${LIRVANE_TEST_OPTIONS})
+    lirvane_precompiled(lirvane_running_case TEST)
+  endif()
+  add_executable(${target} ${srcs} $<TARGET_OBJECTS:lirvane_running_case>)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARGN} lirvane_test_support GTest::gmock GTest::gtest_main)
   # A position-dependent program starts without relocating its sanitizer metadata.

@@ -9,6 +9,14 @@
 
 #include "platform/foundation/JsonFwd.h"
 
+// The value type's members (and its writer's and constant iterator's) are compiled once, in
+// JsonInstances.cpp, instead of in every translation unit that uses a value: unoptimised and
+// instrumented (the tests in the sanitizer builds) they were a tenth of the code such a unit
+// made. Their inline definitions stay visible, so the optimiser still inlines them.
+extern template class nlohmann::basic_json<>;
+extern template class nlohmann::detail::serializer<nlohmann::json>;
+extern template class nlohmann::detail::iter_impl<const nlohmann::json>;
+
 // JSON and property-list values (`Json`, declared in JsonFwd.h). Data from outside is read only
 // through the checked helpers below: never at() or operator[] on a value that came from a file or
 // a server.
