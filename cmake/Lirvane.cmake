@@ -163,9 +163,11 @@ function(lirvane_test_dir target dir)
   if(NOT srcs)
     return()
   endif()
-  # RunningCase.cpp names the case a crash ends in; nothing refers to it, so it is a source of
-  # each program rather than an object of the support library that the linker would leave out.
-  set(running_case ${PROJECT_SOURCE_DIR}/tests/support/RunningCase.cpp)
+  # RunningCase.cpp names the case a crash ends in, FontconfigLeaks.cpp spares the leak check at
+  # exit a symbolization; nothing refers to them, so they are sources of each program rather
+  # than objects of the support library that the linker would leave out.
+  set(running_case ${PROJECT_SOURCE_DIR}/tests/support/RunningCase.cpp
+                   ${PROJECT_SOURCE_DIR}/tests/support/FontconfigLeaks.cpp)
   add_executable(${target} ${srcs} ${running_case})
   set_source_files_properties(${running_case} TARGET_DIRECTORY ${target} PROPERTIES
                               SKIP_UNITY_BUILD_INCLUSION ON)
