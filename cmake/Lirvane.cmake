@@ -163,11 +163,13 @@ function(lirvane_test_dir target dir)
   if(NOT srcs)
     return()
   endif()
-  # RunningCase.cpp names the case a crash ends in; nothing refers to it, so each program links
-  # its object itself rather than through the support library, from which the linker would leave
-  # it out. Compiled once for all the programs, with their options.
+  # RunningCase.cpp names the case a crash ends in, FontconfigLeaks.cpp spares the leak check at
+  # exit a symbolization; nothing refers to them, so each program links their objects itself
+  # rather than through the support library, from which the linker would leave them out.
+  # Compiled once for all the programs, with their options.
   if(NOT TARGET lirvane_running_case)
-    add_library(lirvane_running_case OBJECT ${PROJECT_SOURCE_DIR}/tests/support/RunningCase.cpp)
+    add_library(lirvane_running_case OBJECT ${PROJECT_SOURCE_DIR}/tests/support/RunningCase.cpp
+                                            ${PROJECT_SOURCE_DIR}/tests/support/FontconfigLeaks.cpp)
     target_link_libraries(lirvane_running_case PRIVATE GTest::gtest)
     set_target_properties(lirvane_running_case PROPERTIES POSITION_INDEPENDENT_CODE OFF)
     target_compile_options(lirvane_running_case PRIVATE ${LIRVANE_TEST_OPTIONS})
