@@ -23,9 +23,14 @@ void KitRecorder::record(const std::string& kit, const std::string& call, Json a
     events_.push_back(std::move(event));
     // The file is a record for people; a failure to write it never disturbs the caller.
     const auto path = logFile(kit);
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
+    // The folder is made once, when the first line finds it missing.
     std::ofstream out(path, std::ios::app);
+    if (!out) {
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        out.clear();
+        out.open(path, std::ios::app);
+    }
     if (out) {
         out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
     }
