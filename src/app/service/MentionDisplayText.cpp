@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/service/Comment.h"
@@ -16,6 +18,33 @@
 namespace MentionDisplayText {
 
 namespace utf16 = foundation::utf16;
+
+namespace {
+
+// The units `range` covers (clamped), as utf16::substring leaves them: a cut surrogate pair
+// reads as U+FFFD.
+std::u16string unitsOf(const std::u16string& text, foundation::Range range) {
+    const std::size_t location = std::min(range.location, text.size());
+    const std::size_t length = std::min(range.length, text.size() - location);
+    return utf16::fromUtf8(utf16::toUtf8(std::u16string_view(text).substr(location, length)));
+}
+
+// What utf16::rangeOf finds, on texts already in UTF-16: the first `name` within `within`.
+foundation::Range findName(const std::u16string& text, foundation::Range within,
+                           const std::u16string& name) {
+    if (name.empty())
+        return {};
+    const std::size_t location = std::min(within.location, text.size());
+    const std::size_t length = std::min(within.length, text.size() - location);
+    if (name.size() > length)
+        return {};
+    const auto at = std::u16string_view(text).substr(location, length).find(name);
+    if (at == std::u16string_view::npos)
+        return {};
+    return {location + at, name.size()};
+}
+
+}  // namespace
 
 graphics::Font textFont() {
     return graphics::Font::systemFont(14);
@@ -60,16 +89,19 @@ graphics::AttributedString attributedText(const std::optional<std::string>& plai
     // can at the earliest stand in the shown text.
     const std::size_t lead = trimmed.empty() ? 0 : utf16::rangeOf(rendered, trimmed).location;
     const std::size_t shownLength = utf16::length(shown);
+    // Both texts in UTF-16 once, not again for every mention.
+    const std::u16string renderedUnits = utf16::fromUtf8(rendered);
+    const std::u16string shownUnits = utf16::fromUtf8(shown);
     std::size_t cursor = 0;
     for (const auto& mention : Mustache::getAllRangesWithUserInfo(stored, context)) {
         if (mention.range.length == 0)
             continue;
-        const std::string name = utf16::substring(rendered, mention.range);
         const std::size_t earliest =
             std::max(cursor, mention.range.location >= lead ? mention.range.location - lead : 0);
         if (earliest >= shownLength)
             continue;
-        const auto found = utf16::rangeOf(shown, name, {}, {earliest, shownLength - earliest});
+        const auto found = findName(shownUnits, {earliest, shownLength - earliest},
+                                    unitsOf(renderedUnits, mention.range));
         if (!found.found())
             continue;
         result.setLink("id" + mention.identifier, {found.location, found.length});

@@ -189,14 +189,26 @@ std::vector<AttributedString::Link> AttributedString::links() const {
                            [](const Span& s) { return s.kind == Span::Kind::Link; });
     if (!any)
         return result;
-    for (std::size_t i = 0; i < length_; ++i) {
-        auto link = linkAt(i);
+    // What linkAt answers changes only where a link span starts or ends: asked once for each
+    // stretch between those places instead of for every unit.
+    std::vector<std::size_t> cuts{0, length_};
+    for (const auto& span : spans_) {
+        if (span.kind != Span::Kind::Link && span.kind != Span::Kind::NoLink)
+            continue;
+        cuts.push_back(std::min(span.range.location, length_));
+        cuts.push_back(std::min(span.range.end(), length_));
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        const std::size_t from = cuts[k], to = cuts[k + 1];
+        auto link = linkAt(from);
         if (!link)
             continue;
-        if (!result.empty() && result.back().range.end() == i && result.back().url == *link)
-            ++result.back().range.length;
+        if (!result.empty() && result.back().range.end() == from && result.back().url == *link)
+            result.back().range.length += to - from;
         else
-            result.push_back({{i, 1}, *link});
+            result.push_back({{from, to - from}, *link});
     }
     return result;
 }

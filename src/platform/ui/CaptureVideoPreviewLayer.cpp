@@ -15,7 +15,8 @@ graphics::Image upright(const graphics::Image& frame, CaptureVideoOrientation or
     if (!swaps && orientation == CaptureVideoOrientation::LandscapeRight && !mirrored)
         return frame;
     const int ow = swaps ? h : w, oh = swaps ? w : h;
-    graphics::Image out(ow, oh, frame.scale());
+    // Every pixel is written below.
+    auto out = graphics::Image::uninitialised(ow, oh, frame.scale());
     for (int y = 0; y < oh; ++y) {
         std::uint8_t* row = out.pixel(0, y);
         for (int x = 0; x < ow; ++x) {
