@@ -10,6 +10,7 @@
 
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -101,8 +102,8 @@ void Fixture::TearDown() {
     foundation::NotificationCenter::defaultCenter().reset();
     foundation::RunLoop::main().reset();
     foundation::Clock::useReal();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    // The file manager's removal: the image caches leave hundreds of empty folders.
+    foundation::FileManager::removeItemAtPath(root_);
     // Settings a test made go with it, whatever runs next in the process: a test without this
     // fixture reads the settings of no other test.
     foundation::Config::shared().reload();
