@@ -95,6 +95,11 @@ void Fixture::SetUp() {
     clock_ = &foundation::Clock::useManual();
 }
 
+Fixture::~Fixture() {
+    if (!root_.empty())
+        foundation::FileManager::removeItemAtPath(root_);
+}
+
 void Fixture::TearDown() {
     foundation::dispatch::waitForGlobalIdle();
     foundation::RunLoop::main().runPending();
