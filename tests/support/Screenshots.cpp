@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "platform/graphics/ImageIO.h"
 #include "support/Fixtures.h"
@@ -34,12 +36,18 @@ bool write(const graphics::Image& image, const std::filesystem::path& path) {
                << "size " << shot.width() << "x" << shot.height() << ", reference "
                << expected->width() << "x" << expected->height();
     }
+    // Most rows come out byte for byte as in the reference: only the others are walked.
+    const std::size_t stride = shot.stride();
+    const std::uint8_t* const shotBytes = shot.data();
+    const std::uint8_t* const expectedBytes = std::as_const(*expected).data();
     long off = 0;
     int worst = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-        for (int x = 0; x < shot.width(); ++x) {
-            const std::uint8_t* a = shot.pixel(x, y);
-            const std::uint8_t* b = expected->pixel(x, y);
+    for (int y = 0; stride != 0 && y < shot.height(); ++y) {
+        const std::uint8_t* a = shotBytes + stride * std::size_t(y);
+        const std::uint8_t* b = expectedBytes + stride * std::size_t(y);
+        if (std::memcmp(a, b, stride) == 0)
+            continue;
+        for (int x = 0; x < shot.width(); ++x, a += 4, b += 4) {
             int d = 0;
             for (int c = 0; c < 4; ++c)
                 d = std::max(d, std::abs(int(a[c]) - int(b[c])));

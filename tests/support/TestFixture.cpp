@@ -10,6 +10,7 @@
 
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -94,6 +95,11 @@ void Fixture::SetUp() {
     clock_ = &foundation::Clock::useManual();
 }
 
+Fixture::~Fixture() {
+    if (!root_.empty())
+        foundation::FileManager::removeItemAtPath(root_);
+}
+
 void Fixture::TearDown() {
     foundation::dispatch::waitForGlobalIdle();
     foundation::RunLoop::main().runPending();
@@ -101,8 +107,8 @@ void Fixture::TearDown() {
     foundation::NotificationCenter::defaultCenter().reset();
     foundation::RunLoop::main().reset();
     foundation::Clock::useReal();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    // The file manager's removal: the image caches leave hundreds of empty folders.
+    foundation::FileManager::removeItemAtPath(root_);
     // Settings a test made go with it, whatever runs next in the process: a test without this
     // fixture reads the settings of no other test.
     foundation::Config::shared().reload();

@@ -13,6 +13,10 @@ namespace testsupport {
 // manual clock installed at 2026-01-01 00:00:00 UTC.
 class Fixture : public ::testing::Test {
   protected:
+    // Removes the test's folders once more: what a derived fixture's tear-down or members
+    // still write after this fixture's tear-down (a log line, an account read again) would
+    // otherwise stay behind.
+    ~Fixture() override;
     void SetUp() override;
     void TearDown() override;
 

@@ -1,6 +1,7 @@
 #include "app/uikit/BaseScreenSupport.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "app/uikit/BaseViewController.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -31,9 +32,20 @@ graphics::Image navigationBarBackgroundImage() {
     graphics::Image image = graphics::Image::named("bar_top.png");
     if (image.empty())
         return image;
+    // Every screen that appears asks for it: drawn again only when the picture it is drawn
+    // from is another one (the images' cache was emptied, the screen's scale changed).
+    static std::mutex mutex;
+    static graphics::Image drawnFrom;
+    static graphics::Image drawn;
+    std::lock_guard lock(mutex);
+    if (image.sharesPixelsWith(drawnFrom) && image.scale() == drawnFrom.scale() &&
+        image.width() == drawnFrom.width() && image.height() == drawnFrom.height())
+        return drawn;
     graphics::Context context({image.pointWidth(), 44}, false, image.scale());
     context.drawImageInRect(image, {0, 0, image.pointWidth(), 44});
-    return context.makeImage();
+    drawn = context.makeImage();
+    drawnFrom = image;
+    return drawn;
 }
 
 std::shared_ptr<ui::Button> closeButton(const std::string& imageName,

@@ -1,5 +1,6 @@
 #include "platform/foundation/FileManager.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <system_error>
 
@@ -29,6 +31,51 @@ bool fail(Error* error, const std::error_code& ec, const fs::path& path, bool wr
 bool somethingAt(const fs::path& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Removes `name` (relative to the folder `parentFd`, or a path) and, for a folder, all it
+// holds; links are removed, not followed; what is already gone counts as removed. As
+// std::filesystem::remove_all, except that a sub-folder is first simply removed, and opened
+// and read only when that finds it not empty: a cache of hundreds of empty buckets goes with
+// one call for each instead of an open, a read and a close. Stops at the first failure.
+int removeTree(int parentFd, const char* name, bool folderLikely) {
+    if (!folderLikely) {
+        if (::unlinkat(parentFd, name, 0) == 0 || errno == ENOENT)
+            return 0;
+        if (errno != EISDIR && errno != EPERM)
+            return errno;
+    }
+    if (::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT)
+        return 0;
+    if (errno == ENOTDIR)
+        return ::unlinkat(parentFd, name, 0) == 0 || errno == ENOENT ? 0 : errno;
+    if (errno != ENOTEMPTY && errno != EEXIST)
+        return errno;
+    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    DIR* folder = ::fdopendir(fd);
+    if (!folder) {
+        const int cause = errno;
+        ::close(fd);
+        return cause;
+    }
+    int cause = 0;
+    while (cause == 0) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder);
+        if (!entry) {
+            cause = errno;
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        cause = removeTree(::dirfd(folder), entry->d_name, entry->d_type == DT_DIR);
+    }
+    ::closedir(folder);
+    if (cause != 0)
+        return cause;
+    return ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT ? 0 : errno;
 }
 
 bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -244,10 +291,8 @@ bool FileManager::syncFolder(const Path& folder) {
 bool FileManager::removeItemAtPath(const Path& path, Error* error) {
     if (!somethingAt(path))
         return fail(error, ENOENT, path, true);
-    std::error_code ec;
-    fs::remove_all(path, ec);
-    if (ec)
-        return fail(error, ec, path, true);
+    if (const int cause = removeTree(AT_FDCWD, path.c_str(), false))
+        return fail(error, cause, path, true);
     return true;
 }
 

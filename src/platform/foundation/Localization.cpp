@@ -1,7 +1,10 @@
 #include "platform/foundation/Localization.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 
 #include <map>
@@ -40,9 +43,47 @@ bool isSafeName(const std::string& name) {
 }  // namespace
 
 struct Localization::Tables {
-    std::map<std::pair<std::string, std::string>, std::optional<Json>> loaded;
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<const Json>> loaded;
     const Json* table(const std::string& name, const std::string& language);
 };
+
+namespace {
+
+// A table file parsed once per process for as long as it stays the same file: every new
+// Localization (a reset, another language) reads the same bundle.
+std::shared_ptr<const Json> parsedTable(const std::filesystem::path& path) {
+    struct Parsed {
+        std::filesystem::file_time_type modified;
+        std::uintmax_t size = 0;
+        std::shared_ptr<const Json> content;
+    };
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, Parsed> parsed;
+    std::error_code ec;
+    const auto modified = std::filesystem::last_write_time(path, ec);
+    const auto size = ec ? 0 : std::filesystem::file_size(path, ec);
+    std::unique_lock lock(mutex);
+    if (!ec) {
+        if (auto found = parsed.find(path); found != parsed.end() &&
+                                            found->second.modified == modified &&
+                                            found->second.size == size)
+            return found->second.content;
+    }
+    lock.unlock();
+    std::shared_ptr<const Json> content;
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (auto json = json::parse(text.str()); json && json->is_object())
+        content = std::make_shared<const Json>(std::move(*json));
+    if (!ec) {
+        lock.lock();
+        parsed[path] = {modified, size, content};
+    }
+    return content;
+}
+
+}  // namespace
 
 Localization::Localization() : tables_(std::make_unique<Tables>()) {}
 
@@ -77,21 +118,16 @@ const Json* Localization::Tables::table(const std::string& name, const std::stri
     auto key = std::make_pair(name, language);
     auto found = loaded.find(key);
     if (found == loaded.end()) {
-        std::optional<Json> content;
+        std::shared_ptr<const Json> content;
         if (isSafeName(language) && (name.empty() || isSafeName(name))) {
             auto path = Bundle::main().pathForResource(
                 language, "json", name.empty() ? "strings" : "strings/" + name);
-            if (path) {
-                std::ifstream in(*path);
-                std::stringstream text;
-                text << in.rdbuf();
-                if (auto parsed = json::parse(text.str()); parsed && parsed->is_object())
-                    content = std::move(*parsed);
-            }
+            if (path)
+                content = parsedTable(*path);
         }
         found = loaded.emplace(key, std::move(content)).first;
     }
-    return found->second ? &*found->second : nullptr;
+    return found->second.get();
 }
 
 std::optional<std::string> Localization::lookUp(const std::string& key, const std::string& name,

@@ -44,11 +44,15 @@ class NewCameraViewControllerTest : public cameratest::CameraFixture {
         device = installed.first;
         source = installed.second;
         // The preview takes fifteen frames a simulated second, each copied and turned upright:
-        // a small frame keeps that cheap where nothing looks at its pixels. The screenshots
-        // show the sensor's full size (showFullSizePreview()).
+        // a small frame (of the sensor's shape) keeps that cheap where nothing looks at its
+        // pixels. The screenshots switch to the sensor's full size before their last wait,
+        // so that the frames they show are full-size ones (showFullSizePreview()).
         source->setFrame(cameratest::sensorFrame(64, 48));
     }
-    void showFullSizePreview() { source->setFrame(cameratest::sensorFrame()); }
+    void showFullSizePreview() {
+        static const graphics::Image full = cameratest::sensorFrame();
+        source->setFrame(full);
+    }
     void TearDown() override {
         ui::Screen::mainScreen().setBounds({0, 0, 320, 568});
         CameraFixture::TearDown();
@@ -598,10 +602,10 @@ TEST_F(NewCameraViewControllerTest, TheAlbumFlowPicksCropsAndCompletesThroughTou
 // Screenshots of the scene in three states.
 
 TEST_F(NewCameraViewControllerTest, ReadyWithGridAndTimerMatchesItsReference) {
-    showFullSizePreview();
     defaults().setBool(true, LRVCamera::kGridKey);
     defaults().setInteger(5, LRVCamera::kTimerKey);
     open();
+    showFullSizePreview();
     advance(1);
     window->layoutIfNeeded();
     EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
@@ -609,11 +613,11 @@ TEST_F(NewCameraViewControllerTest, ReadyWithGridAndTimerMatchesItsReference) {
 }
 
 TEST_F(NewCameraViewControllerTest, OpenMenuMatchesItsReference) {
-    showFullSizePreview();
     defaults().setBool(true, Screen::kShakePopupKey);
     gyroscope({cameratest::steady()});
     open();
     ASSERT_TRUE(tapOn("Settings"));
+    showFullSizePreview();
     advance(1);
     window->layoutIfNeeded();
     EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
@@ -621,11 +625,11 @@ TEST_F(NewCameraViewControllerTest, OpenMenuMatchesItsReference) {
 }
 
 TEST_F(NewCameraViewControllerTest, AutoSavePopUpMatchesItsReference) {
-    showFullSizePreview();
     open();
     ASSERT_TRUE(tapOn("Settings"));
     advance(0.6);
     ASSERT_TRUE(tapOn("Auto-save off"));
+    showFullSizePreview();
     advance(0.5);
     window->layoutIfNeeded();
     EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),

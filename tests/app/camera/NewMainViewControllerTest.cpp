@@ -55,7 +55,8 @@
 namespace {
 
 // A 640 × 640 photo: a sky over a meadow with a sun, so that looks have something to act on.
-graphics::Image squarePhoto() {
+// Drawn once per process; the copies share its pixels until one is written.
+graphics::Image drawSquarePhoto() {
     graphics::Image image(640, 640);
     for (int y = 0; y < 640; ++y) {
         for (int x = 0; x < 640; ++x) {
@@ -73,6 +74,11 @@ graphics::Image squarePhoto() {
         }
     }
     return image;
+}
+
+graphics::Image squarePhoto() {
+    static const graphics::Image photo = drawSquarePhoto();
+    return photo;
 }
 
 // The editor, noting the size of every render it puts on the photo.

@@ -86,7 +86,11 @@ class ProfileTimelineFlowTest : public timelinetest::ScreenFixture {
             return !LRVUsersProfileDataManager::sharedManager().isLoading() &&
                    screen->user()->displayName().has_value();
         }));
+        // The first page of posts comes by a request of its own, which may still be on its
+        // way when the profile shows.
+        ASSERT_TRUE(runUntilQuiet());
         advance(1);
+        ASSERT_TRUE(runUntilQuiet());
         screen->tableView()->layoutIfNeeded();
     }
     std::size_t requestsTo(const std::string& prefix) {
