@@ -101,17 +101,30 @@ void redirectAllocations(const char* soname) {
     }
     const ElfW(Sym)* symbols = nullptr;
     const char* strings = nullptr;
-    const ElfW(Rela)* tables[2] = {nullptr, nullptr};
+    const ElfW(Rela) * tables[2] = {nullptr, nullptr};
     std::size_t sizes[2] = {0, 0};
     for (const ElfW(Dyn)* d = map->l_ld; d->d_tag != DT_NULL; ++d) {
         switch (d->d_tag) {
-        case DT_SYMTAB: symbols = dynamicAddress<ElfW(Sym)>(map, d->d_un.d_ptr); break;
-        case DT_STRTAB: strings = dynamicAddress<char>(map, d->d_un.d_ptr); break;
-        case DT_JMPREL: tables[0] = dynamicAddress<ElfW(Rela)>(map, d->d_un.d_ptr); break;
-        case DT_PLTRELSZ: sizes[0] = d->d_un.d_val; break;
-        case DT_RELA: tables[1] = dynamicAddress<ElfW(Rela)>(map, d->d_un.d_ptr); break;
-        case DT_RELASZ: sizes[1] = d->d_un.d_val; break;
-        default: break;
+            case DT_SYMTAB:
+                symbols = dynamicAddress<ElfW(Sym)>(map, d->d_un.d_ptr);
+                break;
+            case DT_STRTAB:
+                strings = dynamicAddress<char>(map, d->d_un.d_ptr);
+                break;
+            case DT_JMPREL:
+                tables[0] = dynamicAddress<ElfW(Rela)>(map, d->d_un.d_ptr);
+                break;
+            case DT_PLTRELSZ:
+                sizes[0] = d->d_un.d_val;
+                break;
+            case DT_RELA:
+                tables[1] = dynamicAddress<ElfW(Rela)>(map, d->d_un.d_ptr);
+                break;
+            case DT_RELASZ:
+                sizes[1] = d->d_un.d_val;
+                break;
+            default:
+                break;
         }
     }
     if (symbols && strings) {
