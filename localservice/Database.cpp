@@ -183,11 +183,18 @@ void Database::giveBack(Connection* reader) {
         idleReaders_.push_back(std::move(owned));
 }
 
-void Database::script(const std::string& sql) {
+void Database::endSnapshot() {
+    // Inside this thread's transaction every statement is the writer's, and no snapshot is open.
+    if (tlWriting == this)
+        return;
     if (auto* open = scope(); open && open->reading_) {
         open->reader_->execute("COMMIT");
         open->reading_ = false;
     }
+}
+
+void Database::script(const std::string& sql) {
+    endSnapshot();
     std::lock_guard lock(mutex_);
     writer_->exec(sql);
 }
@@ -236,10 +243,7 @@ int Database::runOn(Connection& connection, sqlite3_stmt* statement, std::string
 int Database::runWriting(std::string_view sql, const std::vector<SqlValue>& parameters,
                          RowFunction row, std::int64_t* rowId) {
     // The reads after a write see it: the snapshot before it ends here.
-    if (auto* open = scope(); open && open->reading_ && tlWriting != this) {
-        open->reader_->execute("COMMIT");
-        open->reading_ = false;
-    }
+    endSnapshot();
     std::lock_guard lock(mutex_);
     const int changed = runOn(*writer_, writer_->prepare(sql), sql, parameters, row);
     if (rowId)
@@ -291,10 +295,7 @@ std::optional<std::string> Database::text(std::string_view sql,
 }
 
 void Database::transaction(const std::function<void()>& work) {
-    if (auto* open = scope(); open && open->reading_ && tlWriting != this) {
-        open->reader_->execute("COMMIT");
-        open->reading_ = false;
-    }
+    endSnapshot();
     std::lock_guard lock(mutex_);
     if (depth_ > 0) {
         ++depth_;
@@ -307,7 +308,6 @@ void Database::transaction(const std::function<void()>& work) {
     }
     writer_->execute("BEGIN IMMEDIATE");
     depth_ = 1;
-    tlWriting = this;
     struct Leave {
         int& depth;
         const Database* outer;

@@ -119,6 +119,9 @@ class Database {
     int runWriting(std::string_view sql, const std::vector<SqlValue>& parameters, RowFunction row,
                    std::int64_t* rowId);
     ReadScope* scope() const;
+    // Ends the read snapshot this thread's scope holds, if any, so that what it writes next
+    // is seen by its reads after.
+    void endSnapshot();
     Connection* takeReader();
     void giveBack(Connection* reader);
 

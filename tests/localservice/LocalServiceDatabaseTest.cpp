@@ -95,6 +95,9 @@ TEST_F(LocalServiceDatabaseTest, AScopeReadsOneSnapshotUntilItWritesAndThenSeesI
     EXPECT_EQ(count(), 1);
     db->transaction([&] { db->insert("INSERT INTO notes(text) VALUES('mine')"); });
     EXPECT_EQ(count(), 3);
+    // After the transaction the scope reads a snapshot again.
+    std::thread([&] { db->insert("INSERT INTO notes(text) VALUES('theirs last')"); }).join();
+    EXPECT_EQ(count(), 3) << "reads after a transaction left the snapshot";
 }
 
 TEST_F(LocalServiceDatabaseTest, ReadsGoOnBesideAnOpenTransactionAndDoNotSeeItUntilItCommits) {
