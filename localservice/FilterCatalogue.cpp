@@ -1,5 +1,7 @@
 #include "FilterCatalogue.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -81,14 +83,81 @@ std::string readFile(const std::filesystem::path& path) {
     return out.str();
 }
 
+// Kept drawings: a folder holding each drawn file under its name, and a mark written last.
+// They are used when the mark was written after the running program was built (an older
+// one may come from other drawing code) and every file expected is there, of a sane size.
+std::optional<std::map<std::string, std::string>> readKept(
+    const std::filesystem::path& folder, const std::map<std::string, std::string>& expected) {
+    std::error_code error;
+    const auto kept = std::filesystem::last_write_time(folder / "complete", error);
+    if (error)
+        return std::nullopt;
+    const auto program = std::filesystem::last_write_time("/proc/self/exe", error);
+    if (error || kept < program)
+        return std::nullopt;
+    constexpr std::uintmax_t kMostBytes = 16u << 20;
+    std::map<std::string, std::string> files;
+    for (const auto& [name, unused] : expected) {
+        const auto path = folder / name;
+        const auto size = std::filesystem::file_size(path, error);
+        if (error || size > kMostBytes)
+            return std::nullopt;
+        std::string bytes = readFile(path);
+        if (bytes.size() != size)
+            return std::nullopt;
+        files[name] = std::move(bytes);
+    }
+    return files;
+}
+
+// Written into a folder beside and renamed into place, so that a process reading at the same
+// time finds the whole set or no mark.
+void keep(const std::filesystem::path& folder, const std::map<std::string, std::string>& files) {
+    std::error_code error;
+    const std::filesystem::path partial =
+        folder.string() + "." + std::to_string(::getpid()) + ".part";
+    std::filesystem::remove_all(partial, error);
+    bool written = true;
+    for (const auto& [name, bytes] : files) {
+        std::filesystem::create_directories((partial / name).parent_path(), error);
+        std::ofstream out(partial / name, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        written = written && out.flush();
+    }
+    written = written && std::ofstream(partial / "complete") << "drawn\n";
+    if (written) {
+        std::filesystem::remove_all(folder, error);
+        std::filesystem::rename(partial, folder, error);
+    }
+    std::filesystem::remove_all(partial, error);
+}
+
 }  // namespace
 
-FilterCatalogue::FilterCatalogue(std::filesystem::path resourceDirectory)
-    : resourceDirectory_(std::move(resourceDirectory)) {}
+FilterCatalogue::FilterCatalogue(std::filesystem::path resourceDirectory,
+                                 std::filesystem::path keptDrawings)
+    : resourceDirectory_(std::move(resourceDirectory)), keptDrawings_(std::move(keptDrawings)) {}
 
-const FilterCatalogue::Drawn& FilterCatalogue::drawn() {
-    static const Drawn drawn = [] {
+const FilterCatalogue::Drawn& FilterCatalogue::drawn() const {
+    static const Drawn drawn = [&kept = keptDrawings_] {
         Drawn made;
+        // The names drawn, each with an empty placeholder.
+        std::map<std::string, std::string> names{{"images/alert.png", {}}};
+        for (const auto& filter : kDownloadable) {
+            names["packages/" + std::string(filter.directoryName) + ".zip"];
+            names["thumbnails/" + std::string(filter.directoryName) + "_thumbs.zip"];
+        }
+        if (!kept.empty()) {
+            if (auto files = readKept(kept, names)) {
+                made.files = std::move(*files);
+                for (const auto& filter : kDownloadable) {
+                    const std::string path =
+                        "packages/" + std::string(filter.directoryName) + ".zip";
+                    made.md5[path] = security::Digest::md5Hex(made.files[path]);
+                }
+                return made;
+            }
+        }
         for (const auto& filter : kDownloadable) {
             std::string name = filter.directoryName;
             ZipWriter package;
@@ -109,6 +178,8 @@ const FilterCatalogue::Drawn& FilterCatalogue::drawn() {
             made.files["thumbnails/" + name + "_thumbs.zip"] = pack.finish();
         }
         made.files["images/alert.png"] = alertPicture();
+        if (!kept.empty())
+            keep(kept, made.files);
         return made;
     }();
     return drawn;

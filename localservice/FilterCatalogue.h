@@ -16,7 +16,10 @@ namespace localservice {
 // a merge keeps the filters that ship with the application.
 class FilterCatalogue {
   public:
-    explicit FilterCatalogue(std::filesystem::path resourceDirectory);
+    // `keptDrawings`: a folder where the drawings are kept for the next processes of the same
+    // program (see LocalService::Options::keptDrawings); empty: drawn in every process.
+    explicit FilterCatalogue(std::filesystem::path resourceDirectory,
+                             std::filesystem::path keptDrawings = {});
 
     // The list, with the package and pack URLs under `baseURL`.
     Json filterList(const std::string& baseURL);
@@ -33,9 +36,11 @@ class FilterCatalogue {
     };
     // Drawn once per process on first use and shared by every catalogue: the same bytes
     // on every run, and drawing them is most of what a service's first filter request costs.
-    static const Drawn& drawn();
+    // The first catalogue to ask reads them from its kept drawings when these are usable.
+    const Drawn& drawn() const;
 
     std::filesystem::path resourceDirectory_;
+    std::filesystem::path keptDrawings_;
 };
 
 }  // namespace localservice

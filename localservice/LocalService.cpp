@@ -214,7 +214,7 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     world_ = std::make_unique<ServiceWorld>(worldOptions);
     if (options_.seedEmptyFolder && firstStart)
         SeedWorld::seed(*world_);
-    filters_ = std::make_unique<FilterCatalogue>(options_.resourceDirectory);
+    filters_ = std::make_unique<FilterCatalogue>(options_.resourceDirectory, options_.keptDrawings);
     AccountEndpoints::install(router_, *world_);
     PostEndpoints::install(router_, *world_);
     FriendEndpoints::install(router_, *world_);

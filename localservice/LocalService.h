@@ -37,6 +37,10 @@ class LocalService {
         std::function<double()> clock;
         // Where the application's resources are (its built-in filter list).
         std::filesystem::path resourceDirectory;
+        // A folder where the filter catalogue's drawings are kept for the next processes of the
+        // same program: read when written after the program was built, else drawn and
+        // written. Empty: drawn in every process that asks for them.
+        std::filesystem::path keptDrawings;
         BodyLimits limits;
         // The key the application signs its keyed requests with ("API-KEY"); empty: any
         // key that is not empty is taken.

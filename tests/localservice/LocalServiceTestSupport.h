@@ -117,6 +117,10 @@ class Harness {
         // are busy, and each thread started and ended costs the process more than its work.
         options.threads = 2;
         options.applicationsDirectory = applications = directory / "desktop" / "applications";
+        // The filter catalogue's pictures, drawn by the first process of this program and kept
+        // beside it for the next ones: drawing them is most of a launch's service time.
+        options.keptDrawings =
+            std::filesystem::read_symlink("/proc/self/exe").parent_path() / "filter-drawings";
         service = std::make_unique<localservice::LocalService>(options);
         service->start();
         client = std::make_unique<Client>(service->port());
