@@ -902,12 +902,26 @@ class ExplorerTest : public localservicetest::JourneyFixture {
     double clockUsed_ = 0;
 };
 
+// Every part the table names runs, and every tap belongs to one of them (checked by the
+// start, which needs no process of its own for it).
+void expectThePartsShareTheWalkOut() {
+    EXPECT_EQ(parts().size(), 15u) << "a part without its suite below is never walked";
+    EXPECT_STREQ(ownerOf({"Author name"}).name, "Home");
+    EXPECT_STREQ(ownerOf({"More", "Settings", "Account", "Back"}).name, "Account");
+    EXPECT_STREQ(ownerOf({"More", "Settings", "Support"}).name, "Settings");
+    EXPECT_STREQ(ownerOf({"More", "Collage"}).name, "More");
+    EXPECT_TRUE(walks(part("Settings"), {"More"})) << "the way there";
+    EXPECT_FALSE(walks(part("More"), {"More", "Settings"}));
+    EXPECT_FALSE(walks(part("Home"), {"Popular"}));
+}
+
 // A new member signs up through the screens; the parts start from what that left.
 class ExplorerStart : public ExplorerTest {
   protected:
     ExplorerStart() : ExplorerTest(parts().front(), true) {}
 };
 TEST_F(ExplorerStart, ANewMemberSignsUpThroughTheScreens) {
+    expectThePartsShareTheWalkOut();
     ASSERT_NO_FATAL_FAILURE(start());
     std::printf("explorer: signed up after %.1f s\n", elapsed());
     EXPECT_TRUE(faults_.empty());
@@ -939,17 +953,5 @@ EXPLORER_PART(Account)
 EXPLORER_PART(Camera)
 EXPLORER_PART(Editor)
 EXPLORER_PART(Share)
-
-// Every part the table names runs, and every tap belongs to one of them.
-TEST(ExplorerParts, ShareTheWalkOut) {
-    EXPECT_EQ(parts().size(), 15u) << "a part without its suite above is never walked";
-    EXPECT_STREQ(ownerOf({"Author name"}).name, "Home");
-    EXPECT_STREQ(ownerOf({"More", "Settings", "Account", "Back"}).name, "Account");
-    EXPECT_STREQ(ownerOf({"More", "Settings", "Support"}).name, "Settings");
-    EXPECT_STREQ(ownerOf({"More", "Collage"}).name, "More");
-    EXPECT_TRUE(walks(part("Settings"), {"More"})) << "the way there";
-    EXPECT_FALSE(walks(part("More"), {"More", "Settings"}));
-    EXPECT_FALSE(walks(part("Home"), {"Popular"}));
-}
 
 }  // namespace
