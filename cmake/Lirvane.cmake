@@ -126,6 +126,10 @@ function(lirvane_precompiled_headers)
   target_link_libraries(lirvane_pch PRIVATE nlohmann_json::nlohmann_json)
   target_compile_options(lirvane_pch PRIVATE -pthread)
   target_precompile_headers(lirvane_pch PRIVATE ${LIRVANE_PCH_HEADERS})
+  add_library(lirvane_pch_glue OBJECT ${source})
+  target_link_libraries(lirvane_pch_glue PRIVATE nlohmann_json::nlohmann_json)
+  target_compile_options(lirvane_pch_glue PRIVATE -pthread ${LIRVANE_GLUE_OPTIONS})
+  target_precompile_headers(lirvane_pch_glue PRIVATE ${LIRVANE_PCH_HEADERS})
   if(LIRVANE_TESTS)
     find_package(GTest REQUIRED)
     add_library(lirvane_pch_test OBJECT ${source})
@@ -136,16 +140,19 @@ function(lirvane_precompiled_headers)
   endif()
 endfunction()
 
-# lirvane_precompiled(TARGET [TEST]) makes TARGET reuse the precompiled header of the libraries
-# (or with TEST of the test programs).
+# lirvane_precompiled(TARGET [TEST|GLUE]) makes TARGET reuse the precompiled header of the
+# libraries (with TEST of the test programs, with GLUE of the unoptimised libraries, see
+# lirvane_glue()).
 function(lirvane_precompiled target)
-  cmake_parse_arguments(P "TEST" "" "" ${ARGN})
+  cmake_parse_arguments(P "TEST;GLUE" "" "" ${ARGN})
   if(NOT LIRVANE_USE_PCH)
     return()
   endif()
   target_compile_options(${target} PRIVATE -pthread)
   if(P_TEST)
     target_precompile_headers(${target} REUSE_FROM lirvane_pch_test)
+  elseif(P_GLUE)
+    target_precompile_headers(${target} REUSE_FROM lirvane_pch_glue)
   else()
     target_precompile_headers(${target} REUSE_FROM lirvane_pch)
   endif()
@@ -153,6 +160,16 @@ endfunction()
 
 # The test code itself needs no optimisation (the code under test keeps its own).
 set(LIRVANE_TEST_OPTIONS $<$<CONFIG:Debug>:-O0>)
+
+# lirvane_glue(TARGET) compiles a library of glue code (screens and their controllers, models,
+# the service's calls: little that runs long) unoptimised in the Debug builds, which the tests
+# use: under the sanitizers that takes about 40 % less compile time than -O1 and the tests hardly
+# notice, while the pixel kernels and the platform keep -O1. Release builds optimise everything.
+set(LIRVANE_GLUE_OPTIONS $<$<CONFIG:Debug>:-O0>)
+function(lirvane_glue target)
+  target_compile_options(${target} PRIVATE ${LIRVANE_GLUE_OPTIONS})
+  lirvane_precompiled(${target} GLUE)
+endfunction()
 
 # lirvane_test_dir(TARGET DIR LINKS...) builds the tests below DIR into one executable and
 # registers its cases with CTest (cmake/TestSuites.cmake): a few entries per program, each
