@@ -1,7 +1,6 @@
 #include "app/service/ImageCacheManager.h"
 
 #include "platform/foundation/FileManager.h"
-#include "platform/foundation/Format.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
 #include "platform/net/HTTPRequestOperation.h"
@@ -20,9 +19,18 @@ void ImageCacheManager::createDirectories() {
     using foundation::FileManager;
     FileManager::createDirectoryAtPath(cacheFolder(), true);
     // One call for each of the 256: the folder above stands now, and a sub-folder already
-    // there (or anything else by that name) is left as it is.
-    for (int i = 0; i < 256; ++i)
-        FileManager::createDirectoryAtPath(cacheFolder() / foundation::format("%02X", i), false);
+    // there (or anything else by that name) is left as it is. A member's change clears the
+    // cache, and so makes them all again: one path whose last name is rewritten in place
+    // keeps that to the calls themselves, without a path built and parsed for each.
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    Path bucket = cacheFolder() / "00";
+    char name[3] = {};
+    for (int i = 0; i < 256; ++i) {
+        name[0] = kDigits[i >> 4];
+        name[1] = kDigits[i & 15];
+        bucket.replace_filename(name);
+        FileManager::createDirectoryAtPath(bucket, false);
+    }
 }
 
 ImageCacheManager::Path ImageCacheManager::pathForKey(const std::string& key) const {

@@ -1,3 +1,6 @@
+#include <set>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 #include "app/service/ImageCacheForFriendListManager.h"
@@ -218,6 +221,37 @@ TEST_F(ImageCacheManagerTest, WipeLeavesTheEmptyFolders) {
     EXPECT_TRUE(FileManager::filesWithAttributesAtPath(cache().cacheFolder()).empty());
     EXPECT_TRUE(FileManager::fileExistsAtPath(cache().cacheFolder() / "00"));
     EXPECT_TRUE(FileManager::fileExistsAtPath(cache().cacheFolder() / "FF"));
+}
+
+TEST_F(ImageCacheManagerTest, MakingTheFoldersAgainMakesTheMissingOnesAndKeepsTheRest) {
+    auto folder = cache().cacheFolder();
+    FileManager::removeItemAtPath(folder / "7E");
+    FileManager::removeItemAtPath(folder / "A0");
+    writeFile(folder / "A1" / "kept", 3, 0);
+    FileManager::removeItemAtPath(folder / "FF");
+    FileManager::writeToFile(std::string("a file"), folder / "FF", false);
+    cache().createDirectories();
+    auto entries = FileManager::contentsOfDirectoryAtPath(folder);
+    ASSERT_TRUE(entries);
+    std::set<std::string> names;
+    for (const auto& entry : *entries) {
+        names.insert(entry.name);
+        EXPECT_EQ(entry.isDirectory, entry.name != "FF") << entry.name;
+    }
+    std::set<std::string> expected;
+    const char digits[] = "0123456789ABCDEF";
+    for (char high : std::string_view(digits, 16)) {
+        for (char low : std::string_view(digits, 16))
+            expected.insert({high, low});
+    }
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(FileManager::contentsAtPath(folder / "A1" / "kept")
+                  .value_or(std::vector<std::uint8_t>{})
+                  .size(),
+              3u);
+    EXPECT_EQ(
+        FileManager::contentsAtPath(folder / "FF").value_or(std::vector<std::uint8_t>{}).size(),
+        6u);
 }
 
 TEST_F(ImageCacheManagerTest, MemoryHoldsTheTwentyUsedLast) {
