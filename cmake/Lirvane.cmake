@@ -47,6 +47,13 @@ endfunction()
 # only differ within a folder.
 set(LIRVANE_UNITY_BATCH 24 CACHE STRING "The most files a library compiles in one batch")
 set(LIRVANE_UNITY_TEST_BATCH 32 CACHE STRING "The most files a test program compiles in one batch")
+# An application library's files share much of what they instantiate (their own classes' inline
+# functions and templates on top of the outside libraries'), so they compile in larger batches
+# than the platform's: one batch instead of two or three took a fifth to a quarter less CPU time.
+# Not the platform's, whose modules share less: there one batch of the image pipeline's files
+# took twice as long as its two halves.
+set(LIRVANE_UNITY_APP_BATCH 48 CACHE STRING
+    "The most files an application library compiles in one batch")
 function(lirvane_unity target)
   cmake_parse_arguments(U "" "FOLDERS;BATCH" "" ${ARGN})
   if(NOT U_BATCH)
