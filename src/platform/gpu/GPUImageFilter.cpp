@@ -84,29 +84,40 @@ bool GPUImageFilter::channelTables(gpu::kernel::ChannelTables&) const {
     return false;
 }
 
-void GPUImageFilter::renderTables(const gpu::kernel::ChannelTables& tables) {
+void GPUImageFilter::renderPending(gpu::kernel::PendingStep step) {
     const auto& slot = slots_[0];
     std::shared_ptr<gpu::Texture> source = slot.texture;
-    gpu::kernel::ChannelTables composed = tables;
+    std::vector<gpu::kernel::PendingStep> steps;
     if (slot.rotation != kGPUImageNoRotation) {
         source->resolve();
         source = gpu::TextureOps::rotated(source, slot.rotation);
     } else if (source->isDeferred()) {
-        composed = gpu::kernel::composeTables(source->deferredTables(), tables);
+        steps = source->deferredSteps();
         source = source->deferredSource();
     }
+    // Tables after tables compose into one.
+    if (!step.kernel && !steps.empty() && !steps.back().kernel)
+        steps.back().tables = gpu::kernel::composeTables(steps.back().tables, step.tables);
+    else
+        steps.push_back(std::move(step));
     outputFramebuffer_.reset();
     auto output = gpu::TexturePool::shared().acquire(source->width(), source->height(),
                                                      gpu::TexturePool::Use::Defer);
-    output->defer(std::move(source), composed);
+    output->defer(std::move(source), std::move(steps));
     outputFramebuffer_ = std::move(output);
 }
 
 void GPUImageFilter::render(double) {
-    gpu::kernel::ChannelTables tables;
-    if (slots_.size() == 1 && channelTables(tables)) {
-        renderTables(tables);
-        return;
+    if (slots_.size() == 1) {
+        gpu::kernel::PendingStep step;
+        if (channelTables(step.tables)) {
+            renderPending(std::move(step));
+            return;
+        }
+        if ((step.kernel = pixelKernel())) {
+            renderPending(std::move(step));
+            return;
+        }
     }
     const bool pendingTablesRead = readsPendingTables();
     std::vector<std::shared_ptr<gpu::Texture>> prepared;

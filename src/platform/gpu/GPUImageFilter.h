@@ -8,6 +8,7 @@
 #include "platform/gpu/ChannelTables.h"
 #include "platform/gpu/GPUImageInput.h"
 #include "platform/gpu/GPUImageOutput.h"
+#include "platform/gpu/PendingStep.h"
 
 // A pipeline stage with one or more inputs. It renders when every input holds a frame, at
 // the size of input 0 (turned by that input's rotation), and hands its output to its
@@ -52,9 +53,15 @@ class GPUImageFilter : public GPUImageOutput, public GPUImageInput {
     // when read, and a run of such stages composes into one table: the result is the same
     // byte for byte, each stage still rounding to 8 bits.
     virtual bool channelTables(gpu::kernel::ChannelTables& tables) const;
-    // A kind that reads its inputs only through the kernels that take pending tables as they
-    // load rows (map1, map2, the convolutions) says so here: an input whose tables are still
-    // pending then reaches renderToTexture as it is, and the tables cost no pass of their own.
+    // A one-input kind whose every output pixel depends on the input pixel at its place alone
+    // (and whose output has its input's size) may give that as a row kernel here (processing
+    // queue) instead of drawing. Like tables, its output is then made only when read, and
+    // the kernels that read pending rows run it row by row as they load them, while the row
+    // is in cache: the bytes are those renderToTexture would draw.
+    virtual std::shared_ptr<const gpu::kernel::RowKernel> pixelKernel() const { return nullptr; }
+    // A kind that reads its inputs only through the kernels that take pending steps as they
+    // load rows (map1, map2, the convolutions) says so here: an input whose steps are still
+    // pending then reaches renderToTexture as it is, and the steps cost no pass of their own.
     virtual bool readsPendingTables() const { return false; }
 
     // Reads the applied value of a uniform (processing queue).
@@ -72,7 +79,7 @@ class GPUImageFilter : public GPUImageOutput, public GPUImageInput {
     };
     struct Uniforms;
     void render(double frameTime);
-    void renderTables(const gpu::kernel::ChannelTables& tables);
+    void renderPending(gpu::kernel::PendingStep step);
     void applyUniform(int program, int uniform, std::array<float, 2> value);
 
     std::vector<Slot> slots_;

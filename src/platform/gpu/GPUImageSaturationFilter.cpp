@@ -12,13 +12,24 @@ void GPUImageSaturationFilter::setSaturation(float newValue) {
     setFloat(newValue, saturationUniform_);
 }
 
-void GPUImageSaturationFilter::renderToTexture(const std::vector<const gpu::Texture*>& inputs,
-                                               gpu::Texture& output) {
-    const float s = uniformFloat(saturationUniform_);
-    gpu::kernel::map1(*inputs[0], output, [s](gpu::kernel::Pixel& p) {
+namespace {
+
+auto saturate(float s) {
+    return [s](gpu::kernel::Pixel& p) {
         const float l = 0.2125f * p.r + 0.7154f * p.g + 0.0721f * p.b;
         p.r = l + (p.r - l) * s;
         p.g = l + (p.g - l) * s;
         p.b = l + (p.b - l) * s;
-    });
+    };
+}
+
+}  // namespace
+
+void GPUImageSaturationFilter::renderToTexture(const std::vector<const gpu::Texture*>& inputs,
+                                               gpu::Texture& output) {
+    gpu::kernel::map1(*inputs[0], output, saturate(uniformFloat(saturationUniform_)));
+}
+
+std::shared_ptr<const gpu::kernel::RowKernel> GPUImageSaturationFilter::pixelKernel() const {
+    return gpu::kernel::rowKernel(saturate(uniformFloat(saturationUniform_)));
 }

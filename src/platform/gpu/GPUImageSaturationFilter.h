@@ -14,6 +14,7 @@ class GPUImageSaturationFilter : public GPUImageFilter {
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
     bool readsPendingTables() const override { return true; }
+    std::shared_ptr<const gpu::kernel::RowKernel> pixelKernel() const override;
 
   private:
     float saturation_ = 1.0f;

@@ -339,6 +339,28 @@ void applyTables(const Texture& in, std::uint8_t* out, const ChannelTables& tabl
     });
 }
 
+void applyPending(const Texture& deferred, std::uint8_t* out) {
+    const auto& steps = deferred.deferredSteps();
+    if (steps.size() == 1 && !steps[0].kernel) {
+        applyTables(*deferred.deferredSource(), out, steps[0].tables);
+        return;
+    }
+    const TextureRows rows(deferred, TextureRows::Resolving{});
+    const int w = deferred.width();
+    long cost = 0;
+    for (const auto& step : steps)
+        cost += step.kernel ? w : w / 4;
+    // Each row goes through every step while it is in cache, made where it belongs.
+    KernelPool::shared().parallelRows(deferred.height(), cost, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            std::uint8_t* d = out + deferred.stride() * std::size_t(y);
+            const std::uint8_t* made = rows.row(y, d);
+            if (made != d)
+                std::memcpy(d, made, deferred.stride());
+        }
+    });
+}
+
 Pixel sampleBilinear(const Texture& t, float u, float v) {
     float x = u * static_cast<float>(t.width()) - 0.5f;
     float y = v * static_cast<float>(t.height()) - 0.5f;

@@ -9,11 +9,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-
+#include <memory>
 #include <vector>
 
 #include "platform/gpu/ChannelTables.h"
 #include "platform/gpu/KernelPool.h"
+#include "platform/gpu/PendingStep.h"
 #include "platform/gpu/Texture.h"
 #include "platform/gpu/TextureRows.h"
 
@@ -163,28 +164,80 @@ inline std::vector<std::uint8_t> rowScratch(const TextureRows& rows, const Textu
     return std::vector<std::uint8_t>(rows.pending() ? out.stride() : 0);
 }
 
+// d = f(s) per pixel over one row of `w` pixels (s and d may be the same row).
+template <int Width, class F>
+LIRVANE_KERNEL_INLINE void mapRow(const std::uint8_t* s, std::uint8_t* d, int w, F& f) {
+    Block p;
+    for (int x0 = 0; x0 < w; x0 += kBlock) {
+        const int n = std::min(kBlock, w - x0);
+        p.load<Width>(s + 4 * x0, n);
+        for (int i = 0; i < n; ++i) {
+            Pixel q{p.r[i], p.g[i], p.b[i], p.a[i]};
+            f(q);
+            p.r[i] = q.r;
+            p.g[i] = q.g;
+            p.b[i] = q.b;
+            p.a[i] = q.a;
+        }
+        p.store<Width>(d + 4 * x0, n);
+    }
+}
+
 template <int Width, class F>
 LIRVANE_KERNEL_INLINE void map1Rows(const TextureRows& in, Texture& out, int y0, int y1, F& f) {
     const int w = out.width();
     auto scratch = rowScratch(in, out);
-    Block p;
-    for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* s = in.row(y, scratch.data());
-        std::uint8_t* d = out.row(y);
-        for (int x0 = 0; x0 < w; x0 += kBlock) {
-            const int n = std::min(kBlock, w - x0);
-            p.load<Width>(s + 4 * x0, n);
-            for (int i = 0; i < n; ++i) {
-                Pixel q{p.r[i], p.g[i], p.b[i], p.a[i]};
-                f(q);
-                p.r[i] = q.r;
-                p.g[i] = q.g;
-                p.b[i] = q.b;
-                p.a[i] = q.a;
-            }
-            p.store<Width>(d + 4 * x0, n);
+    for (int y = y0; y < y1; ++y)
+        mapRow<Width>(in.row(y, scratch.data()), out.row(y), w, f);
+}
+
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+template <class F>
+[[LIRVANE_FLOAT_AVX512, gnu::flatten]] void mapRowAvx512(const std::uint8_t* s, std::uint8_t* d,
+                                                         int w, F& f) {
+    mapRow<2>(s, d, w, f);
+}
+#endif
+
+template <class F>
+[[gnu::target("avx2"), gnu::flatten]] void mapRowAvx2(const std::uint8_t* s, std::uint8_t* d, int w,
+                                                      F& f) {
+    mapRow<1>(s, d, w, f);
+}
+
+template <class F>
+[[gnu::flatten]] void mapRowBase(const std::uint8_t* s, std::uint8_t* d, int w, F& f) {
+    mapRow<0>(s, d, w, f);
+}
+
+// f(Pixel&) as a stage a deferred texture applies row by row (Texture::defer): the same
+// operations, so the same bytes, as map1 with f.
+template <class F>
+class PixelRowKernel final : public RowKernel {
+  public:
+    explicit PixelRowKernel(F f) : f_(std::move(f)) {}
+    void apply(const std::uint8_t* s, std::uint8_t* d, int pixels, int width) const override {
+        F f = f_;
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+        if (width == 2) {
+            mapRowAvx512(s, d, pixels, f);
+            return;
+        }
+#endif
+        if (width >= 1) {
+            mapRowAvx2(s, d, pixels, f);
+        } else {
+            mapRowBase(s, d, pixels, f);
         }
     }
+
+  private:
+    F f_;
+};
+
+template <class F>
+std::shared_ptr<const RowKernel> rowKernel(F f) {
+    return std::make_shared<PixelRowKernel<F>>(std::move(f));
 }
 
 #ifdef LIRVANE_FLOAT_AVX512_BUILD
@@ -322,6 +375,8 @@ void mixRow(const std::uint8_t* a, const std::uint8_t* b, const float* t, std::u
 void applyTables(const Texture& in, Texture& out, const ChannelTables& tables);
 // The same into a buffer of in's size (4 × width × height bytes, rows without padding).
 void applyTables(const Texture& in, std::uint8_t* out, const ChannelTables& tables);
+// A deferred texture's steps applied to its (resolved) source, into a buffer of its size.
+void applyPending(const Texture& deferred, std::uint8_t* out);
 
 // One separable pass: out(x) = sum of weight * in(x + offset) along one axis, each offset in
 // texels sampled bilinearly with clamp to edge (the taps of a GPU blur shader). Bilinear

@@ -72,7 +72,8 @@ Texture::Texture(Texture&& other) noexcept
       drawn_(other.drawn_),
       mipmaps_(std::move(other.mipmaps_)),
       deferredSource_(std::move(other.deferredSource_)),
-      deferredTables_(std::move(other.deferredTables_)) {}
+      steps_(std::move(other.steps_)),
+      pendingReads_(other.pendingReads_) {}
 
 Texture& Texture::operator=(Texture&& other) noexcept {
     if (this != &other) {
@@ -86,7 +87,8 @@ Texture& Texture::operator=(Texture&& other) noexcept {
         drawn_ = other.drawn_;
         mipmaps_ = std::move(other.mipmaps_);
         deferredSource_ = std::move(other.deferredSource_);
-        deferredTables_ = std::move(other.deferredTables_);
+        steps_ = std::move(other.steps_);
+        pendingReads_ = other.pendingReads_;
     }
     return *this;
 }
@@ -101,19 +103,35 @@ void Texture::release() {
 }
 
 void Texture::defer(std::shared_ptr<Texture> source, const kernel::ChannelTables& tables) {
-    if (!deferredTables_)
-        deferredTables_ = std::make_unique<kernel::ChannelTables>();
-    *deferredTables_ = tables;
+    std::vector<kernel::PendingStep> steps(1);
+    steps[0].tables = tables;
+    defer(std::move(source), std::move(steps));
+}
+
+void Texture::defer(std::shared_ptr<Texture> source, std::vector<kernel::PendingStep> steps) {
+    steps_ = std::move(steps);
+    pendingReads_ = 0;
     deferredSource_ = std::move(source);
+}
+
+bool Texture::hasPendingKernels() const {
+    return std::any_of(steps_.begin(), steps_.end(),
+                       [](const kernel::PendingStep& step) { return step.kernel != nullptr; });
+}
+
+void Texture::discardDeferral() {
+    deferredSource_.reset();
+    steps_.clear();
 }
 
 void Texture::resolve() {
     if (!deferredSource_)
         return;
-    auto source = std::move(deferredSource_);
-    source->resolve();
+    deferredSource_->resolve();
+    kernel::applyPending(*this, data_);
+    deferredSource_.reset();
+    steps_.clear();
     drawn_ = true;
-    kernel::applyTables(*source, *this, *deferredTables_);
 }
 
 void Texture::readPixels(std::uint8_t* destination) const {
@@ -122,7 +140,7 @@ void Texture::readPixels(std::uint8_t* destination) const {
         return;
     }
     deferredSource_->resolve();
-    kernel::applyTables(*deferredSource_, destination, *deferredTables_);
+    kernel::applyPending(*this, destination);
 }
 
 }  // namespace gpu

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gpu/ChannelTables.h"
+#include "platform/gpu/PendingStep.h"
 #include "platform/graphics/PixelBuffer.h"
 
 namespace gpu {
@@ -13,9 +14,11 @@ namespace gpu {
 // An RGBA8 texture: rows top to bottom, no padding. Optionally carries the smaller levels of
 // a mipmap chain (level 1 is half the size, and so on) for smooth down-scaling.
 //
-// A texture can also stand for per-channel tables over another texture of its size, its
-// pixels made only when someone reads them (resolve): a run of table stages then costs one
-// pass, however long. Whoever reads pixels a filter handed on resolves them first
+// A texture can also stand for per-pixel steps (tables, or kernels whose every output pixel
+// depends on its input pixel alone) over another texture of its size, its pixels made only
+// when someone reads them: a run of such stages then costs one pass, however long, or none
+// of its own when the next kernel reads its rows through the steps (TextureRows). Whoever
+// reads pixels a filter handed on resolves them first, or reads them through TextureRows
 // (processing queue).
 class Texture {
   public:
@@ -55,17 +58,24 @@ class Texture {
 
     // Makes this texture `tables` over `source` (of the same size), to be computed later.
     void defer(std::shared_ptr<Texture> source, const kernel::ChannelTables& tables);
+    // Makes this texture the steps, one after another, over `source` (of the same size, not
+    // deferred itself), to be computed later.
+    void defer(std::shared_ptr<Texture> source, std::vector<kernel::PendingStep> steps);
     bool isDeferred() const { return deferredSource_ != nullptr; }
     const std::shared_ptr<Texture>& deferredSource() const { return deferredSource_; }
-    const kernel::ChannelTables& deferredTables() const { return *deferredTables_; }
+    const std::vector<kernel::PendingStep>& deferredSteps() const { return steps_; }
+    // Whether a pending step is a kernel (more than a table lookup per pixel).
+    bool hasPendingKernels() const;
+    // Counts a read through the pending steps; the count before this one.
+    int notePendingRead() const { return pendingReads_++; }
     // Computes the pixels of a deferred texture (nothing otherwise).
     void resolve();
-    // Writes the pixels into `destination` (byteCount() bytes): a deferred texture's tables
+    // Writes the pixels into `destination` (byteCount() bytes): a deferred texture's steps
     // go straight from its source into it, one pass instead of resolving and then copying.
     // The texture itself stays as it was.
     void readPixels(std::uint8_t* destination) const;
     // Forgets a deferral without computing it.
-    void discardDeferral() { deferredSource_.reset(); }
+    void discardDeferral();
 
   private:
     void release();
@@ -80,7 +90,8 @@ class Texture {
     bool drawn_ = false;
     std::vector<std::shared_ptr<Texture>> mipmaps_;
     std::shared_ptr<Texture> deferredSource_;
-    std::unique_ptr<kernel::ChannelTables> deferredTables_;
+    std::vector<kernel::PendingStep> steps_;
+    mutable int pendingReads_ = 0;
 };
 
 }  // namespace gpu

@@ -9,6 +9,13 @@
 
 namespace graphics {
 
+namespace detail {
+// Pictures from this size on are laid on huge pages.
+inline constexpr std::size_t kLargePixelBytes = std::size_t(4) << 20;
+void* allocateLargePixels(std::size_t bytes);
+void freeLargePixels(void* pixels, std::size_t bytes) noexcept;
+}  // namespace detail
+
 // An allocator whose containers leave new elements of trivial types unset when given no
 // value: `resize(n)` and `vector(n)` then allocate without writing, and a buffer that a
 // decoder or a kernel is about to fill whole is not filled with zeros first (a pass over the
@@ -23,6 +30,21 @@ struct UninitialisedAllocator : std::allocator<T> {
     UninitialisedAllocator() = default;
     template <class U>
     UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+
+    // Large pictures come on huge pages, and their buffers are reused: fresh memory is faulted
+    // in a page at a time, and with 4 KB pages that costs more than the kernel that first
+    // writes it (a 2048² picture takes 4,096 faults, 8 with 2 MB pages).
+    T* allocate(std::size_t n) {
+        if (n * sizeof(T) >= detail::kLargePixelBytes)
+            return static_cast<T*>(detail::allocateLargePixels(n * sizeof(T)));
+        return std::allocator<T>::allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (n * sizeof(T) >= detail::kLargePixelBytes)
+            detail::freeLargePixels(p, n * sizeof(T));
+        else
+            std::allocator<T>::deallocate(p, n);
+    }
 
     template <class U>
     void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {

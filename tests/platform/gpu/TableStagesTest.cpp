@@ -71,9 +71,10 @@ std::vector<Make> tableStages() {
 
 // The stages one at a time, each output read back and pushed into the next as bytes.
 std::vector<graphics::Image> stageByStage(const std::vector<Make>& stages,
-                                          GPUImageRotationMode firstRotation) {
+                                          GPUImageRotationMode firstRotation, int w = 37,
+                                          int h = 5) {
     std::vector<graphics::Image> outputs;
-    std::shared_ptr<RawSource> in = source();
+    std::shared_ptr<RawSource> in = source(w, h);
     for (std::size_t i = 0; i < stages.size(); ++i) {
         auto f = stages[i]();
         in->addTarget(f);
@@ -221,4 +222,86 @@ TEST(TableStages, KindsThatReadPendingTablesSeeTheTablesOutput) {
     bytes->push();
     base2->push();
     EXPECT_TRUE(got == again->imageFromCurrentFramebuffer());
+}
+
+TEST(TableStages, PerPixelKindsAmongTablesRunRowByRowWithTheBytesOfEachStageInTurn) {
+    // A render's chain: tables, saturation, tables, saturation, tables, then a blur that reads
+    // its rows through every pending step. Against each stage read back and pushed into the
+    // next as bytes, on every path (one thread, bands on two, each build).
+    auto saturation = [](float value) -> Make {
+        return [value] {
+            auto f = std::make_shared<GPUImageSaturationFilter>();
+            f->setSaturation(value);
+            return std::static_pointer_cast<GPUImageFilter>(f);
+        };
+    };
+    const Make blur = [] {
+        auto f = std::make_shared<GPUImageGaussianBlurFilter>();
+        f->setBlurSize(2.0f);
+        return std::static_pointer_cast<GPUImageFilter>(f);
+    };
+    const auto tables = tableStages();
+    const std::vector<Make> stages = {tables[0], tables[1], saturation(1.3f),
+                                      tables[5], tables[0], saturation(0.55f),
+                                      tables[2], tables[3], blur};
+    const int w = 203, h = 61;
+    const auto expected = stageByStage(stages, kGPUImageNoRotation, w, h);
+    std::vector<std::shared_ptr<GPUImageFilter>> chain;
+    auto render = [&] {
+        auto in = source(w, h);
+        chain.clear();
+        std::shared_ptr<GPUImageOutput> last = in;
+        for (const auto& make : stages) {
+            chain.push_back(make());
+            last->addTarget(chain.back());
+            last = chain.back();
+        }
+        in->push();
+        return chain.back()->imageFromCurrentFramebuffer();
+    };
+    const auto results = onEveryPath(render);
+    for (std::size_t i = 0; i < results.size(); ++i)
+        EXPECT_TRUE(results[i] == expected.back()) << "path " << i;
+    // The stages between, read afterwards: their own bytes.
+    for (std::size_t i = 0; i + 1 < stages.size(); ++i)
+        EXPECT_TRUE(chain[i]->imageFromCurrentFramebuffer() == expected[i]) << "stage " << i;
+    // The last stage per pixel, read back.
+    auto in = source(w, h);
+    auto first = saturation(1.3f)();
+    auto second = tables[3]();
+    in->addTarget(first);
+    first->addTarget(second);
+    in->push();
+    EXPECT_TRUE(second->imageFromCurrentFramebuffer() ==
+                stageByStage({saturation(1.3f), tables[3]}, kGPUImageNoRotation, w, h).back());
+}
+
+TEST(TableStages, APerPixelStageReadByManyGivesEachItsBytes) {
+    // Saturation read by a blur and then by a blend, against its output pushed in as bytes.
+    const int w = 67, h = 29;
+    auto in = source(w, h);
+    auto saturation = std::make_shared<GPUImageSaturationFilter>();
+    saturation->setSaturation(1.6f);
+    auto blur = std::make_shared<GPUImageGaussianBlurFilter>();
+    auto blend = std::make_shared<GPUImageScreenBlendFilter>();
+    in->addTarget(saturation);
+    saturation->addTarget(blur);
+    saturation->addTarget(blend);
+    in->addTarget(blend, 1);
+    in->push();
+    const auto gotBlur = blur->imageFromCurrentFramebuffer();
+    const auto gotBlend = blend->imageFromCurrentFramebuffer();
+
+    auto bytes =
+        std::make_shared<RawSource>(w, h, saturation->imageFromCurrentFramebuffer().pixels());
+    auto blurAgain = std::make_shared<GPUImageGaussianBlurFilter>();
+    auto blendAgain = std::make_shared<GPUImageScreenBlendFilter>();
+    auto overlay = source(w, h);
+    bytes->addTarget(blurAgain);
+    bytes->addTarget(blendAgain);
+    overlay->addTarget(blendAgain, 1);
+    bytes->push();
+    overlay->push();
+    EXPECT_TRUE(gotBlur == blurAgain->imageFromCurrentFramebuffer());
+    EXPECT_TRUE(gotBlend == blendAgain->imageFromCurrentFramebuffer());
 }

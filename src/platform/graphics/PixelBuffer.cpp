@@ -1,0 +1,88 @@
+#include "platform/graphics/PixelBuffer.h"
+
+#include <sys/mman.h>
+
+#include <array>
+#include <cstdlib>
+#include <mutex>
+
+namespace graphics::detail {
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+// Large buffers given back, kept for the next picture of the same size: memory that is
+// already faulted in costs a picture nothing, where fresh memory costs a fault per page (on a
+// virtual machine, more than writing the picture). A render that reads back one picture after
+// another then reuses one buffer. Bounded in count and bytes.
+class SpareBuffers {
+  public:
+    void* take(std::size_t bytes) {
+        std::lock_guard lock(mutex_);
+        for (std::size_t i = count_; i-- > 0;) {
+            if (spares_[i].bytes == bytes) {
+                void* memory = spares_[i].memory;
+                total_ -= bytes;
+                for (std::size_t j = i; j + 1 < count_; ++j)
+                    spares_[j] = spares_[j + 1];
+                --count_;
+                return memory;
+            }
+        }
+        return nullptr;
+    }
+    // Whether the buffer was kept (else the caller frees it).
+    bool keep(void* memory, std::size_t bytes) {
+        std::lock_guard lock(mutex_);
+        if (count_ == spares_.size() || total_ + bytes > kMaxBytes)
+            return false;
+        spares_[count_++] = {memory, bytes};
+        total_ += bytes;
+        return true;
+    }
+
+  private:
+    static constexpr std::size_t kMaxBytes = std::size_t(64) << 20;
+    struct Spare {
+        void* memory;
+        std::size_t bytes;
+    };
+    std::mutex mutex_;
+    std::array<Spare, 4> spares_{};
+    std::size_t count_ = 0;
+    std::size_t total_ = 0;
+};
+
+SpareBuffers& spareBuffers() {
+    // Never destroyed: pictures may be freed by other statics during exit.
+    static auto* spares = new SpareBuffers();
+    return *spares;
+}
+
+std::size_t roundedToHugePages(std::size_t bytes) {
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+}  // namespace
+
+void* allocateLargePixels(std::size_t bytes) {
+    const std::size_t rounded = roundedToHugePages(bytes);
+    if (void* spare = spareBuffers().take(rounded))
+        return spare;
+    void* memory = std::aligned_alloc(kHugePage, rounded);
+    if (!memory)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    // Only advice: without huge pages the memory works the same.
+    ::madvise(memory, rounded, MADV_HUGEPAGE);
+#endif
+    return memory;
+}
+
+void freeLargePixels(void* pixels, std::size_t bytes) noexcept {
+    if (!spareBuffers().keep(pixels, roundedToHugePages(bytes)))
+        std::free(pixels);
+}
+
+}  // namespace graphics::detail
