@@ -2,6 +2,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <array>
 #include <cstdlib>
 #include <mutex>
@@ -64,12 +68,34 @@ std::size_t roundedToHugePages(std::size_t bytes) {
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 
+// Under AddressSanitizer the bytes past a picture's end (up to the rounded size) and a kept
+// buffer as a whole are marked unusable, so that an overflow into the rounding or a use after
+// the picture was freed is still reported, as it would be for memory given back.
+void markUsable(void* memory, std::size_t bytes, std::size_t rounded) {
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(memory) + bytes, rounded - bytes);
+#else
+    (void)memory, (void)bytes, (void)rounded;
+#endif
+}
+
+void markKept(void* memory, std::size_t rounded) {
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_POISON_MEMORY_REGION(memory, rounded);
+#else
+    (void)memory, (void)rounded;
+#endif
+}
+
 }  // namespace
 
 void* allocateLargePixels(std::size_t bytes) {
     const std::size_t rounded = roundedToHugePages(bytes);
-    if (void* spare = spareBuffers().take(rounded))
+    if (void* spare = spareBuffers().take(rounded)) {
+        markUsable(spare, bytes, rounded);
         return spare;
+    }
     void* memory = std::aligned_alloc(kHugePage, rounded);
     if (!memory)
         throw std::bad_alloc();
@@ -77,12 +103,19 @@ void* allocateLargePixels(std::size_t bytes) {
     // Only advice: without huge pages the memory works the same.
     ::madvise(memory, rounded, MADV_HUGEPAGE);
 #endif
+    markUsable(memory, bytes, rounded);
     return memory;
 }
 
 void freeLargePixels(void* pixels, std::size_t bytes) noexcept {
-    if (!spareBuffers().keep(pixels, roundedToHugePages(bytes)))
+    const std::size_t rounded = roundedToHugePages(bytes);
+    // Marked before it is shared: once kept, another thread may take it at once.
+    markKept(pixels, rounded);
+    if (!spareBuffers().keep(pixels, rounded)) {
+        // Given back whole, as it was allocated.
+        markUsable(pixels, rounded, rounded);
         std::free(pixels);
+    }
 }
 
 }  // namespace graphics::detail
