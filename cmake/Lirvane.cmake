@@ -46,7 +46,7 @@ endfunction()
 # With FOLDERS ROOT, batches never mix the files of two sub-folders of ROOT, so that names need
 # only differ within a folder.
 set(LIRVANE_UNITY_BATCH 24 CACHE STRING "The most files a library compiles in one batch")
-set(LIRVANE_UNITY_TEST_BATCH 32 CACHE STRING "The most files a test program compiles in one batch")
+set(LIRVANE_UNITY_TEST_BATCH 48 CACHE STRING "The most files a test program compiles in one batch")
 # An application library's files share much of what they instantiate (their own classes' inline
 # functions and templates on top of the outside libraries'), so they compile in larger batches
 # than the platform's: one batch instead of two or three took a fifth to a quarter less CPU time.
@@ -167,6 +167,13 @@ endfunction()
 
 # The test code itself needs no optimisation (the code under test keeps its own).
 set(LIRVANE_TEST_OPTIONS $<$<CONFIG:Debug>:-O0>)
+# A test batch allocates one to three gigabytes in GCC's collected heap; collecting it from
+# 128 MB on took 6-7 % of the batch's CPU time. Collecting first at 512 MB and then at five times
+# that does without most collections for about a third more memory at the peak. The code made
+# is the same.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND LIRVANE_TEST_OPTIONS --param=ggc-min-expand=400 --param=ggc-min-heapsize=524288)
+endif()
 
 # lirvane_glue(TARGET) compiles a library of glue code (screens and their controllers, models,
 # the service's calls: little that runs long) unoptimised in the Debug builds, which the tests
@@ -198,11 +205,14 @@ function(lirvane_test_dir target dir)
     set_target_properties(lirvane_running_case PROPERTIES POSITION_INDEPENDENT_CODE OFF)
     target_compile_options(lirvane_running_case PRIVATE ${LIRVANE_TEST_OPTIONS})
     lirvane_precompiled(lirvane_running_case TEST)
+    lirvane_unity(lirvane_running_case)
   endif()
   add_executable(${target} ${srcs} $<TARGET_OBJECTS:lirvane_running_case>)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARGN} lirvane_test_support GTest::gmock GTest::gtest_main)
   # A position-dependent program starts without relocating its sanitizer metadata.
+  # Every program compiles as one batch (the largest has 42 files): in two batches, the headers and
+  # instantiations they share made about half as much CPU time again as one batch of all of them.
   lirvane_unity(${target} BATCH ${LIRVANE_UNITY_TEST_BATCH})
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_compile_options(${target} PRIVATE ${LIRVANE_TEST_OPTIONS})
