@@ -140,46 +140,50 @@ FilterCatalogue::FilterCatalogue(std::filesystem::path resourceDirectory,
 
 const FilterCatalogue::Drawn& FilterCatalogue::drawn() const {
     static const Drawn drawn = [&kept = keptDrawings_] {
+        const auto packagePath = [](const std::string& name) {
+            return "packages/" + name + ".zip";
+        };
+        const auto thumbsPath = [](const std::string& name) {
+            return "thumbnails/" + name + "_thumbs.zip";
+        };
         Drawn made;
-        // The names drawn, each with an empty placeholder.
-        std::map<std::string, std::string> names{{"images/alert.png", {}}};
-        for (const auto& filter : kDownloadable) {
-            names["packages/" + std::string(filter.directoryName) + ".zip"];
-            names["thumbnails/" + std::string(filter.directoryName) + "_thumbs.zip"];
-        }
         if (!kept.empty()) {
-            if (auto files = readKept(kept, names)) {
+            // The names drawn, each with an empty placeholder.
+            std::map<std::string, std::string> names{{"images/alert.png", {}}};
+            for (const auto& filter : kDownloadable) {
+                names[packagePath(filter.directoryName)];
+                names[thumbsPath(filter.directoryName)];
+            }
+            if (auto files = readKept(kept, names))
                 made.files = std::move(*files);
-                for (const auto& filter : kDownloadable) {
-                    const std::string path =
-                        "packages/" + std::string(filter.directoryName) + ".zip";
-                    made.md5[path] = security::Digest::md5Hex(made.files[path]);
-                }
-                return made;
-            }
         }
+        if (made.files.empty()) {
+            for (const auto& filter : kDownloadable) {
+                std::string name = filter.directoryName;
+                ZipWriter package;
+                package.add(name + "/", "");
+                for (const char* aspect : {"11", "34"}) {
+                    int width = std::string(aspect) == "11" ? 640 : 480;
+                    for (bool face : {false, true}) {
+                        std::string folder =
+                            name + "/" + aspect + "/" + (face ? "face" : "normal") + "/";
+                        package.add(folder + "light.png", overlay(filter.colour, width, 640, face));
+                    }
+                }
+                made.files[packagePath(name)] = package.finish();
+                ZipWriter pack;
+                pack.add(name + "_thumbs/" + name + ".png", swatch(filter.colour));
+                made.files[thumbsPath(name)] = pack.finish();
+            }
+            made.files["images/alert.png"] = alertPicture();
+            if (!kept.empty())
+                keep(kept, made.files);
+        }
+        // From the bytes served, drawn or read.
         for (const auto& filter : kDownloadable) {
-            std::string name = filter.directoryName;
-            ZipWriter package;
-            package.add(name + "/", "");
-            for (const char* aspect : {"11", "34"}) {
-                int width = std::string(aspect) == "11" ? 640 : 480;
-                for (bool face : {false, true}) {
-                    std::string folder =
-                        name + "/" + aspect + "/" + (face ? "face" : "normal") + "/";
-                    package.add(folder + "light.png", overlay(filter.colour, width, 640, face));
-                }
-            }
-            const std::string path = "packages/" + name + ".zip";
-            made.files[path] = package.finish();
+            const std::string path = packagePath(filter.directoryName);
             made.md5[path] = security::Digest::md5Hex(made.files[path]);
-            ZipWriter pack;
-            pack.add(name + "_thumbs/" + name + ".png", swatch(filter.colour));
-            made.files["thumbnails/" + name + "_thumbs.zip"] = pack.finish();
         }
-        made.files["images/alert.png"] = alertPicture();
-        if (!kept.empty())
-            keep(kept, made.files);
         return made;
     }();
     return drawn;
