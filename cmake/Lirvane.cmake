@@ -169,13 +169,10 @@ endfunction()
 
 # The test code itself needs no optimisation (the code under test keeps its own).
 set(LIRVANE_TEST_OPTIONS $<$<CONFIG:Debug>:-O0>)
-# A test batch allocates one to three gigabytes in GCC's collected heap; collecting it from
-# 128 MB on took 6-7 % of the batch's CPU time. Collecting first at 512 MB and then at five times
-# that does without most collections for about a third more memory at the peak. The code made
-# is the same.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND LIRVANE_TEST_OPTIONS --param=ggc-min-expand=400 --param=ggc-min-heapsize=524288)
-endif()
+# GCC's collected heap keeps its default thresholds for test batches. Collecting later saved a
+# few percent of a batch's CPU when it compiled alone, but the batches then peaked near 2.7 GB
+# each; with six of them compiling at once the page faults cost more than the collections saved
+# (77 against 68 CPU-seconds a batch).
 
 # lirvane_glue(TARGET) compiles a library of glue code (screens and their controllers, models,
 # the service's calls: little that runs long) unoptimised in the Debug builds, which the tests
