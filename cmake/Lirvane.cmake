@@ -25,9 +25,12 @@ endfunction()
 # The objects are linked one by one rather than as a whole archive, which CMake refuses for a
 # library that links back to itself through others (static libraries may depend on each other
 # in a cycle); the archive that then comes along adds nothing, its objects being there already.
+# No test needs these programs, so they are left out of the default build (about a minute of
+# linking) and built by the target layer_checks, which CI builds after the tests (ci_extras).
 function(lirvane_layer_check library)
-  add_executable(${library}_layers ${PROJECT_SOURCE_DIR}/cmake/layer_check.cpp
+  add_executable(${library}_layers EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/layer_check.cpp
                                    $<TARGET_OBJECTS:${library}>)
+  set_property(GLOBAL APPEND PROPERTY LIRVANE_LAYER_CHECKS ${library}_layers)
   target_link_libraries(${library}_layers PRIVATE ${library})
   # The program is never run: its debug information would only be copied, and lld's threads
   # would cost more CPU than they save while the build runs other steps beside it.
