@@ -1,14 +1,19 @@
 # Helpers shared by the build files of the platform modules, the application and the tests.
 
-# lirvane_module(NAME [NO_PCH] [DEPS targets...] [LIBS libraries...])
+# lirvane_module(NAME [NO_PCH] [BATCH N] [DEPS targets...] [LIBS libraries...])
 # Builds every .cpp below the calling folder into the static library lirvane_NAME and
 # adds it to the `platform` interface library. NO_PCH for a module whose options differ from the
-# other libraries' (see lirvane_precompiled).
+# other libraries' (see lirvane_precompiled); BATCH for the most files of a unity batch when not
+# LIRVANE_UNITY_BATCH (see lirvane_unity).
 function(lirvane_module name)
-  cmake_parse_arguments(M "NO_PCH" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(M "NO_PCH" "BATCH" "DEPS;LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(lirvane_${name} STATIC ${srcs})
-  lirvane_unity(lirvane_${name})
+  if(M_BATCH)
+    lirvane_unity(lirvane_${name} BATCH ${M_BATCH})
+  else()
+    lirvane_unity(lirvane_${name})
+  endif()
   if(NOT M_NO_PCH)
     lirvane_precompiled(lirvane_${name})
   endif()
@@ -48,15 +53,12 @@ endfunction()
 # a target; the test UnityBuildNames checks that.
 # With FOLDERS ROOT, batches never mix the files of two sub-folders of ROOT, so that names need
 # only differ within a folder.
-set(LIRVANE_UNITY_BATCH 24 CACHE STRING "The most files a library compiles in one batch")
+set(LIRVANE_UNITY_BATCH 48 CACHE STRING "The most files a library compiles in one batch")
 set(LIRVANE_UNITY_TEST_BATCH 48 CACHE STRING "The most files a test program compiles in one batch")
-# An application library's files share much of what they instantiate (their own classes' inline
-# functions and templates on top of the outside libraries'), so they compile in larger batches
-# than the platform's: one batch instead of two or three took a fifth to a quarter less CPU time.
-# Not the platform's, whose modules share less: there one batch of the image pipeline's files
-# took twice as long as its two halves.
-set(LIRVANE_UNITY_APP_BATCH 48 CACHE STRING
-    "The most files an application library compiles in one batch")
+# A library's files share much of what they instantiate (their own classes' inline functions and
+# templates on top of the outside libraries'), so batches are large: one batch instead of two took
+# a fifth to a quarter less CPU time for the application's libraries, the foundation, the user
+# interface and the local service. The image pipeline's kernels are the exception (see gpu).
 function(lirvane_unity target)
   cmake_parse_arguments(U "" "FOLDERS;BATCH" "" ${ARGN})
   if(NOT U_BATCH)
