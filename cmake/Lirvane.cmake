@@ -57,8 +57,13 @@ set(LIRVANE_UNITY_BATCH 48 CACHE STRING "The most files a library compiles in on
 set(LIRVANE_UNITY_TEST_BATCH 48 CACHE STRING "The most files a test program compiles in one batch")
 # A library's files share much of what they instantiate (their own classes' inline functions and
 # templates on top of the outside libraries'), so batches are large: one batch instead of two took
-# a fifth to a quarter less CPU time for the application's libraries, the foundation, the user
-# interface and the local service. The image pipeline's kernels are the exception (see gpu).
+# a fifth to a third less CPU time for the application's libraries, the foundation, the user
+# interface and the local service. Optimised code stops gaining at about forty files (the user
+# interface in one batch of 80 took a third more than in two of 40), and the image pipeline's
+# kernels sooner (see gpu); the application's libraries, mostly unoptimised glue, gain up to
+# seventy (the controls' 71 files: 31 CPU-seconds in one batch, 50 in two).
+set(LIRVANE_UNITY_APP_BATCH 72 CACHE STRING
+    "The most files an application library compiles in one batch")
 function(lirvane_unity target)
   cmake_parse_arguments(U "" "FOLDERS;BATCH" "" ${ARGN})
   if(NOT U_BATCH)
