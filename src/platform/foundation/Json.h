@@ -9,13 +9,33 @@
 
 #include "platform/foundation/JsonFwd.h"
 
-// The value type's members (and its writer's and constant iterator's) are compiled once, in
-// JsonInstances.cpp, instead of in every translation unit that uses a value: unoptimised and
+// The value type's members (and its writer's, constant iterator's and reader's) are compiled once,
+// in JsonInstances.cpp, instead of in every translation unit that uses a value: unoptimised and
 // instrumented (the tests in the sanitizer builds) they were a tenth of the code such a unit
-// made. Their inline definitions stay visible, so the optimiser still inlines them.
+// made, and the reader alone (from a string or a stream) another twentieth. Their inline
+// definitions stay visible, so the optimiser still inlines them.
+namespace foundation::json::instances {
+using StringInput = nlohmann::detail::iterator_input_adapter<std::string::const_iterator>;
+using StreamInput = nlohmann::detail::input_stream_adapter;
+using Builder = nlohmann::detail::json_sax_dom_parser<nlohmann::json>;
+using FilteringBuilder = nlohmann::detail::json_sax_dom_callback_parser<nlohmann::json>;
+}  // namespace foundation::json::instances
+
 extern template class nlohmann::basic_json<>;
 extern template class nlohmann::detail::serializer<nlohmann::json>;
 extern template class nlohmann::detail::iter_impl<const nlohmann::json>;
+extern template class nlohmann::detail::json_sax_dom_parser<nlohmann::json>;
+extern template class nlohmann::detail::json_sax_dom_callback_parser<nlohmann::json>;
+#define LIRVANE_JSON_READER(Input)                                                            \
+    extern template class nlohmann::detail::lexer<nlohmann::json, Input>;                     \
+    extern template class nlohmann::detail::parser<nlohmann::json, Input>;                    \
+    extern template bool nlohmann::detail::parser<nlohmann::json, Input>::sax_parse_internal( \
+        foundation::json::instances::Builder*);                                               \
+    extern template bool nlohmann::detail::parser<nlohmann::json, Input>::sax_parse_internal( \
+        foundation::json::instances::FilteringBuilder*);
+LIRVANE_JSON_READER(foundation::json::instances::StringInput)
+LIRVANE_JSON_READER(foundation::json::instances::StreamInput)
+#undef LIRVANE_JSON_READER
 
 // JSON and property-list values (`Json`, declared in JsonFwd.h). Data from outside is read only
 // through the checked helpers below: never at() or operator[] on a value that came from a file or
