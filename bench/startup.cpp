@@ -4,15 +4,25 @@
 // launch (everything made on the spot) and a later one (the same sandbox again). Budget:
 // first frame within 75 ms and at most 45 MB resident then, on 2 pinned cores.
 //
-// Counters: first_frame_ms (the program's own figure, from its start), to_frame_ms (from
-// the fork, so the loading of the program and its libraries counts too), rss_mb and
-// page_faults (the child's resident set and the page faults it took, read when it reports its
-// first frame: faults are what makes a start slow on a machine short of memory), cpu_ms (the
-// processor time all its threads had used by then, which depends less than the wall time on
-// what else the machine runs) and peak_rss_mb (the child's maximum resident set over its whole
-// run).
+// Counters, each a mean over the runs with the slowest run beside it where a start must never
+// be slower than the budget:
+// - exec_to_frame_ms, worst_exec_to_frame_ms: what a person waits, from the program's start
+//   (the spawn that execs it, which shares the benchmark's memory rather than copying its page
+//   tables) to its first frame, read when the program's line about it arrives: the kernel's
+//   loading of the program, the dynamic loader's work on its libraries and everything before
+//   main count;
+// - first_frame_ms, worst_first_frame_ms: the program's own figure, from its first static
+//   initialiser, so without the loading;
+// - rss_mb and page_faults: the child's resident set (the largest of the runs) and the page
+//   faults it took, read when it reports its first frame (faults are what makes a start slow
+//   on a machine short of memory);
+// - cpu_ms: the processor time all its threads had used by then, which depends less than the
+//   wall time on what else the machine runs;
+// - peak_rss_mb: the child's maximum resident set over its whole run.
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +36,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -41,7 +53,7 @@ namespace fs = std::filesystem;
 
 struct Run {
     double reportedMs = 0;
-    double toFrameMs = 0;
+    double execToFrameMs = 0;
     double peakRssMb = 0;
     double rssMb = 0;
     double pageFaults = 0;
@@ -102,30 +114,64 @@ fs::path program() {
     return testsupport::buildOutput("lirvane");
 }
 
+// The benchmark's environment with `changes` made and LIRVANE_HOME left out, as NAME=value
+// texts.
+std::vector<std::string> childEnvironment(
+    const std::vector<std::pair<std::string, std::string>>& changes) {
+    std::vector<std::string> entries;
+    auto replaced = [&changes](std::string_view entry) {
+        if (entry.starts_with("LIRVANE_HOME="))
+            return true;
+        for (const auto& [name, value] : changes)
+            if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=')
+                return true;
+        return false;
+    };
+    for (char** entry = environ; *entry; ++entry)
+        if (!replaced(*entry))
+            entries.emplace_back(*entry);
+    for (const auto& [name, value] : changes)
+        entries.push_back(name + "=" + value);
+    return entries;
+}
+
 // Starts the program on `home`, reads its output up to the first-frame line, stops it.
 std::optional<Run> startOnce(const fs::path& home, const fs::path& keychain) {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return std::nullopt;
-    auto environment = testsupport::offlineEnvironment();
-    environment.emplace_back("LIRVANE_KEYCHAIN_DIR", keychain.string());
-    const std::string path = program().string();
-    const std::string homeText = home.string();
-    auto started = std::chrono::steady_clock::now();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        benchdevice::useTwoCores();
-        for (const auto& [name, value] : environment)
-            ::setenv(name.c_str(), value.c_str(), 1);
-        ::unsetenv("LIRVANE_HOME");
-        ::dup2(pipeFds[1], STDOUT_FILENO);
-        int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDERR_FILENO);
-        ::execl(path.c_str(), path.c_str(), "--home", homeText.c_str(), "--headless",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    auto changes = testsupport::offlineEnvironment();
+    changes.emplace_back("LIRVANE_KEYCHAIN_DIR", keychain.string());
+    std::vector<std::string> environment = childEnvironment(changes);
+    std::vector<char*> envp;
+    for (auto& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string path = program().string();
+    std::string homeOption = "--home", homeText = home.string(), headless = "--headless";
+    char* argv[] = {path.data(), homeOption.data(), homeText.data(), headless.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // The child inherits the spawning thread's cores: two while it is spawned.
+    cpu_set_t ownCores;
+    const bool pinned = ::sched_getaffinity(0, sizeof ownCores, &ownCores) == 0;
+    benchdevice::useTwoCores();
+    pid_t pid = -1;
+    // posix_spawn execs from a child sharing this process's memory, as a launcher would start
+    // the program, so no copy of the benchmark's page tables comes before the exec.
+    const auto started = std::chrono::steady_clock::now();
+    const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    if (pinned)
+        ::sched_setaffinity(0, sizeof ownCores, &ownCores);
+    ::posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
+    if (spawned != 0) {
+        ::close(pipeFds[0]);
+        return std::nullopt;
+    }
     FILE* output = ::fdopen(pipeFds[0], "r");
     std::optional<Run> run;
     char line[512];
@@ -134,9 +180,9 @@ std::optional<Run> startOnce(const fs::path& home, const fs::path& keychain) {
         if (std::sscanf(line, "lirvane: first frame after %lf ms", &ms) == 1) {
             run = Run{};
             run->reportedMs = ms;
-            run->toFrameMs = std::chrono::duration<double, std::milli>(
-                                 std::chrono::steady_clock::now() - started)
-                                 .count();
+            run->execToFrameMs = std::chrono::duration<double, std::milli>(
+                                     std::chrono::steady_clock::now() - started)
+                                     .count();
             readMemory(pid, *run);
             run->cpuMs = cpuMilliseconds(pid);
             break;
@@ -154,11 +200,13 @@ std::optional<Run> startOnce(const fs::path& home, const fs::path& keychain) {
 }
 
 void report(benchmark::State& state, const std::vector<Run>& runs) {
-    double reported = 0, toFrame = 0, peak = 0, rss = 0, faults = 0, worst = 0, cpu = 0;
+    double reported = 0, execToFrame = 0, peak = 0, rss = 0, faults = 0, worst = 0, cpu = 0;
+    double worstExec = 0;
     for (const auto& run : runs) {
         reported += run.reportedMs;
-        toFrame += run.toFrameMs;
+        execToFrame += run.execToFrameMs;
         worst = std::max(worst, run.reportedMs);
+        worstExec = std::max(worstExec, run.execToFrameMs);
         peak = std::max(peak, run.peakRssMb);
         rss = std::max(rss, run.rssMb);
         faults += run.pageFaults;
@@ -166,8 +214,9 @@ void report(benchmark::State& state, const std::vector<Run>& runs) {
     }
     double n = runs.empty() ? 1 : static_cast<double>(runs.size());
     state.counters["first_frame_ms"] = reported / n;
-    state.counters["to_frame_ms"] = toFrame / n;
     state.counters["worst_first_frame_ms"] = worst;
+    state.counters["exec_to_frame_ms"] = execToFrame / n;
+    state.counters["worst_exec_to_frame_ms"] = worstExec;
     state.counters["peak_rss_mb"] = peak;
     state.counters["rss_mb"] = rss;
     state.counters["page_faults"] = faults / n;

@@ -1,8 +1,26 @@
 #include "platform/graphics/Image.h"
 
+#include <mutex>
 #include <stdexcept>
 
+#include "platform/graphics/ImageIO.h"
+
 namespace graphics {
+
+struct Image::PendingDecode {
+    std::string file;
+};
+
+namespace {
+
+// Serialises the decoding of pictures decoded on first use: two copies of one picture may
+// be looked at on two threads at once, and only one of them decodes it.
+std::mutex& pendingDecodeMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+}  // namespace
 
 Image::Image(int widthPixels, int heightPixels, double scale)
     : width_(widthPixels > 0 && heightPixels > 0 ? widthPixels : 0),
@@ -34,6 +52,34 @@ Image Image::uninitialised(int widthPixels, int heightPixels, double scale) {
     }
     image.scale_ = scale > 0 ? scale : 1.0;
     return image;
+}
+
+Image Image::decodedOnFirstUse(const std::string& file, int widthPixels, int heightPixels,
+                               double scale) {
+    Image image;
+    if (widthPixels > 0 && heightPixels > 0) {
+        image.width_ = widthPixels;
+        image.height_ = heightPixels;
+        image.shared_ = new SharedPixels{{1}, PixelBuffer()};
+        image.shared_->pending.store(new PendingDecode{file}, std::memory_order_relaxed);
+    }
+    image.scale_ = scale > 0 ? scale : 1.0;
+    return image;
+}
+
+void Image::decodePending() const {
+    std::lock_guard lock(pendingDecodeMutex());
+    PendingDecode* pending = shared_->pending.load(std::memory_order_relaxed);
+    if (!pending)
+        return;
+    const std::size_t size = static_cast<std::size_t>(width_) * height_ * 4;
+    auto decoded = decodeImageFile(pending->file);
+    if (decoded && decoded->width() == width_ && decoded->height() == height_)
+        shared_->bytes = decoded->releasePixels();
+    else
+        shared_->bytes = PixelBuffer(size, 0);
+    shared_->pending.store(nullptr, std::memory_order_release);
+    delete pending;
 }
 
 Image::Image(const Image& other) noexcept
@@ -91,8 +137,10 @@ Image::~Image() {
 void Image::release(SharedPixels* shared) noexcept {
     // Acquire and release: the last holder deletes the pixels after every other holder's
     // use of them.
-    if (shared && shared->owners.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (shared && shared->owners.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        delete shared->pending.load(std::memory_order_relaxed);
         delete shared;
+    }
 }
 
 void Image::copyPixels() {
@@ -103,6 +151,7 @@ void Image::copyPixels() {
 
 const PixelBuffer& Image::pixels() const {
     static const PixelBuffer kNone;
+    decodeIfPending();
     return shared_ ? shared_->bytes : kNone;
 }
 

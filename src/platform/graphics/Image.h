@@ -42,6 +42,12 @@ class Image {
     // An image whose pixels are left unset, for a caller that writes every one of them
     // (a decoder, a kernel, a copy): it skips clearing memory that is overwritten anyway.
     static Image uninitialised(int widthPixels, int heightPixels, double scale = 1.0);
+    // The picture in a PNG or JPEG file whose header gave its size, decoded only when its
+    // pixels are first looked at (drawn, read or written), on whichever thread that is: an
+    // image that is only held (a button's other states) costs no decoding. A file that
+    // then fails to decode, or decodes to another size, gives transparent pixels.
+    static Image decodedOnFirstUse(const std::string& file, int widthPixels, int heightPixels,
+                                   double scale = 1.0);
 
     bool empty() const { return width_ == 0 || height_ == 0; }
     int width() const { return width_; }    // pixels
@@ -59,7 +65,10 @@ class Image {
         makeOwn();
         return shared_ ? shared_->bytes.data() : nullptr;
     }
-    const std::uint8_t* data() const { return shared_ ? shared_->bytes.data() : nullptr; }
+    const std::uint8_t* data() const {
+        decodeIfPending();
+        return shared_ ? shared_->bytes.data() : nullptr;
+    }
     const PixelBuffer& pixels() const;
     // Moves the pixel buffer out (to be worked on in place), leaving the image empty; a copy
     // of it when other images share it.
@@ -104,12 +113,22 @@ class Image {
     bool operator==(const Image& other) const;
 
   private:
-    // The pixels and the number of images that hold them.
+    // The file a decodedOnFirstUse() image's pixels are still in.
+    struct PendingDecode;
+    // The pixels and the number of images that hold them; `pending` is set while the pixels
+    // are still to be decoded (cleared, with release order, once `bytes` holds them).
     struct SharedPixels {
         std::atomic<long> owners{1};
         PixelBuffer bytes;
+        std::atomic<PendingDecode*> pending{nullptr};
     };
+    void decodeIfPending() const {
+        if (shared_ && shared_->pending.load(std::memory_order_acquire))
+            decodePending();
+    }
+    void decodePending() const;
     void makeOwn() {
+        decodeIfPending();
         // Acquire: what the other holders did with the pixels before letting go of them
         // comes before this image's writes.
         if (shared_ && shared_->owners.load(std::memory_order_acquire) != 1)

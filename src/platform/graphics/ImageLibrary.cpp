@@ -1,5 +1,7 @@
 #include "platform/graphics/ImageLibrary.h"
 
+#include <cstdio>
+
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Locale.h"
 #include "platform/graphics/Context.h"
@@ -16,6 +18,24 @@ bool safeName(const std::string& name) {
         if (part == "..")
             return false;
     return true;
+}
+
+// The size in the header of a PNG file, read from its first bytes; nullopt for anything
+// else, or for a picture too large to decode.
+std::optional<PixelSize> pngSize(const std::filesystem::path& file) {
+    std::uint8_t head[24];
+    std::FILE* stream = std::fopen(file.c_str(), "rbe");
+    if (!stream)
+        return std::nullopt;
+    const std::size_t got = std::fread(head, 1, sizeof head, stream);
+    std::fclose(stream);
+    const std::span<const std::uint8_t> bytes(head, got);
+    if (detectFormat(bytes) != ImageFormat::PNG)
+        return std::nullopt;
+    auto size = imagePixelSize(bytes);
+    if (!size || std::uint64_t(size->width) * std::uint64_t(size->height) > kMaximumImagePixels)
+        return std::nullopt;
+    return size;
 }
 
 }  // namespace
@@ -93,7 +113,12 @@ Image ImageLibrary::imageNamed(const std::string& name) {
     }
     Image image;
     if (auto found = pathForName(name)) {
-        if (auto decoded = decodeImageFile(found->first)) {
+        // A PNG is decoded when first drawn: screens ask for the pictures of states they may
+        // never show (the tab bar's selected and highlighted icons, a button's pressed look).
+        if (auto size = pngSize(found->first)) {
+            image = Image::decodedOnFirstUse(found->first.string(), size->width, size->height,
+                                             found->second);
+        } else if (auto decoded = decodeImageFile(found->first)) {
             image = std::move(*decoded);
             image.setScale(found->second);
         }

@@ -20,7 +20,8 @@ namespace graphics {
 // preferred-language list gives it, e.g. "button_ja", "button_zh-Hans").
 //
 // A name that finds nothing, or that would leave the images folder ("..", absolute),
-// gives an empty image. Decoded images are kept until clearCache().
+// gives an empty image. A PNG is decoded when its pixels are first used (see
+// Image::decodedOnFirstUse); images are kept until clearCache().
 class ImageLibrary {
   public:
     static ImageLibrary& shared();

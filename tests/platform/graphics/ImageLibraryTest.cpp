@@ -1,4 +1,6 @@
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -117,4 +119,49 @@ TEST_F(ImageLibraryTest, NamedImagesShareTheCachedPixelsAndAWriteStaysInItsCopy)
     first.pixel(0, 0)[0] = 99;
     EXPECT_EQ(second.pixel(0, 0)[0], 10);
     EXPECT_EQ(Image::named("icon").pixel(0, 0)[0], 10);
+}
+
+// A PNG is decoded on first use, by whichever copy (on whichever thread) looks first: every
+// copy sees the decoder's own pixels, and a file whose body is broken gives transparent
+// pixels of the size its header promised.
+TEST_F(ImageLibraryTest, PngsDecodedOnFirstUseGiveTheDecodersPixelsToEveryCopy) {
+    Image picture(37, 5);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            std::uint8_t* p = picture.pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 7);
+            p[1] = static_cast<std::uint8_t>(y * 40);
+            p[2] = static_cast<std::uint8_t>(x + y);
+            p[3] = 255;
+        }
+    const auto bytes = encodePNG(picture);
+    std::ofstream(root_ / "picture.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream(root_ / "cut.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), 40);
+    const auto decoded = decodeImageFile(root_ / "picture.png");
+    ASSERT_TRUE(decoded);
+
+    Image named = Image::named("picture");
+    EXPECT_EQ(named.width(), 37);
+    EXPECT_EQ(named.height(), 5);
+    std::vector<Image> copies(4, named);
+    std::vector<PixelBuffer> seen(copies.size());
+    {
+        std::vector<std::thread> readers;
+        for (std::size_t i = 0; i < copies.size(); ++i)
+            readers.emplace_back([&, i] { seen[i] = copies[i].pixels(); });
+        for (auto& reader : readers)
+            reader.join();
+    }
+    for (const auto& pixels : seen)
+        EXPECT_TRUE(pixels == decoded->pixels());
+    EXPECT_TRUE(named.sharesPixelsWith(copies[0]));
+    named.pixel(0, 0)[0] = 1;
+    EXPECT_EQ(Image::named("picture").pixel(0, 0)[0], 0);
+
+    Image cut = Image::named("cut");
+    EXPECT_EQ(cut.width(), 37);
+    EXPECT_EQ(cut.height(), 5);
+    EXPECT_TRUE(cut.pixels() == PixelBuffer(37 * 5 * 4, 0));
 }
