@@ -4,6 +4,7 @@
 // the member she mentioned, on his own phone, logs in, follows her back from his news and
 // finds the post and the comment naming him. By touches and typing only.
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -57,6 +58,26 @@ namespace {
 
 using foundation::localizedString;
 
+// The pattern camera at 960×720 for the still, with its preview filmed small: the preview is
+// made and shown at every fifteenth of a second the clock moves while the camera screen is up,
+// and nothing here looks at it. The band moves with the preview frames as it does on the
+// full-sized camera, so the still is the one that camera takes.
+class SmallPreviewPatternCamera : public media::CameraSource {
+  public:
+    media::CameraCapabilities capabilities() const override { return still_.capabilities(); }
+    std::optional<graphics::Image> previewFrame(foundation::Error*) override {
+        return preview_.pattern(frame_++);
+    }
+    std::optional<std::vector<std::uint8_t>> captureStill(foundation::Error*) override {
+        return graphics::encodeJPEG(still_.pattern(frame_.load()), 0.9);
+    }
+
+  private:
+    media::PatternCameraSource still_{960, 720, 0};
+    media::PatternCameraSource preview_{160, 120, 0};
+    std::atomic<unsigned> frame_{0};
+};
+
 class MainRoadJourneyTest : public localservicetest::JourneyFixture {
   protected:
     void SetUp() override {
@@ -71,7 +92,7 @@ class MainRoadJourneyTest : public localservicetest::JourneyFixture {
         config.set("photos.authorization", "authorized");
         media::CaptureDevice::setDevices({std::make_shared<media::CaptureDevice>(
             "pattern:back", "Back Camera", media::CaptureDevicePosition::Back,
-            std::make_shared<media::PatternCameraSource>(960, 720, 0))});
+            std::make_shared<SmallPreviewPatternCamera>())});
         UserDefaultManager::sharedManager().setBoolValue(true, "KEY_SHOW_GUIDANCE_FILTER");
     }
     // The application closes; what stays is the service. The next launch is another phone:

@@ -374,8 +374,61 @@ StandInService::StandInService(int port, bool tls)
     if (port_ <= 0)
         throw std::runtime_error("the stand-in service could not listen");
     thread_ = std::thread([state] { state->server.listen_after_bind(); });
+}
 
-    // The silent server: accepts connections and closes them without a word.
+StandInService::~StandInService() {
+    stop();
+}
+
+void StandInService::stop() {
+    if (silentSocket_ >= 0) {
+        ::shutdown(silentSocket_, SHUT_RDWR);
+        if (silentThread_.joinable())
+            silentThread_.join();
+        ::close(silentSocket_);
+        silentSocket_ = -1;
+    }
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->stopping)
+            return;
+        state_->stopping = true;
+    }
+    state_->wake.notify_all();
+    // The server has to be running before it can be told to stop.
+    while (!state_->server.is_running() && thread_.joinable())
+        std::this_thread::yield();
+    state_->server.stop();
+    shutDownConnectionsTo(port_);
+    if (thread_.joinable())
+        thread_.join();
+}
+
+std::string StandInService::baseURL() const {
+    return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_);
+}
+
+std::string StandInService::baseURL(Endpoint endpoint) const {
+    for (const auto& info : endpoints()) {
+        if (info.endpoint == endpoint)
+            return baseURL() + info.prefix;
+    }
+    return baseURL();
+}
+
+std::string StandInService::url(const std::string& path) const {
+    return baseURL() + path;
+}
+
+std::string StandInService::silentURL() const {
+    // Started on first use: only a few tests need it, and every service would otherwise pay
+    // for a listening socket and a thread of its own.
+    std::call_once(silentStarted_, [this] { startSilentServer(); });
+    return "http://127.0.0.1:" + std::to_string(silentPort_) + "/";
+}
+
+// Accepts connections and closes them without a word.
+void StandInService::startSilentServer() const {
     silentSocket_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -397,54 +450,6 @@ StandInService::StandInService(int port, bool tls)
             }
         });
     }
-}
-
-StandInService::~StandInService() {
-    stop();
-}
-
-void StandInService::stop() {
-    {
-        std::lock_guard lock(state_->mutex);
-        if (state_->stopping)
-            return;
-        state_->stopping = true;
-    }
-    state_->wake.notify_all();
-    // The server has to be running before it can be told to stop.
-    while (!state_->server.is_running() && thread_.joinable())
-        std::this_thread::yield();
-    state_->server.stop();
-    shutDownConnectionsTo(port_);
-    if (thread_.joinable())
-        thread_.join();
-    if (silentSocket_ >= 0) {
-        ::shutdown(silentSocket_, SHUT_RDWR);
-        if (silentThread_.joinable())
-            silentThread_.join();
-        ::close(silentSocket_);
-        silentSocket_ = -1;
-    }
-}
-
-std::string StandInService::baseURL() const {
-    return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_);
-}
-
-std::string StandInService::baseURL(Endpoint endpoint) const {
-    for (const auto& info : endpoints()) {
-        if (info.endpoint == endpoint)
-            return baseURL() + info.prefix;
-    }
-    return baseURL();
-}
-
-std::string StandInService::url(const std::string& path) const {
-    return baseURL() + path;
-}
-
-std::string StandInService::silentURL() const {
-    return "http://127.0.0.1:" + std::to_string(silentPort_) + "/";
 }
 
 void StandInService::useForAllEndpoints() const {

@@ -147,10 +147,12 @@ class StandInService {
     std::shared_ptr<State> state_;
     int port_ = 0;
     bool tls_ = false;
-    int silentPort_ = 0;
-    int silentSocket_ = -1;
     std::thread thread_;
-    std::thread silentThread_;
+    void startSilentServer() const;
+    mutable std::once_flag silentStarted_;
+    mutable int silentPort_ = 0;
+    mutable int silentSocket_ = -1;
+    mutable std::thread silentThread_;
 };
 
 // The environment that points every outside address of the application (its services,
