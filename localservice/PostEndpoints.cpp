@@ -229,14 +229,7 @@ void installComments(Router& router, ServiceWorld& world) {
         std::int64_t viewer = world.viewer(request);
         std::int64_t post = request.integer("post");
         requirePost(world, post);
-        Json list = Json::array();
-        for (auto comment :
-             world.ids("SELECT id FROM comments WHERE post_id = ? AND deleted = 0 AND "
-                       "id < ? ORDER BY id DESC LIMIT ?",
-                       {post, before(request.integer("last")), kCommentPage})) {
-            if (auto json = world.commentJSON(comment, viewer))
-                list.push_back(std::move(*json));
-        }
+        Json list = world.commentJSONs(post, before(request.integer("last")), kCommentPage, viewer);
         return Json{{"comments", list}};
     };
     router.json("GET", "/comments/get/v2/:token/:post/:last", Access::Member, page);
