@@ -319,7 +319,7 @@ ServiceAnswer LocalService::handle(const Router& router, const std::string& meth
                 break;
             }
             case Access::Member:
-                world_->authenticate(request);
+                request.checkedMember = world_->authenticate(request);
                 break;
         }
         return route->handler(request);
@@ -371,7 +371,8 @@ int LocalService::listen(const Router& router, int port, int threads,
         std::string target = req.target;
         ServiceAnswer answer = handle(router, req.method, target, headers, req.body);
         res.status = answer.status;
-        res.set_content(answer.body, answer.contentType.c_str());
+        res.body = std::move(answer.body);
+        res.set_header("Content-Type", answer.contentType);
     };
     for (auto add : {&httplib::Server::Get, &httplib::Server::Post, &httplib::Server::Put,
                      &httplib::Server::Delete}) {

@@ -94,12 +94,19 @@ void installReading(Router& router, ServiceWorld& world) {
     router.json("GET", "/timelines/feeds/v2/:token/:last", Access::Member,
                 [&world](ServiceRequest& request) {
                     std::int64_t member = world.authenticate(request);
+                    // The member's own posts and those of the members it follows, each
+                    // read along the author's index and merged, blocked authors probed by
+                    // key: lists of the follows and blocks would each cost a temporary
+                    // table per request.
                     auto page = world.ids(
-                        "SELECT p.id FROM posts p WHERE p.deleted = 0 AND p.id < ?2 AND "
-                        "(p.member_id = ?1 OR p.member_id IN "
-                        "(SELECT followee_id FROM follows WHERE follower_id = ?1)) AND "
-                        "p.member_id NOT IN (SELECT blocked_id FROM blocks WHERE blocker_id = ?1) "
-                        "ORDER BY p.id DESC LIMIT ?3",
+                        "SELECT p.id FROM posts p WHERE p.member_id = ?1 AND p.deleted = 0 AND "
+                        "p.id < ?2 AND NOT EXISTS(SELECT 1 FROM blocks WHERE blocker_id = ?1 AND "
+                        "blocked_id = p.member_id) "
+                        "UNION SELECT p.id FROM follows f JOIN posts p ON p.member_id = "
+                        "f.followee_id WHERE f.follower_id = ?1 AND p.deleted = 0 AND p.id < ?2 "
+                        "AND NOT EXISTS(SELECT 1 FROM blocks WHERE blocker_id = ?1 AND "
+                        "blocked_id = p.member_id) "
+                        "ORDER BY 1 DESC LIMIT ?3",
                         {member, before(request.integer("last")), kTimelinePage});
                     return Json{{"posts", world.postJSONs(page, member)}};
                 });
@@ -229,14 +236,7 @@ void installComments(Router& router, ServiceWorld& world) {
         std::int64_t viewer = world.viewer(request);
         std::int64_t post = request.integer("post");
         requirePost(world, post);
-        Json list = Json::array();
-        for (auto comment :
-             world.ids("SELECT id FROM comments WHERE post_id = ? AND deleted = 0 AND "
-                       "id < ? ORDER BY id DESC LIMIT ?",
-                       {post, before(request.integer("last")), kCommentPage})) {
-            if (auto json = world.commentJSON(comment, viewer))
-                list.push_back(std::move(*json));
-        }
+        Json list = world.commentJSONs(post, before(request.integer("last")), kCommentPage, viewer);
         return Json{{"comments", list}};
     };
     router.json("GET", "/comments/get/v2/:token/:post/:last", Access::Member, page);

@@ -51,14 +51,10 @@ const Router::Route* Router::match(ServiceRequest& request, bool* pathMatched) c
     for (const auto& route : routes_) {
         if (route.segments.size() != request.segments.size())
             continue;
-        std::map<std::string, std::string> captures;
         bool matches = true;
         for (std::size_t i = 0; i < route.segments.size() && matches; ++i) {
             const auto& piece = route.segments[i];
-            if (!piece.empty() && piece.front() == ':')
-                captures[piece.substr(1)] = request.segments[i];
-            else
-                matches = piece == request.segments[i];
+            matches = (!piece.empty() && piece.front() == ':') || piece == request.segments[i];
         }
         if (!matches)
             continue;
@@ -66,6 +62,13 @@ const Router::Route* Router::match(ServiceRequest& request, bool* pathMatched) c
             if (pathMatched)
                 *pathMatched = true;
             continue;
+        }
+        // The captures are taken only from the route that answers.
+        std::map<std::string, std::string> captures;
+        for (std::size_t i = 0; i < route.segments.size(); ++i) {
+            const auto& piece = route.segments[i];
+            if (!piece.empty() && piece.front() == ':')
+                captures[piece.substr(1)] = request.segments[i];
         }
         request.captures = std::move(captures);
         return &route;

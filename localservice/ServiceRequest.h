@@ -22,6 +22,10 @@ class ServiceRequest {
     RequestBody::Fields parameters;
     std::vector<UploadedFile> files;
     std::map<std::string, std::string> headers;  // names in lower case
+    // The member whose token the service checked before the handler ran, kept for the
+    // handler's own first check of it (the same token in the same snapshot) and then
+    // forgotten, so that a check after a write looks again.
+    mutable std::optional<std::int64_t> checkedMember;
 
     std::optional<std::string> header(const std::string& lowerCaseName) const;
     std::optional<std::string> parameter(const std::string& name) const;

@@ -139,6 +139,8 @@ std::filesystem::path ServiceWorld::mailDirectory() const {
 // --- tokens -------------------------------------------------------------------------
 
 std::int64_t ServiceWorld::authenticate(const ServiceRequest& request) {
+    if (auto checked = std::exchange(request.checkedMember, std::nullopt))
+        return *checked;
     return memberForToken(request.text("token"), request);
 }
 
@@ -267,37 +269,46 @@ std::string ServiceWorld::iconURL(std::int64_t member, const std::string& file) 
     return baseURL() + "/icons/" + file;
 }
 
+// A member `m` as a viewer (parameter ?2) sees it: the columns userFromRow reads, in order.
+#define LOCALSERVICE_USER_COLUMNS                                                         \
+    "m.id, m.display_name, m.lirvane_id, m.open_lirvane_id_type, m.description, m.icon, " \
+    "m.user_type, "                                                                       \
+    "(SELECT COUNT(*) FROM follows WHERE followee_id = m.id), "                           \
+    "(SELECT COUNT(*) FROM follows WHERE follower_id = m.id), "                           \
+    "(SELECT COUNT(*) FROM posts WHERE member_id = m.id AND deleted = 0), "               \
+    "(SELECT COUNT(*) FROM likes WHERE member_id = m.id AND comment_id = 0), "            \
+    "EXISTS(SELECT 1 FROM follows WHERE follower_id = ?2 AND followee_id = m.id), "       \
+    "EXISTS(SELECT 1 FROM blocks WHERE blocker_id = ?2 AND blocked_id = m.id)"
+
+Json ServiceWorld::userFromRow(const SqlRow& row, int first, std::int64_t viewer) const {
+    // A member gone from under a comment or post (left-joined) is shown as no one.
+    if (row.isNull(first))
+        return Json::object();
+    const std::int64_t member = row.integer(first);
+    auto column = [first](int i) { return first + i; };
+    Json u = Json::object();
+    u["identifier"] = member;
+    u["displayName"] = row.text(column(1));
+    if (!row.isNull(column(2)) && (row.integer(column(3)) != 0 || viewer == member))
+        u["lirvaneId"] = row.text(column(2));
+    u["description"] = row.text(column(4));
+    std::string icon = row.isNull(column(5)) ? "" : iconURL(member, row.text(column(5)));
+    u["iconFile"] = icon;
+    u["iconFileFullsize"] = std::move(icon);
+    u["userType"] = row.integer(column(6));
+    u["followerCount"] = row.integer(column(7));
+    u["followsCount"] = row.integer(column(8));
+    u["photosCount"] = row.integer(column(9));
+    u["likePhotosCount"] = row.integer(column(10));
+    u["follow"] = row.integer(column(11));
+    u["block"] = row.integer(column(12));
+    return u;
+}
+
 std::optional<Json> ServiceWorld::userJSON(std::int64_t member, std::int64_t viewer) {
     std::optional<Json> user;
-    db_.run(
-        "SELECT m.id, m.display_name, m.lirvane_id, m.open_lirvane_id_type, m.description, "
-        "m.icon, m.user_type, "
-        "(SELECT COUNT(*) FROM follows WHERE followee_id = m.id), "
-        "(SELECT COUNT(*) FROM follows WHERE follower_id = m.id), "
-        "(SELECT COUNT(*) FROM posts WHERE member_id = m.id AND deleted = 0), "
-        "(SELECT COUNT(*) FROM likes WHERE member_id = m.id AND comment_id = 0), "
-        "EXISTS(SELECT 1 FROM follows WHERE follower_id = ?2 AND followee_id = m.id), "
-        "EXISTS(SELECT 1 FROM blocks WHERE blocker_id = ?2 AND blocked_id = m.id) "
-        "FROM members m WHERE m.id = ?1",
-        {member, viewer}, [&](const SqlRow& row) {
-            Json u = Json::object();
-            u["identifier"] = row.integer(0);
-            u["displayName"] = row.text(1);
-            if (!row.isNull(2) && (row.integer(3) != 0 || viewer == member))
-                u["lirvaneId"] = row.text(2);
-            u["description"] = row.text(4);
-            std::string icon = row.isNull(5) ? "" : iconURL(row.integer(0), row.text(5));
-            u["iconFile"] = icon;
-            u["iconFileFullsize"] = icon;
-            u["userType"] = row.integer(6);
-            u["followerCount"] = row.integer(7);
-            u["followsCount"] = row.integer(8);
-            u["photosCount"] = row.integer(9);
-            u["likePhotosCount"] = row.integer(10);
-            u["follow"] = row.integer(11);
-            u["block"] = row.integer(12);
-            user = std::move(u);
-        });
+    db_.run("SELECT " LOCALSERVICE_USER_COLUMNS " FROM members m WHERE m.id = ?1", {member, viewer},
+            [&](const SqlRow& row) { user = userFromRow(row, 0, viewer); });
     return user;
 }
 
@@ -360,54 +371,63 @@ Json ServiceWorld::mentionUsersOf(const char* table, const char* key, std::int64
     return userJSONs(members, viewer);
 }
 
-std::optional<Json> ServiceWorld::commentJSON(std::int64_t comment, std::int64_t viewer) {
-    std::optional<Json> result;
-    std::int64_t author = 0;
+Json ServiceWorld::commentJSONs(std::int64_t post, std::int64_t below, std::int64_t count,
+                                std::int64_t viewer) {
+    // Each comment with its writer in one row; the mentions are looked up only for the
+    // comments that have any.
+    struct Entry {
+        Json json;
+        std::int64_t identifier;
+        bool mentions;
+    };
+    std::vector<Entry> entries;
     db_.run(
-        "SELECT c.id, c.text, c.created, c.like_count, c.member_id, "
-        "EXISTS(SELECT 1 FROM likes l WHERE l.comment_id = c.id AND l.member_id = ?2) "
-        "FROM comments c WHERE c.id = ?1 AND c.deleted = 0",
-        {comment, viewer}, [&](const SqlRow& row) {
+        "SELECT c.id, c.text, c.created, c.like_count, "
+        "EXISTS(SELECT 1 FROM likes l WHERE l.comment_id = c.id AND l.member_id = ?2), "
+        "EXISTS(SELECT 1 FROM comment_mentions WHERE comment_id = c.id), " LOCALSERVICE_USER_COLUMNS
+        " FROM comments c LEFT JOIN members m ON m.id = c.member_id "
+        "WHERE c.post_id = ?1 AND c.deleted = 0 AND c.id < ?3 ORDER BY c.id DESC LIMIT ?4",
+        {post, viewer, below, count}, [&](const SqlRow& row) {
             Json c = Json::object();
             c["identifier"] = row.integer(0);
             c["comment"] = row.text(1);
             c["created"] = dateText(row.real(2));
             c["likeCount"] = row.integer(3);
-            c["myLike"] = row.integer(5);
-            author = row.integer(4);
-            result = std::move(c);
+            c["myLike"] = row.integer(4);
+            c["user"] = userFromRow(row, 6, viewer);
+            entries.push_back({std::move(c), row.integer(0), row.integer(5) != 0});
         });
-    if (!result)
-        return std::nullopt;
-    (*result)["user"] = userJSON(author, viewer).value_or(Json::object());
-    (*result)["mentionUsers"] = mentionUsersOf("comment_mentions", "comment_id", comment, viewer);
-    return result;
+    Json list = Json::array();
+    list.get_ref<Json::array_t&>().reserve(entries.size());
+    for (auto& entry : entries) {
+        entry.json["mentionUsers"] =
+            entry.mentions
+                ? mentionUsersOf("comment_mentions", "comment_id", entry.identifier, viewer)
+                : Json::array();
+        list.push_back(std::move(entry.json));
+    }
+    return list;
 }
 
 Json ServiceWorld::commentsOfPost(std::int64_t post, std::int64_t viewer, int newest) {
-    std::vector<std::int64_t> ids;
-    db_.run("SELECT id FROM comments WHERE post_id = ? AND deleted = 0 ORDER BY id DESC LIMIT ?",
-            {post, std::int64_t(newest)},
-            [&](const SqlRow& row) { ids.push_back(row.integer(0)); });
-    Json list = Json::array();
-    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
-        if (auto c = commentJSON(*it, viewer))
-            list.push_back(std::move(*c));
-    }
+    Json list = commentJSONs(post, INT64_MAX, newest, viewer);
+    auto& entries = list.get_ref<Json::array_t&>();
+    std::reverse(entries.begin(), entries.end());
     return list;
 }
 
 std::optional<Json> ServiceWorld::postJSON(std::int64_t post, std::int64_t viewer) {
     std::optional<Json> result;
-    std::int64_t author = 0;
+    bool mentions = false;
     db_.run(
         "SELECT p.id, p.text, p.photo, p.created, p.like_count, p.comment_count, p.view_count, "
-        "p.member_id, EXISTS(SELECT 1 FROM likes l WHERE l.post_id = p.id AND l.comment_id = 0 "
-        "AND l.member_id = ?2) FROM posts p WHERE p.id = ?1 AND p.deleted = 0",
+        "EXISTS(SELECT 1 FROM likes l WHERE l.post_id = p.id AND l.comment_id = 0 "
+        "AND l.member_id = ?2), EXISTS(SELECT 1 FROM post_mentions WHERE post_id = "
+        "p.id), " LOCALSERVICE_USER_COLUMNS
+        " FROM posts p LEFT JOIN members m ON m.id = p.member_id WHERE p.id = ?1 AND p.deleted = 0",
         {post, viewer}, [&](const SqlRow& row) {
             Json p = Json::object();
             p["identifier"] = row.integer(0);
-            p["mentionText"] = row.text(1);
             // The client shows the entry at index 1 and grids the one at index 0; this
             // service keeps one size of each photo, so both name it.
             const std::string url = photoURL(row.text(2));
@@ -416,19 +436,23 @@ std::optional<Json> ServiceWorld::postJSON(std::int64_t post, std::int64_t viewe
             p["likeCount"] = row.integer(4);
             p["commentsCount"] = row.integer(5);
             p["viewCount"] = row.integer(6);
-            p["myLike"] = row.integer(8);
+            p["myLike"] = row.integer(7);
             p["shareURL"] = baseURL() + "/p/" + std::to_string(row.integer(0));
-            author = row.integer(7);
+            p["mentionText"] = row.text(1);
+            p["user"] = userFromRow(row, 9, viewer);
+            mentions = row.integer(8) != 0;
             result = std::move(p);
         });
     if (!result)
         return std::nullopt;
-    (*result)["text"] = plainText((*result)["mentionText"].get<std::string>());
-    (*result)["user"] = userJSON(author, viewer).value_or(Json::object());
-    (*result)["mentionUsers"] = mentionUsersOf("post_mentions", "post_id", post, viewer);
+    (*result)["text"] = plainText((*result)["mentionText"].get_ref<const std::string&>());
+    (*result)["mentionUsers"] =
+        mentions ? mentionUsersOf("post_mentions", "post_id", post, viewer) : Json::array();
     (*result)["comments"] = commentsOfPost(post, viewer, 3);
     return result;
 }
+
+#undef LOCALSERVICE_USER_COLUMNS
 
 Json ServiceWorld::postJSONs(const std::vector<std::int64_t>& posts, std::int64_t viewer) {
     Json list = Json::array();

@@ -91,7 +91,9 @@ class ServiceWorld {
     Json settingsJSON(std::int64_t member);
     std::optional<Json> postJSON(std::int64_t post, std::int64_t viewer);
     Json postJSONs(const std::vector<std::int64_t>& posts, std::int64_t viewer);
-    std::optional<Json> commentJSON(std::int64_t comment, std::int64_t viewer);
+    // The comments of a post below the identifier `below`, newest first, at most `count`.
+    Json commentJSONs(std::int64_t post, std::int64_t below, std::int64_t count,
+                      std::int64_t viewer);
     std::string photoURL(const std::string& file) const;
     std::string iconURL(std::int64_t member, const std::string& file) const;
 
@@ -107,6 +109,8 @@ class ServiceWorld {
     static std::size_t characterCount(const std::string& text);
 
   private:
+    // The user a row's columns from `first` on describe (see userJSON's statement).
+    Json userFromRow(const SqlRow& row, int first, std::int64_t viewer) const;
     Json commentsOfPost(std::int64_t post, std::int64_t viewer, int newest);
     Json mentionUsersOf(const char* table, const char* key, std::int64_t id, std::int64_t viewer);
 

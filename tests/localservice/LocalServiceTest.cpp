@@ -148,6 +148,52 @@ TEST_F(LocalServiceTest, APostIsStoredServedAndReachesTheFollowersTimeline) {
     EXPECT_EQ(foundation::json::integer(profile.json["account"], "followerCount"), 1);
 }
 
+TEST_F(LocalServiceTest, TheTimelineHoldsOwnAndFollowedPostsNewestFirstInPages) {
+    Member reader = world->signUp("Reader");
+    Member followed = world->signUp("Followed");
+    Member blocked = world->signUp("Blocked");
+    Member stranger = world->signUp("Stranger");
+    for (const Member* member : {&followed, &blocked})
+        ASSERT_TRUE(world
+                        ->post("/follows/follow/v2", {{"token", reader.token},
+                                                      {"userIdentifier", member->identifier},
+                                                      {"follow", "1"}})
+                        .ok());
+    // Interleaved, so that the reader's and the followed member's posts alternate in the
+    // timeline and fill more than one page.
+    std::vector<std::int64_t> expected;
+    const Member* authors[] = {&reader, &followed, &stranger, &blocked};
+    for (int i = 0; i < 24; ++i) {
+        const Member& author = *authors[i % 4];
+        auto post = foundation::json::integer(
+            world->postPhoto(author, "post " + std::to_string(i), kNoMentions).json, "photo_id");
+        ASSERT_GT(post, 0);
+        if (&author == &reader || &author == &followed)
+            expected.insert(expected.begin(), post);
+    }
+    ASSERT_TRUE(world
+                    ->post("/blocks/add/v1",
+                           {{"token", reader.token}, {"blockedUserIdentifier", blocked.identifier}})
+                    .ok());
+
+    std::vector<std::int64_t> seen;
+    std::vector<std::size_t> pages;
+    std::int64_t last = 0;
+    for (;;) {
+        Answer page =
+            world->get("/timelines/feeds/v2/" + reader.token + "/" + std::to_string(last));
+        ASSERT_TRUE(page.ok()) << page.body;
+        pages.push_back(page.json["posts"].size());
+        if (page.json["posts"].empty() || pages.size() > 3)
+            break;
+        for (const auto& post : page.json["posts"])
+            seen.push_back(foundation::json::integer(post, "identifier"));
+        last = seen.back();
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(pages, (std::vector<std::size_t>{10, 2, 0}));
+}
+
 TEST_F(LocalServiceTest, OwnershipAndLimitsAreChecked) {
     Member alice = world->signUp("Alice");
     Member bob = world->signUp("Bob");
