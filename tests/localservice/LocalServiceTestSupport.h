@@ -50,6 +50,9 @@ class Client {
   public:
     explicit Client(int port) : http_("127.0.0.1", port) {
         http_.set_keep_alive(true);
+        // The request's head and body go out in two writes: with Nagle's algorithm the body
+        // waited for the service's delayed acknowledgement of the head, about 40 ms a request.
+        http_.set_tcp_nodelay(true);
         // A loaded machine (sanitizers, tests in parallel) may take long to answer; the
         // answer is what counts here, not its time.
         http_.set_connection_timeout(30);
