@@ -21,21 +21,23 @@ using Builder = nlohmann::detail::json_sax_dom_parser<nlohmann::json>;
 using FilteringBuilder = nlohmann::detail::json_sax_dom_callback_parser<nlohmann::json>;
 }  // namespace foundation::json::instances
 
-extern template class nlohmann::basic_json<>;
-extern template class nlohmann::detail::serializer<nlohmann::json>;
-extern template class nlohmann::detail::iter_impl<const nlohmann::json>;
-extern template class nlohmann::detail::json_sax_dom_parser<nlohmann::json>;
-extern template class nlohmann::detail::json_sax_dom_callback_parser<nlohmann::json>;
-#define LIRVANE_JSON_READER(Input)                                                            \
-    extern template class nlohmann::detail::lexer<nlohmann::json, Input>;                     \
-    extern template class nlohmann::detail::parser<nlohmann::json, Input>;                    \
-    extern template bool nlohmann::detail::parser<nlohmann::json, Input>::sax_parse_internal( \
-        foundation::json::instances::Builder*);                                               \
-    extern template bool nlohmann::detail::parser<nlohmann::json, Input>::sax_parse_internal( \
+// The instances, declared here with `extern` and defined in JsonInstances.cpp without it.
+#define LIRVANE_JSON_READER_INSTANCES(declare, Input)                                          \
+    declare template class nlohmann::detail::lexer<nlohmann::json, Input>;                     \
+    declare template class nlohmann::detail::parser<nlohmann::json, Input>;                    \
+    declare template bool nlohmann::detail::parser<nlohmann::json, Input>::sax_parse_internal( \
+        foundation::json::instances::Builder*);                                                \
+    declare template bool nlohmann::detail::parser<nlohmann::json, Input>::sax_parse_internal( \
         foundation::json::instances::FilteringBuilder*);
-LIRVANE_JSON_READER(foundation::json::instances::StringInput)
-LIRVANE_JSON_READER(foundation::json::instances::StreamInput)
-#undef LIRVANE_JSON_READER
+#define LIRVANE_JSON_INSTANCES(declare)                                                    \
+    declare template class nlohmann::basic_json<>;                                         \
+    declare template class nlohmann::detail::serializer<nlohmann::json>;                   \
+    declare template class nlohmann::detail::iter_impl<const nlohmann::json>;              \
+    declare template class nlohmann::detail::json_sax_dom_parser<nlohmann::json>;          \
+    declare template class nlohmann::detail::json_sax_dom_callback_parser<nlohmann::json>; \
+    LIRVANE_JSON_READER_INSTANCES(declare, foundation::json::instances::StringInput)       \
+    LIRVANE_JSON_READER_INSTANCES(declare, foundation::json::instances::StreamInput)
+LIRVANE_JSON_INSTANCES(extern)
 
 // JSON and property-list values (`Json`, declared in JsonFwd.h). Data from outside is read only
 // through the checked helpers below: never at() or operator[] on a value that came from a file or
