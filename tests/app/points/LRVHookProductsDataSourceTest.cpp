@@ -113,6 +113,8 @@ class LRVHookProductsDataSourceTest : public timelinetest::ScreenFixture {
         screen->prepareWithUser(User::initWithDictionary({{"identifier", 9}}), 1);
         showInTabs(screen);
         ASSERT_TRUE(runUntil([&] { return productRequests() >= 1; }));
+        // The service has the request; its answer may still be on its way to the list.
+        ASSERT_TRUE(runUntilQuiet());
         settle();
     }
     void settle() {
