@@ -1,8 +1,8 @@
 # Run by CTest (through the TEST_INCLUDE_FILES of the tests folder) before it runs the tests:
 # registers the test entries of one test program.
 #
-# A process under the sanitizers pays about a second to start and end (loading, the shadow
-# memory of its data, the leak scan), so the cases of a program run together: they are shared
+# A process under the sanitizers pays a few tenths of a second to start and end (loading, the
+# shadow memory, the leak scan), so the cases of a program run together: they are shared
 # out among N entries named <program>:<k>of<N>, each running every N-th case of the program
 # (GoogleTest's own sharding), N growing with the number of cases so that entries stay short
 # and CTest still runs them in parallel. A suite added to a program joins its entries by
