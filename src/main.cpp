@@ -270,10 +270,12 @@ int run(bool headless, const std::optional<std::string>& screenshot,
     auto reportFirstFrame = [] {
         std::printf("lirvane: first frame after %.1f ms\n", millisecondsSinceStart());
         std::fflush(stdout);
+        // Before anything else the loop runs, so that no input nor later frame sees that work
+        // undone, and before the requests go: what is flushed to the disk then is there before
+        // anything leaves the device.
+        foundation::FirstFrame::drawn();
         net::NetworkEngine::release();
         foundation::endStartHeap();
-        // Before anything else the loop runs: no input nor later frame sees that work undone.
-        foundation::FirstFrame::drawn();
     };
 
     if (screenshot) {

@@ -13,8 +13,9 @@ class FirstFrame {
 
     // From now on afterDrawn keeps its work until drawn().
     static void holdUntilDrawn();
-    // Runs `task` on this thread once the first frame is drawn: at once when it has been or
-    // nothing holds it. Work kept runs in the order it was handed over.
+    // Runs `task` once the first frame is drawn, on the thread that reports it (the main one):
+    // at once, on this thread, when it has been or nothing holds it. Work kept runs in the
+    // order it was handed over.
     static void afterDrawn(Task task);
     // The first frame is drawn: runs the work kept, including what that work hands over
     // meanwhile, in order. Later calls do nothing.
