@@ -24,6 +24,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FirstFrame.h"
 #include "platform/foundation/Memory.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -234,6 +235,8 @@ int run(bool headless, const std::optional<std::string>& screenshot,
     // The requests the launch makes are sent once the first frame is drawn: libcurl is not
     // even loaded before.
     net::NetworkEngine::holdUntilReleased();
+    // So is the work that nothing in the first frame shows.
+    foundation::FirstFrame::holdUntilDrawn();
     try {
         application.launch();
     } catch (const std::exception& failure) {
@@ -267,6 +270,10 @@ int run(bool headless, const std::optional<std::string>& screenshot,
     auto reportFirstFrame = [] {
         std::printf("lirvane: first frame after %.1f ms\n", millisecondsSinceStart());
         std::fflush(stdout);
+        // Before anything else the loop runs, so that no input nor later frame sees that work
+        // undone, and before the requests go: what is flushed to the disk then is there before
+        // anything leaves the device.
+        foundation::FirstFrame::drawn();
         net::NetworkEngine::release();
         foundation::endStartHeap();
     };

@@ -11,6 +11,7 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/FirstFrame.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -88,6 +89,7 @@ void Fixture::SetUp() {
     ::setenv("LIRVANE_KEYCHAIN_KEY", "file", 1);
     foundation::RunLoop::main().bindToCurrentThread();
     foundation::RunLoop::main().reset();
+    foundation::FirstFrame::reset();
     foundation::Sandbox::setHome(sandbox_);
     foundation::Config::shared().reload();
     foundation::NotificationCenter::defaultCenter().reset();
@@ -106,6 +108,7 @@ void Fixture::TearDown() {
     foundation::resetSharedInstances();
     foundation::NotificationCenter::defaultCenter().reset();
     foundation::RunLoop::main().reset();
+    foundation::FirstFrame::reset();
     foundation::Clock::useReal();
     // The file manager's removal: the image caches leave hundreds of empty folders.
     foundation::FileManager::removeItemAtPath(root_);

@@ -9,6 +9,7 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/FirstFrame.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Localization.h"
@@ -113,13 +114,15 @@ bool IncentiveDataManager::migrateIfNeeded() {
     return defaults.synchronize();
 }
 
-bool IncentiveDataManager::deleteLegacyUserDefaultsIfNeeded() {
+void IncentiveDataManager::deleteLegacyUserDefaultsIfNeeded() {
     auto& defaults = foundation::UserDefaults::standard();
     for (const char* word : kLegacyWords) {
         defaults.removeObjectForKey(std::string("UDKEY_INCENTIVE_DL_") + word);
         defaults.removeObjectForKey(std::string("UDKEY_INCENTIVE_DATA_") + word);
     }
-    return defaults.synchronize();
+    // Keys nothing reads any more: their removal reaches the disk after the first frame at
+    // launch rather than hold it up with a flush (tens of milliseconds on a busy disk).
+    foundation::FirstFrame::afterDrawn([] { foundation::UserDefaults::standard().synchronize(); });
 }
 
 void IncentiveDataManager::userAccountDidUpdate(LRVUserAccount& account,

@@ -71,7 +71,7 @@ class IncentiveDataManager : public LRVUserAccountObserver {
     bool save();
     // Start-up: the two files, else the legacy user-defaults keys.
     bool migrateIfNeeded();
-    bool deleteLegacyUserDefaultsIfNeeded();
+    void deleteLegacyUserDefaultsIfNeeded();
 
     void userAccountDidUpdate(LRVUserAccount& account,
                               const std::set<std::string>& changedKeys) override;

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/usage/LRVUserLogAttributeDefaults.h"
+#include "platform/foundation/FirstFrame.h"
 #include "platform/foundation/Shared.h"
 
 namespace {
@@ -52,7 +53,10 @@ void LRVUserLogAttribute::save() const {
     d.setInt32(followerCount_, "followerCount");
     d.setLastStartDate(lastStartDate_);
     d.setInt32(followerLogType_, "followerLogType");
-    d.save();
+    // The values are in the file already; the flush to the disk (tens of milliseconds on a busy
+    // one) waits for the first frame at launch. Nothing leaves the device before it: the usage
+    // log that reports these counters is sent after the flush.
+    foundation::FirstFrame::afterDrawn([] { userDefaults().save(); });
 }
 
 void LRVUserLogAttribute::countUp(std::int32_t (LRVUserLogAttribute::*get)() const,

@@ -7,6 +7,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FirstFrame.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/TimeZone.h"
@@ -88,7 +89,10 @@ std::optional<Json> LirvaneLog::loadUserLog() {
     auto& defaults = foundation::UserDefaults::standard();
     auto stored = defaults.arrayForKey(kUserLogKey);
     defaults.removeObjectForKey(kUserLogKey);
-    defaults.synchronize();
+    // The records taken must be gone from the disk before they are sent, so that a power cut never
+    // has them sent twice. At launch nothing is sent before the first frame, and the flush (tens
+    // of milliseconds on a busy disk) waits for it too, coming before the requests are let go.
+    foundation::FirstFrame::afterDrawn([] { foundation::UserDefaults::standard().synchronize(); });
     if (!stored)
         return std::nullopt;
     Json records = Json::array();

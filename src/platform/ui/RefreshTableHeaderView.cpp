@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FirstFrame.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -73,12 +74,21 @@ void RefreshTableHeaderView::refreshLastUpdatedDate() {
     auto d = delegate();
     std::optional<double> date =
         d ? d->refreshTableHeaderDataSourceLastUpdated(*this) : std::nullopt;
-    double when = date.value_or(foundation::Clock::current().now());
-    foundation::DateFormatter formatter;
-    formatter.setDateStyle(foundation::DateFormatter::Style::Short);
-    formatter.setTimeStyle(foundation::DateFormatter::Style::Short);
-    lastUpdatedLabel_->setText(text("REFRESH_LAST_UPDATED", "Last Updated: ") +
-                               formatter.stringFromDate(when));
+    const double when = date.value_or(foundation::Clock::current().now());
+    // The first date formatter costs the start a few milliseconds, and the header sits above
+    // the content, out of sight in the first frame: the date is taken now and written once
+    // that frame is drawn.
+    foundation::FirstFrame::afterDrawn([label = std::weak_ptr<Label>(lastUpdatedLabel_),
+                                        prefix = text("REFRESH_LAST_UPDATED", "Last Updated: "),
+                                        when] {
+        auto shown = label.lock();
+        if (!shown)
+            return;
+        foundation::DateFormatter formatter;
+        formatter.setDateStyle(foundation::DateFormatter::Style::Short);
+        formatter.setTimeStyle(foundation::DateFormatter::Style::Short);
+        shown->setText(prefix + formatter.stringFromDate(when));
+    });
 }
 
 void RefreshTableHeaderView::setState(RefreshState state) {

@@ -1,9 +1,14 @@
+#include <filesystem>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/shell/ShellTestSupport.h"
 #include "app/usage/LRVUserLogAttribute.h"
 #include "app/usage/LRVUserLogAttributeDefaults.h"
+#include "platform/foundation/FirstFrame.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/TestFixture.h"
 
@@ -81,6 +86,26 @@ TEST_F(LRVUserLogAttributeTest, CountUpKeepsEveryOtherValue) {
     EXPECT_EQ(b.downloadFromURL(), "q=1");
     EXPECT_FALSE(b.isFirstLaunch());
     EXPECT_EQ(b.lastStartDate(), 1234.5);
+}
+
+TEST_F(LRVUserLogAttributeTest, AtLaunchTheCountIsInTheFileBeforeTheFirstFrame) {
+    foundation::FirstFrame::holdUntilDrawn();
+    LRVUserLogAttribute::countUpStartCount();
+    // What another process would read now: the flush alone waits for the frame.
+    const auto read = [] {
+        std::vector<std::filesystem::path> documents;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(foundation::Sandbox::preferences()))
+            documents.push_back(entry.path());
+        EXPECT_EQ(documents.size(), 1u);
+        return documents.empty() ? 0
+                                 : foundation::UserDefaults(documents.front())
+                                       .integerForKey("USERLOGMANAGER_UDKEY_START_COUNT");
+    };
+    EXPECT_EQ(read(), 1);
+    foundation::FirstFrame::drawn();
+    EXPECT_EQ(read(), 1);
+    EXPECT_EQ(LRVUserLogAttribute::createInstance().startCount(), 1);
 }
 
 TEST_F(LRVUserLogAttributeTest, AccountLevelForUserLog) {

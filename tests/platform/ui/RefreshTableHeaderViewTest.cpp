@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "platform/foundation/FirstFrame.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RefreshTableHeaderView.h"
 #include "platform/ui/TableView.h"
@@ -95,6 +96,27 @@ TEST_F(RefreshTableHeaderViewTest, APullPastTheThresholdRefreshesAndHoldsUntilLo
     advance(1);
     EXPECT_EQ(table->contentOffset().y, 0);
     EXPECT_TRUE(screen->header->lastUpdatedLabel()->text().has_value());
+}
+
+TEST_F(RefreshTableHeaderViewTest, BeforeTheFirstFrameTheDateIsTakenThenAndWrittenAfterIt) {
+    const auto shownFor = [](const std::shared_ptr<RefreshTableHeaderView>& header) {
+        return header->lastUpdatedLabel()->text().value_or("");
+    };
+    const auto made = [] {
+        return std::make_shared<RefreshTableHeaderView>(Rect(0, -480, 320, 480), "grayArrow.png",
+                                                        graphics::Color::lightGray());
+    };
+    const std::string atOnce = shownFor(made());
+    ASSERT_FALSE(atOnce.empty());
+
+    foundation::FirstFrame::holdUntilDrawn();
+    auto header = made();
+    EXPECT_FALSE(header->lastUpdatedLabel()->text().has_value());
+    // The frame comes an hour later: the label still tells when the header was made.
+    advance(3600);
+    foundation::FirstFrame::drawn();
+    EXPECT_EQ(shownFor(header), atOnce);
+    EXPECT_NE(shownFor(made()), atOnce);
 }
 
 TEST_F(RefreshTableHeaderViewTest, TheHeaderSitsAboveTheContent) {
