@@ -1,6 +1,5 @@
 #include "platform/kits/ObjectDatabase.h"
 
-#include <sqlite3.h>
 #include <unicode/unistr.h>
 
 #include <cctype>
@@ -9,11 +8,18 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
+#include "platform/kits/SqliteLibrary.h"
 
 namespace kits {
 namespace {
 
 using foundation::Error;
+
+// SQLite once a database has opened: every call below is on an open database or one of its
+// statements, so the library was loaded by then (open() stops when it cannot be).
+const SqliteLibrary& sqlite() {
+    return *SqliteLibrary::get();
+}
 
 Error databaseError(long code, const std::string& message) {
     return Error(kObjectDatabaseErrorDomain, code,
@@ -65,14 +71,14 @@ std::string foldCase(const std::string& text) {
 }
 
 void sqlFold(sqlite3_context* context, int argc, sqlite3_value** argv) {
-    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
+    if (argc != 1 || sqlite().value_type(argv[0]) == SQLITE_NULL) {
+        sqlite().result_null(context);
         return;
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const int size = sqlite3_value_bytes(argv[0]);
+    const auto* text = reinterpret_cast<const char*>(sqlite().value_text(argv[0]));
+    const int size = sqlite().value_bytes(argv[0]);
     const auto folded = foldCase(std::string(text ? text : "", static_cast<std::size_t>(size)));
-    sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+    sqlite().result_text(context, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
 
 Json defaultFor(const FieldSchema& field) {
@@ -118,19 +124,19 @@ Json normalised(const FieldSchema& field, const Json& value) {
 int bindValue(sqlite3_stmt* stmt, int index, const Json& value) {
     if (value.is_string()) {
         const auto& s = value.get_ref<const std::string&>();
-        return sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()),
-                                 SQLITE_TRANSIENT);
+        return sqlite().bind_text(stmt, index, s.data(), static_cast<int>(s.size()),
+                                  SQLITE_TRANSIENT);
     }
     if (value.is_boolean()) {
-        return sqlite3_bind_int(stmt, index, value.get<bool>() ? 1 : 0);
+        return sqlite().bind_int(stmt, index, value.get<bool>() ? 1 : 0);
     }
     if (value.is_number_integer()) {
-        return sqlite3_bind_int64(stmt, index, value.get<std::int64_t>());
+        return sqlite().bind_int64(stmt, index, value.get<std::int64_t>());
     }
     if (value.is_number()) {
-        return sqlite3_bind_double(stmt, index, value.get<double>());
+        return sqlite().bind_double(stmt, index, value.get<double>());
     }
-    return sqlite3_bind_null(stmt, index);
+    return sqlite().bind_null(stmt, index);
 }
 
 struct DefaultDatabase {
@@ -221,13 +227,13 @@ ObjectDatabase::ObjectDatabase(Path path) : path_(std::move(path)) {}
 
 ObjectDatabase::~ObjectDatabase() {
     for (auto& [sql, stmt] : statements_) {
-        sqlite3_finalize(stmt);
+        sqlite().finalize(stmt);
     }
     if (db_) {
         if (inTransaction_) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite().exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         }
-        sqlite3_close_v2(db_);
+        sqlite().close_v2(db_);
     }
 }
 
@@ -237,26 +243,32 @@ std::shared_ptr<ObjectDatabase> ObjectDatabase::open(const Path& path, Error* er
     if (path.has_parent_path()) {
         std::filesystem::create_directories(path.parent_path(), ec);
     }
-    const int rc = sqlite3_open_v2(
+    std::string missing;
+    if (!SqliteLibrary::get(&missing)) {
+        setError(error, databaseError(kObjectDatabaseOpenFailed,
+                                      "cannot open " + path.string() + ": " + missing));
+        return nullptr;
+    }
+    const int rc = sqlite().open_v2(
         path.c_str(), &database->db_,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         setError(error, databaseError(kObjectDatabaseOpenFailed,
-                                      "cannot open " + path.string() + ": " + sqlite3_errstr(rc)));
+                                      "cannot open " + path.string() + ": " + sqlite().errstr(rc)));
         return nullptr;
     }
-    sqlite3_extended_result_codes(database->db_, 1);
-    sqlite3_busy_timeout(database->db_, 2000);
-    sqlite3_create_function_v2(database->db_, "lrv_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                               nullptr, sqlFold, nullptr, nullptr, nullptr);
+    sqlite().extended_result_codes(database->db_, 1);
+    sqlite().busy_timeout(database->db_, 2000);
+    sqlite().create_function_v2(database->db_, "lrv_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                nullptr, sqlFold, nullptr, nullptr, nullptr);
     // SQLite reads the header lazily: touch the schema now so that a file that is not a
     // database fails here, not at the first query.
     char* message = nullptr;
-    const int check = sqlite3_exec(database->db_, "SELECT count(*) FROM sqlite_master", nullptr,
-                                   nullptr, &message);
+    const int check = sqlite().exec(database->db_, "SELECT count(*) FROM sqlite_master", nullptr,
+                                    nullptr, &message);
     if (check != SQLITE_OK) {
-        const std::string text = message ? message : sqlite3_errstr(check);
-        sqlite3_free(message);
+        const std::string text = message ? message : sqlite().errstr(check);
+        sqlite().free(message);
         const long code = (check & 0xff) == SQLITE_NOTADB ? kObjectDatabaseNotADatabase
                                                           : kObjectDatabaseOpenFailed;
         setError(error, databaseError(code, path.string() + ": " + text));
@@ -292,25 +304,25 @@ std::shared_ptr<ObjectDatabase> ObjectDatabase::defaultDatabase(const RecordSche
 }
 
 Error ObjectDatabase::sqlError(const std::string& what) const {
-    return databaseError(kObjectDatabaseSQL, what + ": " + sqlite3_errmsg(db_));
+    return databaseError(kObjectDatabaseSQL, what + ": " + sqlite().errmsg(db_));
 }
 
 sqlite3_stmt* ObjectDatabase::prepare(const std::string& sql, Error* error) const {
     auto found = statements_.find(sql);
     if (found != statements_.end()) {
-        sqlite3_reset(found->second);
-        sqlite3_clear_bindings(found->second);
+        sqlite().reset(found->second);
+        sqlite().clear_bindings(found->second);
         return found->second;
     }
     // Queries with many shapes (IN lists of any length) must not grow the cache forever.
     if (statements_.size() >= 64) {
         for (auto& [text, old] : statements_) {
-            sqlite3_finalize(old);
+            sqlite().finalize(old);
         }
         statements_.clear();
     }
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+    if (sqlite().prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
         SQLITE_OK) {
         setError(error, sqlError("prepare"));
         return nullptr;
@@ -321,9 +333,9 @@ sqlite3_stmt* ObjectDatabase::prepare(const std::string& sql, Error* error) cons
 
 bool ObjectDatabase::run(sqlite3_stmt* stmt, Error* error) const {
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while ((rc = sqlite().step(stmt)) == SQLITE_ROW) {
     }
-    sqlite3_reset(stmt);
+    sqlite().reset(stmt);
     if (rc != SQLITE_DONE) {
         setError(error, sqlError("step"));
         return false;
@@ -333,9 +345,9 @@ bool ObjectDatabase::run(sqlite3_stmt* stmt, Error* error) const {
 
 bool ObjectDatabase::exec(const std::string& sql, Error* error) const {
     char* message = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    if (sqlite().exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         setError(error, databaseError(kObjectDatabaseSQL, message ? message : "exec failed"));
-        sqlite3_free(message);
+        sqlite().free(message);
         return false;
     }
     return true;
@@ -371,11 +383,11 @@ bool ObjectDatabase::declare(const RecordSchema& schema, Error* error) {
     if (!info) {
         return false;
     }
-    sqlite3_bind_text(info, 1, schema.name.c_str(), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(info) == SQLITE_ROW) {
-        existing.insert(reinterpret_cast<const char*>(sqlite3_column_text(info, 0)));
+    sqlite().bind_text(info, 1, schema.name.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite().step(info) == SQLITE_ROW) {
+        existing.insert(reinterpret_cast<const char*>(sqlite().column_text(info, 0)));
     }
-    sqlite3_reset(info);
+    sqlite().reset(info);
     for (const auto& field : schema.fields) {
         if (existing.count(field.name)) {
             continue;
@@ -417,26 +429,26 @@ Json ObjectDatabase::readRow(const RecordSchema& schema, sqlite3_stmt* stmt) con
     Json record = Json::object();
     for (int i = 0; i < static_cast<int>(schema.fields.size()); ++i) {
         const auto& field = schema.fields[static_cast<std::size_t>(i)];
-        if (sqlite3_column_type(stmt, i) == SQLITE_NULL) {
+        if (sqlite().column_type(stmt, i) == SQLITE_NULL) {
             record[field.name] = defaultFor(field);
             continue;
         }
         switch (field.type) {
             case FieldType::Text: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                const auto* text = reinterpret_cast<const char*>(sqlite().column_text(stmt, i));
                 record[field.name] = std::string(
-                    text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
+                    text ? text : "", static_cast<std::size_t>(sqlite().column_bytes(stmt, i)));
                 break;
             }
             case FieldType::Integer:
-                record[field.name] = static_cast<std::int64_t>(sqlite3_column_int64(stmt, i));
+                record[field.name] = static_cast<std::int64_t>(sqlite().column_int64(stmt, i));
                 break;
             case FieldType::Bool:
-                record[field.name] = sqlite3_column_int64(stmt, i) != 0;
+                record[field.name] = sqlite().column_int64(stmt, i) != 0;
                 break;
             case FieldType::Real:
             case FieldType::Date:
-                record[field.name] = sqlite3_column_double(stmt, i);
+                record[field.name] = sqlite().column_double(stmt, i);
                 break;
         }
     }
@@ -471,13 +483,13 @@ std::optional<Json> ObjectDatabase::get(const std::string& type, const Json& key
     }
     bindValue(stmt, 1, normalised(*s.field(s.primaryKey), key));
     std::optional<Json> result;
-    const int rc = sqlite3_step(stmt);
+    const int rc = sqlite().step(stmt);
     if (rc == SQLITE_ROW) {
         result = readRow(s, stmt);
     } else if (rc != SQLITE_DONE) {
         setError(error, sqlError("get"));
     }
-    sqlite3_reset(stmt);
+    sqlite().reset(stmt);
     return result;
 }
 
@@ -649,14 +661,14 @@ std::vector<Json> ObjectDatabase::fetch(const std::string& type, const Predicate
         bindValue(stmt, static_cast<int>(i + 1), where.parameters[i]);
     }
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while ((rc = sqlite().step(stmt)) == SQLITE_ROW) {
         rows.push_back(readRow(s, stmt));
     }
     if (rc != SQLITE_DONE) {
         setError(error, sqlError("query"));
         rows.clear();
     }
-    sqlite3_reset(stmt);
+    sqlite().reset(stmt);
     return rows;
 }
 

@@ -11,9 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <unzip.h>
-
 #include "platform/foundation/Config.h"
+#include "platform/kits/MinizipLibrary.h"
 
 namespace kits {
 
@@ -37,7 +36,8 @@ bool fail(foundation::Error* error, long code, std::string_view what, std::strin
 }
 
 struct UnzCloser {
-    void operator()(void* file) const { unzClose(file); }
+    const MinizipLibrary* minizip;
+    void operator()(void* file) const { minizip->Close(file); }
 };
 
 struct FileCloser {
@@ -121,11 +121,15 @@ bool ZipArchive::isSafeEntryName(std::string_view name, std::string_view top) {
 
 bool ZipArchive::unzipFileAtPath(const Path& archive, const Path& destination, std::string_view top,
                                  const ZipLimits& limits, foundation::Error* error) {
-    std::unique_ptr<void, UnzCloser> zip(unzOpen64(archive.c_str()));
+    std::string missing;
+    const MinizipLibrary* minizip = MinizipLibrary::get(&missing);
+    if (!minizip)
+        return fail(error, kZipArchiveCannotOpen, missing);
+    std::unique_ptr<void, UnzCloser> zip(minizip->Open64(archive.c_str()), UnzCloser{minizip});
     if (!zip)
         return fail(error, kZipArchiveCannotOpen, "The file is not a zip archive");
     unz_global_info64 global{};
-    if (unzGetGlobalInfo64(zip.get(), &global) != UNZ_OK)
+    if (minizip->GetGlobalInfo64(zip.get(), &global) != UNZ_OK)
         return fail(error, kZipArchiveCannotOpen, "The archive's directory cannot be read");
     if (global.number_entry > limits.maximumEntries)
         return fail(error, kZipArchiveTooLarge, "The archive holds too many entries");
@@ -134,13 +138,13 @@ bool ZipArchive::unzipFileAtPath(const Path& archive, const Path& destination, s
     std::vector<char> buffer(64 * 1024);
     std::uint64_t archiveBytes = 0;
     std::uint64_t entries = 0;
-    int status = unzGoToFirstFile(zip.get());
+    int status = minizip->GoToFirstFile(zip.get());
     while (status == UNZ_OK) {
         if (++entries > limits.maximumEntries)
             return fail(error, kZipArchiveTooLarge, "The archive holds too many entries");
         unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(zip.get(), &info, name.data(), name.size() - 1, nullptr, 0,
-                                    nullptr, 0) != UNZ_OK) {
+        if (minizip->GetCurrentFileInfo64(zip.get(), &info, name.data(), name.size() - 1, nullptr,
+                                          0, nullptr, 0) != UNZ_OK) {
             return fail(error, kZipArchiveCannotOpen, "An entry cannot be read");
         }
         name[std::min<std::size_t>(info.size_filename, name.size() - 1)] = '\0';
@@ -159,13 +163,13 @@ bool ZipArchive::unzipFileAtPath(const Path& archive, const Path& destination, s
         if (folder) {
             if (!makeFolders(destination, relative))
                 return fail(error, kZipArchiveWriteFailed, "A folder cannot be made", entry);
-            status = unzGoToNextFile(zip.get());
+            status = minizip->GoToNextFile(zip.get());
             continue;
         }
         if (!makeFolders(destination, relative.parent_path()))
             return fail(error, kZipArchiveWriteFailed, "A folder cannot be made", entry);
 
-        if (unzOpenCurrentFile(zip.get()) != UNZ_OK)
+        if (minizip->OpenCurrentFile(zip.get()) != UNZ_OK)
             return fail(error, kZipArchiveDamagedEntry, "The entry cannot be opened", entry);
         const std::filesystem::path target = destination / relative;
         // A new file only: never through a link, never over an entry written before.
@@ -175,39 +179,39 @@ bool ZipArchive::unzipFileAtPath(const Path& archive, const Path& destination, s
         if (!file) {
             if (fd >= 0)
                 ::close(fd);
-            unzCloseCurrentFile(zip.get());
+            minizip->CloseCurrentFile(zip.get());
             return fail(error, kZipArchiveWriteFailed, "The entry cannot be written", entry);
         }
         std::uint64_t entryBytes = 0;
         for (;;) {
-            const int read =
-                unzReadCurrentFile(zip.get(), buffer.data(), static_cast<unsigned>(buffer.size()));
+            const int read = minizip->ReadCurrentFile(zip.get(), buffer.data(),
+                                                      static_cast<unsigned>(buffer.size()));
             if (read == 0)
                 break;
             if (read < 0) {
-                unzCloseCurrentFile(zip.get());
+                minizip->CloseCurrentFile(zip.get());
                 return fail(error, kZipArchiveDamagedEntry, "The entry does not inflate", entry);
             }
             entryBytes += static_cast<std::uint64_t>(read);
             archiveBytes += static_cast<std::uint64_t>(read);
             if (entryBytes > limits.maximumEntryBytes ||
                 archiveBytes > limits.maximumArchiveBytes) {
-                unzCloseCurrentFile(zip.get());
+                minizip->CloseCurrentFile(zip.get());
                 return fail(error, kZipArchiveTooLarge, "The archive unpacks to too many bytes",
                             entry);
             }
             if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(read), file.get()) !=
                 static_cast<std::size_t>(read)) {
-                unzCloseCurrentFile(zip.get());
+                minizip->CloseCurrentFile(zip.get());
                 return fail(error, kZipArchiveWriteFailed, "The entry cannot be written", entry);
             }
         }
         // Reports a CRC mismatch once the whole entry has been read.
-        if (unzCloseCurrentFile(zip.get()) != UNZ_OK)
+        if (minizip->CloseCurrentFile(zip.get()) != UNZ_OK)
             return fail(error, kZipArchiveDamagedEntry, "The entry fails its check", entry);
         if (std::fclose(file.release()) != 0)
             return fail(error, kZipArchiveWriteFailed, "The entry cannot be written", entry);
-        status = unzGoToNextFile(zip.get());
+        status = minizip->GoToNextFile(zip.get());
     }
     if (status != UNZ_END_OF_LIST_OF_FILE)
         return fail(error, kZipArchiveCannotOpen, "The archive's directory is damaged");

@@ -1,5 +1,8 @@
 #include "platform/media/CameraQRReader.h"
 
+#include <atomic>
+#include <cstdio>
+
 #include "platform/foundation/Dispatch.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/QRCodeDecoder.h"
@@ -67,7 +70,12 @@ void CameraQRReader::onFrame(const graphics::Image& frame) {
     decoding_ = true;
     std::weak_ptr<CameraQRReader> weak = weak_from_this();
     foundation::dispatch::global([weak, frame] {
-        auto symbols = QRCodeDecoder::decode(frame);
+        std::string error;
+        auto symbols = QRCodeDecoder::decode(frame, &error);
+        // Every frame would fail alike: said once.
+        static std::atomic<bool> reported{false};
+        if (!error.empty() && !reported.exchange(true))
+            std::fprintf(stderr, "lirvane: no QR Code can be read: %s\n", error.c_str());
         foundation::dispatch::main([weak, symbols = std::move(symbols)] {
             auto self = weak.lock();
             if (!self) {

@@ -1,16 +1,19 @@
 #include "platform/media/QRCodeDecoder.h"
 
-// zxing-cpp 1.4 answers UTF-8 text only when asked to.
-#define ZX_USE_UTF8 1
-#include <ZXing/BarcodeFormat.h>
-#include <ZXing/DecodeHints.h>
-#include <ZXing/ReadBarcode.h>
+#include "platform/media/ZXingModule.h"
 
 namespace media {
 
-std::vector<DecodedSymbol> QRCodeDecoder::decode(const graphics::Image& image) {
+std::vector<DecodedSymbol> QRCodeDecoder::decode(const graphics::Image& image, std::string* error) {
     std::vector<DecodedSymbol> out;
     if (image.empty()) {
+        return out;
+    }
+    std::string missing;
+    const ZXingModule* reader = ZXingModule::get(&missing);
+    if (!reader) {
+        if (error)
+            *error = missing;
         return out;
     }
     // Transparent pixels are read as white paper, as a screen would show them.
@@ -23,18 +26,16 @@ std::vector<DecodedSymbol> QRCodeDecoder::decode(const graphics::Image& image) {
                 static_cast<std::uint8_t>((lum * p[3] + 255u * (255u - p[3])) / 255u);
         }
     }
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    const ZXing::ImageView view(luminance.data(), image.width(), image.height(),
-                                ZXing::ImageFormat::Lum);
-    for (const auto& result : ZXing::ReadBarcodes(view, hints)) {
-        if (result.isValid()) {
-            out.push_back(DecodedSymbol{std::string(ZXing::ToString(result.format())),
-                                        result.text(), result.ecLevel()});
-        }
-    }
+    const int read = reader->readQR(
+        luminance.data(), image.width(), image.height(),
+        [](void* context, const char* format, const char* text, std::size_t size,
+           const char* ecLevel) {
+            static_cast<std::vector<DecodedSymbol>*>(context)->push_back(
+                DecodedSymbol{format, std::string(text, size), ecLevel});
+        },
+        &out);
+    if (read != 0 && error)
+        *error = "the QR Code reader failed";
     return out;
 }
 

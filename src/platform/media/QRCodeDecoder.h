@@ -15,10 +15,12 @@ struct DecodedSymbol {
 };
 
 // Finds QR Code symbols in a bitmap (zxing-cpp). An image with no readable code, or an
-// empty one, gives no symbols.
+// empty one, gives no symbols; so does a reader that cannot be loaded or fails, with the reason
+// in `error`.
 class QRCodeDecoder {
   public:
-    static std::vector<DecodedSymbol> decode(const graphics::Image& image);
+    static std::vector<DecodedSymbol> decode(const graphics::Image& image,
+                                             std::string* error = nullptr);
 };
 
 }  // namespace media

@@ -7,12 +7,11 @@
 #include <optional>
 #include <string_view>
 
-#include <gumbo.h>
-
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/ui/GumboLibrary.h"
 #include "platform/ui/HTMLNestingLimiter.h"
 
 namespace ui {
@@ -101,8 +100,9 @@ bool isBlock(GumboTag tag) {
     }
 }
 
+// Only reached while a page is parsed, so with gumbo loaded.
 const char* attribute(const GumboElement& element, const char* name) {
-    const GumboAttribute* a = gumbo_get_attribute(&element.attributes, name);
+    const GumboAttribute* a = GumboLibrary::get()->get_attribute(&element.attributes, name);
     return a ? a->value : nullptr;
 }
 
@@ -500,18 +500,25 @@ class WebDocumentBuilder {
     bool pendingBullet_ = false;
 };
 
-WebDocument WebDocument::parse(const std::string& html) {
+WebDocument WebDocument::parse(const std::string& html, std::string* error) {
     WebDocument document;
+    std::string missing;
+    const GumboLibrary* gumbo = GumboLibrary::get(&missing);
+    if (!gumbo) {
+        if (error)
+            *error = missing;
+        return document;
+    }
     // The parser records each error with a copy of its stack of open elements; nobody
     // reads them, and a deep page would make them cost memory quadratic in its size.
-    GumboOptions options = kGumboDefaultOptions;
+    GumboOptions options = *gumbo->defaultOptions;
     options.max_errors = kMaximumParseErrors;
     const std::string limited = HTMLNestingLimiter::limited(html, kMaximumNesting);
-    GumboOutput* output = gumbo_parse_with_options(&options, limited.data(), limited.size());
+    GumboOutput* output = gumbo->parse_with_options(&options, limited.data(), limited.size());
     WebDocumentBuilder builder(document);
     builder.walk(output->document);
     builder.finish();
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    gumbo->destroy_output(gumbo->defaultOptions, output);
     return document;
 }
 

@@ -35,7 +35,8 @@ class WebDocument {
     };
 
     WebDocument() = default;
-    static WebDocument parse(const std::string& html);
+    // An empty document, with the reason in `error`, when the parser cannot be loaded.
+    static WebDocument parse(const std::string& html, std::string* error = nullptr);
 
     const std::string& title() const { return title_; }
     const std::vector<Block>& blocks() const { return blocks_; }

@@ -306,10 +306,18 @@ void WebView::parseAndShow(std::uint64_t generation, std::string html, std::stri
     auto alive = alive_;
     foundation::dispatch::global(
         [this, alive, generation, html = std::move(html), pageURL = std::move(pageURL)]() mutable {
-            auto document = std::make_shared<WebDocument>(WebDocument::parse(html));
-            foundation::dispatch::main([this, alive, generation, document, pageURL] {
+            std::string failure;
+            auto document = std::make_shared<WebDocument>(WebDocument::parse(html, &failure));
+            foundation::dispatch::main([this, alive, generation, document, pageURL, failure] {
                 if (!*alive || generation != generation_)
                     return;
+                if (!failure.empty()) {
+                    failLoad(generation,
+                             foundation::Error(kWebKitErrorDomain, kWebKitErrorCannotShowURL,
+                                               Json{{foundation::kLocalizedDescriptionKey, failure},
+                                                    {"NSErrorFailingURLStringKey", pageURL}}));
+                    return;
+                }
                 finishLoad(std::move(*document), pageURL);
                 if (!*alive || generation != generation_)
                     return;

@@ -17,8 +17,10 @@ enum class WebViewNavigationType {
     Other = 5,
 };
 
-// The web view's error domain and its code for a load cut short by a refused navigation.
+// The web view's error domain, its code for a page it cannot show (its HTML parser cannot be
+// loaded) and for a load cut short by a refused navigation.
 inline constexpr const char* kWebKitErrorDomain = "WebKitErrorDomain";
+inline constexpr long kWebKitErrorCannotShowURL = 101;
 inline constexpr long kWebKitErrorFrameLoadInterrupted = 102;
 
 // What a web view asks and tells about its loads. Every method has a default.
@@ -32,8 +34,9 @@ class WebViewDelegate {
     }
     virtual void webViewDidStartLoad(WebView& webView) {}
     virtual void webViewDidFinishLoad(WebView& webView) {}
-    // URL-loading errors (a cancelled load is −999), or kWebKitErrorDomain 102 when the
-    // delegate refused a redirect of the load in progress.
+    // URL-loading errors (a cancelled load is −999), kWebKitErrorDomain 101 when the page
+    // cannot be parsed for want of the parser, or 102 when the delegate refused a redirect of
+    // the load in progress.
     virtual void webViewDidFailLoadWithError(WebView& webView, const foundation::Error& error) {}
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/ImageIO.h"
 #include "platform/media/QRCodeDecoder.h"
+#include "platform/media/ZXingModule.h"
 
 using media::QRCodeDecoder;
 
@@ -16,7 +17,9 @@ graphics::Image reference() {
 }
 
 TEST(QRCodeDecoderTest, ReadsTheReferenceSymbol) {
-    const auto symbols = QRCodeDecoder::decode(reference());
+    std::string error;
+    const auto symbols = QRCodeDecoder::decode(reference(), &error);
+    EXPECT_EQ(error, "");
     ASSERT_EQ(symbols.size(), 1u);
     EXPECT_EQ(symbols[0].format, "QRCode");
     EXPECT_EQ(symbols[0].text, "hello");
@@ -54,6 +57,16 @@ TEST(QRCodeDecoderTest, NoCodeGivesNoSymbols) {
         }
     }
     EXPECT_TRUE(QRCodeDecoder::decode(damaged).empty());
+}
+
+TEST(QRCodeDecoderTest, AReaderModuleThatCannotBeUsedGivesTheReason) {
+    media::ZXingModule module;
+    std::string error;
+    EXPECT_FALSE(media::ZXingModule::load("/nonexistent/liblirvane-zxing.so", &module, &error));
+    EXPECT_NE(error.find("the QR Code reader cannot be loaded: "), std::string::npos) << error;
+    EXPECT_NE(error.find("/nonexistent/liblirvane-zxing.so"), std::string::npos) << error;
+    EXPECT_FALSE(media::ZXingModule::load("libc.so.6", &module, &error));
+    EXPECT_EQ(error, "libc.so.6 has no lirvane_zxing_read_qr");
 }
 
 }  // namespace

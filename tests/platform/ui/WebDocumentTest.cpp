@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/GumboLibrary.h"
 #include "platform/ui/HTMLNestingLimiter.h"
 #include "platform/ui/WebDocument.h"
 
@@ -180,5 +181,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "<!-- <div><div> --><a title=\"<div>\" href='>'>l</a>", 1,
                   "<!-- <div><div> --><a title=\"<div>\" href='>'>l</a>"},
         LimitCase{"an unfinished tag ends the page", "<div><div", 1, "<div><div"}));
+
+}  // namespace
+
+namespace {
+
+TEST(GumboLibraryTest, AMissingLibraryGivesTheReason) {
+    ui::GumboLibrary library;
+    std::string error;
+    EXPECT_FALSE(ui::GumboLibrary::load("liblirvane-absent.so.1", &library, &error));
+    EXPECT_NE(error.find("gumbo cannot be loaded: liblirvane-absent.so.1"), std::string::npos)
+        << error;
+    EXPECT_FALSE(ui::GumboLibrary::load("libc.so.6", &library, &error));
+    EXPECT_NE(error.find("libc.so.6 has no gumbo_"), std::string::npos) << error;
+}
 
 }  // namespace
