@@ -1,16 +1,15 @@
 #include "platform/security/SecretServiceKeychainKey.h"
 
-#include <dlfcn.h>
 #include <libsecret/secret.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <string>
-#include <type_traits>
 
 #include <openssl/crypto.h>
 
+#include "platform/foundation/RuntimeLibrary.h"
 #include "platform/security/Base64.h"
 #include "platform/security/KeychainItem.h"
 
@@ -44,28 +43,23 @@ struct SecretLibrary {
 
     // nullptr when the library or one of its functions is missing.
     static const SecretLibrary* get() {
-        static std::once_flag once;
-        static SecretLibrary library;
-        static bool complete = false;
-        std::call_once(once, [] {
-            void* handle = ::dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
-            if (!handle)
-                return;
-            auto bind = [handle](auto& function, const char* name) {
-                function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-                    ::dlsym(handle, name));
-                return function != nullptr;
-            };
-            complete = bind(library.serviceGet, "secret_service_get_sync") &&
-                       bind(library.serviceSearch, "secret_service_search_sync") &&
-                       bind(library.itemGetLocked, "secret_item_get_locked") &&
-                       bind(library.itemGetSecret, "secret_item_get_secret") &&
-                       bind(library.valueGet, "secret_value_get") &&
-                       bind(library.valueUnref, "secret_value_unref") &&
-                       bind(library.passwordStore, "secret_password_store_sync") &&
-                       bind(library.passwordClear, "secret_password_clear_sync");
-        });
-        return complete ? &library : nullptr;
+        return foundation::loadOnce<SecretLibrary>(
+            [](SecretLibrary* library, std::string* failure) {
+                foundation::RuntimeLibrary opened;
+                return opened.open("libsecret-1.so.0", "libsecret", failure) &&
+                       opened.resolve(library->serviceGet, "secret_service_get_sync", failure) &&
+                       opened.resolve(library->serviceSearch, "secret_service_search_sync",
+                                      failure) &&
+                       opened.resolve(library->itemGetLocked, "secret_item_get_locked", failure) &&
+                       opened.resolve(library->itemGetSecret, "secret_item_get_secret", failure) &&
+                       opened.resolve(library->valueGet, "secret_value_get", failure) &&
+                       opened.resolve(library->valueUnref, "secret_value_unref", failure) &&
+                       opened.resolve(library->passwordStore, "secret_password_store_sync",
+                                      failure) &&
+                       opened.resolve(library->passwordClear, "secret_password_clear_sync",
+                                      failure);
+            },
+            nullptr);
     }
 };
 
