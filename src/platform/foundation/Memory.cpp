@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -14,8 +15,17 @@ namespace {
 constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
 // glibc's own pad of a heap extension.
 constexpr int kDefaultTopPad = 128 * 1024;
-// Below the mapping threshold set in tuneAllocator(), so that it comes from the heap.
+// Blocks from this size on get mappings of their own.
+constexpr int kMappingThreshold = 256 * 1024;
+// Below the mapping threshold, so that it comes from the heap.
 constexpr std::size_t kHeapProbe = 240 * 1024;
+// The part of a large buffer past its last whole huge page that is worth a huge page of its
+// own: a smaller tail stays on ordinary pages, so that a buffer never takes more than 1.5 MB
+// beyond its size.
+constexpr std::uintptr_t kHugeTail = 512 * 1024;
+
+// What the start heap holds back while it lasts: the heap below its first huge page boundary.
+void* gBelowHugePages = nullptr;
 
 std::uintptr_t roundUp(std::uintptr_t value, std::uintptr_t unit) {
     return (value + unit - 1) / unit * unit;
@@ -25,6 +35,15 @@ std::uintptr_t roundDown(std::uintptr_t value, std::uintptr_t unit) {
     return value / unit * unit;
 }
 
+// How much of the address space a large buffer of `bytes` takes. A huge page only comes for a
+// whole 2 MB of the mapping, so a tail that would take many ordinary pages' faults gets a
+// whole huge page instead.
+std::size_t mappedLength(std::size_t bytes) {
+    const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t whole = roundDown(bytes, kHugePage);
+    return bytes - whole >= kHugeTail ? roundUp(bytes, kHugePage) : roundUp(bytes, page);
+}
+
 }  // namespace
 
 void tuneAllocator() {
@@ -32,7 +51,7 @@ void tuneAllocator() {
     mallopt(M_ARENA_MAX, 2);
     // A fixed threshold also stops glibc from raising it after the first large buffer is
     // freed, which would put every later picture in a heap.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_MMAP_THRESHOLD, kMappingThreshold);
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
 }
 
@@ -60,17 +79,41 @@ void reserveStartHeap(std::size_t bytes) {
         return;
     const std::uintptr_t begin = roundUp(before, kHugePage);
     const std::uintptr_t end = roundDown(after, kHugePage);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    if (end <= begin)
+        return;
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    // The allocator fills the heap from its free top upwards, and that top lies below the first
+    // huge page boundary, on ordinary pages: up to 2 MB, a fault per 4 KB, before the huge
+    // pages are reached. One block that reaches up to the boundary keeps that span unused (and
+    // so never resident) until endStartHeap().
+    void* probe = std::malloc(kHeapProbe);
+    const auto top = reinterpret_cast<std::uintptr_t>(probe);
+    std::free(probe);
+    // The block's header lies just before it; the next block's header ends at the boundary.
+    constexpr std::uintptr_t kHeader = 2 * sizeof(std::size_t);
+    if (!probe || top <= before - std::min<std::uintptr_t>(before, kHugePage) ||
+        top + kHeader >= begin)
+        return;
+    const std::size_t span = begin - top - kHeader;
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHugePage + kMappingThreshold));
+    void* below = std::malloc(span);
+    mallopt(M_MMAP_THRESHOLD, kMappingThreshold);
+    if (below != probe) {
+        // Not where the free top was: of no use.
+        std::free(below);
+        return;
+    }
+    gBelowHugePages = below;
 }
 
 void endStartHeap() {
     mallopt(M_TOP_PAD, kDefaultTopPad);
+    std::free(gBelowHugePages);
+    gBelowHugePages = nullptr;
 }
 
 void* mapLargeBuffer(std::size_t bytes) {
-    const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t length = roundUp(bytes, page);
+    const std::size_t length = mappedLength(bytes);
     // Room to start on a boundary; what lies before and after it is given back at once.
     void* raw = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -91,8 +134,7 @@ void* mapLargeBuffer(std::size_t bytes) {
 void unmapLargeBuffer(void* buffer, std::size_t bytes) {
     if (!buffer)
         return;
-    const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    ::munmap(buffer, roundUp(bytes, page));
+    ::munmap(buffer, mappedLength(bytes));
 }
 
 }  // namespace foundation
