@@ -10,6 +10,7 @@
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <hb.h>
 
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
@@ -286,11 +287,20 @@ FontMetrics TextEngine::metrics(const Font& font) {
     FontMetrics m;
     PangoFontDescription* desc = description(font);
     if (PangoFont* pf = pango_context_load_font(context_, desc)) {
-        PangoFontMetrics* pm = pango_font_get_metrics(pf, pango_context_get_language(context_));
-        m.ascender = double(pango_font_metrics_get_ascent(pm)) / PANGO_SCALE;
-        m.descender = -double(pango_font_metrics_get_descent(pm)) / PANGO_SCALE;
+        // The font's own ascent and descent, which is what the font's full metrics give: those
+        // also lay out a sample text of the language and the digits to estimate character
+        // widths, which nothing here uses, and that was most of what a new font cost at start.
+        hb_font_extents_t extents{};
+        if (hb_font_t* hb = pango_font_get_hb_font(pf); hb && hb_font_get_h_extents(hb, &extents)) {
+            m.ascender = double(extents.ascender) / PANGO_SCALE;
+            m.descender = double(extents.descender) / PANGO_SCALE;
+        } else {
+            PangoFontMetrics* pm = pango_font_get_metrics(pf, pango_context_get_language(context_));
+            m.ascender = double(pango_font_metrics_get_ascent(pm)) / PANGO_SCALE;
+            m.descender = -double(pango_font_metrics_get_descent(pm)) / PANGO_SCALE;
+            pango_font_metrics_unref(pm);
+        }
         m.lineHeight = m.ascender - m.descender;
-        pango_font_metrics_unref(pm);
         g_object_unref(pf);
     }
     PangoLayout* layout = pango_layout_new(context_);

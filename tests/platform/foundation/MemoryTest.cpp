@@ -39,8 +39,8 @@ TEST(MemoryTest, LargeBufferTailsGetAWholeHugePageOnlyWhenLarge) {
         std::size_t mapped;
     };
     const Case cases[] = {
-        {640 * 640 * 4, 2 * kMB},             // under one huge page, most of it used
-        {640 * 1136 * 4, 4 * kMB},            // a window's frame: 0.8 MB past the first
+        {640 * 640 * 4, 2 * kMB},                      // under one huge page, most of it used
+        {640 * 1136 * 4, 4 * kMB},                     // a window's frame: 0.8 MB past the first
         {2 * kMB + 100 * 1024, 2 * kMB + 100 * 1024},  // a small tail stays as it is
         {4 * kMB, 4 * kMB},
         {4 * kMB + 1, 4 * kMB + 4096},

@@ -1,4 +1,7 @@
+#include <string>
+
 #include <gtest/gtest.h>
+#include <pango/pangocairo.h>
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextEngine.h"
@@ -41,4 +44,38 @@ TEST(FontTest, MetricsComeFromTheFontAndScaleWithSize) {
     EXPECT_GT(f.capHeight(), f.xHeight());
     EXPECT_GT(f.xHeight(), 0);
     EXPECT_LT(f.capHeight(), f.ascender());
+}
+
+// The ascent and descent are the font's own, exactly as its full metrics give them, for every
+// size, weight and slant.
+TEST(FontTest, MetricsAreThoseOfTheFullFontMetrics) {
+    auto& engine = graphics::TextEngine::shared();
+    for (double size : {8.0, 10.0, 10.5, 11.0, 12.0, 13.0, 14.0, 15.0, 17.0, 20.0, 33.3}) {
+        for (bool bold : {false, true}) {
+            for (bool italic : {false, true}) {
+                Font font = bold ? Font::boldSystemFont(size) : Font::systemFont(size);
+                if (italic)
+                    font = Font::fontWithName(bold ? "Helvetica-BoldOblique" : "Helvetica-Oblique",
+                                              size);
+                ASSERT_EQ(font.bold(), bold);
+                ASSERT_EQ(font.italic(), italic);
+                auto lock = engine.lock();
+                const graphics::FontMetrics ours = engine.metrics(font);
+                PangoFont* loaded =
+                    pango_context_load_font(engine.context(), engine.description(font));
+                ASSERT_NE(loaded, nullptr);
+                PangoFontMetrics* full =
+                    pango_font_get_metrics(loaded, pango_context_get_language(engine.context()));
+                const std::string what =
+                    std::to_string(size) + (bold ? " bold" : "") + (italic ? " italic" : "");
+                EXPECT_EQ(ours.ascender, double(pango_font_metrics_get_ascent(full)) / PANGO_SCALE)
+                    << what;
+                EXPECT_EQ(ours.descender,
+                          -double(pango_font_metrics_get_descent(full)) / PANGO_SCALE)
+                    << what;
+                pango_font_metrics_unref(full);
+                g_object_unref(loaded);
+            }
+        }
+    }
 }
