@@ -1,5 +1,7 @@
 #include "platform/foundation/FileManager.h"
 
+#include "platform/foundation/FirstFrame.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <set>
 #include <system_error>
 
 namespace foundation {
@@ -279,13 +283,49 @@ bool FileManager::appendToFile(std::string_view data, const Path& path) {
     return complete;
 }
 
-bool FileManager::syncFolder(const Path& folder) {
+namespace {
+
+std::mutex gWaitingMutex;
+std::set<fs::path> gWaitingFolders;
+
+bool flushFolder(const fs::path& folder) {
     int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return false;
     const bool ok = ::fsync(dir) == 0;
     ::close(dir);
     return ok;
+}
+
+}  // namespace
+
+bool FileManager::syncFolder(const Path& folder) {
+    if (FirstFrame::isHeld()) {
+        bool first = false;
+        {
+            std::lock_guard lock(gWaitingMutex);
+            first = gWaitingFolders.empty();
+            gWaitingFolders.insert(folder);
+        }
+        if (first) {
+            FirstFrame::afterDrawn([] {
+                std::set<fs::path> folders;
+                {
+                    std::lock_guard lock(gWaitingMutex);
+                    folders.swap(gWaitingFolders);
+                }
+                for (const auto& waiting : folders)
+                    flushFolder(waiting);
+            });
+        }
+        return true;
+    }
+    return flushFolder(folder);
+}
+
+std::size_t FileManager::folderSyncsWaitingForFirstFrame() {
+    std::lock_guard lock(gWaitingMutex);
+    return gWaitingFolders.size();
 }
 
 bool FileManager::removeItemAtPath(const Path& path, Error* error) {

@@ -55,8 +55,14 @@ class FileManager {
     // Copies a file or a folder recursively; same errors as moveItemAtPath.
     static bool copyItemAtPath(const Path& path, const Path& toPath, Error* error = nullptr);
 
-    // Flushes a folder's entries (a file renamed or made in it) to the device.
+    // Flushes a folder's entries (a file renamed or made in it) to the device. Before the
+    // program's first frame is drawn, the flush waits for it (once per folder, before any
+    // request leaves): the files' own contents are flushed before they are renamed into place,
+    // so what waits is only whether a rename of those ~50 ms survives a power cut, not whether
+    // a file is whole.
     static bool syncFolder(const Path& folder);
+    // How many folders' flushes wait for the first frame.
+    static std::size_t folderSyncsWaitingForFirstFrame();
 
     // Writes the whole of `data`. Atomically: into a temporary file of the same folder,
     // flushed to the device, then renamed over `path`, so a reader sees the old or the new

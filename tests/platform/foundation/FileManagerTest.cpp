@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/FirstFrame.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
@@ -108,6 +109,29 @@ TEST_F(FileManagerTest, WritesAtomicallyAndInPlace) {
     ASSERT_TRUE(entries);
     ASSERT_EQ(entries->size(), 1u);
     EXPECT_EQ(entries->front().name, "data.bin");
+}
+
+// Before the first frame, a durable write is whole and in place at once; only its folder's
+// flush waits for the frame, once per folder, and the frame's work does it.
+TEST_F(FileManagerTest, FolderFlushesWaitForTheFirstFrameOncePerFolder) {
+    const Path dir = root();
+    const Path other = dir / "other";
+    ASSERT_TRUE(FileManager::createDirectoryAtPath(other, false));
+    FirstFrame::holdUntilDrawn();
+    ASSERT_TRUE(FileManager::writeToFile(std::string_view("one"), dir / "a.txt", true));
+    ASSERT_TRUE(FileManager::writeToFile(std::string_view("two"), dir / "b.txt", true));
+    ASSERT_TRUE(FileManager::writePrivateFile(std::string_view("key"), other / "k", true));
+    EXPECT_EQ(FileManager::folderSyncsWaitingForFirstFrame(), 2u);
+    EXPECT_EQ(read(dir / "a.txt"), "one");
+    EXPECT_EQ(read(other / "k"), "key");
+    // A write without the durable flag has no flush to wait for.
+    ASSERT_TRUE(FileManager::writeToFile(std::string_view("three"), other / "c.txt", false));
+    EXPECT_EQ(FileManager::folderSyncsWaitingForFirstFrame(), 2u);
+    FirstFrame::drawn();
+    EXPECT_EQ(FileManager::folderSyncsWaitingForFirstFrame(), 0u);
+    // Once it is drawn, flushes happen at once again.
+    ASSERT_TRUE(FileManager::writeToFile(std::string_view("four"), dir / "a.txt", true));
+    EXPECT_EQ(FileManager::folderSyncsWaitingForFirstFrame(), 0u);
 }
 
 TEST_F(FileManagerTest, AppendsMakeTheFileAndItsFoldersThenAddAtTheEnd) {
