@@ -28,6 +28,7 @@
 #include "platform/foundation/Memory.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/graphics/TextEngine.h"
 #include "platform/kits/DesktopEntry.h"
 #include "platform/net/NetworkEngine.h"
 #include "platform/security/Keychain.h"
@@ -218,6 +219,8 @@ int run(bool headless, const std::optional<std::string>& screenshot,
         return 1;
     }
 
+    // The fonts load on another core while the configuration, the keychain and the screens do.
+    graphics::TextEngine::prepareInBackground();
     foundation::Config::shared().reload();
     std::printf("lirvane: sandbox %s%s\n", foundation::Sandbox::home().c_str(),
                 headless ? " (headless)" : "");

@@ -17,6 +17,8 @@
 #include "platform/foundation/Text.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/graphics/TextLayout.h"
 
 // fontconfig links its patterns, value lists and character sets by self-relative
 // offsets, not pointers, so LeakSanitizer sees them as unreachable while the
@@ -197,6 +199,20 @@ TextEngine& TextEngine::shared() {
     // Never destroyed: text may be measured from other threads up to exit.
     static TextEngine* engine = new TextEngine();
     return *engine;
+}
+
+void TextEngine::prepareInBackground() {
+    foundation::dispatch::global(foundation::dispatch::Priority::High, [] {
+        try {
+            // A word and a figure: the faces' Latin shaping is what screens need first.
+            for (const Font& font : {Font::boldSystemFont(Font::labelFontSize()),
+                                     Font::systemFont(Font::labelFontSize())})
+                TextLayout::measure("Ag 0", font, Size{1000, 1000}, LineBreakMode::WordWrap, 0, 0);
+        } catch (const std::exception&) {
+            // An engine that cannot be made fails again where text is first needed, and is
+            // reported there.
+        }
+    });
 }
 
 TextEngine::TextEngine() {

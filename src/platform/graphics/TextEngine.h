@@ -33,6 +33,10 @@ struct FontMetrics {
 class TextEngine {
   public:
     static TextEngine& shared();
+    // Readies the shared engine and the system font's two faces (regular and bold) on a worker
+    // thread: the program's start asks for it before it loads its screens, whose first text
+    // would otherwise wait for the font set, the font files and their shaping tables.
+    static void prepareInBackground();
 
     std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock(mutex_); }
     PangoContext* context() { return context_; }

@@ -1,10 +1,13 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextEngine.h"
+#include "platform/graphics/TextLayout.h"
 
 using graphics::Font;
 
@@ -78,4 +81,19 @@ TEST(FontTest, MetricsAreThoseOfTheFullFontMetrics) {
             }
         }
     }
+}
+
+// The start readies the engine and the system faces on a worker while the main thread already
+// measures: both use the engine at once (the sanitizer builds check that they may).
+TEST(FontTest, PreparingInTheBackgroundWhileTextIsMeasured) {
+    graphics::TextEngine::prepareInBackground();
+    double previousWidth = 0;
+    for (double size : {11.0, 15.0, 17.0, 21.0}) {
+        const auto measured =
+            graphics::TextLayout::measure("Timeline 12", Font::boldSystemFont(size), {320, 1000});
+        EXPECT_GT(measured.size.width, previousWidth) << size;
+        EXPECT_GT(measured.size.height, size) << size;
+        previousWidth = measured.size.width;
+    }
+    foundation::dispatch::waitForGlobalIdle();
 }
