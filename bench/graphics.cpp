@@ -8,10 +8,13 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <png.h>
 #ifdef LIRVANE_HAVE_TURBOJPEG
 #include <turbojpeg.h>
 #endif
 
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Memory.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/graphics/TextLayout.h"
@@ -141,6 +144,76 @@ void BM_JpegEncode640(benchmark::State& state) {
     state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_JpegEncode640)->Arg(90)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The pictures the first screen draws (the welcome screen's buttons, the bars and the tab
+// bar's icons), decoded from their bytes: ours, then libpng's own reading of the same bytes
+// into RGBA, as a peer. With the program's allocator settings, so that the buffers are reused
+// as in the program rather than mapped afresh each time.
+std::vector<std::vector<std::uint8_t>> firstScreenPictures() {
+    foundation::tuneAllocator();
+    static const char* names[] = {"c_welcome_btn_facebook_OFF",
+                                  "c_welcome_btn_twitter_OFF",
+                                  "c_welcome_btn_lirvane_ON",
+                                  "bar_top",
+                                  "bar_feed_on",
+                                  "bar_feed_icon02",
+                                  "bar_category",
+                                  "bar_category_icon02",
+                                  "bar_news",
+                                  "bar_news_icon02",
+                                  "bar_profile",
+                                  "bar_profile_icon02",
+                                  "bar_camera",
+                                  "bar_camera_icon",
+                                  "tabbar_badge_bg"};
+    std::vector<std::vector<std::uint8_t>> pictures;
+    const auto folder = foundation::Bundle::main().resourcePath() / "images";
+    for (const char* name : names) {
+        FILE* file = std::fopen((folder / (std::string(name) + "@2x.png")).c_str(), "rb");
+        if (!file)
+            continue;
+        std::vector<std::uint8_t> bytes;
+        std::uint8_t chunk[4096];
+        while (std::size_t got = std::fread(chunk, 1, sizeof chunk, file))
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        std::fclose(file);
+        pictures.push_back(std::move(bytes));
+    }
+    return pictures;
+}
+
+void BM_PngDecodeFirstScreen(benchmark::State& state) {
+    const auto pictures = firstScreenPictures();
+    if (pictures.empty()) {
+        state.SkipWithError("no pictures in the bundle");
+        return;
+    }
+    for (auto _ : state) {
+        for (const auto& bytes : pictures) {
+            auto image = decodeImage(bytes);
+            benchmark::DoNotOptimize(image);
+        }
+    }
+    state.counters["pictures"] = double(pictures.size());
+}
+BENCHMARK(BM_PngDecodeFirstScreen)->Unit(benchmark::kMicrosecond);
+
+void BM_PngDecodeFirstScreenLibpng(benchmark::State& state) {
+    const auto pictures = firstScreenPictures();
+    for (auto _ : state) {
+        for (const auto& bytes : pictures) {
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+                continue;
+            image.format = PNG_FORMAT_RGBA;
+            std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+            png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+            benchmark::DoNotOptimize(pixels);
+        }
+    }
+}
+BENCHMARK(BM_PngDecodeFirstScreenLibpng)->Unit(benchmark::kMicrosecond);
 
 void BM_JpegDecode640(benchmark::State& state) {
     auto data = encodeJPEG(photo(), 0.9);

@@ -12,6 +12,7 @@
 #include <png.h>
 
 #include "platform/graphics/PixelConversion.h"
+#include "platform/graphics/PlainPng.h"
 
 namespace graphics {
 namespace {
@@ -150,6 +151,15 @@ void pngError(png_structp png, png_const_charp) {
 }
 
 std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels) {
+    Image plain;
+    switch (plainpng::decode(bytes, maximumPixels, plain)) {
+        case plainpng::Result::Decoded:
+            return plain;
+        case plainpng::Result::Refused:
+            return std::nullopt;
+        case plainpng::Result::NotPlain:
+            break;
+    }
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngSilentWarning);
     if (!png)

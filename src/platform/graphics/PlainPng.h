@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/graphics/Image.h"
+
+namespace graphics::plainpng {
+
+enum class Result {
+    Decoded,
+    // Larger than the caller's limit of pixels: nothing was decoded.
+    Refused,
+    // Not a plain picture, or not a sound one: for the general decoder to read or reject.
+    NotPlain,
+};
+
+// Decodes the common kind of PNG: 8-bit RGB or RGBA, not interlaced, no transparent colour,
+// every chunk the picture needs whole (checksums, one compressed stream that ends with the
+// image data). Into `image` as RGBA, RGB with opaque alpha, exactly as the general decoder
+// would. A picture of any other kind, or with anything unusual, is NotPlain and untouched.
+// Several times faster than the general decoder on the pictures the application draws,
+// whose compressed data is mostly long repeats.
+Result decode(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels, Image& image);
+
+}  // namespace graphics::plainpng

@@ -1,0 +1,282 @@
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <png.h>
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/graphics/ImageIO.h"
+#include "platform/graphics/PlainPng.h"
+
+using namespace graphics;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void appendBig(Bytes& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(std::uint8_t(value >> shift));
+}
+
+void appendChunk(Bytes& out, const char* type, const Bytes& data, bool damage = false) {
+    appendBig(out, std::uint32_t(data.size()));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    std::uint32_t sum = std::uint32_t(crc32(0, out.data() + start, uInt(out.size() - start)));
+    appendBig(out, damage ? sum ^ 1 : sum);
+}
+
+// A picture's samples, `channels` per pixel, every row filtered with `filter` (5: each row
+// with the next type in turn), compressed, in `parts` IDAT chunks.
+struct Picture {
+    int width = 7, height = 5, channels = 4, filter = 0, parts = 1;
+    std::vector<std::uint8_t> samples;
+    Bytes extraBefore, extraAfter;  // whole chunks
+    bool damageData = false, damageAncillary = false, endless = false, trailing = false;
+    int interlace = 0;
+};
+
+std::uint8_t paethOf(int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return std::uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+Bytes encode(const Picture& picture) {
+    const std::size_t rowLength = std::size_t(picture.width) * picture.channels;
+    const int bpp = picture.channels;
+    Bytes raw;
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t* row = picture.samples.data() + y * rowLength;
+        const std::uint8_t* above = y > 0 ? row - rowLength : nullptr;
+        const int filter = picture.filter == 5 ? y % 5 : picture.filter;
+        raw.push_back(std::uint8_t(filter));
+        for (std::size_t i = 0; i < rowLength; ++i) {
+            const int a = i >= std::size_t(bpp) ? row[i - bpp] : 0;
+            const int b = above ? above[i] : 0;
+            const int c = above && i >= std::size_t(bpp) ? above[i - bpp] : 0;
+            const int predicted = filter == 0   ? 0
+                                  : filter == 1 ? a
+                                  : filter == 2 ? b
+                                  : filter == 3 ? (a + b) / 2
+                                                : paethOf(a, b, c);
+            raw.push_back(std::uint8_t(row[i] - predicted));
+        }
+    }
+    uLongf size = compressBound(uLong(raw.size()));
+    Bytes compressed(size);
+    compress2(compressed.data(), &size, raw.data(), uLong(raw.size()), 9);
+    compressed.resize(size);
+    if (picture.trailing)
+        compressed.push_back(0);
+
+    Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    Bytes header;
+    appendBig(header, std::uint32_t(picture.width));
+    appendBig(header, std::uint32_t(picture.height));
+    header.insert(header.end(), {8, std::uint8_t(picture.channels == 4 ? 6 : 2), 0, 0,
+                                 std::uint8_t(picture.interlace)});
+    appendChunk(out, "IHDR", header);
+    out.insert(out.end(), picture.extraBefore.begin(), picture.extraBefore.end());
+    if (picture.damageAncillary)
+        appendChunk(out, "tEXt", Bytes{'a', 0, 'b'}, true);
+    const std::size_t part = (compressed.size() + picture.parts - 1) / picture.parts;
+    for (std::size_t at = 0; at < compressed.size(); at += part) {
+        Bytes piece(compressed.begin() + at,
+                    compressed.begin() + std::min(compressed.size(), at + part));
+        appendChunk(out, "IDAT", piece, picture.damageData);
+    }
+    out.insert(out.end(), picture.extraAfter.begin(), picture.extraAfter.end());
+    if (!picture.endless)
+        appendChunk(out, "IEND", {});
+    return out;
+}
+
+Picture samplePicture(int channels, int filter) {
+    Picture picture;
+    picture.channels = channels;
+    picture.filter = filter;
+    std::uint32_t state = 12345;
+    for (int i = 0; i < picture.width * picture.height * channels; ++i) {
+        // Smooth with noise, so that every predictor has work to do.
+        state = state * 1103515245u + 12345u;
+        picture.samples.push_back(std::uint8_t((i * 7) + ((state >> 16) & 0x1f)));
+    }
+    return picture;
+}
+
+std::vector<std::uint8_t> expectedRgba(const Picture& picture) {
+    if (picture.channels == 4)
+        return picture.samples;
+    std::vector<std::uint8_t> rgba;
+    for (std::size_t i = 0; i < picture.samples.size(); i += 3) {
+        rgba.insert(rgba.end(), picture.samples.begin() + std::ptrdiff_t(i),
+                    picture.samples.begin() + std::ptrdiff_t(i) + 3);
+        rgba.push_back(0xFF);
+    }
+    return rgba;
+}
+
+std::vector<std::uint8_t> pixelsOf(const Image& image) {
+    return {image.pixels().begin(), image.pixels().end()};
+}
+
+plainpng::Result plainResult(const Bytes& bytes) {
+    Image image;
+    return plainpng::decode(bytes, 1u << 30, image);
+}
+
+}  // namespace
+
+// RGB and RGBA, every filter type alone and all of them mixed, the data in one chunk or split
+// over several, other chunks around it: the pixels are the samples, RGB with opaque alpha.
+TEST(PlainPngTest, DecodesEveryFilterOfRgbAndRgba) {
+    for (int channels : {3, 4}) {
+        for (int filter = 0; filter <= 5; ++filter) {
+            for (int parts : {1, 3}) {
+                Picture picture = samplePicture(channels, filter);
+                picture.parts = parts;
+                appendChunk(picture.extraBefore, "pHYs", Bytes(9, 0));
+                appendChunk(picture.extraAfter, "tEXt", Bytes{'k', 0, 'v'});
+                const Bytes bytes = encode(picture);
+                SCOPED_TRACE(std::to_string(channels) + " channels, filter " +
+                             std::to_string(filter) + ", " + std::to_string(parts) + " parts");
+                Image image;
+                ASSERT_EQ(plainpng::decode(bytes, 1u << 30, image), plainpng::Result::Decoded);
+                EXPECT_EQ(image.width(), picture.width);
+                EXPECT_EQ(image.height(), picture.height);
+                EXPECT_EQ(pixelsOf(image), expectedRgba(picture));
+                auto general = decodeImage(bytes);
+                ASSERT_TRUE(general);
+                EXPECT_EQ(general->pixels(), image.pixels());
+            }
+        }
+    }
+}
+
+// Anything but the plain kind, and anything damaged, is left to the general decoder, which
+// then reads the picture or refuses it as before.
+TEST(PlainPngTest, LeavesEverythingElseToTheGeneralDecoder) {
+    struct Case {
+        const char* what;
+        Picture picture;
+        bool generalDecodes;
+    };
+    auto with = [](auto change) {
+        Picture picture = samplePicture(4, 5);
+        change(picture);
+        return picture;
+    };
+    Bytes transparent;
+    appendChunk(transparent, "tRNS", Bytes(6, 0));
+    Bytes palette;
+    appendChunk(palette, "PLTE", Bytes(6, 0));
+    Bytes unknownCritical;
+    appendChunk(unknownCritical, "ABCD", Bytes(2, 0));
+    Bytes dataAfterText;
+    appendChunk(dataAfterText, "tEXt", Bytes{'k', 0, 'v'});
+    appendChunk(dataAfterText, "IDAT", Bytes(4, 0));
+    const Case cases[] = {
+        {"interlaced", with([](Picture& p) { p.interlace = 1; }), false},
+        {"a transparent colour",
+         [&] {
+             Picture p = samplePicture(3, 1);
+             p.extraBefore = transparent;
+             return p;
+         }(),
+         true},
+        {"a palette", with([&](Picture& p) { p.extraBefore = palette; }), true},
+        {"an unknown critical chunk", with([&](Picture& p) { p.extraBefore = unknownCritical; }),
+         false},
+        {"a damaged data chunk", with([](Picture& p) { p.damageData = true; }), false},
+        {"no end", with([](Picture& p) { p.endless = true; }), false},
+        {"data after the stream", with([](Picture& p) { p.trailing = true; }), true},
+        {"data chunks apart", with([&](Picture& p) { p.extraAfter = dataAfterText; }), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes bytes = encode(c.picture);
+        EXPECT_EQ(plainResult(bytes), plainpng::Result::NotPlain);
+        // What the general decoder makes of it, which is what every caller gets.
+        if (!c.generalDecodes) {
+            EXPECT_FALSE(decodeImage(bytes));
+        }
+    }
+    // A damaged chunk the picture does not need is skipped, as the general decoder does.
+    Picture damagedText = samplePicture(4, 4);
+    damagedText.damageAncillary = true;
+    Image image;
+    ASSERT_EQ(plainpng::decode(encode(damagedText), 1u << 30, image), plainpng::Result::Decoded);
+    EXPECT_EQ(pixelsOf(image), expectedRgba(damagedText));
+
+    // Other depths and colour kinds, written by the general encoder.
+    for (int colour : {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA}) {
+        png_image spec{};
+        spec.version = PNG_IMAGE_VERSION;
+        spec.width = 3;
+        spec.height = 2;
+        spec.format = colour == PNG_COLOR_TYPE_GRAY ? PNG_FORMAT_GRAY : PNG_FORMAT_GA;
+        std::vector<std::uint8_t> samples(PNG_IMAGE_SIZE(spec), 77);
+        png_alloc_size_t size = 0;
+        ASSERT_TRUE(png_image_write_get_memory_size(spec, size, 0, samples.data(), 0, nullptr));
+        Bytes bytes(size);
+        ASSERT_TRUE(png_image_write_to_memory(&spec, bytes.data(), &size, 0, samples.data(), 0,
+                                              nullptr));
+        bytes.resize(size);
+        EXPECT_EQ(plainResult(bytes), plainpng::Result::NotPlain) << colour;
+        auto decoded = decodeImage(bytes);
+        ASSERT_TRUE(decoded) << colour;
+        EXPECT_EQ(decoded->pixel(0, 0)[0], 77) << colour;
+    }
+}
+
+TEST(PlainPngTest, APictureOverTheLimitIsRefusedBeforeDecoding) {
+    const Bytes bytes = encode(samplePicture(4, 2));
+    Image image;
+    EXPECT_EQ(plainpng::decode(bytes, 34, image), plainpng::Result::Refused);
+    EXPECT_TRUE(image.empty());
+    EXPECT_FALSE(decodeImage(bytes, 34));
+    EXPECT_TRUE(decodeImage(bytes, 35));
+}
+
+// The application's own pictures decode as the general decoder reads them (its simplified
+// interface, on a sample of them).
+TEST(PlainPngTest, TheApplicationsPicturesDecodeAsTheGeneralDecoderReadsThem) {
+    const auto folder = foundation::Bundle::main().resourcePath() / "images";
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".png")
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    ASSERT_GT(files.size(), 100u);
+    int plain = 0;
+    for (std::size_t i = 0; i < files.size(); i += 25) {
+        SCOPED_TRACE(files[i].filename().string());
+        auto decoded = decodeImageFile(files[i]);
+        ASSERT_TRUE(decoded);
+        png_image spec{};
+        spec.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&spec, files[i].c_str()));
+        spec.format = PNG_FORMAT_RGBA;
+        std::vector<std::uint8_t> reference(PNG_IMAGE_SIZE(spec));
+        ASSERT_TRUE(png_image_finish_read(&spec, nullptr, reference.data(), 0, nullptr));
+        EXPECT_EQ(pixelsOf(*decoded), reference);
+        auto bytes = std::filesystem::file_size(files[i]);
+        Bytes contents(bytes);
+        FILE* file = std::fopen(files[i].c_str(), "rb");
+        ASSERT_TRUE(file);
+        ASSERT_EQ(std::fread(contents.data(), 1, contents.size(), file), contents.size());
+        std::fclose(file);
+        plain += plainResult(contents) == plainpng::Result::Decoded;
+    }
+    // They are of the plain kind: the fast path is the one they take.
+    EXPECT_GT(plain, 0);
+}
