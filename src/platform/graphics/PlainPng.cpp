@@ -206,9 +206,8 @@ Result decode(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels, 
     if (std::uint64_t(width) * height > maximumPixels)
         return Result::Refused;
 
-    // The compressed data: the IDAT chunks, one run of them; then nothing the picture needs
-    // up to IEND.
-    // One chunk's data is used where it lies; several are joined.
+    // The compressed data: the IDAT chunks, one run of them (one chunk's data is used where it
+    // lies, several are joined); then nothing the picture needs up to IEND.
     std::span<const std::uint8_t> compressed;
     std::vector<std::uint8_t> joined;
     bool inData = false, dataSeen = false, ended = false;
@@ -249,9 +248,9 @@ Result decode(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels, 
     PixelBuffer raw(std::size_t(height) * (rowLength + 1));
     std::size_t consumed = 0;
     libdeflate_decompressor* inflater = decompressor();
-    if (!inflater || libdeflate_zlib_decompress_ex(inflater, compressed.data(), compressed.size(),
-                                                   raw.data(), raw.size(), &consumed,
-                                                   nullptr) != LIBDEFLATE_SUCCESS ||
+    if (!inflater ||
+        libdeflate_zlib_decompress_ex(inflater, compressed.data(), compressed.size(), raw.data(),
+                                      raw.size(), &consumed, nullptr) != LIBDEFLATE_SUCCESS ||
         consumed != compressed.size())
         return Result::NotPlain;
 
@@ -271,7 +270,8 @@ Result decode(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels, 
             continue;
         }
         std::uint8_t* row = rgbRows.data() + (y % 2) * rowLength;
-        const std::uint8_t* above = y == 0 ? zeros.data() : rgbRows.data() + ((y + 1) % 2) * rowLength;
+        const std::uint8_t* above =
+            y == 0 ? zeros.data() : rgbRows.data() + ((y + 1) % 2) * rowLength;
         if (!unfilter<3>(line[0], line + 1, row, above, rowLength))
             return Result::NotPlain;
         for (std::size_t x = 0; x < width; ++x) {

@@ -19,8 +19,8 @@ enum class Result {
 // every chunk the picture needs whole (checksums, one compressed stream that ends with the
 // image data). Into `image` as RGBA, RGB with opaque alpha, exactly as the general decoder
 // would. A picture of any other kind, or with anything unusual, is NotPlain and untouched.
-// Several times faster than the general decoder on the pictures the application draws,
-// whose compressed data is mostly long repeats.
+// More than twice as fast as the general decoder on the pictures the application draws, whose
+// compressed data is mostly long repeats.
 Result decode(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels, Image& image);
 
 }  // namespace graphics::plainpng

@@ -227,8 +227,8 @@ TEST(PlainPngTest, LeavesEverythingElseToTheGeneralDecoder) {
         png_alloc_size_t size = 0;
         ASSERT_TRUE(png_image_write_get_memory_size(spec, size, 0, samples.data(), 0, nullptr));
         Bytes bytes(size);
-        ASSERT_TRUE(png_image_write_to_memory(&spec, bytes.data(), &size, 0, samples.data(), 0,
-                                              nullptr));
+        ASSERT_TRUE(
+            png_image_write_to_memory(&spec, bytes.data(), &size, 0, samples.data(), 0, nullptr));
         bytes.resize(size);
         EXPECT_EQ(plainResult(bytes), plainpng::Result::NotPlain) << colour;
         auto decoded = decodeImage(bytes);
