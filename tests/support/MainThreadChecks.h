@@ -1,7 +1,6 @@
 #pragma once
 
 #include <mutex>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -36,7 +35,7 @@ class MainThreadViolations {
         static State s;
         return s;
     }
-    static void record(const std::source_location& where) {
+    static void record(const foundation::SourceLocation& where) {
         std::lock_guard lock(state().mutex);
         state().functions.emplace_back(where.function_name());
     }

@@ -102,7 +102,10 @@ void LirvaneFilterOperation::main() {
         return true;
     };
     if (resolvedFilter_) {
-        const auto& [filter, variant, manager] = *resolvedFilter_;
+        // Named rather than bound: the lambdas below capture them.
+        const auto& filter = resolvedFilter_->filter;
+        const auto& variant = resolvedFilter_->variant;
+        const auto& manager = resolvedFilter_->manager;
         if (filter && manager &&
             !buildLook(
                 [&] {

@@ -12,7 +12,7 @@ namespace {
 
 std::atomic<MainThreadViolationHandler> violationHandler{nullptr};
 
-[[noreturn]] void abortOffMainThread(const std::source_location& where) {
+[[noreturn]] void abortOffMainThread(const SourceLocation& where) {
     std::fprintf(stderr, "%s:%u: %s: called off the main thread\n", where.file_name(),
                  static_cast<unsigned>(where.line()), where.function_name());
     std::fflush(stderr);
@@ -22,7 +22,7 @@ std::atomic<MainThreadViolationHandler> violationHandler{nullptr};
 }  // namespace
 
 #ifndef NDEBUG
-void assertMainThread(std::source_location where) {
+void assertMainThread(SourceLocation where) {
     if (isMainThread())
         return;
     if (auto handler = violationHandler.load())
