@@ -27,10 +27,12 @@ inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
     (void)SettingFriendReadQRViewController::isUserIdentifierText(std::string(text));
     if (size <= 4096) {
         auto encoder = std::make_unique<QREncoder>();
+        // A length of 0 asks the encoder to measure a terminated string.
+        const std::string terminated(text);
         for (int level = 0; level < 4; level += 3) {
             (void)encoder->encodeData(level, static_cast<int>(size % 41),
                                       static_cast<int>(size & 1), static_cast<int>(size % 9) - 1,
-                                      text.data(), static_cast<int>(size), size % 3 != 0,
+                                      terminated.c_str(), static_cast<int>(size), size % 3 != 0,
                                       size % 5 == 0);
         }
     }

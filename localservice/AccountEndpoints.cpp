@@ -302,7 +302,10 @@ void requireLinkProofs(ServiceWorld& world, const ServiceRequest& request, std::
         auto identity = request.parameter(link->idParameter);
         if (!identity || identity->empty())
             continue;
-        auto [token, secret] = presentedSession(request, *link);
+        // Named rather than bound: the row handler below captures them.
+        const auto session = presentedSession(request, *link);
+        const std::string& token = session.first;
+        const std::string& secret = session.second;
         bool same = false;
         if (member) {
             world.db().run(std::string("SELECT ") + link->tokenColumn + ", " +
