@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,10 @@ class Shared {
                 if (!registered()) {
                     registered() = true;
                     registerSharedReset([] { Shared<T>::reset(); });
+                    // At exit the instance goes at this point of the sequence, before the
+                    // statics made after it and before the instances it made itself while it
+                    // was being built, whose storage stays to be asked.
+                    std::atexit(&Shared<T>::releaseAtExit);
                 }
             }
             result = slot;
@@ -84,13 +89,24 @@ class Shared {
     }
 
   private:
+    // As reset(), but by then this thread's hold on the instance has gone with the thread's
+    // other objects.
+    static void releaseAtExit() {
+        std::shared_ptr<T> old;
+        {
+            std::lock_guard lock(mutex());
+            old.swap(storage());
+        }
+    }
+
+    // Never destroyed: an instance's destructor that runs at exit may still ask for another.
     static std::mutex& mutex() {
-        static std::mutex m;
-        return m;
+        static auto* m = new std::mutex;
+        return *m;
     }
     static std::shared_ptr<T>& storage() {
-        static std::shared_ptr<T> instance;
-        return instance;
+        static auto* instance = new std::shared_ptr<T>;
+        return *instance;
     }
     static bool& registered() {
         static bool flag = false;

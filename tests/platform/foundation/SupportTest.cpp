@@ -36,6 +36,33 @@ TEST_F(SupportTest, SharedInstanceIsCreatedOnceAndResettable) {
     EXPECT_EQ(Counter::created, 2);
 }
 
+namespace {
+// A shared instance made inside another's constructor, which the other's destructor still uses.
+struct ExitAccount {
+    int uses = 0;
+};
+struct ExitObserver {
+    ExitObserver() { ++Shared<ExitAccount>::instance().uses; }
+    ~ExitObserver() {
+        if (Shared<ExitAccount>::exists())
+            --Shared<ExitAccount>::instance().uses;
+    }
+};
+}  // namespace
+
+// At the program's exit the shared instances go newest first, while every one of them is still
+// there: an instance whose destructor uses another one made by its constructor (the other is
+// older, its storage made later) must find it.
+TEST(SharedAtExitDeathTest, InstancesGoNewestFirstWhileAllAreThere) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Shared<ExitObserver>::instance();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(SupportTest, WeakSetDropsDeadMembersAndSnapshotsInOrder) {
     WeakSet<int> set;
     auto a = std::make_shared<int>(1);
