@@ -219,8 +219,10 @@ int run(bool headless, const std::optional<std::string>& screenshot,
         return 1;
     }
 
-    // The fonts load on another core while the configuration, the keychain and the screens do.
+    // The fonts and the cipher library load on other cores while the configuration, the
+    // keychain and the screens do.
     graphics::TextEngine::prepareInBackground();
+    security::Keychain::prepareCipherInBackground();
     foundation::Config::shared().reload();
     std::printf("lirvane: sandbox %s%s\n", foundation::Sandbox::home().c_str(),
                 headless ? " (headless)" : "");

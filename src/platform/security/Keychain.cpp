@@ -6,7 +6,12 @@
 #include <system_error>
 #include <utility>
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/Text.h"
@@ -220,6 +225,20 @@ std::string Keychain::keyProtection() {
         return "nothing: there is no keychain folder";
     KeychainStore::Lock lock(current, false);
     return current.keyProtection();
+}
+
+void Keychain::prepareCipherInBackground() {
+    foundation::dispatch::global(foundation::dispatch::Priority::High, [] {
+        OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+        RAND_status();
+        // The store's cipher, set up once with a throw-away key: the library finds and readies
+        // its implementation on first use.
+        if (EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new()) {
+            const unsigned char key[32] = {}, nonce[12] = {};
+            EVP_DecryptInit_ex(context, EVP_aes_256_gcm(), nullptr, key, nonce);
+            EVP_CIPHER_CTX_free(context);
+        }
+    });
 }
 
 foundation::Error Keychain::osStatusError(long status) {
