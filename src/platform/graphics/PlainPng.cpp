@@ -1,5 +1,6 @@
 #include "platform/graphics/PlainPng.h"
 
+#include "platform/graphics/ImageIO.h"
 #include "platform/graphics/PixelBuffer.h"
 
 #include <cstddef>
@@ -17,7 +18,8 @@
 namespace graphics::plainpng {
 namespace {
 
-constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+// The signature's length (detectFormat knows its bytes).
+constexpr std::size_t kSignatureLength = 8;
 // The general decoder's own limits on a side.
 constexpr std::uint32_t kMaximumSide = 1000000;
 // And on the number of chunks it keeps track of.
@@ -188,10 +190,9 @@ bool unfilter(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* out,
 }  // namespace
 
 Result decode(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels, Image& image) {
-    if (bytes.size() < sizeof kSignature ||
-        std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0)
+    if (detectFormat(bytes) != ImageFormat::PNG)
         return Result::NotPlain;
-    std::size_t offset = sizeof kSignature, next = 0;
+    std::size_t offset = kSignatureLength, next = 0;
     Chunk chunk{};
     if (!readChunk(bytes, offset, chunk, next) || !is(chunk, "IHDR") || chunk.data.size() != 13 ||
         !checksumHolds(chunk))
