@@ -6,10 +6,6 @@
 #include <system_error>
 #include <utility>
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Sandbox.h"
@@ -228,17 +224,8 @@ std::string Keychain::keyProtection() {
 }
 
 void Keychain::prepareCipherInBackground() {
-    foundation::dispatch::global(foundation::dispatch::Priority::High, [] {
-        OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
-        RAND_status();
-        // The store's cipher, set up once with a throw-away key: the library finds and readies
-        // its implementation on first use.
-        if (EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new()) {
-            const unsigned char key[32] = {}, nonce[12] = {};
-            EVP_DecryptInit_ex(context, EVP_aes_256_gcm(), nullptr, key, nonce);
-            EVP_CIPHER_CTX_free(context);
-        }
-    });
+    foundation::dispatch::global(foundation::dispatch::Priority::High,
+                                 [] { KeychainStore::prepareCipher(); });
 }
 
 foundation::Error Keychain::osStatusError(long status) {

@@ -59,6 +59,11 @@ struct ContextFree {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 };
 
+// The store's cipher, for sealing, opening and readying alike.
+const EVP_CIPHER* storeCipher() {
+    return EVP_aes_256_gcm();
+}
+
 std::optional<Bytes> seal(const Key& key, ByteView plain) {
     if (plain.size() > std::size_t(INT_MAX))
         return std::nullopt;
@@ -77,7 +82,7 @@ std::optional<Bytes> seal(const Key& key, ByteView plain) {
     int length = 0;
     int last = 0;
     bool ok =
-        EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_EncryptInit_ex(context.get(), storeCipher(), nullptr, nullptr, nullptr) == 1 &&
         EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, int(kNonceSize), nullptr) == 1 &&
         EVP_EncryptInit_ex(context.get(), nullptr, nullptr, key.data(), nonce.data()) == 1 &&
         EVP_EncryptUpdate(context.get(), nullptr, &length, kHeader.data(), int(kHeader.size())) ==
@@ -116,7 +121,7 @@ std::optional<Bytes> unseal(const Key& key, const Bytes& sealed) {
     int length = 0;
     int last = 0;
     bool ok =
-        EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_DecryptInit_ex(context.get(), storeCipher(), nullptr, nullptr, nullptr) == 1 &&
         EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, int(kNonceSize), nullptr) == 1 &&
         EVP_DecryptInit_ex(context.get(), nullptr, nullptr, key.data(), nonce) == 1 &&
         EVP_DecryptUpdate(context.get(), nullptr, &length, kHeader.data(), int(kHeader.size())) ==
@@ -182,6 +187,19 @@ KeychainStore::KeychainStore(std::filesystem::path directory,
     : directory_(std::move(directory)),
       keyFile_(std::make_shared<KeychainKeyFile>()),
       secretService_(std::move(secretService)) {}
+
+void KeychainStore::prepareCipher() {
+    OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+    RAND_status();
+    // Set up once with a throw-away key: the library finds and readies the cipher's
+    // implementation on its first use.
+    std::unique_ptr<EVP_CIPHER_CTX, ContextFree> context(EVP_CIPHER_CTX_new());
+    if (!context)
+        return;
+    const Key key{};
+    const std::array<std::uint8_t, kNonceSize> nonce{};
+    EVP_DecryptInit_ex(context.get(), storeCipher(), nullptr, key.data(), nonce.data());
+}
 
 fs::path KeychainStore::storePath() const {
     return directory_ / kStoreName;
