@@ -14,6 +14,7 @@
 #include "app/filters/DownloadManager.h"
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -46,6 +47,7 @@ void useFreshSandbox() {
     foundation::resetSharedInstances();
 }
 
+LIRVANE_GCC12_STRING_BOUNDS_BEGIN
 Json listEntry(int identifier, int version) {
     Json steps = Json::array();
     for (int s = 0; s < 6; ++s)
@@ -65,6 +67,7 @@ Json listEntry(int identifier, int version) {
           {"fileNames", Json::array({"t" + std::to_string(identifier) + ".png"})}}},
         {"recipes", Json::array({Json{{"recipe", steps}}, Json{{"recipe", steps}, {"face", 1}}})}};
 }
+LIRVANE_GCC12_STRING_BOUNDS_END
 
 FiltersManager::FilterList makeList(int count, int versionOffset, unsigned seed) {
     FiltersManager::FilterList list;

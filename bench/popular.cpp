@@ -24,6 +24,7 @@
 #include "app/timeline/PublicViewController.h"
 #include "platform/display/Renderer.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -192,7 +193,9 @@ void BM_HashtagSearchKeystroke5000(benchmark::State& state) {
     std::mt19937 random(7);
     const char* stems[] = {"sun", "moon", "cat", "food", "travel", "night", "sea", "flower"};
     for (int i = 0; i < 5000; ++i) {
+        LIRVANE_GCC12_STRING_BOUNDS_BEGIN
         std::string tag = "#" + std::string(stems[random() % 8]);
+        LIRVANE_GCC12_STRING_BOUNDS_END
         tag += std::to_string(random() % 100000);
         if (i % 3 == 0)
             tag[1] = char(std::toupper(tag[1]));

@@ -11,6 +11,7 @@
 #include "app/points/LRVHookProduct.h"
 #include "app/uikit/UILabel+LRVUtilities.h"
 #include "app/uikit/UITableView+LRVUtilities.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -54,7 +55,9 @@ BENCHMARK(BM_DescriptionPagesOf2000Characters)->Unit(benchmark::kMillisecond)->U
 std::vector<std::shared_ptr<LRVHookProduct>> fiftyProducts() {
     std::vector<std::shared_ptr<LRVHookProduct>> products;
     for (int i = 0; i < 50; ++i) {
+        LIRVANE_GCC12_STRING_BOUNDS_BEGIN
         auto product = std::make_shared<LRVHookProduct>("p" + std::to_string(i), 9);
+        LIRVANE_GCC12_STRING_BOUNDS_END
         product->setProductType(1 + i % 2 * 3);
         product->setProductName("Limited item " + std::to_string(i));
         product->setProductDescription(description(80 + i * 7, i));

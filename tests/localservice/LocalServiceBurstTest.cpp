@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "LocalServiceTestSupport.h"
+#include "platform/foundation/CompilerWarnings.h"
 
 namespace {
 
@@ -59,11 +60,13 @@ TEST(LocalServiceBurstTest, SixteenClientsTenThousandRequests) {
                     Answer answer;
                     switch (j % 5) {
                         case 0:
+                            LIRVANE_GCC12_STRING_BOUNDS_BEGIN
                             answer = client.post("/comments/add/v2",
                                                  {{"token", me.token},
                                                   {"postIdentifier", post},
                                                   {"comment", "c" + std::to_string(j)},
                                                   {"mentionUserIds", R"({"mentionUsers":[]})"}});
+                            LIRVANE_GCC12_STRING_BOUNDS_END
                             if (answer.ok())
                                 ++comments[i];
                             break;

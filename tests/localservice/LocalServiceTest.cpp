@@ -2,6 +2,7 @@
 
 #include "LocalServiceTestSupport.h"
 #include "ServiceFixture.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/security/AES128.h"
 #include "platform/security/Base64.h"
 #include "platform/security/Digest.h"
@@ -252,12 +253,14 @@ TEST_F(LocalServiceTest, CommentsMentionsLikesAndTheirCounts) {
     auto postId =
         foundation::json::integer(world->postPhoto(alice, "sea", kNoMentions).json, "photo_id");
     for (int i = 0; i < 15; ++i) {
+        LIRVANE_GCC12_STRING_BOUNDS_BEGIN
         Answer added = world->post("/comments/add/v2",
                                    {{"token", i % 2 ? bob.token : alice.token},
                                     {"postIdentifier", postId},
                                     {"comment", "c" + std::to_string(i) + " <-{{->id" +
                                                     std::to_string(bob.identifier) + "<-}}->"},
                                     {"mentionUserIds", mention(bob.identifier)}});
+        LIRVANE_GCC12_STRING_BOUNDS_END
         ASSERT_TRUE(added.ok()) << added.body;
     }
     std::string pagePath = "/comments/get/v2/" + bob.token + "/" + std::to_string(postId) + "/";

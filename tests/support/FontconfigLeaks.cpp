@@ -29,9 +29,17 @@ extern "C" [[gnu::weak]] void __lsan_ignore_object(const void* p);
 
 namespace {
 
+// The wrappers are installed only where the sanitizer is, but the weak symbol is checked here
+// too, so that no path can call through a null one.
 void* keep(void* p) {
-    if (p)
+    if (p && __lsan_ignore_object) {
+        // GCC takes a const pointer argument for a read of what it points to, and the block
+        // fresh from malloc for uninitialised; the sanitizer only records the address.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
         __lsan_ignore_object(p);
+#pragma GCC diagnostic pop
+    }
     return p;
 }
 

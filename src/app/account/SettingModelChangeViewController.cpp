@@ -6,6 +6,7 @@
 #include "app/support/NSString+validation.h"
 #include "app/support/NSUserDefaults+Helper.h"
 #include "app/usage/UserLogManager.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Font.h"
@@ -31,8 +32,10 @@ std::shared_ptr<ui::Button> modelChangeButton(const ui::Rect& frame, bool filled
 // "＠" typed on a full-width keyboard is an at sign all the same.
 std::string withHalfWidthAtSigns(std::string text) {
     static const std::string fullWidth = "＠";
+    LIRVANE_GCC12_STRING_BOUNDS_BEGIN
     for (auto at = text.find(fullWidth); at != std::string::npos; at = text.find(fullWidth, at))
         text.replace(at, fullWidth.size(), "@");
+    LIRVANE_GCC12_STRING_BOUNDS_END
     return text;
 }
 

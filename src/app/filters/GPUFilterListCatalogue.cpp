@@ -20,6 +20,7 @@
 
 #include "app/filters/FileNameManager.h"
 #include "app/filters/GPUFilterListPlan.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace {
@@ -350,8 +351,10 @@ std::string describe(const Step& step, int rotate) {
     } else {
         line = kOps[static_cast<int>(step.op)];
     }
+    LIRVANE_GCC12_STRING_BOUNDS_BEGIN
     for (std::size_t i = 0; i < step.values.size(); ++i)
         line += (step.op == Op::Levels && i > 0 ? "/" : " ") + number(step.values[i]);
+    LIRVANE_GCC12_STRING_BOUNDS_END
     if (step.op == Op::Blend || step.op == Op::AlphaMix) {
         line += " " + step.picture;
         if (!step.smooth)

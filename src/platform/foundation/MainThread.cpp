@@ -12,6 +12,12 @@ namespace {
 
 std::atomic<MainThreadViolationHandler> violationHandler{nullptr};
 
+}  // namespace
+
+// The check exists only where assertions do: the release build has no caller of the abort.
+#ifndef NDEBUG
+namespace {
+
 [[noreturn]] void abortOffMainThread(const SourceLocation& where) {
     std::fprintf(stderr, "%s:%u: %s: called off the main thread\n", where.file_name(),
                  static_cast<unsigned>(where.line()), where.function_name());
@@ -21,7 +27,6 @@ std::atomic<MainThreadViolationHandler> violationHandler{nullptr};
 
 }  // namespace
 
-#ifndef NDEBUG
 void assertMainThread(SourceLocation where) {
     if (isMainThread())
         return;

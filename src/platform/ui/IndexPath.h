@@ -2,6 +2,7 @@
 
 #include <compare>
 #include <string>
+#include "platform/foundation/CompilerWarnings.h"
 
 namespace ui {
 
@@ -17,7 +18,9 @@ struct IndexPath {
     auto operator<=>(const IndexPath&) const = default;
     bool operator==(const IndexPath&) const = default;
     std::string toString() const {
+        LIRVANE_GCC12_STRING_BOUNDS_BEGIN
         return "{" + std::to_string(section) + ", " + std::to_string(row) + "}";
+        LIRVANE_GCC12_STRING_BOUNDS_END
     }
 };
 

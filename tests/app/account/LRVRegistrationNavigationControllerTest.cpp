@@ -9,6 +9,7 @@
 #include "app/account/LRVTermOfUseViewController.h"
 #include "app/account/LRVWelcomeViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Storyboard.h"
@@ -29,9 +30,11 @@ class LRVRegistrationNavigationControllerTest : public accountscreens::ScreenFix
     static std::vector<std::string> flowStamps() {
         std::vector<std::string> found;
         for (const char* code : {"110010", "6580", "6551"}) {
+            LIRVANE_GCC12_STRING_BOUNDS_BEGIN
             for (auto& stamp : stampsOf(code))
                 found.push_back(std::string(code) +
                                 (stamp.attributes.is_null() ? "" : " " + stamp.attributes.dump()));
+            LIRVANE_GCC12_STRING_BOUNDS_END
         }
         return found;
     }

@@ -11,6 +11,7 @@
 #include "app/service/LRVAlbumLibraryManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/display/Screenshot.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -57,8 +58,10 @@ class CameraRollViewControllerTest : public cameratest::CameraFixture {
 
     // Five photos in the saved photos (newest last) and two in "Holiday".
     void fillLibrary() {
+        LIRVANE_GCC12_STRING_BOUNDS_BEGIN
         for (int i = 0; i < 5; ++i)
             addPhoto("Camera Roll", "p" + std::to_string(i) + ".jpg", photo(400, 300, i), 50 - i);
+        LIRVANE_GCC12_STRING_BOUNDS_END
         addPhoto("Holiday", "h0.jpg", photo(300, 400, 4), 80);
         addPhoto("Holiday", "h1.jpg", photo(300, 400, 5), 70);
     }
@@ -174,8 +177,10 @@ TEST_F(CameraRollViewControllerTest, OpensOnTheSavedPhotosNewestFirst) {
 }
 
 TEST_F(CameraRollViewControllerTest, FourPhotosKeepTheTitleRowAndAlbumsSwitch) {
+    LIRVANE_GCC12_STRING_BOUNDS_BEGIN
     for (int i = 0; i < 4; ++i)
         addPhoto("Camera Roll", "p" + std::to_string(i) + ".jpg", photo(80, 60, i), 50 - i);
+    LIRVANE_GCC12_STRING_BOUNDS_END
     addPhoto("Holiday", "h.jpg", photo(60, 80, 5), 90);
     open();
     EXPECT_DOUBLE_EQ(roll->pictureTableView()->contentOffset().y, 0);
@@ -243,8 +248,10 @@ TEST_F(CameraRollViewControllerTest, TheRollRaisesAndLowersWithTapsPansAndItsSta
 }
 
 TEST_F(CameraRollViewControllerTest, DraggingTheGridUpPullsTheRollUpWithIt) {
+    LIRVANE_GCC12_STRING_BOUNDS_BEGIN
     for (int i = 0; i < 24; ++i)
         addPhoto("Camera Roll", "p" + std::to_string(i) + ".jpg", photo(80, 60, i), 50 - i);
+    LIRVANE_GCC12_STRING_BOUNDS_END
     open();
     const double bottom = roll->cameraRollViewPosBottom();
     ASSERT_DOUBLE_EQ(roll->cameraRollView()->frame().y(), bottom);

@@ -11,6 +11,7 @@
 #include "app/service/IncentiveDataManager.h"
 #include "app/support/UserDefaultManager.h"
 #include "app/uikit/GuidancePopupView.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
@@ -268,6 +269,7 @@ TEST_F(StaticFilterThumbnailsViewTest, ARelayoutKeepsTheSelectionByIdentifierEls
     EXPECT_EQ(strip->selectedFrame()->frame().origin.x, 2 * 76 + 9);
 }
 
+LIRVANE_GCC12_STRING_BOUNDS_BEGIN
 TEST_F(StaticFilterThumbnailsViewTest, TheSelectionIsScrolledToTheMiddleWithinTheContent) {
     struct Case {
         int before;  // filters before the plain one
@@ -292,7 +294,9 @@ TEST_F(StaticFilterThumbnailsViewTest, TheSelectionIsScrolledToTheMiddleWithinTh
         EXPECT_DOUBLE_EQ(strip->contentOffset().x, c.offset);
     }
 }
+LIRVANE_GCC12_STRING_BOUNDS_END
 
+LIRVANE_GCC12_STRING_BOUNDS_BEGIN
 TEST_F(StaticFilterThumbnailsViewTest, ThePlaceholderTilesAtMostFiveFiltersAroundThePlainOne) {
     struct Case {
         int count;
@@ -325,6 +329,7 @@ TEST_F(StaticFilterThumbnailsViewTest, ThePlaceholderTilesAtMostFiveFiltersAroun
         EXPECT_EQ(strip->selectedFrame()->frame().origin.x, c.plain * 76 + 9);
     }
 }
+LIRVANE_GCC12_STRING_BOUNDS_END
 
 TEST_F(StaticFilterThumbnailsViewTest, DownloadNotificationsRefreshTheTileOnTheMainThread) {
     auto specs = editortest::standardList();

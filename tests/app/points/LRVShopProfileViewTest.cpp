@@ -9,6 +9,7 @@
 #include "app/service/User.h"
 #include "app/social/LRVProfileInfoDelegate.h"
 #include "platform/display/Screenshot.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
@@ -50,9 +51,11 @@ class LRVShopProfileViewTest : public uikittest::WindowFixture {
         made->setIconFile(service.url("/pictures/icon.jpg"));
         made->setBackgroundImage(service.url("/pictures/banner.jpg"));
         std::string description;
+        LIRVANE_GCC12_STRING_BOUNDS_BEGIN
         for (int i = 1; i <= lines; ++i)
             description += (i > 1 ? "\n" : "") + std::string("Line ") + std::to_string(i) +
                            (i == 5 ? " of our #spring bouquets" : " of the shop");
+        LIRVANE_GCC12_STRING_BOUNDS_END
         made->setDisplayDescription(description);
         return made;
     }

@@ -8,6 +8,7 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/support/ErrorManager.h"
 #include "app/support/NSString+AES.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/MultipartFormData.h"
@@ -551,8 +552,10 @@ TEST_F(APIManagerTest, UnconfirmedRenewalsCountUpToFive) {
     int renewals = 0;
     service.route("POST", "/service/apptoken/renew/v1", [&renewals](const RecordedRequest&) {
         ++renewals;
+        LIRVANE_GCC12_STRING_BOUNDS_BEGIN
         return CannedResponse::json(
             Json{{"status", 1}, {"newAppToken", "t" + std::to_string(renewals)}});
+        LIRVANE_GCC12_STRING_BOUNDS_END
     });
     service.route("POST", "/service/apptoken/complete/v1",
                   CannedResponse::text("down", "text/plain", 500));
@@ -630,8 +633,10 @@ TEST_F(APIManagerTest, ATokenErrorForEverEndsInTryAgainAfterThreeRecoveries) {
     int renewals = 0;
     service.route("POST", "/service/apptoken/renew/v1", [&renewals](const RecordedRequest&) {
         ++renewals;
+        LIRVANE_GCC12_STRING_BOUNDS_BEGIN
         return CannedResponse::json(
             Json{{"status", 1}, {"newAppToken", "t" + std::to_string(renewals)}});
+        LIRVANE_GCC12_STRING_BOUNDS_END
     });
     routeJSON("POST", "/apptoken/complete/v1", Json{{"status", 1}});
 

@@ -5,6 +5,7 @@
 
 #include "app/service/ImageCacheForFriendListManager.h"
 #include "app/service/ImageCacheManager.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
@@ -189,8 +190,10 @@ TEST_F(ImageCacheManagerTest, PruningKeepsTheNewestWithinTenMebibytes) {
     auto folder = cache().cacheFolder();
     const std::size_t MiB = 1024 * 1024;
     // 9 MiB: nothing goes.
+    LIRVANE_GCC12_STRING_BOUNDS_BEGIN
     for (int i = 0; i < 9; ++i)
         writeFile(folder / "1B" / ("F" + std::to_string(i)), MiB, 100 - i);
+    LIRVANE_GCC12_STRING_BOUNDS_END
     cache().deleteOldCacheFiles();
     EXPECT_EQ(FileManager::filesWithAttributesAtPath(folder).size(), 9u);
     // 12 MiB: the three oldest go (F9 is the newest, then F0 … F8 older and older,

@@ -9,6 +9,7 @@
 #include "app/service/HTTPAPIClient.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/timeline/LRVPopularsAlertManager.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/FakeAPIClient.h"
 #include "support/TestFixture.h"
@@ -21,7 +22,9 @@ class LRVStartUpConnectionsTest : public testsupport::Fixture {
         Json list = Json::array();
         Json celebrities = Json::array();
         for (int i = 0; i < alerts; ++i) {
+            LIRVANE_GCC12_STRING_BOUNDS_BEGIN
             list.push_back({{"alertId", "a" + std::to_string(i)}});
+            LIRVANE_GCC12_STRING_BOUNDS_END
             celebrities.push_back({{"displayName", i}, {"newsType", "1"}});
         }
         foundation::NotificationCenter::defaultCenter().post(

@@ -8,6 +8,7 @@
 #include "app/timeline/LRVRemoteAlertMessage.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileManager.h"
@@ -137,7 +138,9 @@ TEST_F(LRVPopularsAlertManagerTest, TheLowestVersionComparesPartByPart) {
     int n = 0;
     for (const auto& c : cases) {
         setAppVersion(c.app);
+        LIRVANE_GCC12_STRING_BOUNDS_BEGIN
         const std::string id = "v" + std::to_string(n++);
+        LIRVANE_GCC12_STRING_BOUNDS_END
         LRVPopularsAlertManager::makePopularAlerts(
             settingsWith(Json::array({{{"alertId", id}, {"fromVer", c.fromVer}}})));
         EXPECT_EQ(current(), c.current ? id : "") << c.fromVer << " on " << c.app;

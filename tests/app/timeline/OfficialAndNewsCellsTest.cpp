@@ -10,6 +10,7 @@
 #include "app/timeline/OfficialViewCell.h"
 #include "app/uikit/BadgeView.h"
 #include "app/uikit/CellButton.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/ui/Button.h"
@@ -56,8 +57,10 @@ class OfficialAndNewsCellsTest : public testsupport::Fixture {
         return cell;
     }
     static std::shared_ptr<User> user(std::int64_t identifier, Json extra = Json::object()) {
+        LIRVANE_GCC12_STRING_BOUNDS_BEGIN
         Json dictionary = {{"identifier", identifier},
                            {"displayName", "U" + std::to_string(identifier)}};
+        LIRVANE_GCC12_STRING_BOUNDS_END
         dictionary.update(extra);
         return User::initWithDictionary(dictionary);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/support/NSString+Mustache.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Json.h"
 
 namespace {
@@ -168,6 +169,7 @@ TEST(MustacheTest, TextsWithManyMarkersTakeOnePass) {
     auto shown = Mustache::getStringFromMustacheWithKeyData(text, names, keys);
     ASSERT_TRUE(shown);
     const std::u16string units = foundation::utf16::fromUtf8(*shown);
+    LIRVANE_GCC12_STRING_BOUNDS_BEGIN
     for (int i = 0; i < kMarkers; i += 997) {
         const auto& entry = ranges[std::size_t(i)];
         EXPECT_EQ(entry.identifier, std::to_string(i % 100));
@@ -175,6 +177,7 @@ TEST(MustacheTest, TextsWithManyMarkersTakeOnePass) {
                       std::u16string_view(units).substr(entry.range.location, entry.range.length)),
                   "n" + std::to_string(i % 100));
     }
+    LIRVANE_GCC12_STRING_BOUNDS_END
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/graphics/ImageIO.h"
 #include "support/ChildProcess.h"
 #include "support/Screenshots.h"
@@ -118,7 +119,9 @@ TEST_F(ProgramTest, ASecondStartHandsItsURLToTheRunningProgram) {
 TEST_F(ProgramTest, UnknownOptionIsRefused) {
     if (!std::filesystem::exists(program))
         GTEST_SKIP() << "build the lirvane target first: " << program;
+    LIRVANE_GCC12_STRING_BOUNDS_BEGIN
     std::string command = "'" + program.string() + "' --bogus > /dev/null 2>&1";
+    LIRVANE_GCC12_STRING_BOUNDS_END
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/FirstFrame.h"
 #include "support/TestFixture.h"
 
@@ -37,7 +38,9 @@ TEST_F(FirstFrameTest, WorkHandedOverByHeldWorkRunsAfterTheRest) {
     FirstFrame::holdUntilDrawn();
     FirstFrame::afterDrawn([&] {
         order.push_back("first");
+        LIRVANE_GCC12_STRING_BOUNDS_BEGIN
         FirstFrame::afterDrawn([&] { order.push_back("handed over by first"); });
+        LIRVANE_GCC12_STRING_BOUNDS_END
         // A frame drawn again while the work runs starts nothing twice.
         FirstFrame::drawn();
     });

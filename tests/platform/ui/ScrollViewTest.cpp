@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 
@@ -14,6 +15,7 @@ class Recorder : public ScrollViewDelegate {
     int scrolls = 0;
     std::shared_ptr<View> zoomView;
     void scrollViewDidScroll(ScrollView&) override { ++scrolls; }
+    LIRVANE_GCC12_STRING_BOUNDS_BEGIN
     void scrollViewWillBeginDragging(ScrollView& s) override {
         calls.push_back(std::string("willBeginDragging") + (s.isDragging() ? "+" : "-"));
     }
@@ -29,6 +31,7 @@ class Recorder : public ScrollViewDelegate {
     void scrollViewDidEndScrollingAnimation(ScrollView&) override {
         calls.push_back("didEndScrollingAnimation");
     }
+    LIRVANE_GCC12_STRING_BOUNDS_END
     std::shared_ptr<View> viewForZoomingInScrollView(ScrollView&) override { return zoomView; }
     void scrollViewDidEndZooming(ScrollView&, View*, double atScale) override {
         calls.push_back("didEndZooming " + std::to_string(atScale).substr(0, 3));
