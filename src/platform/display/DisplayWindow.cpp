@@ -22,6 +22,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WheelGesture.h"
 #include "platform/ui/Window.h"
 
 // Last: it brings Xlib's macros (the file compiles outside the unity batches for them).
@@ -40,6 +41,9 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 // Input that a desktop delivers late (an input method answering over its own channel)
 // is looked for once more this long after input came.
 constexpr double kFollowUpSeconds = 0.05;
+// A reported pinch's change of distance is a part of the device's size; two fingers
+// pinching on a trackpad start some tenth of its size from their middle.
+constexpr double kReportedPinchSpread = 0.1;
 
 bool isInvisibleDriver(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
@@ -72,7 +76,8 @@ int onWindowSystemError(Display*, XErrorEvent* error) {
 DisplayWindow::DisplayWindow(std::shared_ptr<ui::Window> window, std::string title)
     : window_(std::move(window)),
       title_(std::move(title)),
-      renderer_(std::make_unique<Renderer>()) {}
+      renderer_(std::make_unique<Renderer>()),
+      wheelGesture_(std::make_unique<ui::WheelGesture>(window_)) {}
 
 DisplayWindow::~DisplayWindow() {
     close();
@@ -188,6 +193,7 @@ void DisplayWindow::close() {
         inputTimer_->invalidate();
         inputTimer_.reset();
     }
+    wheelGesture_->end();
     if (!sdlWindow_)
         return;
     window_->setRenderRequestHandler(nullptr);
@@ -279,6 +285,7 @@ void DisplayWindow::handleEvents() {
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button != SDL_BUTTON_LEFT)
                     break;
+                wheelGesture_->end();
                 mouseDown_ = true;
                 pointer_ = pointFromWindow({double(event.button.x), double(event.button.y)});
                 window_->touch(ui::TouchPhase::Began, pointer_, kMouseFinger);
@@ -296,12 +303,25 @@ void DisplayWindow::handleEvents() {
                 window_->touch(ui::TouchPhase::Ended, pointer_, kMouseFinger);
                 break;
             case SDL_MOUSEWHEEL:
+                if (wheelAsTwoFingers(
+                        (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0 : 1.0) *
+                        (event.wheel.preciseY != 0 ? double(event.wheel.preciseY)
+                                                   : double(event.wheel.y))))
+                    break;
                 scroll(pointer_, event.wheel.x * kWheelStep, event.wheel.y * kWheelStep);
                 break;
             case SDL_TEXTINPUT:
                 ui::Keyboard::shared().insertText(event.text.text);
                 break;
+            case SDL_MULTIGESTURE:
+                if (event.mgesture.numFingers == 2)
+                    pinchReported(event.mgesture.dDist);
+                break;
+            case SDL_KEYUP:
+                followModifiers(event.key.keysym.mod);
+                break;
             case SDL_KEYDOWN:
+                followModifiers(event.key.keysym.mod);
                 handleKey(event.key.keysym.sym, event.key.keysym.mod);
                 break;
             default:
@@ -325,6 +345,8 @@ void DisplayWindow::followApplicationState(int windowEvent) {
     auto& application = ui::Application::sharedApplication();
     switch (windowEvent) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            // The modifiers' release goes to another window now.
+            followModifiers(0);
             application.resignActive();
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -362,6 +384,34 @@ void DisplayWindow::handleKey(int key, unsigned modifiers) {
         default:
             break;
     }
+}
+
+bool DisplayWindow::wheelAsTwoFingers(double notches) {
+    if (!(modifiers_ & KMOD_CTRL))
+        return false;
+    // The mouse's finger is down: the wheel adds nothing to its drag.
+    if (mouseDown_)
+        return true;
+    const auto kind = (modifiers_ & KMOD_SHIFT) ? ui::WheelGesture::Kind::Rotation
+                                                : ui::WheelGesture::Kind::Pinch;
+    wheelGesture_->turn(kind, pointer_, notches);
+    return true;
+}
+
+void DisplayWindow::followModifiers(unsigned modifiers) {
+    modifiers_ = modifiers;
+    const auto kind = wheelGesture_->kind();
+    if (!kind)
+        return;
+    const bool rotating = (modifiers & KMOD_SHIFT) != 0;
+    if (!(modifiers & KMOD_CTRL) || rotating != (*kind == ui::WheelGesture::Kind::Rotation))
+        wheelGesture_->end();
+}
+
+void DisplayWindow::pinchReported(double distance) {
+    if (mouseDown_)
+        return;
+    wheelGesture_->pinchBy(pointer_, 1 + distance / kReportedPinchSpread);
 }
 
 void DisplayWindow::scroll(ui::Point at, double dx, double dy) {

@@ -15,8 +15,9 @@ namespace graphics {
 class Context;
 }
 namespace ui {
+class WheelGesture;
 class Window;
-}
+}  // namespace ui
 
 namespace display {
 
@@ -29,10 +30,11 @@ class Renderer;
 // keeps the layout in points and changes the scale (the picture is centred when the
 // window's shape is not the screen's). The mouse becomes one finger (Window::touch), the
 // wheel a short drag of a second finger on the view under the pointer (which scroll views
-// take as a pan), and the keys type through the keyboard (ui::Keyboard), which is a
-// physical one: Return, Escape, Tab and Backspace act on the first responder as a
-// desktop's keys do. Closing the window stops the main run loop. The window's focus and
-// visibility are the application's state: losing the keyboard resigns it, iconifying or
+// take as a pan); with Ctrl held the wheel pinches about the pointer and with Ctrl and Shift it
+// turns (ui::WheelGesture), as does a pinch that SDL reports, and the keys type through the
+// keyboard (ui::Keyboard), which is a physical one: Return, Escape, Tab and Backspace act on the
+// first responder as a desktop's keys do. Closing the window stops the main run loop. The window's
+// focus and visibility are the application's state: losing the keyboard resigns it, iconifying or
 // unmapping sends it to the background, and the keyboard coming back makes it active again.
 //
 // Nothing runs while nothing happens: input is handled when the window system's
@@ -96,6 +98,15 @@ class DisplayWindow {
     void scroll(ui::Point at, double dx, double dy);
     void watchInput();
     void handleKey(int key, unsigned modifiers);
+    // Ctrl (and Shift) with the wheel: two fingers pinching or turning about the pointer.
+    // False when the wheel is the plain one (no Ctrl).
+    bool wheelAsTwoFingers(double notches);
+    // A modifier pressed or released (the key event's modifiers): a gesture of the wheel
+    // that they no longer make lifts its fingers.
+    void followModifiers(unsigned modifiers);
+    // A two-finger pinch reported by SDL: its fingers' distance changed by `distance` (as
+    // a part of the device's size).
+    void pinchReported(double distance);
     // Tells the application of the window's focus and visibility (an SDL window event).
     void followApplicationState(int windowEvent);
     // Makes the picture fit the window's present size; true when the scale changed.
@@ -124,6 +135,8 @@ class DisplayWindow {
     unsigned long x11Window_ = 0;  // the desktop window's X11 id, when on X11
     bool destroyed_ = false;
     bool mouseDown_ = false;
+    unsigned modifiers_ = 0;  // as the last key event left them
+    std::unique_ptr<ui::WheelGesture> wheelGesture_;
     ui::Point pointer_;
     long rendered_ = 0;
     long presented_ = 0;

@@ -33,6 +33,9 @@ class GestureArena {
     bool isCancelledForViews(const Touch* touch) const {
         return cancelledForViews_.count(touch) > 0;
     }
+    // A touch that only the recognisers are to see (one the desktop makes up); it is over,
+    // for its view, before it begins.
+    void withholdFromViews(const Touch* touch) { cancelledForViews_.insert(touch); }
     // The touch is over (after the view has been told).
     void finished(const Touch* touch) { cancelledForViews_.erase(touch); }
 

@@ -8,6 +8,10 @@ namespace ui {
 
 using S = GestureRecognizerState;
 
+namespace {
+constexpr double kRoundingRatio = 1e-9;
+}  // namespace
+
 double PinchGestureRecognizer::distance() const {
     const auto& t = trackedTouches();
     if (t.size() < 2)
@@ -46,7 +50,9 @@ void PinchGestureRecognizer::touchesMoved(const TouchSet&, const Event*) {
         velocity_ = (scale_ - old) / (t - lastTime_);
     lastTime_ = t;
     if (state() == S::Possible) {
-        if (std::fabs(scale_ - 1.0) > 1e-9 || old != scale_)
+        // Fingers turning about their middle keep their distance but for rounding: that is
+        // no pinch.
+        if (std::fabs(distance() / baseDistance_ - 1.0) > kRoundingRatio)
             setState(S::Began);
     } else if (state() == S::Began || state() == S::Changed) {
         setState(S::Changed);

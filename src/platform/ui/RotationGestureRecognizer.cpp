@@ -18,14 +18,12 @@ double RotationGestureRecognizer::angle() const {
 
 void RotationGestureRecognizer::setRotation(double rotation) {
     rotation_ = rotation;
-    baseRotation_ = rotation;
-    baseAngle_ = angle();
+    lastAngle_ = angle();
 }
 
 void RotationGestureRecognizer::touchesBegan(const TouchSet&, const Event*) {
     if (numberOfTouches() == 2) {
-        baseAngle_ = angle();
-        baseRotation_ = rotation_;
+        lastAngle_ = angle();
         lastTime_ = foundation::Clock::current().now();
     } else if (numberOfTouches() > 2 && state() == S::Possible) {
         setState(S::Failed);
@@ -36,8 +34,9 @@ void RotationGestureRecognizer::touchesMoved(const TouchSet&, const Event*) {
     if (numberOfTouches() < 2)
         return;
     double old = rotation_;
-    double delta = std::remainder(angle() - baseAngle_, 2 * M_PI);
-    rotation_ = baseRotation_ + delta;
+    const double now = angle();
+    rotation_ += std::remainder(now - lastAngle_, 2 * M_PI);
+    lastAngle_ = now;
     double t = foundation::Clock::current().now();
     if (t > lastTime_)
         velocity_ = (rotation_ - old) / (t - lastTime_);
@@ -58,7 +57,7 @@ void RotationGestureRecognizer::touchesEnded(const TouchSet&, const Event*) {
 }
 
 void RotationGestureRecognizer::reset() {
-    rotation_ = baseRotation_ = baseAngle_ = velocity_ = 0;
+    rotation_ = lastAngle_ = velocity_ = 0;
 }
 
 }  // namespace ui

@@ -5,7 +5,9 @@
 namespace ui {
 
 // Two fingers: the rotation (radians, clockwise on screen) of the line between them
-// since the gesture began (or since the rotation was last set).
+// since the gesture began (or since the rotation was last set). It is followed step by
+// step, so fingers that go on turning past half a turn keep counting rather than jump
+// back a whole turn.
 class RotationGestureRecognizer : public GestureRecognizer {
   public:
     double rotation() const { return rotation_; }
@@ -20,8 +22,7 @@ class RotationGestureRecognizer : public GestureRecognizer {
   private:
     double angle() const;
     double rotation_ = 0;
-    double baseAngle_ = 0;
-    double baseRotation_ = 0;
+    double lastAngle_ = 0;
     double velocity_ = 0;
     double lastTime_ = 0;
 };

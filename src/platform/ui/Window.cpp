@@ -246,4 +246,47 @@ void Window::drag(Point from, Point to, int steps, double secondsPerStep) {
     touch(TouchPhase::Ended, to);
 }
 
+void Window::gestureFingers(TouchPhase phase, const std::vector<std::pair<int, Point>>& fingers) {
+    if (fingers.empty() || phase == TouchPhase::Stationary)
+        return;
+    auto keep = self<Window>();
+    const double now = foundation::Clock::current().now();
+    View::layoutPendingViews();
+    TouchSet moving;
+    if (phase == TouchPhase::Began) {
+        if (Application::sharedApplication().isIgnoringInteractionEvents())
+            return;
+        Point middle{0, 0};
+        for (const auto& [finger, at] : fingers) {
+            if (touches_.count(finger))
+                return;
+            middle.x += at.x / double(fingers.size());
+            middle.y += at.y / double(fingers.size());
+        }
+        auto hit = hitTest(middle, nullptr);
+        if (!hit)
+            return;
+        for (const auto& [finger, at] : fingers) {
+            auto t = std::make_shared<Touch>(finger, keep, at, now);
+            t->setView(hit);
+            arena_.withholdFromViews(t.get());
+            touches_[finger] = t;
+            moving.push_back(std::move(t));
+        }
+    } else {
+        for (const auto& [finger, at] : fingers) {
+            auto it = touches_.find(finger);
+            if (it == touches_.end())
+                continue;
+            it->second->update(phase, at, now);
+            moving.push_back(it->second);
+        }
+    }
+    for (const auto& t : moving) {
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
+            touches_.erase(t->finger());
+        deliver(phase, t);
+    }
+}
+
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/GestureArena.h"
@@ -40,6 +41,12 @@ class Window : public View {
     // manual clock when given.
     void drag(Point from, Point to, int steps = 5, double secondsPerStep = 0);
     bool hasActiveTouches() const { return !touches_.empty(); }
+    // Fingers the desktop makes up for a gesture of two (a pinch or a rotation of the
+    // wheel), each a finger number and where it is. They all land on the view under their
+    // middle and reach only the gesture recognisers there (the view's and its ancestors'),
+    // never the views' own touch methods: a pinch made over a button does not press it.
+    // Every finger moves before any recogniser hears of it, as one event of two fingers.
+    void gestureFingers(TouchPhase phase, const std::vector<std::pair<int, Point>>& fingers);
     GestureArena& gestureArena() { return arena_; }
 
     std::shared_ptr<View> hitTest(Point point, const Event* withEvent = nullptr) override;
