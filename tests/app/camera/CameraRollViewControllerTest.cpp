@@ -23,6 +23,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/WheelGesture.h"
 #include "support/Screenshots.h"
 
 namespace {
@@ -352,6 +353,30 @@ TEST_F(CameraRollViewControllerTest, CropModeZoomTurnAndCompleteHandTheSquareOn)
     roll->zoomSlider()->setValue(3);
     roll->zoomSlider()->sendActionsForControlEvents(ui::ControlEventValueChanged);
     EXPECT_EQ(countStamps("6143"), 1u);
+}
+
+TEST_F(CameraRollViewControllerTest, CtrlAndTheWheelZoomTheCropAsAPinchDoes) {
+    addPhoto("Camera Roll", "wide.jpg", photo(1000, 750, 1), 10);
+    open();
+    roll->tapSelectBtn(nullptr);
+    advance(0.41);
+    const auto scroll = roll->mainImageScrollView();
+    ASSERT_DOUBLE_EQ(scroll->zoomScale(), 1);
+    const ui::Rect b = scroll->bounds();
+    const ui::Point middle =
+        scroll->convertPointToView({b.x() + b.width() / 2, b.y() + b.height() / 2}, nullptr);
+    ui::WheelGesture wheel(window);
+    const double step = ui::WheelGesture::kScalePerNotch;
+    for (int i = 0; i < 3; ++i)
+        wheel.turn(ui::WheelGesture::Kind::Pinch, middle, 1);
+    EXPECT_NEAR(scroll->zoomScale(), step * step * step, 1e-9);
+    wheel.end();
+    advance(0.5);
+    EXPECT_NEAR(scroll->zoomScale(), step * step * step, 1e-9);
+    wheel.turn(ui::WheelGesture::Kind::Pinch, middle, -1);
+    wheel.end();
+    advance(0.5);
+    EXPECT_NEAR(scroll->zoomScale(), step * step, 1e-9);
 }
 
 TEST_F(CameraRollViewControllerTest, TheHiddenAspectButtonsSetTheCropFrameAndItsGrid) {

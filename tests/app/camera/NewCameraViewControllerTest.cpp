@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/WheelGesture.h"
 #include "support/Screenshots.h"
 #include "support/StandInService.h"
 
@@ -339,6 +341,29 @@ TEST_F(NewCameraViewControllerTest, APinchZoomsThePreviewBetweenOneAndFour) {
     pinch(100, 10);
     EXPECT_NEAR(screen->effectiveScale(), 1, 1e-9);
     EXPECT_NEAR(screen->previewLayer()->layer().affineTransform().d, 1, 1e-9);
+}
+
+TEST_F(NewCameraViewControllerTest, CtrlAndTheWheelZoomThePreviewAsAPinchDoes) {
+    open();
+    ui::WheelGesture wheel(window);
+    const double step = ui::WheelGesture::kScalePerNotch;
+    struct Case {
+        int notches;  // away from the user when positive, one gesture
+        double zoom;
+    };
+    const Case cases[] = {
+        {1, step},         {3, std::pow(step, 4)},  // from the current zoom
+        {-2, step * step}, {30, 4},                 // held at four
+        {-40, 1},                                   // and at one
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notches);
+        for (int i = 0; i < std::abs(c.notches); ++i)
+            wheel.turn(ui::WheelGesture::Kind::Pinch, {160, 200}, c.notches > 0 ? 1 : -1);
+        EXPECT_NEAR(screen->effectiveScale(), c.zoom, 1e-9);
+        wheel.end();
+        EXPECT_NEAR(screen->previewLayer()->layer().affineTransform().a, c.zoom, 1e-9);
+    }
 }
 
 TEST_F(NewCameraViewControllerTest, TheShutterPushesTheEditorWithTheSquarePhotoAndSavesIt) {

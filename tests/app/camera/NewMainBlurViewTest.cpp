@@ -17,6 +17,7 @@
 #include "platform/ui/RotationGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WheelGesture.h"
 #include "platform/ui/Window.h"
 #include "support/TestFixture.h"
 
@@ -201,6 +202,38 @@ TEST_F(NewMainBlurViewTest, TheBandTurnsFortyDegreesPerRadianAndKeepsItsAngle) {
     EXPECT_NEAR(panel->blurWidth(), 0.09375f, 1e-5);
     rotate(-std::numbers::pi / 4);
     EXPECT_NEAR(panel->blurAngle(), 10 * std::numbers::pi, 1e-3);
+}
+
+TEST_F(NewMainBlurViewTest, CtrlAndTheWheelSizeTheBlurAndWithShiftTurnTheBand) {
+    using Kind = ui::WheelGesture::Kind;
+    ui::WheelGesture wheel(window);
+    const double step = ui::WheelGesture::kScalePerNotch;
+    // The circle: two notches away, a size 1.21 times as large.
+    choose(1);
+    const float radius = panel->blurRadius();
+    wheel.turn(Kind::Pinch, at(160, 160), 1);
+    wheel.turn(Kind::Pinch, at(160, 160), 1);
+    EXPECT_FLOAT_EQ(panel->blurSize(), 0);  // no blur while the fingers are down
+    EXPECT_TRUE(owner->types.empty());
+    advance(ui::WheelGesture::kRestSeconds);  // a pause lifts them
+    EXPECT_FLOAT_EQ(panel->blurSize(), 2.0f);
+    EXPECT_NEAR(panel->blurRadius(), radius * step * step, 1e-5);
+    EXPECT_NEAR(panel->overlayCircleView()->radius(), radius * step * step * 320, 1e-3);
+    EXPECT_EQ(owner->types, (std::vector<unsigned>{1}));
+    EXPECT_EQ(panel->blurPoint(), (graphics::Point{0.5, 0.5}));  // a pinch is no tap
+
+    // The band: a notch towards the user narrows it; Ctrl and Shift turn it.
+    choose(2);
+    wheel.turn(Kind::Pinch, at(160, 160), -1);
+    wheel.end();
+    EXPECT_NEAR(panel->blurWidth(), 0.09375 / step, 1e-6);
+    const float width = panel->blurWidth();
+    wheel.turn(Kind::Rotation, at(160, 160), 3);  // a quarter of a half turn
+    wheel.end();
+    EXPECT_NEAR(panel->blurAngle(), 10 * std::numbers::pi, 1e-3);
+    EXPECT_NEAR(panel->overlayLinerView()->angle(), 10 * std::numbers::pi, 1e-3);
+    EXPECT_FLOAT_EQ(panel->blurWidth(), width);  // turning does not pinch
+    EXPECT_EQ(owner->types, (std::vector<unsigned>{2, 2}));
 }
 
 TEST_F(NewMainBlurViewTest, ALiftedFingerOfAPinchDragsTheCentreWithoutAJump) {

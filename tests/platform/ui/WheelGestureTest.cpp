@@ -93,8 +93,8 @@ TEST_F(WheelGestureTest, EachNotchPinchesOrTurnsByAFixedStepAboutThePointer) {
         {"a spin counts ten at most", Kind::Pinch, {25}, std::pow(scale, 10)},
         {"a notch away turns clockwise", Kind::Rotation, {1}, turn},
         {"towards the user, the other way", Kind::Rotation, {-1, -1}, -2 * turn},
-        {"past half a turn it keeps counting", Kind::Rotation,
-         std::vector<double>(18, 1), 18 * turn},
+        {"past half a turn it keeps counting", Kind::Rotation, std::vector<double>(18, 1),
+         18 * turn},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,8 +161,8 @@ TEST_F(WheelGestureTest, AnotherKindOrAnotherPlaceStartsAGestureOfItsOwn) {
     gesture->turn(Kind::Rotation, {108, 140}, 1);
     EXPECT_TRUE(near(rotations.back().location, {100, 100}));
     gesture->turn(Kind::Rotation, {200, 300}, 1);
-    EXPECT_EQ(states(rotations), (std::vector<S>{S::Began, S::Changed, S::Ended, S::Began,
-                                                 S::Changed}));
+    EXPECT_EQ(states(rotations),
+              (std::vector<S>{S::Began, S::Changed, S::Ended, S::Began, S::Changed}));
     EXPECT_TRUE(near(rotations.back().location, {200, 260}));
     EXPECT_NEAR(rotations.back().value, WheelGesture::kRadiansPerNotch, 1e-9);
 }
