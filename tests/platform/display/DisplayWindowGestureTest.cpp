@@ -8,6 +8,7 @@
 
 #include "platform/display/DisplayWindow.h"
 #include "platform/display/SdlLibrary.h"
+#include "platform/ui/GestureSteps.h"
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/RotationGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -22,13 +23,8 @@ namespace {
 
 using S = ui::GestureRecognizerState;
 using ui::WheelGesture;
-
-// What the pinch or the rotation saw at one action.
-struct Seen {
-    S state;
-    double value;
-    ui::Point location;
-};
+using Seen = uitest::GestureStep;
+constexpr auto states = uitest::gestureStates;
 
 // The wheel with Ctrl (and Shift) held, on SDL's "dummy" video driver: the events are pushed
 // into SDL's queue as a desktop would deliver them.
@@ -44,7 +40,8 @@ class DisplayWindowGestureTest : public testsupport::Fixture {
         pinch = std::make_shared<ui::PinchGestureRecognizer>();
         rotation = std::make_shared<ui::RotationGestureRecognizer>();
         tap = std::make_shared<ui::TapGestureRecognizer>();
-        for (const auto& r : std::vector<std::shared_ptr<ui::GestureRecognizer>>{pinch, rotation, tap})
+        for (const auto& r :
+             std::vector<std::shared_ptr<ui::GestureRecognizer>>{pinch, rotation, tap})
             view->addGestureRecognizer(r);
         pinch->addHandler([this](ui::GestureRecognizer& r) {
             pinches.push_back({r.state(), pinch->scale(), r.locationInView(view)});
@@ -105,15 +102,6 @@ class DisplayWindowGestureTest : public testsupport::Fixture {
             send(e);
         }
     }
-    static std::vector<S> states(const std::vector<Seen>& seen) {
-        std::vector<S> list;
-        for (const auto& s : seen) {
-            if (list.empty() || list.back() != s.state)
-                list.push_back(s.state);
-        }
-        return list;
-    }
-
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::View> view;
     std::shared_ptr<ui::PinchGestureRecognizer> pinch;
@@ -138,13 +126,28 @@ TEST_F(DisplayWindowGestureTest, CtrlAndTheWheelPinchAndCtrlShiftTurnAboutThePoi
     const double turn = WheelGesture::kRadiansPerNotch;
     const Case cases[] = {
         {"Ctrl, a notch away: wider", KMOD_LCTRL, {1}, 0, false, false, scale},
-        {"the right Ctrl, two towards the user", KMOD_RCTRL, {-1, -1}, 0, false, false,
+        {"the right Ctrl, two towards the user",
+         KMOD_RCTRL,
+         {-1, -1},
+         0,
+         false,
+         false,
          1 / (scale * scale)},
         {"a flipped wheel's notch away", KMOD_LCTRL, {-1}, 0, true, false, scale},
         {"a smooth wheel's half notch", KMOD_LCTRL, {0}, 0.5f, false, false, std::sqrt(scale)},
-        {"Ctrl and Shift, a notch away: clockwise", KMOD_LCTRL | KMOD_LSHIFT, {1}, 0, false, true,
+        {"Ctrl and Shift, a notch away: clockwise",
+         KMOD_LCTRL | KMOD_LSHIFT,
+         {1},
+         0,
+         false,
+         true,
          turn},
-        {"three towards the user", KMOD_LCTRL | KMOD_RSHIFT, {-1, -1, -1}, 0, false, true,
+        {"three towards the user",
+         KMOD_LCTRL | KMOD_RSHIFT,
+         {-1, -1, -1},
+         0,
+         false,
+         true,
          -3 * turn},
     };
     for (const auto& c : cases) {
@@ -177,11 +180,11 @@ TEST_F(DisplayWindowGestureTest, ThePinchEndsAtAPauseAShiftAClickOrALostFocus) {
     };
     const Case cases[] = {
         {"a pause", [&] { advance(WheelGesture::kRestSeconds); }},
-        {"Shift pressed, which makes it a turn", [&] {
-             key(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LCTRL | KMOD_LSHIFT);
-         }},
+        {"Shift pressed, which makes it a turn",
+         [&] { key(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LCTRL | KMOD_LSHIFT); }},
         {"a click", [&] { click(30, 130); }},
-        {"the window losing the keyboard", [&] {
+        {"the window losing the keyboard",
+         [&] {
              auto e = blank(SDL_WINDOWEVENT);
              e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
              send(e);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GestureSteps.h"
 #include "UiTestSupport.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PanGestureRecognizer.h"
@@ -18,15 +19,10 @@
 using namespace ui;
 using S = GestureRecognizerState;
 using Kind = WheelGesture::Kind;
+using Step = uitest::GestureStep;
+constexpr auto states = uitest::gestureStates;
 
 namespace {
-
-// What one action of a recogniser saw.
-struct Step {
-    S state;
-    double value;  // the scale of a pinch, the rotation of a rotation
-    Point location;
-};
 
 ::testing::AssertionResult near(Point a, Point b) {
     if (std::hypot(a.x - b.x, a.y - b.y) < 1e-9)
@@ -57,16 +53,6 @@ class WheelGestureTest : public uitest::UiFixture {
         gesture.reset();
         UiFixture::TearDown();
     }
-    // The states of `steps`, with the same state running on counted once.
-    static std::vector<S> states(const std::vector<Step>& steps) {
-        std::vector<S> list;
-        for (const auto& s : steps) {
-            if (list.empty() || list.back() != s.state)
-                list.push_back(s.state);
-        }
-        return list;
-    }
-
     std::shared_ptr<Window> window;
     std::shared_ptr<View> view;
     std::unique_ptr<WheelGesture> gesture;
