@@ -1,6 +1,7 @@
 #include "app/profile/UsersViewController.h"
 
 #include "app/profile/LRVProfileSupport.h"
+#include "app/uikit/EmptyListNote.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/UserViewCell.h"
 #include "app/service/FollowDataManager.h"
@@ -174,8 +175,10 @@ void UsersViewController::reloadTableViewDataSource() {
             ui::ProgressOverlay::dismiss();
             screen->isLoadLimited_ = users.size() < kPageSize;
             screen->users_ = std::move(users);
-            if (auto table = screen->tableView())
+            if (auto table = screen->tableView()) {
                 table->reloadData();
+                EmptyListNote::update(*table, screen->users_.empty(), screen->emptyListText());
+            }
             screen->doneLoadingTableViewData();
         },
         [weak](const foundation::Error& error) {
@@ -219,6 +222,19 @@ void UsersViewController::loadNextTableViewDataSource() {
         });
     if (!sent)
         isLoading_ = false;
+}
+
+std::string UsersViewController::emptyListText() const {
+    switch (type_) {
+        case kTypeFollows:
+            return foundation::localizedString("USERS_EMPTY_FOLLOWS");
+        case kTypeFollowers:
+            return foundation::localizedString("USERS_EMPTY_FOLLOWERS");
+        case kTypeCommenters:
+            return foundation::localizedString("USERS_EMPTY_COMMENTERS");
+        default:
+            return foundation::localizedString("USERS_EMPTY_LIKES");
+    }
 }
 
 void UsersViewController::doneLoadingTableViewData() {
