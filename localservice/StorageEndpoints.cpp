@@ -83,11 +83,11 @@ Json applicationSettings(ServiceWorld& world) {
 Json inquiryFormats() {
     return Json{
         {"inquiryFormats",
-         {{"en", Json::array({{{"category", "Using the app"},
-                               {"details", Json::array({"Camera and editing", "Sharing"})}},
-                              {{"category", "My account"},
-                               {"details", Json::array({"Signing in"})}},
-                              {{"category", "Other"}, {"details", Json::array()}}})},
+         {{"en",
+           Json::array({{{"category", "Using the app"},
+                         {"details", Json::array({"Camera and editing", "Sharing"})}},
+                        {{"category", "My account"}, {"details", Json::array({"Signing in"})}},
+                        {{"category", "Other"}, {"details", Json::array()}}})},
           {"ja", Json::array({{{"category", "アプリの使い方"},
                                {"details", Json::array({"撮影・編集", "シェア"})}},
                               {{"category", "アカウント"}, {"details", Json::array({"ログイン"})}},

@@ -1,7 +1,6 @@
 #include "app/profile/UsersViewController.h"
 
 #include "app/profile/LRVProfileSupport.h"
-#include "app/uikit/EmptyListNote.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/UserViewCell.h"
 #include "app/service/FollowDataManager.h"
@@ -14,6 +13,7 @@
 #include "app/social/MoreLoadCell.h"
 #include "app/social/handover/ProfileHandOvers.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/EmptyListNote.h"
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/Rovinel.h"
 #include "app/uikit/ScreenHandOver.h"

@@ -261,9 +261,9 @@ TEST_F(SupportPagesTest, TheLicenceBreaksLinesBetweenWordsOnly) {
     }
     EXPECT_GT(lines, 20);
     // The whole text fits the label.
-    EXPECT_GE(label->bounds().height(),
-              graphics::TextLayout::measure(text, {width, graphics::TextLayout::unlimited})
-                  .size.height);
+    EXPECT_GE(
+        label->bounds().height(),
+        graphics::TextLayout::measure(text, {width, graphics::TextLayout::unlimited}).size.height);
 }
 
 TEST_F(SupportPagesTest, StaffCreditsReloadAtEachAppearanceAndAFailureAlerts) {

@@ -233,8 +233,7 @@ TEST_F(LRVProfileViewControllerTest, FollowsAndBlocksMadeElsewhereShowOnProfiles
             EXPECT_EQ(header()->userFollowButton()->titleForState(ui::ControlStateNormal),
                       std::optional<std::string>(c.buttonAtOnce));
         }
-        EXPECT_EQ(header()->followerLabel()->text(),
-                  std::optional<std::string>(c.followersAtOnce));
+        EXPECT_EQ(header()->followerLabel()->text(), std::optional<std::string>(c.followersAtOnce));
         EXPECT_EQ(screen->willAppearActionType(), 1u);
 
         // Back in sight, the user and the posts are asked for again.

@@ -121,7 +121,8 @@ TEST_F(UsersViewControllerTest, AnEmptyListSaysWhoIsNotThere) {
             service.route("GET", c.route,
                           CannedResponse::json({{"status", 1}, {c.key, usersJSON(people, 1)}}));
             open(c.type);
-            ASSERT_TRUE(runUntil([&] { return service.requestCount() > 0 && !screen->isLoading(); }));
+            ASSERT_TRUE(
+                runUntil([&] { return service.requestCount() > 0 && !screen->isLoading(); }));
             ASSERT_TRUE(runUntil([&] { return screen->users().size() == people; }));
             advance(1);
             auto note = EmptyListNote::current(table());

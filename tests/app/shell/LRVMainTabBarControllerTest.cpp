@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "ShellApplicationFixture.h"
-#include "app/service/LRVAccountManager.h"
 #include "app/news/NotificationViewController.h"
+#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/NoticeDataManager.h"
