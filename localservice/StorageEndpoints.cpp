@@ -78,15 +78,20 @@ Json applicationSettings(ServiceWorld& world) {
                 {"romNoticeCelebrities", SiteEndpoints::romNoticeCelebrities(world.baseURL())}};
 }
 
+// Categories with detail lines a person would pick from, and one without any (the
+// application offers to write about such a category as a whole).
 Json inquiryFormats() {
-    auto entries = [](const char* general, const char* account, const char* other) {
-        return Json::array({{{"category", general}, {"details", Json::array({"1", "2"})}},
-                            {{"category", account}, {"details", Json::array({"1"})}},
-                            {{"category", other}, {"details", Json::array()}}});
-    };
-    return Json{{"inquiryFormats",
-                 {{"en", entries("Using the app", "My account", "Other")},
-                  {"ja", entries("アプリの使い方", "アカウント", "その他")}}}};
+    return Json{
+        {"inquiryFormats",
+         {{"en",
+           Json::array({{{"category", "Using the app"},
+                         {"details", Json::array({"Camera and editing", "Sharing"})}},
+                        {{"category", "My account"}, {"details", Json::array({"Signing in"})}},
+                        {{"category", "Other"}, {"details", Json::array()}}})},
+          {"ja", Json::array({{{"category", "アプリの使い方"},
+                               {"details", Json::array({"撮影・編集", "シェア"})}},
+                              {{"category", "アカウント"}, {"details", Json::array({"ログイン"})}},
+                              {{"category", "その他"}, {"details", Json::array()}}})}}}};
 }
 
 void installFiles(Router& router, ServiceWorld& world, FilterCatalogue& filters) {

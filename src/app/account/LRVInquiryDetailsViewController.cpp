@@ -1,5 +1,7 @@
 #include "app/account/LRVInquiryDetailsViewController.h"
 
+#include <algorithm>
+
 #include "app/account/LRVSupportMail.h"
 
 #include "app/account/LRVInquiry.h"
@@ -24,6 +26,14 @@ using foundation::localizedString;
 
 std::string detailAt(const std::vector<std::string>& details, long row) {
     return row >= 0 && row < long(details.size()) ? details[row] : std::string();
+}
+
+// A category without detail lines still leads somewhere: one row writes about the
+// category as a whole (the mail's detail left empty).
+std::string rowTextAt(const std::vector<std::string>& details, long row) {
+    if (details.empty())
+        return row == 0 ? localizedString("INQUIRY_DETAIL_WHOLE_CATEGORY") : std::string();
+    return detailAt(details, row);
 }
 
 }  // namespace
@@ -121,20 +131,20 @@ void LRVInquiryDetailsViewController::messageComposeViewController(
 }
 
 long LRVInquiryDetailsViewController::tableViewNumberOfRowsInSection(ui::TableView&, long) {
-    return long(details().size());
+    return std::max(1L, long(details().size()));
 }
 
 std::shared_ptr<ui::TableViewCell> LRVInquiryDetailsViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     auto cell = LRVUtilities::dequeueReusableCellWithClass<LRVInquiryTableViewCell>(tableView);
-    cell->setDetail(detailAt(details(), indexPath.row));
+    cell->setDetail(rowTextAt(details(), indexPath.row));
     return cell;
 }
 
 double LRVInquiryDetailsViewController::tableViewHeightForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     auto cell = LRVUtilities::cellForQueryingHeightWithClass<LRVInquiryTableViewCell>(tableView);
-    cell->setDetail(detailAt(details(), indexPath.row));
+    cell->setDetail(rowTextAt(details(), indexPath.row));
     return cell->heightForTableView(tableView);
 }
 

@@ -57,7 +57,16 @@ void LRVSupportMail::finish(ui::ViewController& composer, Outcome outcome,
                             std::function<void()> afterSent) {
     switch (outcome) {
         case Outcome::Sent:
-            composer.dismissViewControllerAnimated(true, std::move(afterSent));
+            // The composer only hands the message on; without a word the user cannot tell
+            // a sent message from a closed one.
+            composer.dismissViewControllerAnimated(true, [afterSent = std::move(afterSent)] {
+                if (afterSent)
+                    afterSent();
+                auto alert = KVTCustomAlertView::alertViewWithTitle(
+                    std::nullopt, foundation::localizedString("ALERT_BODY_MAIL_SENT"));
+                alert->addCancelButtonWithTitle("OK", nullptr);
+                alert->showWithMaskType(1);
+            });
             break;
         case Outcome::Failed: {
             auto alert = KVTCustomAlertView::alertViewWithTitle(

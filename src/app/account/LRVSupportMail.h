@@ -29,7 +29,8 @@ class LRVSupportMail {
         const std::shared_ptr<ui::MessageComposeViewControllerDelegate>& messageDelegate,
         const std::optional<std::string>& subject, const std::string& body);
 
-    // Sent: the composer is dismissed, then `afterSent` runs. Failed: the composer stays
+    // Sent: the composer is dismissed, then `afterSent` runs and an alert says the
+    // message went. Failed: the composer stays
     // under the failure alert, for the user to send again or cancel. Otherwise the
     // composer is dismissed.
     static void finish(ui::ViewController& composer, Outcome outcome,

@@ -39,7 +39,9 @@ void ShowLicenseViewController::viewDidLoad() {
     copyrightLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 0, 320, 400});
     copyrightLabel_->setFont(graphics::Font::boldSystemFont(10));
     copyrightLabel_->setNumberOfLines(0);
-    copyrightLabel_->setLineBreakMode(graphics::LineBreakMode::CharWrap);
+    // The height is measured wrapping at characters, but the text is read a word at a time:
+    // sizing to fit below settles the label's height for word wrapping.
+    copyrightLabel_->setLineBreakMode(graphics::LineBreakMode::WordWrap);
     copyrightLabel_->setTextColor(graphics::Color::rgb255(63, 63, 71));
     copyrightLabel_->setText(licenceTexts());
     scrollView_->addSubview(copyrightLabel_);

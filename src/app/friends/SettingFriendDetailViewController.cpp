@@ -19,6 +19,7 @@
 #include "app/social/SettingFriendDetailViewCell.h"
 #include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/EmptyListNote.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/Rovinel.h"
@@ -174,14 +175,21 @@ void SettingFriendDetailViewController::startLoadFriends() {
                         return;
                     }
                     auto friends = UserSettingDataManager::parseFriendList(JSON);
-                    if (friends && friends->is_array() && !friends->empty()) {
+                    if (friends && friends->is_array() && !friends->empty())
                         screen->friendList_ =
                             mergeContacts(AddressBookManager::addressBookGetPersonList(), *friends);
-                        screen->reloadNow();
-                    }
+                    // The address book has one answer: an empty one is said so.
+                    screen->isLoadLimited_ = true;
+                    screen->reloadNow();
                     ui::ProgressOverlay::dismiss();
                 },
-                [](const foundation::Error& error) { showCodeError(error); });
+                [weak](const foundation::Error& error) {
+                    if (auto screen = weak.lock()) {
+                        screen->isLoadLimited_ = true;
+                        screen->reloadNow();
+                    }
+                    showCodeError(error);
+                });
             break;
         default:
             break;
@@ -340,8 +348,20 @@ void SettingFriendDetailViewController::reloadLater(double seconds) {
 }
 
 void SettingFriendDetailViewController::reloadNow() {
-    if (auto table = listTable())
-        table->reloadData();
+    auto table = listTable();
+    if (!table)
+        return;
+    table->reloadData();
+    // Once the list has its last page, no rows means no friends to show, not a list still
+    // loading.
+    std::string note;
+    if (snsKind_ != 2)
+        note = foundation::localizedString("FRIEND_SEARCH_EMPTY_NETWORK");
+    else if (AddressBookManager::addressBookGetPersonList().empty())
+        note = foundation::localizedString("FRIEND_SEARCH_EMPTY_NO_ADDRESS_BOOK");
+    else
+        note = foundation::localizedString("FRIEND_SEARCH_EMPTY_CONTACTS");
+    EmptyListNote::update(*table, isLoadLimited_ && friendList_.empty(), note);
 }
 
 void SettingFriendDetailViewController::loadNextTableViewDataSource() {

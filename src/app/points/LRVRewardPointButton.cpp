@@ -72,9 +72,11 @@ std::optional<std::string> LRVRewardPointButton::titleForApplyButtonForProduct(
     }
     if (product.isProductTypeRewardSubscribe()) {
         const double entries = std::trunc(product.subscribeCount().value_or(0));
-        if (entries >= 1)
-            return foundation::localizedFormat("REWARD_LIMITED_TAB_BUTTON3",
-                                               static_cast<long long>(entries));
+        if (entries >= 1) {
+            const auto count = static_cast<long long>(entries);
+            return foundation::format(
+                foundation::localizedStringForCount("REWARD_LIMITED_TAB_BUTTON3", count), count);
+        }
         return localizedString(isClosed(product) ? "REWARD_LIMITED_TAB_BUTTON4"
                                                  : "REWARD_LIMITED_TAB_BUTTON1");
     }

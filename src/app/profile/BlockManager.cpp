@@ -5,7 +5,9 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
+#include "app/service/UserFollowManager.h"
 #include "app/support/NSError+LRVUtilities.h"
+#include "platform/foundation/NotificationCenter.h"
 
 void BlockManager::addBlockWithIdentifier(std::int64_t identifier,
                                           CompleteHandler withCompleteHandler,
@@ -23,13 +25,15 @@ void BlockManager::removeBlockWithIdentifier(std::int64_t identifier,
 
 void BlockManager::send(APIMethod method, const char* path, std::int64_t identifier,
                         CompleteHandler complete, FailedHandler failed) {
+    auto& account = LRVAccountManager::currentAccount();
     const Json params = {
-        {"token", LRVAccountManager::currentAccount().SNSToken().value_or("")},
+        {"token", account.SNSToken().value_or("")},
         {"blockedUserIdentifier", identifier},
     };
+    const Json member = account.SNSIdentifier() ? Json(*account.SNSIdentifier()) : Json();
     APIManager::apiRequest(
         {.method = method, .urlPath = path, .params = params},
-        [identifier, complete, failed](const Json& JSON) {
+        [identifier, member, complete, failed](const Json& JSON) {
             const Json* userJSON = foundation::json::get(JSON, "user");
             auto user = userJSON ? User::initWithDictionary(*userJSON) : nullptr;
             // Without the user the answer says nothing about the blocked state.
@@ -38,6 +42,14 @@ void BlockManager::send(APIMethod method, const char* path, std::int64_t identif
                     failed(LRVUtilities::tryAgainError());
                 return;
             }
+            // A block ends the follows both ways, and neither comes back with an unblock:
+            // screens showing either member's follows hear of it as of an unfollow.
+            if (LRVAccountManager::currentAccount().hasSNSIdentifier(member))
+                foundation::NotificationCenter::defaultCenter().post(
+                    UserFollowManager::kUserFollowDidChangeNotification, nullptr,
+                    Json{{"userIdentifier", user->identifier().value_or(identifier)},
+                         {"follow", false},
+                         {"count", user->followersCount().value_or(0)}});
             if (complete)
                 complete(user->block().value_or(false), user->identifier().value_or(identifier));
         },

@@ -26,6 +26,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TabBarController.h"
@@ -165,6 +166,13 @@ std::shared_ptr<ui::TableViewCell> LRVProfileTimelineDataSource::postCell(
 std::shared_ptr<ui::TableViewCell> LRVProfileTimelineDataSource::loadMoreCell(
     ui::TableView& tableView, const ui::IndexPath&) {
     auto cell = dequeuePrototype<MoreLoadCell>(tableView);
+    // A timeline loaded without a post says so where the posts would be.
+    const bool empty = posts_ && posts_->empty();
+    auto note = cell->textLabel();
+    note->setText(empty ? foundation::localizedString("NO_PHOTO_TEXT") : std::string());
+    note->setTextAlignment(graphics::TextAlignment::Center);
+    note->setTextColor(graphics::Color::rgb255(143, 143, 148));
+    note->setFont(graphics::Font::systemFont(14));
     auto indicator = cell->indicator();
     indicator->setHidden(true);
     indicator->stopAnimating();

@@ -21,6 +21,7 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/service/UserFollowManager.h"
 #include "app/social/LRVBaseProfileTableViewDataSource.h"
 #include "app/social/LRVProfileBaseView.h"
 #include "app/social/LRVRegistrationNavigationController.h"
@@ -230,9 +231,50 @@ void LRVProfileViewController::viewDidLoad() {
             LRVLogUserStatusViewDidVisitNotification, nullptr,
             Json{{"userIdentifier", *user_->identifier()}});
     }
+    {
+        std::weak_ptr<LRVProfileViewController> weak = self;
+        foundation::NotificationCenter::defaultCenter().addObserver(
+            this, UserFollowManager::kUserFollowDidChangeNotification, nullptr,
+            [weak](const foundation::Notification& notification) {
+                if (auto screen = weak.lock())
+                    screen->userFollowDidChange(notification.userInfo);
+            });
+    }
     reloadUserProfileAndDataSource();
     rewardPointView_->setHidden(
         !(LRVApplicationMetadata::isShopEnabled() && profileType_ == 1 && selectedTabType_ == 1));
+}
+
+LRVProfileViewController::~LRVProfileViewController() {
+    foundation::NotificationCenter::defaultCenter().removeObserver(
+        this, UserFollowManager::kUserFollowDidChangeNotification);
+}
+
+void LRVProfileViewController::userFollowDidChange(const Json& userInfo) {
+    const Json* identifier = foundation::json::get(userInfo, "userIdentifier");
+    if (!user_ || !identifier || !identifier->is_number_integer())
+        return;
+    const bool shownUser = user_->identifier() == identifier->get<std::int64_t>();
+    if (!shownUser && !isOwnProfile())
+        return;
+    // In sight, the screen made the change itself and shows its answer; the own profile's
+    // counts come from the service.
+    if (isVisibleOrAppearing()) {
+        if (!shownUser)
+            reloadUserProfileAndDataSource();
+        return;
+    }
+    if (shownUser) {
+        user_->setFollow(foundation::json::boolean(userInfo, "follow"));
+        if (const Json* count = foundation::json::get(userInfo, "count");
+            count && count->is_number())
+            user_->setFollowersCount(foundation::json::integerFromValue(count));
+        if (isViewLoaded())
+            updateUserProfileAnimated(false);
+    }
+    // Out of sight: the next appearance loads the user and the posts again (a block and an
+    // unblock change which posts the member may see).
+    willAppearActionType_ = 1;
 }
 
 void LRVProfileViewController::viewDidLayoutSubviews() {

@@ -49,6 +49,8 @@ class LRVProfileViewController : public SNSBaseViewController,
     // A new screen from the main storyboard.
     static std::shared_ptr<LRVProfileViewController> defaultViewController();
 
+    ~LRVProfileViewController() override;
+
     void prepareWithUser(const std::shared_ptr<User>& user);
     // As prepareWithUser; a seller's profile starts on `withSelectedTabType`.
     void prepareWithUser(const std::shared_ptr<User>& user, unsigned long withSelectedTabType);
@@ -99,6 +101,10 @@ class LRVProfileViewController : public SNSBaseViewController,
 
     void reloadUserProfileAndDataSource();
     void updateUserProfileAnimated(bool animated);
+    // A follow, unfollow or block the member made anywhere (UserFollowManager's
+    // notification): the shown user's follow state and follower count, and the member's own
+    // counts on the own profile.
+    void userFollowDidChange(const Json& userInfo);
     void layoutProfileView();
     void tapActionButton();
     void actionBlockWithCompletion(Completion completion, Failure failure);

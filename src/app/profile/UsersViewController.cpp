@@ -13,6 +13,7 @@
 #include "app/social/MoreLoadCell.h"
 #include "app/social/handover/ProfileHandOvers.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/EmptyListNote.h"
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/Rovinel.h"
 #include "app/uikit/ScreenHandOver.h"
@@ -174,8 +175,10 @@ void UsersViewController::reloadTableViewDataSource() {
             ui::ProgressOverlay::dismiss();
             screen->isLoadLimited_ = users.size() < kPageSize;
             screen->users_ = std::move(users);
-            if (auto table = screen->tableView())
+            if (auto table = screen->tableView()) {
                 table->reloadData();
+                EmptyListNote::update(*table, screen->users_.empty(), screen->emptyListText());
+            }
             screen->doneLoadingTableViewData();
         },
         [weak](const foundation::Error& error) {
@@ -219,6 +222,19 @@ void UsersViewController::loadNextTableViewDataSource() {
         });
     if (!sent)
         isLoading_ = false;
+}
+
+std::string UsersViewController::emptyListText() const {
+    switch (type_) {
+        case kTypeFollows:
+            return foundation::localizedString("USERS_EMPTY_FOLLOWS");
+        case kTypeFollowers:
+            return foundation::localizedString("USERS_EMPTY_FOLLOWERS");
+        case kTypeCommenters:
+            return foundation::localizedString("USERS_EMPTY_COMMENTERS");
+        default:
+            return foundation::localizedString("USERS_EMPTY_LIKES");
+    }
 }
 
 void UsersViewController::doneLoadingTableViewData() {

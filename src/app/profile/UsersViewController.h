@@ -67,6 +67,8 @@ class UsersViewController : public SNSBaseViewController,
     void reloadTableViewDataSource();
     void loadNextTableViewDataSource();
     void doneLoadingTableViewData();
+    // What the list says when the service answers no one.
+    std::string emptyListText() const;
     void pressRefreshButton();
     void pressFollowButton(const std::shared_ptr<ui::Button>& sender);
     void pressUserButton(const std::shared_ptr<ui::Button>& sender);

@@ -53,6 +53,7 @@ LRVMainTabBarController::~LRVMainTabBarController() {
     if (foundation::Shared<LRVApplicationMetadata>::exists())
         LRVApplicationMetadata::removeObserver(this);
     foundation::NotificationCenter::defaultCenter().removeObserver(this);
+    LRVAccountManager::currentAccount().removeObserver(this);
 }
 
 void LRVMainTabBarController::viewDidLoad() {
@@ -69,6 +70,7 @@ void LRVMainTabBarController::viewDidLoad() {
     root->addSubview(contentsView_);
     root->addSubview(tabView());
     LRVApplicationMetadata::addObserver(self<LRVMainTabBarController>());
+    LRVAccountManager::currentAccount().addObserver(self<LRVMainTabBarController>());
 }
 
 void LRVMainTabBarController::viewWillAppear(bool animated) {
@@ -231,6 +233,12 @@ void LRVMainTabBarController::applicationDidUpdateMetadata() {
 void LRVMainTabBarController::applicationDidBecomeActiveNotificationHandler() {
     setNotificationCount(ui::Application::sharedApplication().applicationIconBadgeNumber());
     updatePopularBadgeCount();
+}
+
+void LRVMainTabBarController::userAccountDidChangeSNSIdentity(LRVUserAccount&) {
+    ui::Application::sharedApplication().setApplicationIconBadgeNumber(0);
+    if (isViewLoaded())
+        setNotificationCount(0);
 }
 
 void LRVMainTabBarController::getCountNewSucceed(long) {

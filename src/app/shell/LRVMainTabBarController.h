@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/service/LRVApplicationMetadataObserver.h"
+#include "app/service/LRVUserAccountObserver.h"
 #include "app/service/NoticeDataManagerDelegate.h"
 #include "app/shell/LRVMainTabViewDelegate.h"
 #include "app/uikit/MainTabNavigation.h"
@@ -26,6 +27,7 @@ class LRVMainTabBarController : public ui::TabBarController,
                                 public LRVApplicationMetadataObserver,
                                 public LRVMainTabViewDelegate,
                                 public NoticeDataManagerDelegate,
+                                public LRVUserAccountObserver,
                                 public ui::NavigationControllerDelegate,
                                 public MainTabNavigation {
   public:
@@ -69,6 +71,8 @@ class LRVMainTabBarController : public ui::TabBarController,
 
     void applicationDidUpdateMetadata() override;
     void applicationDidBecomeActiveNotificationHandler();
+    // The news badge counts the member's own news: another member, or none, starts at 0.
+    void userAccountDidChangeSNSIdentity(LRVUserAccount& account) override;
     void getCountNewSucceed(long count) override;
     void getServerDataFailed() override;
 

@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Localization.h"
 #include "platform/ui/Application.h"
 
 namespace {
@@ -18,6 +21,23 @@ void openURLOrFallback(const std::string& url, const std::string& fallback) {
     application.openURL(fallback);
 }
 
+// The sibling applications are phone applications: a computer without a page to get one
+// from (a store address set for it) is told so, rather than handed a store it cannot use.
+void openSiblingApplication(const std::string& scheme, const std::string& storeURL,
+                            const char* nameKey) {
+    auto& application = ui::Application::sharedApplication();
+    const std::string own = scheme + "://app";
+    if (application.canOpenURL(own) && application.openURL(own))
+        return;
+    if (!storeURL.empty() && application.openURL(storeURL))
+        return;
+    auto alert = KVTCustomAlertView::alertViewWithTitle(
+        std::nullopt, foundation::format(foundation::localizedString("OTHER_APP_NOT_AVAILABLE"),
+                                         foundation::localizedString(nameKey)));
+    alert->addCancelButtonWithTitle("OK", nullptr);
+    alert->showWithMaskType(1);
+}
+
 }  // namespace
 
 void OtherTabLinks::openOfficialFacebook() {
@@ -31,12 +51,11 @@ void OtherTabLinks::openOfficialTwitter() {
 }
 
 void OtherTabLinks::openCollage() {
-    openURLOrFallback(
-        linkSetting("other.collageScheme", "lirvanecollage") + "://app",
-        linkSetting("other.collageStoreURL", "https://apps.apple.com/app/id000000001"));
+    openSiblingApplication(linkSetting("other.collageScheme", "lirvanecollage"),
+                           linkSetting("other.collageStoreURL", ""), "C_OTHERMENU_COLLAGE_TITLE");
 }
 
 void OtherTabLinks::openAlbum() {
-    openURLOrFallback(linkSetting("other.albumScheme", "lirvanealbum") + "://app",
-                      linkSetting("other.albumStoreURL", "https://apps.apple.com/app/id000000002"));
+    openSiblingApplication(linkSetting("other.albumScheme", "lirvanealbum"),
+                           linkSetting("other.albumStoreURL", ""), "C_OTHERMENU_ALBUM_TITLE");
 }

@@ -9,7 +9,8 @@ namespace OtherTabLinks {
 void openOfficialFacebook();
 // The product's account page on Twitter's web site.
 void openOfficialTwitter();
-// The sibling application itself when it is installed, else its store page.
+// The sibling application itself when it is installed, else its store page when one is
+// set, else an alert that it is not available here.
 void openCollage();
 void openAlbum();
 

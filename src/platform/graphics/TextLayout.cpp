@@ -169,7 +169,12 @@ struct LayoutSpec {
 void configure(PangoLayout* layout, PangoFontDescription* font, PangoAttrList* attrs,
                const LayoutSpec& spec) {
     pango_layout_set_font_description(layout, font);
-    pango_layout_set_attributes(layout, attrs);
+    // A line broken inside a word breaks it as it stands: no hyphen is added where it was not
+    // written (Pango adds one by default).
+    PangoAttrList* list = attrs ? pango_attr_list_copy(attrs) : pango_attr_list_new();
+    pango_attr_list_insert_before(list, pango_attr_insert_hyphens_new(FALSE));
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
     pango_layout_set_width(layout, spec.width < TextLayout::unlimited
                                        ? int(std::lround(spec.width * PANGO_SCALE))
                                        : -1);

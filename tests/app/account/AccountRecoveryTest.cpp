@@ -158,9 +158,12 @@ TEST_F(AccountRecoveryTest, TheComposersResultsLeadBackOrStay) {
         } else {
             EXPECT_EQ(presented(), nullptr);
         }
-        if (c.backAtEntry)
+        if (c.backAtEntry) {
             EXPECT_TRUE(std::dynamic_pointer_cast<LRVAccountRecoveryViewController>(top()));
-        else
+            EXPECT_EQ(alertMessage(), "Your message was sent.");
+            if (auto alert = KVTCustomAlertView::currentAlertView())
+                alert->dismiss();
+        } else
             EXPECT_EQ(top(), step);
         recovery()->popToRootViewControllerAnimated(false);
         advance(1);

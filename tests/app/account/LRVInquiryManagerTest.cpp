@@ -121,7 +121,8 @@ TEST_F(LRVInquiryManagerTest, AnAnswerAfterTheManagerHasGoneIsDropped) {
     // A second manager's download, asked for after the first, tells when the answers are in.
     auto witness = manager();
     EXPECT_TRUE(reload(*witness));
-    EXPECT_EQ(service.requestCount(), 2u);
+    // The two requests run side by side: the first may reach the service after the second.
+    EXPECT_TRUE(runUntil([&] { return service.requestCount() == 2u; }));
     foundation::RunLoop::main().runPending();
     EXPECT_FALSE(called);
 }

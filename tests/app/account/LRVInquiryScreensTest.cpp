@@ -123,16 +123,38 @@ TEST_F(LRVInquiryScreensTest, CategoriesOfTheLanguageElseEnglishAndOddValuesShow
 }
 
 TEST_F(LRVInquiryScreensTest, DetailsListOnlyTextLines) {
-    open();
+    auto categories = open();
     auto withText = details({{"category", "Using the app"},
                              {"details", Json::array({"Posting photos", 7, "Filters"})}});
     EXPECT_EQ(withText->details(), (std::vector<std::string>{"Posting photos", "Filters"}));
     EXPECT_EQ(withText->tableView()->numberOfRowsInSection(0), 2);
-    auto notAList = details({{"category", "x"}, {"details", "not a list"}});
-    EXPECT_EQ(notAList->tableView()->numberOfRowsInSection(0), 0);
     ASSERT_TRUE(tapOn("Back"));
     advance(1);
-    EXPECT_EQ(flow->topViewController(), withText);
+    EXPECT_EQ(flow->topViewController(), categories);
+}
+
+TEST_F(LRVInquiryScreensTest, ACategoryWithoutDetailLinesStillLeadsToTheMail) {
+    foundation::Config::shared().set("mail.canSend", true);
+    for (const Json& lines : {Json::array(), Json("not a list"), Json::array({7})}) {
+        SCOPED_TRACE(lines.dump());
+        open();
+        auto screen = details({{"category", "Other"}, {"details", lines}});
+        auto& table = *screen->tableView();
+        ASSERT_EQ(table.numberOfRowsInSection(0), 1);
+        auto cell = std::dynamic_pointer_cast<LRVInquiryTableViewCell>(
+            table.cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(0, 0)));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->titleLabel()->text(), Text("Write to us about this"));
+        ASSERT_TRUE(tapOn("Write to us about this"));
+        advance(1);
+        auto mail = std::dynamic_pointer_cast<ui::MailComposeViewController>(topPresented());
+        ASSERT_NE(mail, nullptr);
+        EXPECT_NE(mail->message().body.find("Other"), std::string::npos);
+        EXPECT_EQ(mail->message().body.find("Write to us"), std::string::npos);
+        root->dismissViewControllerAnimated(false);
+        advance(1);
+    }
+    foundation::Config::shared().set("mail.canSend", nullptr);
 }
 
 TEST_F(LRVInquiryScreensTest, EachComposerResultDoesWhatItShould) {
@@ -189,9 +211,13 @@ TEST_F(LRVInquiryScreensTest, EachComposerResultDoesWhatItShould) {
             EXPECT_EQ(topPresented(), composer);
         else
             EXPECT_EQ(topPresented(), flow);
-        EXPECT_EQ(alertMessage(), c.failureAlert ? localizedString("ALERT_BODY_MAIL_FAILED") : "");
+        // A sent message is confirmed once the flow has gone.
+        EXPECT_EQ(alertMessage(), c.failureAlert ? localizedString("ALERT_BODY_MAIL_FAILED")
+                                  : c.flowCloses ? "Your message was sent."
+                                                 : "");
         if (auto alert = KVTCustomAlertView::currentAlertView()) {
-            EXPECT_EQ(alert->title(), Text(localizedString("ALERT_TITLE_MAIL_FAILED")));
+            EXPECT_EQ(alert->title(),
+                      c.failureAlert ? Text(localizedString("ALERT_TITLE_MAIL_FAILED")) : Text());
             alert->dismiss();
         }
         if (topPresented() != root)

@@ -118,12 +118,15 @@ TEST_F(SettingTileTest, AReusedCellSendsOnlyItsTilesActionOnce) {
     navigation->popToRootViewControllerAnimated(false);
     advance(1);
     window->layoutIfNeeded();
+    const auto openedBefore = ui::Application::sharedApplication().openedURLs().size();
     ASSERT_TRUE(tapOn(localizedString("ETC_COLLAGE")));
     EXPECT_EQ(stampsOf("2600").size(), 1u);
     EXPECT_EQ(stampsOf("2590").size(), 1u);
-    // The sibling application is not installed: its store page.
-    EXPECT_EQ(ui::Application::sharedApplication().openedURLs().back(),
-              "https://apps.apple.com/app/id000000001");
+    // The sibling application is not installed and no store page is set for it: it is
+    // said to be unavailable here, and nothing is handed to the desktop.
+    EXPECT_EQ(ui::Application::sharedApplication().openedURLs().size(), openedBefore);
+    EXPECT_EQ(alertMessage(),
+              "Lirvane Collage is a phone application and is not available on this computer.");
 }
 
 TEST_F(SettingTileTest, TheNewsBadgeShowsOnlyAboveZero) {

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/graphics/TextLayout.h"
+
+#include "platform/graphics/AttributedString.h"
+
+#include "platform/foundation/Utf16.h"
+
 #include "SettingsTestSupport.h"
 #include "app/account/FAQViewController.h"
 #include "app/account/SNSTermOfUseOfView.h"
@@ -224,6 +230,40 @@ TEST_F(SupportPagesTest, TheLicenceEndsWithTheEmergencyToken) {
     EXPECT_EQ(licence->copyrightLabel()->frame().x(), 5);
     EXPECT_EQ(licence->scrollView()->contentSize().height,
               licence->copyrightLabel()->frame().height() + 10);
+}
+
+TEST_F(SupportPagesTest, TheLicenceBreaksLinesBetweenWordsOnly) {
+    signInMember(Json::object());
+    auto licence = push<ShowLicenseViewController>("MainStoryboard", "ShowLicense");
+    auto label = licence->copyrightLabel();
+    const std::u16string units = foundation::utf16::fromUtf8(label->text().value_or(""));
+    graphics::AttributedString text(label->text().value_or(""), label->font());
+    text.setParagraphStyle({graphics::TextAlignment::Left, label->lineBreakMode(), 0});
+    const double width = label->bounds().width();
+    std::optional<double> lineTop;
+    int lines = 0;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        auto box = graphics::TextLayout::characterRect(text, width, i);
+        if (!box || units[i] == u'\n')
+            continue;
+        if (!lineTop || box->y() > *lineTop + 1) {
+            ++lines;
+            // A line starts after a space or a line break, never inside a word, and not
+            // with the full stop of the line before.
+            if (lineTop && i > 0) {
+                EXPECT_TRUE(units[i - 1] == u' ' || units[i - 1] == u'\n')
+                    << "a line starts inside a word: "
+                    << foundation::utf16::toUtf8(units.substr(i > 8 ? i - 8 : 0, 16));
+            }
+            EXPECT_NE(units[i], u'.') << "a full stop alone at " << i;
+            lineTop = box->y();
+        }
+    }
+    EXPECT_GT(lines, 20);
+    // The whole text fits the label.
+    EXPECT_GE(
+        label->bounds().height(),
+        graphics::TextLayout::measure(text, {width, graphics::TextLayout::unlimited}).size.height);
 }
 
 TEST_F(SupportPagesTest, StaffCreditsReloadAtEachAppearanceAndAFailureAlerts) {

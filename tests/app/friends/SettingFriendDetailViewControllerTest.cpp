@@ -10,6 +10,7 @@
 #include "app/social/SettingFriendDetailViewCell.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/EmptyListNote.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/Rovinel.h"
 #include "platform/display/Screenshot.h"
@@ -137,6 +138,44 @@ TEST_F(SettingFriendDetailViewControllerTest, FacebookPagesByHundreds) {
     advance(1);
     EXPECT_EQ(rows(table()), (std::vector<long>{199, 0}));
     EXPECT_EQ(requestsTo("/service/friends/findByFacebookId/v1"), 2u);
+}
+
+TEST_F(SettingFriendDetailViewControllerTest, AnEmptyAnswerSaysWhyTheListIsEmpty) {
+    struct Case {
+        const char* name;
+        std::int32_t kind;
+        bool cards;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"no address book", 2, false,
+         "There are no contacts on this computer. Put vCard files in the contacts folder (the "
+         "setting \"contacts.folder\") to find friends among them."},
+        {"no member among the contacts", 2, true, "None of your contacts use Lirvane yet."},
+        {"no member among the Facebook friends", 0, false,
+         "None of your friends there use Lirvane yet."},
+    };
+    const Json none = {{"status", 1}, {"friends", Json::array()}};
+    service.route("POST", "/service/friends/findByPhoneNumber/v1", CannedResponse::json(none));
+    service.route("POST", "/service/friends/findByFacebookId/v1", CannedResponse::json(none));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto folder = friendstest::contactsFolder();
+        if (c.cards)
+            friendstest::writeCard(folder / "book.vcf", card("Aki", "Sato", {"090-1111-1111"}));
+        open(c.kind);
+        ASSERT_TRUE(runUntil([&] { return screen->isLoadLimited(); }));
+        advance(1);
+        EXPECT_EQ(rows(table()).front(), 0);
+        auto note = EmptyListNote::current(table());
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->text(), c.note);
+        EXPECT_FALSE(note->isHidden());
+        // Below any bar and inside the list, where it is read.
+        const ui::Rect shown = note->convertRectToView(note->bounds(), nullptr);
+        EXPECT_GE(shown.y(), table().convertRectToView(table().bounds(), nullptr).y());
+        EXPECT_LE(shown.maxY(), table().convertRectToView(table().bounds(), nullptr).maxY());
+    }
 }
 
 TEST_F(SettingFriendDetailViewControllerTest, ScrollingToTheEndAsksForTheNextPage) {
@@ -380,6 +419,7 @@ TEST_F(FoundContactsTest, MembersFirstAndStrangersToInvite) {
     EXPECT_EQ(row(0)->userName()->text(), "Kato Mio");
     EXPECT_EQ(row(0)->userBtn()->titleForState(ui::ControlStateNormal), "Follow");
     EXPECT_EQ(row(1)->userBtn()->titleForState(ui::ControlStateNormal), "Invite");
+    EXPECT_EQ(EmptyListNote::current(table()), nullptr);
     window->layoutIfNeeded();
     EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
                                                "friends/found_friends_contacts.png"));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/uikit/KVTCustomAlertView.h"
+
 #include "app/account/LRVSettingScenes.h"
 #include "app/account/NewSettingViewController.h"
 #include "app/news/OfficialNewsManager.h"
@@ -221,18 +223,40 @@ TEST_F(OtherMenuTest, ButtonsOpenTheOfficialPagesSiblingAppsAndWallpapers) {
     const Case cases[] = {
         {4, localizedString("ACTION_SHEET_MENU_FACEBOOK"), "6100", "https://www.facebook.com/"},
         {4, localizedString("ACTION_SHEET_MENU_TWITTER"), "6110", "https://twitter.com/"},
-        {6, localizedString("C_OTHERMENU_COLLAGE_TITLE"), "6130", "https://apps.apple.com/"},
-        {6, localizedString("C_OTHERMENU_ALBUM_TITLE"), "6120", "https://apps.apple.com/"},
+        // A sibling application's store page, where one is set for this computer.
+        {6, localizedString("C_OTHERMENU_COLLAGE_TITLE"), "6130", "https://store.example/c"},
+        {6, localizedString("C_OTHERMENU_ALBUM_TITLE"), "6120", "https://store.example/a"},
+        // Else the sibling applications are said to be unavailable here.
+        {6, localizedString("C_OTHERMENU_COLLAGE_TITLE"), "6130", ""},
+        {6, localizedString("C_OTHERMENU_ALBUM_TITLE"), "6120", ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
+        SCOPED_TRACE(c.label + " " + c.opens);
         opened.clear();
+        const bool sibling = c.section == 6;
+        foundation::Config::shared().set(
+            c.code == "6130" ? "other.collageStoreURL" : "other.albumStoreURL", c.opens);
         row(*menu, c.section);
         ASSERT_TRUE(tapOn(c.label));
-        ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0].rfind(c.opens, 0), 0u) << opened[0];
         EXPECT_EQ(uikittest::stamps().back().name, uikittest::eventName(c.code));
+        auto alert = KVTCustomAlertView::currentAlertView();
+        if (!c.opens.empty()) {
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(opened[0].rfind(c.opens, 0), 0u) << opened[0];
+            EXPECT_FALSE(alert);
+            continue;
+        }
+        ASSERT_TRUE(sibling);
+        EXPECT_TRUE(opened.empty());
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message(),
+                  std::optional<std::string>(
+                      c.label + " is a phone application and is not available on this computer."));
+        alert->dismiss();
+        advance(1);
     }
+    foundation::Config::shared().set("other.collageStoreURL", nullptr);
+    foundation::Config::shared().set("other.albumStoreURL", nullptr);
     row(*menu, 5);
     ASSERT_TRUE(tapOn(localizedString("C_OTHERMENU_WALLPAPER_TITLE")));
     advance(1);

@@ -138,8 +138,8 @@ TEST_F(LRVRewardPointViewTest, ApplyButtonFollowsTypeStatusAndDates) {
     const Case cases[] = {
         {"lottery open", 1, 0, 0, now + 60, false, localizedString("REWARD_LIMITED_TAB_BUTTON1"),
          true},
-        {"lottery entered twice", 3, 0, 2, now + 60, false,
-         foundation::localizedFormat("REWARD_LIMITED_TAB_BUTTON3", 2), true},
+        {"lottery entered once", 3, 0, 1, now + 60, false, "Entered (1 time)", true},
+        {"lottery entered twice", 3, 0, 2, now + 60, false, "Entered (2 times)", true},
         {"lottery closed", 5, 0, 0, now, false, localizedString("REWARD_LIMITED_TAB_BUTTON4"),
          false},
         {"lottery without end", 1, 0, 0, std::nullopt, false,

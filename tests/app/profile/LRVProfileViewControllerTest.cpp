@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ProfileTestSupport.h"
+#include "app/profile/BlockManager.h"
 #include "app/profile/LRVFollowButton.h"
 #include "app/profile/LRVPostViewCell.h"
 #include "app/profile/LRVProfileTimelineLegacyDataSource.h"
@@ -12,6 +13,7 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/service/UserFollowManager.h"
 #include "app/social/MoreLoadCell.h"
 #include "app/timeline/PublicViewController.h"
 #include "app/timeline/ScreenTestSupport.h"
@@ -169,6 +171,82 @@ TEST_F(LRVProfileViewControllerTest, FollowAndBlockThroughTheScreen) {
     advance(1);
     ASSERT_TRUE(tapOn("Unblock"));
     ASSERT_TRUE(runUntil([&] { return !screen->user()->block().value_or(true); }));
+}
+
+TEST_F(LRVProfileViewControllerTest, FollowsAndBlocksMadeElsewhereShowOnProfilesOutOfSight) {
+    // Ann's profile, and the member's own, each covered by another screen while the member
+    // follows or blocks Ann elsewhere.
+    struct Case {
+        const char* name;
+        std::int64_t shown;
+        bool block;
+        // What the header shows at once, and after the screen appears again.
+        std::string buttonAtOnce, followersAtOnce, followsOnReturn;
+    };
+    const Case cases[] = {
+        {"Ann followed elsewhere", 42, false, "Following", "9", "3"},
+        {"Ann blocked elsewhere", 42, true, "Follow", "2", "3"},
+        {"the member's own profile", 7, false, "", "5", "4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serveProfile(userJSON(42, "Ann", c.block), postsJSON(1, 500));
+        service.route("GET", "/service/accounts/get/v3/token-7/7",
+                      CannedResponse::json({{"status", 1}, {"account", userJSON(7, "Me")}}));
+        service.route("GET", "/service/timelines/getUserFeed/v2/token-7/7/0",
+                      CannedResponse::json(feedPage(postsJSON(0))));
+        open(c.shown);
+        ASSERT_TRUE(runUntil([&] { return screen->user()->displayName().has_value(); }));
+        ASSERT_TRUE(settled());
+        advance(1);
+        navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
+        advance(1);
+
+        // The service's answers from now on.
+        Json me = userJSON(7, "Me");
+        me["followsCount"] = 4;
+        service.route("GET", "/service/accounts/get/v3/token-7/7",
+                      CannedResponse::json({{"status", 1}, {"account", me}}));
+        Json ann = userJSON(42, "Ann", !c.block);
+        ann["followerCount"] = c.block ? 2 : 9;
+        service.route("GET", "/service/accounts/get/v3/token-7/42",
+                      CannedResponse::json({{"status", 1}, {"account", ann}}));
+        bool answered = false;
+        if (c.block) {
+            Json blocked = ann;
+            blocked["block"] = 1;
+            service.route("POST", "/service/blocks/add/v1",
+                          CannedResponse::json({{"status", 1}, {"user", blocked}}));
+            BlockManager::addBlockWithIdentifier(
+                42, [&](bool, std::int64_t) { answered = true; },
+                [&](const foundation::Error&) { answered = true; });
+        } else {
+            service.route(
+                "POST", "/service/follows/follow/v2",
+                CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 9}}}}));
+            UserFollowManager::sendFollow(
+                true, *User::initWithDictionary(ann), [&](bool, std::int64_t) { answered = true; },
+                [&](const foundation::Error&) { answered = true; });
+        }
+        ASSERT_TRUE(runUntil([&] { return answered; }));
+        if (!c.buttonAtOnce.empty()) {
+            EXPECT_EQ(header()->userFollowButton()->titleForState(ui::ControlStateNormal),
+                      std::optional<std::string>(c.buttonAtOnce));
+        }
+        EXPECT_EQ(header()->followerLabel()->text(), std::optional<std::string>(c.followersAtOnce));
+        EXPECT_EQ(screen->willAppearActionType(), 1u);
+
+        // Back in sight, the user and the posts are asked for again.
+        const auto profilesBefore = requestsTo("/service/accounts/get/");
+        navigation->popViewControllerAnimated(false);
+        ASSERT_TRUE(runUntil(
+            [&] { return requestsTo("/service/accounts/get/") > profilesBefore && settled(); }));
+        advance(1);
+        EXPECT_EQ(header()->followLabel()->text(), std::optional<std::string>(c.followsOnReturn));
+        navigation->popToRootViewControllerAnimated(false);
+        advance(1);
+        screen.reset();
+    }
 }
 
 TEST_F(LRVProfileViewControllerTest, TheFollowerCountOpensTheListAndReloadsOnReturn) {

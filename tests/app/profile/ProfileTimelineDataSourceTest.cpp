@@ -106,6 +106,33 @@ TEST_F(ProfileTimelineDataSourceTest, RowsAndHeightsOfBothLayouts) {
     EXPECT_EQ(seller->heightForCellAtIndex(0), 200);
 }
 
+TEST_F(ProfileTimelineDataSourceTest, ATimelineWithoutPostsSaysSoOnceLoaded) {
+    auto& table = *owner->table;
+    // The seller first: its source starts from the posts the other one left in the cache.
+    for (bool legacyLayout : {false, true}) {
+        SCOPED_TRACE(legacyLayout ? "member" : "seller");
+        service.route("GET", "/service/timelines/*", CannedResponse::json(feedPage(postsJSON(0))));
+        std::shared_ptr<LRVProfileTimelineDataSource> source;
+        if (legacyLayout)
+            source = make<LRVProfileTimelineLegacyDataSource>();
+        else
+            source = make<LRVProfileTimelineDataSource>();
+        auto lastRowText = [&] {
+            const long last = source->tableViewNumberOfRowsInSection(table, 0) - 1;
+            auto cell = std::dynamic_pointer_cast<MoreLoadCell>(
+                source->tableViewCellForRowAtIndexPath(table, {0, last}));
+            return cell ? cell->textLabel()->text().value_or("") : "(no load-more row)";
+        };
+        EXPECT_EQ(lastRowText(), "") << "not yet loaded";
+        reload(*source);
+        EXPECT_EQ(lastRowText(), "No photos yet");
+        // With posts, the row is the load-more row again.
+        service.route("GET", "/service/timelines/*", CannedResponse::json(feedPage(postsJSON(2))));
+        reload(*source);
+        EXPECT_EQ(lastRowText(), "");
+    }
+}
+
 TEST_F(ProfileTimelineDataSourceTest, TheLoadMoreRowPagesOnlyWhenItMay) {
     service.route("GET", "/service/timelines/getUserFeed/v2/token-7/42/0",
                   CannedResponse::json(feedPage(postsJSON(10, 1000))));

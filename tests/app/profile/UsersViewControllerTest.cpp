@@ -1,4 +1,5 @@
 #include "app/profile/UsersViewController.h"
+#include "app/uikit/EmptyListNote.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,40 @@ TEST_F(UsersViewControllerTest, LikersHaveNoLoadingRowAndTheMembersRowNoFollowBu
     window->layoutIfNeeded();
     EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
                                                "profile/user_list.png"));
+}
+
+TEST_F(UsersViewControllerTest, AnEmptyListSaysWhoIsNotThere) {
+    struct Case {
+        unsigned type;
+        const char* route;
+        const char* key;
+        std::string note;
+    };
+    const Case cases[] = {
+        {UsersViewController::kTypeFollowers, "/service/follows/*", "users", "No followers yet."},
+        {UsersViewController::kTypeFollows, "/service/follows/*", "users",
+         "Not following anyone yet."},
+        {UsersViewController::kTypeLikes, "/service/likes/*", "likes", "No likes yet."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        for (std::size_t people : {0u, 2u}) {
+            service.route("GET", c.route,
+                          CannedResponse::json({{"status", 1}, {c.key, usersJSON(people, 1)}}));
+            open(c.type);
+            ASSERT_TRUE(
+                runUntil([&] { return service.requestCount() > 0 && !screen->isLoading(); }));
+            ASSERT_TRUE(runUntil([&] { return screen->users().size() == people; }));
+            advance(1);
+            auto note = EmptyListNote::current(table());
+            if (people > 0) {
+                EXPECT_EQ(note, nullptr);
+                continue;
+            }
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(note->text(), std::optional<std::string>(c.note));
+        }
+    }
 }
 
 TEST_F(UsersViewControllerTest, FollowFlipsAtOnceAndRevertsOnFailure) {

@@ -8,6 +8,7 @@
 
 #include "ShellApplicationFixture.h"
 #include "app/news/NotificationViewController.h"
+#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/NoticeDataManager.h"
@@ -173,6 +174,31 @@ TEST_F(LRVMainTabBarControllerTest, BadgesCountNewsNoticesAndShopBadges) {
     controller->setNotificationCount(0);
     EXPECT_EQ(controller->notificationCount(), 0);
     EXPECT_TRUE(controller->tabView()->notificationBadge()->isHidden());
+}
+
+TEST_F(LRVMainTabBarControllerTest, LoggingOutTakesTheMembersNewsBadgeAndLeavesTheDevicesOwn) {
+    auto& defaults = foundation::UserDefaults::standard();
+    accounttest::storeMember(42);
+    launch();
+    auto controller = tabBar();
+    ui::Application::sharedApplication().setApplicationIconBadgeNumber(2);
+    ui::Application::sharedApplication().resignActive();
+    ui::Application::sharedApplication().becomeActive();
+    defaults.setInteger(3, "badge_num");
+    controller->setEtcBadge();
+    ASSERT_EQ(controller->notificationCount(), 2);
+    ASSERT_EQ(controller->etcBadgeCount(), 3);
+
+    ASSERT_TRUE(LRVAccountManager::setLevelToROMForced());
+    EXPECT_EQ(controller->notificationCount(), 0);
+    EXPECT_TRUE(controller->tabView()->notificationBadge()->isHidden());
+    EXPECT_EQ(ui::Application::sharedApplication().applicationIconBadgeNumber(), 0);
+    // Wallpapers unlocked on this device stay its own.
+    EXPECT_EQ(controller->etcBadgeCount(), 3);
+    // Nor does the next activation bring the old count back.
+    ui::Application::sharedApplication().resignActive();
+    ui::Application::sharedApplication().becomeActive();
+    EXPECT_EQ(controller->notificationCount(), 0);
 }
 
 TEST_F(LRVMainTabBarControllerTest, TheUnreadNoticeCountComesFromTheService) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/graphics/AttributedString.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/TextLayout.h"
 
@@ -50,7 +51,7 @@ const MeasureCase kCases[] = {
      69.8438, 4},
     {"bold japanese", kJapanese, Font::boldSystemFont(15), 300, LineBreakMode::WordWrap, 300.0000,
      65.1621, 3},
-    {"bold long word", kLongWord, Font::boldSystemFont(15), 120, LineBreakMode::CharWrap, 113.8350,
+    {"bold long word", kLongWord, Font::boldSystemFont(15), 120, LineBreakMode::CharWrap, 119.5264,
      122.2266, 7},
 };
 
@@ -133,6 +134,27 @@ TEST(TextLayoutTest, WordWrapKeepsWordsAndBreaksOnlyWordsTooLong) {
         TextLayout::measure(kLongWord, font, {120, TextLayout::unlimited}, LineBreakMode::WordWrap);
     EXPECT_LE(longWord.size.width, 120);
     EXPECT_GT(longWord.lineCount, 1);
+}
+
+TEST(TextLayoutTest, AWordBrokenAcrossLinesGetsNoHyphen) {
+    // A line exactly as wide as "MPL" holds the whole of it; a hyphen added at the break
+    // would not fit after it, and would push the "L" down.
+    Font font = Font::boldSystemFont(10);
+    const double width = TextLayout::measure("MPL", font, {1000, 100}).size.width;
+    for (LineBreakMode mode : {LineBreakMode::CharWrap, LineBreakMode::WordWrap}) {
+        SCOPED_TRACE(int(mode));
+        AttributedString text("MPLMPL", font);
+        text.setParagraphStyle({TextAlignment::Left, mode, 0});
+        auto first = TextLayout::characterRect(text, width + 0.5, 0);
+        auto third = TextLayout::characterRect(text, width + 0.5, 2);
+        auto fourth = TextLayout::characterRect(text, width + 0.5, 3);
+        ASSERT_TRUE(first && third && fourth);
+        EXPECT_EQ(third->y(), first->y()) << "the L stays on the first line";
+        EXPECT_GT(fourth->y(), first->y());
+        EXPECT_EQ(TextLayout::measure("MPLMPL", font, {width + 0.5, TextLayout::unlimited}, mode)
+                      .lineCount,
+                  2);
+    }
 }
 
 TEST(TextLayoutTest, LineBreaksInTheTextStartNewLines) {
