@@ -8,8 +8,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <latch>
 #include <string_view>
 #include <thread>
@@ -184,6 +186,38 @@ TEST_F(LocalServiceSafetyTest, StalledConnectionsDoNotKeepOthersWaiting) {
     EXPECT_TRUE(answer.ok()) << answer.status << " " << answer.body;
     for (int fd : stalled)
         ::close(fd);
+}
+
+// A connection silent for 5 s in the middle of a request is dropped: not sooner, so that a slow
+// client on a busy machine is served, and not much later, so that stalled ones do not pile up.
+// The test waits for it on the socket, with the service's default time-out.
+TEST_F(LocalServiceSafetyTest, AConnectionSilentForFiveSecondsMidRequestIsDropped) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    timeval patience{};
+    patience.tv_sec = 30;  // a service that never drops it must not hang the test
+    ASSERT_EQ(::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience), 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(world->service->port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string half =
+        "POST /accounts/idCheck/v1 HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nlir";
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(::send(fd, half.data(), half.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(half.size()));
+    // Whatever the service says on leaving, the connection ends.
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
+    }
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    ::close(fd);
+    EXPECT_EQ(got, 0) << "the connection was not closed within 30 s";
+    EXPECT_GE(waited, 4.5);
+    EXPECT_LT(waited, 15.0);
 }
 
 TEST_F(LocalServiceSafetyTest, FormsOverEightKilobytesGetTheServicesOwnAnswer) {
