@@ -226,4 +226,35 @@ TEST_F(LocalServiceAccessTest, EachRuleRefusesACallerWithoutWhatItAsks) {
     EXPECT_GT(checked, 70);
 }
 
+// A route that needs a device takes the "uuid" parameter, else the "UUID" header: an empty one
+// names no device, whichever way it comes.
+TEST_F(LocalServiceAccessTest, AnEmptyDeviceNameIsNoDevice) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> headers;
+        std::string body;
+        bool named;
+    };
+    const Case cases[] = {
+        {"nothing", {}, "", false},
+        {"empty parameter", {}, "uuid=", false},
+        {"empty header", {{"uuid", ""}}, "", false},
+        {"both empty", {{"uuid", ""}}, "uuid=", false},
+        {"empty parameter, header", {{"uuid", "0123456789ABCDEF-dev"}}, "uuid=", true},
+        {"parameter", {}, "uuid=0123456789ABCDEF-dev", true},
+    };
+    for (const auto& c : cases) {
+        auto headers = c.headers;
+        headers["content-type"] = "application/x-www-form-urlencoded";
+        auto answer = world->service->handle("POST", "/devices/settings/v1", headers, c.body);
+        auto json = foundation::json::parse(answer.body).value_or(Json());
+        const std::string message = foundation::json::string(json["error"], "message");
+        EXPECT_EQ(message == "the request names no device", !c.named)
+            << c.name << " " << answer.body;
+        if (!c.named) {
+            EXPECT_EQ(foundation::json::string(json["error"], "code"), "err.001") << c.name;
+        }
+    }
+}
+
 }  // namespace

@@ -8,8 +8,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <latch>
 #include <string_view>
 #include <thread>
@@ -56,6 +58,26 @@ class LocalServiceSafetyTest : public localservicetest::ServiceFixture {
         for (auto& thread : threads)
             thread.join();
         return answers;
+    }
+    // A connection to the service that has sent the head of a request and part of its body,
+    // and then goes silent; -1 when it cannot be made.
+    int stalledConnection() {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return -1;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(world->service->port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const std::string half =
+            "POST /accounts/idCheck/v1 HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nlir";
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::send(fd, half.data(), half.size(), MSG_NOSIGNAL) !=
+                static_cast<ssize_t>(half.size())) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
     }
     static int succeeded(const std::vector<Answer>& answers, const char* key = nullptr) {
         int count = 0;
@@ -162,17 +184,8 @@ TEST_F(LocalServiceSafetyTest, APictureDeclaringMoreThanTheLimitIsRefusedBeforeD
 TEST_F(LocalServiceSafetyTest, StalledConnectionsDoNotKeepOthersWaiting) {
     std::vector<int> stalled;
     for (int i = 0; i < 64; ++i) {
-        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int fd = stalledConnection();
         ASSERT_GE(fd, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(world->service->port()));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        const std::string half =
-            "POST /accounts/idCheck/v1 HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nlir";
-        ASSERT_EQ(::send(fd, half.data(), half.size(), MSG_NOSIGNAL),
-                  static_cast<ssize_t>(half.size()));
         stalled.push_back(fd);
     }
     // A client that does not wait long: the stalled ones would hold every worker for their
@@ -184,6 +197,29 @@ TEST_F(LocalServiceSafetyTest, StalledConnectionsDoNotKeepOthersWaiting) {
     EXPECT_TRUE(answer.ok()) << answer.status << " " << answer.body;
     for (int fd : stalled)
         ::close(fd);
+}
+
+// A connection silent for 5 s in the middle of a request is dropped: not sooner, so that a slow
+// client on a busy machine is served, and not much later, so that stalled ones do not pile up.
+// The test waits for it on the socket, with the service's default time-out.
+TEST_F(LocalServiceSafetyTest, AConnectionSilentForFiveSecondsMidRequestIsDropped) {
+    const auto sent = std::chrono::steady_clock::now();
+    int fd = stalledConnection();
+    ASSERT_GE(fd, 0);
+    timeval patience{};
+    patience.tv_sec = 30;  // a service that never drops it must not hang the test
+    ASSERT_EQ(::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience), 0);
+    // Whatever the service says on leaving, the connection ends.
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
+    }
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    ::close(fd);
+    EXPECT_EQ(got, 0) << "the connection was not closed within 30 s";
+    EXPECT_GE(waited, 4.5);
+    EXPECT_LT(waited, 15.0);
 }
 
 TEST_F(LocalServiceSafetyTest, FormsOverEightKilobytesGetTheServicesOwnAnswer) {

@@ -76,6 +76,37 @@ TEST_F(LocalServiceSignInProofTest, AnIdentityAloneOrWithAGuessedSessionSignsNob
     EXPECT_EQ(storedFacebookToken(a), "fbt-a") << "a refused sign-in changes nothing";
 }
 
+// A member whose stored session is empty (linked by an older version, or cleared) is not
+// signed in by a request that presents an empty session: empty matches nothing.
+TEST_F(LocalServiceSignInProofTest, AnEmptySessionMatchesNoStoredSessionNotEvenAnEmptyOne) {
+    Member a = linkedMember();
+    world->service->world().db().run(
+        "UPDATE members SET facebook_token = '', twitter_token = '', twitter_token_secret = '' "
+        "WHERE id = ?",
+        {a.identifier});
+    struct Case {
+        const char* network;
+        Json form;
+        const char* code;
+    };
+    const Case refusals[] = {
+        {"facebook", {{"facebookId", "fb-a"}, {"facebookToken", ""}}, "err.042"},
+        {"twitter",
+         {{"twitterId", "tw-a"}, {"twitterToken", ""}, {"twitterTokenSecret", ""}},
+         "err.057"},
+    };
+    for (const auto& refusal : refusals) {
+        Answer answer = signIn(refusal.network, refusal.form);
+        EXPECT_FALSE(answer.ok()) << refusal.form;
+        EXPECT_EQ(answer.errorCode(), refusal.code) << refusal.form;
+        EXPECT_FALSE(answer.json.contains("token")) << refusal.form;
+    }
+    // Nor does repeating the link with an empty session pass for the link the member has.
+    Answer relinked = world->post(
+        "/accounts/modify/v1", {{"token", a.token}, {"facebookId", "fb-a"}, {"facebookToken", ""}});
+    EXPECT_FALSE(relinked.ok()) << relinked.json;
+}
+
 TEST_F(LocalServiceSignInProofTest, TheStoredSessionOrOneTheNetworkVouchesForSignsTheMemberIn) {
     Member a = linkedMember();
     Answer stored = signIn("facebook", {{"facebookId", "fb-a"}, {"facebookToken", "fbt-a"}});

@@ -98,6 +98,32 @@ TEST_F(LocalServiceVerificationTest, ACallIsAcceptedOnlyFromANumberThatAskedForI
         << "once per request for the number";
 }
 
+// The host keeps at most 1,000 verifications in progress: the 1,000th is taken, the 1,001st
+// (an SMS or a call) is refused until one of them ends.
+TEST_F(LocalServiceVerificationTest, TheThousandthVerificationIsTakenAndTheNextRefused) {
+    auto numberOf = [](int i) { return "+8190" + std::to_string(10000000 + i); };
+    for (int i = 0; i < 999; ++i) {
+        Answer sent = world->verification->post("/sms/send", {{"number", numberOf(i)}});
+        ASSERT_EQ(sent.json["status"], "1") << i << " " << sent.body;
+    }
+    Answer call = world->verification->get("/ivr/number?number=" +
+                                           foundation::percentEncoding::urlEncoded(numberOf(999)));
+    EXPECT_EQ(call.json["status"], "1") << "the 1,000th: " << call.body;
+
+    Answer sms = world->verification->post("/sms/send", {{"number", numberOf(1000)}});
+    EXPECT_EQ(sms.status, 400);
+    EXPECT_EQ(sms.errorCode(), "err.004");
+    Answer secondCall = world->verification->get(
+        "/ivr/number?number=" + foundation::percentEncoding::urlEncoded(numberOf(1001)));
+    EXPECT_EQ(secondCall.errorCode(), "err.004");
+
+    // A call that is answered ends its verification and frees its place.
+    EXPECT_EQ(world->verification->post("/ivr/auth", {{"number", numberOf(999)}}).json["status"],
+              "1");
+    EXPECT_EQ(world->verification->post("/sms/send", {{"number", numberOf(1000)}}).json["status"],
+              "1");
+}
+
 TEST_F(LocalServiceVerificationTest, TheHostIsNotTheService) {
     EXPECT_NE(world->service->verificationPort(), world->service->port());
     EXPECT_EQ(world->post("/sms/send", {{"number", kNumber}}).status, 404);

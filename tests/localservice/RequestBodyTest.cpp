@@ -85,6 +85,40 @@ TEST(RequestBodyTest, LimitsRefuseOversizedForms) {
     EXPECT_FALSE(RequestBody::decodeMultipart(kBoundary, twoFiles, limits));
 }
 
+// Each kind of body is taken at exactly the size limit and refused one byte past it, and only
+// for its size: a file part has no limit of its own, a field is well under its own.
+TEST(RequestBodyTest, EveryKindOfBodyIsRefusedOneBytePastTheSizeLimit) {
+    const std::string multipartType = std::string("multipart/form-data; boundary=") + kBoundary;
+    struct Case {
+        const char* kind;
+        std::string contentType;
+        std::string (*body)(std::size_t padding);
+    };
+    const Case cases[] = {
+        {"form", "application/x-www-form-urlencoded",
+         [](std::size_t padding) { return "a=" + std::string(padding, 'x'); }},
+        {"multipart", multipartType,
+         [](std::size_t padding) {
+             return part("form-data; name=\"token\"", "abc") +
+                    part("form-data; name=\"photo\"; filename=\"p.jpg\"", std::string(padding, 'x'),
+                         "image/jpeg") +
+                    closing();
+         }},
+        {"other", "application/octet-stream",
+         [](std::size_t padding) { return std::string(padding, 'x'); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        BodyLimits limits;
+        limits.maximumFieldBytes = 1024;
+        limits.maximumBodyBytes = c.body(600).size();
+        std::string error;
+        EXPECT_TRUE(RequestBody::decode(c.contentType, c.body(600), limits, &error)) << error;
+        EXPECT_FALSE(RequestBody::decode(c.contentType, c.body(601), limits, &error));
+        EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    }
+}
+
 TEST(RequestBodyTest, FormsDecodeAsTheClientEncodes) {
     auto fields = RequestBody::decodeForm("a=x%20y&b=1%2B1&c=%E7%8C%AB&d&e=a+b");
     ASSERT_TRUE(fields);

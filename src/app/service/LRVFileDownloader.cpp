@@ -115,8 +115,7 @@ void LRVFileDownloader::downloadFileFromDataURL() {
     auto self = shared_from_this();
     auto url = downloadURL_;
     auto destination = destinationFileURL_;
-    bool replaces = replacesExistingFile_;
-    foundation::dispatch::global([self, url, destination, replaces] {
+    foundation::dispatch::global([self, url, destination] {
         std::optional<std::string> content = url ? url->dataContent() : std::nullopt;
         if (!content) {
             foundation::Error error(foundation::kCocoaErrorDomain,
@@ -126,15 +125,11 @@ void LRVFileDownloader::downloadFileFromDataURL() {
         }
         foundation::Error error(foundation::kCocoaErrorDomain, foundation::kFileWriteUnknownError);
         bool written = false;
-        if (destination) {
-            std::filesystem::path target = destination->path();
-            if (!replaces && foundation::FileManager::fileExistsAtPath(target)) {
-                written = true;  // the same rule as a download from the network
-            } else {
-                written = foundation::FileManager::writeToFile(std::string_view(*content), target,
-                                                               true, &error);
-            }
-        }
+        // Written whole beside the destination and renamed over it: a damaged file there is
+        // repaired, and never seen half written.
+        if (destination)
+            written = foundation::FileManager::writeToFile(std::string_view(*content),
+                                                           destination->path(), true, &error);
         foundation::dispatch::main([self, written, error, url, destination] {
             if (written) {
                 if (self->completion_)

@@ -19,10 +19,11 @@ class HTTPRequestOperation;
 
 // Fetches one URL into one file. The body is streamed into a temporary file that is
 // moved to the destination only when the request succeeded, so a half-received body is
-// never found under the destination's name. A "data:" URL is decoded on the device. For
-// both, a destination that already exists is kept (the download then succeeds with the
-// file that is there) unless the caller asks for it to be replaced. Used on the main thread;
-// callbacks run there, and keep the downloader alive until they have run.
+// never found under the destination's name; a destination that already exists is kept (the
+// download then succeeds with the file that is there) unless the caller asks for it to be
+// replaced. A "data:" URL is decoded on the device and always replaces the destination,
+// atomically. Used on the main thread; callbacks run there, and keep the downloader alive until
+// they have run.
 class LRVFileDownloader : public std::enable_shared_from_this<LRVFileDownloader> {
   public:
     using Progress =
@@ -59,8 +60,8 @@ class LRVFileDownloader : public std::enable_shared_from_this<LRVFileDownloader>
     void setProgress(Progress progress) { progress_ = std::move(progress); }
     const Completion& completion() const { return completion_; }
     void setCompletion(Completion completion) { completion_ = std::move(completion); }
-    // Whether a file already at the destination is replaced (atomically) by the new one;
-    // NO (the default) keeps it.
+    // Whether a file already at the destination is replaced (atomically) by the body of a
+    // network download; NO (the default) keeps it. A "data:" URL replaces it either way.
     bool replacesExistingFile() const { return replacesExistingFile_; }
     void setReplacesExistingFile(bool replaces) { replacesExistingFile_ = replaces; }
     const Failure& failure() const { return failure_; }

@@ -1,6 +1,7 @@
 #include "app/social/LRVTwitterAuthViewController.h"
 
 #include "app/uikit/URLLinkManager.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/URL.h"
 #include "platform/net/URLRequest.h"
 
@@ -9,7 +10,9 @@ LRVTwitterAuthViewController::LRVTwitterAuthViewController(std::string URL,
                                                            Completion cancellation)
     : LRVWebViewController(std::move(URL), false, std::move(cancellation)),
       authCompletion_(std::move(authCompletion)),
-      callbackURL_(callbackURLString()) {}
+      callbackURL_(callbackURLString()) {
+    setTitle(foundation::localizedString("SETTING_FRIEND_TWITTER_LABEL"));
+}
 
 std::string LRVTwitterAuthViewController::callbackURLString() {
     return URLLinkManager::productSiteURL() + "/twitteroauth";

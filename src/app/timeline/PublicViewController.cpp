@@ -312,9 +312,6 @@ void PublicViewController::setSelectedIndex(long index) {
             shopUsers_.clear();
             rankingUsers_.clear();
             loadHashtag();
-            // The suggestions come from the server's settings: fetched afresh, they hold
-            // the hashtags of the newest posts (an answer that changes them reloads the table).
-            LRVApplicationMetadata::reloadMetadataWithCompletion(nullptr, nullptr);
             break;
         case kPopularTab: {
             removeSearchBar();

@@ -42,7 +42,7 @@ std::string clientID() {
     return setting("mixi.clientID", "7a3e1f09bd64c2a58e17");
 }
 std::string clientSecret() {
-    return setting("mixi.clientSecret");
+    return setting("mixi.clientSecret", "e41b7c09d2f63a58b1e07c4d9f2a6b3e8d05c71f");
 }
 std::string apiBaseURL() {
     return setting("mixi.baseURL", "https://api.mixi-platform.com/2/");

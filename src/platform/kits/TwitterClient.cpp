@@ -25,6 +25,15 @@ namespace {
 
 using foundation::Error;
 
+// The application's own OAuth consumer; a setting may name another.
+std::string consumerKey() {
+    return foundation::Config::shared().string("twitter.consumerKey", "Qw7TzKp3RvYb9HcJm2XaLd6Fe");
+}
+std::string consumerSecret() {
+    return foundation::Config::shared().string(
+        "twitter.consumerSecret", "Vb4NqX8sLkT2wYh6PzRc9JdM3fGa7UeK5tWo1ZyB8nQs4HxC6j");
+}
+
 std::string baseURL() {
     return foundation::Config::shared().string("twitter.baseURL", "https://api.twitter.com/1.1/");
 }
@@ -123,11 +132,7 @@ std::optional<std::string> formValue(const OAuth1::Parameters& parameters,
 }  // namespace
 
 TwitterClient TwitterClient::appClient() {
-    auto& config = foundation::Config::shared();
-    return TwitterClient({config.string("twitter.consumerKey", ""),
-                          config.string("twitter.consumerSecret", ""),
-                          {},
-                          {}});
+    return TwitterClient({consumerKey(), consumerSecret(), {}, {}});
 }
 
 TwitterClient TwitterClient::userClient(const std::string& token, const std::string& tokenSecret) {
@@ -255,9 +260,7 @@ void TwitterClient::reverseAuthAccessToken(const std::string& header,
     net::HTTPClient client(oauthBaseURL());
     auto request = client.requestWithMethod(
         "POST", "oauth/access_token",
-        Json{{"x_reverse_auth_target",
-              foundation::Config::shared().string("twitter.consumerKey", "")},
-             {"x_reverse_auth_parameters", header}});
+        Json{{"x_reverse_auth_target", consumerKey()}, {"x_reverse_auth_parameters", header}});
     Answer answer = [success, failure](long status, const std::string& body) {
         if (status < 200 || status > 299) {
             if (failure)

@@ -253,11 +253,13 @@ TEST_F(APIManagerTest, WireFormsAreTheLiteralBytes) {
     const std::string encoded = "n=5&name=a%20b%26c%2F%C3%A9&token=t%3D1%2B2";
     for (APIMethod method : {APIMethod::GET, APIMethod::DELETE}) {
         ASSERT_TRUE(send(method, "/w", params).json);
+        EXPECT_EQ(service.lastRequest()->method, APIMethodName(method));
         EXPECT_EQ(service.lastRequest()->query, encoded);
         EXPECT_EQ(service.lastRequest()->body, "");
     }
     for (APIMethod method : {APIMethod::POST, APIMethod::PUT}) {
         ASSERT_TRUE(send(method, "/w", params).json);
+        EXPECT_EQ(service.lastRequest()->method, APIMethodName(method));
         EXPECT_EQ(service.lastRequest()->query, "");
         EXPECT_EQ(service.lastRequest()->body, encoded);
         EXPECT_EQ(service.lastRequest()->header("Content-Type"),
@@ -358,6 +360,8 @@ TEST_F(APIManagerTest, WireFormsOfEveryKindAndMethod) {
         ASSERT_TRUE(o->json);
         auto r = service.lastRequest();
         ASSERT_TRUE(r);
+        // Every method has a route of its own: only the method on the wire tells them apart.
+        EXPECT_EQ(r->method, APIMethodName(c.method));
         std::string type = r->header("Content-Type").value_or("");
         const std::string prefix = "multipart/form-data; boundary=";
         std::string boundary =

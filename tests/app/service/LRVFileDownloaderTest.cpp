@@ -88,7 +88,9 @@ TEST_F(LRVFileDownloaderTest, ExistingDestinationIsKept) {
     EXPECT_TRUE(temporaryFolderEmpty());
 }
 
-TEST_F(LRVFileDownloaderTest, OneRuleForAnExistingDestinationWhateverTheSource) {
+// A network download keeps a file already there unless asked to replace it; a "data:" URL
+// always replaces it, so that a damaged icon written from one is repaired by the next.
+TEST_F(LRVFileDownloaderTest, AnExistingDestinationIsKeptByANetworkDownloadAndReplacedByData) {
     service.route("GET", "/storage/icon.jpg", CannedResponse::text("NEW", "image/jpeg"));
     struct Case {
         const char* name;
@@ -99,8 +101,8 @@ TEST_F(LRVFileDownloaderTest, OneRuleForAnExistingDestinationWhateverTheSource) 
     const Case cases[] = {
         {"network, kept", service.url("/storage/icon.jpg"), false, "OLD"},
         {"network, replaced", service.url("/storage/icon.jpg"), true, "NEW"},
-        {"data, kept", "data:,NEW", false, "OLD"},
-        {"data, replaced", "data:,NEW", true, "NEW"},
+        {"data, not asked to replace", "data:,NEW", false, "NEW"},
+        {"data, asked to replace", "data:,NEW", true, "NEW"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,7 +241,6 @@ TEST_F(LRVFileDownloaderTest, DataURLsAreDecodedAndReplaceTheDestination) {
     auto d =
         downloader("data:text/plain;base64," + security::Base64::encode(std::string_view("DATA")),
                    destination(), result);
-    d->setReplacesExistingFile(true);
     d->downloadFile();
     ASSERT_TRUE(runUntil([&] { return result->done; }));
     EXPECT_EQ(result->completions, 1);

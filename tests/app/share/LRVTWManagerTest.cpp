@@ -273,9 +273,9 @@ TEST_F(LRVTWManagerSignInTest, CallbackMatchesSchemeHostAndPathExactly) {
     Outcome outcome;
     signIn(outcome);
     auto shown = page();
-    // Titled as every in-app page, by its address: it serves the sign-in from every screen.
-    EXPECT_EQ(shown->title(), std::optional<std::string>(shown->URL()));
-    EXPECT_NE(shown->title()->find("oauth_token=req-1"), std::string::npos);
+    // Titled by the network it signs in to, not by its address.
+    EXPECT_EQ(shown->title(), foundation::localizedString("SETTING_FRIEND_TWITTER_LABEL"));
+    EXPECT_NE(shown->URL().find("oauth_token=req-1"), std::string::npos);
     EXPECT_TRUE(shown->isCallbackURL("https://site.test/twitteroauth?oauth_token=x"));
     EXPECT_FALSE(shown->isCallbackURL("http://site.test/twitteroauth"));
     EXPECT_FALSE(shown->isCallbackURL("https://SITE.test.evil/twitteroauth"));

@@ -389,15 +389,21 @@ TEST_F(PublicViewControllerTest, TheLatestTabSearchesHashtagsAsTheUserTypes) {
     EXPECT_EQ(field->selectedRange().location, 0u);
 }
 
-// The suggestions are the server settings' list: the latest tab fetches it afresh, so that
-// it holds the hashtags of the newest posts.
-TEST_F(PublicViewControllerTest, TheLatestTabFetchesTheSuggestionsAfresh) {
+// The latest tab fetches nothing: its suggestions are the server settings as they are held,
+// and a change of the settings reloads the table.
+TEST_F(PublicViewControllerTest, TheLatestTabFetchesNothingAndShowsTheHeldSuggestions) {
     Json fresh = settings();
     fresh["hashtags"] = {{"default", {"#NewPhotos", "#picnic"}}};
     service.route("GET", "/storage/lirvane-settings/JSON/ios/application_v2.json",
                   CannedResponse::json(fresh));
     open(2);
-    ASSERT_TRUE(runUntil([&] { return rows(table()) == std::vector<long>{0, 2}; }));
+    EXPECT_EQ(requestsTo("/storage/lirvane-settings/"), 0u);
+    EXPECT_EQ(service.requests().size(), 0u);
+    EXPECT_EQ(rows(table()), (std::vector<long>{0, 3}));
+
+    LRVApplicationMetadata::sharedInstance().saveAppModesFromJSONResponse(fresh);
+    screen->applicationDidUpdateMetadata();
+    EXPECT_EQ(rows(table()), (std::vector<long>{0, 2}));
     table().layoutIfNeeded();
     auto picnic =
         std::dynamic_pointer_cast<LRVHashtagViewCell>(table().cellForRowAtIndexPath({1, 1}));

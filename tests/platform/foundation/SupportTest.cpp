@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -38,14 +39,18 @@ TEST_F(SupportTest, SharedInstanceIsCreatedOnceAndResettable) {
 
 namespace {
 // A shared instance made inside another's constructor, which the other's destructor still uses.
+// Each says on the standard error when it goes, and what it found.
 struct ExitAccount {
     int uses = 0;
+    ~ExitAccount() { std::fprintf(stderr, "account released with %d uses\n", uses); }
 };
 struct ExitObserver {
     ExitObserver() { ++Shared<ExitAccount>::instance().uses; }
     ~ExitObserver() {
-        if (Shared<ExitAccount>::exists())
+        const bool found = Shared<ExitAccount>::exists();
+        if (found)
             --Shared<ExitAccount>::instance().uses;
+        std::fprintf(stderr, "observer released, account %s\n", found ? "there" : "gone");
     }
 };
 }  // namespace
@@ -60,7 +65,8 @@ TEST(SharedAtExitDeathTest, InstancesGoNewestFirstWhileAllAreThere) {
             Shared<ExitObserver>::instance();
             std::exit(0);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0),
+        "observer released, account there\naccount released with 0 uses\n");
 }
 
 TEST_F(SupportTest, WeakSetDropsDeadMembersAndSnapshotsInOrder) {

@@ -53,6 +53,31 @@ TEST(ImageSharing, CopiesShareUntilOneIsWrittenAndTheWriteStaysInThatCopy) {
     }
 }
 
+// The other way round: the image copied from is written, and each copy, however it was made,
+// counts as a holder of the pixels and so keeps them.
+TEST(ImageSharing, WritingTheImageCopiedFromLeavesEveryCopyAsItWas) {
+    using Copy = Image (*)(const Image&);
+    const std::pair<const char*, Copy> ways[] = {
+        {"constructed", [](const Image& original) { return Image(original); }},
+        {"assigned",
+         [](const Image& original) {
+             Image copy;
+             copy = original;
+             return copy;
+         }},
+    };
+    for (const auto& [way, copyOf] : ways) {
+        SCOPED_TRACE(way);
+        Image original = uniform(3, 2, 7);
+        const Image copy = copyOf(original);
+        ASSERT_TRUE(copy.sharesPixelsWith(original));
+        original.data()[0] = 9;
+        EXPECT_EQ(original.pixel(0, 0)[0], 9);
+        EXPECT_TRUE(allBytes(copy, 7));
+        EXPECT_FALSE(copy.sharesPixelsWith(original));
+    }
+}
+
 TEST(ImageSharing, TheOnlyHolderWritesInPlace) {
     Image image = uniform(4, 4, 1);
     std::uint8_t* pixels = image.data();

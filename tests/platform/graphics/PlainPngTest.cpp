@@ -161,6 +161,43 @@ TEST(PlainPngTest, DecodesEveryFilterOfRgbAndRgba) {
     }
 }
 
+// Paeth's ties, each in its own sample of the second row's second pixel: left and upper-left
+// equally near (left wins), up and upper-left (up wins); and upper-left alone nearest. (Left and
+// up equally nearest only happens when they are the same value.)
+TEST(PlainPngTest, PaethTiesGoToTheLeftThenToTheOneAbove) {
+    struct Tie {
+        const char* what;
+        std::uint8_t left, up, upperLeft;
+        std::uint8_t predicted;
+    };
+    const Tie ties[] = {
+        {"left and upper-left", 18, 21, 20, 18},  // p = 19: 1 from left and upper-left, 2 from up
+        {"up and upper-left", 11, 8, 10, 8},      // p = 9: 1 from up and upper-left, 2 from left
+        {"upper-left", 10, 30, 20, 20},           // p = 20
+    };
+    for (int channels : {3, 4}) {
+        Picture picture;
+        picture.width = 2;
+        picture.height = 2;
+        picture.channels = channels;
+        picture.filter = 4;
+        picture.samples.assign(std::size_t(4 * channels), 0);
+        // Row 0: upper-left, up; row 1: left, the pixel itself.
+        for (int c = 0; c < channels; ++c) {
+            const Tie& tie = ties[c % 3];
+            ASSERT_EQ(paethOf(tie.left, tie.up, tie.upperLeft), tie.predicted) << tie.what;
+            picture.samples[std::size_t(c)] = tie.upperLeft;
+            picture.samples[std::size_t(channels + c)] = tie.up;
+            picture.samples[std::size_t(2 * channels + c)] = tie.left;
+            picture.samples[std::size_t(3 * channels + c)] = std::uint8_t(200 + c);
+        }
+        SCOPED_TRACE(std::to_string(channels) + " channels");
+        Image image;
+        ASSERT_EQ(plainpng::decode(encode(picture), 1u << 30, image), plainpng::Result::Decoded);
+        EXPECT_EQ(pixelsOf(image), expectedRgba(picture));
+    }
+}
+
 // Anything but the plain kind, and anything damaged, is left to the general decoder, which
 // then reads the picture or refuses it as before.
 TEST(PlainPngTest, LeavesEverythingElseToTheGeneralDecoder) {

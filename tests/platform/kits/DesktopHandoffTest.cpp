@@ -115,6 +115,11 @@ TEST(SchemeHandlers, ReadsOnlyTheDesktopEntryGroupOfAnEntry) {
         {"[Desktop Entry]\nMimeType=x-scheme-handler/a\nHidden=true\n", "a", false},
         {"[Desktop Entry]\nHidden=false\nMimeType=x-scheme-handler/a\n", "a", true},
         {"[Desktop Action New]\nMimeType=x-scheme-handler/a;\n", "a", false},
+        // A later group is not the entry: what it lists or hides counts for nothing.
+        {"[Desktop Entry]\nName=x\n[Desktop Action New]\nMimeType=x-scheme-handler/a;\n", "a",
+         false},
+        {"[Desktop Entry]\nMimeType=x-scheme-handler/a;\n[Desktop Action New]\nHidden=true\n", "a",
+         true},
         {"MimeType=x-scheme-handler/a;\n[Desktop Entry]\nName=x\n", "a", false},
         {"[Desktop Entry]\n# MimeType=x-scheme-handler/a;\n", "a", false},
         {"[Desktop Entry]\nMimeType=x-scheme-handler/a;\n", "", false},

@@ -103,6 +103,18 @@ TEST_F(MixiClientTest, AuthorisationExchangesTheCodeAndKeepsTheTokens) {
     EXPECT_TRUE(restored.isAuthorized());
 }
 
+// Without settings the application's own client identity is the one sent.
+TEST_F(MixiClientTest, TheBuiltInClientIsUsedWhenNoSettingNamesAnother) {
+    foundation::Config::shared().set("mixi.clientID", nullptr);
+    foundation::Config::shared().set("mixi.clientSecret", nullptr);
+    authorizeWithCode();
+    EXPECT_EQ(handed("client_id"), "7a3e1f09bd64c2a58e17");
+    const auto request = service_.lastRequest();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->formValue("client_id"), "7a3e1f09bd64c2a58e17");
+    EXPECT_EQ(request->formValue("client_secret"), "e41b7c09d2f63a58b1e07c4d9f2a6b3e8d05c71f");
+}
+
 TEST_F(MixiClientTest, ForeignOrForgedReturnsAreNotTaken) {
     ASSERT_TRUE(client_.authorize({"r_profile"}));
     EXPECT_FALSE(client_.handleOpenURL("https://other.test/redirect?code=x&state=" +

@@ -64,7 +64,9 @@ class TwitterClientTest : public testsupport::Fixture {
 
     // Checks the request's signature as Twitter would, with the secrets Twitter knows.
     ::testing::AssertionResult signatureHolds(const RecordedRequest& request,
-                                              const std::string& tokenSecret) {
+                                              const std::string& tokenSecret,
+                                              const std::string& consumerKey = kConsumerKey,
+                                              const std::string& consumerSecret = kConsumerSecret) {
         const auto header = request.header("Authorization");
         if (!header)
             return ::testing::AssertionFailure() << "no Authorization header";
@@ -82,18 +84,37 @@ class TwitterClientTest : public testsupport::Fixture {
             body = OAuth1::parseFormEncoded(request.body);
         const std::string expected =
             OAuth1::hmacSha1Signature(OAuth1::signatureBaseString(request.method, url, body, oauth),
-                                      kConsumerSecret, tokenSecret);
+                                      consumerSecret, tokenSecret);
         if (expected != *signature) {
             return ::testing::AssertionFailure()
                    << "signature " << *signature << " expected " << expected;
         }
-        if (valueOf(oauth, "oauth_consumer_key") != kConsumerKey)
+        if (valueOf(oauth, "oauth_consumer_key") != consumerKey)
             return ::testing::AssertionFailure() << "consumer key";
         return ::testing::AssertionSuccess();
     }
 
     StandInService service_;
 };
+
+// Without settings the application's own consumer signs: a sign-in needs no configuration.
+TEST_F(TwitterClientTest, TheBuiltInConsumerSignsWhenNoSettingNamesAnother) {
+    foundation::Config::shared().set("twitter.consumerKey", nullptr);
+    foundation::Config::shared().set("twitter.consumerSecret", nullptr);
+    service_.route(
+        "POST", "/twitter/oauth/request_token",
+        CannedResponse::text("oauth_token=req-token&oauth_token_secret=req-secret", "text/html"));
+    bool answered = false;
+    TwitterClient::appClient().requestToken(
+        false, true, std::nullopt, "https://example.test/twitteroauth",
+        [&](const TwitterClient::RequestToken&) { answered = true; },
+        [](const foundation::Error& error) { ADD_FAILURE() << error.description(); });
+    ASSERT_TRUE(runUntil([&] { return answered; }));
+    auto request = service_.lastRequest();
+    ASSERT_TRUE(request);
+    EXPECT_TRUE(signatureHolds(*request, "", "Qw7TzKp3RvYb9HcJm2XaLd6Fe",
+                               "Vb4NqX8sLkT2wYh6PzRc9JdM3fGa7UeK5tWo1ZyB8nQs4HxC6j"));
+}
 
 TEST_F(TwitterClientTest, WebSignInExchangesTheVerifierForTheUsersToken) {
     service_.route(
