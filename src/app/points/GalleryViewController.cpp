@@ -64,11 +64,9 @@ void GalleryViewController::viewDidLoad() {
     setCloseButton();
     auto table = tableView();
     auto holder = bgView();
-    if (ui::Screen::mainScreen().bounds().height() == 568) {
-        ui::Rect frame = saveBtn_->frame();
-        frame.origin.y += 88;
-        saveBtn_->setFrame(frame);
-    } else if (table) {
+    const double screenHeight = ui::Screen::mainScreen().bounds().height();
+    WallpaperPager::placeSaveButton(*saveBtn_, screenHeight, !hiddenTabBar());
+    if (screenHeight != 568 && table) {
         // Inside the turned holder the table's width is the height on screen.
         ui::Rect frame = table->frame();
         frame.size.width -= 49;

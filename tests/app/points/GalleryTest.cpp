@@ -256,6 +256,7 @@ TEST_F(GalleryTest, TapsOpenTheExplanationOrThePagerThatSaves) {
     auto detail = std::dynamic_pointer_cast<GalleryViewController>(navigation->topViewController());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->pageIndex(), 1);
+    EXPECT_LE(detail->saveBtn()->frame().maxY(), 568 - 49) << "whole above the tab bar";
     auto table = detail->tableView();
     EXPECT_EQ(table->numberOfRowsInSection(0), 4);
     EXPECT_EQ(table->contentOffset().y, 2 * 320) << "row release_num - pageIndex - 1";

@@ -320,7 +320,10 @@ TEST_F(SettingIncentiveWallpapersTest, TheDetailPagesThroughTheCompletedWallpape
     EXPECT_EQ(table->numberOfRowsInSection(0), 3) << "type 2 is not completed";
     EXPECT_EQ(detail->pageIndex(), 1);
     EXPECT_EQ(table->contentOffset().y, 320) << "row n - 1 - p";
-    EXPECT_EQ(detail->saveButton()->frame().y(), 410 + 88) << "a 568-point screen";
+    EXPECT_LE(detail->saveButton()->frame().maxY(), 568 - 49)
+        << "whole above the tab bar on a 568-point screen";
+    EXPECT_GE(detail->saveButton()->frame().y(), detail->bgView()->frame().maxY())
+        << "below the pager";
 
     table->setContentOffset({0, 0});
     detail->scrollViewDidEndDecelerating(*table);
