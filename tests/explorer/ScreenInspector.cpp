@@ -148,8 +148,7 @@ class Walk {
     }
 
   private:
-    void add(ui::View& view, double alpha, bool visible, ui::Rect clip,
-             ui::ScrollView* scroller) {
+    void add(ui::View& view, double alpha, bool visible, ui::Rect clip, ui::ScrollView* scroller) {
         Drawn entry;
         entry.view = &view;
         entry.order = drawn_.size();
@@ -304,12 +303,12 @@ class Walk {
             const auto all = measure(box.width());
             needs = all.size;
             const long most = label->numberOfLines();
-            wasCut = (most > 0 && all.totalLines > most) ||
-                     (all.size.height > box.height() + slack);
+            wasCut =
+                (most > 0 && all.totalLines > most) || (all.size.height > box.height() + slack);
         }
         if (wasCut)
-            report(ScreenInspector::kCut, "\"" + text + "\" (needs " + points(needs) + ", has " +
-                                              points(box.size) + ")");
+            report(ScreenInspector::kCut,
+                   "\"" + text + "\" (needs " + points(needs) + ", has " + points(box.size) + ")");
     }
 
     void popover(const Drawn& each) {
@@ -369,8 +368,8 @@ class Walk {
         auto* input = dynamic_cast<ui::TextInput*>(each.view);
         if (!input || !input->isEditing() || input->selectedRange().length > 0)
             return;
-        const auto at = input->selectedRange().found() ? input->selectedRange().location
-                                                       : input->length();
+        const auto at =
+            input->selectedRange().found() ? input->selectedRange().location : input->length();
         const ui::Rect caret = input->convertRectToView(input->caretRectForPosition(at), nullptr);
         const ui::Point middle{caret.x() + caret.width() / 2, caret.y() + caret.height() / 2};
         const bool lit = input->isCaretShown() || input->isCaretBlinking();
@@ -418,8 +417,7 @@ class Walk {
                     continue;
                 const ui::Rect both = clipTo(a.shown, b.shown);
                 if (both.width() > 2 && both.height() > 2)
-                    report(ScreenInspector::kOverlap,
-                           nameOf(*a.view) + " and " + nameOf(*b.view));
+                    report(ScreenInspector::kOverlap, nameOf(*a.view) + " and " + nameOf(*b.view));
             }
     }
 

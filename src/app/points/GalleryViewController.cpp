@@ -72,6 +72,11 @@ void GalleryViewController::viewDidLoad() {
         frame.size.width -= 49;
         table->setFrame(frame);
     }
+    std::weak_ptr<GalleryViewController> weak = self<GalleryViewController>();
+    WallpaperPager::addEdgeSwipe(*view(), [weak] {
+        if (auto screen = weak.lock())
+            screen->tapCloseBtn(nullptr);
+    });
     saveBtn_->addTarget(this, &GalleryViewController::tapSaveBtn, ui::ControlEventTouchUpInside);
     saveBtn_->setAccessibilityLabel(foundation::localizedString("LABEL_TEXT_SAVE_WALLPAPER"));
     if (holder)

@@ -51,6 +51,12 @@ void SettingIncentiveWallpapersDetailViewController::viewDidLoad() {
                         ui::ControlEventTouchUpInside);
         save->setAccessibilityLabel(foundation::localizedString("LABEL_TEXT_SAVE_WALLPAPER"));
     }
+    std::weak_ptr<SettingIncentiveWallpapersDetailViewController> weak =
+        self<SettingIncentiveWallpapersDetailViewController>();
+    WallpaperPager::addEdgeSwipe(*view(), [weak] {
+        if (auto screen = weak.lock())
+            screen->tapCloseBtn(nullptr);
+    });
     // The table pages vertically; turned a quarter it pages sideways.
     if (auto holder = bgView())
         WallpaperPager::turn(*holder);

@@ -7,6 +7,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TableView.h"
 
@@ -49,4 +50,16 @@ void WallpaperPager::placeSaveButton(ui::Button& button, double screenHeight, bo
     if (bottom - frame.height() >= pagerBottom)
         frame.origin.y = std::min(frame.origin.y, bottom - frame.height());
     button.setFrame(frame);
+}
+
+void WallpaperPager::addEdgeSwipe(ui::View& root, std::function<void()> back) {
+    constexpr double kEdgeWidth = 16;
+    const ui::Rect bounds = root.bounds();
+    auto edge = std::make_shared<ui::View>(ui::Rect{0, 0, kEdgeWidth, bounds.height()});
+    edge->setAutoresizingMask(ui::ViewAutoresizingFlexibleHeight);
+    auto swipe = std::make_shared<ui::SwipeGestureRecognizer>();
+    swipe->setDirection(ui::SwipeGestureRecognizerDirectionRight);
+    swipe->addHandler([back = std::move(back)](ui::GestureRecognizer&) { back(); });
+    edge->addGestureRecognizer(swipe);
+    root.addSubview(edge);
 }

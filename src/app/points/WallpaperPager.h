@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace ui {
@@ -26,4 +27,7 @@ class WallpaperPager {
     // Places the save button for a screen `screenHeight` points tall: lower on a tall screen,
     // but always whole above the tab bar when the tab bar shows.
     static void placeSaveButton(ui::Button& button, double screenHeight, bool tabBarShown);
+    // A strip along the left edge, over the pager, where a drag to the right calls `back`:
+    // the pager itself takes sideways drags for its pages.
+    static void addEdgeSwipe(ui::View& root, std::function<void()> back);
 };

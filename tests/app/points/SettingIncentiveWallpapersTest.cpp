@@ -339,6 +339,18 @@ TEST_F(SettingIncentiveWallpapersTest, TheDetailPagesThroughTheCompletedWallpape
                                                "points/incentive_wallpapers_detail.png"));
 }
 
+// A drag from the window's left edge goes back to the group, even where it starts on the
+// pager that takes sideways drags for its pages.
+TEST_F(SettingIncentiveWallpapersTest, ALeftEdgeDragLeavesTheDetail) {
+    auto detail = openDetail(2);
+    ASSERT_TRUE(detail);
+    const double before = detail->wallpapersTable()->contentOffset().y;
+    window->drag({4, 300}, {260, 300}, 8, 0.02);
+    advance(1);
+    EXPECT_NE(navigation->topViewController(), detail);
+    EXPECT_EQ(detail->wallpapersTable()->contentOffset().y, before) << "the pager did not move";
+}
+
 TEST_F(SettingIncentiveWallpapersTest, AWallpaperNotAmongTheCompletedOpensTheFirstPage) {
     auto detail = openDetail(3);
     ASSERT_TRUE(detail);

@@ -14,8 +14,8 @@ TEST(WallpaperPagerTest, TheSaveButtonStaysWholeAboveTheTabBar) {
         double y;
     };
     const Case cases[] = {
-        {480, true, 410},  // no room below the pager: the short screen keeps the drawn place
-        {568, false, 410 + 88},     // a tall screen without the tab bar: lower
+        {480, true, 410},        // no room below the pager: the short screen keeps the drawn place
+        {568, false, 410 + 88},  // a tall screen without the tab bar: lower
         {568, true, 568 - 49 - 8 - 44},  // with it: whole above the bar
     };
     for (const auto& each : cases) {
