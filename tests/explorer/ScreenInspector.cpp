@@ -127,13 +127,15 @@ std::string points(graphics::Size size) {
 class Walk {
   public:
     explicit Walk(ui::Window& window) : window_(window), bounds_(window.bounds()) {
-        add(window, 1, true, bounds_, nullptr);
+        // The window itself clips nothing: what lies outside it must be seen as such.
+        add(window, 1, true, {-1e6, -1e6, 2e6, 2e6}, nullptr);
     }
 
     std::vector<std::string> inspect(bool atRest) {
         for (auto& each : drawn_)
             each.buried = buried(each);
         for (const auto& each : drawn_) {
+            caret(each);
             if (!seen(each))
                 continue;
             placement(each);
@@ -141,7 +143,6 @@ class Walk {
             popover(each);
             if (atRest)
                 emptyList(each);
-            caret(each);
         }
         overlaps();
         return findings_;
@@ -373,7 +374,8 @@ class Walk {
         const ui::Rect caret = input->convertRectToView(input->caretRectForPosition(at), nullptr);
         const ui::Point middle{caret.x() + caret.width() / 2, caret.y() + caret.height() / 2};
         const bool lit = input->isCaretShown() || input->isCaretBlinking();
-        if (!lit || !holds(each.shown, middle) || !holds(bounds_, middle) || caret.height() < 4)
+        if (!seen(each) || !lit || !holds(each.shown, middle) || !holds(bounds_, middle) ||
+            caret.height() < 4)
             report(ScreenInspector::kNoCaret, nameOf(*input));
     }
 
