@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include "ExplorerLog.h"
+#include "ScreenInspector.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/shell/LRVMainTabView.h"
@@ -174,6 +175,13 @@ const std::set<std::string>& controlsThatEndTheWalk() {
 const std::set<std::string>& screensEmptyOnAFreshDevice() {
     static const std::set<std::string> names = {"ui::ImagePickerController"};
     return names;
+}
+
+// Findings on screens whose mending is under way elsewhere: each is reported as expected, not
+// as a fault, until its fix lands; then its line goes. (Screen, kind of finding.)
+const std::set<std::pair<std::string, std::string>>& findingsBeingMended() {
+    static const std::set<std::pair<std::string, std::string>> known = {};
+    return known;
 }
 
 std::string join(const Path& path) {
@@ -441,6 +449,21 @@ class ExplorerTest : public localservicetest::JourneyFixture {
                 .write(reinterpret_cast<const char*>(png.data()),
                        static_cast<std::streamsize>(png.size()));
             fault(screen + " is blank (the window is in " + file.string() + ")");
+        }
+        inspect(screen);
+    }
+    // What a person sees: each finding once per kind of screen.
+    void inspect(const std::string& screen) {
+        for (const auto& finding : ScreenInspector(*window).inspect(true)) {
+            if (!inspected_.insert(screen + " " + finding).second)
+                continue;
+            const std::string kind = finding.substr(0, finding.find(':'));
+            if (findingsBeingMended().count({screen, kind})) {
+                std::printf("explorer: expected until mended: %s %s\n", screen.c_str(),
+                            finding.c_str());
+                continue;
+            }
+            fault(screen + " " + finding);
         }
     }
 
@@ -814,6 +837,7 @@ class ExplorerTest : public localservicetest::JourneyFixture {
                 tapControl(label);
                 std::printf("explorer:   tap \"%s\" -> %s%s\n", label.c_str(), screenName().c_str(),
                             overlayShown() ? " (an alert or sheet over it)" : "");
+                inspect(screenName());
                 // Each button of the alert or sheet the tap brought up is walked in turn.
                 const auto buttons = overlayShown() ? overlayButtons() : std::vector<std::string>{};
                 if (buttons.empty()) {
@@ -895,6 +919,7 @@ class ExplorerTest : public localservicetest::JourneyFixture {
     std::set<std::string> visited_;
     std::set<std::string> checked_;
     std::set<std::string> changed_;
+    std::set<std::string> inspected_;
     ExplorerLog log_;
     std::shared_ptr<ui::TabBarController> home_;
     Path path_;

@@ -61,6 +61,10 @@ const Registration clock("sns_img_clock", {15, 15}, [](Context& c, Size s) {
 const Registration menu("btn_other", {35, 20}, [](Context& c, Size s) {
     pictogram::moreDots(c, {8, 4, 19, 12}, Color::white(0.6));
 });
+// The same on the pink navigation bar, where grey would hardly show.
+const Registration barMenu("btn_other_bar", {35, 20}, [](Context& c, Size s) {
+    pictogram::moreDots(c, {8, 4, 19, 12}, Color::white());
+});
 
 // The header's author icon is masked to a disc (the rows use "sns_usericon_mask"): black
 // shows the picture, white hides it.

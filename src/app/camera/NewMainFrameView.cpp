@@ -35,7 +35,8 @@ NewMainFrameView::NewMainFrameView(const ui::Rect& frame) : ui::View(frame) {
 std::vector<std::shared_ptr<ui::Button>> NewMainFrameView::choiceButtons(
     ui::View& panel, const std::vector<graphics::Image>& images,
     const std::vector<std::string>& labels) {
-    panel.setBackgroundColor(graphics::Color::white(0.1, 0.92));
+    // Opaque: the filter strip lies under the panel, and its names must not show through.
+    panel.setBackgroundColor(graphics::Color::white(0.1));
     const auto size = panel.bounds().size;
     const double count = static_cast<double>(images.size());
     const double gap = (size.width - count * kSide) / (count + 1);

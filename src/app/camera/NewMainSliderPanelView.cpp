@@ -26,7 +26,8 @@ constexpr double kBalloonHeight = 24;
 NewMainSliderPanelView::NewMainSliderPanelView(const ui::Rect& frame,
                                                const std::vector<RowSpec>& specs)
     : ui::View(frame) {
-    setBackgroundColor(graphics::Color::white(0.1, 0.92));
+    // Opaque: the filter strip lies under the panel, and its names must not show through.
+    setBackgroundColor(graphics::Color::white(0.1));
     const double width = frame.size.width;
     const auto thumb = graphics::Image::named("c_edit_bar_circle.png");
     long tag = 1;

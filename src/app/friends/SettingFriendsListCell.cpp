@@ -121,7 +121,8 @@ void SettingFriendsListCell::setUser(const std::shared_ptr<User>& user,
                 button->setBackgroundImage(ImageMask::maskWithImage(*image, iconMask()),
                                            ui::ControlStateNormal);
         });
-    icon->setBackgroundImage(
-        cached ? ImageMask::maskWithImage(*cached, iconMask()) : graphics::Image(),
-        ui::ControlStateNormal);
+    // Until the icon arrives (and when it never does) the default member icon stands in.
+    icon->setBackgroundImage(cached ? ImageMask::maskWithImage(*cached, iconMask())
+                                    : ImageMask::defaultUserIcon("sns_usericon_mask.png"),
+                             ui::ControlStateNormal);
 }

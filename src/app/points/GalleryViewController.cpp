@@ -64,16 +64,19 @@ void GalleryViewController::viewDidLoad() {
     setCloseButton();
     auto table = tableView();
     auto holder = bgView();
-    if (ui::Screen::mainScreen().bounds().height() == 568) {
-        ui::Rect frame = saveBtn_->frame();
-        frame.origin.y += 88;
-        saveBtn_->setFrame(frame);
-    } else if (table) {
+    const double screenHeight = ui::Screen::mainScreen().bounds().height();
+    WallpaperPager::placeSaveButton(*saveBtn_, screenHeight, !hiddenTabBar());
+    if (screenHeight != 568 && table) {
         // Inside the turned holder the table's width is the height on screen.
         ui::Rect frame = table->frame();
         frame.size.width -= 49;
         table->setFrame(frame);
     }
+    std::weak_ptr<GalleryViewController> weak = self<GalleryViewController>();
+    WallpaperPager::addEdgeSwipe(*view(), [weak] {
+        if (auto screen = weak.lock())
+            screen->tapCloseBtn(nullptr);
+    });
     saveBtn_->addTarget(this, &GalleryViewController::tapSaveBtn, ui::ControlEventTouchUpInside);
     saveBtn_->setAccessibilityLabel(foundation::localizedString("LABEL_TEXT_SAVE_WALLPAPER"));
     if (holder)

@@ -46,15 +46,17 @@ void SettingIncentiveWallpapersDetailViewController::viewDidLoad() {
     pageIndex_ = 0;
     auto save = saveButton();
     if (save) {
-        if (ui::Screen::mainScreen().bounds().height() == 568) {
-            ui::Rect frame = save->frame();
-            frame.origin.y += 88;
-            save->setFrame(frame);
-        }
+        WallpaperPager::placeSaveButton(*save, ui::Screen::mainScreen().bounds().height(), true);
         save->addTarget(this, &SettingIncentiveWallpapersDetailViewController::tapSave,
                         ui::ControlEventTouchUpInside);
         save->setAccessibilityLabel(foundation::localizedString("LABEL_TEXT_SAVE_WALLPAPER"));
     }
+    std::weak_ptr<SettingIncentiveWallpapersDetailViewController> weak =
+        self<SettingIncentiveWallpapersDetailViewController>();
+    WallpaperPager::addEdgeSwipe(*view(), [weak] {
+        if (auto screen = weak.lock())
+            screen->tapCloseBtn(nullptr);
+    });
     // The table pages vertically; turned a quarter it pages sideways.
     if (auto holder = bgView())
         WallpaperPager::turn(*holder);

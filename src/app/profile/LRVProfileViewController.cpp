@@ -180,7 +180,7 @@ void LRVProfileViewController::loadView() {
     tableView_ = table;
 
     auto menu = std::make_shared<ui::Button>(ui::Rect(0, 0, 44, 44));
-    menu->setImage(graphics::Image::named("btn_other.png"), ui::ControlStateNormal);
+    menu->setImage(graphics::Image::named("btn_other_bar.png"), ui::ControlStateNormal);
     menu->setAccessibilityLabel("Profile menu");
     menu->addTarget(this, &LRVProfileViewController::tapActionButton,
                     ui::ControlEventTouchUpInside);

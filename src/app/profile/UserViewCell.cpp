@@ -90,9 +90,14 @@ void UserViewCell::setUser(const std::shared_ptr<User>& user, const ui::IndexPat
     follow->setAccessibilityLabel(follow->titleForState(ui::ControlStateNormal));
     icon->setTag(withIndexPath.row);
     userNameButton()->setTag(withIndexPath.row);
-    if (!user->iconFile())
-        return;
     icon->setClipsToBounds(true);
+    // A member without an icon (none, the service's empty text, or one that does not load)
+    // shows the default member icon, as the comments do; a reused row never keeps the
+    // previous person's face.
+    const graphics::Image placeholder = ImageMask::defaultUserIcon("sns_usericon_mask.png");
+    icon->setBackgroundImage(placeholder, ui::ControlStateNormal);
+    if (!user->iconFile() || user->iconFile()->empty())
+        return;
     std::weak_ptr<UserViewCell> weak = self<UserViewCell>();
     const ui::IndexPath shown = withIndexPath;
     auto cached = ImageCacheManager::sharedInstance().imageWithURL(

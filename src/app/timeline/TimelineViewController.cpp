@@ -194,8 +194,10 @@ void TimelineViewController::viewWillAppear(bool animated) {
     auto table = tableView();
     const double offset = table->contentOffset().y;
     const bool empty = timelineItems_->empty();
-    if (navigation)
+    if (navigation) {
         navigation->setNavigationBarHidden(offset > 44 && !empty, true);
+        placeTableForNavigationBar(navigation->isNavigationBarHidden());
+    }
     auto& defaults = foundation::UserDefaults::standard();
     if (defaults.boolForKey(kAfterShootingKey)) {
         table->scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::Top, true);
@@ -433,6 +435,17 @@ void TimelineViewController::setNavigationBarHiddenIfNeeded(bool hidden) {
     if (!navigation || navigation->isNavigationBarHidden() == hidden)
         return;
     navigation->setNavigationBarHidden(hidden, true);
+    placeTableForNavigationBar(hidden);
+}
+
+void TimelineViewController::placeTableForNavigationBar(bool hidden) {
+    auto table = tableView();
+    if (!table)
+        return;
+    // No status bar is drawn over the window's top, so the list may reach it.
+    const double top = hidden ? 0 : kTableTop;
+    const ui::Rect bounds = view()->bounds();
+    table->setFrame({0, top, bounds.width(), bounds.height() - top});
 }
 
 void TimelineViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {

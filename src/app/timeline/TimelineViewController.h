@@ -110,6 +110,9 @@ class TimelineViewController : public SNSBaseViewController,
     void refreshAfterChange();
     void showError(const foundation::Error& error);
     void setNavigationBarHiddenIfNeeded(bool hidden);
+    // The list reaches up to the window's top while the navigation bar is hidden, so that no
+    // empty band stands where the bar was.
+    void placeTableForNavigationBar(bool hidden);
     void confirmDelete(const std::shared_ptr<Post>& post);
     void confirmReport(const std::shared_ptr<Post>& post);
     void removePost(const std::shared_ptr<Post>& post);

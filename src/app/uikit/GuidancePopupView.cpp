@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -151,6 +152,20 @@ void GuidancePopupView::layoutFromView(const ui::View& anchor, unsigned long typ
     else if (arrow == Arrow::Right)
         x = centre - bw + aw / 2 + kArrowInset;
     const double y = below ? a.maxY() + kAnchorGap : a.y() - height - kAnchorGap;
+    // A tip near the window's edge stays whole inside it; its arrow still points at the
+    // anchor's centre.
+    if (auto parent = anchor.superview(); parent && anchor.window()) {
+        const double left = parent->convertPointFromView(ui::Point{0, 0}, nullptr).x;
+        const double right = left + anchor.window()->bounds().width();
+        const double shown = std::clamp(x, left, std::max(left, right - bw));
+        if (shown != x) {
+            const double pointer =
+                std::clamp(centre - shown - aw / 2, kArrowInset, bw - kArrowInset - aw);
+            graphics::Rect frame = arrowView_->frame();
+            arrowView_->setFrame({pointer, frame.y(), frame.width(), frame.height()});
+            x = shown;
+        }
+    }
     setFrame({x, y, bw, height});
 
     addSubview(backgroundView_);

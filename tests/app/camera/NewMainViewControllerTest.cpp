@@ -439,6 +439,18 @@ TEST_F(NewMainViewControllerTest, TheMenuOpensOnePanelAtATimeAndTouchesElsewhere
     EXPECT_EQ(editortest::stamps("4320").size(), 1u);
 }
 
+// Each panel opens over the filter strip: it hides the strip's names under it.
+TEST_F(NewMainViewControllerTest, EachPanelIsOpaqueOverTheFilterStrip) {
+    open();
+    settle();
+    ASSERT_EQ(editor->menuViews().size(), 4u);
+    for (std::size_t i = 0; i < editor->menuViews().size(); ++i) {
+        const auto colour = editor->menuViews()[i]->backgroundColor();
+        ASSERT_TRUE(colour) << "panel " << i + 1;
+        EXPECT_EQ(colour->alpha(), 1.0) << "panel " << i + 1;
+    }
+}
+
 TEST_F(NewMainViewControllerTest, BackAndFinishButtonsFollowTheOpener) {
     open(squarePhoto(), false);
     EXPECT_TRUE(editor->cameraBackButton()->isHidden());

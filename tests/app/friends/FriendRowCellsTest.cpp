@@ -127,13 +127,15 @@ TEST_F(FriendRowCellsTest, SuggestionRowStatesAndCount) {
 TEST_F(FriendRowCellsTest, RowsWithoutAnIconShowTheDefaultMemberIconNotThePreviousFace) {
     suggestion->setUser(User::initWithDictionary({{"identifier", 5}, {"iconFile", icon()}}),
                         {0, 0});
-    ASSERT_TRUE(runUntil([&] {
-        return !suggestion->iconButton()->backgroundImageForState(ui::ControlStateNormal).empty();
-    }));
-    const auto red = suggestion->iconButton()->backgroundImageForState(ui::ControlStateNormal);
-    // Without an icon, or with the service's empty text for none, the default member icon.
+    // Without an icon, or with the service's empty text for none, the default member icon;
+    // it stands in while the icon comes, too.
     const auto placeholder = ImageMask::defaultUserIcon("sns_usericon_mask.png");
     ASSERT_FALSE(placeholder.empty());
+    ASSERT_TRUE(runUntil([&] {
+        return suggestion->iconButton()->backgroundImageForState(ui::ControlStateNormal).pixels() !=
+               placeholder.pixels();
+    }));
+    const auto red = suggestion->iconButton()->backgroundImageForState(ui::ControlStateNormal);
     for (const Json& entry : {Json{{"identifier", 6}}, Json{{"identifier", 6}, {"iconFile", ""}}}) {
         SCOPED_TRACE(entry.dump());
         suggestion->setUser(User::initWithDictionary({{"identifier", 5}, {"iconFile", icon()}}),
@@ -148,6 +150,19 @@ TEST_F(FriendRowCellsTest, RowsWithoutAnIconShowTheDefaultMemberIconNotThePrevio
         EXPECT_EQ(row->userPicture()->image().pixels(),
                   graphics::Image::named("info_img_account_photo.png").pixels());
     }
+}
+
+// An icon that does not come (a member's own, not yet uploaded) leaves the default member
+// icon in its place, as the comments show for the same member, not an empty circle.
+TEST_F(FriendRowCellsTest, AnIconThatNeverComesLeavesTheDefaultMemberIcon) {
+    service.route("GET", "/icons/missing.png",
+                  CannedResponse::text("no such icon", "text/plain", 404));
+    suggestion->setUser(User::initWithDictionary(
+                            {{"identifier", 7}, {"iconFile", service.url("/icons/missing.png")}}),
+                        {0, 0});
+    advance(2);
+    EXPECT_EQ(suggestion->iconButton()->backgroundImageForState(ui::ControlStateNormal).pixels(),
+              ImageMask::defaultUserIcon("sns_usericon_mask.png").pixels());
 }
 
 TEST_F(FriendRowCellsTest, DictionaryIconsComeOnTheNextTurnAndOnlyForTheSameRow) {

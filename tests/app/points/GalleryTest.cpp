@@ -256,6 +256,7 @@ TEST_F(GalleryTest, TapsOpenTheExplanationOrThePagerThatSaves) {
     auto detail = std::dynamic_pointer_cast<GalleryViewController>(navigation->topViewController());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->pageIndex(), 1);
+    EXPECT_LE(detail->saveBtn()->frame().maxY(), 568 - 49) << "whole above the tab bar";
     auto table = detail->tableView();
     EXPECT_EQ(table->numberOfRowsInSection(0), 4);
     EXPECT_EQ(table->contentOffset().y, 2 * 320) << "row release_num - pageIndex - 1";
@@ -280,6 +281,24 @@ TEST_F(GalleryTest, TapsOpenTheExplanationOrThePagerThatSaves) {
     auto saves = stampsOf("2740");
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].attributes["paper_id"], "2");
+}
+
+// A drag from the window's left edge goes back to the list, as on the other pushed screens,
+// even where it starts on the pager.
+TEST_F(GalleryTest, ALeftEdgeDragLeavesTheDetail) {
+    auto screen = showList();
+    ASSERT_TRUE(screen);
+    ui::ProgressOverlay::dismiss();
+    advance(1);
+    ASSERT_TRUE(tapOn("Harbour wallpaper"));
+    advance(1);
+    auto detail = std::dynamic_pointer_cast<GalleryViewController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    const double before = detail->tableView()->contentOffset().y;
+    window->drag({4, 300}, {260, 300}, 8, 0.02);
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(detail->tableView()->contentOffset().y, before) << "the pager did not move";
 }
 
 TEST_F(GalleryTest, TheDetailNeverReadsPastTheListAndSavesNothingUncached) {

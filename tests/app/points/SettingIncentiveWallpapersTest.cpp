@@ -320,7 +320,10 @@ TEST_F(SettingIncentiveWallpapersTest, TheDetailPagesThroughTheCompletedWallpape
     EXPECT_EQ(table->numberOfRowsInSection(0), 3) << "type 2 is not completed";
     EXPECT_EQ(detail->pageIndex(), 1);
     EXPECT_EQ(table->contentOffset().y, 320) << "row n - 1 - p";
-    EXPECT_EQ(detail->saveButton()->frame().y(), 410 + 88) << "a 568-point screen";
+    EXPECT_LE(detail->saveButton()->frame().maxY(), 568 - 49)
+        << "whole above the tab bar on a 568-point screen";
+    EXPECT_GE(detail->saveButton()->frame().y(), detail->bgView()->frame().maxY())
+        << "below the pager";
 
     table->setContentOffset({0, 0});
     detail->scrollViewDidEndDecelerating(*table);
@@ -334,6 +337,18 @@ TEST_F(SettingIncentiveWallpapersTest, TheDetailPagesThroughTheCompletedWallpape
     ui::View::layoutPendingViews();
     EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 2),
                                                "points/incentive_wallpapers_detail.png"));
+}
+
+// A drag from the window's left edge goes back to the group, even where it starts on the
+// pager that takes sideways drags for its pages.
+TEST_F(SettingIncentiveWallpapersTest, ALeftEdgeDragLeavesTheDetail) {
+    auto detail = openDetail(2);
+    ASSERT_TRUE(detail);
+    const double before = detail->wallpapersTable()->contentOffset().y;
+    window->drag({4, 300}, {260, 300}, 8, 0.02);
+    advance(1);
+    EXPECT_NE(navigation->topViewController(), detail);
+    EXPECT_EQ(detail->wallpapersTable()->contentOffset().y, before) << "the pager did not move";
 }
 
 TEST_F(SettingIncentiveWallpapersTest, AWallpaperNotAmongTheCompletedOpensTheFirstPage) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/NavigationItem.h"
+
+#include "platform/ui/BarButtonItem.h"
+
 #include "ProfileTestSupport.h"
 #include "app/profile/BlockManager.h"
 #include "app/profile/LRVFollowButton.h"
@@ -98,6 +102,26 @@ TEST_F(LRVProfileViewControllerTest, AnOrdinaryProfileShowsItsUserAndPosts) {
     EXPECT_GT(header()->frame().height(), 205);
     // A first load reloads twice: once selecting tab 0, once at the end of loading.
     EXPECT_EQ(requestsTo("/service/timelines/"), 2u);
+}
+
+// The menu's dots stand on the pink bar: they are drawn white, not the grey of the cards.
+TEST_F(LRVProfileViewControllerTest, TheMenuDotsShowOnTheBar) {
+    serveProfile(userJSON(42, "Ann Example"), postsJSON(1, 500));
+    open();
+    ASSERT_TRUE(settled());
+    auto menu = std::dynamic_pointer_cast<ui::Button>(
+        screen->navigationItem()->rightBarButtonItem()->customView());
+    ASSERT_TRUE(menu);
+    const graphics::Image dots = menu->imageForState(ui::ControlStateNormal);
+    ASSERT_FALSE(dots.empty());
+    int inked = 0;
+    for (std::size_t i = 0; i < dots.pixels().size(); i += 4) {
+        if (dots.data()[i + 3] < 200)
+            continue;
+        ++inked;
+        EXPECT_GE(dots.data()[i], 250) << "a light dot on the bar";
+    }
+    EXPECT_GT(inked, 0);
 }
 
 TEST_F(LRVProfileViewControllerTest, EitherFailingLoadShowsTheFirstErrorAndKeepsTheRows) {

@@ -144,6 +144,26 @@ TEST_F(ProfileCellsTest, PostCellHeightLinksAndLikes) {
     foundation::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
+// The like button's title starts after the heart its picture draws: the button widens to
+// hold the whole title beside it, liked or not.
+TEST_F(ProfileCellsTest, PostCellShowsTheLikeTitleWhole) {
+    auto cell = std::make_shared<LRVPostViewCell>(ui::TableViewCellStyle::Default, "post");
+    cell->awakeFromNib();
+    auto post = Post::initWithDictionary(postJSON(7));
+    for (bool liked : {false, true}) {
+        post->setLiked(liked);
+        cell->setPost(post);
+        auto like = cell->likeButton();
+        like->layoutIfNeeded();
+        const auto title = like->titleLabel();
+        const double needs = title->sizeThatFits({0, 0}).width;
+        EXPECT_GE(title->frame().width() + 0.5, needs) << "liked " << liked;
+        EXPECT_LE(title->frame().maxX(), like->bounds().width()) << "liked " << liked;
+        EXPECT_LE(like->frame().maxX() + 4, cell->commentButton()->frame().x() + 0.5)
+            << "the comment button moves aside";
+    }
+}
+
 TEST_F(ProfileCellsTest, BlankCellShowsTheEmptyTabText) {
     auto cell = std::make_shared<LRVProfileBlankCell>(ui::TableViewCellStyle::Default, "BlankCell");
     cell->awakeFromNib();

@@ -11,6 +11,7 @@
 #include "app/social/MoreLoadCell.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/UIImage+ImageMask.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -133,6 +134,28 @@ TEST_F(UsersViewControllerTest, AnEmptyListSaysWhoIsNotThere) {
             ASSERT_NE(note, nullptr);
             EXPECT_EQ(note->text(), std::optional<std::string>(c.note));
         }
+        }
+    }
+}
+
+// A row whose member has no icon (none, the empty text, or one that never comes) shows the
+// default member icon, as the comments do, and never the previous row's face.
+TEST_F(UsersViewControllerTest, ARowWithoutAnIconShowsTheDefaultMemberIcon) {
+    service.route("GET", "/icons/missing.png",
+                  CannedResponse::text("no such icon", "text/plain", 404));
+    const auto placeholder = ImageMask::defaultUserIcon("sns_usericon_mask.png");
+    ASSERT_FALSE(placeholder.empty());
+    auto cell = std::make_shared<UserViewCell>(ui::TableViewCellStyle::Default, "Cell");
+    for (const Json& icon : {Json(), Json(""), Json(service.url("/icons/missing.png"))}) {
+        SCOPED_TRACE(icon.dump());
+        Json user = {{"identifier", 8}, {"displayName", "Eight"}};
+        if (!icon.is_null())
+            user["iconFile"] = icon;
+        cell->setUser(User::initWithDictionary(user), {0, 0});
+        advance(2);
+        EXPECT_EQ(
+            cell->userIconImageButton()->backgroundImageForState(ui::ControlStateNormal).pixels(),
+            placeholder.pixels());
     }
 }
 

@@ -118,6 +118,24 @@ class TimelineViewControllerTest : public uikittest::WindowFixture {
     }
 };
 
+// Scrolling down hides the navigation bar: the list then reaches the window's top, leaving
+// no empty band where the bar was; scrolled back up, it sits under the bar again.
+TEST_F(TimelineViewControllerTest, TheListTakesThePlaceOfTheHiddenBar) {
+    answer(0, posts(10, 100));
+    show();
+    const double height = screen->view()->bounds().height();
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+    EXPECT_EQ(table().frame(), ui::Rect(0, 64, 320, height - 64));
+    table().setContentOffset({0, 200});
+    advance(0.5);
+    ASSERT_TRUE(navigation->isNavigationBarHidden());
+    EXPECT_EQ(table().frame(), ui::Rect(0, 0, 320, height));
+    table().setContentOffset({0, 0});
+    advance(0.5);
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+    EXPECT_EQ(table().frame(), ui::Rect(0, 64, 320, height - 64));
+}
+
 TEST_F(TimelineViewControllerTest, PagesOfTenContinueAndAShortPageEndsThePaging) {
     answer(0, posts(10, 100));
     show();

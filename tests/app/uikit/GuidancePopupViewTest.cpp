@@ -50,10 +50,12 @@ TEST_F(GuidancePopupViewTest, TipsLieAboveOrBelowWithTheArrowOverTheAnchorsCentr
     const Case cases[] = {
         {0, false, centred, (kBubbleWidth - kArrowWidth) / 2},
         {1, false, 100 - kArrowWidth / 2 - 7, 7},
-        {2, false, 100 - kBubbleWidth + kArrowWidth / 2 + 7, kBubbleWidth - 7 - kArrowWidth},
+        // Its right-end arrow would put the tip past the window's left edge: the tip stays
+        // inside, its arrow still over the anchor's centre.
+        {2, false, 0, 100 - kArrowWidth / 2},
         {10, true, centred, (kBubbleWidth - kArrowWidth) / 2},
         {11, true, 100 - kArrowWidth / 2 - 7, 7},
-        {12, true, 100 - kBubbleWidth + kArrowWidth / 2 + 7, kBubbleWidth - 7 - kArrowWidth},
+        {12, true, 0, 100 - kArrowWidth / 2},
         {7, false, centred, (kBubbleWidth - kArrowWidth) / 2},  // acts as 0
         {42, true, centred, (kBubbleWidth - kArrowWidth) / 2},  // acts as 10
     };
@@ -80,6 +82,22 @@ TEST_F(GuidancePopupViewTest, TipsLieAboveOrBelowWithTheArrowOverTheAnchorsCentr
             EXPECT_DOUBLE_EQ(arrowCentre, 100) << "over the anchor's centre";
         }
         EXPECT_EQ(popup->superview(), root->view());
+        popup->dismiss();
+        advance(0.3);
+    }
+}
+
+// A tip over an anchor at the window's right edge (the last tab of a row) stays whole in
+// the window; its arrow still points at the anchor's centre.
+TEST_F(GuidancePopupViewTest, ATipAtTheWindowsEdgeStaysInsideWithItsArrowOverTheAnchor) {
+    anchor->setFrame({260, 300, 60, 40});
+    for (unsigned long type : {0ul, 1ul, 10ul, 11ul}) {
+        SCOPED_TRACE(type);
+        auto popup = tip();
+        popup->showFromView(anchor, base, type, 0);
+        const ui::Rect frame = popup->frame();
+        EXPECT_DOUBLE_EQ(frame.maxX(), 320) << "against the right edge, not past it";
+        EXPECT_DOUBLE_EQ(frame.x() + popup->arrowView()->frame().x() + kArrowWidth / 2, 290);
         popup->dismiss();
         advance(0.3);
     }

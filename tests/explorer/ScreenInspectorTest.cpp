@@ -1,0 +1,133 @@
+// What the explorer's eyes report, on small windows made for each kind of finding: each kind
+// is found where a person would see the fault, and not where the same views are sound.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ScreenInspector.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "support/TestFixture.h"
+
+namespace {
+
+class ScreenInspectorTest : public testsupport::Fixture {
+  public:
+    std::shared_ptr<ui::Window> window = shownWindow();
+
+    static std::shared_ptr<ui::Window> shownWindow() {
+        auto made = std::make_shared<ui::Window>(ui::Rect{0, 0, 320, 568});
+        made->setHidden(false);
+        return made;
+    }
+
+    std::shared_ptr<ui::Button> button(const ui::Rect& frame, const std::string& title) {
+        auto made = std::make_shared<ui::Button>(frame);
+        made->setTitle(title, ui::ControlStateNormal);
+        made->titleLabel()->setFont(graphics::Font::boldSystemFont(16));
+        made->setAccessibilityLabel(title);
+        window->addSubview(made);
+        return made;
+    }
+    std::shared_ptr<ui::View> tabBar() {
+        auto bar = std::make_shared<ui::TabBar>(ui::Rect{0, 519, 320, 49});
+        bar->setBackgroundColor(graphics::Color::black());
+        window->addSubview(bar);
+        return bar;
+    }
+    bool finds(const char* kind) {
+        for (const auto& finding : ScreenInspector(*window).inspect(true))
+            if (finding.rfind(kind, 0) == 0)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(ScreenInspectorTest, EachKindIsFoundWhereAPersonSeesItAndNotWhereItIsSound) {
+    struct Case {
+        const char* name;
+        const char* kind;
+        std::function<void(ScreenInspectorTest&, bool faulty)> build;
+    };
+    const Case cases[] = {
+        {"a button half out of the window", ScreenInspector::kOutside,
+         [](ScreenInspectorTest& t, bool faulty) {
+             t.button({faulty ? 280.0 : 200.0, 200, 100, 44}, "Send");
+         }},
+        {"a button half under an opaque panel", ScreenInspector::kCovered,
+         [](ScreenInspectorTest& t, bool faulty) {
+             t.button({60, 200, 200, 44}, "Send");
+             auto panel = std::make_shared<ui::View>(ui::Rect{0, faulty ? 230.0 : 260.0, 320, 100});
+             panel->setBackgroundColor(graphics::Color::white());
+             t.window->addSubview(panel);
+         }},
+        {"a title cut in its button", ScreenInspector::kCut,
+         [](ScreenInspectorTest& t, bool faulty) {
+             t.button({60, 200, faulty ? 30.0 : 200.0, 44}, "Save wallpaper");
+         }},
+        {"two buttons on one another", ScreenInspector::kOverlap,
+         [](ScreenInspectorTest& t, bool faulty) {
+             t.button({20, 200, 120, 44}, "Yes");
+             t.button({faulty ? 100.0 : 180.0, 200, 120, 44}, "No");
+         }},
+        {"an empty list saying nothing", ScreenInspector::kEmptyList,
+         [](ScreenInspectorTest& t, bool faulty) {
+             auto table = std::make_shared<ui::TableView>(ui::Rect{0, 64, 320, 400},
+                                                          ui::TableViewStyle::Plain);
+             t.window->addSubview(table);
+             if (!faulty) {
+                 auto note = std::make_shared<ui::Label>(ui::Rect{20, 200, 280, 30});
+                 note->setText("No photos yet");
+                 t.window->addSubview(note);
+             }
+         }},
+        {"a field edited out of sight", ScreenInspector::kNoCaret,
+         [](ScreenInspectorTest& t, bool faulty) {
+             auto field = std::make_shared<ui::TextField>(ui::Rect{20, 100, 280, 30});
+             field->setAccessibilityLabel("Name");
+             t.window->addSubview(field);
+             field->becomeFirstResponder();
+             if (faulty)
+                 field->setFrame({20, -100, 280, 30});
+         }},
+    };
+    for (const auto& each : cases) {
+        for (bool faulty : {false, true}) {
+            SCOPED_TRACE(std::string(each.name) + (faulty ? "" : ", sound"));
+            window = shownWindow();
+            each.build(*this, faulty);
+            EXPECT_EQ(finds(each.kind), faulty);
+            window->endEditing(true);
+        }
+    }
+}
+
+// Content of a list may lie under the tab bar while the list can still bring it out; a button
+// fixed under the bar cannot be.
+TEST_F(ScreenInspectorTest, UnderTheTabBarOnlyWhatCannotBeScrolledOut) {
+    button({60, 498, 200, 44}, "Save wallpaper");
+    tabBar();
+    EXPECT_TRUE(finds(ScreenInspector::kUnderTabBar));
+
+    window = shownWindow();
+    auto list = std::make_shared<ui::ScrollView>(ui::Rect{0, 64, 320, 504});
+    list->setContentSize({320, 1000});
+    window->addSubview(list);
+    auto row = std::make_shared<ui::Button>(ui::Rect{60, 440, 200, 44});
+    row->setTitle("Follow", ui::ControlStateNormal);
+    row->setAccessibilityLabel("Follow");
+    list->addSubview(row);
+    tabBar();
+    EXPECT_FALSE(finds(ScreenInspector::kUnderTabBar)) << "the list scrolls it out";
+}
+
+}  // namespace
