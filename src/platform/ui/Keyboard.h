@@ -65,6 +65,32 @@ class Keyboard {
     // those shown that can take it; false when there is none.
     bool pressTab(bool backwards = false);
 
+    // A desktop's editing keys, the way every field and text view takes them: the arrows,
+    // Home and End move the caret (by word and to the text's ends with Ctrl, extending the
+    // selection with Shift), Backspace and Delete delete, Ctrl+A selects all, Ctrl+C, X
+    // and V copy, cut and paste through the pasteboard, Return, Escape and Tab act as
+    // above. False when no input takes the key (it is then the window's to use).
+    enum class Key {
+        Left,
+        Right,
+        Up,
+        Down,
+        Home,
+        End,
+        Backspace,
+        Delete,
+        Return,
+        Escape,
+        Tab,
+        A,
+        C,
+        X,
+        V,
+    };
+    static constexpr unsigned kShift = 1;
+    static constexpr unsigned kControl = 2;
+    bool pressKey(Key key, unsigned modifiers = 0);
+
     // Called by responders as they gain and give up first responder.
     // Makes `responder` first, asking the current one to resign; false when it refuses.
     bool takeFirstResponder(const std::shared_ptr<Responder>& responder, double height);
