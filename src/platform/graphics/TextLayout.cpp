@@ -378,8 +378,7 @@ Rect TextLayout::caretRect(const AttributedString& text, double width, std::size
                 double(strong.height) / PANGO_SCALE);
 }
 
-std::size_t TextLayout::caretIndexAtPoint(const AttributedString& text, double width,
-                                          Point point) {
+std::size_t TextLayout::caretIndexAtPoint(const AttributedString& text, double width, Point point) {
     if (text.empty())
         return 0;
     PositionLayout laidOut(text, width, 0);

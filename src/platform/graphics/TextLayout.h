@@ -71,8 +71,7 @@ class TextLayout {
     // The caret position nearest to a point of a text laid out at `width`: a point above
     // the first line or below the last one goes to that line, one left or right of a line
     // to its start or end, one on a character to the side of it the point is nearer.
-    static std::size_t caretIndexAtPoint(const AttributedString& text, double width,
-                                         Point point);
+    static std::size_t caretIndexAtPoint(const AttributedString& text, double width, Point point);
 
     // Draws into `rect` of the context, from its top: wrapped at its width, only the
     // lines that fit its height (and `numberOfLines`), aligned, and with the last line

@@ -144,8 +144,8 @@ bool Keyboard::pressKey(Key key, unsigned modifiers) {
         return false;
     switch (key) {
         case Key::Left:
-            return input->moveCaret(control ? CaretMove::WordBackward : CaretMove::CharacterBackward,
-                                    shift);
+            return input->moveCaret(
+                control ? CaretMove::WordBackward : CaretMove::CharacterBackward, shift);
         case Key::Right:
             return input->moveCaret(control ? CaretMove::WordForward : CaretMove::CharacterForward,
                                     shift);

@@ -74,11 +74,14 @@ std::vector<Rect> TextInput::selectionRects() const {
     // Over several lines: the rest of the first, the whole of those between, the start of
     // the last.
     const Rect b = bounds();
-    const double left = caretRectForPosition(closestPositionToPoint({b.x() - 1e6, last.y() + last.height() / 2})).x();
+    const double left =
+        caretRectForPosition(closestPositionToPoint({b.x() - 1e6, last.y() + last.height() / 2}))
+            .x();
     const double right = b.maxX() - left + b.x();
     rects.emplace_back(first.x(), first.y(), std::max(0.0, right - first.x()), first.height());
     if (last.y() > first.maxY() + 0.5)
-        rects.emplace_back(left, first.maxY(), std::max(0.0, right - left), last.y() - first.maxY());
+        rects.emplace_back(left, first.maxY(), std::max(0.0, right - left),
+                           last.y() - first.maxY());
     rects.emplace_back(left, last.y(), std::max(0.0, last.x() - left), last.height());
     return rects;
 }
@@ -283,9 +286,9 @@ bool TextInput::moveCaret(CaretMove move, bool extend) {
     if (marked_)
         unmarkText();
     const bool vertical = move == CaretMove::LineUp || move == CaretMove::LineDown;
-    const bool backward = move == CaretMove::CharacterBackward ||
-                          move == CaretMove::WordBackward || move == CaretMove::LineUp ||
-                          move == CaretMove::LineStart || move == CaretMove::DocumentStart;
+    const bool backward = move == CaretMove::CharacterBackward || move == CaretMove::WordBackward ||
+                          move == CaretMove::LineUp || move == CaretMove::LineStart ||
+                          move == CaretMove::DocumentStart;
     // The fixed end stays while the selection is the one the extending moves left.
     if (!(anchoredSelection_ == selected_))
         anchor_ = selected_.location;
@@ -298,9 +301,9 @@ bool TextInput::moveCaret(CaretMove move, bool extend) {
     else if (goalX_ < 0)
         goalX_ = caretRectForPosition(moving).x();
     TextPosition to = moving;
-    const bool collapseOnly = !extend && selected_.length > 0 &&
-                              (move == CaretMove::CharacterBackward ||
-                               move == CaretMove::CharacterForward);
+    const bool collapseOnly =
+        !extend && selected_.length > 0 &&
+        (move == CaretMove::CharacterBackward || move == CaretMove::CharacterForward);
     if (!collapseOnly)
         to = positionForMove(move, moving);
     const double keptGoal = goalX_;
@@ -345,8 +348,8 @@ bool TextInput::deleteForward() {
     if (range.length == 0) {
         if (range.location >= units.size())
             return false;
-        range = {range.location, TextBoundaries::nextCharacterEnd(units, range.location) -
-                                     range.location};
+        range = {range.location,
+                 TextBoundaries::nextCharacterEnd(units, range.location) - range.location};
     }
     marked_.reset();
     if (!replace(range, ""))
