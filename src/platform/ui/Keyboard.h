@@ -41,6 +41,12 @@ class Keyboard {
     void setPhysical(bool physical);
 
     bool isVisible() const { return visible_; }
+    // Whether editing puts something over the bottom of the screen that content must make
+    // way for: the drawn keys of a phone (from before the first input takes them), or an
+    // input or accessory view that is up. A desktop's physical keys take no room, so that a
+    // screen that moves its content when editing begins asks this first and moves nothing
+    // for keys that are not there.
+    bool coversScreen() const { return !physical_ || visible_; }
     // The frame while up; below the screen while down. An input view or accessory view of
     // the first responder replaces or adds to the keys' height.
     Rect frame() const;

@@ -8,8 +8,10 @@
 #include "UiTestSupport.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Context.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 
@@ -395,6 +397,84 @@ TEST_F(DesktopEditingTest, ASelectionIsDrawnTintedOverItsText) {
     // Collapsed: no tint left (the caret's soft edges aside).
     play({Press{Key::Right}});
     EXPECT_LT(uitest::countInk(drawnOnWhite(*input), tinted), 6);
+}
+
+}  // namespace
+
+namespace {
+
+// A form as the screens make one: a field, a button, and while the field edits a tap
+// recogniser on the screen's view that ends the editing.
+class FormTapTest : public uitest::UiFixture {
+  protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        root = std::make_shared<ui::ViewController>();
+        window = showInWindow(root);
+        field = std::make_shared<ui::TextField>(ui::Rect(20, 100, 280, 30));
+        button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+        button->setFrame({20, 150, 280, 44});
+        button->addEventHandler(
+            [this](ui::Control&) {
+                ++pressed;
+                editingWhenPressed = field->isFirstResponder();
+            },
+            ui::ControlEventTouchUpInside);
+        root->view()->addSubview(field);
+        root->view()->addSubview(button);
+        closer = std::make_shared<ui::TapGestureRecognizer>();
+        closer->addHandler([this](ui::GestureRecognizer&) {
+            ++closerTaps;
+            root->view()->endEditing(true);
+        });
+        field->addEventHandler([this](ui::Control&) { root->view()->addGestureRecognizer(closer); },
+                               ui::ControlEventEditingDidBegin);
+        field->addEventHandler(
+            [this](ui::Control&) { root->view()->removeGestureRecognizer(closer); },
+            ui::ControlEventEditingDidEnd);
+    }
+    std::shared_ptr<ui::ViewController> root;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::TextField> field;
+    std::shared_ptr<ui::Button> button;
+    std::shared_ptr<ui::TapGestureRecognizer> closer;
+    int pressed = 0;
+    int closerTaps = 0;
+    bool editingWhenPressed = false;
+};
+
+TEST_F(FormTapTest, ATapOnAControlWhileEditingActsAtOnce) {
+    struct Case {
+        const char* name;
+        bool desktop;
+        ui::Point at;
+        int pressed;
+        bool editingWhenPressed;
+        bool editingAfter;
+        int closerTaps;
+    };
+    const std::vector<Case> cases = {
+        {"desktop: the button ends the editing and acts", true, {160, 172}, 1, false, false, 0},
+        {"desktop: elsewhere the screen ends the editing", true, {160, 300}, 0, false, false, 1},
+        {"phone: the button acts, the keys stay", false, {160, 172}, 1, true, true, 0},
+        {"phone: elsewhere the screen puts the keys away", false, {160, 300}, 0, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Keyboard::shared().setPhysical(c.desktop);
+        pressed = closerTaps = 0;
+        editingWhenPressed = false;
+        window->tap({160, 115});
+        ASSERT_TRUE(field->isFirstResponder());
+        advance(1);
+        window->tap(c.at);
+        EXPECT_EQ(pressed, c.pressed);
+        EXPECT_EQ(editingWhenPressed, c.editingWhenPressed);
+        EXPECT_EQ(field->isFirstResponder(), c.editingAfter);
+        EXPECT_EQ(closerTaps, c.closerTaps);
+        field->resignFirstResponder();
+        advance(1);
+    }
 }
 
 }  // namespace
