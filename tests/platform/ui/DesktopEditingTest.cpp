@@ -422,13 +422,16 @@ class FormTapTest : public uitest::UiFixture {
             ui::ControlEventTouchUpInside);
         root->view()->addSubview(field);
         root->view()->addSubview(button);
-        closer = std::make_shared<ui::TapGestureRecognizer>();
-        closer->addHandler([this](ui::GestureRecognizer&) {
-            ++closerTaps;
-            root->view()->endEditing(true);
-        });
-        field->addEventHandler([this](ui::Control&) { root->view()->addGestureRecognizer(closer); },
-                               ui::ControlEventEditingDidBegin);
+        field->addEventHandler(
+            [this](ui::Control&) {
+                closer = std::make_shared<ui::TapGestureRecognizer>();
+                closer->addHandler([this](ui::GestureRecognizer&) {
+                    ++closerTaps;
+                    root->view()->endEditing(true);
+                });
+                root->view()->addGestureRecognizer(closer);
+            },
+            ui::ControlEventEditingDidBegin);
         field->addEventHandler(
             [this](ui::Control&) { root->view()->removeGestureRecognizer(closer); },
             ui::ControlEventEditingDidEnd);
