@@ -27,9 +27,9 @@ struct Press {
     Key key;
     unsigned modifiers = 0;
 };
-using Step = std::variant<std::string, Press>;
+using TypingStep = std::variant<std::string, Press>;
 
-enum class Kind { Field, View };
+enum class InputKind { Field, View };
 
 class ReturnCounter : public ui::TextFieldDelegate {
   public:
@@ -50,9 +50,9 @@ class DesktopEditingTest : public uitest::UiFixture {
     }
 
     // An input of `kind` on the screen, edited, holding `text` with the caret at its end.
-    std::shared_ptr<ui::TextInput> edited(Kind kind, const std::string& text) {
+    std::shared_ptr<ui::TextInput> edited(InputKind kind, const std::string& text) {
         std::shared_ptr<ui::TextInput> input;
-        if (kind == Kind::Field)
+        if (kind == InputKind::Field)
             input = std::make_shared<ui::TextField>(ui::Rect(10, 80, 280, 30));
         else
             input = std::make_shared<ui::TextView>(ui::Rect(10, 80, 280, 200));
@@ -62,9 +62,9 @@ class DesktopEditingTest : public uitest::UiFixture {
         return input;
     }
 
-    static void play(const std::vector<Step>& steps) {
+    static void play(const std::vector<TypingStep>& steps) {
         auto& keyboard = ui::Keyboard::shared();
-        for (const Step& step : steps) {
+        for (const TypingStep& step : steps) {
             if (const auto* text = std::get_if<std::string>(&step))
                 keyboard.insertText(*text);
             else
@@ -80,7 +80,7 @@ TEST_F(DesktopEditingTest, KeysMoveTheCaretSelectAndEditInEveryInput) {
     struct Case {
         const char* name;
         std::string text;
-        std::vector<Step> steps;
+        std::vector<TypingStep> steps;
         std::string after;
         Range selection;
     };
@@ -172,9 +172,9 @@ TEST_F(DesktopEditingTest, KeysMoveTheCaretSelectAndEditInEveryInput) {
         {"an emoji is one step forward", "😀a", {home, right, "b"}, "😀ba", {3, 0}},
         {"a letter with its mark is one step", "e\u0301x", {left, left, "a"}, "ae\u0301x", {1, 0}},
     };
-    for (Kind kind : {Kind::Field, Kind::View}) {
+    for (InputKind kind : {InputKind::Field, InputKind::View}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (kind == Kind::Field ? " (field)" : " (view)"));
+            SCOPED_TRACE(std::string(c.name) + (kind == InputKind::Field ? " (field)" : " (view)"));
             ui::Pasteboard::generalPasteboard().setString(std::nullopt);
             auto input = edited(kind, c.text);
             play(c.steps);
@@ -189,7 +189,7 @@ TEST_F(DesktopEditingTest, UpDownHomeAndEndFollowTheLinesOfATextView) {
     struct Case {
         const char* name;
         std::string text;
-        std::vector<Step> steps;
+        std::vector<TypingStep> steps;
         std::size_t caret;
     };
     const Press up{Key::Up}, down{Key::Down}, home{Key::Home}, end{Key::End};
@@ -214,13 +214,13 @@ TEST_F(DesktopEditingTest, UpDownHomeAndEndFollowTheLinesOfATextView) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto input = edited(Kind::View, c.text);
+        auto input = edited(InputKind::View, c.text);
         play(c.steps);
         EXPECT_EQ(input->selectedRange(), (Range{c.caret, 0}));
         input->removeFromSuperview();
     }
     // A line wrapped by the layout: Home and End keep to the line as drawn.
-    auto wrapped = edited(Kind::View,
+    auto wrapped = edited(InputKind::View,
                           "one two three four five six seven eight nine ten eleven twelve "
                           "thirteen fourteen fifteen sixteen seventeen eighteen");
     const double lastLine = wrapped->caretRectForPosition(wrapped->length()).y();
@@ -238,7 +238,7 @@ TEST_F(DesktopEditingTest, UpDownHomeAndEndFollowTheLinesOfATextView) {
     wrapped->removeFromSuperview();
 
     // A text field has one line: up and down go to its ends.
-    auto field = edited(Kind::Field, "abcd");
+    auto field = edited(InputKind::Field, "abcd");
     play({Press{Key::Up}});
     EXPECT_EQ(field->selectedRange(), (Range{0, 0}));
     play({Press{Key::Down}});
@@ -247,21 +247,21 @@ TEST_F(DesktopEditingTest, UpDownHomeAndEndFollowTheLinesOfATextView) {
 
 TEST_F(DesktopEditingTest, ReturnActsAsTheInputSays) {
     auto counter = std::make_shared<ReturnCounter>();
-    auto field = std::dynamic_pointer_cast<ui::TextField>(edited(Kind::Field, "ab"));
+    auto field = std::dynamic_pointer_cast<ui::TextField>(edited(InputKind::Field, "ab"));
     field->setDelegate(counter);
     EXPECT_TRUE(ui::Keyboard::shared().pressKey(Key::Return));
     EXPECT_EQ(counter->returns, 1);
     EXPECT_EQ(field->text(), "ab");
     field->removeFromSuperview();
 
-    auto view = edited(Kind::View, "ab");
+    auto view = edited(InputKind::View, "ab");
     ui::Keyboard::shared().pressKey(Key::Left);
     EXPECT_TRUE(ui::Keyboard::shared().pressKey(Key::Return));
     EXPECT_EQ(view->text(), "a\nb");
 }
 
 TEST_F(DesktopEditingTest, TabAndShiftTabMoveBetweenTheScreensInputs) {
-    auto first = edited(Kind::Field, "");
+    auto first = edited(InputKind::Field, "");
     auto second = std::make_shared<ui::TextView>(ui::Rect(10, 300, 280, 60));
     root->view()->addSubview(second);
     EXPECT_TRUE(ui::Keyboard::shared().pressKey(Key::Tab));
@@ -278,7 +278,7 @@ TEST_F(DesktopEditingTest, TabAndShiftTabMoveBetweenTheScreensInputs) {
 }
 
 TEST_F(DesktopEditingTest, ASecureFieldGivesNothingToTheClipboard) {
-    auto field = std::dynamic_pointer_cast<ui::TextField>(edited(Kind::Field, ""));
+    auto field = std::dynamic_pointer_cast<ui::TextField>(edited(InputKind::Field, ""));
     field->setSecureTextEntry(true);
     ui::Keyboard::shared().insertText("secret");
     ui::Pasteboard::generalPasteboard().setString("before");
@@ -295,7 +295,7 @@ TEST_F(DesktopEditingTest, TheDesktopClipboardIsReadAndWritten) {
     ui::Pasteboard::generalPasteboard().setDesktopClipboard(
         {[&] { return std::optional<std::string>(desktop); },
          [&](const std::string& text) { desktop = text; }});
-    auto input = edited(Kind::View, "x");
+    auto input = edited(InputKind::View, "x");
     play({Press{Key::V, kCtrl}});
     EXPECT_EQ(input->text(), "xfrom another program");
     play({Press{Key::A, kCtrl}, Press{Key::C, kCtrl}});
@@ -304,8 +304,8 @@ TEST_F(DesktopEditingTest, TheDesktopClipboardIsReadAndWritten) {
 }
 
 TEST_F(DesktopEditingTest, AClickPlacesTheCaretAndADoubleClickSelectsAWord) {
-    for (Kind kind : {Kind::Field, Kind::View}) {
-        SCOPED_TRACE(kind == Kind::Field ? "field" : "view");
+    for (InputKind kind : {InputKind::Field, InputKind::View}) {
+        SCOPED_TRACE(kind == InputKind::Field ? "field" : "view");
         auto input = edited(kind, "alpha beta gamma");
         ASSERT_TRUE(input->resignFirstResponder());
         // Where the caret after "alpha b" stands, a click lands on the caret's spot.
@@ -343,17 +343,18 @@ std::pair<int, int> caretColumns(const graphics::Image& image) {
 
 TEST_F(DesktopEditingTest, TheCaretIsDrawnAtTheInsertionPointWithTextAndWithout) {
     struct Case {
-        Kind kind;
+        InputKind kind;
         std::string text;
         int lefts;  // Left presses after typing
     };
     const std::vector<Case> cases = {
-        {Kind::Field, "", 0},        {Kind::Field, "hello", 0},   {Kind::Field, "hello", 3},
-        {Kind::View, "", 0},         {Kind::View, "hello", 0},    {Kind::View, "hello", 3},
-        {Kind::View, "one\ntwo", 0}, {Kind::View, "one\ntwo", 5},
+        {InputKind::Field, "", 0},        {InputKind::Field, "hello", 0},
+        {InputKind::Field, "hello", 3},   {InputKind::View, "", 0},
+        {InputKind::View, "hello", 0},    {InputKind::View, "hello", 3},
+        {InputKind::View, "one\ntwo", 0}, {InputKind::View, "one\ntwo", 5},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE((c.kind == Kind::Field ? "field '" : "view '") + c.text + "' left " +
+        SCOPED_TRACE((c.kind == InputKind::Field ? "field '" : "view '") + c.text + "' left " +
                      std::to_string(c.lefts));
         auto input = edited(c.kind, c.text);
         for (int i = 0; i < c.lefts; ++i)
@@ -382,7 +383,7 @@ graphics::Image drawnOnWhite(ui::TextInput& input) {
 }
 
 TEST_F(DesktopEditingTest, ASelectionIsDrawnTintedOverItsText) {
-    auto input = edited(Kind::View, "first line\nsecond line");
+    auto input = edited(InputKind::View, "first line\nsecond line");
     play({Press{Key::Up}, Press{Key::Home, kShift | kCtrl}});
     ASSERT_EQ(input->selectedRange(), (Range{0, 10}));
     EXPECT_FALSE(input->isCaretShown());
