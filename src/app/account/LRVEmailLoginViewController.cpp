@@ -9,6 +9,7 @@
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -213,6 +214,9 @@ void LRVEmailLoginViewController::tapForgetPasswordButton(const std::shared_ptr<
 void LRVEmailLoginViewController::tapHandler() {
     emailAddressTextField_->resignFirstResponder();
     passwordTextField_->resignFirstResponder();
+    if (!liftedForKeyboard_)
+        return;
+    liftedForKeyboard_ = false;
     scrollView_->setContentOffset({0, 0}, true);
     scrollView_->setScrollEnabled(true);
 }
@@ -272,8 +276,13 @@ bool LRVEmailLoginViewController::textFieldShouldReturn(ui::TextField& textField
 }
 
 void LRVEmailLoginViewController::textFieldDidBeginEditing(ui::TextField& textField) {
-    scrollView_->setContentOffset({0, textField.frame().y() - 10}, true);
-    scrollView_->setScrollEnabled(false);
+    // Up to make room for the keys; a desktop's take none, and the form stays where the
+    // pointer aims.
+    if (ui::Keyboard::shared().coversScreen()) {
+        scrollView_->setContentOffset({0, textField.frame().y() - 10}, true);
+        scrollView_->setScrollEnabled(false);
+        liftedForKeyboard_ = true;
+    }
     addEditingTapRecognizer();
 }
 

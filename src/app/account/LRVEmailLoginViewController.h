@@ -81,4 +81,6 @@ class LRVEmailLoginViewController : public LRVSNSViewController, public ui::Text
     std::shared_ptr<ui::Button> forgetPasswordButton_;
     std::shared_ptr<ui::TextField> emailAddressTextField_;
     std::shared_ptr<ui::TextField> passwordTextField_;
+    // The form went up for the keys while editing (never for a desktop's).
+    bool liftedForKeyboard_ = false;
 };

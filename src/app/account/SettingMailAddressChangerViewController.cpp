@@ -12,6 +12,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -252,7 +253,8 @@ bool SettingMailAddressChangerViewController::textFieldShouldReturn(ui::TextFiel
 
 bool SettingMailAddressChangerViewController::textFieldShouldBeginEditing(
     ui::TextField& textField) {
-    if (&textField == repeatTextField_.get() && !lifted_) {
+    // Up for the keys, where they cover the screen (a desktop's do not).
+    if (&textField == repeatTextField_.get() && !lifted_ && ui::Keyboard::shared().coversScreen()) {
         lifted_ = true;
         moveView(-kLift);
     }

@@ -12,6 +12,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -214,7 +215,9 @@ bool SettingMailCheckViewController::textFieldShouldReturn(ui::TextField& textFi
 }
 
 bool SettingMailCheckViewController::textFieldShouldBeginEditing(ui::TextField& textField) {
-    if (&textField == passwordTextField_.get() && !lifted_) {
+    // Up for the keys, where they cover the screen (a desktop's do not).
+    if (&textField == passwordTextField_.get() && !lifted_ &&
+        ui::Keyboard::shared().coversScreen()) {
         lifted_ = true;
         moveView(-kLift);
     }

@@ -16,6 +16,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -64,6 +65,20 @@ void AuthenticationSMSBaseViewController::slidePanel(ui::View& panel, double dy)
             view->setFrame(frame);
         }
     });
+}
+
+void AuthenticationSMSBaseViewController::liftPanel(ui::View& panel, double lift) {
+    if (panelLift_ != 0 || !ui::Keyboard::shared().coversScreen())
+        return;
+    panelLift_ = lift;
+    slidePanel(panel, -lift);
+}
+
+void AuthenticationSMSBaseViewController::lowerPanel(ui::View& panel) {
+    if (panelLift_ == 0)
+        return;
+    slidePanel(panel, panelLift_);
+    panelLift_ = 0;
 }
 
 std::shared_ptr<ui::Button> AuthenticationSMSBaseViewController::makeActionButton(

@@ -72,6 +72,10 @@ class AuthenticationSMSBaseViewController : public SNSSettingBaseViewController 
                                                          const std::string& placeholderKey);
     // Moves `panel` by `dy` points in 0.25 s.
     static void slidePanel(ui::View& panel, double dy);
+    // When editing begins: moves `panel` up by `lift` points for the keys, only where keys
+    // cover the screen (a desktop's take no room); when it ends, back by what it moved.
+    void liftPanel(ui::View& panel, double lift);
+    void lowerPanel(ui::View& panel);
     // A button of the flow: filled (the main action) or plain with grey text.
     static std::shared_ptr<ui::Button> makeActionButton(const ui::Rect& frame, bool filled);
     // A label of the flow's explanations: bold, clear background, word wrap.
@@ -111,5 +115,6 @@ class AuthenticationSMSBaseViewController : public SNSSettingBaseViewController 
     std::string phoneNumber_;
     std::string authKey_;
     bool btnLockAuthSMS_ = false;
+    double panelLift_ = 0;
     std::weak_ptr<SendAuthSMSDelegate> sendAuthSMSDelegate_;
 };

@@ -224,12 +224,12 @@ bool AuthenticationSMSSendViewController::textFieldShouldClear(ui::TextField&) {
 
 void AuthenticationSMSSendViewController::textFieldDidBeginEditing(ui::TextField&) {
     if (auto panel = mainPanel())
-        slidePanel(*panel, isShowSelectCarrier_ ? -80 : -40);
+        liftPanel(*panel, isShowSelectCarrier_ ? 80 : 40);
 }
 
 void AuthenticationSMSSendViewController::textFieldDidEndEditing(ui::TextField&) {
     if (auto panel = mainPanel())
-        slidePanel(*panel, isShowSelectCarrier_ ? 80 : 40);
+        lowerPanel(*panel);
 }
 
 void AuthenticationSMSSendViewController::tapKeyboardCloseBtn() {

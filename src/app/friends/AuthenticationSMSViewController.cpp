@@ -162,12 +162,12 @@ bool AuthenticationSMSViewController::textFieldShouldClear(ui::TextField&) {
 
 void AuthenticationSMSViewController::textFieldDidBeginEditing(ui::TextField&) {
     if (auto panel = mainPanel_.lock())
-        slidePanel(*panel, -40);
+        liftPanel(*panel, 40);
 }
 
 void AuthenticationSMSViewController::textFieldDidEndEditing(ui::TextField&) {
     if (auto panel = mainPanel_.lock())
-        slidePanel(*panel, 40);
+        lowerPanel(*panel);
 }
 
 void AuthenticationSMSViewController::hideKeyboard() {

@@ -21,6 +21,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -352,7 +353,8 @@ void ProfileSettingViewController::tapCloseBtn(const std::shared_ptr<ui::Object>
 void ProfileSettingViewController::scrollToInput(const ui::View& input) {
     setGesture();
     auto scroll = scrollView();
-    if (!scroll)
+    // The input goes up above the keys; a desktop's cover nothing.
+    if (!scroll || !ui::Keyboard::shared().coversScreen())
         return;
     const ui::Rect frame = scroll->frame();
     const double top = input.frame().y() - kEditingMargin;

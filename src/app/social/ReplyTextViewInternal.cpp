@@ -47,19 +47,7 @@ void ReplyTextViewInternal::drawRect(const ui::Rect& rect) {
     graphics::Context* context = graphics::Context::current();
     if (!context)
         return;
-    const auto attributed = attributedText();
-    if (attributed && !attributed->empty()) {
-        const double inset = textContainerInset().left + kLineFragmentPadding;
-        const graphics::Rect box(
-            inset, textContainerInset().top,
-            bounds().width() - inset - textContainerInset().right - kLineFragmentPadding, 0);
-        context->save();
-        context->clipToRect(bounds());
-        graphics::TextLayout::draw(*context, *attributed, box);
-        context->restore();
-    } else {
-        ui::TextView::drawRect(rect);
-    }
+    ui::TextView::drawRect(rect);
     if (displayPlaceHolder_ && placeholder_ && placeholderColor_) {
         const ui::Rect box(8, 8, bounds().width() - 16, bounds().height() - 16);
         context->save();

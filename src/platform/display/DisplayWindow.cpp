@@ -19,7 +19,9 @@
 #include "platform/graphics/Context.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WheelGesture.h"
@@ -37,6 +39,8 @@ namespace {
 constexpr int kMouseFinger = 0;
 constexpr int kWheelFinger = 7;
 constexpr double kWheelStep = 40.0;  // points per wheel notch
+// Text taken from the desktop's clipboard (a paste), at most.
+constexpr std::size_t kMaximumClipboardBytes = 1 << 20;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 // Input that a desktop delivers late (an input method answering over its own channel)
 // is looked for once more this long after input came.
@@ -151,6 +155,8 @@ bool DisplayWindow::open() {
     if (!fitToWindow())
         makeTarget(opening);
     ui::Keyboard::shared().setPhysical(true);
+    ui::ScrollView::setDesktopPointer(true);
+    shareClipboard(true);
     sdl().StartTextInput();
     sdl().EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     lastFrame_.clear();
@@ -207,6 +213,9 @@ void DisplayWindow::close() {
     scale_ = 0;
     if (foundation::Shared<ui::Keyboard>::exists())
         ui::Keyboard::shared().setPhysical(false);
+    if (foundation::Shared<ui::Pasteboard>::exists())
+        shareClipboard(false);
+    ui::ScrollView::setDesktopPointer(false);
     // The video layer stays initialised to the end of the process: quitting it unloads the
     // libraries it opened (the window system's, the message bus's) while what they allocated
     // lives on, which the leak checker can then no longer tell from the program's own leaks.
@@ -283,6 +292,7 @@ void DisplayWindow::handleEvents() {
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
+                takeKeyboardFocus();
                 if (event.button.button != SDL_BUTTON_LEFT)
                     break;
                 wheelGesture_->end();
@@ -308,7 +318,7 @@ void DisplayWindow::handleEvents() {
                         (event.wheel.preciseY != 0 ? double(event.wheel.preciseY)
                                                    : double(event.wheel.y))))
                     break;
-                scroll(pointer_, event.wheel.x * kWheelStep, event.wheel.y * kWheelStep);
+                wheel(event.wheel);
                 break;
             case SDL_TEXTINPUT:
                 ui::Keyboard::shared().insertText(event.text.text);
@@ -366,24 +376,66 @@ void DisplayWindow::followApplicationState(int windowEvent) {
 }
 
 void DisplayWindow::handleKey(int key, unsigned modifiers) {
-    auto& keyboard = ui::Keyboard::shared();
+    using Key = ui::Keyboard::Key;
+    std::optional<Key> pressed;
     switch (key) {
+        case SDLK_LEFT:
+            pressed = Key::Left;
+            break;
+        case SDLK_RIGHT:
+            pressed = Key::Right;
+            break;
+        case SDLK_UP:
+            pressed = Key::Up;
+            break;
+        case SDLK_DOWN:
+            pressed = Key::Down;
+            break;
+        case SDLK_HOME:
+            pressed = Key::Home;
+            break;
+        case SDLK_END:
+            pressed = Key::End;
+            break;
         case SDLK_BACKSPACE:
-            keyboard.deleteBackward();
+            pressed = Key::Backspace;
+            break;
+        case SDLK_DELETE:
+            pressed = Key::Delete;
             break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            keyboard.pressReturn();
+            pressed = Key::Return;
             break;
         case SDLK_ESCAPE:
-            keyboard.pressEscape();
+            pressed = Key::Escape;
             break;
         case SDLK_TAB:
-            keyboard.pressTab((modifiers & KMOD_SHIFT) != 0);
+            pressed = Key::Tab;
+            break;
+        case SDLK_a:
+            pressed = Key::A;
+            break;
+        case SDLK_c:
+            pressed = Key::C;
+            break;
+        case SDLK_x:
+            pressed = Key::X;
+            break;
+        case SDLK_v:
+            pressed = Key::V;
             break;
         default:
             break;
     }
+    if (!pressed)
+        return;
+    unsigned held = 0;
+    if (modifiers & KMOD_SHIFT)
+        held |= ui::Keyboard::kShift;
+    if (modifiers & KMOD_CTRL)
+        held |= ui::Keyboard::kControl;
+    ui::Keyboard::shared().pressKey(*pressed, held);
 }
 
 bool DisplayWindow::wheelAsTwoFingers(double notches) {
@@ -414,10 +466,82 @@ void DisplayWindow::pinchReported(double distance) {
     wheelGesture_->pinchBy(pointer_, 1 + distance / kReportedPinchSpread);
 }
 
-void DisplayWindow::scroll(ui::Point at, double dx, double dy) {
-    // A drag with the content: wheel up (positive) pulls the content down.
+void DisplayWindow::shareClipboard(bool share) {
+    auto& pasteboard = ui::Pasteboard::generalPasteboard();
+    if (!share) {
+        pasteboard.setDesktopClipboard({});
+        return;
+    }
+    pasteboard.setDesktopClipboard(
+        {[]() -> std::optional<std::string> {
+             if (!SdlLibrary::get() || !sdl().HasClipboardText())
+                 return std::nullopt;
+             char* text = sdl().GetClipboardText();
+             if (!text)
+                 return std::nullopt;
+             // Another program's text is outside input: what a field could take, at most.
+             std::string taken(text, strnlen(text, kMaximumClipboardBytes + 1));
+             sdl().free(text);
+             if (taken.size() > kMaximumClipboardBytes) {
+                 taken.resize(kMaximumClipboardBytes);
+                 // Not half a character at the cut.
+                 while (!taken.empty() && (static_cast<unsigned char>(taken.back()) & 0xC0) == 0x80)
+                     taken.pop_back();
+                 if (!taken.empty() && static_cast<unsigned char>(taken.back()) >= 0xC0)
+                     taken.pop_back();
+             }
+             return taken;
+         },
+         [](const std::string& text) {
+             if (SdlLibrary::get())
+                 sdl().SetClipboardText(text.c_str());
+         }});
+}
+
+void DisplayWindow::takeKeyboardFocus() {
+    // A click in the window is where typing goes next, as in every desktop program, even
+    // under a window manager that does not hand the focus over on a click.
+    auto* sdlWindow = static_cast<SDL_Window*>(sdlWindow_);
+    if (!sdlWindow || (sdl().GetWindowFlags(sdlWindow) & SDL_WINDOW_INPUT_FOCUS))
+        return;
+    sdl().RaiseWindow(sdlWindow);
+    sdl().SetWindowInputFocus(sdlWindow);
+}
+
+void DisplayWindow::wheel(const SDL_MouseWheelEvent& wheel) {
+    // A plain wheel scrolls: a notch a fixed step, a trackpad's smooth move by its amount.
+    double notchesX = wheel.preciseX != 0 ? double(wheel.preciseX) : double(wheel.x);
+    double notchesY = wheel.preciseY != 0 ? double(wheel.preciseY) : double(wheel.y);
+    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+        notchesX = -notchesX;
+        notchesY = -notchesY;
+    }
+    scrollByWheel(pointer_, notchesX * kWheelStep, notchesY * kWheelStep);
+}
+
+void DisplayWindow::scrollByWheel(ui::Point at, double dx, double dy) {
+    // Wheel up (positive) shows what lies above: the content moves down.
     if (mouseDown_ || (dx == 0 && dy == 0))
         return;
+    ui::View::layoutPendingViews();
+    const auto hit = window_->hitTest(at, nullptr);
+    for (ui::View* v = hit.get(); v; v = v->superviewPointer()) {
+        auto* scrollView = dynamic_cast<ui::ScrollView*>(v);
+        if (!scrollView || !scrollView->isScrollEnabled())
+            continue;
+        if (scrollView->isPagingEnabled()) {
+            // Pages turn by a drag: a short one of a second finger, which the pager settles.
+            dragWithWheelFinger(at, dx, dy);
+            return;
+        }
+        // The innermost list that can still move that way takes the step; at its edge the
+        // one around it does.
+        if (scrollView->scrollByWheel({-dx, -dy}))
+            return;
+    }
+}
+
+void DisplayWindow::dragWithWheelFinger(ui::Point at, double dx, double dy) {
     ui::Point to{at.x + dx, at.y + dy};
     window_->touch(ui::TouchPhase::Began, at, kWheelFinger);
     for (int step = 1; step <= 4; ++step) {

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/Geometry.h"
+
+struct SDL_MouseWheelEvent;
 
 namespace foundation {
 class Timer;
@@ -28,13 +31,14 @@ class Renderer;
 // large as the desktop allows, and the views are drawn at the window's scale (pixels per
 // point) whatever it is, so that text is as sharp as the window's pixels allow; a resize
 // keeps the layout in points and changes the scale (the picture is centred when the
-// window's shape is not the screen's). The mouse becomes one finger (Window::touch), the
-// wheel a short drag of a second finger on the view under the pointer (which scroll views
-// take as a pan); with Ctrl held the wheel pinches about the pointer and with Ctrl and Shift it
-// turns (ui::WheelGesture), as does a pinch that SDL reports, and the keys type through the
-// keyboard (ui::Keyboard), which is a physical one: Return, Escape, Tab and Backspace act on the
-// first responder as a desktop's keys do. Closing the window stops the main run loop. The window's
-// focus and visibility are the application's state: losing the keyboard resigns it, iconifying or
+// window's shape is not the screen's). The mouse becomes one finger (Window::touch), and a
+// click gives the window the keyboard; the wheel scrolls the list under the pointer by a
+// fixed step a notch (a pager turns a page), with no momentum of its own; with Ctrl held the
+// wheel pinches about the pointer and with Ctrl and Shift it turns (ui::WheelGesture), as does
+// a pinch that SDL reports; and the keys type through the keyboard (ui::Keyboard), which is a
+// physical one: the editing keys act on the first responder as a desktop's keys do, through
+// the desktop's clipboard. Closing the window stops the main run loop. The window's focus and
+// visibility are the application's state: losing the keyboard resigns it, iconifying or
 // unmapping sends it to the background, and the keyboard coming back makes it active again.
 //
 // Nothing runs while nothing happens: input is handled when the window system's
@@ -95,8 +99,13 @@ class DisplayWindow {
     void scheduleFrame();
     void render();
     void present();
-    void scroll(ui::Point at, double dx, double dy);
+    // The wheel without modifiers, and what it does: scrolls the list under the pointer by
+    // (dx, dy) points of the pointer's direction.
+    void wheel(const SDL_MouseWheelEvent& wheel);
+    void scrollByWheel(ui::Point at, double dx, double dy);
+    void dragWithWheelFinger(ui::Point at, double dx, double dy);
     void watchInput();
+    // A desktop's editing keys, for the text being edited (ui::Keyboard::pressKey).
     void handleKey(int key, unsigned modifiers);
     // Ctrl (and Shift) with the wheel: two fingers pinching or turning about the pointer.
     // False when the wheel is the plain one (no Ctrl).
@@ -107,6 +116,10 @@ class DisplayWindow {
     // A two-finger pinch reported by SDL: its fingers' distance changed by `distance` (as
     // a part of the device's size).
     void pinchReported(double distance);
+    // Asks the window system for the keyboard (a click in the window).
+    void takeKeyboardFocus();
+    // The desktop's clipboard becomes the pasteboard's while the window is open.
+    void shareClipboard(bool share);
     // Tells the application of the window's focus and visibility (an SDL window event).
     void followApplicationState(int windowEvent);
     // Makes the picture fit the window's present size; true when the scale changed.

@@ -12,6 +12,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LinkLabel.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
 
 namespace display {
@@ -204,6 +205,9 @@ void Renderer::drawContent(graphics::Context& context, ui::View& view) {
     }
     graphics::Context::push(context);
     view.drawRect(bounds);
+    // Over whatever the input drew of itself: its selection and caret.
+    if (auto* input = dynamic_cast<ui::TextInput*>(&view))
+        input->drawEditingMarks();
     graphics::Context::pop();
 }
 

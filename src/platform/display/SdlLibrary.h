@@ -23,21 +23,28 @@ namespace display {
     X(DestroyTexture)            \
     X(DestroyWindow)             \
     X(EventState)                \
+    X(free)                      \
+    X(GetClipboardText)          \
     X(GetCurrentVideoDriver)     \
     X(GetDisplayUsableBounds)    \
     X(GetError)                  \
     X(GetRendererOutputSize)     \
+    X(GetWindowFlags)            \
     X(GetWindowSize)             \
+    X(HasClipboardText)          \
     X(InitSubSystem)             \
     X(PollEvent)                 \
     X(PushEvent)                 \
     X(QuitSubSystem)             \
     X(RenderClear)               \
     X(RenderCopy)                \
+    X(RaiseWindow)               \
     X(RenderPresent)             \
     X(SetHint)                   \
+    X(SetClipboardText)          \
     X(SetHintWithPriority)       \
     X(SetRenderDrawColor)        \
+    X(SetWindowInputFocus)       \
     X(SetWindowMinimumSize)      \
     X(SetWindowSize)             \
     X(ShowSimpleMessageBox)      \

@@ -373,6 +373,34 @@ std::optional<Rect> TextLayout::characterRect(const AttributedString& text, doub
     return rect;
 }
 
+Rect TextLayout::caretRect(const AttributedString& text, double width, std::size_t index) {
+    PositionLayout laidOut(text, width, 0);
+    const std::size_t byte =
+        std::min(AttributedString::byteOffset(laidOut.text(), index), laidOut.text().size());
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(laidOut.layout(), int(byte), &strong, nullptr);
+    return Rect(double(strong.x) / PANGO_SCALE, double(strong.y) / PANGO_SCALE, 0,
+                double(strong.height) / PANGO_SCALE);
+}
+
+std::size_t TextLayout::caretIndexAtPoint(const AttributedString& text, double width, Point point) {
+    if (text.empty())
+        return 0;
+    PositionLayout laidOut(text, width, 0);
+    // Pango takes a point outside the lines to the nearest line and end of it.
+    const double y = std::clamp(point.y, 0.0, std::max(0.0, laidOut.height() - 0.01));
+    int index = 0, trailing = 0;
+    pango_layout_xy_to_index(laidOut.layout(), int(point.x * PANGO_SCALE), int(y * PANGO_SCALE),
+                             &index, &trailing);
+    const std::string& valid = laidOut.text();
+    const char* at = valid.data() + std::clamp(index, 0, int(valid.size()));
+    // `trailing` counts characters past the one hit: the caret goes behind them.
+    const char* end = valid.data() + valid.size();
+    for (int i = 0; i < trailing && at < end; ++i)
+        at = g_utf8_next_char(at);
+    return AttributedString::utf16Offset(valid, std::size_t(std::min(at, end) - valid.data()));
+}
+
 Size TextLayout::draw(Context& context, const AttributedString& text, const Rect& rect,
                       int numberOfLines) {
     if (text.empty() || rect.width() <= 0)

@@ -63,6 +63,16 @@ class TextLayout {
     static std::optional<Rect> characterRect(const AttributedString& text, double width,
                                              std::size_t index, int numberOfLines = 0);
 
+    // Where a caret at a text position (UTF-16 index, the end included) stands in a text
+    // laid out at `width`: a box of no width and one line's height, relative to the text's
+    // top left. An empty text gives its first line's place.
+    static Rect caretRect(const AttributedString& text, double width, std::size_t index);
+
+    // The caret position nearest to a point of a text laid out at `width`: a point above
+    // the first line or below the last one goes to that line, one left or right of a line
+    // to its start or end, one on a character to the side of it the point is nearer.
+    static std::size_t caretIndexAtPoint(const AttributedString& text, double width, Point point);
+
     // Draws into `rect` of the context, from its top: wrapped at its width, only the
     // lines that fit its height (and `numberOfLines`), aligned, and with the last line
     // truncated as the paragraph's line-break mode says. Returns the drawn size.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextInput.h"
 
 namespace ui {
 
@@ -161,7 +163,27 @@ void Control::touchesEnded(const TouchSet& touches, const Event* event) {
         endTrackingWithTouch(&touch, event);
     tracking_ = false;
     setHighlighted(false);
+    if (inside)
+        endEditingElsewhere();
     sendActionsForControlEvents(inside ? ControlEventTouchUpInside : ControlEventTouchUpOutside);
+}
+
+void Control::endEditingElsewhere() {
+    // On a desktop a click on a control takes the keyboard from the text being edited, and
+    // the control acts in the same click: nothing must be dismissed first. (On a phone the
+    // keys stay up until the screen puts them away.)
+    auto& keyboard = Keyboard::shared();
+    if (!keyboard.isPhysical() || dynamic_cast<TextInput*>(this))
+        return;
+    auto input = keyboard.textInput();
+    if (!input)
+        return;
+    // A control of the input's own (its clear button, a side view) edits it.
+    for (const View* v = this; v; v = v->superviewPointer()) {
+        if (v == input.get())
+            return;
+    }
+    input->resignFirstResponder();
 }
 
 void Control::touchesCancelled(const TouchSet& touches, const Event* event) {

@@ -114,6 +114,8 @@ class Control : public View {
         unsigned events;
     };
     void addPair(TargetAction pair, unsigned events);
+    // A tap that ends inside this control ends the editing of another input (the desktop).
+    void endEditingElsewhere();
     void removePair(const TargetAction& pair, unsigned events);
 
     std::vector<Registration> registrations_;

@@ -126,6 +126,55 @@ bool Keyboard::pressTab(bool backwards) {
     return (*std::next(at))->becomeFirstResponder();
 }
 
+bool Keyboard::pressKey(Key key, unsigned modifiers) {
+    const bool shift = (modifiers & kShift) != 0;
+    const bool control = (modifiers & kControl) != 0;
+    switch (key) {
+        case Key::Return:
+            return pressReturn();
+        case Key::Escape:
+            return pressEscape();
+        case Key::Tab:
+            return pressTab(shift);
+        default:
+            break;
+    }
+    auto input = textInput();
+    if (!input)
+        return false;
+    switch (key) {
+        case Key::Left:
+            return input->moveCaret(
+                control ? CaretMove::WordBackward : CaretMove::CharacterBackward, shift);
+        case Key::Right:
+            return input->moveCaret(control ? CaretMove::WordForward : CaretMove::CharacterForward,
+                                    shift);
+        case Key::Up:
+            return input->moveCaret(CaretMove::LineUp, shift);
+        case Key::Down:
+            return input->moveCaret(CaretMove::LineDown, shift);
+        case Key::Home:
+            return input->moveCaret(control ? CaretMove::DocumentStart : CaretMove::LineStart,
+                                    shift);
+        case Key::End:
+            return input->moveCaret(control ? CaretMove::DocumentEnd : CaretMove::LineEnd, shift);
+        case Key::Backspace:
+            return input->deleteBackward();
+        case Key::Delete:
+            return input->deleteForward();
+        case Key::A:
+            return control && input->performEditAction("selectAll:");
+        case Key::C:
+            return control && input->performEditAction("copy:");
+        case Key::X:
+            return control && input->performEditAction("cut:");
+        case Key::V:
+            return control && input->performEditAction("paste:");
+        default:
+            return false;
+    }
+}
+
 void Keyboard::setPhysical(bool physical) {
     if (physical == physical_)
         return;

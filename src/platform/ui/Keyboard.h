@@ -41,6 +41,12 @@ class Keyboard {
     void setPhysical(bool physical);
 
     bool isVisible() const { return visible_; }
+    // Whether editing puts something over the bottom of the screen that content must make
+    // way for: the drawn keys of a phone (from before the first input takes them), or an
+    // input or accessory view that is up. A desktop's physical keys take no room, so that a
+    // screen that moves its content when editing begins asks this first and moves nothing
+    // for keys that are not there.
+    bool coversScreen() const { return !physical_ || visible_; }
     // The frame while up; below the screen while down. An input view or accessory view of
     // the first responder replaces or adds to the keys' height.
     Rect frame() const;
@@ -64,6 +70,32 @@ class Keyboard {
     // screen first responder, in reading order (top to bottom, then left to right), among
     // those shown that can take it; false when there is none.
     bool pressTab(bool backwards = false);
+
+    // A desktop's editing keys, the way every field and text view takes them: the arrows,
+    // Home and End move the caret (by word and to the text's ends with Ctrl, extending the
+    // selection with Shift), Backspace and Delete delete, Ctrl+A selects all, Ctrl+C, X
+    // and V copy, cut and paste through the pasteboard, Return, Escape and Tab act as
+    // above. False when no input takes the key (it is then the window's to use).
+    enum class Key {
+        Left,
+        Right,
+        Up,
+        Down,
+        Home,
+        End,
+        Backspace,
+        Delete,
+        Return,
+        Escape,
+        Tab,
+        A,
+        C,
+        X,
+        V,
+    };
+    static constexpr unsigned kShift = 1;
+    static constexpr unsigned kControl = 2;
+    bool pressKey(Key key, unsigned modifiers = 0);
 
     // Called by responders as they gain and give up first responder.
     // Makes `responder` first, asking the current one to resign; false when it refuses.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,10 +21,19 @@ class Pasteboard {
     // Grows by one with every change.
     long changeCount() const { return changeCount_; }
 
-    std::optional<std::string> string() const { return string_; }
+    std::optional<std::string> string() const;
     void setString(const std::optional<std::string>& text);
     std::optional<graphics::Image> image() const { return image_; }
     void setImage(const std::optional<graphics::Image>& image);
+
+    // The desktop's clipboard, when a window shows the application: text put here goes
+    // there too, and text another program put there is what string() reads (until an
+    // image is put here). Unset (both empty) the pasteboard keeps to itself.
+    struct DesktopClipboard {
+        std::function<std::optional<std::string>()> read;
+        std::function<void(const std::string&)> write;
+    };
+    void setDesktopClipboard(DesktopClipboard clipboard);
 
   private:
     friend class foundation::Shared<Pasteboard>;
@@ -33,6 +43,7 @@ class Pasteboard {
     long changeCount_ = 0;
     std::optional<std::string> string_;
     std::optional<graphics::Image> image_;
+    DesktopClipboard desktop_;
 };
 
 }  // namespace ui

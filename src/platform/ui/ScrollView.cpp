@@ -7,6 +7,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/ui/Touch.h"
 
 namespace ui {
 
@@ -121,7 +122,54 @@ void ScrollView::flashScrollIndicators() {
     indicatorsUntil_ = now() + 0.75;
 }
 
+namespace {
+bool gDesktopPointer = false;
+}
+
+void ScrollView::setDesktopPointer(bool on) {
+    gDesktopPointer = on;
+}
+
+bool ScrollView::isDesktopPointer() {
+    return gDesktopPointer;
+}
+
+bool ScrollView::scrollByWheel(Point delta) {
+    if (!scrollEnabled_ || pagingEnabled_)
+        return false;
+    if (!canScrollHorizontally())
+        delta.x = 0;
+    if (!canScrollVertically())
+        delta.y = 0;
+    const Point from = contentOffset();
+    // From where the content rests: a wheel does not pull past the edges.
+    const Point resting = clampedOffset(from);
+    const Point to = clampedOffset({resting.x + delta.x, resting.y + delta.y});
+    if (to == from)
+        return false;
+    stopScrolling();
+    setContentOffset(to);
+    return true;
+}
+
+bool ScrollView::stopForTouch(const std::shared_ptr<Touch>& touch) {
+    // Only a coast: a spring back from past an edge or a page settling comes to rest by
+    // itself in a moment.
+    if (!decelerating_ || animation_.active)
+        return false;
+    stoppingTouch_ = touch;
+    finishMotion();
+    return true;
+}
+
 bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
+    // The finger that stopped a coast is for dragging only: it selects nothing.
+    if (auto stopping = stoppingTouch_.lock();
+        stopping && &recognizer != pan_.get() && &recognizer != pinch_.get()) {
+        const auto& touches = recognizer.trackedTouches();
+        if (std::find(touches.begin(), touches.end(), stopping) != touches.end())
+            return false;
+    }
     if (&recognizer == pan_.get()) {
         if (!canScrollHorizontally() && !canScrollVertically())
             return false;
@@ -242,6 +290,15 @@ void ScrollView::handlePan() {
 }
 
 void ScrollView::startDeceleration(Point velocity) {
+    coastRate_ = decelerationRate_;
+    if (gDesktopPointer) {
+        coastRate_ = std::min(coastRate_, kDesktopDecelerationRate);
+        const double speed = std::hypot(velocity.x, velocity.y);
+        if (speed > kDesktopMaximumCoastVelocity) {
+            velocity.x *= kDesktopMaximumCoastVelocity / speed;
+            velocity.y *= kDesktopMaximumCoastVelocity / speed;
+        }
+    }
     velocity_ = velocity;
     animation_ = {};
     lastStepTime_ = now();
@@ -252,7 +309,7 @@ void ScrollView::decelerationStep() {
     double t = now();
     double dt = std::max(t - lastStepTime_, 0.0);
     lastStepTime_ = t;
-    double rate = std::clamp(decelerationRate_, 0.5, 0.99999);
+    double rate = std::clamp(coastRate_, 0.5, 0.99999);
     double k = 1000.0 * std::log(rate);  // negative
     double keep = std::exp(k * dt);
     Point offset = contentOffset();

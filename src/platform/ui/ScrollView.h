@@ -9,6 +9,7 @@ namespace ui {
 
 class PanGestureRecognizer;
 class PinchGestureRecognizer;
+class Touch;
 class ScrollView;
 
 // What a scroll view tells its delegate. Every method is optional.
@@ -128,6 +129,29 @@ class ScrollView : public View {
     // Stops a fling or an animated scroll where it is.
     void stopScrolling();
 
+    // A desktop's pointer (the display sets it while a window shows the application): a
+    // drag lifted off in motion coasts only briefly, as a desktop's lists do, rather than
+    // a phone's long fling.
+    static void setDesktopPointer(bool on);
+    static bool isDesktopPointer();
+    // Per millisecond, the share of the speed a coast keeps with a desktop's pointer, and
+    // the fastest it starts at (points per second).
+    static constexpr double kDesktopDecelerationRate = 0.99;
+    static constexpr double kDesktopMaximumCoastVelocity = 1500.0;
+
+    // A desktop wheel's step (or a trackpad's smooth one): the content moves by `delta`
+    // (points of offset) at once, within its edges and with no momentum of its own, and a
+    // motion under way stops. False, moving nothing, when the content cannot move that
+    // way (scrolling off, nothing to scroll, at the edge already) or the view pages (whose
+    // pages a drag turns).
+    bool scrollByWheel(Point delta);
+
+    // A finger coming down on content that still coasts after a drag stops it and is the
+    // scroll view's: true when it did, and then that touch reaches none of the content's
+    // recognisers or controls (the window gives it to this view), only the scroll view's
+    // own drag.
+    bool stopForTouch(const std::shared_ptr<Touch>& touch);
+
     // A drag does not begin where the content can move in no direction, so that the
     // screen's own gestures (a swipe back) get it.
     bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
@@ -201,6 +225,8 @@ class ScrollView : public View {
     bool zooming_ = false;
     double pinchStartScale_ = 1;
     Size lastBoundsSize_;
+    double coastRate_ = kDecelerationRateNormal;
+    std::weak_ptr<Touch> stoppingTouch_;
 };
 
 }  // namespace ui

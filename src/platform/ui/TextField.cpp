@@ -99,11 +99,10 @@ double TextField::textShift(const Rect& box, double textWidth) const {
     return std::clamp(caret + 2 - box.width(), 0.0, textWidth - box.width() + 2);
 }
 
-Rect TextField::caretRectForPosition(TextPosition position) const {
-    // Where the drawn text puts the position: inside the border's padding, after what the
-    // alignment leaves on the left, less what a long text slid away.
+double TextField::textOrigin() const {
+    // Where the drawn text starts: inside the border's padding, after what the alignment
+    // leaves on the left, less what a long text slid away.
     const Rect box = textBox();
-    const Rect caret = TextInput::caretRectForPosition(position);
     const double textWidth =
         hasText() ? graphics::TextLayout::sizeOfLine(displayText(), font()).width : 0;
     double start = box.x();
@@ -115,10 +114,20 @@ Rect TextField::caretRectForPosition(TextPosition position) const {
     } else {
         start -= textShift(box, textWidth);
     }
+    return start;
+}
+
+Rect TextField::caretRectForPosition(TextPosition position) const {
+    const Rect box = textBox();
+    const Rect caret = TextInput::caretRectForPosition(position);
     const double lineHeight = font().lineHeight();
-    const double x =
-        std::clamp(start + caret.x(), box.x(), std::max(box.x(), box.maxX() - caret.width()));
+    const double x = std::clamp(textOrigin() + caret.x(), box.x(),
+                                std::max(box.x(), box.maxX() - caret.width()));
     return Rect(x, box.y() + (box.height() - lineHeight) / 2, caret.width(), lineHeight);
+}
+
+TextPosition TextField::closestPositionToPoint(Point point) const {
+    return TextInput::closestPositionToPoint({point.x - textOrigin(), point.y});
 }
 
 void TextField::drawRect(const Rect&) {
@@ -171,7 +180,6 @@ void TextField::drawRect(const Rect&) {
         }
         context->restore();
     }
-    drawCaret();
 }
 
 void TextField::layoutSubviews() {

@@ -82,6 +82,7 @@ class TextField : public TextInput {
     Rect textRectForBounds(const Rect& bounds) const;
     Rect editingRectForBounds(const Rect& bounds) const { return textRectForBounds(bounds); }
     Rect caretRectForPosition(TextPosition position) const override;
+    TextPosition closestPositionToPoint(Point point) const override;
 
     bool pressReturn() override;
     void layoutSubviews() override;
@@ -106,6 +107,8 @@ class TextField : public TextInput {
     Rect textBox() const;
     // How far a text of `textWidth` wider than `box` is slid left to keep the caret in it.
     double textShift(const Rect& box, double textWidth) const;
+    // Where the drawn text's first character starts, in this view's coordinates.
+    double textOrigin() const;
 
     std::weak_ptr<TextFieldDelegate> delegate_;
     std::optional<std::string> placeholder_;

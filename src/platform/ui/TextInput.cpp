@@ -1,6 +1,7 @@
 #include "platform/ui/TextInput.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Timer.h"
@@ -10,6 +11,8 @@
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/TextBoundaries.h"
+#include "platform/ui/Touch.h"
 
 namespace ui {
 
@@ -18,68 +21,9 @@ namespace {
 using foundation::Range;
 namespace utf16 = foundation::utf16;
 
-bool isHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool isLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-// Code points that attach to the character before them.
-bool attachesToPrevious(char32_t c) {
-    return (c >= 0x0300 && c <= 0x036F) || c == 0x200D || c == 0xFE0E || c == 0xFE0F ||
-           c == 0x3099 || c == 0x309A || (c >= 0x1F3FB && c <= 0x1F3FF) ||
-           (c >= 0xE0020 && c <= 0xE007F);
-}
-
-// Whether `index` falls between the two halves of a surrogate pair.
-bool splitsPair(const std::u16string& units, std::size_t index) {
-    return index > 0 && index < units.size() && isLowSurrogate(units[index]) &&
-           isHighSurrogate(units[index - 1]);
-}
-
-// `range` grown so that neither end falls inside a surrogate pair; a caret goes to the
-// start of its character.
-Range wholeCodePoints(const std::u16string& units, Range range) {
-    std::size_t start = std::min(range.location, units.size());
-    std::size_t end = std::min(range.end(), units.size());
-    if (splitsPair(units, start))
-        --start;
-    if (range.length == 0)
-        return {start, 0};
-    if (splitsPair(units, end))
-        ++end;
-    return {start, end - start};
-}
-
-// The start of the code point that ends at `end` (exclusive), and that code point.
-std::size_t previousCodePoint(const std::u16string& units, std::size_t end, char32_t* point) {
-    std::size_t start = end - 1;
-    char32_t c = units[start];
-    if (isLowSurrogate(units[start]) && start > 0 && isHighSurrogate(units[start - 1])) {
-        --start;
-        c = 0x10000 + ((char32_t(units[start]) - 0xD800) << 10) +
-            (char32_t(units[start + 1]) - 0xDC00);
-    }
-    *point = c;
-    return start;
-}
-
-// The start of the user-perceived character before `end`: a surrogate pair, an emoji with
-// its modifiers and joined parts, or a letter with its marks go as one.
-std::size_t previousCharacterStart(const std::u16string& units, std::size_t end) {
-    char32_t c = 0;
-    std::size_t start = previousCodePoint(units, end, &c);
-    while (start > 0) {
-        char32_t before = 0;
-        const std::size_t beforeStart = previousCodePoint(units, start, &before);
-        if (!attachesToPrevious(c) && before != 0x200D)
-            break;
-        start = beforeStart;
-        c = before;
-    }
-    return start;
-}
+using TextBoundaries::previousCharacterStart;
+using TextBoundaries::splitsPair;
+using TextBoundaries::wholeCodePoints;
 
 }  // namespace
 
@@ -101,6 +45,45 @@ void TextInput::drawCaret() const {
     const Rect caret = caretRectForPosition(selected_.location);
     context->setFillColor(tintColor().value_or(graphics::Color::rgb255(0, 122, 255)));
     context->fillRect({caret.x(), caret.y(), caret.width(), caret.height()});
+}
+
+void TextInput::drawEditingMarks() const {
+    graphics::Context* context = graphics::Context::current();
+    if (!context || !firstResponder_)
+        return;
+    if (selected_.length > 0) {
+        const graphics::Color tint = tintColor().value_or(graphics::Color::rgb255(0, 122, 255));
+        context->setFillColor(tint.withAlpha(0.28));
+        for (const Rect& r : selectionRects())
+            context->fillRect({r.x(), r.y(), r.width(), r.height()});
+    }
+    drawCaret();
+}
+
+std::vector<Rect> TextInput::selectionRects() const {
+    std::vector<Rect> rects;
+    if (selected_.length == 0)
+        return rects;
+    const Rect first = caretRectForPosition(selected_.location);
+    const Rect last = caretRectForPosition(selected_.end());
+    if (std::abs(first.y() - last.y()) < 0.5) {
+        rects.emplace_back(first.x(), first.y(), std::max(0.0, last.x() - first.x()),
+                           first.height());
+        return rects;
+    }
+    // Over several lines: the rest of the first, the whole of those between, the start of
+    // the last.
+    const Rect b = bounds();
+    const double left =
+        caretRectForPosition(closestPositionToPoint({b.x() - 1e6, last.y() + last.height() / 2}))
+            .x();
+    const double right = b.maxX() - left + b.x();
+    rects.emplace_back(first.x(), first.y(), std::max(0.0, right - first.x()), first.height());
+    if (last.y() > first.maxY() + 0.5)
+        rects.emplace_back(left, first.maxY(), std::max(0.0, right - left),
+                           last.y() - first.maxY());
+    rects.emplace_back(left, last.y(), std::max(0.0, last.x() - left), last.height());
+    return rects;
 }
 
 void TextInput::startCaretBlink() {
@@ -243,6 +226,138 @@ Rect TextInput::caretRectForPosition(TextPosition position) const {
     return Rect(x, y, 2, lineHeight);
 }
 
+TextPosition TextInput::closestPositionToPoint(Point point) const {
+    const graphics::AttributedString shown(displayText(), font_, textColor_);
+    return std::min(length(), graphics::TextLayout::caretIndexAtPoint(
+                                  shown, graphics::TextLayout::unlimited, {point.x, 0}));
+}
+
+TextPosition TextInput::positionForMove(CaretMove move, TextPosition from) const {
+    const std::u16string units = utf16::fromUtf8(text_);
+    from = std::min(from, units.size());
+    switch (move) {
+        case CaretMove::CharacterBackward:
+            return from == 0 ? 0 : previousCharacterStart(units, from);
+        case CaretMove::CharacterForward:
+            return from >= units.size() ? units.size()
+                                        : TextBoundaries::nextCharacterEnd(units, from);
+        case CaretMove::WordBackward:
+            // A secure text has no words to show: the move goes to the start.
+            return secure_ ? 0 : TextBoundaries::previousWordStart(units, from);
+        case CaretMove::WordForward:
+            return secure_ ? units.size() : TextBoundaries::nextWordEnd(units, from);
+        case CaretMove::DocumentStart:
+            return 0;
+        case CaretMove::DocumentEnd:
+            return units.size();
+        default:
+            break;
+    }
+    // Lines, by the drawn geometry: the caret's line is the row at its middle.
+    const Rect caret = caretRectForPosition(from);
+    const double middle = caret.y() + caret.height() / 2;
+    const Rect b = bounds();
+    switch (move) {
+        case CaretMove::LineStart:
+            return closestPositionToPoint({b.x() - 1e6, middle});
+        case CaretMove::LineEnd:
+            return closestPositionToPoint({b.maxX() + 1e6, middle});
+        case CaretMove::LineUp:
+        case CaretMove::LineDown: {
+            if (!isMultiline())
+                return move == CaretMove::LineUp ? 0 : units.size();
+            const double x = goalX_ >= 0 ? goalX_ : caret.x();
+            const double y = move == CaretMove::LineUp ? caret.y() - caret.height() / 2
+                                                       : caret.maxY() + caret.height() / 2;
+            const TextPosition to = closestPositionToPoint({x, y});
+            // From the first or last line the move goes to the end of the text that way.
+            if (std::abs(caretRectForPosition(to).y() - caret.y()) < 0.5)
+                return move == CaretMove::LineUp ? 0 : units.size();
+            return to;
+        }
+        default:
+            return from;
+    }
+}
+
+bool TextInput::moveCaret(CaretMove move, bool extend) {
+    if (!firstResponder_)
+        return false;
+    if (marked_)
+        unmarkText();
+    const bool vertical = move == CaretMove::LineUp || move == CaretMove::LineDown;
+    const bool backward = move == CaretMove::CharacterBackward || move == CaretMove::WordBackward ||
+                          move == CaretMove::LineUp || move == CaretMove::LineStart ||
+                          move == CaretMove::DocumentStart;
+    // The fixed end stays while the selection is the one the extending moves left.
+    if (!(anchoredSelection_ == selected_))
+        anchor_ = selected_.location;
+    TextPosition moving = selected_.location;
+    if (selected_.length > 0)
+        moving = extend ? (anchor_ == selected_.location ? selected_.end() : selected_.location)
+                        : (backward ? selected_.location : selected_.end());
+    if (!vertical)
+        goalX_ = -1;
+    else if (goalX_ < 0)
+        goalX_ = caretRectForPosition(moving).x();
+    TextPosition to = moving;
+    const bool collapseOnly =
+        !extend && selected_.length > 0 &&
+        (move == CaretMove::CharacterBackward || move == CaretMove::CharacterForward);
+    if (!collapseOnly)
+        to = positionForMove(move, moving);
+    const double keptGoal = goalX_;
+    if (extend) {
+        const TextPosition from = std::min(anchor_, to);
+        setSelectedRange({from, std::max(anchor_, to) - from});
+        anchoredSelection_ = selected_;
+    } else {
+        setSelectedRange({to, 0});
+        anchor_ = to;
+        anchoredSelection_ = selected_;
+    }
+    goalX_ = keptGoal;
+    caretDidMove();
+    return true;
+}
+
+void TextInput::clickAt(Point point, int clickCount) {
+    if (!firstResponder_)
+        return;
+    if (marked_)
+        unmarkText();
+    goalX_ = -1;
+    const TextPosition at = closestPositionToPoint(point);
+    if (clickCount >= 3) {
+        setSelectedRange({0, length()});
+    } else if (clickCount == 2) {
+        setSelectedRange(secure_ ? foundation::Range{0, length()}
+                                 : TextBoundaries::wordAround(utf16::fromUtf8(text_), at));
+    } else {
+        setSelectedRange({at, 0});
+    }
+    anchor_ = selected_.location;
+    anchoredSelection_ = selected_;
+}
+
+bool TextInput::deleteForward() {
+    if (!firstResponder_)
+        return false;
+    const std::u16string units = utf16::fromUtf8(text_);
+    Range range = wholeCodePoints(units, selected_);
+    if (range.length == 0) {
+        if (range.location >= units.size())
+            return false;
+        range = {range.location,
+                 TextBoundaries::nextCharacterEnd(units, range.location) - range.location};
+    }
+    marked_.reset();
+    if (!replace(range, ""))
+        return false;
+    // The caret stays where it was: before what followed it.
+    return true;
+}
+
 bool TextInput::canBecomeFirstResponder() const {
     return isEnabled() && !isHidden();
 }
@@ -317,8 +432,13 @@ void TextInput::didMoveToWindow() {
 
 void TextInput::touchesEnded(const TouchSet& touches, const Event* event) {
     Control::touchesEnded(touches, event);
-    if (isEnabled() && !firstResponder_)
-        becomeFirstResponder();
+    if (!isEnabled())
+        return;
+    if (!firstResponder_ && !becomeFirstResponder())
+        return;
+    // A click puts the caret where it lands (as a desktop's fields do), not at the end.
+    if (!touches.empty() && Keyboard::shared().isPhysical())
+        clickAt(touches.front()->locationInView(this), touches.front()->tapCount());
 }
 
 bool TextInput::replace(Range range, const std::string& replacement,

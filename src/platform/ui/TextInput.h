@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/AttributedString.h"
@@ -50,6 +51,20 @@ enum class TextAutocorrectionType { Default = 0, No = 1, Yes = 2 };
 enum class TextAutocapitalizationType { None = 0, Words = 1, Sentences = 2, AllCharacters = 3 };
 
 using TextPosition = std::size_t;  // a place in the text, in UTF-16 units
+
+// The caret's moves of a desktop's keys (TextInput::moveCaret).
+enum class CaretMove : int {
+    CharacterBackward,
+    CharacterForward,
+    WordBackward,
+    WordForward,
+    LineUp,
+    LineDown,
+    LineStart,
+    LineEnd,
+    DocumentStart,
+    DocumentEnd,
+};
 
 // What text fields and text views share: the text, its traits, the selection and the
 // marked (uncommitted) text in UTF-16 units, first responder and the keyboard, and the
@@ -136,6 +151,9 @@ class TextInput : public Control {
 
     // The caret's rectangle at a position, in this view's coordinates: always finite.
     virtual Rect caretRectForPosition(TextPosition position) const;
+    // The caret position nearest to a point in this view's coordinates (where a click
+    // puts the caret).
+    virtual TextPosition closestPositionToPoint(Point point) const;
 
     // The caret blinks while the input is edited, and only then: each edit or move of the
     // caret shows it and starts the blinking again; after kCaretRestSeconds without either
@@ -146,6 +164,12 @@ class TextInput : public Control {
     // of its blink.
     bool isCaretShown() const;
     bool isCaretBlinking() const { return caretTimer_ != nullptr; }
+    // Draws what editing shows over the text: the selection, tinted, and the caret when it
+    // shows. The renderer calls it after the view's own drawing, so that no subclass that
+    // draws its text itself loses them.
+    void drawEditingMarks() const;
+    // The rectangles the selection covers, one per line, in this view's coordinates.
+    std::vector<Rect> selectionRects() const;
 
     // First responder.
     bool canBecomeFirstResponder() const override;
@@ -164,6 +188,18 @@ class TextInput : public Control {
     // Commits the marked text.
     bool unmarkText();
     virtual bool pressReturn() = 0;
+    // Deletes the selection, else the character after the caret.
+    bool deleteForward();
+
+    // The caret's moves of a desktop's keys: by character (Left, Right), by word (Ctrl
+    // with them), to the line above or below (Up, Down), to the start or end of the line
+    // (Home, End) or of the text (Ctrl+Home, Ctrl+End). Extending (Shift) moves the free
+    // end of the selection and keeps the other; otherwise a selection collapses to the
+    // end the move goes towards. False when the input is not edited.
+    bool moveCaret(CaretMove move, bool extend = false);
+    // A click at a point (this view's coordinates): one places the caret there, two select
+    // the word there, three the whole text.
+    void clickAt(Point point, int clickCount);
 
     // The edit menu's actions: "cut:", "copy:", "paste:", "select:", "selectAll:". A
     // subclass that answers no for all of them never shows the menu.
@@ -205,6 +241,14 @@ class TextInput : public Control {
     // The attributes set with the text, until an edit or a plain text replaces them.
     const std::optional<graphics::AttributedString>& styledText() const { return attributed_; }
 
+    // The position a caret move reaches from `from`, the geometry of lines being the
+    // subclass's (one line in a text field).
+    virtual TextPosition positionForMove(CaretMove move, TextPosition from) const;
+    // Whether the input has more than one line (Up and Down move between them).
+    virtual bool isMultiline() const { return false; }
+    // After the caret moved: a subclass keeps it in view.
+    virtual void caretDidMove() {}
+
   private:
     void startCaretBlink();
     void stopCaretBlink();
@@ -225,6 +269,11 @@ class TextInput : public Control {
     std::shared_ptr<View> inputView_;
     std::shared_ptr<View> inputAccessoryView_;
     foundation::Range selected_{0, 0};
+    // The fixed end of a selection made by extending moves, while the selection is the
+    // one those moves left (`anchoredSelection_`); the x the caret keeps across Up/Down.
+    TextPosition anchor_ = 0;
+    foundation::Range anchoredSelection_{foundation::NotFound, 0};
+    double goalX_ = -1;
     std::optional<foundation::Range> marked_;
     bool firstResponder_ = false;
     bool forcing_ = false;

@@ -11,39 +11,7 @@ namespace ui {
 
 namespace {
 
-namespace utf16 = foundation::utf16;
 using graphics::TextLayout;
-
-// Lines a hard line (no line breaks) takes at `width`; an empty one still takes a line.
-int visualLines(const std::string& line, const graphics::Font& font, double width) {
-    if (line.empty())
-        return 1;
-    return std::max(1, TextLayout::measure(line, font, {width, TextLayout::unlimited}).lineCount);
-}
-
-// Where the last visual line of `line` starts (byte offset), wrapping word by word the
-// way the layout does, and how many lines come before it.
-std::size_t lastLineStart(const std::string& line, const graphics::Font& font, double width,
-                          int* linesBefore) {
-    *linesBefore = 0;
-    std::size_t start = 0;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        std::size_t next = line.find(' ', pos);
-        next = next == std::string::npos ? line.size() : next + 1;
-        const std::string candidate = line.substr(start, next - start);
-        // A trailing blank may hang past the edge.
-        std::string trimmed = candidate;
-        while (!trimmed.empty() && trimmed.back() == ' ')
-            trimmed.pop_back();
-        if (start != pos && TextLayout::sizeOfLine(trimmed, font).width > width) {
-            start = pos;
-            ++*linesBefore;
-        }
-        pos = next;
-    }
-    return start;
-}
 
 }  // namespace
 
@@ -89,31 +57,17 @@ void TextView::drawRect(const Rect& rect) {
     graphics::Context* context = graphics::Context::current();
     if (!context)
         return;
-    if (!hasText()) {
-        drawCaret();
+    if (!hasText())
         return;
-    }
     const double width = textWidth(bounds().width());
     // Height 0: every line; what lies outside the visible bounds is clipped away.
     const graphics::Rect box(textContainerInset_.left + kLineFragmentPadding,
                              textContainerInset_.top, width, 0);
     context->save();
     context->clipToRect(bounds());
-    if (const auto& styled = styledText(); styled && !isSecureTextEntry()) {
-        // Colours and fonts of ranges (highlighted mentions and hashtags), wrapped and
-        // aligned as the plain text would be.
-        graphics::AttributedString wrapped = *styled;
-        graphics::ParagraphStyle paragraph = wrapped.paragraphStyle();
-        paragraph.lineBreakMode = graphics::LineBreakMode::WordWrap;
-        paragraph.alignment = textAlignment();
-        wrapped.setParagraphStyle(paragraph);
-        TextLayout::draw(*context, wrapped, box);
-    } else {
-        TextLayout::draw(*context, displayText(), box, font(), textColor(),
-                         graphics::LineBreakMode::WordWrap, textAlignment());
-    }
+    // Colours and fonts of ranges (highlighted mentions and hashtags) included.
+    TextLayout::draw(*context, laidOutText(), box);
     context->restore();
-    drawCaret();
 }
 
 Size TextView::sizeThatFits(Size size) {
@@ -127,26 +81,42 @@ Size TextView::sizeThatFits(Size size) {
     return {width, std::ceil(height + textContainerInset_.top + textContainerInset_.bottom)};
 }
 
+graphics::AttributedString TextView::laidOutText() const {
+    // The text as drawRect lays it out: the styled text when it has one, wrapped by word.
+    graphics::AttributedString shown =
+        styledText() && !isSecureTextEntry()
+            ? *styledText()
+            : graphics::AttributedString(displayText(), font(), textColor());
+    graphics::ParagraphStyle paragraph = shown.paragraphStyle();
+    paragraph.lineBreakMode = graphics::LineBreakMode::WordWrap;
+    paragraph.alignment = textAlignment();
+    shown.setParagraphStyle(paragraph);
+    return shown;
+}
+
 Rect TextView::caretRectForPosition(TextPosition position) const {
     position = std::min(position, length());
-    const std::string before = utf16::substringTo(text(), position);
     const double width = textWidth(bounds().width());
-    const std::size_t lastBreak = before.rfind('\n');
-    int line = 0;
-    std::size_t from = 0;
-    while (lastBreak != std::string::npos && from <= lastBreak) {
-        const std::size_t end = before.find('\n', from);
-        line += visualLines(before.substr(from, end - from), font(), width);
-        from = end + 1;
-    }
-    const std::string last = before.substr(from);
-    int linesBefore = 0;
-    const std::size_t start = lastLineStart(last, font(), width, &linesBefore);
-    line += linesBefore;
-    const double x = std::min(width, TextLayout::sizeOfLine(last.substr(start), font()).width);
+    const double left = textContainerInset_.left + kLineFragmentPadding;
     const double lineHeight = font().lineHeight();
-    return Rect(textContainerInset_.left + kLineFragmentPadding + x,
-                textContainerInset_.top + line * lineHeight, 2, lineHeight);
+    if (!hasText())
+        return Rect(left, textContainerInset_.top, 2, lineHeight);
+    const Rect caret = TextLayout::caretRect(laidOutText(), width, position);
+    return Rect(left + std::min(width, caret.x()), textContainerInset_.top + caret.y(), 2,
+                caret.height() > 0 ? caret.height() : lineHeight);
+}
+
+TextPosition TextView::closestPositionToPoint(Point point) const {
+    if (!hasText())
+        return 0;
+    const double left = textContainerInset_.left + kLineFragmentPadding;
+    return std::min(length(), TextLayout::caretIndexAtPoint(
+                                  laidOutText(), textWidth(bounds().width()),
+                                  {point.x - left, point.y - textContainerInset_.top}));
+}
+
+void TextView::caretDidMove() {
+    scrollRangeToVisible({selectedRange().location, 0});
 }
 
 void TextView::scrollRangeToVisible(foundation::Range range) {

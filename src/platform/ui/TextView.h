@@ -63,6 +63,7 @@ class TextView : public TextInput {
     void scrollRangeToVisible(foundation::Range range);
 
     Rect caretRectForPosition(TextPosition position) const override;
+    TextPosition closestPositionToPoint(Point point) const override;
     Size sizeThatFits(Size size) override;
     // Draws the text inside the text container, wrapped at its width; the renderer has
     // already moved the drawing by the content offset.
@@ -79,9 +80,13 @@ class TextView : public TextInput {
     bool askShouldChange(foundation::Range range, const std::string& replacement) override;
     void notifyDidChange() override;
     void notifyDidChangeSelection() override;
+    bool isMultiline() const override { return true; }
+    void caretDidMove() override;
 
   private:
     double textWidth(double viewWidth) const;
+    // The text the way it is drawn: styled or plain, wrapped by word, aligned.
+    graphics::AttributedString laidOutText() const;
 
     std::weak_ptr<TextViewDelegate> delegate_;
     bool editable_ = true;

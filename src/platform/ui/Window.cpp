@@ -7,6 +7,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 
@@ -153,6 +154,15 @@ void Window::touch(TouchPhase phase, Point location, int finger) {
                 return;
         }
         auto t = std::make_shared<Touch>(finger, keep, location, now);
+        // A finger on content still coasting stops it, and is then the scroll view's alone:
+        // what lies under it was not what the finger aimed at.
+        for (View* v = hit.get(); v; v = v->superviewPointer()) {
+            auto* scroll = dynamic_cast<ScrollView*>(v);
+            if (scroll && scroll->stopForTouch(t)) {
+                hit = scroll->self<View>();
+                break;
+            }
+        }
         t->setView(hit);
         bool repeat =
             lastTapTime_ >= 0 && now - lastTapTime_ <= TapGestureRecognizer::kMultiTapInterval &&

@@ -540,3 +540,36 @@ TEST_F(PhoneVerificationScreensTest, TheContactsRoad) {
 }
 
 }  // namespace
+// On a desktop no keys cover the form: it stays where the pointer aims, and a click on the
+// button while the number is edited ends the editing and sends in the same click.
+TEST_F(PhoneVerificationScreensTest, OnADesktopTheFormStaysAndTheFirstClickSends) {
+    ui::Keyboard::shared().setPhysical(true);
+    auto entry = openEntry();
+    const double panelTop = entry->mainPanel()->frame().y();
+    auto& field = *entry->tf_phoneNumber();
+    window->tap(centreOf(field));
+    advance(1);
+    ASSERT_TRUE(field.isFirstResponder());
+    EXPECT_EQ(entry->mainPanel()->frame().y(), panelTop) << "nothing moves for keys not shown";
+    ASSERT_TRUE(ui::Keyboard::shared().insertText(kNumber));
+    window->tap(centreOf(*entry->authenticationBtn()));
+    EXPECT_FALSE(field.isFirstResponder());
+    EXPECT_EQ(entry->mainPanel()->frame().y(), panelTop);
+    ASSERT_TRUE(waitForTop<AuthenticationSMSViewController>());
+    EXPECT_EQ(requestsTo("/verification/sms/send"), 1u);
+
+    // The code: the same.
+    auto code = top<AuthenticationSMSViewController>();
+    const double codeTop = code->authenticationBtn()
+                               ->convertRectToView(code->authenticationBtn()->bounds(), nullptr)
+                               .y();
+    typeInto(*code->tf_authenticationNumber(), "12345");
+    EXPECT_EQ(code->authenticationBtn()
+                  ->convertRectToView(code->authenticationBtn()->bounds(), nullptr)
+                  .y(),
+              codeTop);
+    const std::size_t before = service.requests().size();
+    window->tap(centreOf(*code->authenticationBtn()));
+    EXPECT_FALSE(code->tf_authenticationNumber()->isFirstResponder());
+    EXPECT_TRUE(runUntil([&] { return service.requests().size() > before; }));
+}

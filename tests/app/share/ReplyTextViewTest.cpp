@@ -1,5 +1,7 @@
 #include "app/social/ReplyTextView.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "app/service/User.h"
@@ -8,6 +10,7 @@
 #include "app/social/ReplyUserInfo.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/UikitTestSupport.h"
+#include "platform/display/Screenshot.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Keyboard.h"
 
@@ -254,6 +257,43 @@ TEST(ReplyTextViewStatic, ReaderCountsPairsFlagsAndKeycapsOnce) {
         EXPECT_EQ(ReplyTextView::actualNSStringSize(c.text), c.count) << c.text;
     EXPECT_TRUE(ReplyTextView::checkPointInf({INFINITY, 0}));
     EXPECT_FALSE(ReplyTextView::checkPointInf({1, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+// The comment field draws its text itself (with the mentions coloured): the caret still
+// stands at the insertion point in the window's picture, with text and without.
+TEST_F(ReplyTextViewTest, TheCaretShowsInTheWindowWithTextAndWithout) {
+    auto inner = input->textView();
+    auto caretColumns = [&] {
+        window->layoutIfNeeded();
+        const graphics::Image shot = display::Screenshot::capture(*window, 1);
+        const ui::Rect box = inner->convertRectToView(inner->bounds(), nullptr);
+        int left = shot.width(), right = -1;
+        for (int y = int(box.y()); y < int(box.maxY()); ++y) {
+            for (int x = int(box.x()); x < int(box.maxX()); ++x) {
+                const std::uint8_t* p = shot.pixel(x, y);
+                if (p[2] > 200 && p[0] < 60 && p[1] > 90 && p[1] < 160) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return std::pair<int, int>{left, right};
+    };
+    for (const char* text : {"", "#sunset", "a longer comment"}) {
+        SCOPED_TRACE(text);
+        inner->setText(std::string());
+        ASSERT_TRUE(text[0] == 0 || type(text));
+        ASSERT_TRUE(inner->isCaretShown());
+        const ui::Rect caret = inner->convertRectToView(
+            inner->caretRectForPosition(inner->selectedRange().location), nullptr);
+        const auto [left, right] = caretColumns();
+        ASSERT_LE(left, right) << "no caret in the picture";
+        EXPECT_NEAR(left, caret.x(), 1);
+    }
 }
 
 }  // namespace

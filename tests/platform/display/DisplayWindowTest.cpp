@@ -16,6 +16,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
@@ -325,26 +326,107 @@ TEST_F(DisplayWindowTest, ViewsAreDrawnAtTheWindowsScaleAndAResizeChangesIt) {
     }
 }
 
-TEST_F(DisplayWindowTest, TheWheelDragsTheViewUnderThePointer) {
+TEST_F(DisplayWindowTest, TheWheelScrollsTheListUnderThePointerByAFixedStep) {
     display->setWindowSize(320, 568);
     display->pump();
     ASSERT_DOUBLE_EQ(display->scale(), 1);
-    SDL_Event motion;
-    std::memset(&motion, 0, sizeof motion);
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.x = 60;
-    motion.motion.y = 60;
-    push(motion);
-    SDL_Event wheel;
-    std::memset(&wheel, 0, sizeof wheel);
-    wheel.type = SDL_MOUSEWHEEL;
-    wheel.wheel.y = -1;
-    push(wheel);
+    // A list inside a list: the inner one takes the step while it can move that way.
+    auto outer = std::make_shared<ui::ScrollView>(ui::Rect(0, 200, 320, 300));
+    outer->setContentSize({320, 1000});
+    auto inner = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 320, 100));
+    inner->setContentSize({320, 200});
+    outer->addSubview(inner);
+    window->addSubview(outer);
+    auto wheelAt = [&](int x, int y, float notches, Uint32 direction) {
+        SDL_Event motion;
+        std::memset(&motion, 0, sizeof motion);
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = x;
+        motion.motion.y = y;
+        push(motion);
+        SDL_Event wheel;
+        std::memset(&wheel, 0, sizeof wheel);
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.wheel.y = int(notches);
+        wheel.wheel.preciseY = notches;
+        wheel.wheel.direction = direction;
+        push(wheel);
+        display->pump();
+    };
+    struct Case {
+        const char* name;
+        int x, y;
+        float notches;  // positive: up, as the wheel reports it
+        Uint32 direction;
+        double inner, outer;  // offsets after
+    };
+    const std::vector<Case> cases = {
+        {"a notch down over the inner list", 60, 250, -1, SDL_MOUSEWHEEL_NORMAL, 40, 0},
+        {"two more reach the inner list's end", 60, 250, -2, SDL_MOUSEWHEEL_NORMAL, 100, 0},
+        {"at its end the outer list moves", 60, 250, -1, SDL_MOUSEWHEEL_NORMAL, 100, 40},
+        {"a trackpad's small move", 60, 450, -0.25f, SDL_MOUSEWHEEL_NORMAL, 100, 50},
+        {"a flipped wheel", 60, 450, 0.25f, SDL_MOUSEWHEEL_FLIPPED, 100, 60},
+        // The outer list moved the inner one up: it shows from 200 to 240.
+        {"a notch up over the inner list", 60, 220, 1, SDL_MOUSEWHEEL_NORMAL, 60, 60},
+        {"over no list nothing moves", 60, 60, -1, SDL_MOUSEWHEEL_NORMAL, 60, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wheelAt(c.x, c.y, c.notches, c.direction);
+        EXPECT_DOUBLE_EQ(inner->contentOffset().y, c.inner);
+        EXPECT_DOUBLE_EQ(outer->contentOffset().y, c.outer);
+        advance(1);
+        EXPECT_DOUBLE_EQ(inner->contentOffset().y, c.inner) << "no momentum";
+        EXPECT_DOUBLE_EQ(outer->contentOffset().y, c.outer) << "no momentum";
+    }
+    // The wheel is no finger: the view under the pointer feels nothing.
+    EXPECT_TRUE(view->log.empty());
+    EXPECT_FALSE(view->moved);
+}
+
+TEST_F(DisplayWindowTest, EditingKeysAndTheClipboardReachTheTextBeingEdited) {
+    auto field = std::make_shared<ui::TextField>(ui::Rect(20, 200, 200, 30));
+    window->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    auto type = [&](const char* typed) {
+        SDL_Event text;
+        std::memset(&text, 0, sizeof text);
+        text.type = SDL_TEXTINPUT;
+        std::strcpy(text.text.text, typed);
+        push(text);
+    };
+    type("abcd");
+    push(keyDown(SDLK_LEFT));
+    push(keyDown(SDLK_LEFT));
+    type("X");
+    push(keyDown(SDLK_END));
+    type("!");
     display->pump();
-    ASSERT_EQ(view->log.size(), 2u);
-    EXPECT_EQ(view->log[0], "began " + ui::toString(ui::Point{40, 20}));
-    EXPECT_TRUE(view->moved);
-    EXPECT_EQ(view->log[1], "ended " + ui::toString(ui::Point{40, -20}));
+    EXPECT_EQ(field->text(), "abXcd!");
+    push(keyDown(SDLK_HOME));
+    push(keyDown(SDLK_RIGHT, KMOD_LSHIFT));
+    push(keyDown(SDLK_RIGHT, KMOD_LSHIFT));
+    push(keyDown(SDLK_c, KMOD_LCTRL));
+    push(keyDown(SDLK_DELETE));
+    push(keyDown(SDLK_END));
+    push(keyDown(SDLK_v, KMOD_RCTRL));
+    display->pump();
+    EXPECT_EQ(field->text(), "Xcd!ab");
+    // The copy went to the desktop's clipboard, and what another program put there pastes.
+    char* copied = display::SdlLibrary::get()->GetClipboardText();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_STREQ(copied, "ab");
+    display::SdlLibrary::get()->free(copied);
+    ASSERT_EQ(display::SdlLibrary::get()->SetClipboardText("elsewhere"), 0);
+    push(keyDown(SDLK_a, KMOD_LCTRL));
+    push(keyDown(SDLK_v, KMOD_LCTRL));
+    display->pump();
+    EXPECT_EQ(field->text(), "elsewhere");
+    // Without Ctrl a letter key is only typing (which comes as text).
+    push(keyDown(SDLK_a));
+    display->pump();
+    EXPECT_EQ(field->text(), "elsewhere");
+    field->resignFirstResponder();
 }
 
 TEST_F(DisplayWindowTest, TypingGoesToTheFirstResponderOnly) {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,68 +41,93 @@ class RealDisplayTest : public testsupport::Fixture {
         server_.finish(SIGTERM);
         testsupport::Fixture::TearDown();
     }
+
+    // The program, Xvfb and xdotool, and an X server of our own; false (the test skipped or
+    // failed) when any is missing.
+    void startServer() {
+        program = testsupport::buildOutput("lirvane");
+        ASSERT_TRUE(std::filesystem::exists(program))
+            << "build the lirvane target first: " << program;
+        std::string xvfb = findTool("Xvfb");
+        if (xvfb.empty())
+            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, see scripts/packages.txt)";
+        xdotool = findTool("xdotool");
+        ASSERT_FALSE(xdotool.empty()) << "xdotool is not installed (see scripts/packages.txt)";
+
+        // Xvfb picks a free display itself and writes its number on a pipe.
+        int displayPipe[2];
+        ASSERT_EQ(::pipe2(displayPipe, O_CLOEXEC), 0);
+        server_ =
+            ChildProcess::spawn({xvfb, "-displayfd", std::to_string(displayPipe[1]), "-screen", "0",
+                                 "1280x1400x24", "-nolisten", "tcp", "-noreset"},
+                                {}, displayPipe[1]);
+        ::close(displayPipe[1]);
+        std::string number;
+        char c;
+        while (::read(displayPipe[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(displayPipe[0]);
+        if (number.empty()) {
+            GTEST_SKIP() << "Xvfb could not start here: " << server_.readAll();
+        }
+        // The desktop libraries under SDL (D-Bus, the GL driver, unloaded by the time the
+        // leak check runs) keep a few allocations for the life of the process: the leak
+        // check of a sanitizer build is left to the tests of our own code.
+        std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+        env = testsupport::offlineEnvironment();
+        env.insert(env.end(),
+                   {{"DISPLAY", ":" + number},
+                    {"SDL_VIDEODRIVER", "x11"},
+                    {"SDL_AUDIODRIVER", "dummy"},
+                    {"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0"}});
+    }
+
+    // Starts the program in its window on sandbox `home`, writing the window to `screenshot`
+    // when it ends; the window's X id.
+    std::string startProgram(const std::filesystem::path& home,
+                             const std::filesystem::path& screenshot) {
+        program_ = ChildProcess::spawn(
+            {program.string(), "--home", home.string(), "--exit-screenshot", screenshot.string()},
+            env);
+        std::string transcript;
+        EXPECT_TRUE(program_.waitForLine("lirvane: window shown", &transcript)) << transcript;
+        auto window = ChildProcess::run({xdotool, "search", "--sync", "--name", "^Lirvane$"}, env);
+        EXPECT_TRUE(window) << "the window is not on the X server";
+        return window ? window->substr(0, window->find('\n')) : std::string();
+    }
+
+    bool xdo(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), xdotool);
+        return ChildProcess::run(arguments, env).has_value();
+    }
+
+    std::filesystem::path program;
+    std::string xdotool;
+    std::vector<std::pair<std::string, std::string>> env;
     ChildProcess server_;
     ChildProcess program_;
 };
 
 TEST_F(RealDisplayTest, AClickThroughTheXServerTouchesTheWindow) {
-    auto program = testsupport::buildOutput("lirvane");
-    ASSERT_TRUE(std::filesystem::exists(program)) << "build the lirvane target first: " << program;
-    std::string xvfb = findTool("Xvfb");
-    if (xvfb.empty())
-        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, see scripts/packages.txt)";
-    std::string xdotool = findTool("xdotool");
-    ASSERT_FALSE(xdotool.empty()) << "xdotool is not installed (see scripts/packages.txt)";
-
-    // Xvfb picks a free display itself and writes its number on a pipe.
-    int displayPipe[2];
-    ASSERT_EQ(::pipe2(displayPipe, O_CLOEXEC), 0);
-    server_ = ChildProcess::spawn({xvfb, "-displayfd", std::to_string(displayPipe[1]), "-screen",
-                                   "0", "1280x1400x24", "-nolisten", "tcp", "-noreset"},
-                                  {}, displayPipe[1]);
-    ::close(displayPipe[1]);
-    std::string number;
-    char c;
-    while (::read(displayPipe[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    ::close(displayPipe[0]);
-    if (number.empty()) {
-        GTEST_SKIP() << "Xvfb could not start here: " << server_.readAll();
-    }
-    std::string display = ":" + number;
-
+    startServer();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     auto home = sandbox() / "home";
     auto before = sandbox() / "before.png";
     auto after = sandbox() / "after.png";
-    // The desktop libraries under SDL (D-Bus, the GL driver, unloaded by the time the leak
-    // check runs) keep a few allocations for the life of the process: the leak check of a
-    // sanitizer build is left to the tests of our own code.
-    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-    std::vector<std::pair<std::string, std::string>> env = testsupport::offlineEnvironment();
-    env.insert(env.end(), {{"DISPLAY", display},
-                           {"SDL_VIDEODRIVER", "x11"},
-                           {"SDL_AUDIODRIVER", "dummy"},
-                           {"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0"}});
     ASSERT_TRUE(ChildProcess::run(
         {program.string(), "--home", home.string(), "--headless", "--screenshot", before.string()},
         env));
 
-    program_ = ChildProcess::spawn(
-        {program.string(), "--home", home.string(), "--exit-screenshot", after.string()}, env);
-    std::string transcript;
-    ASSERT_TRUE(program_.waitForLine("lirvane: window shown", &transcript)) << transcript;
-
-    auto window = ChildProcess::run({xdotool, "search", "--sync", "--name", "^Lirvane$"}, env);
-    ASSERT_TRUE(window) << "the window is not on the X server";
-    std::string id = window->substr(0, window->find('\n'));
+    const std::string id = startProgram(home, after);
+    ASSERT_FALSE(id.empty());
     // With room on the desktop the window has the phone's own pixels, two a point.
     auto geometry = ChildProcess::run({xdotool, "getwindowgeometry", id}, env);
     ASSERT_TRUE(geometry);
     EXPECT_NE(geometry->find("Geometry: 640x1136"), std::string::npos) << *geometry;
     // The popular tab's button stands at (64, 519) in points, 64 by 48: its middle is at
     // (96, 543) points, (192, 1086) pixels.
-    ASSERT_TRUE(ChildProcess::run(
-        {xdotool, "mousemove", "--window", id, "--sync", "192", "1086", "click", "1"}, env));
+    ASSERT_TRUE(xdo({"mousemove", "--window", id, "--sync", "192", "1086", "click", "1"}));
     EXPECT_EQ(program_.finish(SIGTERM), 0);
 
     auto first = graphics::decodeImageFile(before);
@@ -117,6 +143,56 @@ TEST_F(RealDisplayTest, AClickThroughTheXServerTouchesTheWindow) {
     // The tabs not touched are as they were.
     EXPECT_EQ(std::vector<std::uint8_t>(first->pixel(390, 1044), first->pixel(390, 1044) + 4),
               std::vector<std::uint8_t>(last->pixel(390, 1044), last->pixel(390, 1044) + 4));
+}
+
+// On the sign-up screen, the caret moved back with the arrows takes the typing where it
+// stands, and End puts it back at the end: the same text as typed straight.
+TEST_F(RealDisplayTest, TheArrowKeysMoveTheCaretInAFieldOfTheRealWindow) {
+    startServer();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    // Typed in two ways, each in a program of its own; Escape ends the editing so that no
+    // caret (whose blinking the two need not share) is in the pictures.
+    const std::vector<std::vector<std::vector<std::string>>> ways = {
+        {{"type", "abcd"},
+         {"key", "Left", "Left"},
+         {"type", "X"},
+         {"key", "End"},
+         {"type", "!"},
+         {"key", "Escape"}},
+        {{"type", "abXcd!"}, {"key", "Escape"}},
+    };
+    std::vector<graphics::Image> pictures;
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        SCOPED_TRACE("way " + std::to_string(i));
+        auto shot = sandbox() / ("typed-" + std::to_string(i) + ".png");
+        const std::string id = startProgram(sandbox() / "home", shot);
+        ASSERT_FALSE(id.empty());
+        // The nickname field's middle: (160, 189) points.
+        ASSERT_TRUE(xdo({"mousemove", "--window", id, "--sync", "320", "378", "click", "1"}));
+        for (auto step : ways[i]) {
+            step.insert(step.begin() + 1, {"--delay", "20"});
+            ASSERT_TRUE(xdo(step));
+        }
+        EXPECT_EQ(program_.finish(SIGTERM), 0);
+        auto picture = graphics::decodeImageFile(shot);
+        ASSERT_TRUE(picture);
+        pictures.push_back(*picture);
+    }
+    // The field's rows: the same pixels, and text in them.
+    const auto& a = pictures[0];
+    const auto& b = pictures[1];
+    ASSERT_EQ(a.width(), b.width());
+    int differing = 0;
+    int ink = 0;
+    for (int y = 340; y < 420; ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            differing += std::memcmp(a.pixel(x, y), b.pixel(x, y), 4) != 0;
+            ink += a.pixel(x, y)[0] < 100;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(ink, 200) << "no text typed";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -22,6 +23,9 @@ inline graphics::Image drawnByItself(ui::View& view, double scale = 1) {
     graphics::Context::push(context);
     context.translate(-view.bounds().x(), -view.bounds().y());
     view.drawRect(view.bounds());
+    // As the renderer does: an input's selection and caret over its own drawing.
+    if (auto* input = dynamic_cast<ui::TextInput*>(&view))
+        input->drawEditingMarks();
     graphics::Context::pop();
     return context.makeImage();
 }
