@@ -134,7 +134,6 @@ TEST_F(UsersViewControllerTest, AnEmptyListSaysWhoIsNotThere) {
             ASSERT_NE(note, nullptr);
             EXPECT_EQ(note->text(), std::optional<std::string>(c.note));
         }
-        }
     }
 }
 
