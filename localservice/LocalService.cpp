@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 
 #include "AccountEndpoints.h"
+#include "CallerCheck.h"
 #include "FilterCatalogue.h"
 #include "FriendEndpoints.h"
 #include "MailPageEndpoints.h"
@@ -34,6 +35,7 @@
 #include "ShopMailLinkEndpoints.h"
 #include "SiteEndpoints.h"
 #include "SocialEndpoints.h"
+#include "StandInSecret.h"
 #include "StorageEndpoints.h"
 #include "VerificationEndpoints.h"
 #include "WallpaperEndpoints.h"
@@ -321,6 +323,15 @@ ServiceAnswer LocalService::handle(const Router& router, const std::string& meth
             case Access::Member:
                 request.checkedMember = world_->authenticate(request);
                 break;
+            case Access::StandIn: {
+                auto secret = request.header("x-stand-in-secret");
+                if (!secret)
+                    secret = request.parameter("standInSecret");
+                if (!secret || !world_->standIn().matches(*secret))
+                    throw ServiceError(ServiceError::kNotAllowed,
+                                       "only the networks' own pages speak for them", 403);
+                break;
+            }
         }
         return route->handler(request);
     } catch (const ServiceError& refusal) {
@@ -358,10 +369,6 @@ int LocalService::listen(const Router& router, int port, int threads,
                          std::unique_ptr<httplib::Server>& owned, std::thread& thread) {
     owned = std::make_unique<httplib::Server>();
     auto& server = *owned;
-    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
-        keepRawBody(req);
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
     auto serve = [this, &router](const httplib::Request& req, httplib::Response& res) {
         std::map<std::string, std::string> headers;
         for (const auto& [name, value] : req.headers)
@@ -416,6 +423,21 @@ int LocalService::listen(const Router& router, int port, int threads,
     }
     if (bound <= 0)
         throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(port));
+    // Known once bound: the names and port the server answers for.
+    server.set_pre_routing_handler([check = CallerCheck(options_.host, bound)](
+                                       const httplib::Request& req, httplib::Response& res) {
+        std::map<std::string, std::string> headers;
+        for (const auto& [name, value] : req.headers)
+            headers.emplace(lowerCase(name), value);
+        if (auto refusal = check.refusal(req.method, headers)) {
+            res.status = 403;
+            res.set_content(envelope(ServiceError::kNotAllowed, *refusal).dump(),
+                            "application/json");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        keepRawBody(req);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     if (*listening >= 0)
         ::listen(*listening, SOMAXCONN);
     thread = std::thread([&server] { server.listen_after_bind(); });

@@ -17,6 +17,7 @@
 #include "Schema.h"
 #include "ServiceError.h"
 #include "ServiceRequest.h"
+#include "StandInSecret.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Utf16.h"
@@ -70,7 +71,10 @@ ServiceWorld::ServiceWorld(Options options)
     makePrivateFolder(iconDirectory());
     makePrivateFolder(mailDirectory());
     Schema::migrate(db_);
+    standIn_ = std::make_unique<StandInSecret>(options_.dataDirectory);
 }
+
+ServiceWorld::~ServiceWorld() = default;
 
 void ServiceWorld::writePrivateFile(const std::filesystem::path& path, const std::string& content) {
     // Written aside and renamed into place, so that a reader never sees half a file.
